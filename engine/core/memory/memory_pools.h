@@ -1,0 +1,61 @@
+#pragma once
+// The engine's twenty memory pools. Every allocation of the program names a pool; a block
+// remembers the pool it came from, so releasing needs no pool index.
+//
+// Pool 0 is the default (operator new), 2 the XML parser and zlib, 8 messages and timers,
+// 10 string buffers, 13 the class registry; see memory_pools.cpp for the full table.
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int kMemoryPoolCount = 20;
+inline constexpr int kCurrentPool = -2;   // GetPool(kCurrentPool): the calling thread's current pool
+
+// One pool slot. Containers keep a pointer to the slot they allocate from, fixed at construction.
+struct cMemoryPool {
+    int32_t index;      // 0..19
+    unsigned heap;      // heap handle of the backing allocator
+};
+
+class cMemoryManager {
+public:
+    // The slot of a pool index, or of the calling thread's current pool for kCurrentPool.
+    // Starts the manager when it is not running.
+    static cMemoryPool* GetPool(int index);
+    static bool IsRunning();
+    // Destroys every heap (slot 19 down to 0); later releases are ignored, a later
+    // allocation starts a fresh manager.
+    static void Shutdown();
+};
+
+// The per-thread current pool word: written by every allocation entry point, read by the
+// constructors of engine objects to record their pool.
+int  GetCurrentPoolIndex();
+void SetCurrentPoolIndex(int index);
+
+// Sets the current pool word to `poolIndex` and allocates from that pool (16-byte aligned).
+// Size 0 or an exhausted heap gives null.
+void* AllocFromPool(int poolIndex, std::size_t size);
+void* AllocFromPool4(std::size_t size);
+
+// Array and bucket storage: 16-byte aligned, from the slot's heap; the current pool word is
+// left alone. Size 0 or exhaustion gives null.
+void* AllocFromSlot(cMemoryPool* pool, std::size_t size);
+
+// Returns a block to the heap that owns it. Null, and anything after shutdown, is ignored.
+void FreeToPool(void* block);
+
+// The pool index a live block came from (-1 for null).
+int PoolOfBlock(const void* block);
+
+// The XML parser's memory functions: pool 2, current pool word untouched.
+void* XmlAlloc(std::size_t size);
+void* XmlRealloc(void* block, std::size_t size);
+void  XmlFree(void* block);
+
+// The process's time origin, fixed when the manager first starts.
+struct cTimeOrigin {
+    int64_t frequency;      // counter ticks per second
+    int64_t startCounter;   // counter value at start-up
+};
+const cTimeOrigin& GetTimeOrigin();
