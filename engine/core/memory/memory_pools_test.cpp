@@ -1,0 +1,171 @@
+#include "engine/core/memory/memory_pools.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+#if defined(BRISOLT_SANITIZE)
+// Lets an impossible request fail with null instead of aborting, as the release heap does.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
+namespace {
+
+bool IsAligned(const void* block, std::uintptr_t alignment)
+{
+    return reinterpret_cast<std::uintptr_t>(block) % alignment == 0;
+}
+
+TEST(MemoryPools, BlockRemembersItsPoolAndSetsTheCurrentPoolWord)
+{
+    const struct {
+        int pool;
+        std::size_t size;
+        const char* why;
+    } cases[] = {
+        {0, 1, "default pool, smallest block"},
+        {5, 64, "3D scene pool"},
+        {10, 24, "string buffers"},
+        {13, 4096, "class registry, page-sized"},
+        {19, 1 << 20, "last pool, large block"},
+    };
+    for (const auto& c : cases) {
+        SetCurrentPoolIndex(3);
+        void* block = AllocFromPool(c.pool, c.size);
+        ASSERT_NE(block, nullptr) << c.why;
+        EXPECT_EQ(GetCurrentPoolIndex(), c.pool) << c.why;
+        EXPECT_EQ(PoolOfBlock(block), c.pool) << c.why;
+        EXPECT_TRUE(IsAligned(block, 16)) << c.why;
+        std::memset(block, 0xab, c.size);
+        ::operator delete(block);
+    }
+}
+
+TEST(MemoryPools, ZeroByteRequestGivesNullButStillSetsTheCurrentPoolWord)
+{
+    SetCurrentPoolIndex(0);
+    EXPECT_EQ(AllocFromPool(7, 0), nullptr);
+    EXPECT_EQ(GetCurrentPoolIndex(), 7);
+    EXPECT_EQ(AllocFromPool4(0), nullptr);
+    EXPECT_EQ(GetCurrentPoolIndex(), 4);
+    EXPECT_EQ(AllocFromSlot(cMemoryManager::GetPool(9), 0), nullptr);
+}
+
+TEST(MemoryPools, CurrentPoolSelectorFollowsTheCallingThreadsWord)
+{
+    SetCurrentPoolIndex(12);
+    EXPECT_EQ(cMemoryManager::GetPool(kCurrentPool), cMemoryManager::GetPool(12));
+    EXPECT_EQ(cMemoryManager::GetPool(kCurrentPool)->index, 12);
+}
+
+TEST(MemoryPools, SlotAllocationLeavesTheCurrentPoolWordAlone)
+{
+    SetCurrentPoolIndex(6);
+    void* block = AllocFromSlot(cMemoryManager::GetPool(8), 40);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GetCurrentPoolIndex(), 6);
+    EXPECT_EQ(PoolOfBlock(block), 8);
+    EXPECT_TRUE(IsAligned(block, 16));
+    FreeToPool(block);
+}
+
+TEST(MemoryPools, XmlParserMemoryComesFromPoolTwoAndKeepsContentsOnResize)
+{
+    SetCurrentPoolIndex(11);
+    EXPECT_EQ(XmlAlloc(0), nullptr);
+    auto* block = static_cast<char*>(XmlAlloc(16));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "0123456789abcde", 16);
+    block = static_cast<char*>(XmlRealloc(block, 100000));
+    ASSERT_NE(block, nullptr);
+    EXPECT_STREQ(block, "0123456789abcde");
+    EXPECT_EQ(PoolOfBlock(block), 2);
+    void* fresh = XmlRealloc(nullptr, 8);
+    EXPECT_EQ(PoolOfBlock(fresh), 2);
+    EXPECT_EQ(GetCurrentPoolIndex(), 11);
+    XmlFree(block);
+    XmlFree(fresh);
+    XmlFree(nullptr);
+}
+
+TEST(MemoryPools, OperatorNewKeepsTheLanguageContract)
+{
+    SetCurrentPoolIndex(9);
+    void* first = ::operator new(0);
+    void* second = ::operator new(0);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(PoolOfBlock(first), 0);
+    EXPECT_EQ(GetCurrentPoolIndex(), 0);
+    ::operator delete(first);
+    ::operator delete(second);
+
+    struct alignas(128) cWide {
+        char bytes[200];
+    };
+    auto* wide = new cWide[3];
+    EXPECT_TRUE(IsAligned(wide, 128));
+    EXPECT_EQ(PoolOfBlock(wide), 0);
+    delete[] wide;
+}
+
+int g_handlerCalls = 0;
+
+TEST(MemoryPools, ExhaustedOperatorNewCallsTheNewHandlerThenThrows)
+{
+    const std::size_t impossible = SIZE_MAX / 2;
+    g_handlerCalls = 0;
+    std::set_new_handler([] {
+        if (++g_handlerCalls == 3)
+            std::set_new_handler(nullptr);
+    });
+    EXPECT_THROW(static_cast<void>(::operator new(impossible)), std::bad_alloc);
+    EXPECT_EQ(g_handlerCalls, 3);
+    EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
+    EXPECT_EQ(AllocFromPool(0, impossible), nullptr);
+}
+
+TEST(MemoryPools, TimeOriginIsFixedOnce)
+{
+    const cTimeOrigin& origin = GetTimeOrigin();
+    EXPECT_GT(origin.frequency, 0);
+    const int64_t start = origin.startCounter;
+    void* block = AllocFromPool(1, 8);
+    FreeToPool(block);
+    EXPECT_EQ(GetTimeOrigin().startCounter, start);
+}
+
+// Shutting down discards every pool, including the test framework's own memory, so it runs in
+// a child process that reports through its exit code alone.
+int ShutdownThenRestart()
+{
+    void* block = AllocFromPool(5, 32);
+    const int64_t start = GetTimeOrigin().startCounter;
+    cMemoryManager::Shutdown();
+    if (cMemoryManager::IsRunning())
+        return 1;
+    FreeToPool(block);
+    if (PoolOfBlock(block) != -1)
+        return 2;
+    void* fresh = AllocFromPool(5, 32);
+    if (!cMemoryManager::IsRunning() || PoolOfBlock(fresh) != 5)
+        return 3;
+    if (GetTimeOrigin().startCounter != start)
+        return 4;
+    FreeToPool(fresh);
+    return 0;
+}
+
+TEST(MemoryPoolsDeathTest, ReleaseAfterShutdownIsIgnoredAndAllocationRestarts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(ShutdownThenRestart()), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
