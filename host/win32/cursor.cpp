@@ -1,0 +1,41 @@
+#include "host/win32/cursor.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex gLock;
+int gDisplayCount = 0;
+std::optional<RECT> gClip;
+
+}
+
+int ShowCursor(BOOL show)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    gDisplayCount += show ? 1 : -1;
+    return gDisplayCount;
+}
+
+BOOL ClipCursor(const RECT* rectangle)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    gClip = rectangle != nullptr ? std::optional<RECT>(*rectangle) : std::nullopt;
+    return TRUE;
+}
+
+namespace win32_host {
+
+int CursorDisplayCount()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    return gDisplayCount;
+}
+
+std::optional<RECT> CursorClip()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    return gClip;
+}
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Kernel object handles and the calling thread's last error code.
+
+#include "host/win32/win32_types.h"
+
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+
+// Base of every object a HANDLE points to.
+struct cHostObject {
+    virtual ~cHostObject() = default;
+};
+
+// Destroys the object; null and INVALID_HANDLE_VALUE give FALSE.
+BOOL CloseHandle(HANDLE handle);
+
+DWORD GetLastError();
+void SetLastError(DWORD error);

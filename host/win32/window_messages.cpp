@@ -1,0 +1,166 @@
+#include "host/win32/window_messages.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "host/win32/performance_counter.h"
+
+namespace {
+
+struct cMessageQueue {
+    std::mutex lock;
+    std::deque<MSG> messages;
+};
+
+std::shared_ptr<cMessageQueue>& ThreadQueue()
+{
+    thread_local std::shared_ptr<cMessageQueue> queue = std::make_shared<cMessageQueue>();
+    return queue;
+}
+
+struct cWindowRecord {
+    WNDPROC procedure;
+    std::shared_ptr<cMessageQueue> queue;
+};
+
+std::mutex gWindowsLock;
+std::unordered_map<HWND, cWindowRecord> gWindows;
+
+bool LookUpWindow(HWND window, cWindowRecord* record)
+{
+    std::lock_guard<std::mutex> guard(gWindowsLock);
+    auto found = gWindows.find(window);
+    if (found == gWindows.end())
+        return false;
+    *record = found->second;
+    return true;
+}
+
+DWORD MessageTime()
+{
+    int64_t frequency = 1;
+    int64_t counter = 0;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<DWORD>(counter / (frequency / 1000));
+}
+
+void Enqueue(cMessageQueue& queue, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::lock_guard<std::mutex> guard(queue.lock);
+    queue.messages.push_back({window, message, wParam, lParam, MessageTime(), {0, 0}});
+}
+
+bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax)
+{
+    if (window != nullptr && message.hwnd != window)
+        return false;
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return message.message >= filterMin && message.message <= filterMax;
+}
+
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window == nullptr) {
+        Enqueue(*ThreadQueue(), nullptr, message, wParam, lParam);
+        return TRUE;
+    }
+    cWindowRecord record;
+    if (!LookUpWindow(window, &record))
+        return FALSE;
+    Enqueue(*record.queue, window, message, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    cWindowRecord record;
+    if (!LookUpWindow(window, &record))
+        return 0;
+    return record.procedure(window, message, wParam, lParam);
+}
+
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removal)
+{
+    cMessageQueue& queue = *ThreadQueue();
+    std::lock_guard<std::mutex> guard(queue.lock);
+    auto found = std::find_if(queue.messages.begin(), queue.messages.end(), [&](const MSG& waiting) {
+        return Matches(waiting, window, filterMin, filterMax);
+    });
+    if (found == queue.messages.end())
+        return FALSE;
+    *message = *found;
+    if (removal & PM_REMOVE)
+        queue.messages.erase(found);
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* message)
+{
+    cWindowRecord record;
+    if (message->hwnd == nullptr || !LookUpWindow(message->hwnd, &record))
+        return 0;
+    return record.procedure(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Enqueue(*ThreadQueue(), nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_CLOSE)
+        DestroyWindow(window);
+    return 0;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    cWindowRecord record;
+    if (!LookUpWindow(window, &record))
+        return FALSE;
+    record.procedure(window, WM_DESTROY, 0, 0);
+    {
+        std::lock_guard<std::mutex> guard(gWindowsLock);
+        if (gWindows.erase(window) == 0)
+            return TRUE;
+    }
+    {
+        std::lock_guard<std::mutex> guard(record.queue->lock);
+        std::erase_if(record.queue->messages, [window](const MSG& waiting) { return waiting.hwnd == window; });
+    }
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    std::lock_guard<std::mutex> guard(gWindowsLock);
+    return gWindows.count(window) != 0 ? TRUE : FALSE;
+}
+
+namespace win32_host {
+
+HWND CreateHeadlessWindow(WNDPROC procedure)
+{
+    // A handle is a number never given before; nothing lies behind it.
+    std::lock_guard<std::mutex> guard(gWindowsLock);
+    static uintptr_t lastHandle = 0x10000;
+    lastHandle += 0x10;
+    HWND window = reinterpret_cast<HWND>(lastHandle);
+    gWindows[window] = {procedure, ThreadQueue()};
+    return window;
+}
+
+}
