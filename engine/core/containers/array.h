@@ -57,7 +57,8 @@ public:
         return *this;
     }
 
-    cMemoryPool* Pool() const { return m_pool; }
+    // The slot storage comes from (pool 0 when none was given).
+    cMemoryPool* Pool() const { return m_pool != nullptr ? m_pool : cMemoryManager::GetPool(0); }
     int32_t Count() const { return m_count; }
     int32_t Capacity() const { return m_capacity; }
     bool IsEmpty() const { return m_count == 0; }
