@@ -1,6 +1,7 @@
 #include "engine/core/text/value_text.h"
 
 #include "engine/core/text/string.h"
+#include "engine/core/text/wide_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -256,6 +257,18 @@ void ListToText(cStringW& string, int count, const T* items, int room, AppendIte
     }
 }
 
+// The length a bounded format call leaves in its buffer of `size` > 0 characters; an
+// encoding error leaves the empty text.
+template <typename Char>
+int TruncatedLength(int length, int size, Char* buffer)
+{
+    if (length < 0) {
+        buffer[0] = 0;
+        return 0;
+    }
+    return std::min(length, size - 1);
+}
+
 }  // namespace
 
 double ApplyFloatRule(double value)
@@ -343,9 +356,14 @@ int FormatText(const char* format, va_list arguments, int size, char* buffer)
         return 0;
     }
     const int length = std::vsnprintf(buffer, static_cast<size_t>(size), format, arguments);
-    if (length < 0) {
-        buffer[0] = '\0';
+    return TruncatedLength(length, size, buffer);
+}
+
+int FormatWide(const char16_t* format, va_list arguments, int size, char16_t* buffer)
+{
+    if (size <= 0) {
         return 0;
     }
-    return std::min(length, size - 1);
+    const int length = FormatWideV(buffer, size, format, arguments);
+    return TruncatedLength(length, size, buffer);
 }

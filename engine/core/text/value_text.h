@@ -50,3 +50,5 @@ void ParseFloatsAt(const cStringW& text, float* destination, int count, int& pos
 // length written: size - 1 when the result does not fit, 0 when size is 0. The buffer is
 // always terminated when size > 0.
 int FormatText(const char* format, va_list arguments, int size, char* buffer);
+// The same in 16-bit units, with the conversions of FormatWideV.
+int FormatWide(const char16_t* format, va_list arguments, int size, char16_t* buffer);

@@ -223,4 +223,23 @@ TEST(ValueText, FormatTextTruncatesAndTerminates)
     EXPECT_EQ(buffer[0], '#') << "size 0 writes nothing";
 }
 
+int FormatW(int size, char16_t* buffer, const char16_t* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = FormatWide(format, arguments, size, buffer);
+    va_end(arguments);
+    return length;
+}
+
+TEST(ValueText, FormatWideTruncatesAndTerminates)
+{
+    char16_t buffer[6] = u"#####";
+    EXPECT_EQ(FormatW(6, buffer, u"%d%s", 12, u"ab"), 4);
+    EXPECT_EQ(std::u16string(buffer), u"12ab");
+
+    EXPECT_EQ(FormatW(6, buffer, u"%d", 1234567), 5) << "a cut result gives size - 1";
+    EXPECT_EQ(std::u16string(buffer), u"12345");
+}
+
 }  // namespace
