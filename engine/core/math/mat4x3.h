@@ -30,11 +30,10 @@ inline void Mat4x3SetColumn(mat4x3& m, int c, const float3& v)
 // The point p transformed by m (rotation, scale and translation).
 inline float3 Mat4x3TransformPoint(const mat4x3& m, const float3& p)
 {
-    float3 r;
-    float* out = &r.x;
-    for (int i = 0; i < 3; ++i)
-        out[i] = m.m[i][0] * p.x + m.m[i][1] * p.y + m.m[i][2] * p.z + m.m[i][3];
-    return r;
+    const auto& a = m.m;
+    return {a[0][0] * p.x + a[0][1] * p.y + a[0][2] * p.z + a[0][3],
+            a[1][0] * p.x + a[1][1] * p.y + a[1][2] * p.z + a[1][3],
+            a[2][0] * p.x + a[2][1] * p.y + a[2][2] * p.z + a[2][3]};
 }
 
 // True when all twelve floats compare equal; any NaN makes it false.
@@ -112,9 +111,9 @@ inline float Mat4x3MaxAxisLengthSq(const mat4x3& m)
 // Rescales the axis columns to the lengths s.x, s.y and s.z; the translation is kept.
 inline void Mat4x3SetScale(mat4x3& m, const float3& s)
 {
-    const float* lengths = &s.x;
-    for (int c = 0; c < 3; ++c)
-        Mat4x3SetColumn(m, c, Normalize(Mat4x3Column(m, c)) * lengths[c]);
+    Mat4x3SetColumn(m, 0, Normalize(Mat4x3Column(m, 0)) * s.x);
+    Mat4x3SetColumn(m, 1, Normalize(Mat4x3Column(m, 1)) * s.y);
+    Mat4x3SetColumn(m, 2, Normalize(Mat4x3Column(m, 2)) * s.z);
 }
 
 // View matrix of an eye looking at a target: rows 0, 1, 2 are side S = normalize(up x F),

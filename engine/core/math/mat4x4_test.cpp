@@ -19,11 +19,10 @@ void ExpectNear(const mat4x4& actual, const mat4x4& expected, float tolerance)
 
 float4 Transform(const mat4x4& m, const float4& p)
 {
-    float4 r;
-    float* out = &r.x;
+    float r[4];
     for (int i = 0; i < 4; ++i)
-        out[i] = m.m[i][0] * p.x + m.m[i][1] * p.y + m.m[i][2] * p.z + m.m[i][3] * p.w;
-    return r;
+        r[i] = m.m[i][0] * p.x + m.m[i][1] * p.y + m.m[i][2] * p.z + m.m[i][3] * p.w;
+    return {r[0], r[1], r[2], r[3]};
 }
 
 // Left-handed perspective projection with depth mapped to 0 .. 1 (w = view z).
