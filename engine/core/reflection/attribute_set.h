@@ -30,6 +30,12 @@ public:
     void Remove(int32_t id);
     // The value attribute of the id, or null.
     cAttribute* Find(int32_t id) const;
+    // The value attribute of the id when it is of kind T, else null.
+    template <typename T>
+    const T* FindAs(int32_t id) const
+    {
+        return dynamic_cast<const T*>(Find(id));
+    }
     // The value of an Int attribute of the id, or the default when there is none.
     int32_t GetValue(int32_t id, int32_t defaultValue) const;
     // Resolves every attribute that is not yet resolved (shared attributes resolve once).

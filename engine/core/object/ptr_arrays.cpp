@@ -1,0 +1,198 @@
+#include "engine/core/object/ptr_arrays.h"
+
+namespace {
+
+// Drops one reference without destroying at 0. cObject has no interlocked decrement that
+// stops at zero, so this is a plain read-modify-write.
+void DropReference(cObject* object)
+{
+    object->SetRefCount(object->RefCount() - 1);
+}
+
+void DestroyOwned(cObject* object)
+{
+    if (object != nullptr) {
+        object->Destroy();
+    }
+}
+
+void ReleaseShared(cObject* object)
+{
+    if (object != nullptr) {
+        object->Release();
+    }
+}
+
+bool InsertIndexValid(int32_t index, int32_t count)
+{
+    return index >= -1 && index <= count;
+}
+
+}  // namespace
+
+int32_t cMPtrArrayBase::IndexOf(const cObject* object) const
+{
+    return m_elements.IndexOf(const_cast<cObject*>(object));
+}
+
+bool cMPtrArrayBase::InsertAt(int32_t index, cObject* object)
+{
+    if (!InsertIndexValid(index, Count()) || !m_elements.Insert(index < 0 ? Count() : index, object)) {
+        return false;
+    }
+    if (object != nullptr) {
+        object->MarkMemberOwned();
+    }
+    return true;
+}
+
+void cMPtrArrayBase::RemoveAt(int32_t index)
+{
+    cObject* object = m_elements[index];
+    m_elements.RemoveAt(index);
+    DestroyOwned(object);
+}
+
+cObject* cMPtrArrayBase::TakeOutAt(int32_t index)
+{
+    cObject* object = m_elements[index];
+    m_elements.RemoveAt(index);
+    if (object != nullptr) {
+        object->SetRefCount(0);
+    }
+    return object;
+}
+
+bool cMPtrArrayBase::ResizeRange(int32_t newCount)
+{
+    while (Count() > newCount) {
+        cObject* object = m_elements.Back();
+        m_elements.PopBack();
+        DestroyOwned(object);
+    }
+    return m_elements.SetCount(newCount);
+}
+
+void cMPtrArrayBase::Clear()
+{
+    ResizeRange(0);
+    m_elements.Clear();
+}
+
+int32_t cSPtrArrayBase::IndexOf(const cObject* object) const
+{
+    return m_elements.IndexOf(const_cast<cObject*>(object));
+}
+
+bool cSPtrArrayBase::InsertAt(int32_t index, cObject* object)
+{
+    if (!InsertIndexValid(index, Count()) || !m_elements.Insert(index < 0 ? Count() : index, object)) {
+        return false;
+    }
+    if (object != nullptr) {
+        object->AddRef();
+    }
+    return true;
+}
+
+void cSPtrArrayBase::SetAt(int32_t index, cObject* object)
+{
+    cObject* old = m_elements[index];
+    if (old == object) {
+        return;
+    }
+    if (object != nullptr) {
+        object->AddRef();
+    }
+    m_elements[index] = object;
+    ReleaseShared(old);
+}
+
+void cSPtrArrayBase::RemoveAt(int32_t index)
+{
+    cObject* object = m_elements[index];
+    m_elements.RemoveAt(index);
+    ReleaseShared(object);
+}
+
+cObject* cSPtrArrayBase::TakeOutAt(int32_t index)
+{
+    cObject* object = m_elements[index];
+    m_elements.RemoveAt(index);
+    if (object != nullptr) {
+        DropReference(object);
+    }
+    return object;
+}
+
+bool cSPtrArrayBase::Resize(int32_t newCount)
+{
+    if (!m_elements.Reserve(newCount)) {
+        return false;
+    }
+    while (Count() > newCount) {
+        cObject* object = m_elements.Back();
+        m_elements.PopBack();
+        ReleaseShared(object);
+    }
+    return m_elements.SetCount(newCount);
+}
+
+void cSPtrArrayBase::Clear()
+{
+    Resize(0);
+    m_elements.Clear();
+}
+
+namespace {
+
+// The codes both arrays share; `Array` supplies the ownership rules of insert, remove and take.
+template <typename Array>
+int32_t PtrArrayAccessor(int32_t code, cObject** slot, Array& array, int32_t index)
+{
+    bool inside = index >= 0 && index < array.Count();
+    switch (code) {
+    case kPtrArrayCount:
+        return array.Count();
+    case kPtrArrayCapacity:
+        return array.Capacity();
+    case kPtrArrayReserve:
+        array.Reserve(index);
+        return array.Capacity();
+    case kPtrArrayInsert:
+        if (!array.InsertAt(index, *slot)) {
+            return -1;
+        }
+        return index < 0 ? array.Count() - 1 : index;
+    case kPtrArrayStore:
+        if (inside) {
+            array.StoreAt(index, *slot);
+        }
+        return 0;
+    case kPtrArrayRemove:
+        if (inside) {
+            array.RemoveAt(index);
+        }
+        return 0;
+    case kPtrArrayTakeOut:
+        *slot = inside ? array.TakeOutAt(index) : nullptr;
+        return 0;
+    case kPtrArrayRead:
+        *slot = inside ? array.At(index) : nullptr;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+int32_t MPtrArrayAccessor(int32_t code, cObject** slot, cMPtrArrayBase& array, int32_t index)
+{
+    return PtrArrayAccessor(code, slot, array, index);
+}
+
+int32_t SPtrArrayAccessor(int32_t code, cObject** slot, cSPtrArrayBase& array, int32_t index)
+{
+    return PtrArrayAccessor(code, slot, array, index);
+}

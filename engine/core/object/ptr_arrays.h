@@ -1,0 +1,128 @@
+#pragma once
+// Arrays of engine objects.
+//
+// cMPtrArray (owned pointers): the array owns its objects; an owned object's reference count is
+// -1. Removing an element destroys it; taking it out sets its count to 0 and hands it back.
+// cSPtrArray (shared pointers): every non-null element holds one reference, taken and released
+// with interlocked operations; a release that reaches 0 destroys the object; taking an element
+// out drops the array's reference without destroying.
+// cWPtrArray: weak pointers; the storage may move because weak pointers re-link when copied.
+//
+// Elements are cObject pointers in a pointer array (growth +4 below 8 elements, then by half).
+// The typed forms cMPtrArray<T> and cSPtrArray<T> only add casts, so property code reaches
+// any of them through cMPtrArrayBase and cSPtrArrayBase. Null elements are allowed. Destroying
+// an array destroys (owned) or releases (shared) its elements. No lock: the owner serialises
+// access; only reference counts are interlocked.
+
+#include "engine/core/containers/array.h"
+#include "engine/core/object/object.h"
+#include "engine/core/object/weak_ptr.h"
+
+#include <cstdint>
+
+class cMPtrArrayBase {
+public:
+    explicit cMPtrArrayBase(cMemoryPool* pool = nullptr) : m_elements(pool) {}
+    ~cMPtrArrayBase() { Clear(); }
+    cMPtrArrayBase(const cMPtrArrayBase&) = delete;
+    cMPtrArrayBase& operator=(const cMPtrArrayBase&) = delete;
+
+    int32_t Count() const { return m_elements.Count(); }
+    int32_t Capacity() const { return m_elements.Capacity(); }
+    cObject* At(int32_t index) const { return m_elements[index]; }
+    cObject* const* begin() const { return m_elements.begin(); }
+    cObject* const* end() const { return m_elements.end(); }
+    int32_t IndexOf(const cObject* object) const;
+
+    bool Reserve(int32_t n) { return m_elements.Reserve(n); }
+    // Appends and marks the object owned.
+    bool PushBack(cObject* object) { return InsertAt(-1, object); }
+    // Inserts before `index` (0..count; -1 appends) and marks the object owned.
+    bool InsertAt(int32_t index, cObject* object);
+    // Stores without any reference change.
+    void StoreAt(int32_t index, cObject* object) { m_elements[index] = object; }
+    // Destroys the element and closes the gap.
+    void RemoveAt(int32_t index);
+    // Closes the gap and hands the element back with reference count 0.
+    cObject* TakeOutAt(int32_t index);
+    // Shrinking destroys the elements cut off; growing adds null slots.
+    bool ResizeRange(int32_t newCount);
+    // Destroys every element and frees the storage.
+    void Clear();
+
+private:
+    cPtrArray<cObject> m_elements;
+};
+
+class cSPtrArrayBase {
+public:
+    explicit cSPtrArrayBase(cMemoryPool* pool = nullptr) : m_elements(pool) {}
+    ~cSPtrArrayBase() { Clear(); }
+    cSPtrArrayBase(const cSPtrArrayBase&) = delete;
+    cSPtrArrayBase& operator=(const cSPtrArrayBase&) = delete;
+
+    int32_t Count() const { return m_elements.Count(); }
+    int32_t Capacity() const { return m_elements.Capacity(); }
+    cObject* At(int32_t index) const { return m_elements[index]; }
+    cObject* const* begin() const { return m_elements.begin(); }
+    cObject* const* end() const { return m_elements.end(); }
+    int32_t IndexOf(const cObject* object) const;
+
+    bool Reserve(int32_t n) { return m_elements.Reserve(n); }
+    // Appends and takes a reference.
+    bool PushBack(cObject* object) { return InsertAt(-1, object); }
+    // Inserts before `index` (0..count; -1 appends) and takes a reference.
+    bool InsertAt(int32_t index, cObject* object);
+    // Nothing when the slot holds the object; else releases the old element, references the new.
+    void SetAt(int32_t index, cObject* object);
+    // Stores without any reference change.
+    void StoreAt(int32_t index, cObject* object) { m_elements[index] = object; }
+    // Releases the element and closes the gap.
+    void RemoveAt(int32_t index);
+    // Drops the array's reference without destroying, closes the gap, returns the element.
+    cObject* TakeOutAt(int32_t index);
+    // Reserves the new count; shrinking releases the elements cut off, growing adds null slots.
+    bool Resize(int32_t newCount);
+    // Releases every element and frees the storage.
+    void Clear();
+
+private:
+    cPtrArray<cObject> m_elements;
+};
+
+template <typename T = cObject>
+class cMPtrArray : public cMPtrArrayBase {
+public:
+    using cMPtrArrayBase::cMPtrArrayBase;
+    T* operator[](int32_t index) const { return static_cast<T*>(At(index)); }
+    T* TakeOutAt(int32_t index) { return static_cast<T*>(cMPtrArrayBase::TakeOutAt(index)); }
+};
+
+template <typename T = cObject>
+class cSPtrArray : public cSPtrArrayBase {
+public:
+    using cSPtrArrayBase::cSPtrArrayBase;
+    T* operator[](int32_t index) const { return static_cast<T*>(At(index)); }
+    T* TakeOutAt(int32_t index) { return static_cast<T*>(cSPtrArrayBase::TakeOutAt(index)); }
+};
+
+// Weak pointers re-link when the storage moves (Reserve) and unlink when removed or cleared;
+// assigning a range of targets is std::copy_n onto the weak pointers.
+using cWPtrArray = cArray<cWPtr>;
+
+// Element operations of the array properties, addressed by code. `slot` carries the object in
+// (insert, store) or out (take out, read).
+enum cPtrArrayOperation : int32_t {
+    kPtrArrayCount = 1,      // -> count
+    kPtrArrayCapacity = 2,   // -> capacity
+    kPtrArrayReserve = 3,    // reserve `index` elements -> capacity afterwards
+    kPtrArrayInsert = 4,     // insert *slot before `index` (-1 appends) -> its index, -1 on failure
+    kPtrArrayStore = 5,      // store *slot at `index`, no reference change -> 0
+    kPtrArrayRemove = 6,     // owned: destroy; shared: release -> 0
+    kPtrArrayTakeOut = 7,    // element into *slot (owned: count 0; shared: decremented) -> 0
+    kPtrArrayRead = 8,       // element into *slot -> 0
+};
+
+// Unknown codes do nothing and give 0; an index outside the array does nothing (reads give null).
+int32_t MPtrArrayAccessor(int32_t code, cObject** slot, cMPtrArrayBase& array, int32_t index);
+int32_t SPtrArrayAccessor(int32_t code, cObject** slot, cSPtrArrayBase& array, int32_t index);
