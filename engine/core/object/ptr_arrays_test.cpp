@@ -173,7 +173,7 @@ TEST(PtrArrayAccessor, SharedArrayCodes)
     RunAccessorCases<cSPtrArray<>>(SPtrArrayAccessor, kAccessorCases, std::size(kAccessorCases));
 }
 
-TEST(PtrArrayAccessor, ReadTakeAndStoreMoveObjectsThroughTheSlot)
+TEST(PtrArrayAccessor, ReadAndTakeOutHandObjectsThroughTheSlot)
 {
     std::vector<int> destroyed;
     cSPtrArray<> shared;
