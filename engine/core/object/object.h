@@ -86,12 +86,9 @@ public:
     void ResetWeakPtrs();
     cWPtr* WeakPtrHead() const { return m_weakHead; }
 
-    // Points the member's owner-pointer property at the owner (null when the owner is not of
-    // the class that property requires).
-    static void SetOwner(cObject* member, cObject* owner);
-    // Climbs `levels` owners from `start`, then follows the '/'-separated object properties of
-    // `path`. Null at the first missing or unsuitable step.
-    static cObject* ResolvePath(const char* path, cObject* start, int levels);
+    // Initialises the non-null elements of an object array: higher class attribute 65 first,
+    // equal values in array order; with `skipInitialised`, elements whose Init has run are left.
+    static void InitArrayMembers(cObject* const* elements, int32_t count, bool skipInitialised);
 
     // Engine objects live in memory pools. Plain `new` uses pool 0; a null result (exhausted
     // pool) skips construction.

@@ -81,6 +81,9 @@ private:
     ~cClassRecord() = default;
 
     void AddChild(cClassRecord* child);
+    // Completes the class's property table once its parent's is complete; the table arrives
+    // with the property kinds.
+    void CompletePropertyTable();
 
     const char* m_name;
     uint32_t m_isACode = 0;

@@ -16,7 +16,7 @@
 // Registration runs during static initialisation, parents first, whatever the order of the
 // translation units; registering an already registered class does nothing. The engine libraries
 // are linked whole, so no registration is dropped. The process-wide registry (`Global`) lives
-// until the last registered record is destroyed at exit, which then shuts the memory manager down.
+// until the last registered record is destroyed at exit.
 // Other registries (tests) are plain objects whose records are made with cClassRecord::Create.
 //
 // Registration and finalisation run on the main thread before other threads exist; afterwards
@@ -56,6 +56,12 @@ private:
     struct cTables;
 
     void EnterName(cClassRecord* record);
+    // Finalisation steps.
+    void ApplyOrderList(cClassRecord* record);
+    void NumberClasses(cArray<cClassRecord*>& prioritised, const cArray<cClassRecord*>& others);
+    static int32_t BuildIsACodes(cClassRecord* record);
+    static void PushBit(cClassRecord* record, uint32_t bit);
+    static bool HasNameHashCollision(const cArray<cClassRecord*>& classes);
 
     cTables* m_tables;
     cClassRecord* m_root = nullptr;
@@ -66,8 +72,7 @@ private:
 // Static-initialisation plumbing behind the macros below.
 namespace class_registration {
 
-// Counts the registered classes of the process; the last one out destroys the global registry
-// and shuts the memory manager down.
+// Counts the registered classes of the process; the last one out destroys the global registry.
 void AddRegistrar();
 void RemoveRegistrar(cClassRecord*& record);
 
