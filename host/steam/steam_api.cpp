@@ -34,7 +34,14 @@ struct cSteamState {
 };
 
 std::mutex gLock;
-std::vector<std::pair<cSteamCallback*, int>> gRegistrations;
+
+// Function-local so that it is made after, and destroyed before, any static object that
+// owns the heap it allocates from.
+std::vector<std::pair<cSteamCallback*, int>>& Registrations()
+{
+    static std::vector<std::pair<cSteamCallback*, int>> registrations;
+    return registrations;
+}
 
 cSteamState& State()
 {
@@ -48,15 +55,15 @@ cSteamApps gApps;
 
 bool IsRegistered(cSteamCallback* callback, int id)
 {
-    return std::find(gRegistrations.begin(), gRegistrations.end(), std::make_pair(callback, id)) !=
-           gRegistrations.end();
+    return std::find(Registrations().begin(), Registrations().end(), std::make_pair(callback, id)) !=
+           Registrations().end();
 }
 
 // The objects registered for `id`, taken under the lock.
 std::vector<cSteamCallback*> RegisteredFor(int id)
 {
     std::vector<cSteamCallback*> callbacks;
-    for (const auto& [callback, callbackId] : gRegistrations) {
+    for (const auto& [callback, callbackId] : Registrations()) {
         if (callbackId == id)
             callbacks.push_back(callback);
     }
@@ -120,13 +127,13 @@ void SteamAPI_RegisterCallback(cSteamCallback* callback, int callbackId)
 {
     std::lock_guard<std::mutex> guard(gLock);
     if (!IsRegistered(callback, callbackId))
-        gRegistrations.emplace_back(callback, callbackId);
+        Registrations().emplace_back(callback, callbackId);
 }
 
 void SteamAPI_UnregisterCallback(cSteamCallback* callback)
 {
     std::lock_guard<std::mutex> guard(gLock);
-    std::erase_if(gRegistrations, [callback](const auto& entry) { return entry.first == callback; });
+    std::erase_if(Registrations(), [callback](const auto& entry) { return entry.first == callback; });
 }
 
 cSteamClient* SteamClient()

@@ -6,7 +6,14 @@
 namespace {
 
 std::mutex gLock;
-std::vector<win32_host::cShownMessageBox> gShown;
+
+// Function-local so that it is made after, and destroyed before, any static object that
+// owns the heap it allocates from.
+std::vector<win32_host::cShownMessageBox>& Shown()
+{
+    static std::vector<win32_host::cShownMessageBox> shown;
+    return shown;
+}
 
 }
 
@@ -16,7 +23,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type)
     std::string captionCopy = caption != nullptr ? caption : "Error";
     std::fprintf(stderr, "%s: %s\n", captionCopy.c_str(), textCopy.c_str());
     std::lock_guard<std::mutex> guard(gLock);
-    gShown.push_back({owner, std::move(textCopy), std::move(captionCopy), type});
+    Shown().push_back({owner, std::move(textCopy), std::move(captionCopy), type});
     return IDOK;
 }
 
@@ -25,13 +32,13 @@ namespace win32_host {
 std::vector<cShownMessageBox> ShownMessageBoxes()
 {
     std::lock_guard<std::mutex> guard(gLock);
-    return gShown;
+    return Shown();
 }
 
 void ClearShownMessageBoxes()
 {
     std::lock_guard<std::mutex> guard(gLock);
-    gShown.clear();
+    Shown().clear();
 }
 
 }

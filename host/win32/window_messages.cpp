@@ -27,13 +27,20 @@ struct cWindowRecord {
 };
 
 std::mutex gWindowsLock;
-std::unordered_map<HWND, cWindowRecord> gWindows;
+
+// Function-local so that it is made after, and destroyed before, any static object that
+// owns the heap it allocates from.
+std::unordered_map<HWND, cWindowRecord>& Windows()
+{
+    static std::unordered_map<HWND, cWindowRecord> windows;
+    return windows;
+}
 
 bool LookUpWindow(HWND window, cWindowRecord* record)
 {
     std::lock_guard<std::mutex> guard(gWindowsLock);
-    auto found = gWindows.find(window);
-    if (found == gWindows.end())
+    auto found = Windows().find(window);
+    if (found == Windows().end())
         return false;
     *record = found->second;
     return true;
@@ -134,7 +141,7 @@ BOOL DestroyWindow(HWND window)
     record.procedure(window, WM_DESTROY, 0, 0);
     {
         std::lock_guard<std::mutex> guard(gWindowsLock);
-        if (gWindows.erase(window) == 0)
+        if (Windows().erase(window) == 0)
             return TRUE;
     }
     {
@@ -147,7 +154,7 @@ BOOL DestroyWindow(HWND window)
 BOOL IsWindow(HWND window)
 {
     std::lock_guard<std::mutex> guard(gWindowsLock);
-    return gWindows.count(window) != 0 ? TRUE : FALSE;
+    return Windows().count(window) != 0 ? TRUE : FALSE;
 }
 
 namespace win32_host {
@@ -159,7 +166,7 @@ HWND CreateHeadlessWindow(WNDPROC procedure)
     static uintptr_t lastHandle = 0x10000;
     lastHandle += 0x10;
     HWND window = reinterpret_cast<HWND>(lastHandle);
-    gWindows[window] = {procedure, ThreadQueue()};
+    Windows()[window] = {procedure, ThreadQueue()};
     return window;
 }
 

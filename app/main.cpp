@@ -1,0 +1,25 @@
+// The process entry: hands the arguments to the engine's entry point as one UTF-16 command
+// line, each argument that holds a blank in double quotes.
+
+#include "engine/core/app/win_main.h"
+#include "engine/core/text/string.h"
+
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    cString line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line.AppendCStr(" ");
+        bool quoted = std::strchr(argv[i], ' ') != nullptr;
+        if (quoted)
+            line.AppendCStr("\"");
+        line.AppendCStr(argv[i]);
+        if (quoted)
+            line.AppendCStr("\"");
+    }
+    cStringW commandLine;
+    line.UTF8ToWide(commandLine);
+    return wWinMain(nullptr, nullptr, commandLine.CStr(), 0);
+}

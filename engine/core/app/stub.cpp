@@ -1,0 +1,180 @@
+#include "engine/core/app/stub.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/app/stub_content.h"
+#include "engine/core/reflection/class_registry.h"
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cStub);
+
+namespace {
+
+cStub::MessageHook gMessageHook = nullptr;
+
+const char kStubContentPath[] = "exports/stub.exp";
+
+// Opens the stub content file for reading; -1 (reason on standard error) when that fails.
+// A direct open until the file system exists; the server container will read from it.
+int OpenStubContentFile()
+{
+    int file = open(kStubContentPath, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        std::fprintf(stderr, "Cannot open %s: %s\n", kStubContentPath, std::strerror(errno));
+        return -1;
+    }
+    struct stat status;
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fprintf(stderr, "Cannot read %s: not a file\n", kStubContentPath);
+        close(file);
+        return -1;
+    }
+    return file;
+}
+
+// The piece [start, end) of the line, trimmed; a piece that then begins and ends with a double
+// quote loses both (one or two quote characters alone become empty).
+cString CommandLinePiece(const cString& line, int32_t start, int32_t end)
+{
+    cString piece;
+    if (end > start)
+        line.Mid(start, end - start, piece);
+    piece.Trim();
+    int32_t length = piece.Length();
+    if (length > 0 && piece[0] == '"' && piece[length - 1] == '"') {
+        cString unquoted;
+        if (length > 2)
+            piece.Mid(1, length - 2, unquoted);
+        return unquoted;
+    }
+    return piece;
+}
+
+}
+
+cStub::cStub()
+{
+    s_instance = this;
+}
+
+cStub::~cStub()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+bool cStub::InitApplication()
+{
+    if (!cClassRegistry::Global().FinalizeHierarchy()) {
+        std::fprintf(stderr, "Cannot start: two engine class names have the same hash\n");
+        return false;
+    }
+    if (!IsPlatformReady()) {
+        std::fprintf(stderr, "Cannot start: the platform is not ready\n");
+        return false;
+    }
+    int stubContent = OpenStubContentFile();
+    if (stubContent < 0)
+        return false;
+    close(stubContent);
+    return !IsQuitRequested();
+}
+
+void cStub::Run()
+{
+    for (cStubContent* server : m_servers)
+        server->Update();
+}
+
+void cStub::RequestQuit()
+{
+    m_quitRequested = 1;
+}
+
+bool cStub::IsQuitRequested() const
+{
+    return m_quitRequested != 0;
+}
+
+int cStub::GetLanguage() const
+{
+    return 0;
+}
+
+bool cStub::IsNorthAmericanRegion() const
+{
+    return false;
+}
+
+bool cStub::IsPlatformReady() const
+{
+    return true;
+}
+
+void cStub::Shutdown()
+{
+    m_quitRequested = 1;
+    for (int32_t i = m_servers.Count() - 1; i >= 0; --i)
+        m_servers[i]->Shutdown();
+    m_servers.Clear();
+}
+
+// Rules, on the trimmed line:
+// - An empty line gives no arguments.
+// - From the start, the argument ends at the next blank. With no blank left it runs to the end
+//   of the line and is the last one. A double quote before that blank opens a group: the
+//   argument then ends right after the closing quote, and the character after the closing
+//   quote is skipped as the separator. An opening quote that is never closed makes the rest
+//   of the line the last argument.
+// - Each piece is trimmed and loses enclosing quotes; empty pieces are kept (two blanks in a
+//   row give an empty argument).
+// - The next argument starts one character after the end of the previous one. After a group
+//   that closes at the end of the line that is past the end, which gives a final empty piece.
+void cStub::SplitCommandLine(const cString& line)
+{
+    Arguments.Clear();
+    const int32_t length = line.Length();
+    if (length == 0)
+        return;
+    int32_t start = 0;
+    for (;;) {
+        int32_t blank = start < length ? line.FindChar(' ', start) : -1;
+        int32_t end = length;
+        bool last = blank < 0;
+        if (!last) {
+            end = blank;
+            int32_t quote = line.FindChar('"', start);
+            if (quote >= 0 && quote < blank) {
+                int32_t closing = line.FindChar('"', quote + 1);
+                last = closing < 0;
+                end = last ? length : closing + 1;
+            }
+        }
+        Arguments.PushBack(CommandLinePiece(line, start, end));
+        if (last)
+            return;
+        start = end + 1;
+    }
+}
+
+void cStub::NotifyServersOnRun()
+{
+    for (cStubContent* server : m_servers)
+        server->OnRun(0, 0);
+}
+
+void cStub::SetSuspended(bool suspended)
+{
+    Suspended = suspended ? 1 : 0;
+    if (gMessageHook != nullptr)
+        gMessageHook(suspended ? 0 : 1);
+}
+
+void cStub::SetMessageHook(MessageHook hook)
+{
+    gMessageHook = hook;
+}

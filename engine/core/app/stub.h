@@ -1,0 +1,65 @@
+#pragma once
+// The application object: owns the engine's servers, runs the main loop and holds the
+// command-line arguments. One exists at a time (Instance); the entry point makes it.
+
+#include <cstdint>
+
+#include "engine/core/containers/array.h"
+#include "engine/core/object/object.h"
+#include "engine/core/text/string.h"
+
+class cStubContent;
+
+class cStub : public cObject {
+    BRISOLT_CLASS(cStub, cObject);
+
+public:
+    cStub();
+    ~cStub() override;
+
+    // The application object, null when none exists.
+    static cStub* Instance() { return s_instance; }
+
+    // Prepares the engine and creates and initialises the servers; false when anything fails
+    // (the reason goes to standard error) or a quit was requested meanwhile. Named apart from
+    // the engine object's own Init, which it does not replace.
+    virtual bool InitApplication();
+    // One frame: Update on every server in server order.
+    virtual void Run();
+    virtual void RequestQuit();
+    // Loaders and long operations poll this to stop early.
+    virtual bool IsQuitRequested() const;
+    // 0 unknown, 1 English, 2 French, 3 German, 4 Italian, 5 Spanish.
+    virtual int GetLanguage() const;
+    virtual bool IsNorthAmericanRegion() const;
+    virtual bool IsPlatformReady() const;
+    // Shuts the servers down in reverse server order and releases the engine.
+    virtual void Shutdown();
+
+    // Splits the trimmed command line into Arguments at blanks; a double quote before the
+    // next blank groups up to the closing quote (see the .cpp for the exact rules).
+    void SplitCommandLine(const cString& line);
+    // OnRun (0, 0) on every server in server order.
+    void NotifyServersOnRun();
+    // Focus lost or overlay shown (true) / regained (false): sets Suspended and posts the
+    // message {cStub, 0} when suspended, {cStub, 1} when resumed.
+    void SetSuspended(bool suspended);
+
+    // Until the message server exists, the suspension messages go to this hook (null: dropped).
+    using MessageHook = void (*)(int code);
+    static void SetMessageHook(MessageHook hook);
+
+    cArray<cString> Arguments;
+    uint8_t Suspended = 0;      // 1 while the application has lost the focus or the overlay shows
+
+protected:
+    // The servers in server order, not owned here. It stands for the instances of the server
+    // container, which InitApplication will load; until then it stays empty unless a derived
+    // class fills it. Shutdown empties it.
+    cPtrArray<cStubContent> m_servers;
+
+private:
+    static inline cStub* s_instance = nullptr;
+
+    uint8_t m_quitRequested = 0;    // set by RequestQuit or Shutdown, never cleared
+};
