@@ -4,6 +4,11 @@
 //
 // Pool 0 is the default (operator new), 2 the XML parser and zlib, 8 messages and timers,
 // 10 string buffers, 13 the class registry; see memory_pools.cpp for the full table.
+//
+// Global operator new and delete (every form, aligned ones too) allocate from pool 0 and set
+// the current pool word to 0; unlike the entry points below they keep the C++ contract:
+// new(0) gives a unique block, exhaustion runs the new-handler and then throws std::bad_alloc.
+// Release builds back each pool with a jemalloc arena, sanitizer builds with malloc blocks.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +28,9 @@ public:
     // Starts the manager when it is not running.
     static cMemoryPool* GetPool(int index);
     static bool IsRunning();
-    // Destroys every heap (slot 19 down to 0); later releases are ignored, a later
-    // allocation starts a fresh manager.
+    // Destroys every heap (slot 19 down to 0) with all blocks still in it; later releases are
+    // ignored, a later allocation starts a fresh manager. Blocks of the old manager must not
+    // be released once a fresh one runs.
     static void Shutdown();
 };
 
@@ -45,10 +51,12 @@ void* AllocFromSlot(cMemoryPool* pool, std::size_t size);
 // Returns a block to the heap that owns it. Null, and anything after shutdown, is ignored.
 void FreeToPool(void* block);
 
-// The pool index a live block came from (-1 for null).
+// The pool index a live block came from (-1 for null, or while the manager is shut down).
+// A diagnostic: release builds look the block up under the allocator's global lock.
 int PoolOfBlock(const void* block);
 
-// The XML parser's memory functions: pool 2, current pool word untouched.
+// The XML parser's memory functions: pool 2, current pool word untouched. XmlRealloc resizes
+// within the block's own pool; size 0 releases the block and gives null.
 void* XmlAlloc(std::size_t size);
 void* XmlRealloc(void* block, std::size_t size);
 void  XmlFree(void* block);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #if defined(BRISOLT_SANITIZE)
@@ -45,6 +47,42 @@ TEST(MemoryPools, BlockRemembersItsPoolAndSetsTheCurrentPoolWord)
         std::memset(block, 0xab, c.size);
         ::operator delete(block);
     }
+}
+
+TEST(MemoryPools, ReleasedBlockIsNeverHandedToAnotherPool)
+{
+    for (int round = 0; round < 64; ++round) {
+        void* block = AllocFromPool(0, 48);
+        FreeToPool(block);
+        void* other = AllocFromPool(5, 48);
+        ASSERT_EQ(PoolOfBlock(other), 5) << "round " << round;
+        FreeToPool(other);
+    }
+}
+
+TEST(MemoryPools, BlocksKeepTheirPoolAcrossThreads)
+{
+    constexpr int kBlocks = 1000;
+    std::vector<void*> blocks(kBlocks);
+    std::thread producer([&] {
+        for (int i = 0; i < kBlocks; ++i)
+            blocks[i] = AllocFromPool(5 + i % 2, 16 + i % 200);
+    });
+    producer.join();
+    std::thread consumer([&] {
+        EXPECT_EQ(GetCurrentPoolIndex(), 0) << "a new thread starts with pool 0";
+        for (int i = 0; i < kBlocks; ++i) {
+            EXPECT_EQ(PoolOfBlock(blocks[i]), 5 + i % 2);
+            FreeToPool(blocks[i]);
+        }
+        for (int i = 0; i < kBlocks; ++i) {
+            blocks[i] = AllocFromPool(6, 16 + i % 200);
+            EXPECT_EQ(PoolOfBlock(blocks[i]), 6);
+        }
+    });
+    consumer.join();
+    for (void* block : blocks)
+        FreeToPool(block);
 }
 
 TEST(MemoryPools, ZeroByteRequestGivesNullButStillSetsTheCurrentPoolWord)
