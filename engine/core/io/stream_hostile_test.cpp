@@ -1,0 +1,152 @@
+// Hostile input: counts and lengths read from a stream are never trusted. Every case must fail
+// cleanly under AddressSanitizer: no read past a buffer, no huge allocation.
+
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/io/stream.h"
+#include "tests/support/fixture_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(BRISOLT_SANITIZE)
+// A reader that allocates for a hostile count must fail the test, not succeed on overcommit.
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=512";
+}
+#endif
+
+namespace {
+
+// A stream that cannot tell its size (like a compressed one): hostile lengths cannot be
+// refused up front and must be met by allocating only as the bytes arrive.
+class UnsizedStream : public cStream {
+public:
+    explicit UnsizedStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes) { SetMode(StreamRead); }
+    std::size_t ReadRaw(void* dst, std::size_t count) override
+    {
+        std::size_t n = std::min(count, m_bytes.size() - m_at);
+        std::memcpy(dst, m_bytes.data() + m_at, n);
+        m_at += n;
+        return n;
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::size_t m_at = 0;
+};
+
+enum class Reader { String8, StringWide };
+
+// False when the read failed; `cleared` tells whether the target was emptied.
+bool ReadWith(Reader reader, cStream& stream, bool& cleared)
+{
+    if (reader == Reader::String8) {
+        cString value("previous");
+        bool ok = stream.ReadString(value);
+        cleared = value.IsEmpty();
+        return ok;
+    }
+    cStringW value(u"previous");
+    bool ok = stream.ReadStringW(value);
+    cleared = value.IsEmpty();
+    return ok;
+}
+
+}  // namespace
+
+TEST(StreamHostileInput, OversizedStringCountsFailWithReadError)
+{
+    struct Case {
+        const char* what;
+        Reader reader;
+        FixtureBytes file;
+        bool countRead = true;  // a failed string read clears its target; a failed count read does not
+    } cases[] = {
+        {"8-bit length 0xFFFFFFFF, 4 bytes follow", Reader::String8, FixtureBytes().U32(0xFFFFFFFF).Chars("abcd")},
+        {"8-bit length just below 2 GB", Reader::String8, FixtureBytes().U32(0x7FFFFFF0).Chars("abcd")},
+        {"8-bit length 1,000,000, 10 bytes follow", Reader::String8, FixtureBytes().U32(1000000).Repeat('x', 10)},
+        {"8-bit length one past the end", Reader::String8, FixtureBytes().U32(5).Chars("abcd")},
+        {"8-bit length past a buffer of data", Reader::String8, FixtureBytes().U32(100000).Repeat('y', 70000)},
+        {"wide count 0xFFFFFFFF", Reader::StringWide, FixtureBytes().U32(0xFFFFFFFF).U32('a')},
+        {"wide count whose units overflow 32 bits", Reader::StringWide, FixtureBytes().U32(0x80000000).U32('a')},
+        {"wide count whose bytes overflow 32 bits", Reader::StringWide, FixtureBytes().U32(0x40000001).U32('a')},
+        {"wide count 0x10000000, one code point follows", Reader::StringWide, FixtureBytes().U32(0x10000000).U32('a')},
+        {"wide count one past the end", Reader::StringWide, FixtureBytes().U32(3).U32('a').U32('b')},
+        {"a count cut short", Reader::String8, FixtureBytes{0, 0, 1}, false},
+        {"a wide count cut short", Reader::StringWide, FixtureBytes{0}, false},
+    };
+    for (const Case& c : cases) {
+        cFixMemoryStream sized(c.file.Data(), c.file.Size());
+        ASSERT_TRUE(sized.Open(StreamRead));
+        bool cleared = false;
+        EXPECT_FALSE(ReadWith(c.reader, sized, cleared)) << c.what << " (stream with a size)";
+        EXPECT_EQ(sized.GetError(), StreamErrorRead) << c.what;
+        EXPECT_EQ(cleared, c.countRead) << c.what;
+
+        UnsizedStream unsized(c.file.Bytes());
+        EXPECT_FALSE(ReadWith(c.reader, unsized, cleared)) << c.what << " (stream without a size)";
+        EXPECT_EQ(unsized.GetError(), StreamErrorRead) << c.what;
+        EXPECT_EQ(cleared, c.countRead) << c.what;
+    }
+}
+
+TEST(StreamHostileInput, LargeGenuineStringsStillReadWithoutASize)
+{
+    // The staged path must not lose bytes between its growing steps.
+    std::string text(300000, 'q');
+    for (std::size_t i = 0; i < text.size(); i += 997) {
+        text[i] = char('a' + i % 26);
+    }
+    FixtureBytes file = FixtureBytes().String8(text.c_str()).U8(0x77);
+    UnsizedStream stream(file.Bytes());
+    cString value;
+    uint8_t next = 0;
+    EXPECT_TRUE(stream.ReadString(value));
+    EXPECT_TRUE(value.EqualsCStr(text.c_str()));
+    EXPECT_TRUE(stream.ReadU8(next));
+    EXPECT_EQ(next, 0x77);
+}
+
+TEST(StreamHostileInput, HugeArrayCountsAreCaughtBeforeAllocating)
+{
+    // Array readers get their count from the caller; the caller checks it against what the
+    // stream holds before sizing storage, and the reader itself never reads past the data.
+    FixtureBytes file = FixtureBytes().U32(0xFFFFFFFF).U32(7).U32(8);
+    cFixMemoryStream stream(file.Data(), file.Size());
+    ASSERT_TRUE(stream.Open(StreamRead));
+    uint32_t count = 0;
+    ASSERT_TRUE(stream.ReadU32(count));
+    EXPECT_EQ(stream.GetBytesLeft(), 8);
+    EXPECT_LT(stream.GetBytesLeft(), int64_t(count) * 4);
+
+    uint32_t values[16] = {};
+    EXPECT_EQ(stream.ReadU32Array(values, 16), 2u);
+    EXPECT_EQ(stream.GetError(), StreamErrorRead);
+    EXPECT_EQ(values[1], 8u);
+    EXPECT_EQ(values[2], 0u);
+}
+
+TEST(StreamHostileInput, TruncatedEnvelopesAreData)
+{
+    struct Case {
+        const char* what;
+        FixtureBytes file;
+    } cases[] = {
+        {"empty file", FixtureBytes()},
+        {"3 bytes of magic", FixtureBytes{'B', 'R', 'I'}},
+        {"magic and version only", FixtureBytes{'B', 'R', 'I', 'S', 1}},
+        {"7 of 8 header bytes asking for LZ4", FixtureBytes{'B', 'R', 'I', 'S', 1, 0, 0x20}},
+    };
+    for (const Case& c : cases) {
+        cFixMemoryStream stream(c.file.Data(), c.file.Size());
+        ASSERT_TRUE(stream.Open(StreamRead)) << c.what;
+        EXPECT_EQ(stream.GetMode(), uint32_t(StreamRead)) << c.what;
+        std::vector<uint8_t> back(16);
+        EXPECT_EQ(stream.Read(back.size(), back.data()), c.file.Size()) << c.what;
+        EXPECT_TRUE(std::equal(c.file.Bytes().begin(), c.file.Bytes().end(), back.begin())) << c.what;
+    }
+}
