@@ -2,6 +2,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/object_set.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/text/string.h"
@@ -46,8 +47,11 @@ void cObject::OnLoad(bool, cObjectLoader*) {}
 void cObject::OnChecksum(bool, cObjectChecksum*) {}
 void cObject::OnCopy(bool, const cObject*) {}
 
-uint32_t cObject::GetMemoryUsage(cObjectSet*, uint32_t) const
+uint32_t cObject::GetMemoryUsage(cObjectSet* visited, uint32_t) const
 {
+    if (visited != nullptr && !visited->Add(this)) {
+        return 0;
+    }
     return GetClass()->InstanceSize();
 }
 
