@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test.
+# Installs what is missing, then builds and runs every test twice: under AddressSanitizer and
+# UndefinedBehaviorSanitizer (pools backed by plain malloc so the sanitizer sees them), and in an
+# optimised build on the pools' own heaps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
+jobs=$(nproc)
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON
 cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/test-release
+ctest --test-dir build/test-release --output-on-failure -j "$jobs"
