@@ -340,29 +340,31 @@ void cStringT<Char>::AppendChars(const Char* chars, int32_t count)
     if (count <= 0)
         return;
     int32_t total = mLength + count;
-    // Characters taken from our own private buffer (a self-append) stay valid while the
-    // extra reference forces the new-buffer path below.
-    cStringBuffer* hold = IsPrivate() && chars >= Chars() && chars < Chars() + mBuffer->capacity ? mBuffer : nullptr;
-    if (hold)
-        ++hold->refCount;
-    if (IsPrivate() && mBuffer->capacity >= total + 1) {
-        int32_t offset = static_cast<int32_t>(mText - Chars());
-        if (mBuffer->capacity - offset < total + 1) {
-            std::memmove(Chars(), mText, static_cast<std::size_t>(mLength) * sizeof(Char));
-            mText = Chars();
+    std::size_t size = static_cast<std::size_t>(count) * sizeof(Char);
+    // In place when the private buffer is large enough, unless the characters come from
+    // that buffer (a self-append): those are copied into a new buffer before it is freed.
+    if (IsPrivate() && mBuffer->capacity > total) {
+        Char* start = Chars();
+        if (chars < start || chars >= start + mBuffer->capacity) {
+            if (mText + total >= start + mBuffer->capacity) {
+                std::memmove(start, mText, static_cast<std::size_t>(mLength) * sizeof(Char));
+                mText = start;
+            }
+            std::memcpy(Writable() + mLength, chars, size);
+            Writable()[total] = 0;
+            mLength = total;
+            return;
         }
-    } else {
-        cStringBuffer* buffer = AllocBuffer<Char>(total + 4);
-        Char* dest = reinterpret_cast<Char*>(buffer + 1);
-        std::memcpy(dest, mText, static_cast<std::size_t>(mLength) * sizeof(Char));
-        Release();
-        mBuffer = buffer;
-        mText = dest;
     }
-    std::memcpy(Writable() + mLength, chars, static_cast<std::size_t>(count) * sizeof(Char));
-    Writable()[total] = 0;
+    cStringBuffer* buffer = AllocBuffer<Char>(total + 4);
+    Char* dest = reinterpret_cast<Char*>(buffer + 1);
+    std::memcpy(dest, mText, static_cast<std::size_t>(mLength) * sizeof(Char));
+    std::memcpy(dest + mLength, chars, size);
+    dest[total] = 0;
+    Release();
+    mBuffer = buffer;
+    mText = dest;
     mLength = total;
-    ReleaseBuffer(hold);
 }
 
 template <typename Char>
