@@ -133,6 +133,7 @@ public:
 
     void WritePstsSuffix(int32_t position, int32_t count);
     void ToLower();                             // A-Z only
+    // printf-style; the result is always whole. False (and empty) on a formatting error.
     bool Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool FormatV(const char* format, va_list args);
 
