@@ -567,7 +567,8 @@ int64_t cStream::SetPosition(int origin, int64_t offset)
     }
     if (m_mode & StreamRead) {
         if (origin == SeekCurrent) {
-            offset -= int64_t(Buffered());
+            int64_t unread = int64_t(Buffered());
+            offset = offset < INT64_MIN + unread ? INT64_MIN : offset - unread;
         }
         m_readPos = m_fill = 0;
     }

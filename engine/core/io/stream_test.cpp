@@ -355,6 +355,7 @@ TEST(StreamPositions, TellAndSetPositionAccountForTheBuffer)
     EXPECT_TRUE(stream.ReadU8(byte));
     EXPECT_EQ(byte, bytes[39999]);
     EXPECT_EQ(stream.GetTotalSize(), 40000);
+    EXPECT_EQ(stream.SetPosition(SeekCurrent, INT64_MIN), 0) << "no overflow with bytes still buffered";
     EXPECT_EQ(stream.GetError(), StreamErrorNone);
 
     cMemoryStream writing;
