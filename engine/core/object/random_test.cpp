@@ -1,0 +1,112 @@
+#include "engine/core/object/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+enum : int32_t { kOpCount = 1, kOpCapacity = 2, kOpReserve = 3, kOpInsert = 4, kOpSet = 5, kOpGet = 8 };
+
+TEST(Random, UnseededGeneratorGivesTheReferenceSequenceOfSeed5489)
+{
+    cRandom random;
+    EXPECT_EQ(random.Index(), cRandom::kUnseeded);
+    const uint32_t expected[] = {3499211612u, 581869302u, 3890346734u, 3586334585u, 545404204u};
+    for (uint32_t value : expected) {
+        EXPECT_EQ(random.Next(), value);
+    }
+    for (int i = 5; i < 9999; ++i) {
+        random.Next();
+    }
+    EXPECT_EQ(random.Next(), 4123659995u) << "the 10000th output of the reference generator";
+}
+
+TEST(Random, SeedRestartsTheSequence)
+{
+    cRandom random;
+    random.Next();
+    random.Seed(5489);
+    EXPECT_EQ(random.Index(), cRandom::kStateSize);
+    EXPECT_EQ(random.Next(), 3499211612u);
+
+    random.Seed(1);
+    EXPECT_EQ(random.Next(), 1791095845u) << "reference first output for seed 1";
+}
+
+TEST(Random, RangeIntDrawsOnlyForANonEmptyRange)
+{
+    struct Case {
+        int32_t maximum, minimum, expected;
+        bool draws;
+        const char* why;
+    } cases[] = {
+        {5, 5, 5, false, "equal bounds give the minimum"},
+        {3, 7, 7, false, "maximum below minimum gives the minimum"},
+        {10, 1, 7, true, "1 + (3499211612 >> 1) mod 10"},
+        {INT32_MAX, INT32_MIN, INT32_MIN + 1749605806, true, "full 32-bit span does not divide by 0"},
+    };
+    for (const Case& c : cases) {
+        cRandom random;
+        EXPECT_EQ(random.RangeInt(c.maximum, c.minimum), c.expected) << c.why;
+        EXPECT_EQ(random.Index() != cRandom::kUnseeded, c.draws) << c.why;
+    }
+}
+
+TEST(Random, CopyingIndexAndStateContinuesTheSequence)
+{
+    cRandom source;
+    for (int i = 0; i < 700; ++i) {
+        source.Next();
+    }
+    cRandom copy;
+    copy.SetIndex(source.Index());
+    for (int32_t i = 0; i < cRandom::kStateSize; ++i) {
+        uint32_t word = 0;
+        cRandom::AccessState(&source, kOpGet, i, &word);
+        cRandom::AccessState(&copy, kOpSet, i, &word);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(copy.Next(), source.Next()) << "draw " << i;
+    }
+}
+
+TEST(Random, StateAccessorAnswersTheFixedSizeAndIgnoresOtherRequests)
+{
+    cRandom random;
+    uint32_t word = 77;
+    struct Case {
+        int32_t op, index, result;
+        const char* why;
+    } cases[] = {
+        {kOpCount, -1, 624, "count"},
+        {kOpCapacity, -1, 624, "capacity"},
+        {kOpReserve, 5000, 624, "reserve changes nothing"},
+        {kOpInsert, -1, 0, "insert is not served"},
+        {kOpSet, 624, 0, "store beyond the state is ignored"},
+        {kOpSet, -1, 0, "negative index is ignored"},
+        {kOpGet, 9999, 0, "read beyond the state is ignored"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cRandom::AccessState(&random, c.op, c.index, &word), c.result) << c.why;
+    }
+    EXPECT_EQ(word, 77u) << "no ignored request touched the value";
+
+    cRandom::AccessState(&random, kOpSet, 623, &word);
+    word = 0;
+    cRandom::AccessState(&random, kOpGet, 623, &word);
+    EXPECT_EQ(word, 77u);
+}
+
+TEST(Random, IndexOutsideTheStateRegeneratesInsteadOfReadingOutOfBounds)
+{
+    for (int32_t index : {-5, 626, 100000}) {
+        cRandom random;
+        random.Seed(5489);
+        random.SetIndex(index);
+        EXPECT_EQ(random.Next(), 3499211612u) << "index " << index << " acts as 624";
+        EXPECT_EQ(random.Index(), 1);
+    }
+}
+
+}  // namespace
