@@ -690,12 +690,15 @@ bool cStream::BuildCodecChain(uint32_t flags)
         }
         return false;
     }
-    m_codecs.PushBack(static_cast<cStreamCodec*>(codec));
-    auto* loopback = new (PoolIndex()) cLoopbackCodec(this);
-    if (!loopback) {
+    if (!m_codecs.PushBack(codec)) {
+        codec->Destroy();
         return false;
     }
-    m_codecs.PushBack(loopback);
+    auto* loopback = new (PoolIndex()) cLoopbackCodec(this);
+    if (!loopback || !m_codecs.PushBack(loopback)) {
+        delete loopback;
+        return false;
+    }
     for (int32_t i = m_codecs.Count() - 1; i >= 0; --i) {
         cStreamCodec* next = i + 1 < m_codecs.Count() ? m_codecs[i + 1] : nullptr;
         if (!m_codecs[i]->Open(flags, next)) {
