@@ -70,6 +70,8 @@ public:
             Destroy();
         }
     }
+    // Decrements without destroying at 0: the caller takes over the object.
+    void DropRef() { m_refCount.fetch_sub(1, std::memory_order_acq_rel); }
     int32_t RefCount() const { return m_refCount.load(std::memory_order_relaxed); }
     void SetRefCount(int32_t count) { m_refCount.store(count, std::memory_order_relaxed); }
     void MarkMemberOwned() { SetRefCount(-1); }

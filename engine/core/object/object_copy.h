@@ -1,0 +1,65 @@
+#pragma once
+// Deep copies of engine objects.
+//
+// A copy context maps every source object it meets to its copy and whether that copy is fixed
+// up yet, so an object referred to twice is copied once and cycles end. Copies are made first
+// (copy-new, copy-into), then fixed up from the root: each fixed-up copy gets OnCopy(true),
+// its property values, the kObjectCopied flag (kObjectFromFile cleared) and OnCopy(false).
+
+#include "engine/core/containers/array.h"
+#include "engine/core/containers/hash_map.h"
+
+#include <cstdint>
+
+class cObject;
+
+// Context flag: also copy the properties that carry property attribute 28.
+inline constexpr uint32_t kCopyOnRequestProperties = 1;
+
+class cObjectCopy {
+public:
+    explicit cObjectCopy(uint32_t flags);
+    // Destroys the copies that were created but never fixed up and are held by nobody, then
+    // releases the references held for the copy.
+    ~cObjectCopy();
+    cObjectCopy(const cObjectCopy&) = delete;
+    cObjectCopy& operator=(const cObjectCopy&) = delete;
+
+    uint32_t Flags() const { return m_flags; }
+
+    // A new instance of the source's class in `pool` (-1: the source's own pool), filled from
+    // the source. A source met before gives its existing copy. Null for a null source or when
+    // the class has no factory.
+    cObject* CopyNew(const cObject* source, int pool);
+    // Fills `destination` from `source`; a source met before gives its existing copy. Copying an
+    // object into itself shares it.
+    cObject* CopyInto(const cObject* source, cObject* destination);
+    // Enters the source as its own copy (a shared reference, not copied).
+    void Share(const cObject* source);
+    // Fixes up the source's copy once: notifications, property values, flags.
+    void FixUp(const cObject* source);
+    // The copy made for a source, or null.
+    cObject* CopyOf(const cObject* source) const;
+
+private:
+    struct cEntry {
+        uint32_t hash;
+        const cObject* source;
+        cObject* copy;
+        bool fixedUp;
+        bool created;   // made by CopyNew, not a given destination
+    };
+    cEntry* Find(const cObject* source) const;
+    cEntry* Enter(const cObject* source, cObject* copy, bool created);
+
+    cHashMap<cEntry> m_map;
+    cArray<cObject*> m_held;
+    uint32_t m_flags;
+};
+
+// A deep copy of `source`: into `target` when given, else a new object in `pool` (-1: the
+// source's pool).
+cObject* CloneObject(const cObject* source, cObject* target, int pool);
+// A deep copy in the source's pool with the given context flags, stored in `slot` with
+// reference counting (the old occupant released when it differs).
+void CloneObjectShared(const cObject* source, uint32_t flags, cObject*& slot);
