@@ -2,13 +2,6 @@
 
 namespace {
 
-// Drops one reference without destroying at 0. cObject has no interlocked decrement that
-// stops at zero, so this is a plain read-modify-write.
-void DropReference(cObject* object)
-{
-    object->SetRefCount(object->RefCount() - 1);
-}
-
 void DestroyOwned(cObject* object)
 {
     if (object != nullptr) {
@@ -120,7 +113,7 @@ cObject* cSPtrArrayBase::TakeOutAt(int32_t index)
     cObject* object = m_elements[index];
     m_elements.RemoveAt(index);
     if (object != nullptr) {
-        DropReference(object);
+        object->DropRef();
     }
     return object;
 }

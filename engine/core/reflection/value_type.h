@@ -7,17 +7,9 @@
 // 16-aligned. Rows whose construct and destruct do nothing leave raw storage uninitialised.
 // The Lua push and read operations join each row with the Lua binding.
 
+#include "engine/core/math/color.h"
+
 #include <cstdint>
-
-// A colour of four float channels; the default colour is opaque white.
-struct cColorF {
-    float r = 1.0f;
-    float g = 1.0f;
-    float b = 1.0f;
-    float a = 1.0f;
-};
-
-static_assert(sizeof(cColorF) == 16 && alignof(cColorF) == 4);
 
 enum class eValueType : int32_t {
     Void,
