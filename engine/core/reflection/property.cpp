@@ -1,5 +1,6 @@
 #include "engine/core/reflection/property.h"
 
+#include "engine/core/object/named_object.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/attribute_range.h"
 #include "engine/core/text/value_text.h"
@@ -148,6 +149,28 @@ bool cProperty::SetOrInsertObject(cObject* object, cObject* owner) const
     }
     SetObject(owner, -1, object);
     return true;
+}
+
+cObject* cProperty::FindExistingElement(const cObject* owner, const cClassRecord* cls, const cString& name) const
+{
+    if (!IsArray()) {
+        return GetObject(owner, -1);
+    }
+    bool byName = HasAttribute(kPropAttrMatchByName);
+    if (byName && name.IsEmpty()) {
+        return nullptr;
+    }
+    for (int32_t i = 0, count = GetCount(owner); i < count; ++i) {
+        cObject* element = GetObject(owner, i);
+        if (element == nullptr || element->HasFlags(kObjectFromFile)) {
+            continue;
+        }
+        if (byName ? element->IsA(cNamedObject::Class()) && static_cast<cNamedObject*>(element)->GetName() == name
+                   : element->GetClass() == cls) {
+            return element;
+        }
+    }
+    return nullptr;
 }
 
 void cProperty::ParseFloats(const cStringW& text, float* values, int32_t count) const

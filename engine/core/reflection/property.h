@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <type_traits>
 
-class cCopyContext;
+class cObjectCopy;
 
 // Flag bits of a record. Kind constructors set them; a declaration may add bits.
 enum : uint32_t {
@@ -124,7 +124,7 @@ public:
     // A nested XML element inside the property's element: rejected (false).
     virtual bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const;
     // Copies the value between two objects of the class during a deep copy into `pool`.
-    virtual void Copy(const cObject* source, cObject* destination, cCopyContext& context, int pool) const = 0;
+    virtual void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const = 0;
     // Copies from another record of the same kind, which may locate the value elsewhere; nothing.
     virtual void CopyFrom(cObject* destination, const cObject* source, const cProperty& sourceProperty) const;
     // Shares the text value (element `index`) through the loader's text pool; nothing.
@@ -135,6 +135,11 @@ public:
     // For the loader. Arrays append the object and return false (more may follow); single
     // values set it and return true (the property is complete).
     bool SetOrInsertObject(cObject* object, cObject* owner) const;
+    // For the loader: an object the property holds already that a read object can be loaded
+    // into. A single value gives its object. An array gives its first element of exactly that
+    // class, or with attribute 21 its first named object of that name (an empty name finds
+    // nothing), skipping elements read from a file. Null when none matches.
+    cObject* FindExistingElement(const cObject* owner, const cClassRecord* cls, const cString& name) const;
 
     // Text rules of the float kinds. Parsing reads `count` numbers (float rule, one separator
     // skipped after each, missing ones 0), then wraps (65) or clamps (64) and scales (67) each.

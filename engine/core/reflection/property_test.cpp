@@ -1,5 +1,6 @@
 #include "engine/core/reflection/property.h"
 
+#include "engine/core/object/named_object.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_test_kind.h"
 
@@ -45,6 +46,7 @@ public:
     cArray<float> values;
     cArray<int32_t> removed;
     cObject* child = nullptr;
+    cArray<cObject*> children;
 };
 
 std::string Narrow(const cStringW& text)
@@ -304,4 +306,50 @@ TEST(PropertyRecord, BaseOperationsActOnTheFixedElementsOrNothing)
     EXPECT_EQ(single.calls, std::vector<std::string>{"set -1"});
     EXPECT_TRUE(single.ToDisplayString(&owner, -1).IsEmpty()) << "display text is the empty ToString";
     EXPECT_EQ(single.GetObject(&owner, -1), nullptr);
+}
+
+TEST(PropertyRecord, ExistingElementsMatchByClassOrByNameAndSkipObjectsReadFromAFile)
+{
+    cClassRegistry::Global().FinalizeHierarchy();
+    cObject fromFile;
+    fromFile.SetFlags(kObjectFromFile);
+    cObject plain;
+    cNamedObject wheelFromFile;
+    wheelFromFile.SetName(cString("wheel"));
+    wheelFromFile.SetFlags(kObjectFromFile);
+    cNamedObject wheel;
+    wheel.SetName(cString("wheel"));
+    cNamedObject door;
+    door.SetName(cString("door"));
+    cTestOwner owner;
+    for (cObject* element : {&fromFile, &plain, static_cast<cObject*>(nullptr), static_cast<cObject*>(&wheelFromFile),
+                             static_cast<cObject*>(&wheel), static_cast<cObject*>(&door)}) {
+        owner.children.PushBack(element);
+    }
+    owner.child = &door;
+    cTestObjectArrayKind byClass("Children", &cTestOwner::children);
+    cTestObjectArrayKind byName("Children", &cTestOwner::children);
+    byName.Attributes().Set(kPropAttrMatchByName);
+    cTestObjectKind single("Child", &cTestOwner::child);
+
+    struct Case {
+        const cProperty& property;
+        const cClassRecord* cls;
+        const char* name;
+        const cObject* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {byClass, cObject::Class(), "wheel", &plain, "exact class; read-from-file and null elements skipped"},
+        {byClass, cNamedObject::Class(), "door", &wheel, "the first of the class, whatever its name"},
+        {byClass, cProperty::Class(), "", nullptr, "no element of the class"},
+        {byName, cObject::Class(), "wheel", &wheel, "attribute 21: by name, whatever the class"},
+        {byName, cObject::Class(), "door", &door, "attribute 21: by name"},
+        {byName, cNamedObject::Class(), "", nullptr, "attribute 21: an empty name finds nothing"},
+        {byName, cNamedObject::Class(), "roof", nullptr, "attribute 21: no object of that name"},
+        {single, cProperty::Class(), "", &door, "a single value gives its object"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.property.FindExistingElement(&owner, c.cls, cString(c.name)), c.expected) << c.why;
+    }
 }

@@ -11,7 +11,7 @@ public:
 
     bool Write(const cObject*, cObjectSaver&) const override { return true; }
     bool Read(cObject*, cObjectLoader&) const override { return true; }
-    void Copy(const cObject*, cObject*, cCopyContext&, int) const override {}
+    void Copy(const cObject*, cObject*, cObjectCopy&, int) const override {}
 };
 
 class cTestFloatKind : public cTestKind {
@@ -76,4 +76,18 @@ public:
 
 private:
     cValueLocation<cObject*> m_location;
+};
+
+class cTestObjectArrayKind : public cTestKind {
+public:
+    explicit cTestObjectArrayKind(const char* name, cArrayLocation<cObject*> location)
+        : cTestKind(name, kPropertyObject | kPropertyElements), m_location(location)
+    {
+    }
+
+    int32_t GetCount(const cObject* owner) const override { return m_location.Count(owner); }
+    cObject* GetObject(const cObject* owner, int32_t index) const override { return m_location.Read(owner, index); }
+
+private:
+    cArrayLocation<cObject*> m_location;
 };
