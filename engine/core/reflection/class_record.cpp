@@ -37,7 +37,8 @@ cClassRecord::cClassRecord(const char* name, cClassRecord* parent, Factory facto
       m_parent(parent),
       m_soleLeaf(this),
       m_instanceSize(instanceSize),
-      m_factory(factory)
+      m_factory(factory),
+      m_properties(parent != nullptr ? &parent->m_properties : nullptr)
 {
 }
 
@@ -55,8 +56,6 @@ void cClassRecord::AddChild(cClassRecord* child)
     }
     m_children.Insert(position, child);
 }
-
-void cClassRecord::CompletePropertyTable() {}
 
 const cClassRecord* cClassRecord::NearestCommonClass(const cClassRecord* a, const cClassRecord* b)
 {

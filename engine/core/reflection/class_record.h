@@ -10,6 +10,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/core/reflection/attribute_set.h"
+#include "engine/core/reflection/class_property_table.h"
 
 #include <cstdint>
 
@@ -48,6 +49,9 @@ public:
     const cArray<cClassRecord*>& Children() const { return m_children; }
     cAttributeSet& Attributes() { return m_attributes; }
     const cAttributeSet& Attributes() const { return m_attributes; }
+    // Declared and inherited properties; complete once the hierarchy is finalised.
+    cClassPropertyTable& Properties() { return m_properties; }
+    const cClassPropertyTable& Properties() const { return m_properties; }
 
     // True when `cls` is `base` or derives from it.
     static bool IsA(const cClassRecord* base, const cClassRecord* cls)
@@ -81,9 +85,8 @@ private:
     ~cClassRecord() = default;
 
     void AddChild(cClassRecord* child);
-    // Completes the class's property table once its parent's is complete; the table arrives
-    // with the property kinds.
-    void CompletePropertyTable();
+    // Completes the class's property table; the parent's must be complete.
+    void CompletePropertyTable() { m_properties.Complete(); }
 
     const char* m_name;
     uint32_t m_isACode = 0;
@@ -96,4 +99,5 @@ private:
     cArray<cClassRecord*> m_children;
     Factory m_factory;
     cAttributeSet m_attributes;
+    cClassPropertyTable m_properties;
 };
