@@ -83,8 +83,25 @@ std::string WithSlashes(const char* name)
     return path;
 }
 
-// Runs `attempt` on the path as given, then on its lower-cased form when nothing was found
-// there. The result is the last attempt's; errno the first one's when neither found anything.
+// The path with every letter A-Z lower-cased below its deepest folder that exists as given.
+std::string LowerBelowExistingFolder(const std::string& path)
+{
+    std::size_t start = 0;
+    for (std::size_t cut = path.rfind('/'); cut != std::string::npos; cut = path.rfind('/', cut - 1)) {
+        if (cut == 0 || access(path.substr(0, cut).c_str(), F_OK) == 0) {
+            start = cut + 1;
+            break;
+        }
+    }
+    std::string lower = path;
+    std::transform(lower.begin() + std::ptrdiff_t(start), lower.end(), lower.begin() + std::ptrdiff_t(start),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+// Runs `attempt` on the path as given and, when nothing was found there, on its form
+// lower-cased below the deepest existing folder. The result is the last attempt's; errno the
+// first one's when neither found anything.
 template <typename Attempt>
 int WithCaseFallback(const char* name, Attempt attempt)
 {
@@ -93,13 +110,12 @@ int WithCaseFallback(const char* name, Attempt attempt)
     if (result >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
         return result;
     }
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    int firstError = errno;
+    std::string lower = LowerBelowExistingFolder(path);
     if (lower == path) {
+        errno = firstError;
         return result;
     }
-    int firstError = errno;
     result = attempt(lower.c_str());
     if (result < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         errno = firstError;

@@ -3,8 +3,9 @@
 // size and file pointer, attributes with times, and time conversion. POSIX underneath.
 //
 // Paths: '\' and '/' both separate folders. Letter case: a path is tried as given and, when
-// nothing is found there, once more with every letter A-Z lower-cased (the engine's resource
-// names are lower case; the file systems the data was made on ignore case).
+// nothing is found there, once more with every letter A-Z lower-cased below its deepest folder
+// that exists as given (the engine's resource names are lower case; the file systems the data
+// was made on ignore case).
 // Sharing: an open fails with ERROR_SHARING_VIOLATION when it conflicts with a handle of this
 // process already open on the same file (its access against their share modes, or their
 // access against its share mode). Other processes are not seen.
