@@ -1,9 +1,13 @@
 #include "engine/core/memory/memory_pools.h"
 
+#include "engine/core/memory/pool_block.h"
 #include "engine/core/memory/pool_heap.h"
 #include "host/win32/performance_counter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <mutex>
 
 // Pools by index:
@@ -25,67 +29,116 @@
 namespace {
 
 constexpr int kXmlPool = 2;
-constexpr std::size_t kBlockAlignment = 16;
+constexpr std::size_t kHeaderBytes = sizeof(cPoolBlockHeader);
 
 // Every member is constant-initialised, so the manager works during static initialisation,
 // before this file's own dynamic initialisers would have run.
 cMemoryPool g_pools[kMemoryPoolCount];
-std::atomic<bool> g_running{false};
+// The running manager's generation, 0 while it is not running. Each start takes a new one, so
+// a release of a block handed out before a shutdown is recognised and ignored.
+std::atomic<uint32_t> g_liveGeneration{0};
+// Guarded by g_lifecycleLock.
 std::mutex g_lifecycleLock;
+uint32_t g_lastGeneration = 0;
+bool g_heapsMade = false;
 cTimeOrigin g_timeOrigin;
 bool g_timeOriginFixed = false;
 
 // Zero when a thread starts.
 thread_local int t_currentPool = 0;
 
-// The first start fixes the time origin; a restart after shutdown keeps it, so the clocks never
-// jump. (The calling thread's ideal processor is left to the Linux scheduler.)
-void Start()
+void MakeHeaps()
 {
-    std::lock_guard guard(g_lifecycleLock);
-    if (g_running.load(std::memory_order_relaxed))
-        return;
-    if (!g_timeOriginFixed) {
-        QueryPerformanceFrequency(&g_timeOrigin.frequency);
-        QueryPerformanceCounter(&g_timeOrigin.startCounter);
-        g_timeOriginFixed = true;
-    }
     for (int index = 0; index < kMemoryPoolCount; ++index) {
         g_pools[index].index = index;
         // A pool whose heap cannot be made shares the allocator's default heap.
         if (!PoolHeapCreate(g_pools[index]))
             g_pools[index].heap = 0;
     }
-    g_running.store(true, std::memory_order_release);
+    g_heapsMade = true;
 }
 
-inline void EnsureRunning()
+// The first start fixes the time origin and makes the heaps; a restart after shutdown keeps
+// both, so the clocks never jump. (The calling thread's ideal processor is left to the Linux
+// scheduler.)
+void Start()
 {
-    if (!g_running.load(std::memory_order_acquire))
+    std::lock_guard guard(g_lifecycleLock);
+    if (g_liveGeneration.load(std::memory_order_relaxed) != 0)
+        return;
+    if (!g_timeOriginFixed) {
+        QueryPerformanceFrequency(&g_timeOrigin.frequency);
+        QueryPerformanceCounter(&g_timeOrigin.startCounter);
+        g_timeOriginFixed = true;
+    }
+    if (!g_heapsMade)
+        MakeHeaps();
+    if (++g_lastGeneration == 0)
+        ++g_lastGeneration;
+    g_liveGeneration.store(g_lastGeneration, std::memory_order_release);
+}
+
+inline uint32_t LiveGeneration()
+{
+    uint32_t generation = g_liveGeneration.load(std::memory_order_acquire);
+    if (generation == 0) {
         Start();
+        generation = g_liveGeneration.load(std::memory_order_acquire);
+    }
+    return generation;
+}
+
+inline cPoolBlockHeader* HeaderOf(const void* block)
+{
+    return reinterpret_cast<cPoolBlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) - kHeaderBytes);
+}
+
+// The header of a block handed out by the running manager, or null.
+inline const cPoolBlockHeader* LiveHeaderOf(const void* block)
+{
+    if (!block)
+        return nullptr;
+    const cPoolBlockHeader* header = HeaderOf(block);
+    return header->generation == g_liveGeneration.load(std::memory_order_acquire) ? header : nullptr;
 }
 
 }  // namespace
 
+void* AllocPoolBlock(int poolIndex, std::size_t size, std::size_t alignment)
+{
+    const uint32_t generation = LiveGeneration();
+    if (size == 0)
+        return nullptr;
+    alignment = std::max(alignment, kHeaderBytes);
+    if (size > SIZE_MAX / 2 - alignment)
+        return nullptr;
+    char* base = static_cast<char*>(PoolHeapAlloc(poolIndex, g_pools[poolIndex].heap, alignment + size, alignment));
+    if (!base)
+        return nullptr;
+    char* block = base + alignment;
+    cPoolBlockHeader* header = HeaderOf(block);
+    header->size = size;
+    header->generation = generation;
+    header->pool = static_cast<uint8_t>(poolIndex);
+    header->alignmentLog2 = static_cast<uint8_t>(std::countr_zero(alignment));
+    return block;
+}
+
 cMemoryPool* cMemoryManager::GetPool(int index)
 {
-    EnsureRunning();
+    LiveGeneration();
     return &g_pools[index == kCurrentPool ? t_currentPool : index];
 }
 
 bool cMemoryManager::IsRunning()
 {
-    return g_running.load(std::memory_order_acquire);
+    return g_liveGeneration.load(std::memory_order_acquire) != 0;
 }
 
 void cMemoryManager::Shutdown()
 {
     std::lock_guard guard(g_lifecycleLock);
-    if (!g_running.load(std::memory_order_relaxed))
-        return;
-    g_running.store(false, std::memory_order_release);
-    for (int index = kMemoryPoolCount - 1; index >= 0; --index)
-        PoolHeapDestroy(g_pools[index]);
+    g_liveGeneration.store(0, std::memory_order_release);
 }
 
 int GetCurrentPoolIndex()
@@ -101,7 +154,7 @@ void SetCurrentPoolIndex(int index)
 void* AllocFromPool(int poolIndex, std::size_t size)
 {
     t_currentPool = poolIndex;
-    return AllocFromSlot(cMemoryManager::GetPool(poolIndex), size);
+    return AllocPoolBlock(poolIndex, size, kHeaderBytes);
 }
 
 void* AllocFromPool4(std::size_t size)
@@ -111,28 +164,27 @@ void* AllocFromPool4(std::size_t size)
 
 void* AllocFromSlot(cMemoryPool* pool, std::size_t size)
 {
-    EnsureRunning();
-    if (size == 0)
-        return nullptr;
-    return PoolHeapAlloc(*pool, size, kBlockAlignment);
+    return AllocPoolBlock(pool->index, size, kHeaderBytes);
 }
 
 void FreeToPool(void* block)
 {
-    if (block && g_running.load(std::memory_order_acquire))
-        PoolHeapFree(block);
+    const cPoolBlockHeader* header = LiveHeaderOf(block);
+    if (!header)
+        return;
+    const std::size_t alignment = std::size_t{1} << header->alignmentLog2;
+    PoolHeapFree(header->pool, static_cast<char*>(block) - alignment, alignment + header->size, alignment);
 }
 
 int PoolOfBlock(const void* block)
 {
-    if (!block || !g_running.load(std::memory_order_acquire))
-        return -1;
-    return PoolHeapIndexOf(block);
+    const cPoolBlockHeader* header = LiveHeaderOf(block);
+    return header ? header->pool : -1;
 }
 
 void* XmlAlloc(std::size_t size)
 {
-    return AllocFromSlot(cMemoryManager::GetPool(kXmlPool), size);
+    return AllocPoolBlock(kXmlPool, size, kHeaderBytes);
 }
 
 void* XmlRealloc(void* block, std::size_t size)
@@ -143,7 +195,13 @@ void* XmlRealloc(void* block, std::size_t size)
         FreeToPool(block);
         return nullptr;
     }
-    return PoolHeapRealloc(block, size);
+    const cPoolBlockHeader* header = HeaderOf(block);
+    void* resized = AllocPoolBlock(header->pool, size, std::size_t{1} << header->alignmentLog2);
+    if (!resized)
+        return nullptr;
+    std::memcpy(resized, block, std::min<std::size_t>(size, header->size));
+    FreeToPool(block);
+    return resized;
 }
 
 void XmlFree(void* block)
@@ -153,6 +211,6 @@ void XmlFree(void* block)
 
 const cTimeOrigin& GetTimeOrigin()
 {
-    EnsureRunning();
+    LiveGeneration();
     return g_timeOrigin;
 }

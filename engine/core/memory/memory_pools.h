@@ -1,6 +1,6 @@
 #pragma once
 // The engine's twenty memory pools. Every allocation of the program names a pool; a block
-// remembers the pool it came from, so releasing needs no pool index.
+// carries its pool in a 16-byte header in front of it, so releasing needs no pool index.
 //
 // Pool 0 is the default (operator new), 2 the XML parser and zlib, 8 messages and timers,
 // 10 string buffers, 13 the class registry; see memory_pools.cpp for the full table.
@@ -28,9 +28,9 @@ public:
     // Starts the manager when it is not running.
     static cMemoryPool* GetPool(int index);
     static bool IsRunning();
-    // Destroys every heap (slot 19 down to 0) with all blocks still in it; later releases are
-    // ignored, a later allocation starts a fresh manager. Blocks of the old manager must not
-    // be released once a fresh one runs.
+    // Stops the manager: every later release is ignored, also once a later allocation has
+    // started a fresh manager. The memory still allocated is not freed: statics destroyed at
+    // process exit may still read it, and the system reclaims it with the process.
     static void Shutdown();
 };
 
@@ -51,8 +51,8 @@ void* AllocFromSlot(cMemoryPool* pool, std::size_t size);
 // Returns a block to the heap that owns it. Null, and anything after shutdown, is ignored.
 void FreeToPool(void* block);
 
-// The pool index a live block came from (-1 for null, or while the manager is shut down).
-// A diagnostic: release builds look the block up under the allocator's global lock.
+// The pool index a live block came from: -1 for null, while the manager is shut down, and for
+// a block handed out before the last shutdown.
 int PoolOfBlock(const void* block);
 
 // The XML parser's memory functions: pool 2, current pool word untouched. XmlRealloc resizes

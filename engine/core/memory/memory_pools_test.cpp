@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 
 #if defined(BRISOLT_SANITIZE)
 // Lets an impossible request fail with null instead of aborting, as the release heap does.
@@ -179,31 +179,46 @@ TEST(MemoryPools, TimeOriginIsFixedOnce)
     EXPECT_EQ(GetTimeOrigin().startCounter, start);
 }
 
-// Shutting down discards every pool, including the test framework's own memory, so it runs in
-// a child process that reports through its exit code alone.
-int ShutdownThenRestart()
+// Runs in a child process: a shutdown stops releases for the rest of the process.
+int ShutdownKeepsBlocksAndRestarts()
 {
-    void* block = AllocFromPool(5, 32);
+    char* block = static_cast<char*>(AllocFromPool(5, 32));
+    std::memcpy(block, "kept after shutdown", 20);
     const int64_t start = GetTimeOrigin().startCounter;
     cMemoryManager::Shutdown();
     if (cMemoryManager::IsRunning())
         return 1;
+    if (std::strcmp(block, "kept after shutdown") != 0)
+        return 2;
     FreeToPool(block);
     if (PoolOfBlock(block) != -1)
-        return 2;
+        return 3;
     void* fresh = AllocFromPool(5, 32);
     if (!cMemoryManager::IsRunning() || PoolOfBlock(fresh) != 5)
-        return 3;
-    if (GetTimeOrigin().startCounter != start)
         return 4;
+    FreeToPool(block);
+    if (PoolOfBlock(block) != -1 || std::strcmp(block, "kept after shutdown") != 0)
+        return 5;
+    if (GetTimeOrigin().startCounter != start)
+        return 6;
     FreeToPool(fresh);
     return 0;
 }
 
-TEST(MemoryPoolsDeathTest, ReleaseAfterShutdownIsIgnoredAndAllocationRestarts)
+// A shutdown keeps every block readable and ignores its release, also once a fresh manager
+// runs. The child ends with a second shutdown and a normal exit, as a program does: statics
+// destroyed afterwards still read their memory, which the sanitizers would report (use after
+// free, or blocks left unreachable) through the exit code.
+TEST(MemoryPoolsDeathTest, ShutdownKeepsBlocksIgnoresTheirReleaseAndAllocationRestarts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(_exit(ShutdownThenRestart()), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            const int result = ShutdownKeepsBlocksAndRestarts();
+            cMemoryManager::Shutdown();
+            std::exit(result);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "engine/core/memory/memory_pools.h"
 
-#include "engine/core/memory/pool_heap.h"
+#include "engine/core/memory/pool_block.h"
 
 #include <new>
 
@@ -16,13 +16,10 @@ constexpr std::size_t kDefaultAlignment = 16;
 void* NewBlock(std::size_t size, std::size_t alignment)
 {
     SetCurrentPoolIndex(0);
-    const cMemoryPool* pool = cMemoryManager::GetPool(0);
     if (size == 0)
         size = 1;
-    if (alignment < kDefaultAlignment)
-        alignment = kDefaultAlignment;
     for (;;) {
-        if (void* block = PoolHeapAlloc(*pool, size, alignment))
+        if (void* block = AllocPoolBlock(0, size, alignment))
             return block;
         std::new_handler handler = std::get_new_handler();
         if (!handler)

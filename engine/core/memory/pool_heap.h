@@ -1,7 +1,9 @@
 #pragma once
 // The heap behind each memory pool: jemalloc arenas in release builds, a malloc-backed heap
 // under the sanitizers so that AddressSanitizer sees every pool block. Used only by the
-// memory manager; every function here assumes the caller has started the manager.
+// memory manager, which puts the block header in front of the caller's bytes (pool_block.h).
+// A heap is made once per process and kept across manager restarts; shutting the manager down
+// frees nothing, since statics destroyed later may still read their memory.
 
 #include <cstddef>
 
@@ -9,13 +11,9 @@ struct cMemoryPool;
 
 // Creates the heap of one pool and stores its handle in `pool.heap`; false when it cannot.
 bool PoolHeapCreate(cMemoryPool& pool);
-// Discards the pool's heap and every block still allocated from it.
-void PoolHeapDestroy(cMemoryPool& pool);
 
-// `alignment` is a power of two, at least 16. Size 0 is not passed. Null when exhausted.
-void* PoolHeapAlloc(const cMemoryPool& pool, std::size_t size, std::size_t alignment);
-// Resizes a live block within its own heap (size > 0); null when exhausted, the block kept.
-void* PoolHeapRealloc(void* block, std::size_t size);
-void  PoolHeapFree(void* block);
-// Index of the pool whose heap owns a live block.
-int   PoolHeapIndexOf(const void* block);
+// `heap` is the pool's handle from PoolHeapCreate; `alignment` is a power of two, at least 16;
+// `bytes` (> 16) counts the header too. Null when exhausted. A block is released with the same
+// pool index, bytes and alignment it was allocated with.
+void* PoolHeapAlloc(int poolIndex, unsigned heap, std::size_t bytes, std::size_t alignment);
+void  PoolHeapFree(int poolIndex, void* base, std::size_t bytes, std::size_t alignment);

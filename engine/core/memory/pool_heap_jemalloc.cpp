@@ -1,9 +1,12 @@
 // Release builds: each pool is one jemalloc arena.
 //
 // jemalloc's automatic thread cache serves any arena from one set of bins, so a request for
-// pool 5 could be handed a cached block of pool 0. Each thread therefore keeps explicit caches:
-// one per pool for allocation, filled only from that pool's arena, and one for releases, which
-// hands nothing out and returns its blocks to their own arenas in batches.
+// pool 5 could be handed a cached block of pool 0. Each thread therefore keeps caches of its
+// own, one set per pool, and a released block always goes to the set of its own pool:
+//  - small blocks sit in the thread's size-class free lists, popped and pushed without a call
+//    into jemalloc (the path of nearly every allocation of the engine);
+//  - larger or over-aligned blocks, and the free lists' misses and overflow, go through one
+//    explicit jemalloc cache per pool, which fills only from that pool's arena.
 #if defined(BRISOLT_POOLS_JEMALLOC)
 
 #include "engine/core/memory/pool_heap.h"
@@ -12,75 +15,155 @@
 
 #include <jemalloc/jemalloc.h>
 
-#include <cstdio>
-#include <mutex>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace {
 
-constexpr int kReleaseCache = kMemoryPoolCount;
-constexpr unsigned kMaxCaches = 4096;   // jemalloc's limit on explicit caches
+constexpr std::size_t kBaseAlignment = 16;   // jemalloc's alignment of every block of 16 bytes or more
+constexpr std::size_t kMaxListedBytes = 1024;
+constexpr std::size_t kListBytesCap = 16384;  // a free list holds at most this much, and at most 64 blocks
+constexpr uint32_t kMaxListedBlocks = 64;
 
-// Every live explicit cache of every thread, so that shutdown can empty them all before the
-// arenas are destroyed. Guarded by g_cacheLock.
-std::mutex g_cacheLock;
-bool g_liveCaches[kMaxCaches];
+// jemalloc's own size classes from 32 to 1024 bytes, so a listed block wastes nothing.
+constexpr int kSizeClassCount = 19;
+constexpr std::array<uint16_t, kSizeClassCount> kClassBytes = {
+    32, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640, 768, 896, 1024};
 
-// The calling thread's cache flags (MALLOCX_TCACHE(id), or MALLOCX_TCACHE_NONE when no cache
-// could be made or the thread is exiting); 0 until first use. Slot kReleaseCache is for releases.
-thread_local int t_cacheFlags[kMemoryPoolCount + 1];
-thread_local bool t_exiting = false;
+// The smallest class of at least 16 * i bytes, for i up to kMaxListedBytes / 16.
+constexpr auto kClassOfSixteenths = [] {
+    std::array<uint8_t, kMaxListedBytes / 16 + 1> classes{};
+    int sizeClass = 0;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        while (kClassBytes[sizeClass] < i * 16)
+            ++sizeClass;
+        classes[i] = static_cast<uint8_t>(sizeClass);
+    }
+    return classes;
+}();
 
-unsigned CacheId(int flags)
+inline int SizeClassOf(std::size_t bytes)
 {
-    return static_cast<unsigned>((flags >> 8) - 2);
+    return kClassOfSixteenths[(bytes + 15) / 16];
 }
 
-// Destroys the thread's caches when the thread ends; allocations after that bypass caches.
+// How many blocks one free list keeps, by size class.
+constexpr auto kListLimits = [] {
+    std::array<uint32_t, kSizeClassCount> limits{};
+    for (int sizeClass = 0; sizeClass < kSizeClassCount; ++sizeClass)
+        limits[sizeClass] = std::min<uint32_t>(kMaxListedBlocks, kListBytesCap / kClassBytes[sizeClass]);
+    return limits;
+}();
+
+// Free blocks of one pool and size class, linked through their first word. `room` is how many
+// more blocks the list takes: 0 also before the thread's caches are armed and after the thread
+// has ended, so that a release checks one word on its fast path.
+struct cFreeList {
+    void* head;
+    uint32_t room;
+};
+
+enum class eThreadCaches : uint8_t { Unused, Live, Gone };
+
+// All zero when a thread starts. t_jemallocCache holds MALLOCX_TCACHE(id), or
+// MALLOCX_TCACHE_NONE when no cache could be made or the thread is ending; 0 until first use.
+thread_local cFreeList t_freeLists[kMemoryPoolCount][kSizeClassCount];
+thread_local int t_jemallocCache[kMemoryPoolCount];
+thread_local eThreadCaches t_caches = eThreadCaches::Unused;
+
+void ReleaseThreadCaches();
+
+// Hands the thread's caches back when the thread ends; later requests bypass them.
 struct cThreadCacheGuard {
-    ~cThreadCacheGuard()
-    {
-        t_exiting = true;
-        std::lock_guard guard(g_cacheLock);
-        for (int& flags : t_cacheFlags) {
-            if (flags != 0 && flags != MALLOCX_TCACHE_NONE) {
-                unsigned id = CacheId(flags);
-                mallctl("tcache.destroy", nullptr, nullptr, &id, sizeof(id));
-                g_liveCaches[id] = false;
-            }
-            flags = MALLOCX_TCACHE_NONE;
-        }
-    }
+    ~cThreadCacheGuard() { ReleaseThreadCaches(); }
 };
 thread_local cThreadCacheGuard t_cacheGuard;
 
-int MakeCache()
+// True when the thread may keep blocks in caches; the first call arms the guard.
+bool CachesLive()
 {
-    if (t_exiting)
-        return MALLOCX_TCACHE_NONE;
-    static_cast<void>(&t_cacheGuard);
+    if (t_caches == eThreadCaches::Unused) {
+        static_cast<void>(&t_cacheGuard);
+        t_caches = eThreadCaches::Live;
+    }
+    return t_caches == eThreadCaches::Live;
+}
+
+int MakeJemallocCache()
+{
     unsigned id = 0;
     std::size_t size = sizeof(id);
-    if (mallctl("tcache.create", &id, &size, nullptr, 0) != 0 || id >= kMaxCaches)
+    if (!CachesLive() || mallctl("tcache.create", &id, &size, nullptr, 0) != 0)
         return MALLOCX_TCACHE_NONE;
-    std::lock_guard guard(g_cacheLock);
-    g_liveCaches[id] = true;
     return MALLOCX_TCACHE(id);
 }
 
-inline int CacheFlags(int slot)
+inline int JemallocCache(int poolIndex)
 {
-    int& flags = t_cacheFlags[slot];
+    int& flags = t_jemallocCache[poolIndex];
     if (flags == 0)
-        flags = MakeCache();
+        flags = MakeJemallocCache();
     return flags;
 }
 
-unsigned ArenaOf(const void* block)
+inline int AlignFlags(std::size_t alignment)
 {
-    unsigned arena = 0;
-    std::size_t size = sizeof(arena);
-    mallctl("arenas.lookup", &arena, &size, &block, sizeof(block));
-    return arena;
+    return alignment > kBaseAlignment ? MALLOCX_ALIGN(alignment) : 0;
+}
+
+inline void* Pop(cFreeList& list)
+{
+    void* block = list.head;
+    list.head = *static_cast<void**>(block);
+    ++list.room;
+    return block;
+}
+
+inline void Push(cFreeList& list, void* block)
+{
+    *static_cast<void**>(block) = list.head;
+    list.head = block;
+    --list.room;
+}
+
+void ReleaseListed(cFreeList& list, int count, int poolIndex, int sizeClass)
+{
+    for (; count > 0 && list.head; --count)
+        sdallocx(Pop(list), kClassBytes[sizeClass], JemallocCache(poolIndex));
+}
+
+// A release that finds its list without room: arms the list, or halves a full one.
+void ReleaseToFullList(int poolIndex, int sizeClass, void* base)
+{
+    cFreeList& list = t_freeLists[poolIndex][sizeClass];
+    if (!CachesLive()) {
+        sdallocx(base, kClassBytes[sizeClass], JemallocCache(poolIndex));
+        return;
+    }
+    if (list.head)
+        ReleaseListed(list, static_cast<int>(kListLimits[sizeClass] / 2), poolIndex, sizeClass);
+    else
+        list.room = kListLimits[sizeClass];
+    Push(list, base);
+}
+
+void ReleaseThreadCaches()
+{
+    t_caches = eThreadCaches::Gone;
+    for (int pool = 0; pool < kMemoryPoolCount; ++pool) {
+        for (int sizeClass = 0; sizeClass < kSizeClassCount; ++sizeClass) {
+            cFreeList& list = t_freeLists[pool][sizeClass];
+            ReleaseListed(list, static_cast<int>(kListLimits[sizeClass]), pool, sizeClass);
+            list.room = 0;
+        }
+        int& flags = t_jemallocCache[pool];
+        if (flags != 0 && flags != MALLOCX_TCACHE_NONE) {
+            unsigned id = static_cast<unsigned>((flags >> 8) - 2);
+            mallctl("tcache.destroy", nullptr, nullptr, &id, sizeof(id));
+        }
+        flags = MALLOCX_TCACHE_NONE;
+    }
 }
 
 }  // namespace
@@ -95,44 +178,30 @@ bool PoolHeapCreate(cMemoryPool& pool)
     return true;
 }
 
-void PoolHeapDestroy(cMemoryPool& pool)
+void* PoolHeapAlloc(int poolIndex, unsigned heap, std::size_t bytes, std::size_t alignment)
 {
-    {
-        std::lock_guard guard(g_cacheLock);
-        for (unsigned id = 0; id < kMaxCaches; ++id) {
-            if (g_liveCaches[id])
-                mallctl("tcache.flush", nullptr, nullptr, &id, sizeof(id));
-        }
+    if (alignment == kBaseAlignment && bytes <= kMaxListedBytes) {
+        const int sizeClass = SizeClassOf(bytes);
+        cFreeList& list = t_freeLists[poolIndex][sizeClass];
+        if (list.head)
+            return Pop(list);
+        bytes = kClassBytes[sizeClass];
     }
-    char name[40];
-    std::snprintf(name, sizeof(name), "arena.%u.destroy", pool.heap);
-    mallctl(name, nullptr, nullptr, nullptr, 0);
+    return mallocx(bytes, MALLOCX_ARENA(heap) | AlignFlags(alignment) | JemallocCache(poolIndex));
 }
 
-void* PoolHeapAlloc(const cMemoryPool& pool, std::size_t size, std::size_t alignment)
+void PoolHeapFree(int poolIndex, void* base, std::size_t bytes, std::size_t alignment)
 {
-    return mallocx(size, MALLOCX_ARENA(pool.heap) | MALLOCX_ALIGN(alignment) | CacheFlags(pool.index));
-}
-
-// Moving a block goes straight to its arena: a cache would hand the new block out of any pool.
-void* PoolHeapRealloc(void* block, std::size_t size)
-{
-    return rallocx(block, size, MALLOCX_ARENA(ArenaOf(block)) | MALLOCX_ALIGN(16) | MALLOCX_TCACHE_NONE);
-}
-
-void PoolHeapFree(void* block)
-{
-    dallocx(block, CacheFlags(kReleaseCache));
-}
-
-int PoolHeapIndexOf(const void* block)
-{
-    const unsigned arena = ArenaOf(block);
-    for (int index = 0; index < kMemoryPoolCount; ++index) {
-        if (cMemoryManager::GetPool(index)->heap == arena)
-            return index;
+    if (alignment == kBaseAlignment && bytes <= kMaxListedBytes) {
+        const int sizeClass = SizeClassOf(bytes);
+        cFreeList& list = t_freeLists[poolIndex][sizeClass];
+        if (list.room != 0)
+            Push(list, base);
+        else
+            ReleaseToFullList(poolIndex, sizeClass, base);
+        return;
     }
-    return -1;
+    sdallocx(base, bytes, AlignFlags(alignment) | JemallocCache(poolIndex));
 }
 
 #endif

@@ -1,69 +1,64 @@
-// Sanitizer builds: every pool block is its own malloc block, preceded by a header that names
-// its pool and links it into the pool's block list, so that destroying a heap frees what is
-// left in it and AddressSanitizer reports any later use.
+// Sanitizer builds: every pool block is its own malloc block, so that AddressSanitizer sees
+// each one. A link in front of the block keeps it in its pool's list until it is released:
+// blocks whose release comes after a shutdown are never freed, and the lists keep them
+// reachable so that LeakSanitizer does not report them at exit.
 #if !defined(BRISOLT_POOLS_JEMALLOC)
 
 #include "engine/core/memory/pool_heap.h"
 
 #include "engine/core/memory/memory_pools.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 namespace {
 
-// Sits directly before the caller's bytes; `offset` leads from the start of the malloc block
-// to the caller's bytes (32, or the alignment when that is larger).
-struct cBlockHeader {
-    cBlockHeader* previous;
-    cBlockHeader* next;
-    std::size_t size;
-    int32_t pool;
-    uint32_t offset;
+//   malloc block: [ max(alignment, 16) bytes, the link in the last 16 ][ the pool block's bytes ]
+struct cBlockLink {
+    cBlockLink* previous;
+    cBlockLink* next;
 };
-static_assert(sizeof(cBlockHeader) == 32);
+static_assert(sizeof(cBlockLink) == 16);
 
 // Live blocks of one pool, newest first; guarded by `lock`.
 struct cBlockList {
     std::mutex lock;
-    cBlockHeader* head = nullptr;
+    cBlockLink* head = nullptr;
 };
 
 cBlockList g_blocks[kMemoryPoolCount];
 
-cBlockHeader* HeaderOf(const void* block)
+std::size_t PrefixBytes(std::size_t alignment)
 {
-    return reinterpret_cast<cBlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(cBlockHeader));
+    return std::max(alignment, sizeof(cBlockLink));
 }
 
-void* BaseOf(cBlockHeader* header)
+cBlockLink* LinkOf(void* base)
 {
-    return reinterpret_cast<char*>(header + 1) - header->offset;
+    return static_cast<cBlockLink*>(base) - 1;
 }
 
-void Link(cBlockHeader* header)
+void Link(cBlockList& list, cBlockLink* link)
 {
-    cBlockList& list = g_blocks[header->pool];
     std::lock_guard guard(list.lock);
-    header->previous = nullptr;
-    header->next = list.head;
+    link->previous = nullptr;
+    link->next = list.head;
     if (list.head)
-        list.head->previous = header;
-    list.head = header;
+        list.head->previous = link;
+    list.head = link;
 }
 
-void Unlink(cBlockHeader* header)
+void Unlink(cBlockList& list, cBlockLink* link)
 {
-    cBlockList& list = g_blocks[header->pool];
     std::lock_guard guard(list.lock);
-    if (header->previous)
-        header->previous->next = header->next;
+    if (link->previous)
+        link->previous->next = link->next;
     else
-        list.head = header->next;
-    if (header->next)
-        header->next->previous = header->previous;
+        list.head = link->next;
+    if (link->next)
+        link->next->previous = link->previous;
 }
 
 }  // namespace
@@ -74,57 +69,23 @@ bool PoolHeapCreate(cMemoryPool& pool)
     return true;
 }
 
-void PoolHeapDestroy(cMemoryPool& pool)
+void* PoolHeapAlloc(int poolIndex, unsigned, std::size_t bytes, std::size_t alignment)
 {
-    cBlockList& list = g_blocks[pool.heap];
-    std::lock_guard guard(list.lock);
-    for (cBlockHeader* header = list.head; header;) {
-        cBlockHeader* next = header->next;
-        std::free(BaseOf(header));
-        header = next;
-    }
-    list.head = nullptr;
-}
-
-void* PoolHeapAlloc(const cMemoryPool& pool, std::size_t size, std::size_t alignment)
-{
-    const std::size_t offset = alignment > sizeof(cBlockHeader) ? alignment : sizeof(cBlockHeader);
-    if (size > SIZE_MAX - offset)
+    const std::size_t prefix = PrefixBytes(alignment);
+    if (bytes > SIZE_MAX - prefix)
         return nullptr;
-    void* base = nullptr;
-    if (posix_memalign(&base, alignment, offset + size) != 0)
+    void* start = nullptr;
+    if (posix_memalign(&start, alignment, prefix + bytes) != 0)
         return nullptr;
-    char* block = static_cast<char*>(base) + offset;
-    cBlockHeader* header = HeaderOf(block);
-    header->size = size;
-    header->pool = static_cast<int32_t>(pool.heap);
-    header->offset = static_cast<uint32_t>(offset);
-    Link(header);
-    return block;
+    void* base = static_cast<char*>(start) + prefix;
+    Link(g_blocks[poolIndex], LinkOf(base));
+    return base;
 }
 
-void* PoolHeapRealloc(void* block, std::size_t size)
+void PoolHeapFree(int poolIndex, void* base, std::size_t, std::size_t alignment)
 {
-    const cBlockHeader* header = HeaderOf(block);
-    const cMemoryPool pool{header->pool, static_cast<unsigned>(header->pool)};
-    void* resized = PoolHeapAlloc(pool, size, 16);
-    if (!resized)
-        return nullptr;
-    std::memcpy(resized, block, size < header->size ? size : header->size);
-    PoolHeapFree(block);
-    return resized;
-}
-
-void PoolHeapFree(void* block)
-{
-    cBlockHeader* header = HeaderOf(block);
-    Unlink(header);
-    std::free(BaseOf(header));
-}
-
-int PoolHeapIndexOf(const void* block)
-{
-    return HeaderOf(block)->pool;
+    Unlink(g_blocks[poolIndex], LinkOf(base));
+    std::free(static_cast<char*>(base) - PrefixBytes(alignment));
 }
 
 #endif

@@ -1,0 +1,87 @@
+// Release builds: the pools' thread caches never hand a block of one pool to another. Checked
+// against jemalloc's own record of each block's arena, not the block header.
+#if defined(BRISOLT_POOLS_JEMALLOC)
+
+#include "engine/core/memory/memory_pools.h"
+
+#include <gtest/gtest.h>
+
+#include <jemalloc/jemalloc.h>
+
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace {
+
+unsigned ArenaOf(const void* block)
+{
+    unsigned arena = 0;
+    std::size_t size = sizeof(arena);
+    mallctl("arenas.lookup", &arena, &size, &block, sizeof(block));
+    return arena;
+}
+
+bool InArenaOf(const void* block, int pool)
+{
+    return ArenaOf(block) == cMemoryManager::GetPool(pool)->heap;
+}
+
+// Sizes that reach each path: size-class free lists, their largest class, jemalloc's cache.
+const std::size_t kSizes[] = {1, 24, 200, 1000, 1008, 4000, 100000};
+
+TEST(PoolHeapJemalloc, EveryPoolHasItsOwnArena)
+{
+    for (int pool = 1; pool < kMemoryPoolCount; ++pool)
+        EXPECT_NE(cMemoryManager::GetPool(pool)->heap, cMemoryManager::GetPool(0)->heap) << "pool " << pool;
+}
+
+TEST(PoolHeapJemalloc, BlockReleasedByOnePoolIsNotHandedToAnother)
+{
+    for (std::size_t size : kSizes) {
+        for (int round = 0; round < 100; ++round) {
+            FreeToPool(AllocFromPool(0, size));
+            void* other = AllocFromPool(5, size);
+            ASSERT_TRUE(InArenaOf(other, 5)) << "size " << size << ", round " << round;
+            FreeToPool(other);
+        }
+    }
+}
+
+TEST(PoolHeapJemalloc, BlocksReleasedOnAnotherThreadStayInTheirPool)
+{
+    std::vector<void*> blocks;
+    std::thread producer([&] {
+        for (int i = 0; i < 500; ++i)
+            blocks.push_back(AllocFromPool(5, kSizes[i % std::size(kSizes)]));
+    });
+    producer.join();
+    std::thread consumer([&] {
+        for (void* block : blocks)
+            FreeToPool(block);
+        for (int i = 0; i < 500; ++i) {
+            blocks[i] = AllocFromPool(6, kSizes[i % std::size(kSizes)]);
+            EXPECT_TRUE(InArenaOf(blocks[i], 6)) << "block " << i << " of pool 6";
+        }
+        for (void* block : blocks)
+            FreeToPool(block);
+        for (int i = 0; i < 500; ++i) {
+            blocks[i] = AllocFromPool(5, kSizes[i % std::size(kSizes)]);
+            EXPECT_TRUE(InArenaOf(blocks[i], 5)) << "block " << i << " of pool 5";
+        }
+    });
+    consumer.join();
+    for (void* block : blocks)
+        FreeToPool(block);
+}
+
+TEST(PoolHeapJemalloc, OverAlignedOperatorNewUsesPoolZerosArena)
+{
+    void* block = ::operator new(300, std::align_val_t{256});
+    EXPECT_TRUE(InArenaOf(block, 0));
+    ::operator delete(block, std::align_val_t{256});
+}
+
+}  // namespace
+
+#endif
