@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/core/app/stub_content.h"
+#include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/class_registry.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cStub);

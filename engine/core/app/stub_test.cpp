@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/app/app_test_folder.h"
-#include "engine/core/app/stub_content.h"
+#include "engine/core/object/stub_content.h"
 #include "engine/core/app/win_main.h"
 
 namespace {

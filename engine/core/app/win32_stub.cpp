@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/app/main_window.h"
-#include "engine/core/app/stub_content.h"
+#include "engine/core/object/stub_content.h"
 #include "host/win32/locale.h"
 #include "host/win32/window_messages.h"
 

@@ -1,9 +1,0 @@
-#include "engine/core/app/stub_content.h"
-
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cStubContent);
-
-void cStubContent::OnRun(int, int) {}
-
-void cStubContent::Update() {}
-
-void cStubContent::Shutdown() {}
