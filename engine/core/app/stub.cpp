@@ -7,14 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/messages/message_server.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/class_registry.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cStub);
 
 namespace {
-
-cStub::MessageHook gMessageHook = nullptr;
 
 const char kStubContentPath[] = "exports/stub.exp";
 
@@ -170,11 +169,6 @@ void cStub::NotifyServersOnRun()
 void cStub::SetSuspended(bool suspended)
 {
     Suspended = suspended ? 1 : 0;
-    if (gMessageHook != nullptr)
-        gMessageHook(suspended ? 0 : 1);
-}
-
-void cStub::SetMessageHook(MessageHook hook)
-{
-    gMessageHook = hook;
+    if (cMessageServer* messages = cMessageServer::Instance())
+        messages->Send(nullptr, this, {Class()->Index(), suspended ? 0 : 1});
 }

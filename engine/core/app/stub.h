@@ -41,13 +41,10 @@ public:
     void SplitCommandLine(const cString& line);
     // OnRun (0, 0) on every server in server order.
     void NotifyServersOnRun();
-    // Focus lost or overlay shown (true) / regained (false): sets Suspended and posts the
-    // message {cStub, 0} when suspended, {cStub, 1} when resumed.
+    // Focus lost or overlay shown (true) / regained (false): sets Suspended and sends the
+    // message {cStub, 0} when suspended, {cStub, 1} when resumed, from this object with no
+    // payload, through the message server when one exists.
     void SetSuspended(bool suspended);
-
-    // Until the message server exists, the suspension messages go to this hook (null: dropped).
-    using MessageHook = void (*)(int code);
-    static void SetMessageHook(MessageHook hook);
 
     cArray<cString> Arguments;
     uint8_t Suspended = 0;      // 1 while the application has lost the focus or the overlay shows

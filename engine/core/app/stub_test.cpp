@@ -8,6 +8,8 @@
 #include "engine/core/app/app_test_folder.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/app/win_main.h"
+#include "engine/core/messages/message_server.h"
+#include "engine/core/reflection/class_registry.h"
 
 namespace {
 
@@ -170,24 +172,36 @@ TEST(StubTest, ServersRunInServerOrderAndShutDownInReverse)
     EXPECT_EQ(ServerCalls(), expected);
 }
 
-std::vector<int>& PostedCodes()
+std::vector<int>& ReceivedCodes()
 {
     static std::vector<int> codes;
     return codes;
 }
 
-TEST(StubTest, SuspensionSetsTheFlagAndPostsSuspendOrResume)
+void RecordStubMessage(cObject*, const cMessage& message)
 {
-    PostedCodes().clear();
-    cStub::SetMessageHook([](int code) { PostedCodes().push_back(code); });
+    ReceivedCodes().push_back(message.type.b);
+}
+
+TEST(StubTest, SuspensionSetsTheFlagAndSendsSuspendOrResume)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    ReceivedCodes().clear();
+    cMessageServer messages;
+    cObject receiver;
     cStub application;
+    const int32_t stubIndex = cStub::Class()->Index();
+    messages.Subscribe(&receiver, RecordStubMessage, {stubIndex, 0}, &application);
+    messages.Subscribe(&receiver, RecordStubMessage, {stubIndex, 1}, &application);
+
     EXPECT_EQ(application.Suspended, 0);
     application.SetSuspended(true);
     EXPECT_EQ(application.Suspended, 1);
     application.SetSuspended(false);
     EXPECT_EQ(application.Suspended, 0);
-    EXPECT_EQ(PostedCodes(), (std::vector<int>{0, 1}));
-    cStub::SetMessageHook(nullptr);
+    EXPECT_EQ(ReceivedCodes(), (std::vector<int>{0, 1}));
+    messages.UnsubscribeAnySender(&receiver, {stubIndex, 0});
+    messages.UnsubscribeAnySender(&receiver, {stubIndex, 1});
 }
 
 }

@@ -82,16 +82,8 @@ TEST_F(Win32StubTest, NorthAmericaIsExactlyTheUnitedStatesMexicoAndCanada)
     }
 }
 
-std::vector<int>& PostedCodes()
-{
-    static std::vector<int> codes;
-    return codes;
-}
-
 TEST_F(Win32StubTest, OverlayCallbackSuspendsAndResumesOnlyWhileRegistered)
 {
-    PostedCodes().clear();
-    cStub::SetMessageHook([](int code) { PostedCodes().push_back(code); });
     ASSERT_TRUE(SteamAPI_Init());
     {
         cWin32Stub application;
@@ -104,8 +96,6 @@ TEST_F(Win32StubTest, OverlayCallbackSuspendsAndResumesOnlyWhileRegistered)
     }
     EXPECT_EQ(steam_host::RegisteredCallbackCount(kSteamOverlayActivatedCallback), 0)
         << "the destructor unregisters the callback";
-    EXPECT_EQ(PostedCodes(), (std::vector<int>{0, 1}));
-    cStub::SetMessageHook(nullptr);
 }
 
 std::vector<UINT>& MainWindowMessages()
