@@ -145,32 +145,32 @@ int32_t PtrArrayAccessor(int32_t code, cObject** slot, Array& array, int32_t ind
 {
     bool inside = index >= 0 && index < array.Count();
     switch (code) {
-    case kPtrArrayCount:
+    case kArrayOpCount:
         return array.Count();
-    case kPtrArrayCapacity:
+    case kArrayOpCapacity:
         return array.Capacity();
-    case kPtrArrayReserve:
+    case kArrayOpReserve:
         array.Reserve(index);
         return array.Capacity();
-    case kPtrArrayInsert:
+    case kArrayOpInsert:
         if (!array.InsertAt(index, *slot)) {
             return -1;
         }
         return index < 0 ? array.Count() - 1 : index;
-    case kPtrArrayStore:
+    case kArrayOpReplace:
         if (inside) {
             array.StoreAt(index, *slot);
         }
         return 0;
-    case kPtrArrayRemove:
+    case kArrayOpRemove:
         if (inside) {
             array.RemoveAt(index);
         }
         return 0;
-    case kPtrArrayTakeOut:
+    case kArrayOpExtract:
         *slot = inside ? array.TakeOutAt(index) : nullptr;
         return 0;
-    case kPtrArrayRead:
+    case kArrayOpRead:
         *slot = inside ? array.At(index) : nullptr;
         return 0;
     default:

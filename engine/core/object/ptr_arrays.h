@@ -17,6 +17,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/array_operation.h"
 
 #include <cstdint>
 
@@ -110,19 +111,11 @@ public:
 // assigning a range of targets is std::copy_n onto the weak pointers.
 using cWPtrArray = cArray<cWPtr>;
 
-// Element operations of the array properties, addressed by code. `slot` carries the object in
-// (insert, store) or out (take out, read).
-enum cPtrArrayOperation : int32_t {
-    kPtrArrayCount = 1,      // -> count
-    kPtrArrayCapacity = 2,   // -> capacity
-    kPtrArrayReserve = 3,    // reserve `index` elements -> capacity afterwards
-    kPtrArrayInsert = 4,     // insert *slot before `index` (-1 appends) -> its index, -1 on failure
-    kPtrArrayStore = 5,      // store *slot at `index`, no reference change -> 0
-    kPtrArrayRemove = 6,     // owned: destroy; shared: release -> 0
-    kPtrArrayTakeOut = 7,    // element into *slot (owned: count 0; shared: decremented) -> 0
-    kPtrArrayRead = 8,       // element into *slot -> 0
-};
-
-// Unknown codes do nothing and give 0; an index outside the array does nothing (reads give null).
+// Accessors of the pointer-array properties, by operation code (array_operation.h). `slot`
+// carries the object in (insert, replace) or out (extract, read). Insert gives the new index or
+// -1 on failure; replace stores without any reference change; extract hands an owned element
+// back with count 0 and a shared one with its count decremented; reserve gives the capacity
+// afterwards. Other codes (memory included) do nothing and give 0; an index outside the array
+// does nothing (reads give null).
 int32_t MPtrArrayAccessor(int32_t code, cObject** slot, cMPtrArrayBase& array, int32_t index);
 int32_t SPtrArrayAccessor(int32_t code, cObject** slot, cSPtrArrayBase& array, int32_t index);

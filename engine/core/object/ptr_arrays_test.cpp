@@ -135,31 +135,31 @@ void RunAccessorCases(Accessor accessor, const AccessorCase* cases, size_t caseC
         cObject* slot = new cProbe(9, &destroyed);
         EXPECT_EQ(accessor(test.code, &slot, array, test.index), test.result) << test.why;
         EXPECT_EQ(array.Count(), test.countAfter) << test.why;
-        if (test.code == kPtrArrayRemove && test.countAfter == 2) {
+        if (test.code == kArrayOpRemove && test.countAfter == 2) {
             EXPECT_EQ(destroyed, (std::vector<int>{test.index})) << test.why;
         }
         bool slotInArray = array.IndexOf(slot) >= 0;
-        if (test.code == kPtrArrayStore && slotInArray) {
+        if (test.code == kArrayOpReplace && slotInArray) {
             array.StoreAt(array.IndexOf(slot), nullptr);  // stored without a reference
         }
-        if (!slotInArray || test.code == kPtrArrayStore) {
+        if (!slotInArray || test.code == kArrayOpReplace) {
             slot->Destroy();
         }
     }
 }
 
 const AccessorCase kAccessorCases[] = {
-    {kPtrArrayCount, 0, 3, 3, "count"},
-    {kPtrArrayCapacity, 0, 4, 3, "capacity"},
-    {kPtrArrayReserve, 10, 10, 3, "reserve gives the capacity afterwards"},
-    {kPtrArrayReserve, 2, 4, 3, "reserve never shrinks"},
-    {kPtrArrayInsert, -1, 3, 4, "append gives count - 1"},
-    {kPtrArrayInsert, 1, 1, 4, "insert gives its index"},
-    {kPtrArrayInsert, 3, 3, 4, "index equal to the count appends"},
-    {kPtrArrayInsert, 4, -1, 3, "index beyond the count is refused"},
-    {kPtrArrayRemove, 1, 0, 2, "remove"},
-    {kPtrArrayRemove, 5, 0, 3, "remove outside the array does nothing"},
-    {kPtrArrayRead, 2, 0, 3, "read"},
+    {kArrayOpCount, 0, 3, 3, "count"},
+    {kArrayOpCapacity, 0, 4, 3, "capacity"},
+    {kArrayOpReserve, 10, 10, 3, "reserve gives the capacity afterwards"},
+    {kArrayOpReserve, 2, 4, 3, "reserve never shrinks"},
+    {kArrayOpInsert, -1, 3, 4, "append gives count - 1"},
+    {kArrayOpInsert, 1, 1, 4, "insert gives its index"},
+    {kArrayOpInsert, 3, 3, 4, "index equal to the count appends"},
+    {kArrayOpInsert, 4, -1, 3, "index beyond the count is refused"},
+    {kArrayOpRemove, 1, 0, 2, "remove"},
+    {kArrayOpRemove, 5, 0, 3, "remove outside the array does nothing"},
+    {kArrayOpRead, 2, 0, 3, "read"},
     {99, 0, 0, 3, "unknown code"},
 };
 
@@ -180,18 +180,18 @@ TEST(PtrArrayAccessor, ReadAndTakeOutHandObjectsThroughTheSlot)
     auto* object = new cProbe(0, &destroyed);
     shared.PushBack(object);
     cObject* slot = nullptr;
-    SPtrArrayAccessor(kPtrArrayRead, &slot, shared, 0);
+    SPtrArrayAccessor(kArrayOpRead, &slot, shared, 0);
     EXPECT_EQ(slot, object);
     EXPECT_EQ(object->RefCount(), 1) << "reading takes no reference";
-    SPtrArrayAccessor(kPtrArrayTakeOut, &slot, shared, 0);
+    SPtrArrayAccessor(kArrayOpExtract, &slot, shared, 0);
     EXPECT_EQ(slot, object);
     EXPECT_EQ(object->RefCount(), 0) << "taken out, not destroyed";
 
     cMPtrArray<> owned;
-    MPtrArrayAccessor(kPtrArrayInsert, &slot, owned, -1);
+    MPtrArrayAccessor(kArrayOpInsert, &slot, owned, -1);
     EXPECT_EQ(object->RefCount(), -1) << "inserted into an owned array: owned";
     slot = nullptr;
-    MPtrArrayAccessor(kPtrArrayTakeOut, &slot, owned, 0);
+    MPtrArrayAccessor(kArrayOpExtract, &slot, owned, 0);
     EXPECT_EQ(slot, object);
     EXPECT_EQ(object->RefCount(), 0) << "taken out of an owned array";
     EXPECT_TRUE(destroyed.empty());

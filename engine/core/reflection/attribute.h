@@ -32,7 +32,7 @@ enum : int32_t {
     kClassAttrIdealProcessor = 96,      // Int: a thread class's processor, -1 none
 };
 
-// Ids of property attributes that the program reads.
+// Ids of property attributes that the program reads, and the two that only tools read.
 enum : int32_t {
     kPropAttrOwnerPointer = 16,         // flag: the member's pointer to its owner
     kPropAttrReplacesInherited = 17,    // flag: replaces the inherited property of the same name
@@ -60,6 +60,8 @@ enum : int32_t {
     kPropAttrScale = 67,                // Float: text value = stored value / scale
     kPropAttrEnumItem = 69,             // EnumItem: the enumeration's values and names
     kPropAttrEnumObject = 70,           // EnumObject: the enumerated objects and their texts
+    kPropAttrHelp = 73,                 // String: help text, tools only
+    kPropAttrFileFilter = 94,           // String: "description|pattern" for the file picker, tools only
     kPropAttrObjectOrder = 95,          // Int: order among object properties, highest first
     kPropAttrOwnerClass = 96,           // Class: the class an owner must be or derive from
     kPropAttrTemplateLink = 97,         // String: the template property a member comes from

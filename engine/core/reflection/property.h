@@ -17,6 +17,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
+#include "engine/core/reflection/array_operation.h"
 #include "engine/core/reflection/attribute_set.h"
 #include "engine/core/text/string.h"
 
@@ -202,20 +203,6 @@ private:
     T cObject::*m_member = nullptr;
     Getter m_getter = nullptr;
     Setter m_setter = nullptr;
-};
-
-// Element operations of an array accessor: accessor(op, index, value) on the owner. Ops 9 and 10
-// do not exist; an accessor may answer 0 to the ops it has no use for.
-enum : int32_t {
-    kArrayOpCount = 1,     // -> count
-    kArrayOpCapacity = 2,  // -> capacity
-    kArrayOpReserve = 3,   // reserve at least `index` elements -> new capacity
-    kArrayOpInsert = 4,    // insert *value before `index` (-1 appends) -> its index
-    kArrayOpReplace = 5,   // element `index` becomes *value
-    kArrayOpRemove = 6,    // remove element `index` (owned objects destroyed, shared ones released)
-    kArrayOpExtract = 7,   // take element `index` out into *value, without destroying or releasing
-    kArrayOpRead = 8,      // element `index` into *value
-    kArrayOpMemory = 11,   // -> bytes used by the elements
 };
 
 // Where an array of elements E lives in its owner: an engine array member, or an accessor

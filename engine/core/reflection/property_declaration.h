@@ -21,12 +21,6 @@
 
 #include <utility>
 
-// Ids of property attributes that only tools read.
-enum : int32_t {
-    kPropAttrHelp = 73,        // String: help text
-    kPropAttrFileFilter = 94,  // String: "description|pattern" for the editor's file picker
-};
-
 class cPropertyDeclaration {
 public:
     explicit cPropertyDeclaration(cClassPropertyTable& table) : m_table(table) {}
