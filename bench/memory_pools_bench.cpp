@@ -1,5 +1,6 @@
 // Pool allocation and release against plain malloc, one and four threads. Each iteration
 // allocates a batch of blocks of mixed small sizes, then releases them in a shuffled order.
+// In a release build plain malloc is jemalloc's own, since the program links jemalloc.
 
 #include "engine/core/memory/memory_pools.h"
 
