@@ -1,10 +1,11 @@
 #pragma once
-// Small float vectors: plain aggregates of 2, 3 or 4 floats, laid out exactly as the reflected
-// value types "float2", "float3" and "float4" (8, 12 and 16 bytes, 4-byte aligned), so that
-// property kinds and Lua can copy them as raw floats. Every operation is inline and allocates
-// nothing.
+// Small float and integer vectors: plain aggregates of 2, 3 or 4 floats, laid out exactly as the
+// reflected value types "float2", "float3" and "float4" (8, 12 and 16 bytes, 4-byte aligned), so
+// that property kinds and Lua can copy them as raw floats, and their signed 32-bit integer peers.
+// Every operation is inline and allocates nothing.
 
 #include <cmath>
+#include <cstdint>
 
 struct float2 {
     float x, y;
@@ -19,6 +20,19 @@ struct float4 {
 };
 
 static_assert(sizeof(float2) == 8 && sizeof(float3) == 12 && sizeof(float4) == 16);
+
+// Small vectors of signed 32-bit integers (grid cells, counts with a minimum and a maximum).
+struct int2 {
+    int32_t x, y;
+};
+
+struct int3 {
+    int32_t x, y, z;
+};
+
+struct int4 {
+    int32_t x, y, z, w;
+};
 
 inline float2 operator+(const float2& a, const float2& b) { return {a.x + b.x, a.y + b.y}; }
 inline float2 operator-(const float2& a, const float2& b) { return {a.x - b.x, a.y - b.y}; }

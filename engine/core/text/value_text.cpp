@@ -62,14 +62,14 @@ bool ReadSign(const char16_t*& p, const char16_t* end)
     return negative;
 }
 
-// Automatic-base integer, saturating at the signed 32-bit limits. Without digits the cursor
-// stays where it was.
-int32_t ReadInteger(cTextCursor& cursor)
+// Automatic-base (else base-10) integer, saturating at the signed 32-bit limits. Without
+// digits the cursor stays where it was.
+int32_t ReadInteger(cTextCursor& cursor, bool automaticBase = true)
 {
     const char16_t* p = cursor.at;
     const bool negative = ReadSign(p, cursor.end);
     int base = 10;
-    if (p < cursor.end && *p == u'0') {
+    if (automaticBase && p < cursor.end && *p == u'0') {
         base = 8;
         if (p + 2 < cursor.end && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16) {
             base = 16;
@@ -322,6 +322,12 @@ float FloatFromText(const cStringW& text)
 {
     cTextCursor cursor = CursorAt(text, 0);
     return static_cast<float>(ReadFloat(cursor));
+}
+
+int32_t IntFromText(const cStringW& text)
+{
+    cTextCursor cursor = CursorAt(text, 0);
+    return ReadInteger(cursor, false);
 }
 
 void ParseIntegers(int count, int32_t* destination, const cStringW& text)

@@ -9,7 +9,7 @@
 // stops at the first character that cannot continue the number and gives 0 when no digit
 // follows. Floats: digits with an optional point and an optional exponent (no "inf", "nan" or
 // hexadecimal forms). Integers: automatic base ("0x" hexadecimal, leading 0 octal, else
-// decimal), saturating at the signed 32-bit limits. List parses skip exactly one character
+// decimal) unless said otherwise, saturating at the signed 32-bit limits. List parses skip exactly one character
 // after each number unless the text has ended; missing numbers read as 0.
 //
 // Nothing here allocates beyond the growth of the result string.
@@ -38,6 +38,8 @@ void FloatsToTextDigits(int digits, cStringW& string, int count, const float* fl
 
 // 0 for empty text; otherwise the text's leading number after the float rule.
 float FloatFromText(const cStringW& text);
+// The text's leading base-10 integer (a leading 0 is no octal prefix); 0 for empty text.
+int32_t IntFromText(const cStringW& text);
 
 // Read `count` numbers from the start of the text, or from `position`, which is advanced past
 // what was read (and the separators skipped).
