@@ -46,10 +46,16 @@ public:
     // Resets the weak pointers and sets kObjectDestroyed; `delete` returns the memory to its
     // pool (ignored once the memory manager has shut down).
     virtual ~cObject();
-    // Sets up the owned member objects; called with 0 right after creation through a class record.
+    // Sets up the members of the class's member-object list: each non-null member becomes
+    // member-owned (count -1), is set up in turn (array elements with 0, single members with
+    // `flag`) and gets this object as its owner. Called with 0 right after creation through a
+    // class record.
     virtual void SetupProperties(int flag);
-    // Marks the object initialised, initialises its members in class order and re-links its
-    // global-object references.
+    // Marks the object initialised, then initialises the members of the class's object-property
+    // list in list order (array elements by InitArrayMembers; attribute 32 leaves a property
+    // alone, 31 skips members already initialised), then re-links the global references that
+    // carry attribute 26 from their stored ids. Members are initialised before the code that an
+    // override runs after calling this.
     virtual void Init();
     // Deletes the object; run when the reference count reaches 0.
     virtual void Destroy();
@@ -60,7 +66,9 @@ public:
     virtual void OnLoad(bool begin, cObjectLoader* loader);
     virtual void OnChecksum(bool begin, cObjectChecksum* checksum);
     virtual void OnCopy(bool begin, const cObject* source);
-    // Bytes used by the object and what its properties hold; 0 for an object already in `visited`.
+    // The class's instance size plus every property's share (properties with attribute 30 only
+    // with kMemoryUsageShared); 0 for an object already in `visited`. A null `visited` counts
+    // with a set of its own.
     virtual uint32_t GetMemoryUsage(cObjectSet* visited, uint32_t flags) const;
 
     void AddRef() { m_refCount.fetch_add(1, std::memory_order_relaxed); }
@@ -88,6 +96,17 @@ public:
     void ResetWeakPtrs();
     cWPtr* WeakPtrHead() const { return m_weakHead; }
 
+    // Points the member's owner-pointer property at `owner`. Nothing when the member's class has
+    // none; a null owner is stored instead when the property requires an owner class (attribute
+    // 96) that the owner is not (exact) or does not derive from.
+    static void SetOwner(cObject* member, cObject* owner);
+
+    // Climbs `levels` owner pointers from `start`, then follows each '/'-separated segment of
+    // `path` through the object property (or global reference) of that name; arrays do not
+    // qualify. Null at the first missing owner, property or object; an empty path gives the
+    // object reached by climbing.
+    static cObject* ResolvePath(const char* path, cObject* start, int32_t levels);
+
     // Initialises the non-null elements of an object array: higher class attribute 65 first,
     // equal values in array order; with `skipInitialised`, elements whose Init has run are left.
     static void InitArrayMembers(cObject* const* elements, int32_t count, bool skipInitialised);
@@ -107,6 +126,8 @@ public:
 
 private:
     friend class cWPtr;
+
+    void RelinkGlobalRefs();
     template <typename>
     friend struct class_registration::cRegistrar;
 
