@@ -27,6 +27,19 @@ float Wrap(float value, float low, float high)
     return r < 0.0f ? high + r : low + r;
 }
 
+// The same in 32-bit arithmetic, wrapping on overflow. A remainder that would trap (the most
+// negative value by -1) is 0.
+int32_t Wrap(int32_t value, int32_t low, int32_t high)
+{
+    const int32_t width = static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
+    if (width == 0) {
+        return value;
+    }
+    const int32_t offset = static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(low));
+    const int32_t r = width == -1 ? 0 : offset % width;
+    return static_cast<int32_t>(static_cast<uint32_t>(r < 0 ? high : low) + static_cast<uint32_t>(r));
+}
+
 template <typename T>
 T Clamp(T value, T low, T high)
 {
@@ -69,8 +82,14 @@ void ApplyRange(const cAttributeSet& attributes, float* values, int32_t count)
 
 void ApplyRange(const cAttributeSet& attributes, int32_t* values, int32_t count)
 {
+    const auto* wrap = attributes.FindAs<cAttributeVec2>(kPropAttrWrapRange);
+    const auto* clamp = wrap != nullptr ? nullptr : attributes.FindAs<cAttributeVec2>(kPropAttrClampRange);
     for (int32_t i = 0; i < count; ++i) {
-        values[i] = static_cast<int32_t>(ApplyRange(attributes, static_cast<int64_t>(values[i])));
+        if (wrap != nullptr) {
+            values[i] = Wrap(values[i], static_cast<int32_t>(wrap->First()), static_cast<int32_t>(wrap->Second()));
+        } else if (clamp != nullptr) {
+            values[i] = Clamp(values[i], static_cast<int32_t>(clamp->First()), static_cast<int32_t>(clamp->Second()));
+        }
     }
 }
 

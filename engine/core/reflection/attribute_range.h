@@ -13,6 +13,7 @@ class cAttributeSet;
 int64_t ApplyRange(const cAttributeSet& attributes, int64_t value);
 float ApplyRange(const cAttributeSet& attributes, float value);
 void ApplyRange(const cAttributeSet& attributes, float* values, int32_t count);
+// Integer vectors: 32-bit arithmetic on the low 32 bits of the bounds, wrapping on overflow.
 void ApplyRange(const cAttributeSet& attributes, int32_t* values, int32_t count);
 
 // With a scale attribute (67) s other than 0: each value is multiplied by s when `toStored` is
