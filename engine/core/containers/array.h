@@ -179,12 +179,15 @@ bool cArray<T, G>::PushBack(T value)
     return true;
 }
 
+// When the array is full the element is built before the storage moves, so the arguments may
+// refer to elements of this array.
 template <typename T, cArrayGrowth G>
 template <typename... Args>
 T* cArray<T, G>::EmplaceBack(Args&&... args)
 {
-    if (!GrowIfFull()) {
-        return nullptr;
+    if (m_count == m_capacity) {
+        T value(std::forward<Args>(args)...);
+        return PushBack(std::move(value)) ? &Back() : nullptr;
     }
     T* element = new (&m_elements[m_count]) T(std::forward<Args>(args)...);
     ++m_count;

@@ -136,15 +136,27 @@ TEST(EngineArray, InsertOutsideZeroToCountIsRefused)
     EXPECT_EQ(array.Count(), 1);
 }
 
-TEST(EngineArray, PushingAnElementOfTheSameArraySurvivesGrowth)
+TEST(EngineArray, AppendingAnElementOfTheSameArraySurvivesGrowth)
 {
-    cArray<std::string> array;
-    for (const char* s : {"first", "b", "c", "d"}) {
-        array.PushBack(s);
+    const struct {
+        const char* why;
+        void (*append)(cArray<std::string>&);
+    } cases[] = {
+        {"push back", [](cArray<std::string>& a) { a.PushBack(a[0]); }},
+        {"emplace back", [](cArray<std::string>& a) { a.EmplaceBack(a[0]); }},
+        {"insert", [](cArray<std::string>& a) { a.Insert(a.Count(), a[0]); }},
+    };
+    for (const auto& c : cases) {
+        cArray<std::string> array;
+        for (const char* s : {"first element, longer than a small string", "b", "c", "d"}) {
+            array.PushBack(s);
+        }
+        ASSERT_EQ(array.Count(), array.Capacity());
+        c.append(array);
+        EXPECT_EQ(array.Count(), 5) << c.why;
+        EXPECT_EQ(array.Back(), "first element, longer than a small string") << c.why;
+        EXPECT_EQ(array[0], "first element, longer than a small string") << c.why;
     }
-    ASSERT_EQ(array.Count(), array.Capacity());
-    array.PushBack(array[0]);
-    EXPECT_EQ(array.Back(), "first");
 }
 
 TEST(EngineArray, SetCountReservesExactlyAndNullsNewSlots)
