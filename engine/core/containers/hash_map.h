@@ -102,7 +102,12 @@ public:
     // False before the first step, after the walk, and once the current entry was removed.
     bool IsValid() const { return m_valid; }
     Entry& Current() { return m_map->m_buckets[m_bucket][m_position]; }
-    void RemoveCurrent() { m_map->RemoveAt(m_bucket, m_position); }
+    // Removes the current entry; nothing while the iterator stands on none (IsValid() false).
+    void RemoveCurrent()
+    {
+        if (m_valid)
+            m_map->RemoveAt(m_bucket, m_position);
+    }
     cHashMap<Entry>* Map() const { return m_map; }
 
 private:

@@ -84,6 +84,52 @@ TEST(HashMap, OuterWalkSurvivesAnInnerWalkThatRemoves)
     EXPECT_EQ(outerVisits, (std::vector<int>{1, 2, 3, 4}));
 }
 
+TEST(HashMap, RemovingThroughAnIteratorWithoutACurrentEntryRemovesNothing)
+{
+    const struct {
+        const char* why;
+        void (*prepare)(cIntMap&, cHashMapIterator<cIntMap::cEntry>&);
+        int count;
+    } cases[] = {
+        {"before the first step", [](cIntMap&, cHashMapIterator<cIntMap::cEntry>&) {}, 3},
+        {"entry already removed by another iterator",
+         [](cIntMap& map, cHashMapIterator<cIntMap::cEntry>& it) {
+             it.Next();
+             it.Next();
+             cHashMapIterator<cIntMap::cEntry> other(map);
+             other.Next();
+             other.Next();
+             other.RemoveCurrent();
+         },
+         2},
+        {"entry already removed through it",
+         [](cIntMap&, cHashMapIterator<cIntMap::cEntry>& it) {
+             it.Next();
+             it.Next();
+             it.RemoveCurrent();
+         },
+         2},
+        {"map destroyed", [](cIntMap& map, cHashMapIterator<cIntMap::cEntry>& it) {
+             it.Next();
+             map.Destroy();
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        cIntMap map(1, cMemoryManager::GetPool(0));
+        for (int key : {1, 2, 3})
+            map.Insert(key, 0);
+        cHashMapIterator<cIntMap::cEntry> it(map);
+        c.prepare(map, it);
+        it.RemoveCurrent();
+        EXPECT_EQ(map.Count(), c.count) << c.why;
+        if (c.count == 2) {
+            EXPECT_NE(map.Find(1), nullptr) << c.why << ": only key 2 was removed";
+            EXPECT_NE(map.Find(3), nullptr) << c.why << ": only key 2 was removed";
+        }
+    }
+}
+
 TEST(HashMap, EqualKeysAreKeptAndTheFirstOneWins)
 {
     cIntMap map(251, cMemoryManager::GetPool(0));
