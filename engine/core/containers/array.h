@@ -104,6 +104,7 @@ public:
 
     // Growing reserves exactly n when n is not below the capacity and value-initialises the new
     // elements (null for pointers); shrinking destroys the elements cut off and keeps the storage.
+    // A negative n is refused (false, array unchanged).
     bool SetCount(int32_t n);
     // Destroys every element, frees the storage; count and capacity become 0.
     void Clear();
@@ -247,6 +248,9 @@ int32_t cArray<T, G>::IndexOf(const T& value) const
 template <typename T, cArrayGrowth G>
 bool cArray<T, G>::SetCount(int32_t n)
 {
+    if (n < 0) {
+        return false;
+    }
     if (n < m_count) {
         DestroyRange(n, m_count);
         m_count = n;

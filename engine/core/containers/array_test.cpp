@@ -171,6 +171,7 @@ TEST(EngineArray, SetCountReservesExactlyAndNullsNewSlots)
         {2, 6, 6, "growing past the capacity reserves exactly n"},
         {2, 3, 4, "growing within the capacity keeps it"},
         {3, 1, 4, "shrinking keeps the storage"},
+        {3, -1, 4, "a negative count is refused"},
     };
     for (const Case& c : cases) {
         cPtrArray<int> array;
@@ -178,8 +179,8 @@ TEST(EngineArray, SetCountReservesExactlyAndNullsNewSlots)
         for (int i = 0; i < c.from; ++i) {
             array.PushBack(&value);
         }
-        ASSERT_TRUE(array.SetCount(c.to));
-        EXPECT_EQ(array.Count(), c.to) << c.why;
+        EXPECT_EQ(array.SetCount(c.to), c.to >= 0) << c.why;
+        EXPECT_EQ(array.Count(), c.to >= 0 ? c.to : c.from) << c.why;
         EXPECT_EQ(array.Capacity(), c.capacity) << c.why;
         for (int i = c.from; i < c.to; ++i) {
             EXPECT_EQ(array[i], nullptr) << c.why;
