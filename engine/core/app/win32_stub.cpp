@@ -11,10 +11,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cWin32Stub);
 
 namespace {
 
-// Set when the main loop has sent WM_CLOSE for a quit request; never reset, so a process
-// sends at most one.
-uint8_t gCloseSent = 0;
-
 // Steam language names and primary language ids, in language-number order from 1.
 constexpr const char* kSteamLanguages[] = {"english", "french", "german", "italian", "spanish"};
 constexpr LANGID kPrimaryLanguages[] = {9, 12, 7, 16, 10};
@@ -56,10 +52,10 @@ void cWin32Stub::Run()
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     for (;;) {
-        if (IsQuitRequested() && !gCloseSent) {
+        if (IsQuitRequested() && !m_closeSent) {
             if (HWND mainWindow = GetMainWindowHandle()) {
                 SendMessageA(mainWindow, WM_CLOSE, 0, 0);
-                gCloseSent = 1;
+                m_closeSent = 1;
             }
         }
         if (!DrainWindowMessages())

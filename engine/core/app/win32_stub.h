@@ -18,8 +18,9 @@ public:
     ~cWin32Stub() override;
 
     // The main loop, until WM_QUIT: once per frame, send WM_CLOSE to the main window when a
-    // quit was requested (once per process), drain the window messages, run the Steam
-    // callbacks when Steam is up, update every server. It never sleeps.
+    // quit was requested (once per application object, so once per process), drain the
+    // window messages, run the Steam callbacks when Steam is up, update every server. It
+    // never sleeps.
     void Run() override;
     // The Steam game language when Steam is up and names one of the five languages, else the
     // primary language of the user's default language id.
@@ -45,4 +46,7 @@ private:
 
     cOverlayCallback m_overlayCallback{*this};
     bool m_overlayCallbackRegistered = false;
+    // Set when the main loop has sent WM_CLOSE for a quit request (a main window existed);
+    // never reset. The process has one application object, so it sends at most one close.
+    uint8_t m_closeSent = 0;
 };

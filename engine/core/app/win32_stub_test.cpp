@@ -148,9 +148,8 @@ TEST_F(Win32StubTest, FrameDrainsWindowMessagesRunsSteamCallbacksThenUpdatesServ
     DestroyWindow(window);
 }
 
-// The close-sent flag is process-wide and never reset: this is the one test that lets the
-// main loop send WM_CLOSE. The quitting server ends a loop that sent no close, so that a
-// repeated run fails instead of looping forever.
+// The quitting server ends a loop that sent no close, so that a missing close fails the test
+// instead of looping forever.
 TEST_F(Win32StubTest, QuitRequestsSendOneCloseToTheMainWindowAndTheLoopEndsOnQuit)
 {
     MainWindowMessages().clear();
@@ -171,9 +170,27 @@ TEST_F(Win32StubTest, QuitRequestsSendOneCloseToTheMainWindowAndTheLoopEndsOnQui
     application.RequestQuit();
     application.Run();
     SetMainWindowHandle(nullptr);
-    EXPECT_EQ(MainWindowMessages().size(), 2u) << "a later loop in the same process sends no second close";
+    EXPECT_EQ(MainWindowMessages().size(), 2u) << "a later loop of the same application sends no second close";
     EXPECT_TRUE(IsWindow(second));
     DestroyWindow(second);
+}
+
+// A quit requested while no main window exists is kept until one does.
+TEST_F(Win32StubTest, QuitBeforeTheMainWindowExistsClosesItOnceItIsThere)
+{
+    MainWindowMessages().clear();
+    cQuittingServer server;
+    cServedWin32Stub application;
+    application.AddServer(&server);
+    application.RequestQuit();
+    application.Run();
+    EXPECT_EQ(server.updates, 1) << "no window, no close: the server's quit ends the loop";
+
+    SetMainWindowHandle(win32_host::CreateHeadlessWindow(MainWindowProcedure));
+    application.Run();
+    SetMainWindowHandle(nullptr);
+    EXPECT_EQ(MainWindowMessages(), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+    EXPECT_EQ(server.updates, 1);
 }
 
 }
