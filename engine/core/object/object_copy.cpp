@@ -2,6 +2,9 @@
 
 #include "engine/core/object/object.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -9,7 +12,10 @@ constexpr int32_t kCopyMapBuckets = 571;
 
 }  // namespace
 
-cObjectCopy::cObjectCopy(uint32_t flags) : m_map(kCopyMapBuckets, cMemoryManager::GetPool(0)), m_flags(flags) {}
+cObjectCopy::cObjectCopy(uint32_t flags, int pool)
+    : m_map(kCopyMapBuckets, cMemoryManager::GetPool(0)), m_flags(flags), m_pool(pool)
+{
+}
 
 cObjectCopy::~cObjectCopy()
 {
@@ -91,9 +97,46 @@ cObject* cObjectCopy::CopyInto(const cObject* source, cObject* destination)
         entry->fixedUp = true;
         return destination;
     }
-    // The owned members are copied here by walking the object-property list of the nearest
-    // common class, once the object property kinds exist.
+    const cClassRecord* common = cClassRecord::NearestCommonClass(source->GetClass(), destination->GetClass());
+    for (const cProperty* property : common->Properties().ObjectProperties()) {
+        if (TakesPart(*property)) {
+            CopyMembers(*property, source, destination);
+        }
+    }
     return destination;
+}
+
+bool cObjectCopy::TakesPart(const cProperty& property) const
+{
+    return (m_flags & kCopyOnRequestProperties) != 0 || !property.HasAttribute(kPropAttrCopyOnRequest);
+}
+
+// Arrays go element by element, with attribute 29 only up to the destination's count.
+void cObjectCopy::CopyMembers(const cProperty& property, const cObject* source, cObject* destination)
+{
+    bool intoExisting = property.HasAttribute(kPropAttrCopyIntoExisting);
+    bool shared = property.HasAttribute(kPropAttrSharedReference);
+    auto copyMember = [&](int32_t index) {
+        const cObject* member = property.GetObject(source, index);
+        if (intoExisting) {
+            CopyInto(member, property.GetObject(destination, index));
+        } else if (shared) {
+            Share(member);
+        } else {
+            CopyNew(member, m_pool);
+        }
+    };
+    if (!property.IsArray()) {
+        copyMember(-1);
+        return;
+    }
+    int32_t count = property.GetCount(source);
+    if (intoExisting) {
+        count = std::min(count, property.GetCount(destination));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        copyMember(i);
+    }
 }
 
 void cObjectCopy::Share(const cObject* source)
@@ -114,8 +157,12 @@ void cObjectCopy::FixUp(const cObject* source)
     entry->fixedUp = true;
     cObject* copy = entry->copy;
     copy->OnCopy(true, source);
-    // Every property's copy operation runs here, over the nearest common class of source and
-    // copy, once the property kinds exist.
+    const cClassRecord* common = cClassRecord::NearestCommonClass(source->GetClass(), copy->GetClass());
+    for (const cProperty* property : common->Properties().All()) {
+        if (TakesPart(*property)) {
+            property->Copy(source, copy, *this, m_pool);
+        }
+    }
     copy->ClearFlags(kObjectFromFile);
     copy->SetFlags(kObjectCopied);
     copy->OnCopy(false, source);
@@ -129,7 +176,7 @@ cObject* RunCopy(const cObject* source, cObject* target, int pool, uint32_t flag
 {
     cObject* result = nullptr;
     {
-        cObjectCopy context(flags);
+        cObjectCopy context(flags, pool);
         if (target != nullptr) {
             context.CopyInto(source, target);
         } else {

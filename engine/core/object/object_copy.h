@@ -5,6 +5,13 @@
 // up yet, so an object referred to twice is copied once and cycles end. Copies are made first
 // (copy-new, copy-into), then fixed up from the root: each fixed-up copy gets OnCopy(true),
 // its property values, the kObjectCopied flag (kObjectFromFile cleared) and OnCopy(false).
+//
+// Copy-into walks the object-property list of the nearest common class of source and
+// destination: members of a property with attribute 29 are copied into the destination's
+// members of the same index, those with attribute 30 are shared, the others copied new. Fix-up
+// runs every property's Copy over that class's properties; the object kinds map the objects they
+// hold through the context and fix up the copies they reach. Properties with attribute 28 take
+// part only with kCopyOnRequestProperties.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/containers/hash_map.h"
@@ -12,13 +19,15 @@
 #include <cstdint>
 
 class cObject;
+class cProperty;
 
 // Context flag: also copy the properties that carry property attribute 28.
 inline constexpr uint32_t kCopyOnRequestProperties = 1;
 
 class cObjectCopy {
 public:
-    explicit cObjectCopy(uint32_t flags);
+    // Members copied new go to `pool` (-1: each source's own pool).
+    explicit cObjectCopy(uint32_t flags, int pool = -1);
     // Destroys the copies that were created but never fixed up and are held by nobody, then
     // releases the references held for the copy.
     ~cObjectCopy();
@@ -26,6 +35,7 @@ public:
     cObjectCopy& operator=(const cObjectCopy&) = delete;
 
     uint32_t Flags() const { return m_flags; }
+    int Pool() const { return m_pool; }
 
     // A new instance of the source's class in `pool` (-1: the source's own pool), filled from
     // the source. A source met before gives its existing copy. Null for a null source or when
@@ -51,10 +61,13 @@ private:
     };
     cEntry* Find(const cObject* source) const;
     cEntry* Enter(const cObject* source, cObject* copy, bool created);
+    bool TakesPart(const cProperty& property) const;
+    void CopyMembers(const cProperty& property, const cObject* source, cObject* destination);
 
     cHashMap<cEntry> m_map;
     cArray<cObject*> m_held;
     uint32_t m_flags;
+    int m_pool;
 };
 
 // A deep copy of `source`: into `target` when given, else a new object in `pool` (-1: the
