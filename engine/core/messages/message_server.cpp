@@ -94,9 +94,20 @@ cString cMessageServer::DescribeMessageType(cMessageType type)
     cString text;
     if (record == nullptr) {
         text.SetLiteral("invalid msg type");
-    } else {
-        text.Format("%s: %d", record->Name(), type.b);
+        return text;
     }
+    const cClassPropertyTable& table = record->Properties();
+    cString code;
+    code.Format("%d", type.b);
+    for (int32_t i = 0; i < table.MessageTypeCodes().Count(); ++i) {
+        if (table.MessageTypeCodes()[i] == code) {
+            cString name;
+            table.MessageTypeNames()[i].ToUTF8(name);
+            text.Format("%s: %d - %.*s", record->Name(), type.b, static_cast<int>(name.Length()), name.Text());
+            return text;
+        }
+    }
+    text.Format("%s: %d", record->Name(), type.b);
     return text;
 }
 

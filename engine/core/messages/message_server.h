@@ -80,7 +80,8 @@ public:
     // payload: the answer ("u32"), a "cWPtr" to the subject and an empty "cString".
     void SendRequest(cMessageRequest& request);
 
-    // "Class: code", or "invalid msg type" when no class has the index.
+    // "Class: code - Name" when the class names the code, else "Class: code"; "invalid msg
+    // type" when no class has the index.
     static cString DescribeMessageType(cMessageType type);
 
     // Unlinks the entry's receiver and source from their targets' weak-pointer lists.

@@ -294,10 +294,24 @@ TEST_F(MessageServer, SendRequestAsksWithTheRequestAsSenderAndTakesTheAnswer)
     EXPECT_EQ(question.Answer, 0u) << "unanswered: the answer stays cleared";
 }
 
-TEST(MessageType, DescribeNamesTheClassAndCode)
+// A class that names two of its message codes.
+class cNamingSender : public cObject {
+    BRISOLT_CLASS(cNamingSender, cObject);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        record.Properties().AddMessageTypeName(0, u"Revive");
+        record.Properties().AddMessageTypeName(-3, u"Pr\u00e9Start");
+    }
+};
+BRISOLT_REGISTER_CLASS(cNamingSender);
+
+TEST(MessageType, DescribeNamesTheClassCodeAndCodeName)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
     const int32_t index = cMessageServer::Class()->Index();
+    const int32_t naming = cNamingSender::Class()->Index();
     struct {
         cMessageType type;
         const char* expected;
@@ -305,6 +319,9 @@ TEST(MessageType, DescribeNamesTheClassAndCode)
     } const cases[] = {
         {{index, 3}, "cMessageServer: 3", "class name and code"},
         {{index, -1}, "cMessageServer: -1", "codes are signed"},
+        {{naming, 0}, "cNamingSender: 0 - Revive", "a named code adds its name"},
+        {{naming, -3}, "cNamingSender: -3 - Pr\xC3\xA9Start", "the name in UTF-8"},
+        {{naming, 1}, "cNamingSender: 1", "a code the class does not name"},
         {{0, 3}, "invalid msg type", "indices start at 1"},
         {{cClassRegistry::Global().NextClassIndex(), 0}, "invalid msg type", "past the last class"},
     };
