@@ -49,6 +49,9 @@ std::span<cObject* const> cNamedObject::GetChildren()
 
 cNamedObject* cNamedObject::FindByPath(const char* path, cNamedObject* root)
 {
+    if (path == nullptr || root == nullptr) {
+        return nullptr;
+    }
     const cString& rootName = root->GetName();
     if (std::strncmp(path, rootName.Text(), static_cast<size_t>(rootName.Length())) != 0) {
         return nullptr;

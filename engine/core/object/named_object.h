@@ -20,7 +20,8 @@ public:
     virtual std::span<cObject* const> GetChildren();
 
     // `path` starts with the root's name; each further '/'-separated segment names a child of
-    // the object reached so far (the first child of that name). Null at the first miss.
+    // the object reached so far (the first child of that name). Null at the first miss, and for
+    // a null path or root.
     static cNamedObject* FindByPath(const char* path, cNamedObject* root);
 
 private:

@@ -81,6 +81,8 @@ TEST_F(NamedObjectTest, FindByPathFollowsChildNames)
     for (const Case& c : cases) {
         EXPECT_EQ(cNamedObject::FindByPath(c.path, &root), c.expected) << c.path << ": " << c.why;
     }
+    EXPECT_EQ(cNamedObject::FindByPath("root", nullptr), nullptr) << "no root";
+    EXPECT_EQ(cNamedObject::FindByPath(nullptr, &root), nullptr) << "no path";
 }
 
 TEST_F(NamedObjectTest, ClaimByNamePairsEachObjectOnce)
