@@ -176,5 +176,6 @@ uint32_t DecodeUtf16(const char16_t*& cursor, const char16_t* end);
 // Write a code point when `room` allows; lower room and advance out. Else write nothing, false.
 // Code points of 0x200000 and above are written as U+FFFD.
 bool EncodeUtf8(uint32_t codePoint, char*& out, int32_t& room);
+// Code points above 0x10FFFF, which no pair can hold, are written as U+FFFD.
 bool EncodeUtf16(uint32_t codePoint, char16_t*& out, int32_t& room);
 int32_t Utf8Size(uint32_t codePoint);           // bytes EncodeUtf8 writes for it

@@ -93,6 +93,8 @@ bool EncodeUtf8(uint32_t codePoint, char*& out, int32_t& room)
 
 bool EncodeUtf16(uint32_t codePoint, char16_t*& out, int32_t& room)
 {
+    if (codePoint > kLastCodePoint)
+        codePoint = kReplacement;
     int32_t size = Utf16Size(codePoint);
     if (room < size)
         return false;

@@ -196,11 +196,33 @@ TEST(StringUtf, EncodersWriteOnlyWhenThereIsRoom)
         EXPECT_EQ(std::string(bytes, out), c.bytes) << c.why;
         EXPECT_EQ(room, c.room - static_cast<int32_t>(c.bytes.size())) << c.why;
     }
-    char16_t units[2];
-    char16_t* out = units;
-    int32_t room = 1;
-    EXPECT_FALSE(EncodeUtf16(0x1F600, out, room)) << "a pair needs room 2";
-    EXPECT_EQ(out, units);
+}
+
+TEST(StringUtf, Utf16EncoderWritesOnlyWhenThereIsRoom)
+{
+    const struct {
+        uint32_t codePoint;
+        int32_t room;
+        bool written;
+        std::u16string units;
+        const char* why;
+    } cases[] = {
+        {0x41, 1, true, u"A", "one unit"},
+        {0xFFFF, 1, true, u"\uFFFF", "last of the basic plane"},
+        {0x1F600, 1, false, u"", "a pair needs room 2"},
+        {0x1F600, 3, true, u"\xD83D\xDE00", "a pair, room left over"},
+        {0x10FFFF, 2, true, u"\xDBFF\xDFFF", "last code point"},
+        {0x110000, 2, true, u"\uFFFD", "out of range: replacement character"},
+        {0xFFFFFFFF, 1, true, u"\uFFFD", "out of range needs room for one unit only"},
+    };
+    for (const auto& c : cases) {
+        char16_t units[4] = {};
+        char16_t* out = units;
+        int32_t room = c.room;
+        EXPECT_EQ(EncodeUtf16(c.codePoint, out, room), c.written) << c.why;
+        EXPECT_EQ(std::u16string(units, out), c.units) << c.why;
+        EXPECT_EQ(room, c.room - static_cast<int32_t>(c.units.size())) << c.why;
+    }
 }
 
 TEST(StringUtf, CountCodePointsCountsPairsOnce)
