@@ -14,6 +14,27 @@ int32_t Utf16Size(uint32_t codePoint)
     return codePoint > 0xFFFF ? 2 : 1;
 }
 
+// Decodes [text, text + length) twice: once to size the destination by `size` of each code
+// point, once to write them with `put`; the result is terminated. Nothing to write gives the
+// empty value without a buffer.
+template <typename In, typename Dest, typename Decode, typename Size, typename Put>
+void Transcode(const In* text, int32_t length, Dest& dest, Decode decode, Size size, Put put)
+{
+    const In* end = text + length;
+    int32_t units = 0;
+    for (const In* cursor = text; cursor < end;)
+        units += size(decode(cursor, end));
+    if (units == 0) {
+        dest.ClearRelease();
+        return;
+    }
+    auto* out = dest.PrepareBuffer(units);
+    int32_t room = units;
+    for (const In* cursor = text; cursor < end && put(decode(cursor, end), out, room);) {
+    }
+    *out = 0;
+}
+
 } // namespace
 
 // Continuation bytes are not checked; 0x80..0xBF leads count as two-byte leads.
@@ -121,19 +142,7 @@ int32_t CountCodePoints(const char16_t* units, int32_t n)
 
 void cString::UTF8ToWide(cStringW& dest) const
 {
-    if (mLength == 0) {
-        dest.ClearRelease();
-        return;
-    }
-    const char* end = mText + mLength;
-    int32_t units = 0;
-    for (const char* cursor = mText; cursor < end;)
-        units += Utf16Size(DecodeUtf8(cursor, end));
-    char16_t* out = dest.PrepareBuffer(units);
-    int32_t room = units;
-    for (const char* cursor = mText; cursor < end;)
-        EncodeUtf16(DecodeUtf8(cursor, end), out, room);
-    *out = 0;
+    Transcode(mText, mLength, dest, DecodeUtf8, Utf16Size, EncodeUtf16);
 }
 
 void cString::ToWide(cStringW& dest) const
@@ -152,36 +161,16 @@ void cString::AssignWide(const char16_t* units, int32_t count)
 {
     if (count < 0)
         count = units ? static_cast<int32_t>(std::char_traits<char16_t>::length(units)) : 0;
-    const char16_t* end = units + count;
-    int32_t kept = 0;
-    for (const char16_t* cursor = units; cursor < end;)
-        kept += DecodeUtf16(cursor, end) <= 0xFF ? 1 : 0;
-    if (kept == 0) {
-        ClearRelease();
-        return;
-    }
-    char* out = PrepareBuffer(kept);
-    for (const char16_t* cursor = units; cursor < end;) {
-        uint32_t codePoint = DecodeUtf16(cursor, end);
+    auto latin1Size = [](uint32_t codePoint) { return codePoint <= 0xFF ? 1 : 0; };
+    auto putLatin1 = [](uint32_t codePoint, char*& out, int32_t&) {
         if (codePoint <= 0xFF)
             *out++ = static_cast<char>(codePoint);
-    }
-    *out = 0;
+        return true;
+    };
+    Transcode(units, count, *this, DecodeUtf16, latin1Size, putLatin1);
 }
 
 void cStringW::ToUTF8(cString& dest) const
 {
-    if (mLength == 0) {
-        dest.ClearRelease();
-        return;
-    }
-    const char16_t* end = mText + mLength;
-    int32_t bytes = 0;
-    for (const char16_t* cursor = mText; cursor < end;)
-        bytes += Utf8Size(DecodeUtf16(cursor, end));
-    char* out = dest.PrepareBuffer(bytes);
-    int32_t room = bytes;
-    for (const char16_t* cursor = mText; cursor < end && EncodeUtf8(DecodeUtf16(cursor, end), out, room);) {
-    }
-    *out = 0;
+    Transcode(mText, mLength, dest, DecodeUtf16, Utf8Size, EncodeUtf8);
 }
