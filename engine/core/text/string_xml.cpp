@@ -5,7 +5,8 @@
 
 namespace {
 
-// The replacement of a character, or null when it is written as it is.
+// The replacement of a character, or null when it is written as it is. A line feed is written
+// as its own reference, so that a reader gets a line feed back and not a carriage return.
 const char* XmlEntity(char c)
 {
     switch (c) {
