@@ -32,10 +32,7 @@ bool cFile::Open(const cString& path, uint32_t flags)
         SetError(StreamErrorOpen);
         return false;
     }
-    AddMode((flags & StreamWrite) ? StreamWrite : StreamRead);
-    if (!SetupHeaderAndCodecs(flags)) {
-        Close();
-        SetError(StreamErrorOpen);
+    if (!OpenEnvelope((flags & StreamWrite) ? StreamWrite : StreamRead, flags, [this] { Close(); })) {
         return false;
     }
     SetError(StreamErrorNone);

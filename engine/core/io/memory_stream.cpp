@@ -53,23 +53,17 @@ bool cMemoryStream::Open(uint32_t flags)
     if (direction != StreamRead && direction != StreamWrite) {
         return false;
     }
-    AddMode(direction);
     if (direction == StreamWrite) {
         m_bytes.Resize(0);
     }
     m_position = 0;
-    if (!SetupHeaderAndCodecs(flags)) {
-        Close();
-        SetError(StreamErrorOpen);
-        return false;
-    }
-    return true;
+    return OpenEnvelope(direction, flags, [this] { Close(); });
 }
 
 void cMemoryStream::Close()
 {
     Finish();
-    SetMode(kMemoryStreamClosedMode);
+    SetMode(StreamCapabilities);
 }
 
 std::size_t cMemoryStream::ReadRaw(void* dst, std::size_t count)
@@ -125,14 +119,8 @@ bool cFixMemoryStream::Open(uint32_t flags)
     if ((flags & kReadWrite) != StreamRead) {
         return false;
     }
-    AddMode(StreamRead);
     m_position = 0;
-    if (!SetupHeaderAndCodecs(flags)) {
-        Close();
-        SetError(StreamErrorOpen);
-        return false;
-    }
-    return true;
+    return OpenEnvelope(StreamRead, flags, [this] { Close(); });
 }
 
 void cFixMemoryStream::Close()
@@ -171,20 +159,14 @@ bool cNullStream::Open(uint32_t flags)
     if ((flags & kReadWrite) != StreamWrite) {
         return false;
     }
-    AddMode(StreamWrite);
     m_counter = 0;
-    if (!SetupHeaderAndCodecs(flags)) {
-        Close();
-        SetError(StreamErrorOpen);
-        return false;
-    }
-    return true;
+    return OpenEnvelope(StreamWrite, flags, [this] { Close(); });
 }
 
 void cNullStream::Close()
 {
     Finish();
-    SetMode(kMemoryStreamClosedMode);
+    SetMode(StreamCapabilities);
 }
 
 std::size_t cNullStream::WriteRaw(const void*, std::size_t count)
@@ -217,15 +199,10 @@ bool cPartStream::Open(cStream* parent, uint64_t length)
         return false;
     }
     m_parent = parent;
-    AddMode(StreamRead);
     m_length = length;
     m_consumed = 0;
-    if (!SetupHeaderAndCodecs((parent->GetMode() & StreamBinaryObjects) | StreamNoHeader)) {
-        Close();
-        SetError(StreamErrorOpen);
-        return false;
-    }
-    return true;
+    return OpenEnvelope(StreamRead, (parent->GetMode() & StreamBinaryObjects) | StreamNoHeader,
+                        [this] { Close(); });
 }
 
 void cPartStream::Close()
@@ -283,4 +260,15 @@ int64_t cPartStream::GetSizeRaw()
 int64_t cPartStream::TellRaw()
 {
     return int64_t(std::min<uint64_t>(m_consumed, INT64_MAX));
+}
+
+// A window that reaches past its parent's end holds only what the parent still has.
+int64_t cPartStream::RawBytesLeft()
+{
+    cStream* parent = Parent();
+    int64_t parentLeft = parent ? parent->GetBytesLeft() : 0;
+    if (parentLeft < 0) {
+        return -1;
+    }
+    return int64_t(std::min<uint64_t>(m_length - m_consumed, uint64_t(parentLeft)));
 }

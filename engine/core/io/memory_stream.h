@@ -4,8 +4,9 @@
 // of a given length on another stream, the entries of a package).
 //
 // Each supplies cStream's raw operations plus an Open and a Close. Every Open first runs its
-// Close, sets StreamRead or StreamWrite, then runs the envelope (cStream::SetupHeaderAndCodecs);
-// a refused envelope closes again and sets StreamErrorOpen. Close runs cStream::Finish.
+// Close, sets StreamRead or StreamWrite, then runs the envelope (cStream::OpenEnvelope); a
+// refused envelope closes again and sets StreamErrorOpen. Close runs cStream::Finish; the
+// memory and null streams are then seekable, sized and positioned (StreamCapabilities).
 
 #include "engine/core/io/byte_array.h"
 #include "engine/core/io/stream.h"
@@ -13,9 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-// Seekable, sized, positioned: what a memory stream's mode holds while closed.
-inline constexpr uint32_t kMemoryStreamClosedMode = StreamCanSeek | StreamHasSize | StreamHasPosition;
 
 class cMemoryStream : public cStream {
     BRISOLT_CLASS(cMemoryStream, cStream);
@@ -91,7 +89,8 @@ private:
 
 // A read-only window of `length` bytes on a parent stream, starting at the parent's position.
 // Reads never pass the window's end; Close skips what was not read, leaving the parent just
-// behind the window.
+// behind the window. Its bytes left (cStream::GetBytesLeft) never exceed its parent's, so a
+// window longer than the data behind it cannot vouch for a hostile string length.
 class cPartStream : public cStream {
     BRISOLT_CLASS(cPartStream, cStream);
 
@@ -106,6 +105,9 @@ public:
     std::size_t ReadRaw(void* dst, std::size_t count) override;
     int64_t GetSizeRaw() override;
     int64_t TellRaw() override;
+
+protected:
+    int64_t RawBytesLeft() override;
 
 private:
     cStream* Parent() const { return static_cast<cStream*>(m_parent.Get()); }

@@ -575,17 +575,24 @@ int64_t cStream::SetPosition(int origin, int64_t offset)
     return ChainSeek(offset, origin);
 }
 
+int64_t cStream::RawBytesLeft()
+{
+    int64_t size = GetSizeRaw();
+    int64_t position = TellRaw();
+    if (size < 0 || position < 0) {
+        return -1;
+    }
+    return std::max<int64_t>(size - position, 0);
+}
+
 int64_t cStream::GetBytesLeft()
 {
     if (!(m_mode & StreamRead)) {
         return -1;
     }
-    int64_t size = ChainSize();
-    int64_t position = ChainTell();
-    if (size < 0 || position < 0) {
-        return -1;
-    }
-    return int64_t(Buffered()) + std::max<int64_t>(size - position, 0);
+    // Behind a codec the target's bytes are not the bytes the stream delivers.
+    int64_t raw = m_codecs.Count() == 0 ? RawBytesLeft() : -1;
+    return raw < 0 ? -1 : int64_t(Buffered()) + raw;
 }
 
 // --- Copying ---------------------------------------------------------------------------------

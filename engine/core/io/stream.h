@@ -141,9 +141,27 @@ public:
 
 protected:
     void SetMode(uint32_t mode) { m_mode = mode; }
-    void AddMode(uint32_t bits) { m_mode |= bits; }
     void SetError(int32_t error) { m_error = error; }
     void SetName(const cString& name) { m_name = name; }
+
+    // Bytes the target still holds behind its raw position, -1 when it cannot tell; the base
+    // answers the raw size minus the raw position. GetBytesLeft builds on it.
+    virtual int64_t RawBytesLeft();
+
+    // The last step of every concrete stream's Open: `direction` (StreamRead or StreamWrite)
+    // joins the mode and the envelope runs. A refused envelope runs `close` and sets
+    // StreamErrorOpen.
+    template <typename CloseFn>
+    bool OpenEnvelope(uint32_t direction, uint32_t flags, CloseFn close)
+    {
+        m_mode |= direction;
+        if (SetupHeaderAndCodecs(flags)) {
+            return true;
+        }
+        close();
+        m_error = StreamErrorOpen;
+        return false;
+    }
 
 private:
     // Through the chain: the first codec when there is one, else the raw operations.

@@ -150,3 +150,34 @@ TEST(StreamHostileInput, TruncatedEnvelopesAreData)
         EXPECT_TRUE(std::equal(c.file.Bytes().begin(), c.file.Bytes().end(), back.begin())) << c.what;
     }
 }
+
+TEST(StreamHostileInput, WindowPastItsParentsEndDoesNotVouchForALength)
+{
+    // A package entry whose size reaches far past the file: a string count that fits the
+    // window but not the data behind it fails without allocating for it.
+    struct Case {
+        const char* what;
+        Reader reader;
+        FixtureBytes file;
+        uint64_t window;
+        int64_t bytesLeft;  // what the open window reports
+    } cases[] = {
+        {"8-bit length just below 2 GB, window of 4 GB", Reader::String8,
+         FixtureBytes().U32(0x7FFFFFF0).Chars("abcd"), 0xFFFFFFF0ull, 8},
+        {"wide count of 256 M code points, window of 4 GB", Reader::StringWide,
+         FixtureBytes().U32(0x10000000).U32('a'), 0xFFFFFFF0ull, 8},
+        {"a window shorter than its parent bounds the rest", Reader::String8,
+         FixtureBytes().U32(100000).Repeat('z', 100000), 70004, 70004},
+    };
+    for (const Case& c : cases) {
+        cFixMemoryStream parent(c.file.Data(), c.file.Size());
+        ASSERT_TRUE(parent.Open(StreamRead));
+        cPartStream part;
+        ASSERT_TRUE(part.Open(&parent, c.window));
+        EXPECT_EQ(part.GetBytesLeft(), c.bytesLeft) << c.what;
+        bool cleared = false;
+        EXPECT_FALSE(ReadWith(c.reader, part, cleared)) << c.what;
+        EXPECT_EQ(part.GetError(), StreamErrorRead) << c.what;
+        EXPECT_TRUE(cleared) << c.what;
+    }
+}
