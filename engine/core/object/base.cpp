@@ -1,6 +1,7 @@
 #include "engine/core/object/base.h"
 
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property.h"
 #include "engine/core/text/string.h"
 
 #include <cstring>
@@ -21,6 +22,56 @@ void cDeed::InitFromBase(cBase* base)
 {
     m_base = base;
     SetFlags(kObjectMarked);
+    if (base == nullptr) {
+        return;
+    }
+    for (const cProperty* member : GetClass()->Properties().TemplateLinked()) {
+        const auto* link = member->Attributes().FindAs<cAttributeString>(kPropAttrTemplateLink);
+        const cProperty* source = link != nullptr ? base->GetClass()->Properties().FindProperty(link->Value()) : nullptr;
+        if (source == nullptr) {
+            continue;
+        }
+        if (source->IsArray()) {
+            AppendInstances(*member, *base, *source);
+        } else {
+            InitMemberFromBase(*member, source->GetObject(base, -1));
+        }
+    }
+}
+
+// Every element of the template's array that is a template is instantiated in this object's
+// pool and appended to the member array.
+void cDeed::AppendInstances(const cProperty& member, const cBase& base, const cProperty& source)
+{
+    const int32_t count = source.GetCount(&base);
+    for (int32_t i = 0; i < count; ++i) {
+        cObject* element = source.GetObject(&base, i);
+        if (element == nullptr || !element->IsA(cBase::Class())) {
+            continue;
+        }
+        if (cDeed* instance = static_cast<cBase*>(element)->Instantiate(PoolIndex())) {
+            member.InsertObjectAt(this, -1, instance);
+        }
+    }
+}
+
+// An existing member is initialised from the template's member; without one, the template's
+// member is instantiated in this object's pool and stored.
+void cDeed::InitMemberFromBase(const cProperty& member, cObject* templateMember)
+{
+    if (templateMember == nullptr || !templateMember->IsA(cBase::Class())) {
+        return;
+    }
+    auto* memberBase = static_cast<cBase*>(templateMember);
+    if (cObject* existing = member.GetObject(this, -1)) {
+        if (existing->IsA(cDeed::Class())) {
+            static_cast<cDeed*>(existing)->InitFromBase(memberBase);
+        }
+        return;
+    }
+    if (cDeed* instance = memberBase->Instantiate(PoolIndex())) {
+        member.SetObject(this, -1, instance);
+    }
 }
 
 // Every template class inherits the companion cDeed unless it names its own.

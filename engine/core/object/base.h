@@ -10,6 +10,7 @@
 #include "engine/core/object/weak_ptr.h"
 
 class cBase;
+class cProperty;
 
 // A run-time object made from a template.
 class cDeed : public cObject {
@@ -19,10 +20,17 @@ public:
     // The template the object was made from; null before InitFromBase or once it is destroyed.
     cBase* Base() const;
 
-    // Remembers the template and marks the object (kObjectMarked) as made from one.
+    // Remembers the template and marks the object (kObjectMarked) as made from one; then makes
+    // the members that carry a template link (property attribute 97) from the template's
+    // property of the linked name: templates in an array are instantiated and appended, a single
+    // template initialises the existing member or is instantiated into an empty one. A link to
+    // a property the template's class lacks, and a template member that is no cBase, are skipped.
     virtual void InitFromBase(cBase* base);
 
 private:
+    void AppendInstances(const cProperty& member, const cBase& base, const cProperty& source);
+    void InitMemberFromBase(const cProperty& member, cObject* templateMember);
+
     cWPtr m_base;
 };
 

@@ -2,8 +2,12 @@
 
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_test_kind.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -111,6 +115,150 @@ TEST_F(Templates, InstantiateWithoutARunTimeCompanionGivesNull)
         EXPECT_EQ(base->Instantiate(-1), nullptr) << record->Name();
         base->Destroy();
     }
+}
+
+// A test stand-in for an array of owned objects: count, read and append.
+template <typename C>
+class cObjectListKind : public cTestKind {
+public:
+    cObjectListKind(const char* name, std::vector<cObject*> C::*list)
+        : cTestKind(name, kPropertyObject | kPropertyElements), m_list(list)
+    {
+    }
+    int32_t GetCount(const cObject* owner) const override
+    {
+        return static_cast<int32_t>((static_cast<const C*>(owner)->*m_list).size());
+    }
+    cObject* GetObject(const cObject* owner, int32_t index) const override
+    {
+        return (static_cast<const C*>(owner)->*m_list)[static_cast<size_t>(index)];
+    }
+    void InsertObjectAt(cObject* owner, int32_t index, cObject* object) const override
+    {
+        std::vector<cObject*>& list = static_cast<C*>(owner)->*m_list;
+        list.insert(index < 0 ? list.end() : list.begin() + index, object);
+    }
+
+private:
+    std::vector<cObject*> C::*m_list;
+};
+
+// A car template holds wheel templates (and a rock, which is no template) and a hull template;
+// the run-time car links its Wheels, Body and Trailer to the template's Wheels, Hull and
+// Trailer, which the template class lacks.
+class cWheel : public cDeed {
+    BRISOLT_CLASS(cWheel, cDeed);
+};
+class cHull : public cDeed {
+    BRISOLT_CLASS(cHull, cDeed);
+};
+class cWheelBase : public cBase {
+    BRISOLT_CLASS(cWheelBase, cBase);
+};
+class cHullBase : public cBase {
+    BRISOLT_CLASS(cHullBase, cBase);
+};
+class cCarBase : public cBase {
+    BRISOLT_CLASS(cCarBase, cBase);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cObjectListKind<cCarBase>>("Wheels", &cCarBase::wheels);
+        declare.Add<cTestObjectKind>("Hull", &cCarBase::hull);
+    }
+    std::vector<cObject*> wheels;
+    cObject* hull = nullptr;
+};
+class cCar : public cDeed {
+    BRISOLT_CLASS(cCar, cDeed);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cObjectListKind<cCar>>("Wheels", &cCar::wheels).Attribute<cAttributeString>("Wheels", kPropAttrTemplateLink);
+        declare.Add<cTestObjectKind>("Body", &cCar::body).Attribute<cAttributeString>("Hull", kPropAttrTemplateLink);
+        declare.Add<cTestObjectKind>("Trailer", &cCar::trailer).Attribute<cAttributeString>("Trailer", kPropAttrTemplateLink);
+    }
+    std::vector<cObject*> wheels;
+    cObject* body = nullptr;
+    cObject* trailer = nullptr;
+};
+
+BRISOLT_REGISTER_CLASS(cWheel);
+BRISOLT_REGISTER_CLASS(cHull);
+BRISOLT_REGISTER_CLASS(cWheelBase);
+BRISOLT_REGISTER_CLASS(cHullBase);
+BRISOLT_REGISTER_CLASS(cCarBase);
+BRISOLT_REGISTER_CLASS(cCar);
+
+class TemplateMembers : public Templates {
+protected:
+    void SetUp() override
+    {
+        carBase = static_cast<cCarBase*>(MakeTemplate(cCarBase::Class(), 0));
+        for (int i = 0; i < 2; ++i) {
+            carBase->wheels.push_back(MakeTemplate(cWheelBase::Class(), 0));
+        }
+        carBase->wheels.insert(carBase->wheels.begin() + 1, cClassRecord::CreateInstance(cRock::Class(), 0));
+        carBase->hull = MakeTemplate(cHullBase::Class(), 0);
+    }
+    void TearDown() override
+    {
+        for (cObject* wheel : carBase->wheels) {
+            wheel->Destroy();
+        }
+        carBase->hull->Destroy();
+        carBase->Destroy();
+    }
+    static void DestroyCar(cCar* car)
+    {
+        for (cObject* wheel : car->wheels) {
+            wheel->Destroy();
+        }
+        if (car->body != nullptr) {
+            car->body->Destroy();
+        }
+        car->Destroy();
+    }
+
+    cCarBase* carBase = nullptr;
+};
+
+TEST_F(TemplateMembers, LinkedMembersAreInstantiatedFromTheTemplatesProperties)
+{
+    auto* car = static_cast<cCar*>(carBase->Instantiate(5));
+    ASSERT_NE(car, nullptr);
+
+    ASSERT_EQ(car->wheels.size(), 2u) << "the rock in the template's array is no template";
+    const cObject* wheelTemplates[] = {carBase->wheels[0], carBase->wheels[2]};
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(car->wheels[i]->GetClass(), cWheel::Class());
+        EXPECT_EQ(static_cast<cDeed*>(car->wheels[i])->Base(), wheelTemplates[i]) << "in the template's order";
+        EXPECT_EQ(car->wheels[i]->PoolIndex(), 5) << "in the car's pool";
+    }
+    ASSERT_NE(car->body, nullptr);
+    EXPECT_EQ(car->body->GetClass(), cHull::Class());
+    EXPECT_EQ(static_cast<cDeed*>(car->body)->Base(), carBase->hull);
+    EXPECT_EQ(car->trailer, nullptr) << "the template's class has no Trailer";
+    DestroyCar(car);
+}
+
+TEST_F(TemplateMembers, AnExistingMemberIsInitialisedFromTheTemplateMember)
+{
+    auto* car = static_cast<cCar*>(cClassRecord::CreateInstance(cCar::Class(), 0));
+    auto* body = static_cast<cHull*>(cClassRecord::CreateInstance(cHull::Class(), 0));
+    car->body = body;
+    car->InitFromBase(carBase);
+    EXPECT_EQ(car->body, body) << "kept, not replaced";
+    EXPECT_EQ(body->Base(), carBase->hull);
+
+    car->InitFromBase(nullptr);
+    EXPECT_EQ(car->Base(), nullptr) << "a null template links nothing";
+    EXPECT_EQ(car->wheels.size(), 2u);
+    DestroyCar(car);
 }
 
 }  // namespace
