@@ -37,7 +37,7 @@ std::size_t cLZ4Codec::ReadFromNext(uint8_t* dst, std::size_t count)
 bool cLZ4Codec::NextBlock()
 {
     m_readPos = m_blockSize = 0;
-    uint8_t header[kBlockHeaderSize];
+    uint8_t header[kBlockHeaderSize] = {};   // a header cut short decodes no stale bytes
     std::size_t got = ReadFromNext(header, kBlockHeaderSize);
     uint32_t compressed = LoadU32BE(header);
     uint32_t decompressed = LoadU32BE(header + 4);
@@ -79,19 +79,4 @@ std::size_t cLZ4Codec::Write(const void*, std::size_t)
 bool cLZ4Codec::Flush()
 {
     return true;
-}
-
-int64_t cLZ4Codec::GetSize()
-{
-    return -1;
-}
-
-int64_t cLZ4Codec::Tell()
-{
-    return -1;
-}
-
-int64_t cLZ4Codec::Seek(int64_t, int)
-{
-    return -1;
 }

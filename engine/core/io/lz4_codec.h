@@ -8,8 +8,9 @@
 // The content ends where the next block header would begin. A header cut short, a size above
 // the buffers, a block cut short or one that does not decode to exactly d bytes stops the
 // codec for good: reads then come back short and the stream reports a read error.
-// The codec only decodes: opening it for writing fails. It cannot seek or tell its size or
-// position. Both buffers live in the codec; reading allocates nothing.
+// The codec only decodes: opening it for writing fails. Its allowed-mode mask clears
+// StreamCapabilities: it cannot seek or tell its size or position. Both buffers live in the
+// codec; reading allocates nothing.
 
 #include "engine/core/io/stream_codec.h"
 
@@ -32,9 +33,6 @@ public:
     // Takes nothing: there is no LZ4 writer.
     std::size_t Write(const void* src, std::size_t count) override;
     bool Flush() override;
-    int64_t GetSize() override;
-    int64_t Tell() override;
-    int64_t Seek(int64_t offset, int origin) override;
 
 private:
     // Reads and decodes the next block; false at the end of the content or when it is broken.

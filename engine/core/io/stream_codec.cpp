@@ -39,22 +39,24 @@ bool cStreamCodec::Flush()
     return next ? next->Flush() : true;
 }
 
+// A codec whose mask clears a capability answers -1 for it: the bytes behind it are not the
+// bytes the stream delivers.
 int64_t cStreamCodec::GetSize()
 {
     cStreamCodec* next = Next();
-    return next ? next->GetSize() : -1;
+    return next && (m_allowedModeMask & StreamHasSize) ? next->GetSize() : -1;
 }
 
 int64_t cStreamCodec::Tell()
 {
     cStreamCodec* next = Next();
-    return next ? next->Tell() : -1;
+    return next && (m_allowedModeMask & StreamHasPosition) ? next->Tell() : -1;
 }
 
 int64_t cStreamCodec::Seek(int64_t offset, int origin)
 {
     cStreamCodec* next = Next();
-    return next ? next->Seek(offset, origin) : -1;
+    return next && (m_allowedModeMask & StreamCanSeek) ? next->Seek(offset, origin) : -1;
 }
 
 cLoopbackCodec::cLoopbackCodec(cStream* stream) : m_stream(stream) {}

@@ -10,7 +10,7 @@
 // flags and the codec behind it; each codec reaches the next through a weak pointer. The base
 // passes every operation on to the next codec. After opening, the stream's mode is ANDed with
 // each codec's allowed-mode mask: a codec that cannot seek or tell its size clears
-// StreamCapabilities (0x1C) there.
+// StreamCapabilities (0x1C) there, and the base then answers -1 for what the mask clears.
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
@@ -33,8 +33,9 @@ public:
     virtual std::size_t Read(void* dst, std::size_t count);         // bytes delivered
     virtual std::size_t Write(const void* src, std::size_t count);  // bytes taken
     virtual bool Flush();
-    virtual int64_t GetSize();                                      // -1: not available
-    virtual int64_t Tell();                                         // -1: not available
+    // The next codec's answer, or -1 when there is none or the mask clears the capability.
+    virtual int64_t GetSize();
+    virtual int64_t Tell();
     virtual int64_t Seek(int64_t offset, int origin);               // new position or -1
 
     uint32_t GetMode() const { return m_mode; }

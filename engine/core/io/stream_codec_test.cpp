@@ -1,6 +1,7 @@
 #include "engine/core/io/stream_codec.h"
 
 #include "engine/core/io/memory_stream.h"
+#include "engine/core/reflection/class_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +48,32 @@ TEST(StreamCodec, ChainWithoutItsTargetAnswersNothing)
     delete stream;
     EXPECT_EQ(loopback.Write(&byte, 1), 0u) << "the stream is gone: the weak pointer reads null";
     EXPECT_EQ(loopback.GetSize(), -1);
+}
+
+TEST(StreamCodec, CompressionCodecsAnswerNoSizePositionOrSeek)
+{
+    // The target behind them has all three; the compressed bytes are not the delivered ones.
+    cMemoryStream target;
+    ASSERT_TRUE(target.Open(StreamWrite | StreamNoHeader));
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    target.Write(sizeof bytes, bytes);
+    target.Close();
+    ASSERT_TRUE(target.Open(StreamRead | StreamNoHeader));
+    cLoopbackCodec loopback(&target);
+    ASSERT_TRUE(loopback.Open(StreamRead, nullptr));
+    ASSERT_EQ(loopback.GetSize(), 4);
+
+    const char* const names[] = {"cZLibCodec", "cLZ4Codec"};
+    for (const char* name : names) {
+        const cClassRecord* record = cClassRegistry::Global().FindClass(name);
+        ASSERT_NE(record, nullptr) << name;
+        auto* codec = static_cast<cStreamCodec*>(cClassRecord::CreateInstance(record, 0));
+        ASSERT_NE(codec, nullptr) << name;
+        ASSERT_TRUE(codec->Open(StreamRead, &loopback)) << name;
+        EXPECT_EQ(codec->GetAllowedModeMask() & StreamCapabilities, 0u) << name;
+        EXPECT_EQ(codec->GetSize(), -1) << name;
+        EXPECT_EQ(codec->Tell(), -1) << name;
+        EXPECT_EQ(codec->Seek(0, SeekBegin), -1) << name;
+        codec->Destroy();
+    }
 }

@@ -114,19 +114,3 @@ TEST(StreamEnvelope, WritingBuildsTheHeaderFromTheCallersFlags)
         EXPECT_EQ(BytesOf(stream), c.expected) << c.what;
     }
 }
-
-TEST(StreamEnvelope, CompressionFlagWithoutItsCodecFailsTheOpen)
-{
-    // The compression codecs are made by class name; a header that asks for one this program
-    // does not have refuses the open rather than passing compressed bytes off as data.
-    cMemoryStream stream;
-    ASSERT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    FixtureBytes file = FixtureBytes().Envelope(0x02);
-    stream.Write(file.Size(), file.Data());
-    stream.Close();
-    if (cClassRegistry::Global().FindClass("cZLibCodec") != nullptr) {
-        GTEST_SKIP() << "a zlib codec is registered";
-    }
-    EXPECT_FALSE(stream.Open(StreamRead));
-    EXPECT_EQ(stream.GetError(), StreamErrorOpen);
-}

@@ -160,18 +160,3 @@ bool cZLibCodec::Flush()
     }
     return DrainOutput();
 }
-
-int64_t cZLibCodec::GetSize()
-{
-    return -1;
-}
-
-int64_t cZLibCodec::Tell()
-{
-    return -1;
-}
-
-int64_t cZLibCodec::Seek(int64_t, int)
-{
-    return -1;
-}

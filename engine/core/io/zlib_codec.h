@@ -7,7 +7,8 @@
 // written, so the content ends after the last flush point. Reading inflates (window bits -15)
 // everything up to the end of the underlying bytes; the end of the deflate stream or a data
 // error stops it for good, and the read comes back short.
-// zlib's memory comes from pool 2. The codec cannot seek or tell its size or position.
+// zlib's memory comes from pool 2. Its allowed-mode mask clears StreamCapabilities: the codec
+// cannot seek or tell its size or position.
 
 #include "engine/core/io/stream_codec.h"
 
@@ -33,9 +34,6 @@ public:
     std::size_t Write(const void* src, std::size_t count) override;
     // A full flush point, then everything gathered goes to the next codec.
     bool Flush() override;
-    int64_t GetSize() override;
-    int64_t Tell() override;
-    int64_t Seek(int64_t offset, int origin) override;
 
 private:
     enum class eState { Idle, Deflating, Inflating, InflateDone };
