@@ -4,6 +4,7 @@
 #include "engine/core/reflection/attribute_set.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -49,48 +50,58 @@ T Clamp(T value, T low, T high)
     return value > high ? high : value;
 }
 
+// The pair of a range attribute in the values' type: floats for floats, else the integers.
+template <typename T>
+void Bounds(const cAttributeVec2& range, T& low, T& high)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        low = range.FirstFloat();
+        high = range.SecondFloat();
+    } else {
+        low = static_cast<T>(range.First());
+        high = static_cast<T>(range.Second());
+    }
+}
+
+// Wraps by attribute 65, else clamps by 64; the attributes are looked up once for all values.
+template <typename T>
+void AdjustToRange(const cAttributeSet& attributes, T* values, int32_t count)
+{
+    const auto* wrap = attributes.FindAs<cAttributeVec2>(kPropAttrWrapRange);
+    const auto* range = wrap != nullptr ? wrap : attributes.FindAs<cAttributeVec2>(kPropAttrClampRange);
+    if (range == nullptr) {
+        return;
+    }
+    T low;
+    T high;
+    Bounds(*range, low, high);
+    for (int32_t i = 0; i < count; ++i) {
+        values[i] = wrap != nullptr ? Wrap(values[i], low, high) : Clamp(values[i], low, high);
+    }
+}
+
 }  // namespace
 
 int64_t ApplyRange(const cAttributeSet& attributes, int64_t value)
 {
-    if (const auto* wrap = attributes.FindAs<cAttributeVec2>(kPropAttrWrapRange)) {
-        return Wrap(value, wrap->First(), wrap->Second());
-    }
-    if (const auto* clamp = attributes.FindAs<cAttributeVec2>(kPropAttrClampRange)) {
-        return Clamp(value, clamp->First(), clamp->Second());
-    }
+    AdjustToRange(attributes, &value, 1);
     return value;
 }
 
 float ApplyRange(const cAttributeSet& attributes, float value)
 {
-    if (const auto* wrap = attributes.FindAs<cAttributeVec2>(kPropAttrWrapRange)) {
-        return Wrap(value, wrap->FirstFloat(), wrap->SecondFloat());
-    }
-    if (const auto* clamp = attributes.FindAs<cAttributeVec2>(kPropAttrClampRange)) {
-        return Clamp(value, clamp->FirstFloat(), clamp->SecondFloat());
-    }
+    AdjustToRange(attributes, &value, 1);
     return value;
 }
 
 void ApplyRange(const cAttributeSet& attributes, float* values, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        values[i] = ApplyRange(attributes, values[i]);
-    }
+    AdjustToRange(attributes, values, count);
 }
 
 void ApplyRange(const cAttributeSet& attributes, int32_t* values, int32_t count)
 {
-    const auto* wrap = attributes.FindAs<cAttributeVec2>(kPropAttrWrapRange);
-    const auto* clamp = wrap != nullptr ? nullptr : attributes.FindAs<cAttributeVec2>(kPropAttrClampRange);
-    for (int32_t i = 0; i < count; ++i) {
-        if (wrap != nullptr) {
-            values[i] = Wrap(values[i], static_cast<int32_t>(wrap->First()), static_cast<int32_t>(wrap->Second()));
-        } else if (clamp != nullptr) {
-            values[i] = Clamp(values[i], static_cast<int32_t>(clamp->First()), static_cast<int32_t>(clamp->Second()));
-        }
-    }
+    AdjustToRange(attributes, values, count);
 }
 
 void ApplyScale(const cAttributeSet& attributes, float* values, int32_t count, bool toStored)
