@@ -1,0 +1,272 @@
+// The string and array readers and writers of cStream: 8-bit and wide strings, arrays of
+// 16-bit and 32-bit values. Counts read from a stream are never trusted: a string larger than
+// the stream can still hold fails the read without allocating for it.
+
+#include "engine/core/io/stream.h"
+
+#include "engine/core/io/byte_array.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Strings up to this size are allocated at once whatever the stream can tell about its size.
+constexpr std::size_t kTrustedStringBytes = 64 * 1024;
+// The most characters a string value can hold.
+constexpr uint64_t kMaxStringUnits = INT32_MAX - 4;
+
+}  // namespace
+
+// Writes out exactly 16 KB of a buffer filled to at least that and moves the spilled bytes to
+// the front. A short write loses the buffer.
+bool cStream::WriteFullBlock()
+{
+    if (ChainWrite(m_buffer, kBufferSize) < kBufferSize) {
+        m_fill = 0;
+        m_error = StreamErrorFlush;
+        return false;
+    }
+    m_fill -= kBufferSize;
+    std::memmove(m_buffer, m_buffer + kBufferSize, m_fill);
+    return true;
+}
+
+template <typename Unit>
+bool cStream::WriteUnits(const Unit* src, std::size_t n)
+{
+    if (!(m_mode & StreamWrite)) {
+        m_error = StreamErrorWrite;
+        return false;
+    }
+    while (n > 0) {
+        if (m_fill >= kBufferSize && !WriteFullBlock()) {
+            return false;
+        }
+        // Every value that starts below the mark; the last one may end in the spill room.
+        std::size_t batch = std::min(n, (kBufferSize - m_fill + sizeof(Unit) - 1) / sizeof(Unit));
+        uint8_t* out = m_buffer + m_fill;
+        for (std::size_t i = 0; i < batch; ++i, out += sizeof(Unit)) {
+            if constexpr (sizeof(Unit) == 2) {
+                out[0] = uint8_t(src[i] >> 8);
+                out[1] = uint8_t(src[i]);
+            } else {
+                StoreU32BE(out, src[i]);
+            }
+        }
+        m_fill += batch * sizeof(Unit);
+        src += batch;
+        n -= batch;
+    }
+    return m_fill < kBufferSize || WriteFullBlock();
+}
+
+bool cStream::WriteWideChars(const uint16_t* src, std::size_t n)
+{
+    return WriteUnits(src, n);
+}
+
+bool cStream::WriteU32Array(const uint32_t* src, std::size_t n)
+{
+    return WriteUnits(src, n);
+}
+
+template <typename Unit>
+std::size_t cStream::ReadUnits(Unit* dst, std::size_t n)
+{
+    if (!(m_mode & StreamRead)) {
+        m_error = StreamErrorRead;
+        return 0;
+    }
+    if (n > SIZE_MAX / sizeof(Unit)) {
+        n = SIZE_MAX / sizeof(Unit);
+    }
+    auto* bytes = reinterpret_cast<uint8_t*>(dst);
+    std::size_t got = Read(n * sizeof(Unit), bytes);
+    std::size_t whole = got / sizeof(Unit);
+    std::size_t partial = got % sizeof(Unit);
+    if (partial) {
+        // Only a short read leaves a partial value, and a short read leaves the buffer empty.
+        std::memcpy(m_buffer, bytes + whole * sizeof(Unit), partial);
+        m_readPos = 0;
+        m_fill = partial;
+    }
+    for (std::size_t i = 0; i < whole; ++i) {
+        const uint8_t* p = bytes + i * sizeof(Unit);
+        if constexpr (sizeof(Unit) == 2) {
+            dst[i] = static_cast<Unit>(p[0] << 8 | p[1]);
+        } else {
+            dst[i] = LoadU32BE(p);
+        }
+    }
+    return whole;
+}
+
+std::size_t cStream::ReadWideChars(uint16_t* dst, std::size_t n)
+{
+    return ReadUnits(dst, n);
+}
+
+std::size_t cStream::ReadU32Array(uint32_t* dst, std::size_t n)
+{
+    return ReadUnits(dst, n);
+}
+
+bool cStream::WriteStringW(const cStringW& value)
+{
+    const char16_t* units = value.Text();
+    int32_t length = value.Length();
+    uint32_t count = static_cast<uint32_t>(CountCodePoints(units, length));
+    if (!WriteU32(count)) {
+        return false;
+    }
+    int32_t i = 0;
+    for (uint32_t written = 0; written < count && i < length; ++written) {
+        uint32_t u = units[i++];
+        if (u >= 0xD800 && u <= 0xDFFF && i < length) {
+            uint32_t v = units[i++];
+            u = (u - 0xD800) * 0x400 + (v - 0xDC00) + 0x10000;
+        }
+        if (m_fill >= kBufferSize && !WriteFullBlock()) {
+            return false;
+        }
+        StoreU32BE(m_buffer + m_fill, u);
+        m_fill += 4;
+    }
+    return m_fill < kBufferSize || WriteFullBlock();
+}
+
+// How string data of `bytes` is read: small strings at once; larger ones at once when the
+// stream can tell it holds them, staged when it cannot tell, and not at all (read error) when
+// it can tell it holds fewer.
+cStream::eStringRead cStream::PlanStringRead(uint64_t bytes)
+{
+    if (bytes <= kTrustedStringBytes) {
+        return eStringRead::Direct;
+    }
+    int64_t left = GetBytesLeft();
+    if (left < 0) {
+        return eStringRead::Staged;
+    }
+    if (uint64_t(left) < bytes) {
+        m_error = StreamErrorRead;
+        return eStringRead::TooLong;
+    }
+    return eStringRead::Direct;
+}
+
+// Reads `bytes` into a staging array that grows with what actually arrives, so that a count
+// the stream cannot back allocates no more than twice what came.
+bool cStream::ReadStaged(std::size_t bytes, cByteArray& staging)
+{
+    std::size_t done = 0;
+    while (done < bytes) {
+        std::size_t step = std::min(bytes - done, std::max(kTrustedStringBytes, done));
+        if (!staging.Resize(done + step)) {
+            m_error = StreamErrorRead;
+            return false;
+        }
+        if (Read(step, staging.GetData() + done) != step) {
+            return false;
+        }
+        done += step;
+    }
+    return true;
+}
+
+bool cStream::ReadString(cString& value)
+{
+    uint32_t length = 0;
+    if (!ReadU32(length)) {
+        return false;
+    }
+    if (length == 0) {
+        value.Clear();
+        return true;
+    }
+    bool ok = false;
+    switch (length <= kMaxStringUnits ? PlanStringRead(length) : eStringRead::TooLong) {
+    case eStringRead::Direct:
+        ok = Read(length, value.PrepareBuffer(int32_t(length))) == length;
+        break;
+    case eStringRead::Staged: {
+        cByteArray staging;
+        ok = ReadStaged(length, staging);
+        if (ok) {
+            value.Assign(reinterpret_cast<const char*>(staging.GetData()), int32_t(length));
+        }
+        break;
+    }
+    case eStringRead::TooLong:
+        m_error = StreamErrorRead;
+        break;
+    }
+    if (!ok) {
+        value.Clear();
+    }
+    return ok;
+}
+
+namespace {
+
+// Converts `count` big-endian UTF-32 code points stored at the front of `units` into UTF-16 in
+// place, stopping at a 0. Room for 2 * count + 1 units. Returns the units produced.
+int32_t CodePointsToUtf16(char16_t* units, uint32_t count)
+{
+    const auto* in = reinterpret_cast<const uint8_t*>(units);
+    char16_t* out = units;
+    int32_t room = int32_t(2 * count + 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t c = LoadU32BE(in + 4 * std::size_t(i));
+        if (c == 0) {
+            break;
+        }
+        EncodeUtf16(c, out, room);
+    }
+    return int32_t(out - units);
+}
+
+}  // namespace
+
+bool cStream::ReadStringW(cStringW& value)
+{
+    uint32_t count = 0;
+    if (!ReadU32(count)) {
+        return false;
+    }
+    if (count == 0) {
+        value.ClearKeepBuffer();
+        return true;
+    }
+    // Room for 2 * count + 1 units; the code points are read into that very storage.
+    uint64_t units = uint64_t(count) * 2 + 1;
+    std::size_t bytes = std::size_t(count) * 4;
+    bool ok = false;
+    switch (units <= kMaxStringUnits ? PlanStringRead(bytes) : eStringRead::TooLong) {
+    case eStringRead::Direct: {
+        char16_t* storage = value.PrepareBuffer(int32_t(units));
+        ok = Read(bytes, storage) == bytes;
+        if (ok) {
+            value.SetLength(CodePointsToUtf16(storage, count));
+        }
+        break;
+    }
+    case eStringRead::Staged: {
+        cByteArray staging;
+        ok = ReadStaged(bytes, staging);
+        if (ok) {
+            char16_t* storage = value.PrepareBuffer(int32_t(units));
+            std::memcpy(storage, staging.GetData(), bytes);
+            value.SetLength(CodePointsToUtf16(storage, count));
+        }
+        break;
+    }
+    case eStringRead::TooLong:
+        m_error = StreamErrorRead;
+        break;
+    }
+    if (!ok) {
+        value.ClearKeepBuffer();
+    }
+    return ok;
+}
