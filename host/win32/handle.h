@@ -10,7 +10,8 @@ struct cHostObject {
     virtual ~cHostObject() = default;
 };
 
-// Destroys the object; null and INVALID_HANDLE_VALUE give FALSE.
+// Destroys the object; null, INVALID_HANDLE_VALUE and the pseudo handles of the current
+// process and thread give FALSE and destroy nothing.
 BOOL CloseHandle(HANDLE handle);
 
 DWORD GetLastError();
