@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,17 +33,12 @@ std::string Narrow(const cStringW& text)
 }
 
 // The bytes a property writes for the owner's value.
-std::vector<uint8_t> Written(const cProperty& property, const cObject& owner)
+template <typename Kind>
+std::vector<uint8_t> Written(const Kind& property, const cObject& owner)
 {
     cMemoryStream stream;
-    stream.Open(StreamWrite | StreamNoHeader);
-    bool written = false;
-    if (const auto* f3 = dynamic_cast<const cPropertyFloat3*>(&property)) {
-        written = f3->WriteBinary(&owner, stream);
-    } else if (const auto* i3 = dynamic_cast<const cPropertyInt3*>(&property)) {
-        written = i3->WriteBinary(&owner, stream);
-    }
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
+    EXPECT_TRUE(property.WriteBinary(&owner, stream));
     stream.Close();
     const cByteArray& bytes = stream.GetBytes();
     return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
@@ -112,7 +106,7 @@ TEST(PropertyVectorBinary, ComponentsAreBigEndianWordsAndReadBack)
         const cPropertyInt3 voxel("Voxel", &cVectorOwner::voxel);
         const cProperty& property = c.isFloat ? static_cast<const cProperty&>(position) : voxel;
         property.FromString(&owner, -1, cStringW(c.text));
-        EXPECT_EQ(Written(property, owner), c.bytes.Bytes()) << c.why;
+        EXPECT_EQ(c.isFloat ? Written(position, owner) : Written(voxel, owner), c.bytes.Bytes()) << c.why;
 
         cFixMemoryStream stream(c.bytes.Data(), c.bytes.Size());
         ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
