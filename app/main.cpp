@@ -1,5 +1,5 @@
 // The process entry: hands the arguments to the engine's entry point as one UTF-16 command
-// line, each argument that holds a blank in double quotes.
+// line, each argument that holds a blank, or is empty, in double quotes.
 
 #include "engine/core/app/win_main.h"
 #include "engine/core/text/string.h"
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             line.AppendCStr(" ");
-        bool quoted = std::strchr(argv[i], ' ') != nullptr;
+        bool quoted = argv[i][0] == '\0' || std::strchr(argv[i], ' ') != nullptr;
         if (quoted)
             line.AppendCStr("\"");
         line.AppendCStr(argv[i]);
