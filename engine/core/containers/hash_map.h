@@ -344,6 +344,10 @@ void cHashMap<Entry>::Destroy()
 
 // ---- cHashMapIterator ----
 
+// The map holds the address of a live iterator only until the iterator's destructor unlinks it
+// (or the map detaches it); the compiler cannot see that pairing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
 template <typename Entry>
 cHashMapIterator<Entry>::cHashMapIterator(cHashMap<Entry>& map, int32_t bucket, bool wholeMap)
     : m_next(map.m_iterators)
@@ -356,6 +360,7 @@ cHashMapIterator<Entry>::cHashMapIterator(cHashMap<Entry>& map, int32_t bucket, 
         m_next->m_link = &m_next;
     map.m_iterators = this;
 }
+#pragma GCC diagnostic pop
 
 template <typename Entry>
 cHashMapIterator<Entry>::~cHashMapIterator()
