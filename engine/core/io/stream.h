@@ -183,6 +183,7 @@ private:
     enum class eStringRead { Direct, Staged, TooLong };
     eStringRead PlanStringRead(uint64_t bytes);
     bool ReadStaged(std::size_t bytes, cByteArray& staging);
+    template <typename Prepare> bool ReadStringBytes(uint64_t bytes, uint64_t units, Prepare prepare);
     enum class eEnvelope { Plain, Header, Refused };
     eEnvelope ReadEnvelope(uint32_t& flags);
     bool WriteEnvelope(uint32_t flags);

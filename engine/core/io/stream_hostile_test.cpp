@@ -98,15 +98,26 @@ TEST(StreamHostileInput, LargeGenuineStringsStillReadWithoutASize)
 {
     // The staged path must not lose bytes between its growing steps.
     std::string text(300000, 'q');
+    std::u16string wide(100000, u'w');
     for (std::size_t i = 0; i < text.size(); i += 997) {
         text[i] = char('a' + i % 26);
     }
-    FixtureBytes file = FixtureBytes().String8(text.c_str()).U8(0x77);
+    for (std::size_t i = 0; i < wide.size(); i += 991) {
+        wide[i] = char16_t(0x400 + i % 200);
+    }
+    FixtureBytes file = FixtureBytes().String8(text.c_str()).U32(uint32_t(wide.size()));
+    for (char16_t unit : wide) {
+        file.U32(unit);
+    }
+    file.U8(0x77);
     UnsizedStream stream(file.Bytes());
     cString value;
+    cStringW wideValue;
     uint8_t next = 0;
     EXPECT_TRUE(stream.ReadString(value));
     EXPECT_TRUE(value.EqualsCStr(text.c_str()));
+    EXPECT_TRUE(stream.ReadStringW(wideValue));
+    EXPECT_TRUE(wideValue == cStringW(wide.c_str()));
     EXPECT_TRUE(stream.ReadU8(next));
     EXPECT_EQ(next, 0x77);
 }

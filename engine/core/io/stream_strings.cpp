@@ -174,6 +174,29 @@ bool cStream::ReadStaged(std::size_t bytes, cByteArray& staging)
     return true;
 }
 
+// Reads `bytes` of string data for a string of `units` characters into the storage that
+// `prepare` gives. Storage is prepared only for bytes the stream holds or has already staged.
+template <typename Prepare>
+bool cStream::ReadStringBytes(uint64_t bytes, uint64_t units, Prepare prepare)
+{
+    switch (units <= kMaxStringUnits ? PlanStringRead(bytes) : eStringRead::TooLong) {
+    case eStringRead::Direct:
+        return Read(std::size_t(bytes), prepare()) == bytes;
+    case eStringRead::Staged: {
+        cByteArray staging;
+        if (!ReadStaged(std::size_t(bytes), staging)) {
+            return false;
+        }
+        std::memcpy(prepare(), staging.GetData(), std::size_t(bytes));
+        return true;
+    }
+    case eStringRead::TooLong:
+        break;
+    }
+    m_error = StreamErrorRead;
+    return false;
+}
+
 bool cStream::ReadString(cString& value)
 {
     uint32_t length = 0;
@@ -184,27 +207,11 @@ bool cStream::ReadString(cString& value)
         value.Clear();
         return true;
     }
-    bool ok = false;
-    switch (length <= kMaxStringUnits ? PlanStringRead(length) : eStringRead::TooLong) {
-    case eStringRead::Direct:
-        ok = Read(length, value.PrepareBuffer(int32_t(length))) == length;
-        break;
-    case eStringRead::Staged: {
-        cByteArray staging;
-        ok = ReadStaged(length, staging);
-        if (ok) {
-            value.Assign(reinterpret_cast<const char*>(staging.GetData()), int32_t(length));
-        }
-        break;
-    }
-    case eStringRead::TooLong:
-        m_error = StreamErrorRead;
-        break;
-    }
-    if (!ok) {
+    if (!ReadStringBytes(length, length, [&] { return value.PrepareBuffer(int32_t(length)); })) {
         value.Clear();
+        return false;
     }
-    return ok;
+    return true;
 }
 
 namespace {
@@ -240,33 +247,15 @@ bool cStream::ReadStringW(cStringW& value)
     }
     // Room for 2 * count + 1 units; the code points are read into that very storage.
     uint64_t units = uint64_t(count) * 2 + 1;
-    std::size_t bytes = std::size_t(count) * 4;
-    bool ok = false;
-    switch (units <= kMaxStringUnits ? PlanStringRead(bytes) : eStringRead::TooLong) {
-    case eStringRead::Direct: {
-        char16_t* storage = value.PrepareBuffer(int32_t(units));
-        ok = Read(bytes, storage) == bytes;
-        if (ok) {
-            value.SetLength(CodePointsToUtf16(storage, count));
-        }
-        break;
-    }
-    case eStringRead::Staged: {
-        cByteArray staging;
-        ok = ReadStaged(bytes, staging);
-        if (ok) {
-            char16_t* storage = value.PrepareBuffer(int32_t(units));
-            std::memcpy(storage, staging.GetData(), bytes);
-            value.SetLength(CodePointsToUtf16(storage, count));
-        }
-        break;
-    }
-    case eStringRead::TooLong:
-        m_error = StreamErrorRead;
-        break;
-    }
+    char16_t* storage = nullptr;
+    bool ok = ReadStringBytes(uint64_t(count) * 4, units, [&] {
+        storage = value.PrepareBuffer(int32_t(units));
+        return storage;
+    });
     if (!ok) {
         value.ClearKeepBuffer();
+        return false;
     }
-    return ok;
+    value.SetLength(CodePointsToUtf16(storage, count));
+    return true;
 }
