@@ -58,6 +58,9 @@ cObject* cMPtrArrayBase::TakeOutAt(int32_t index)
 
 bool cMPtrArrayBase::ResizeRange(int32_t newCount)
 {
+    if (newCount < 0) {
+        return false;
+    }
     while (Count() > newCount) {
         cObject* object = m_elements.Back();
         m_elements.PopBack();
@@ -120,7 +123,7 @@ cObject* cSPtrArrayBase::TakeOutAt(int32_t index)
 
 bool cSPtrArrayBase::Resize(int32_t newCount)
 {
-    if (!m_elements.Reserve(newCount)) {
+    if (newCount < 0 || !m_elements.Reserve(newCount)) {
         return false;
     }
     while (Count() > newCount) {

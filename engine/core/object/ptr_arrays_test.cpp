@@ -40,6 +40,8 @@ TEST(OwnedPtrArray, PushBackMarksOwnedAndRemovalDestroys)
     array.ResizeRange(3);
     EXPECT_EQ(array[1], nullptr);
     EXPECT_EQ(array[2], nullptr);
+    EXPECT_FALSE(array.ResizeRange(-1)) << "a negative count is refused";
+    EXPECT_EQ(array.Count(), 3);
 }
 
 TEST(OwnedPtrArray, DestroyingTheArrayDestroysItsObjects)
@@ -98,6 +100,8 @@ TEST(SharedPtrArray, ResizingDownReleasesTheCutOffReferences)
     std::sort(destroyed.begin(), destroyed.end());
     EXPECT_EQ(destroyed, (std::vector<int>{2, 3})) << "objects held nowhere else are destroyed";
     EXPECT_EQ(shared->RefCount(), 1) << "an object held elsewhere loses one reference";
+    EXPECT_FALSE(array.Resize(-1)) << "a negative count is refused";
+    EXPECT_EQ(array.Count(), 2);
     shared->Release();
 }
 
