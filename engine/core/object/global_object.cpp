@@ -5,8 +5,8 @@
 BRISOLT_REGISTER_CLASS(cGlobalObject);
 BRISOLT_REGISTER_CLASS(cGlobalObjectID);
 
-// The GlobalID property (attributes 3, 23, 28; read through GetGlobalID, written through
-// SetGlobalID) is declared with the property kinds.
+// The GlobalID property (kind cPropertyU32; attributes 3, 23, 28; read through GetGlobalID,
+// written through SetGlobalID; a plain member on cGlobalObjectID) is declared with that kind.
 
 cGlobalObject::~cGlobalObject()
 {

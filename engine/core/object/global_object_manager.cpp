@@ -1,10 +1,17 @@
 #include "engine/core/object/global_object_manager.h"
 
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_int.h"
 #include "host/win32/local_time.h"
 
 BRISOLT_REGISTER_CLASS(cGlobalObjectManager);
 
-// The CounterID and DateID properties are declared with the property kinds.
+void cGlobalObjectManager::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyInt>("CounterID", &cGlobalObjectManager::CounterID);
+    declare.Add<cPropertyInt>("DateID", &cGlobalObjectManager::DateID);
+}
 
 cGlobalObjectManager::cGlobalObjectManager()
     : m_objects(4091, cMemoryManager::GetPool(0))
@@ -20,16 +27,16 @@ cGlobalObjectManager::~cGlobalObjectManager()
     }
 }
 
-uint32_t cGlobalObjectManager::DayNumber(int year, int month, int day)
+int32_t cGlobalObjectManager::DayNumber(int year, int month, int day)
 {
-    return static_cast<uint32_t>((year - 2008) * 371 + (month - 1) * 31 + (day - 1));
+    return (year - 2008) * 371 + (month - 1) * 31 + (day - 1);
 }
 
 void cGlobalObjectManager::Init()
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    const uint32_t today = DayNumber(now.wYear, now.wMonth, now.wDay);
+    const int32_t today = DayNumber(now.wYear, now.wMonth, now.wDay);
     if (today != DateID) {
         DateID = today;
         CounterID = 0;
@@ -39,9 +46,10 @@ void cGlobalObjectManager::Init()
 
 uint32_t cGlobalObjectManager::GenerateID()
 {
+    // Unsigned arithmetic: loaded values may be anything, and ids wrap rather than overflow.
     for (;;) {
-        const uint32_t id = DateID * 4096 + CounterID;
-        ++CounterID;
+        const uint32_t id = static_cast<uint32_t>(DateID) * 4096 + static_cast<uint32_t>(CounterID);
+        CounterID = static_cast<int32_t>(static_cast<uint32_t>(CounterID) + 1);
         if (Find(m_objects, id) == nullptr && Find(m_names, id) == nullptr) {
             return id;
         }

@@ -19,6 +19,8 @@ class cGlobalObjectManager : public cStubContent {
     BRISOLT_CLASS(cGlobalObjectManager, cStubContent);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     cGlobalObjectManager();
     ~cGlobalObjectManager() override;
 
@@ -27,12 +29,12 @@ public:
 
     // (year - 2008) x 371 + (month - 1) x 31 + (day - 1): 1 January 2008 is 0; with 371 days a
     // year, 31 December and the next 1 January share a number.
-    static uint32_t DayNumber(int year, int month, int day);
+    static int32_t DayNumber(int year, int month, int day);
 
     // Takes the day number of the local date; a new day restarts CounterID at 0.
     void Init() override;
 
-    // The next DateID x 4096 + CounterID that neither table holds.
+    // The next DateID x 4096 + CounterID (32-bit wrapping) that neither table holds.
     uint32_t GenerateID();
 
     // The object table, then the name table; null for 0 or an id nothing holds.
@@ -46,9 +48,9 @@ public:
     void AddName(uint32_t id, cGlobalObject* resource);
     void RemoveName(uint32_t id, const cGlobalObject* resource);
 
-    // Properties, loaded with the server.
-    uint32_t CounterID = 0;     // ids issued on the day DateID
-    uint32_t DateID = 0;        // day number of the day the counter counts
+    // Integer properties, loaded with the server.
+    int32_t CounterID = 0;      // ids issued on the day DateID
+    int32_t DateID = 0;         // day number of the day the counter counts
 
 private:
     using cTable = cIntHashMap<cGlobalObject*, uint32_t>;

@@ -1,11 +1,15 @@
 #include "engine/core/object/global_object.h"
 
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_int.h"
 #include "host/win32/local_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <climits>
+#include <string>
 
 namespace {
 
@@ -29,7 +33,7 @@ TEST(GlobalObjectManager, DayNumberCountsDaysFromTheFirstOf2008WithShortYears)
 {
     struct {
         int year, month, day;
-        uint32_t expected;
+        int32_t expected;
         const char* why;
     } const cases[] = {
         {2008, 1, 1, 0, "the first day"},
@@ -49,9 +53,9 @@ TEST(GlobalObjectManager, DayNumberCountsDaysFromTheFirstOf2008WithShortYears)
 TEST_F(GlobalObjects, InitRestartsTheCounterOnlyWhenTheDayNumberChanges)
 {
     struct {
-        uint32_t storedDate, storedCounter;
+        int32_t storedDate, storedCounter;
         SYSTEMTIME today;
-        uint32_t expectedDate, expectedCounter;
+        int32_t expectedDate, expectedCounter;
         const char* why;
     } const cases[] = {
         {371, 40, Date(2009, 12, 31), 742, 0, "a new day restarts the counter"},
@@ -82,7 +86,7 @@ TEST_F(GlobalObjects, GenerateIdCountsUpAndSkipsIdsEitherTableHolds)
 
     EXPECT_EQ(manager.GenerateID(), first);
     EXPECT_EQ(manager.GenerateID(), first + 3) << "ids held in the object and name tables are skipped";
-    EXPECT_EQ(manager.CounterID, 4u);
+    EXPECT_EQ(manager.CounterID, 4);
     manager.RemoveName(first + 2, &resource);
 }
 
@@ -161,13 +165,49 @@ TEST_F(GlobalObjects, AGlobalObjectIdKeepsItsIdUnregistered)
     auto* fresh = new cGlobalObjectID();
     fresh->Init();
     EXPECT_EQ(fresh->GetGlobalID(), 0u) << "Init generates no id";
-    EXPECT_EQ(manager.CounterID, 0u);
+    EXPECT_EQ(manager.CounterID, 0);
 
     cGlobalObject holder;
     holder.SetGlobalID(5);
     delete object;
     EXPECT_EQ(manager.FindObject(5), &holder) << "destroying it unregisters nothing";
     delete fresh;
+}
+
+TEST_F(GlobalObjects, GenerateIdWrapsInsteadOfOverflowingOnLoadedExtremes)
+{
+    manager.DateID = -1;
+    manager.CounterID = INT32_MAX;
+    EXPECT_EQ(manager.GenerateID(), 0xFFFFF000u + 0x7FFFFFFFu) << "32-bit wrapping of -1 x 4096 + INT32_MAX";
+    EXPECT_EQ(manager.CounterID, INT32_MIN) << "the counter wraps";
+}
+
+TEST(GlobalObjectManagerProperties, CounterAndDateAreIntegersReadAndWrittenAtTheMembers)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cPropertyList& all = cGlobalObjectManager::Class()->Properties().All();
+    ASSERT_EQ(all.Count(), 2);
+    struct Case {
+        const char* name;
+        int32_t cGlobalObjectManager::*member;
+        const char16_t* text;
+        int32_t value;
+    } const cases[] = {
+        {"CounterID", &cGlobalObjectManager::CounterID, u"4095", 4095},
+        {"DateID", &cGlobalObjectManager::DateID, u"6583", 6583},
+    };
+    for (int32_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        const cProperty* property = all[i];
+        EXPECT_TRUE(property->Name().EqualsCStr(c.name)) << "declared in field order: " << c.name;
+        EXPECT_EQ(property->GetClass(), cPropertyInt::Class()) << c.name;
+
+        cGlobalObjectManager manager;
+        property->FromString(&manager, -1, cStringW(c.text));
+        EXPECT_EQ(manager.*c.member, c.value) << c.name << ": the text reaches the member";
+        const cStringW text = property->ToString(&manager, -1);
+        EXPECT_EQ(std::u16string(text.Text(), text.Length()), c.text) << c.name << ": the member reads back";
+    }
 }
 
 TEST(GlobalObject, WithoutAManagerIdsAreOnlyStored)

@@ -1,9 +1,22 @@
 #include "engine/core/object/platform_object.h"
 
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_float_array.h"
+
 BRISOLT_REGISTER_CLASS(cPlatformObject);
 
-// The GammaValues property (attribute 90 = {0, 2}) and the inheriting Name are declared with
-// the property kinds.
+namespace {
+
+constexpr int32_t kPropAttrToolPair = 90;   // Vec2: a pair carried for tools
+
+}  // namespace
+
+// The inheriting Name is declared once the inherited property kind exists.
+void cPlatformObject::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyFloatArray>("GammaValues", &cPlatformObject::GammaValues).Attribute<cAttributeVec2>(kPropAttrToolPair, 0.0, 2.0);
+}
 
 cPlatformObject::cPlatformObject() : GammaValues(cMemoryManager::GetPool(5))
 {

@@ -9,6 +9,8 @@ class cPlatformObject : public cNamedObject {
     BRISOLT_CLASS(cPlatformObject, cNamedObject);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     // The seven default gamma values, from 0.8 to 1.2.
     cPlatformObject();
 

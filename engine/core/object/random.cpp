@@ -1,8 +1,19 @@
 #include "engine/core/object/random.h"
 
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_int.h"
+
 #include <cstring>
 
 BRISOLT_REGISTER_CLASS(cRandom);
+
+// MT, the state array behind AccessState (attribute 20), is declared after Index once the
+// 32-bit integer array kind exists.
+void cRandom::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyInt>("Index", &cRandom::m_index);
+}
 
 namespace {
 

@@ -15,6 +15,8 @@ class cRandom : public cObject {
     BRISOLT_CLASS(cRandom, cObject);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     static constexpr int32_t kStateSize = 624;
     static constexpr int32_t kUnseeded = 625;
     static constexpr uint32_t kDefaultSeed = 5489;

@@ -1,8 +1,12 @@
 #include "engine/core/object/random.h"
 
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_int.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -107,6 +111,32 @@ TEST(Random, IndexOutsideTheStateRegeneratesInsteadOfReadingOutOfBounds)
         EXPECT_EQ(random.Next(), 3499211612u) << "index " << index << " acts as 624";
         EXPECT_EQ(random.Index(), 1);
     }
+}
+
+TEST(RandomProperties, IndexIsAnIntegerAtTheMemberAndCarriesTheSequenceOver)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cPropertyList& all = cRandom::Class()->Properties().All();
+    ASSERT_EQ(all.Count(), 1);
+    const cProperty* index = all[0];
+    EXPECT_TRUE(index->Name().EqualsCStr("Index"));
+    EXPECT_EQ(index->GetClass(), cPropertyInt::Class());
+
+    cRandom source;
+    source.Seed(5489);
+    source.Next();
+    source.Next();
+    const cStringW text = index->ToString(&source, -1);
+    EXPECT_EQ(std::u16string(text.Text(), text.Length()), u"2");
+
+    cRandom copy;
+    copy.Seed(5489);
+    copy.Next();
+    index->FromString(&copy, -1, cStringW(u"0"));
+    EXPECT_EQ(copy.Index(), 0) << "the text reaches the member";
+    EXPECT_EQ(copy.Next(), 3499211612u) << "the first word again: the text moved the position back";
+    index->FromString(&copy, -1, text);
+    EXPECT_EQ(copy.Next(), source.Next()) << "the stored position continues the source's sequence";
 }
 
 }  // namespace
