@@ -104,19 +104,13 @@ private:
     float m_value;
 };
 
-// A pair {first, second}, held both as integers (truncated) and as floats.
+// A pair {first, second}, held both as integers and as floats. The integers are truncated
+// towards 0 and saturate at the 64-bit limits; NaN gives 0.
 class cAttributeVec2 : public cAttribute {
     BRISOLT_CLASS(cAttributeVec2, cAttribute);
 
 public:
-    cAttributeVec2(int32_t id, double first, double second)
-        : cAttribute(id),
-          m_first(static_cast<int64_t>(first)),
-          m_second(static_cast<int64_t>(second)),
-          m_firstFloat(static_cast<float>(first)),
-          m_secondFloat(static_cast<float>(second))
-    {
-    }
+    cAttributeVec2(int32_t id, double first, double second);
     int64_t First() const { return m_first; }
     int64_t Second() const { return m_second; }
     float FirstFloat() const { return m_firstFloat; }

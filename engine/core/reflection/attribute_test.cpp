@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,34 @@ TEST(AttributeKinds, AreRegisteredUnderAttributeWithoutFactory)
         EXPECT_FALSE(record->HasFactory()) << name;
         const char* parent = std::string(name) == "cAttribute" ? "cObject" : "cAttribute";
         EXPECT_STREQ(record->Parent()->Name(), parent) << name;
+    }
+}
+
+TEST(AttributeVec2, IntegerBoundsTruncateAndSaturateAtThe64BitLimits)
+{
+    struct Case {
+        double value;
+        int64_t expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2.9, 2, "truncated towards zero"},
+        {-2.9, -2, "negative truncated towards zero"},
+        {1e35, INT64_MAX, "far above the limit"},
+        {-1e35, INT64_MIN, "far below the limit"},
+        {9223372036854775808.0, INT64_MAX, "2^63 itself does not fit"},
+        {-9223372036854775808.0, INT64_MIN, "-2^63 fits exactly"},
+        {9223372036854774784.0, 9223372036854774784, "the largest double below 2^63 is kept"},
+        {std::numeric_limits<double>::infinity(), INT64_MAX, "infinity"},
+        {-std::numeric_limits<double>::infinity(), INT64_MIN, "negative infinity"},
+        {std::numeric_limits<double>::quiet_NaN(), 0, "NaN gives 0"},
+    };
+    for (const Case& c : cases) {
+        const cAttributeVec2 pair(kPropAttrClampRange, 0, c.value);
+        EXPECT_EQ(pair.First(), 0);
+        EXPECT_EQ(pair.Second(), c.expected) << c.why;
+        const cAttributeVec2 swapped(kPropAttrClampRange, c.value, 0);
+        EXPECT_EQ(swapped.First(), c.expected) << c.why << " (first)";
     }
 }
 
