@@ -16,21 +16,42 @@ void ReleaseShared(cObject* object)
     }
 }
 
-bool InsertIndexValid(int32_t index, int32_t count)
-{
-    return index >= -1 && index <= count;
-}
-
 }  // namespace
 
-int32_t cMPtrArrayBase::IndexOf(const cObject* object) const
+bool cObjectPtrArray::InsertUncounted(int32_t index, cObject* object)
 {
-    return m_elements.IndexOf(const_cast<cObject*>(object));
+    return index >= -1 && index <= Count() && m_elements.Insert(index < 0 ? Count() : index, object);
+}
+
+cObject* cObjectPtrArray::Detach(int32_t index)
+{
+    cObject* object = m_elements[index];
+    m_elements.RemoveAt(index);
+    return object;
+}
+
+bool cObjectPtrArray::SetCount(int32_t newCount, void (*drop)(cObject*))
+{
+    if (newCount < 0) {
+        return false;
+    }
+    while (Count() > newCount) {
+        cObject* object = m_elements.Back();
+        m_elements.PopBack();
+        drop(object);
+    }
+    return m_elements.SetCount(newCount);
+}
+
+void cObjectPtrArray::DropAll(void (*drop)(cObject*))
+{
+    SetCount(0, drop);
+    m_elements.Clear();
 }
 
 bool cMPtrArrayBase::InsertAt(int32_t index, cObject* object)
 {
-    if (!InsertIndexValid(index, Count()) || !m_elements.Insert(index < 0 ? Count() : index, object)) {
+    if (!InsertUncounted(index, object)) {
         return false;
     }
     if (object != nullptr) {
@@ -41,15 +62,12 @@ bool cMPtrArrayBase::InsertAt(int32_t index, cObject* object)
 
 void cMPtrArrayBase::RemoveAt(int32_t index)
 {
-    cObject* object = m_elements[index];
-    m_elements.RemoveAt(index);
-    DestroyOwned(object);
+    DestroyOwned(Detach(index));
 }
 
 cObject* cMPtrArrayBase::TakeOutAt(int32_t index)
 {
-    cObject* object = m_elements[index];
-    m_elements.RemoveAt(index);
+    cObject* object = Detach(index);
     if (object != nullptr) {
         object->SetRefCount(0);
     }
@@ -58,31 +76,17 @@ cObject* cMPtrArrayBase::TakeOutAt(int32_t index)
 
 bool cMPtrArrayBase::ResizeRange(int32_t newCount)
 {
-    if (newCount < 0) {
-        return false;
-    }
-    while (Count() > newCount) {
-        cObject* object = m_elements.Back();
-        m_elements.PopBack();
-        DestroyOwned(object);
-    }
-    return m_elements.SetCount(newCount);
+    return SetCount(newCount, DestroyOwned);
 }
 
 void cMPtrArrayBase::Clear()
 {
-    ResizeRange(0);
-    m_elements.Clear();
-}
-
-int32_t cSPtrArrayBase::IndexOf(const cObject* object) const
-{
-    return m_elements.IndexOf(const_cast<cObject*>(object));
+    DropAll(DestroyOwned);
 }
 
 bool cSPtrArrayBase::InsertAt(int32_t index, cObject* object)
 {
-    if (!InsertIndexValid(index, Count()) || !m_elements.Insert(index < 0 ? Count() : index, object)) {
+    if (!InsertUncounted(index, object)) {
         return false;
     }
     if (object != nullptr) {
@@ -93,28 +97,25 @@ bool cSPtrArrayBase::InsertAt(int32_t index, cObject* object)
 
 void cSPtrArrayBase::SetAt(int32_t index, cObject* object)
 {
-    cObject* old = m_elements[index];
+    cObject* old = At(index);
     if (old == object) {
         return;
     }
     if (object != nullptr) {
         object->AddRef();
     }
-    m_elements[index] = object;
+    StoreAt(index, object);
     ReleaseShared(old);
 }
 
 void cSPtrArrayBase::RemoveAt(int32_t index)
 {
-    cObject* object = m_elements[index];
-    m_elements.RemoveAt(index);
-    ReleaseShared(object);
+    ReleaseShared(Detach(index));
 }
 
 cObject* cSPtrArrayBase::TakeOutAt(int32_t index)
 {
-    cObject* object = m_elements[index];
-    m_elements.RemoveAt(index);
+    cObject* object = Detach(index);
     if (object != nullptr) {
         object->DropRef();
     }
@@ -123,21 +124,12 @@ cObject* cSPtrArrayBase::TakeOutAt(int32_t index)
 
 bool cSPtrArrayBase::Resize(int32_t newCount)
 {
-    if (newCount < 0 || !m_elements.Reserve(newCount)) {
-        return false;
-    }
-    while (Count() > newCount) {
-        cObject* object = m_elements.Back();
-        m_elements.PopBack();
-        ReleaseShared(object);
-    }
-    return m_elements.SetCount(newCount);
+    return newCount >= 0 && Reserve(newCount) && SetCount(newCount, ReleaseShared);
 }
 
 void cSPtrArrayBase::Clear()
 {
-    Resize(0);
-    m_elements.Clear();
+    DropAll(ReleaseShared);
 }
 
 namespace {

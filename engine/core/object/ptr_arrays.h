@@ -10,9 +10,9 @@
 //
 // Elements are cObject pointers in a pointer array (growth +4 below 8 elements, then by half).
 // The typed forms cMPtrArray<T> and cSPtrArray<T> only add casts, so property code reaches
-// any of them through cMPtrArrayBase and cSPtrArrayBase. Null elements are allowed. Destroying
-// an array destroys (owned) or releases (shared) its elements. No lock: the owner serialises
-// access; only reference counts are interlocked.
+// any of them through cMPtrArrayBase and cSPtrArrayBase, which share cObjectPtrArray. Null
+// elements are allowed. Destroying an array destroys (owned) or releases (shared) its
+// elements. No lock: the owner serialises access; only reference counts are interlocked.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
@@ -21,27 +21,50 @@
 
 #include <cstdint>
 
-class cMPtrArrayBase {
+// What both arrays share: the element storage, reads, and stores without reference change.
+class cObjectPtrArray {
 public:
-    explicit cMPtrArrayBase(cMemoryPool* pool = nullptr) : m_elements(pool) {}
-    ~cMPtrArrayBase() { Clear(); }
-    cMPtrArrayBase(const cMPtrArrayBase&) = delete;
-    cMPtrArrayBase& operator=(const cMPtrArrayBase&) = delete;
+    cObjectPtrArray(const cObjectPtrArray&) = delete;
+    cObjectPtrArray& operator=(const cObjectPtrArray&) = delete;
 
     int32_t Count() const { return m_elements.Count(); }
     int32_t Capacity() const { return m_elements.Capacity(); }
     cObject* At(int32_t index) const { return m_elements[index]; }
     cObject* const* begin() const { return m_elements.begin(); }
     cObject* const* end() const { return m_elements.end(); }
-    int32_t IndexOf(const cObject* object) const;
+    int32_t IndexOf(const cObject* object) const { return m_elements.IndexOf(const_cast<cObject*>(object)); }
 
     bool Reserve(int32_t n) { return m_elements.Reserve(n); }
+    // Stores without any reference change.
+    void StoreAt(int32_t index, cObject* object) { m_elements[index] = object; }
+
+protected:
+    explicit cObjectPtrArray(cMemoryPool* pool) : m_elements(pool) {}
+    ~cObjectPtrArray() = default;
+
+    // Inserts before `index` (0..count; -1 appends) without any reference change.
+    bool InsertUncounted(int32_t index, cObject* object);
+    // Closes the gap and hands the element back without any reference change.
+    cObject* Detach(int32_t index);
+    // Sets the count (a negative one is refused); each element cut off, the last first, leaves
+    // the array before `drop` runs on it; growing adds null slots.
+    bool SetCount(int32_t newCount, void (*drop)(cObject*));
+    // Drops every element with `drop` and frees the storage.
+    void DropAll(void (*drop)(cObject*));
+
+private:
+    cPtrArray<cObject> m_elements;
+};
+
+class cMPtrArrayBase : public cObjectPtrArray {
+public:
+    explicit cMPtrArrayBase(cMemoryPool* pool = nullptr) : cObjectPtrArray(pool) {}
+    ~cMPtrArrayBase() { Clear(); }
+
     // Appends and marks the object owned.
     bool PushBack(cObject* object) { return InsertAt(-1, object); }
     // Inserts before `index` (0..count; -1 appends) and marks the object owned.
     bool InsertAt(int32_t index, cObject* object);
-    // Stores without any reference change.
-    void StoreAt(int32_t index, cObject* object) { m_elements[index] = object; }
     // Destroys the element and closes the gap.
     void RemoveAt(int32_t index);
     // Closes the gap and hands the element back with reference count 0.
@@ -50,34 +73,19 @@ public:
     bool ResizeRange(int32_t newCount);
     // Destroys every element and frees the storage.
     void Clear();
-
-private:
-    cPtrArray<cObject> m_elements;
 };
 
-class cSPtrArrayBase {
+class cSPtrArrayBase : public cObjectPtrArray {
 public:
-    explicit cSPtrArrayBase(cMemoryPool* pool = nullptr) : m_elements(pool) {}
+    explicit cSPtrArrayBase(cMemoryPool* pool = nullptr) : cObjectPtrArray(pool) {}
     ~cSPtrArrayBase() { Clear(); }
-    cSPtrArrayBase(const cSPtrArrayBase&) = delete;
-    cSPtrArrayBase& operator=(const cSPtrArrayBase&) = delete;
 
-    int32_t Count() const { return m_elements.Count(); }
-    int32_t Capacity() const { return m_elements.Capacity(); }
-    cObject* At(int32_t index) const { return m_elements[index]; }
-    cObject* const* begin() const { return m_elements.begin(); }
-    cObject* const* end() const { return m_elements.end(); }
-    int32_t IndexOf(const cObject* object) const;
-
-    bool Reserve(int32_t n) { return m_elements.Reserve(n); }
     // Appends and takes a reference.
     bool PushBack(cObject* object) { return InsertAt(-1, object); }
     // Inserts before `index` (0..count; -1 appends) and takes a reference.
     bool InsertAt(int32_t index, cObject* object);
     // Nothing when the slot holds the object; else releases the old element, references the new.
     void SetAt(int32_t index, cObject* object);
-    // Stores without any reference change.
-    void StoreAt(int32_t index, cObject* object) { m_elements[index] = object; }
     // Releases the element and closes the gap.
     void RemoveAt(int32_t index);
     // Drops the array's reference without destroying, closes the gap, returns the element.
@@ -86,26 +94,21 @@ public:
     bool Resize(int32_t newCount);
     // Releases every element and frees the storage.
     void Clear();
+};
 
-private:
-    cPtrArray<cObject> m_elements;
+// The typed forms only add casts: property code reaches both through their bases.
+template <typename Base, typename T>
+class cTypedPtrArray : public Base {
+public:
+    using Base::Base;
+    T* operator[](int32_t index) const { return static_cast<T*>(this->At(index)); }
+    T* TakeOutAt(int32_t index) { return static_cast<T*>(Base::TakeOutAt(index)); }
 };
 
 template <typename T = cObject>
-class cMPtrArray : public cMPtrArrayBase {
-public:
-    using cMPtrArrayBase::cMPtrArrayBase;
-    T* operator[](int32_t index) const { return static_cast<T*>(At(index)); }
-    T* TakeOutAt(int32_t index) { return static_cast<T*>(cMPtrArrayBase::TakeOutAt(index)); }
-};
-
+using cMPtrArray = cTypedPtrArray<cMPtrArrayBase, T>;
 template <typename T = cObject>
-class cSPtrArray : public cSPtrArrayBase {
-public:
-    using cSPtrArrayBase::cSPtrArrayBase;
-    T* operator[](int32_t index) const { return static_cast<T*>(At(index)); }
-    T* TakeOutAt(int32_t index) { return static_cast<T*>(cSPtrArrayBase::TakeOutAt(index)); }
-};
+using cSPtrArray = cTypedPtrArray<cSPtrArrayBase, T>;
 
 // Weak pointers re-link when the storage moves (Reserve) and unlink when removed or cleared;
 // assigning a range of targets is std::copy_n onto the weak pointers.
