@@ -257,10 +257,11 @@ void AddRegistrar()
 void RemoveRegistrar(cClassRecord*& record)
 {
     cClassRecord::Destroy(std::exchange(record, nullptr));
-    // The memory manager stays up: statics destroyed after the last registration (of other
-    // libraries, or constructed before it) may still use pool memory.
     if (--g_registrars == 0 && g_registry != nullptr) {
         std::exchange(g_registry, nullptr)->~cClassRegistry();
+        // Statics destroyed after the last record still release into the pools: their releases
+        // are ignored and the memory stays readable until the process ends.
+        cMemoryManager::Shutdown();
     }
 }
 

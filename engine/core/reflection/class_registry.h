@@ -16,7 +16,8 @@
 // Registration runs during static initialisation, parents first, whatever the order of the
 // translation units; registering an already registered class does nothing. The engine libraries
 // are linked whole, so no registration is dropped. The process-wide registry (`Global`) lives
-// until the last registered record is destroyed at exit.
+// until the last registered record is destroyed at exit, which then shuts the memory manager
+// down.
 // Other registries (tests) are plain objects whose records are made with cClassRecord::Create.
 //
 // Registration and finalisation run on the main thread before other threads exist; afterwards
