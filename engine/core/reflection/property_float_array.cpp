@@ -56,18 +56,16 @@ void cPropertyFloatVectorArray<Element>::InsertFromString(cObject* owner, int32_
 template <typename Element>
 cStringW cPropertyFloatVectorArray<Element>::ToString(const cObject* owner, int32_t index) const
 {
-    const Element element = m_location.Read(owner, index);
     float components[kComponents];
-    std::memcpy(components, &element, sizeof(Element));
+    ReadComponents(owner, index, components);
     return FloatsToString(components, kComponents);
 }
 
 template <typename Element>
 cStringW cPropertyFloatVectorArray<Element>::ToDisplayString(const cObject* owner, int32_t index) const
 {
-    const Element element = m_location.Read(owner, index);
     float components[kComponents];
-    std::memcpy(components, &element, sizeof(Element));
+    ReadComponents(owner, index, components);
     return FloatsToDisplayString(components, kComponents);
 }
 
@@ -144,6 +142,13 @@ bool cPropertyFloatVectorArray<Element>::ReadBinary(cObject* owner, cStream& str
         }
     }
     return true;
+}
+
+template <typename Element>
+void cPropertyFloatVectorArray<Element>::ReadComponents(const cObject* owner, int32_t index, float* components) const
+{
+    const Element element = m_location.Read(owner, index);
+    std::memcpy(components, &element, sizeof(Element));
 }
 
 template <typename Element>
