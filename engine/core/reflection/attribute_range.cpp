@@ -8,16 +8,6 @@
 
 namespace {
 
-int64_t Wrap(int64_t value, int64_t low, int64_t high)
-{
-    int64_t width = high - low;
-    if (width == 0) {
-        return value;
-    }
-    int64_t r = (value - low) % width;
-    return r < 0 ? r + high : r + low;
-}
-
 float Wrap(float value, float low, float high)
 {
     float width = high - low;
@@ -28,17 +18,20 @@ float Wrap(float value, float low, float high)
     return r < 0.0f ? high + r : low + r;
 }
 
-// The same in 32-bit arithmetic, wrapping on overflow. A remainder that would trap (the most
-// negative value by -1) is 0.
-int32_t Wrap(int32_t value, int32_t low, int32_t high)
+// Integer wrap in the two's-complement arithmetic of the value's width: overflow wraps instead
+// of being undefined, and a remainder that would trap (the most negative value by -1) is 0.
+template <typename Int>
+    requires std::is_integral_v<Int>
+Int Wrap(Int value, Int low, Int high)
 {
-    const int32_t width = static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
+    using Unsigned = std::make_unsigned_t<Int>;
+    const Int width = static_cast<Int>(Unsigned(high) - Unsigned(low));
     if (width == 0) {
         return value;
     }
-    const int32_t offset = static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(low));
-    const int32_t r = width == -1 ? 0 : offset % width;
-    return static_cast<int32_t>(static_cast<uint32_t>(r < 0 ? high : low) + static_cast<uint32_t>(r));
+    const Int offset = static_cast<Int>(Unsigned(value) - Unsigned(low));
+    const Int r = width == -1 ? 0 : offset % width;
+    return static_cast<Int>(Unsigned(r < 0 ? high : low) + Unsigned(r));
 }
 
 template <typename T>

@@ -246,6 +246,18 @@ TEST(AttributeRange, IntegerValuesAreWrappedOrClamped)
     }
 }
 
+TEST(AttributeRange, IntegerWrapOverTheWholeRangeIsDefined)
+{
+    // Bounds of +-1e35 saturate to the 64-bit limits; the width then overflows and wraps.
+    cAttributeVec2 range(65, -1e35, 1e35);
+    cAttributeSet set;
+    set.Insert(&range);
+    EXPECT_EQ(ApplyRange(set, int64_t{5}), INT64_MIN);
+    int32_t values[1] = {5};
+    ApplyRange(set, values, 1);
+    EXPECT_EQ(values[0], 0) << "the bounds' low 32 bits are 0 and -1";
+}
+
 TEST(AttributeRange, WrapTakesPrecedenceOverClamp)
 {
     cAttributeVec2 clamp(64, 0, 2);
