@@ -366,8 +366,8 @@ TEST_F(ObjectTest, WeakPointerAssignmentKeepsTheTargetListExact)
     EXPECT_EQ(listOf(second), (std::vector<const cWPtr*>{&b}));
     a.Assign(nullptr);
     EXPECT_TRUE(listOf(first).empty()) << "null unlinks";
-    cWPtr::Assign(a, b);
-    EXPECT_EQ(listOf(second), (std::vector<const cWPtr*>{&a, &b}));
+    a = b;
+    EXPECT_EQ(listOf(second), (std::vector<const cWPtr*>{&a, &b})) << "a copy links to the source's target";
 }
 
 TEST_F(ObjectTest, WeakPointersSurviveArrayGrowth)

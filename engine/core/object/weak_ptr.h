@@ -29,7 +29,6 @@ public:
     // Nothing when the target is unchanged; otherwise unlinks from the old target's list and,
     // for a non-null target, pushes this pointer at the head of the new target's list.
     void Assign(cObject* target);
-    static void Assign(cWPtr& destination, const cWPtr& source) { destination.Assign(source.m_target); }
 
     cObject* Get() const { return m_target; }
     explicit operator bool() const { return m_target != nullptr; }
