@@ -1,0 +1,3 @@
+#include "engine/core/reflection/property_box.h"
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyAABox);
