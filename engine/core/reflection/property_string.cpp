@@ -1,0 +1,357 @@
+#include "engine/core/reflection/property_string.h"
+
+#include "engine/core/io/stream.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/shared_string_table.h"
+
+#include <algorithm>
+#include <type_traits>
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyString);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyStringW);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyStringArray);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyStringWArray);
+
+namespace {
+
+// The smallest binary string: its count word alone.
+constexpr int64_t kMinStringBytes = 4;
+
+// A value from its text form: UTF-8 for 8-bit values, the text itself for wide ones.
+cString Parse(const cStringW& text, const cString*)
+{
+    cString value;
+    text.ToUTF8(value);
+    return value;
+}
+
+cStringW Parse(const cStringW& text, const cStringW*)
+{
+    return text;
+}
+
+// The text form of a value.
+cStringW Show(const cString& value)
+{
+    cStringW text;
+    value.UTF8ToWide(text);
+    return text;
+}
+
+cStringW Show(const cStringW& value)
+{
+    return value;
+}
+
+template <typename Text>
+Text ParseAs(const cStringW& text)
+{
+    return Parse(text, static_cast<const Text*>(nullptr));
+}
+
+bool WriteText(cStream& stream, const cString& value)
+{
+    const auto length = static_cast<std::size_t>(value.Length());
+    return stream.WriteU32(static_cast<uint32_t>(length)) && stream.Write(length, value.Text()) == length;
+}
+
+bool WriteText(cStream& stream, const cStringW& value)
+{
+    return stream.WriteStringW(value);
+}
+
+bool ReadText(cStream& stream, cString& value)
+{
+    return stream.ReadString(value);
+}
+
+bool ReadText(cStream& stream, cStringW& value)
+{
+    return stream.ReadStringW(value);
+}
+
+// Reads one string; a non-empty 8-bit text is shared through the table when there is one.
+template <typename Text>
+bool ReadShared(cStream& stream, Text& value, cSharedStringTable* table)
+{
+    if (!ReadText(stream, value)) {
+        return false;
+    }
+    if constexpr (std::is_same_v<Text, cString>) {
+        if (table != nullptr) {
+            table->Share(value);
+        }
+    }
+    return true;
+}
+
+template <typename Text>
+uint32_t TextBytes(const Text& value)
+{
+    return static_cast<uint32_t>(value.Length()) * sizeof(*value.Text());
+}
+
+// Elements a stored count may reserve: what the stream can still hold, 0 when it cannot tell.
+int32_t ReservableCount(uint32_t count, cStream& stream)
+{
+    const int64_t bytesLeft = stream.GetBytesLeft();
+    if (bytesLeft <= 0) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(count, bytesLeft / kMinStringBytes));
+}
+
+}  // namespace
+
+// ---- single values ----
+
+template <typename Text, uint32_t KindFlags>
+uint32_t cPropertyText<Text, KindFlags>::GetMemoryUsage(const cObject* owner, cObjectSet*, uint32_t) const
+{
+    return TextBytes(m_location.Get(owner));
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyText<Text, KindFlags>::FromString(cObject* owner, int32_t, const cStringW& text) const
+{
+    m_location.Set(owner, ParseAs<Text>(text));
+}
+
+template <typename Text, uint32_t KindFlags>
+cStringW cPropertyText<Text, KindFlags>::ToString(const cObject* owner, int32_t) const
+{
+    return Show(m_location.Get(owner));
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyText<Text, KindFlags>::Write(const cObject*, cObjectSaver&) const
+{
+    return false;
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyText<Text, KindFlags>::Read(cObject*, cObjectLoader&) const
+{
+    return false;
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyText<Text, KindFlags>::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
+{
+    Text value = m_location.Get(source);
+    value.MakeUnique();
+    m_location.Set(destination, value);
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyText<Text, KindFlags>::WriteBinary(const cObject* owner, cStream& stream) const
+{
+    return WriteText(stream, m_location.Get(owner));
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyText<Text, KindFlags>::ReadInto(cObject* owner, cStream& stream, cSharedStringTable* table) const
+{
+    Text value;
+    if (!ReadShared(stream, value, table)) {
+        return false;
+    }
+    m_location.Set(owner, value);
+    return true;
+}
+
+bool cPropertyString::ReadBinary(cObject* owner, cStream& stream, cSharedStringTable& table) const
+{
+    return ReadInto(owner, stream, HasAttribute(kPropAttrUnsharedText) ? nullptr : &table);
+}
+
+void cPropertyString::CopyFrom(cObject* destination, const cObject* source, const cProperty& sourceProperty) const
+{
+    if (sourceProperty.GetClass() != GetClass()) {
+        return;
+    }
+    Location().Set(destination, static_cast<const cPropertyString&>(sourceProperty).Location().Get(source));
+}
+
+void cPropertyString::InternText(cSharedStringTable& table, cObject* owner, int32_t) const
+{
+    if (HasAttribute(kPropAttrUnsharedText)) {
+        return;
+    }
+    const cString value = Location().Get(owner);
+    if (value.IsEmpty()) {
+        return;
+    }
+    if (const cSharedStringTable::cEntry* entry = table.Find(value)) {
+        Location().Set(owner, entry->text);
+    } else {
+        table.Insert(value);
+    }
+}
+
+bool cPropertyStringW::ReadBinary(cObject* owner, cStream& stream) const
+{
+    return ReadInto(owner, stream, nullptr);
+}
+
+// ---- arrays ----
+
+template <typename Text, uint32_t KindFlags>
+int32_t cPropertyTextArray<Text, KindFlags>::GetCount(const cObject* owner) const
+{
+    return m_location.Count(owner);
+}
+
+template <typename Text, uint32_t KindFlags>
+int32_t cPropertyTextArray<Text, KindFlags>::GetCapacity(const cObject* owner) const
+{
+    return m_location.Capacity(owner);
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyTextArray<Text, KindFlags>::Reserve(cObject* owner, int32_t count) const
+{
+    m_location.Reserve(owner, count);
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyTextArray<Text, KindFlags>::Clear(cObject* owner) const
+{
+    m_location.Clear(owner);
+}
+
+template <typename Text, uint32_t KindFlags>
+uint32_t cPropertyTextArray<Text, KindFlags>::GetMemoryUsage(const cObject* owner, cObjectSet*, uint32_t) const
+{
+    uint32_t bytes = 0;
+    for (int32_t i = 0, count = m_location.Count(owner); i < count; ++i) {
+        bytes += TextBytes(m_location.Read(owner, i));
+    }
+    return bytes;
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyTextArray<Text, KindFlags>::FromString(cObject* owner, int32_t index, const cStringW& text) const
+{
+    m_location.Replace(owner, index, ParseAs<Text>(text));
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyTextArray<Text, KindFlags>::InsertFromString(cObject* owner, int32_t index, const cStringW& text) const
+{
+    m_location.Insert(owner, index, ParseAs<Text>(text));
+}
+
+template <typename Text, uint32_t KindFlags>
+cStringW cPropertyTextArray<Text, KindFlags>::ToString(const cObject* owner, int32_t index) const
+{
+    return Show(m_location.Read(owner, index));
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyTextArray<Text, KindFlags>::RemoveAt(cObject* owner, int32_t index) const
+{
+    m_location.Remove(owner, index);
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyTextArray<Text, KindFlags>::Write(const cObject*, cObjectSaver&) const
+{
+    return false;
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyTextArray<Text, KindFlags>::Read(cObject*, cObjectLoader&) const
+{
+    return false;
+}
+
+template <typename Text, uint32_t KindFlags>
+void cPropertyTextArray<Text, KindFlags>::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
+{
+    const int32_t count = m_location.Count(source);
+    const bool intoExisting = HasAttribute(kPropAttrCopyIntoExisting);
+    if (!intoExisting) {
+        m_location.Clear(destination);
+        m_location.Reserve(destination, count);
+    }
+    const int32_t copied = intoExisting ? std::min(count, m_location.Count(destination)) : count;
+    for (int32_t i = 0; i < copied; ++i) {
+        Text value = m_location.Read(source, i);
+        value.MakeUnique();
+        if (intoExisting) {
+            m_location.Replace(destination, i, std::move(value));
+        } else {
+            m_location.Insert(destination, -1, std::move(value));
+        }
+    }
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyTextArray<Text, KindFlags>::WriteBinary(const cObject* owner, cStream& stream) const
+{
+    const int32_t count = m_location.Count(owner);
+    bool written = stream.WriteU32(static_cast<uint32_t>(count));
+    for (int32_t i = 0; written && i < count; ++i) {
+        written = WriteText(stream, m_location.Read(owner, i));
+    }
+    return written;
+}
+
+template <typename Text, uint32_t KindFlags>
+bool cPropertyTextArray<Text, KindFlags>::ReadInto(cObject* owner, cStream& stream, cSharedStringTable* table) const
+{
+    uint32_t count = 0;
+    if (!stream.ReadU32(count)) {
+        return false;
+    }
+    const bool keepCount = HasAttribute(kPropAttrKeepArrayCount);
+    const uint32_t kept = keepCount ? static_cast<uint32_t>(m_location.Count(owner)) : 0;
+    if (!keepCount) {
+        m_location.Clear(owner);
+        m_location.Reserve(owner, ReservableCount(count, stream));
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        Text value;
+        if (!ReadShared(stream, value, table)) {
+            return false;
+        }
+        if (!keepCount) {
+            m_location.Insert(owner, -1, std::move(value));
+        } else if (i < kept) {
+            m_location.Replace(owner, static_cast<int32_t>(i), std::move(value));
+        }
+    }
+    return true;
+}
+
+bool cPropertyStringArray::ReadBinary(cObject* owner, cStream& stream, cSharedStringTable& table) const
+{
+    return ReadInto(owner, stream, HasAttribute(kPropAttrUnsharedText) ? nullptr : &table);
+}
+
+void cPropertyStringArray::InternText(cSharedStringTable& table, cObject* owner, int32_t index) const
+{
+    if (HasAttribute(kPropAttrUnsharedText) || index < 0 || index >= Location().Count(owner)) {
+        return;
+    }
+    const cString value = Location().Read(owner, index);
+    if (value.IsEmpty()) {
+        return;
+    }
+    if (const cSharedStringTable::cEntry* entry = table.Find(value)) {
+        Location().Replace(owner, index, entry->text);
+    } else {
+        table.Insert(value);
+    }
+}
+
+bool cPropertyStringWArray::ReadBinary(cObject* owner, cStream& stream) const
+{
+    return ReadInto(owner, stream, nullptr);
+}
+
+template class cPropertyText<cString, kPropertyInternText>;
+template class cPropertyText<cStringW, kPropertyDefault>;
+template class cPropertyTextArray<cString, kPropertyElements | kPropertyInternText>;
+template class cPropertyTextArray<cStringW, kPropertyElements>;

@@ -1,0 +1,158 @@
+#pragma once
+// The text kinds: a cString of UTF-8 text in the owner (names, paths, keys), a cStringW of text
+// for the player, or an engine array of either (property.h locates them).
+//
+// Text form: an 8-bit value is shown converted from UTF-8 to UTF-16 and parsed converted back;
+// a wide value is its own text (the buffer is shared both ways). Parsing never fails.
+// Binary form: an 8-bit string is a big-endian 32-bit byte count, then the bytes; a wide string
+// a 32-bit code-point count, then each code point as a 32-bit word (surrogate pairs joined when
+// writing, split when reading). Arrays: the element count as a 32-bit word, then the elements.
+// A string that cannot be read leaves the value as it was (arrays keep the elements read so
+// far) and gives false.
+//
+// Sharing: the 8-bit kinds hand every non-empty text they read to the loader's shared-string
+// table (shared_string_table.h), so that equal texts of one load end up in one buffer; flag
+// attribute 25 keeps a property out of it. Buffers are copied on the first write, so sharing is
+// never visible through the value.
+//
+// Copy belongs to deep copy: the copy gets a buffer of its own and never shares storage with
+// its source. Checksum: the base rule over the UTF-16 texts. Memory: the texts' lengths in bytes.
+//
+// Declared one line each: declare.Add<cPropertyString>("Name", &cFoo::m_name, &cFoo::SetName).
+
+#include "engine/core/reflection/property.h"
+
+#include <cstdint>
+
+class cSharedStringTable;
+class cStream;
+
+template <typename Text, uint32_t KindFlags>
+class cPropertyText : public cProperty {
+public:
+    // The location from a member, a member and setter, or a getter and setter.
+    template <typename... Location>
+    explicit cPropertyText(const char* name, Location... location) : cProperty(name), m_location(location...)
+    {
+        SetFlags(KindFlags);
+    }
+
+    using cProperty::GetMemoryUsage;
+
+    uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
+    void FromString(cObject* owner, int32_t index, const cStringW& text) const override;
+    cStringW ToString(const cObject* owner, int32_t index) const override;
+    // No stream reaches a property through the object saver and loader yet: both report
+    // failure. The binary forms are WriteBinary and the kinds' ReadBinary.
+    bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    bool Read(cObject* owner, cObjectLoader& loader) const override;
+    void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
+
+    bool WriteBinary(const cObject* owner, cStream& stream) const;
+
+    const cValueLocation<Text>& Location() const { return m_location; }
+
+protected:
+    // Reads the binary form into the value, sharing the text through `table` when given.
+    bool ReadInto(cObject* owner, cStream& stream, cSharedStringTable* table) const;
+
+private:
+    cValueLocation<Text> m_location;
+};
+
+template <typename Text, uint32_t KindFlags>
+class cPropertyTextArray : public cProperty {
+public:
+    // The location from an engine array member or an accessor member function.
+    template <typename Location>
+    explicit cPropertyTextArray(const char* name, Location location) : cProperty(name), m_location(location)
+    {
+        SetFlags(KindFlags);
+    }
+
+    using cProperty::GetMemoryUsage;
+
+    int32_t GetCount(const cObject* owner) const override;
+    int32_t GetCapacity(const cObject* owner) const override;
+    void Reserve(cObject* owner, int32_t count) const override;
+    // Every element's buffer is released.
+    void Clear(cObject* owner) const override;
+    uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
+    // Replaces element `index` (nothing outside 0 .. count-1).
+    void FromString(cObject* owner, int32_t index, const cStringW& text) const override;
+    // Inserts before `index`; -1 or any index outside 0 .. count-1 appends.
+    void InsertFromString(cObject* owner, int32_t index, const cStringW& text) const override;
+    cStringW ToString(const cObject* owner, int32_t index) const override;
+    void RemoveAt(cObject* owner, int32_t index) const override;
+    bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    bool Read(cObject* owner, cObjectLoader& loader) const override;
+    // With flag attribute 29 source elements are assigned by index while below the
+    // destination's count; otherwise the destination is cleared, reserved and appended to.
+    void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
+
+    bool WriteBinary(const cObject* owner, cStream& stream) const;
+
+protected:
+    // Reads the count, then the strings, sharing each through `table` when given. With flag
+    // attribute 20 string i is assigned to element i while below the current count and the
+    // rest are read and dropped; otherwise the array is cleared, reserved for what the stream
+    // can still hold (nothing when it cannot tell) and appended to.
+    bool ReadInto(cObject* owner, cStream& stream, cSharedStringTable* table) const;
+
+    const cArrayLocation<Text>& Location() const { return m_location; }
+
+private:
+    cArrayLocation<Text> m_location;
+};
+
+extern template class cPropertyText<cString, kPropertyInternText>;
+extern template class cPropertyText<cStringW, kPropertyDefault>;
+extern template class cPropertyTextArray<cString, kPropertyElements | kPropertyInternText>;
+extern template class cPropertyTextArray<cStringW, kPropertyElements>;
+
+class cPropertyString : public cPropertyText<cString, kPropertyInternText> {
+    BRISOLT_CLASS(cPropertyString, cProperty);
+
+public:
+    using cPropertyText::cPropertyText;
+
+    // A non-empty text read is shared through the table unless the property has attribute 25.
+    bool ReadBinary(cObject* owner, cStream& stream, cSharedStringTable& table) const;
+    // Shares the value's buffer; nothing when the source record is of another kind.
+    void CopyFrom(cObject* destination, const cObject* source, const cProperty& sourceProperty) const override;
+    // After a parse: the value takes the buffer of an equal text of the table, or is entered
+    // there. Nothing with attribute 25 or for an empty value.
+    using cProperty::InternText;
+    void InternText(cSharedStringTable& table, cObject* owner, int32_t index) const;
+};
+
+class cPropertyStringW : public cPropertyText<cStringW, kPropertyDefault> {
+    BRISOLT_CLASS(cPropertyStringW, cProperty);
+
+public:
+    using cPropertyText::cPropertyText;
+
+    bool ReadBinary(cObject* owner, cStream& stream) const;
+};
+
+class cPropertyStringArray : public cPropertyTextArray<cString, kPropertyElements | kPropertyInternText> {
+    BRISOLT_CLASS(cPropertyStringArray, cProperty);
+
+public:
+    using cPropertyTextArray::cPropertyTextArray;
+
+    // Each non-empty text read is shared through the table unless the property has attribute 25.
+    bool ReadBinary(cObject* owner, cStream& stream, cSharedStringTable& table) const;
+    // As cPropertyString::InternText, for element `index`.
+    using cProperty::InternText;
+    void InternText(cSharedStringTable& table, cObject* owner, int32_t index) const;
+};
+
+class cPropertyStringWArray : public cPropertyTextArray<cStringW, kPropertyElements> {
+    BRISOLT_CLASS(cPropertyStringWArray, cProperty);
+
+public:
+    using cPropertyTextArray::cPropertyTextArray;
+
+    bool ReadBinary(cObject* owner, cStream& stream) const;
+};
