@@ -1,12 +1,33 @@
 #include "engine/core/object/global_object.h"
 
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_scalar.h"
 
 BRISOLT_REGISTER_CLASS(cGlobalObject);
 BRISOLT_REGISTER_CLASS(cGlobalObjectID);
 
-// The GlobalID property (kind cPropertyU32; attributes 3, 23, 28; read through GetGlobalID,
-// written through SetGlobalID; a plain member on cGlobalObjectID) is declared with that kind.
+namespace {
+
+// Flag attribute of identifying properties (Name, Base, GlobalID); tools read it.
+constexpr int32_t kPropAttrIdentifying = 3;
+
+}  // namespace
+
+void cGlobalObject::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyU32>("GlobalID", &cGlobalObject::GetGlobalID, &cGlobalObject::SetGlobalID)
+        .Flag(kPropAttrIdentifying).Flag(kPropAttrReadAhead).Flag(kPropAttrCopyOnRequest);
+}
+
+void cGlobalObjectID::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyU32>("GlobalID", &cGlobalObjectID::m_globalId)
+        .Flag(kPropAttrIdentifying).Flag(kPropAttrReadAhead).Flag(kPropAttrCopyOnRequest)
+        .Flag(kPropAttrReplacesInherited);
+}
 
 cGlobalObject::~cGlobalObject()
 {

@@ -5,6 +5,10 @@
 // unless another object holds that id already: then it keeps the id unregistered and lookups
 // find the first holder. Init gives an object without id a new one; changing the id or
 // destroying the object takes its own entry out of the table.
+//
+// Property GlobalID (cPropertyU32): through GetGlobalID and SetGlobalID, so that a loaded id is
+// registered; read ahead of the object (attribute 23) and skipped by deep copies unless asked
+// for (28). cGlobalObjectID re-declares it on the member in its place.
 
 #include "engine/core/object/named_object.h"
 
@@ -14,6 +18,8 @@ class cGlobalObject : public cNamedObject {
     BRISOLT_CLASS(cGlobalObject, cNamedObject);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     ~cGlobalObject() override;
 
     // Generates an id when the object has none, then the common Init.
@@ -31,6 +37,8 @@ class cGlobalObjectID : public cGlobalObject {
     BRISOLT_CLASS(cGlobalObjectID, cGlobalObject);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     ~cGlobalObjectID() override;
 
     // The plain object Init: no id is generated.

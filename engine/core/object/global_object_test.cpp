@@ -1,8 +1,10 @@
 #include "engine/core/object/global_object.h"
 
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_int.h"
+#include "engine/core/reflection/property_scalar.h"
 #include "host/win32/local_time.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,42 @@ TEST(GlobalObjectManagerProperties, CounterAndDateAreIntegersReadAndWrittenAtThe
         const cStringW text = property->ToString(&manager, -1);
         EXPECT_EQ(std::u16string(text.Text(), text.Length()), c.text) << c.name << ": the member reads back";
     }
+}
+
+TEST_F(GlobalObjects, GlobalIdPropertyRegistersThroughTheSetterExceptOnGlobalObjectIds)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    struct Case {
+        const cClassRecord* cls;
+        cGlobalObject* object;
+        cGlobalObject* found;  // FindObject(77) after the text is parsed
+        const char* why;
+    };
+    cGlobalObject global;
+    cGlobalObjectID plain;
+    const Case cases[] = {
+        {cGlobalObject::Class(), &global, &global, "SetGlobalID enters the id"},
+        {cGlobalObjectID::Class(), &plain, nullptr, "the member is only stored"},
+    };
+    for (const Case& c : cases) {
+        const cProperty* property = c.cls->Properties().FindProperty("GlobalID");
+        ASSERT_NE(property, nullptr) << c.why;
+        EXPECT_EQ(property->GetClass(), cPropertyU32::Class()) << c.why;
+        for (int32_t flag : {int32_t{3}, int32_t{kPropAttrReadAhead}, int32_t{kPropAttrCopyOnRequest}}) {
+            EXPECT_TRUE(property->HasAttribute(flag)) << c.why << ": attribute " << flag;
+        }
+        property->FromString(c.object, -1, cStringW(u"77"));
+        EXPECT_EQ(c.object->GetGlobalID(), 77u) << c.why;
+        EXPECT_EQ(manager.FindObject(77), c.found) << c.why;
+        const cStringW text = property->ToString(c.object, -1);
+        EXPECT_EQ(std::u16string(text.Text(), text.Length()), u"77") << c.why;
+        c.object->SetGlobalID(0);
+    }
+    int32_t named = 0;
+    for (const cProperty* property : cGlobalObjectID::Class()->Properties().All()) {
+        named += property->Name().EqualsCStr("GlobalID") ? 1 : 0;
+    }
+    EXPECT_EQ(named, 1) << "the global object id's record takes the inherited one's place";
 }
 
 TEST(GlobalObject, WithoutAManagerIdsAreOnlyStored)

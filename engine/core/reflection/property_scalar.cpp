@@ -1,0 +1,237 @@
+#include "engine/core/reflection/property_scalar.h"
+
+#include "engine/core/io/stream.h"
+#include "engine/core/math/color.h"
+#include "engine/core/reflection/attribute_range.h"
+#include "engine/core/reflection/property_enum.h"
+#include "engine/core/reflection/property_enum_location.h"
+#include "engine/core/text/value_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyBool);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyU8);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyU16);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyU32);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyU64);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyS8);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyS16);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyS32);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyS64);
+
+namespace {
+
+// Flag attribute that marks a boolean record; tools read it.
+constexpr int32_t kPropAttrBoolean = 37;
+
+bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// Base-10 digits after white space and an optional sign; the magnitude saturates at `limit`.
+uint64_t ReadDecimal(const cStringW& text, uint64_t limit, bool& negative)
+{
+    const char16_t* p = text.Text();
+    const char16_t* end = p + text.Length();
+    while (p < end && IsSpace(*p)) {
+        ++p;
+    }
+    negative = p < end && *p == u'-';
+    if (p < end && (*p == u'-' || *p == u'+')) {
+        ++p;
+    }
+    uint64_t magnitude = 0;
+    for (; p < end && *p >= u'0' && *p <= u'9'; ++p) {
+        const uint64_t digit = static_cast<uint64_t>(*p - u'0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+    }
+    return magnitude;
+}
+
+template <typename Integer>
+cStringW NumberText(Integer value)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    char16_t units[24];
+    std::copy(static_cast<const char*>(digits), end, units);
+    cStringW text;
+    text.AppendChars(units, static_cast<int32_t>(end - digits));
+    return text;
+}
+
+bool WriteValue(cStream& stream, bool value) { return stream.WriteByte(value ? 1 : 0); }
+bool WriteValue(cStream& stream, uint8_t value) { return stream.WriteByte(value); }
+bool WriteValue(cStream& stream, uint32_t value) { return stream.WriteU32(value); }
+bool WriteValue(cStream& stream, int32_t value) { return stream.WriteU32(static_cast<uint32_t>(value)); }
+bool WriteValue(cStream& stream, uint64_t value) { return stream.WriteU64(value); }
+bool WriteValue(cStream& stream, int64_t value) { return stream.WriteU64(static_cast<uint64_t>(value)); }
+bool WriteValue(cStream& stream, const cColor& value) { return stream.Write(4, value.channel) == 4; }
+
+bool ReadValue(cStream& stream, bool& value)
+{
+    uint8_t byte = 0;
+    if (!stream.ReadU8(byte)) {
+        return false;
+    }
+    value = byte != 0;
+    return true;
+}
+
+bool ReadValue(cStream& stream, uint8_t& value) { return stream.ReadU8(value); }
+bool ReadValue(cStream& stream, uint32_t& value) { return stream.ReadU32(value); }
+bool ReadValue(cStream& stream, uint64_t& value) { return stream.ReadU64(value); }
+
+template <typename Signed>
+bool ReadValue(cStream& stream, Signed& value)
+{
+    std::make_unsigned_t<Signed> word = 0;
+    if (!ReadValue(stream, word)) {
+        return false;
+    }
+    value = static_cast<Signed>(word);
+    return true;
+}
+
+bool ReadValue(cStream& stream, cColor& value)
+{
+    cColor color = kColorWhite;
+    if (stream.Read(4, color.channel) != 4) {
+        return false;
+    }
+    value = color;
+    return true;
+}
+
+}  // namespace
+
+uint32_t U32FromText(const cStringW& text)
+{
+    bool negative = false;
+    const uint32_t magnitude = static_cast<uint32_t>(ReadDecimal(text, UINT32_MAX, negative));
+    return negative ? 0u - magnitude : magnitude;
+}
+
+int64_t S64FromText(const cStringW& text)
+{
+    bool negative = false;
+    const uint64_t magnitude = ReadDecimal(text, uint64_t{1} << 63, negative);
+    if (negative) {
+        return magnitude == uint64_t{1} << 63 ? INT64_MIN : -static_cast<int64_t>(magnitude);
+    }
+    return static_cast<int64_t>(std::min<uint64_t>(magnitude, INT64_MAX));
+}
+
+template <typename T, typename Location>
+bool cPropertyScalar<T, Location>::Write(const cObject*, cObjectSaver&) const
+{
+    return false;
+}
+
+template <typename T, typename Location>
+bool cPropertyScalar<T, Location>::Read(cObject*, cObjectLoader&) const
+{
+    return false;
+}
+
+template <typename T, typename Location>
+void cPropertyScalar<T, Location>::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
+{
+    Set(destination, Get(source));
+}
+
+template <typename T, typename Location>
+bool cPropertyScalar<T, Location>::WriteBinary(const cObject* owner, cStream& stream) const
+{
+    return WriteValue(stream, Get(owner));
+}
+
+template <typename T, typename Location>
+bool cPropertyScalar<T, Location>::ReadBinary(cObject* owner, cStream& stream) const
+{
+    T value{};
+    if (!ReadValue(stream, value)) {
+        return false;
+    }
+    Set(owner, value);
+    return true;
+}
+
+template <typename T, typename Location>
+void cPropertyScalar<T, Location>::CopyValueFrom(cObject* destination, const cObject* source,
+                                                 const cProperty& sourceProperty) const
+{
+    if (sourceProperty.GetClass() != GetClass()) {
+        return;
+    }
+    Set(destination, static_cast<const cPropertyScalar&>(sourceProperty).Get(source));
+}
+
+template class cPropertyScalar<bool>;
+template class cPropertyScalar<uint8_t>;
+template class cPropertyScalar<uint32_t>;
+template class cPropertyScalar<uint64_t>;
+template class cPropertyScalar<int64_t>;
+template class cPropertyScalar<cColor>;
+template class cPropertyScalar<int32_t, cEnumLocation>;
+
+void cPropertyBool::AddBoolAttributes()
+{
+    static cBoolEnum shared;
+    Attributes().Insert(&shared);
+    Attributes().Set(kPropAttrBoolean);
+}
+
+void cPropertyBool::FromString(cObject* owner, int32_t, const cStringW& text) const
+{
+    const char16_t first = text.Length() > 0 ? text.Text()[0] : u'\0';
+    Set(owner, first == u't' || first == u'T' || IntFromText(text) > 0);
+}
+
+cStringW cPropertyBool::ToString(const cObject* owner, int32_t) const
+{
+    cStringW text;
+    AppendBool(text, Get(owner));
+    return text;
+}
+
+void cPropertyU8::FromString(cObject* owner, int32_t, const cStringW& text) const
+{
+    const uint8_t low = static_cast<uint8_t>(U32FromText(text));
+    Set(owner, static_cast<uint8_t>(ApplyRange(Attributes(), int64_t{low})));
+}
+
+cStringW cPropertyU8::ToString(const cObject* owner, int32_t) const
+{
+    return NumberText(uint32_t{Get(owner)});
+}
+
+void cPropertyU32::FromString(cObject* owner, int32_t, const cStringW& text) const
+{
+    Set(owner, static_cast<uint32_t>(ApplyRange(Attributes(), int64_t{U32FromText(text)})));
+}
+
+cStringW cPropertyU32::ToString(const cObject* owner, int32_t) const
+{
+    return NumberText(Get(owner));
+}
+
+void cPropertyU64::FromString(cObject* owner, int32_t, const cStringW& text) const
+{
+    Set(owner, static_cast<uint64_t>(ApplyRange(Attributes(), S64FromText(text))));
+}
+
+cStringW cPropertyU64::ToString(const cObject* owner, int32_t) const
+{
+    return NumberText(Get(owner));
+}
+
+void cPropertyS64::FromString(cObject* owner, int32_t, const cStringW& text) const
+{
+    Set(owner, ApplyRange(Attributes(), S64FromText(text)));
+}
+
+cStringW cPropertyS64::ToString(const cObject* owner, int32_t) const
+{
+    return NumberText(Get(owner));
+}
