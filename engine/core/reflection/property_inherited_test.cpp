@@ -1,0 +1,166 @@
+#include "engine/core/reflection/property_inherited.h"
+
+#include "engine/core/object/object_copy.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_test_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class cVehicle : public cObject {
+public:
+    float speed = 0.0f;
+    std::vector<cObject*> parts;
+};
+
+// An object array that keeps what it is given, nulls included, and gives its elements out.
+class cPartsKind : public cTestKind {
+public:
+    explicit cPartsKind(const char* name) : cTestKind(name, kPropertyObject | kPropertyElements) {}
+
+    int32_t GetCount(const cObject* owner) const override
+    {
+        return static_cast<int32_t>(static_cast<const cVehicle*>(owner)->parts.size());
+    }
+    void InsertObjectAt(cObject* owner, int32_t, cObject* object) const override
+    {
+        static_cast<cVehicle*>(owner)->parts.push_back(object);
+    }
+    cObject* ExtractAt(cObject* owner, int32_t index) const override
+    {
+        auto& parts = static_cast<cVehicle*>(owner)->parts;
+        cObject* object = parts[static_cast<size_t>(index)];
+        parts.erase(parts.begin() + index);
+        return object;
+    }
+};
+
+std::string Narrow(const cStringW& text)
+{
+    return std::string(text.Text(), text.Text() + text.Length());
+}
+
+// cObject
+// +- cVehicle        declares Speed (a float) and Parts
+//    +- cCar         declares nothing
+//       +- cRacer    re-declares Speed with a clamp range and Parts ignoring null inserts
+class PropertyInheritedTest : public testing::Test {
+protected:
+    PropertyInheritedTest()
+    {
+        cClassRecord* vehicle = Make("cVehicle", Make("cObject", nullptr));
+        cPropertyDeclaration declareVehicle(vehicle->Properties());
+        speed = declareVehicle.Add<cPropertyFloat>("Speed", &cVehicle::speed).Scale(0.5f).Property();
+        parts = declareVehicle.Add<cPartsKind>("Parts").Property();
+
+        racer = Make("cRacer", Make("cCar", vehicle));
+        cPropertyDeclaration declareRacer(racer->Properties());
+        inheritedSpeed = declareRacer.Add<cPropertyInherited>("Speed", racer).Range(0, 10).Property();
+        inheritedParts = declareRacer.Add<cPropertyInherited>("Parts", racer).Flag(kPropAttrIgnoreNullInsert).Property();
+    }
+    ~PropertyInheritedTest() override
+    {
+        for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
+            cClassRecord::Destroy(*it);
+        }
+    }
+
+    cClassRecord* Make(const char* name, cClassRecord* parent)
+    {
+        m_records.push_back(cClassRecord::Create(m_registry, name, parent, nullptr, sizeof(cVehicle)));
+        return m_records.back();
+    }
+
+    cClassRegistry m_registry;
+    std::vector<cClassRecord*> m_records;
+    cClassRecord* racer = nullptr;
+    cProperty* speed = nullptr;
+    cProperty* parts = nullptr;
+    cProperty* inheritedSpeed = nullptr;
+    cProperty* inheritedParts = nullptr;
+};
+
+struct cNoObjects : cChecksummer {
+    uint32_t Compute(cObject*) override { return 0; }
+    uint32_t VisitingNumber(const cObject*) const override { return 0; }
+};
+
+}  // namespace
+
+TEST_F(PropertyInheritedTest, TakesTheAncestorsKindFlagsAndAttributesAndAddsItsOwn)
+{
+    ASSERT_NE(inheritedSpeed, nullptr);
+    const auto& inherited = static_cast<const cPropertyInherited&>(*inheritedSpeed);
+    EXPECT_EQ(inherited.Ancestor(), speed) << "found two classes up";
+    EXPECT_EQ(inherited.DeclaringClass(), racer);
+    EXPECT_EQ(inherited.GetClass(), cPropertyFloat::Class()) << "tools and files see the ancestor's kind";
+    EXPECT_EQ(inherited.Flags(), speed->Flags());
+    EXPECT_EQ(inherited.Name(), speed->Name());
+    EXPECT_TRUE(inherited.HasAttribute(kPropAttrReplacesInherited));
+    EXPECT_FALSE(speed->HasAttribute(kPropAttrReplacesInherited)) << "the ancestor's mask is untouched";
+    EXPECT_EQ(inherited.Attributes().Find(kPropAttrScale), speed->Attributes().Find(kPropAttrScale))
+        << "the ancestor's attribute objects are shared";
+    EXPECT_NE(inherited.Attributes().Find(kPropAttrClampRange), nullptr);
+    EXPECT_EQ(speed->Attributes().Find(kPropAttrClampRange), nullptr) << "its own attributes stay its own";
+    EXPECT_EQ(racer->Properties().Declared().Count(), 2);
+}
+
+TEST_F(PropertyInheritedTest, ValueOperationsRunAsTheAncestorsRecord)
+{
+    cVehicle owner;
+    inheritedSpeed->FromString(&owner, -1, cStringW(u"40"));
+    EXPECT_EQ(owner.speed, 20.0f) << "the ancestor's attributes apply: its scale, not the new clamp range";
+    EXPECT_EQ(Narrow(inheritedSpeed->ToString(&owner, -1)), Narrow(speed->ToString(&owner, -1)));
+    EXPECT_EQ(Narrow(inheritedSpeed->ToDisplayString(&owner, -1)), "40") << "display text is the ancestor's ToString";
+
+    cNoObjects none;
+    EXPECT_EQ(inheritedSpeed->Checksum(&owner, none), speed->Checksum(&owner, none));
+
+    cVehicle copy;
+    cObjectCopy context(0);
+    inheritedSpeed->Copy(&owner, &copy, context, 0);
+    EXPECT_EQ(copy.speed, 20.0f);
+    EXPECT_EQ(inheritedSpeed->GetMemoryUsage(&owner, nullptr, 0), 0u);
+}
+
+TEST_F(PropertyInheritedTest, NullInsertIsIgnoredOnlyByTheRecordWithAttribute24AndNothingIsExtracted)
+{
+    cVehicle owner;
+    cObject part;
+    inheritedParts->InsertObjectAt(&owner, -1, nullptr);
+    EXPECT_EQ(owner.parts.size(), 0u) << "the inherited record ignores null";
+    inheritedParts->InsertObjectAt(&owner, -1, &part);
+    parts->InsertObjectAt(&owner, -1, nullptr);
+    EXPECT_EQ(owner.parts.size(), 2u) << "objects pass; the ancestor itself takes null";
+    EXPECT_EQ(inheritedParts->GetCount(&owner), 2);
+
+    EXPECT_EQ(inheritedParts->ExtractAt(&owner, 0), nullptr) << "ExtractAt is not forwarded";
+    EXPECT_EQ(owner.parts.size(), 2u);
+    EXPECT_EQ(parts->ExtractAt(&owner, 0), &part);
+}
+
+TEST_F(PropertyInheritedTest, NearestAncestorWinsAndANameNoAncestorHasForwardsNothing)
+{
+    cClassRecord* champion = Make("cChampion", racer);
+    cPropertyInherited nearest("Speed", champion);
+    EXPECT_EQ(nearest.Ancestor(), inheritedSpeed);
+    EXPECT_EQ(nearest.GetClass(), cPropertyFloat::Class());
+
+    cPropertyInherited orphan("Wings", champion);
+    cVehicle owner;
+    owner.speed = 3;
+    EXPECT_EQ(orphan.Ancestor(), nullptr);
+    EXPECT_EQ(orphan.GetClass(), cProperty::Class());
+    EXPECT_FALSE(orphan.HasAttribute(kPropAttrReplacesInherited));
+    orphan.FromString(&owner, -1, cStringW(u"9"));
+    EXPECT_EQ(owner.speed, 3.0f);
+    EXPECT_EQ(Narrow(orphan.ToString(&owner, -1)), "");
+    EXPECT_EQ(orphan.GetCount(&owner), 0);
+}
