@@ -1,6 +1,8 @@
 #include "engine/core/object/named_object.h"
 
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_string.h"
 
 #include <cstring>
 
@@ -35,6 +37,8 @@ void cNamedObject::DeclareProperties(cClassRecord& record)
 {
     static cAttributeString namingProperty("Name", kClassAttrNamingProperty);
     record.Attributes().Insert(&namingProperty);
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyString>("Name", &cNamedObject::m_name, &cNamedObject::SetName);
 }
 
 void cNamedObject::SetName(const cString& name)
