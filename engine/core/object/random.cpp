@@ -1,18 +1,17 @@
 #include "engine/core/object/random.h"
 
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_int.h"
-
-#include <cstring>
+#include "engine/core/reflection/property_int_array.h"
 
 BRISOLT_REGISTER_CLASS(cRandom);
 
-// MT, the state array behind AccessState (attribute 20), is declared after Index once the
-// 32-bit integer array kind exists.
 void cRandom::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyInt>("Index", &cRandom::m_index);
+    declare.Add<cPropertyU32Array>("MT", &cRandom::AccessState).Flag(kPropAttrKeepArrayCount);
 }
 
 namespace {
@@ -21,14 +20,6 @@ constexpr int32_t kShift = 397;
 constexpr uint32_t kMatrixA = 0x9908B0DFu;
 constexpr uint32_t kUpperMask = 0x80000000u;
 constexpr uint32_t kLowerMask = 0x7FFFFFFFu;
-
-enum : int32_t {
-    kOpCount = 1,
-    kOpCapacity = 2,
-    kOpReserve = 3,
-    kOpSet = 5,
-    kOpGet = 8,
-};
 
 uint32_t Twist(uint32_t current, uint32_t next, uint32_t shifted)
 {
@@ -83,23 +74,22 @@ int32_t cRandom::RangeInt(int32_t maximum, int32_t minimum)
     return static_cast<int32_t>(minimum + static_cast<int64_t>((Next() >> 1) % span));
 }
 
-int32_t cRandom::AccessState(cObject* owner, int32_t op, int32_t index, void* value)
+int32_t cRandom::AccessState(int32_t op, int32_t index, uint32_t* value)
 {
-    auto* random = static_cast<cRandom*>(owner);
     const bool inState = index >= 0 && index < kStateSize && value != nullptr;
     switch (op) {
-    case kOpCount:
-    case kOpCapacity:
-    case kOpReserve:
+    case kArrayOpCount:
+    case kArrayOpCapacity:
+    case kArrayOpReserve:
         return kStateSize;
-    case kOpSet:
+    case kArrayOpReplace:
         if (inState) {
-            std::memcpy(&random->m_state[index], value, sizeof(uint32_t));
+            m_state[index] = *value;
         }
         return 0;
-    case kOpGet:
+    case kArrayOpRead:
         if (inState) {
-            std::memcpy(value, &random->m_state[index], sizeof(uint32_t));
+            *value = m_state[index];
         }
         return 0;
     default:

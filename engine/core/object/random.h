@@ -1,6 +1,7 @@
 #pragma once
 // The engine's reflected random-number generator: a 32-bit Mersenne twister (MT19937) whose
-// state is a pair of properties, so a generator is saved, loaded and copied with its owner.
+// state is a pair of properties, Index and MT (the 624 state words, read and written in place:
+// loading keeps the count), so a generator is saved, loaded and copied with its owner.
 //
 // State: Index is the next state word to use; 624 regenerates the words before the next
 // draw, 625 means never seeded (the first draw seeds with 5489). Any other value outside
@@ -32,9 +33,9 @@ public:
     void SetIndex(int32_t index) { m_index = index; }
 
     // The accessor of the MT array property: ops 1 to 3 (count, capacity, reserve) answer 624,
-    // op 5 stores element `index` from *value, op 8 reads it into *value (both 32-bit); other
-    // ops and indices outside the state do nothing and answer 0.
-    static int32_t AccessState(cObject* owner, int32_t op, int32_t index, void* value);
+    // op 5 stores element `index` from *value, op 8 reads it into *value; other ops and
+    // indices outside the state do nothing and answer 0.
+    int32_t AccessState(int32_t op, int32_t index, uint32_t* value);
 
 private:
     void Regenerate();

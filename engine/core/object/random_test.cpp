@@ -1,7 +1,9 @@
 #include "engine/core/object/random.h"
 
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_int.h"
+#include "engine/core/reflection/property_int_array.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,6 @@
 #include <string>
 
 namespace {
-
-enum : int32_t { kOpCount = 1, kOpCapacity = 2, kOpReserve = 3, kOpInsert = 4, kOpSet = 5, kOpGet = 8 };
 
 TEST(Random, UnseededGeneratorGivesTheReferenceSequenceOfSeed5489)
 {
@@ -67,8 +67,8 @@ TEST(Random, CopyingIndexAndStateContinuesTheSequence)
     copy.SetIndex(source.Index());
     for (int32_t i = 0; i < cRandom::kStateSize; ++i) {
         uint32_t word = 0;
-        cRandom::AccessState(&source, kOpGet, i, &word);
-        cRandom::AccessState(&copy, kOpSet, i, &word);
+        source.AccessState(kArrayOpRead, i, &word);
+        copy.AccessState(kArrayOpReplace, i, &word);
     }
     for (int i = 0; i < 1000; ++i) {
         ASSERT_EQ(copy.Next(), source.Next()) << "draw " << i;
@@ -83,22 +83,22 @@ TEST(Random, StateAccessorAnswersTheFixedSizeAndIgnoresOtherRequests)
         int32_t op, index, result;
         const char* why;
     } cases[] = {
-        {kOpCount, -1, 624, "count"},
-        {kOpCapacity, -1, 624, "capacity"},
-        {kOpReserve, 5000, 624, "reserve changes nothing"},
-        {kOpInsert, -1, 0, "insert is not served"},
-        {kOpSet, 624, 0, "store beyond the state is ignored"},
-        {kOpSet, -1, 0, "negative index is ignored"},
-        {kOpGet, 9999, 0, "read beyond the state is ignored"},
+        {kArrayOpCount, -1, 624, "count"},
+        {kArrayOpCapacity, -1, 624, "capacity"},
+        {kArrayOpReserve, 5000, 624, "reserve changes nothing"},
+        {kArrayOpInsert, -1, 0, "insert is not served"},
+        {kArrayOpReplace, 624, 0, "store beyond the state is ignored"},
+        {kArrayOpReplace, -1, 0, "negative index is ignored"},
+        {kArrayOpRead, 9999, 0, "read beyond the state is ignored"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cRandom::AccessState(&random, c.op, c.index, &word), c.result) << c.why;
+        EXPECT_EQ(random.AccessState(c.op, c.index, &word), c.result) << c.why;
     }
     EXPECT_EQ(word, 77u) << "no ignored request touched the value";
 
-    cRandom::AccessState(&random, kOpSet, 623, &word);
+    random.AccessState(kArrayOpReplace, 623, &word);
     word = 0;
-    cRandom::AccessState(&random, kOpGet, 623, &word);
+    random.AccessState(kArrayOpRead, 623, &word);
     EXPECT_EQ(word, 77u);
 }
 
@@ -116,10 +116,8 @@ TEST(Random, IndexOutsideTheStateRegeneratesInsteadOfReadingOutOfBounds)
 TEST(RandomProperties, IndexIsAnIntegerAtTheMemberAndCarriesTheSequenceOver)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-    const cPropertyList& all = cRandom::Class()->Properties().All();
-    ASSERT_EQ(all.Count(), 1);
-    const cProperty* index = all[0];
-    EXPECT_TRUE(index->Name().EqualsCStr("Index"));
+    const cProperty* index = cRandom::Class()->Properties().FindProperty("Index");
+    ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->GetClass(), cPropertyInt::Class());
 
     cRandom source;
@@ -137,6 +135,61 @@ TEST(RandomProperties, IndexIsAnIntegerAtTheMemberAndCarriesTheSequenceOver)
     EXPECT_EQ(copy.Next(), 3499211612u) << "the first word again: the text moved the position back";
     index->FromString(&copy, -1, text);
     EXPECT_EQ(copy.Next(), source.Next()) << "the stored position continues the source's sequence";
+}
+
+TEST(RandomProperties, IndexThenMtAreTheStoredStateInThatOrder)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cPropertyList& all = cRandom::Class()->Properties().All();
+    ASSERT_EQ(all.Count(), 2);
+    EXPECT_TRUE(all[0]->Name().EqualsCStr("Index"));
+    EXPECT_TRUE(all[1]->Name().EqualsCStr("MT"));
+    EXPECT_EQ(all[1]->GetClass(), cPropertyU32Array::Class());
+    EXPECT_TRUE(all[1]->IsArray());
+    EXPECT_TRUE(all[1]->HasAttribute(kPropAttrKeepArrayCount)) << "a load fills the 624 words in place";
+}
+
+TEST(RandomProperties, MtWordsTravelAsUnsignedTextAndContinueTheSequence)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cProperty* mt = cRandom::Class()->Properties().FindProperty("MT");
+    const cProperty* index = cRandom::Class()->Properties().FindProperty("Index");
+    ASSERT_NE(mt, nullptr);
+    ASSERT_NE(index, nullptr);
+
+    cRandom source;
+    for (int i = 0; i < 700; ++i) {
+        source.Next();
+    }
+    ASSERT_EQ(mt->GetCount(&source), cRandom::kStateSize);
+    uint32_t high = 4000000000u;
+    source.AccessState(kArrayOpReplace, 5, &high);
+    EXPECT_TRUE(mt->ToString(&source, 5).EqualsCStr(u"4000000000")) << "words above 2^31 are written unsigned";
+
+    cRandom copy;
+    index->FromString(&copy, -1, index->ToString(&source, -1));
+    for (int32_t i = 0; i < cRandom::kStateSize; ++i) {
+        mt->FromString(&copy, i, mt->ToString(&source, i));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(copy.Next(), source.Next()) << "draw " << i;
+    }
+}
+
+TEST(RandomProperties, MtKeepsItsSizeWhateverTheTextAsks)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cProperty* mt = cRandom::Class()->Properties().FindProperty("MT");
+    ASSERT_NE(mt, nullptr);
+    cRandom random;
+    mt->InsertFromString(&random, -1, cStringW(u"5"));
+    mt->FromString(&random, 624, cStringW(u"5"));
+    mt->RemoveAt(&random, 0);
+    EXPECT_EQ(mt->GetCount(&random), cRandom::kStateSize);
+    EXPECT_EQ(mt->GetMemoryUsage(&random, nullptr, 0), 0u) << "the accessor answers no memory of its own";
+    for (int32_t i = 0; i < cRandom::kStateSize; ++i) {
+        ASSERT_TRUE(mt->ToString(&random, i).EqualsCStr(u"0")) << "word " << i;
+    }
 }
 
 }  // namespace
