@@ -32,7 +32,10 @@ enum : uint32_t {
     kObjectMarked = 0x200,        // attribute resolved, template applied, or claimed by name
 };
 
-// GetMemoryUsage flags: also count properties that hold shared references.
+// GetMemoryUsage flags: count the objects that owned pointers hold, those that shared pointers
+// hold, and also properties that hold shared references (attribute 30) and global references.
+inline constexpr uint32_t kMemoryUsageOwned = 1;
+inline constexpr uint32_t kMemoryUsageSharedObjects = 2;
 inline constexpr uint32_t kMemoryUsageShared = 4;
 
 class cObject {

@@ -111,7 +111,8 @@ bool cObjectCopy::TakesPart(const cProperty& property) const
     return (m_flags & kCopyOnRequestProperties) != 0 || !property.HasAttribute(kPropAttrCopyOnRequest);
 }
 
-// Arrays go element by element, with attribute 29 only up to the destination's count.
+// Arrays go element by element, with attribute 29 only up to the destination's count. A member
+// met before (copied into the destination's own) is left by Share and CopyNew.
 void cObjectCopy::CopyMembers(const cProperty& property, const cObject* source, cObject* destination)
 {
     bool intoExisting = property.HasAttribute(kPropAttrCopyIntoExisting);
@@ -120,7 +121,8 @@ void cObjectCopy::CopyMembers(const cProperty& property, const cObject* source, 
         const cObject* member = property.GetObject(source, index);
         if (intoExisting) {
             CopyInto(member, property.GetObject(destination, index));
-        } else if (shared) {
+        }
+        if (shared) {
             Share(member);
         } else {
             CopyNew(member, m_pool);
@@ -137,6 +139,21 @@ void cObjectCopy::CopyMembers(const cProperty& property, const cObject* source, 
     for (int32_t i = 0; i < count; ++i) {
         copyMember(i);
     }
+}
+
+cObject* cObjectCopy::FixedUpCopyOf(const cObject* source)
+{
+    cObject* copy = CopyOf(source);
+    if (copy != nullptr) {
+        FixUp(source);
+    }
+    return copy;
+}
+
+cObject* cObjectCopy::MapReference(cObject* target)
+{
+    cObject* copy = FixedUpCopyOf(target);
+    return copy != nullptr ? copy : target;
 }
 
 void cObjectCopy::Share(const cObject* source)

@@ -7,8 +7,10 @@
 // its property values, the kObjectCopied flag (kObjectFromFile cleared) and OnCopy(false).
 //
 // Copy-into walks the object-property list of the nearest common class of source and
-// destination: members of a property with attribute 29 are copied into the destination's
-// members of the same index, those with attribute 30 are shared, the others copied new. Fix-up
+// destination: a property with attribute 29 first copies each member into the destination's
+// member of the same index (arrays up to the destination's count); then every member not met
+// yet is shared (attribute 30) or copied new, so a destination without a member of its own at
+// that index gets a new copy (or the shared source), which the kind stores there. Fix-up
 // runs every property's Copy over that class's properties; the object kinds map the objects they
 // hold through the context and fix up the copies they reach. Properties with attribute 28 take
 // part only with kCopyOnRequestProperties.
@@ -50,6 +52,11 @@ public:
     void FixUp(const cObject* source);
     // The copy made for a source, or null.
     cObject* CopyOf(const cObject* source) const;
+    // The copy made for a source, fixed up; null when none was made.
+    cObject* FixedUpCopyOf(const cObject* source);
+    // What a reference to `target` refers to in the copy: the target's copy (fixed up) when one
+    // was made, else the target itself.
+    cObject* MapReference(cObject* target);
 
 private:
     struct cEntry {

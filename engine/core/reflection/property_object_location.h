@@ -1,0 +1,160 @@
+#pragma once
+// Where the object-valued kinds find their value in the owner, whatever the member's declared
+// type (cFoo*, cWPtr, cMPtrArray<cFoo>, an embedded cBar).
+//
+// A declaring class passes member pointers and member functions of its own types; a location
+// keeps them type-erased (member pointers convert to one common type and back, which keeps
+// their value) together with the functions instantiated for the real types, so the kinds stay
+// non-template and read and store cObject pointers only.
+
+#include "engine/core/object/object.h"
+#include "engine/core/object/weak_ptr.h"
+
+#include <type_traits>
+
+namespace object_location {
+
+using AnyMember = char cObject::*;
+using AnyFunction = void (cObject::*)();
+
+template <typename M, typename C>
+AnyMember Erase(M C::*member)
+{
+    static_assert(std::is_base_of_v<cObject, C>);
+    return reinterpret_cast<AnyMember>(static_cast<M cObject::*>(member));
+}
+
+template <typename M>
+M& At(const cObject* owner, AnyMember member)
+{
+    return const_cast<cObject*>(owner)->*reinterpret_cast<M cObject::*>(member);
+}
+
+template <typename F>
+AnyFunction EraseFunction(F function)
+{
+    return reinterpret_cast<AnyFunction>(function);
+}
+
+}  // namespace object_location
+
+// A member of type View (or derived from it) embedded in the owner, or a getter returning its
+// address. Null location: null.
+template <typename View>
+class cMemberLocation {
+public:
+    cMemberLocation() = default;
+    template <typename C, typename M>
+    cMemberLocation(M C::*member)
+        : m_member(object_location::Erase(member)), m_get(&FromMember<M>)
+    {
+        static_assert(std::is_base_of_v<View, M>);
+    }
+    template <typename C, typename M>
+    cMemberLocation(M* (C::*getter)() const)
+        : m_function(object_location::EraseFunction(getter)), m_get(&FromGetter<C, M>)
+    {
+        static_assert(std::is_base_of_v<View, M>);
+    }
+
+    bool IsSet() const { return m_get != nullptr; }
+    View* Get(const cObject* owner) const { return m_get != nullptr ? m_get(*this, owner) : nullptr; }
+
+private:
+    template <typename M>
+    static View* FromMember(const cMemberLocation& location, const cObject* owner)
+    {
+        return &object_location::At<M>(owner, location.m_member);
+    }
+    template <typename C, typename M>
+    static View* FromGetter(const cMemberLocation& location, const cObject* owner)
+    {
+        auto getter = reinterpret_cast<M* (C::*)() const>(location.m_function);
+        return (static_cast<const C*>(owner)->*getter)();
+    }
+
+    object_location::AnyMember m_member = nullptr;
+    object_location::AnyFunction m_function = nullptr;
+    View* (*m_get)(const cMemberLocation&, const cObject*) = nullptr;
+};
+
+// A reference to one object: a pointer member (T*), a weak-pointer member (cWPtr), either with a
+// setter, or a getter and a setter. Reads give the object; stores go through the setter when
+// there is one, else to the member (a weak pointer re-links). A location without setter or
+// member ignores stores.
+class cObjectPointerLocation {
+public:
+    cObjectPointerLocation() = default;
+    template <typename C, typename T>
+    cObjectPointerLocation(T* C::*member)
+        : m_member(object_location::Erase(member)), m_get(&FromPointer<T>), m_set(&ToPointer<T>)
+    {
+    }
+    template <typename C>
+    cObjectPointerLocation(cWPtr C::*member)
+        : m_member(object_location::Erase(member)), m_get(&FromWeak), m_set(&ToWeak)
+    {
+    }
+    template <typename C, typename M, typename T>
+    cObjectPointerLocation(M C::*member, void (C::*setter)(T*)) : cObjectPointerLocation(member)
+    {
+        m_setter = object_location::EraseFunction(setter);
+        m_set = &ThroughSetter<C, T>;
+    }
+    template <typename C, typename T>
+    cObjectPointerLocation(T* (C::*getter)() const, void (C::*setter)(T*))
+        : m_getter(object_location::EraseFunction(getter)),
+          m_setter(object_location::EraseFunction(setter)),
+          m_get(&ThroughGetter<C, T>),
+          m_set(setter != nullptr ? &ThroughSetter<C, T> : nullptr)
+    {
+    }
+
+    bool IsSet() const { return m_get != nullptr; }
+    bool HasSetter() const { return m_setter != nullptr; }
+    cObject* Get(const cObject* owner) const { return m_get != nullptr ? m_get(*this, owner) : nullptr; }
+    void Set(cObject* owner, cObject* object) const
+    {
+        if (m_set != nullptr) {
+            m_set(*this, owner, object);
+        }
+    }
+
+private:
+    template <typename T>
+    static cObject* FromPointer(const cObjectPointerLocation& location, const cObject* owner)
+    {
+        return object_location::At<T*>(owner, location.m_member);
+    }
+    template <typename T>
+    static void ToPointer(const cObjectPointerLocation& location, cObject* owner, cObject* object)
+    {
+        object_location::At<T*>(owner, location.m_member) = static_cast<T*>(object);
+    }
+    static cObject* FromWeak(const cObjectPointerLocation& location, const cObject* owner)
+    {
+        return object_location::At<cWPtr>(owner, location.m_member).Get();
+    }
+    static void ToWeak(const cObjectPointerLocation& location, cObject* owner, cObject* object)
+    {
+        object_location::At<cWPtr>(owner, location.m_member).Assign(object);
+    }
+    template <typename C, typename T>
+    static cObject* ThroughGetter(const cObjectPointerLocation& location, const cObject* owner)
+    {
+        auto getter = reinterpret_cast<T* (C::*)() const>(location.m_getter);
+        return (static_cast<const C*>(owner)->*getter)();
+    }
+    template <typename C, typename T>
+    static void ThroughSetter(const cObjectPointerLocation& location, cObject* owner, cObject* object)
+    {
+        auto setter = reinterpret_cast<void (C::*)(T*)>(location.m_setter);
+        (static_cast<C*>(owner)->*setter)(static_cast<T*>(object));
+    }
+
+    object_location::AnyMember m_member = nullptr;
+    object_location::AnyFunction m_getter = nullptr;
+    object_location::AnyFunction m_setter = nullptr;
+    cObject* (*m_get)(const cObjectPointerLocation&, const cObject*) = nullptr;
+    void (*m_set)(const cObjectPointerLocation&, cObject*, cObject*) = nullptr;
+};

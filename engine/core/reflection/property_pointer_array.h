@@ -1,0 +1,101 @@
+#pragma once
+// The kinds of an array of object pointers in the owner: owned (cPropertyMPtrArray, flags 0x34,
+// attribute 18) and shared (cPropertySPtrArray, flags 0x54, attribute 31).
+//
+// The array is a cMPtrArray<T> / cSPtrArray<T> member, or an accessor of the owner's class
+// (op, index, cObject** slot) that every element operation goes through (array_operation.h).
+// Without an accessor the kinds keep the arrays' reference rules (ptr_arrays.h): an owned
+// element's count is -1 and removing it destroys it; a shared element holds one reference and
+// removing it releases it; taking an element out leaves it alive (owned: count 0; shared: its
+// count dropped without release). Inserting (and, for owned elements, storing) points the
+// object's owner pointer at the owner. With flag attribute 24 a null object is not inserted.
+// Indices outside the array change nothing and read null; inserting at -1 or outside appends.
+//
+// Deep copy: with attribute 29 each source element's copy (made into the destination's element
+// of that index) gets the element's values, and the destination keeps its elements, taking the
+// copy only where it holds none; otherwise the destination is cleared and each source element's
+// copy (null when none was made) is appended after getting its values.
+//
+// Declared one line each: declare.Add<cPropertyMPtrArray>("Items", &cFoo::m_items).
+
+#include "engine/core/object/ptr_arrays.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_object_location.h"
+
+template <typename Array>
+class cPropertyObjectArray : public cProperty {
+public:
+    using Accessor = int32_t (cObject::*)(int32_t op, int32_t index, cObject** slot);
+
+    template <typename C, typename M>
+    cPropertyObjectArray(const char* name, uint32_t flags, M C::*array) : cProperty(name), m_array(array)
+    {
+        SetFlags(flags);
+    }
+    template <typename C>
+    cPropertyObjectArray(const char* name, uint32_t flags, int32_t (C::*accessor)(int32_t, int32_t, cObject**))
+        : cProperty(name), m_accessor(static_cast<Accessor>(accessor))
+    {
+        SetFlags(flags);
+    }
+
+    using cProperty::GetMemoryUsage;
+
+    int32_t GetCount(const cObject* owner) const override;
+    int32_t GetCapacity(const cObject* owner) const override;
+    void Reserve(cObject* owner, int32_t count) const override;
+    // The accessor removes from the last element down; else every element goes and the count is 0.
+    void Clear(cObject* owner) const override;
+    // With CountsObjects (property_pointer.h): the elements' usage plus 4 bytes per element.
+    uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
+    void RemoveAt(cObject* owner, int32_t index) const override;
+    cObject* ExtractAt(cObject* owner, int32_t index) const override;
+    cObject* GetObject(const cObject* owner, int32_t index) const override;
+    void SetObject(cObject* owner, int32_t index, cObject* object) const override;
+    void InsertObjectAt(cObject* owner, int32_t index, cObject* object) const override;
+    // Object records need the object saver and loader: not yet reached, both report failure.
+    bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    bool Read(cObject* owner, cObjectLoader& loader) const override;
+    void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
+
+private:
+    static constexpr bool kOwned = std::is_same_v<Array, cMPtrArrayBase>;
+
+    int32_t Access(const cObject* owner, int32_t op, int32_t index, cObject** slot) const
+    {
+        return (const_cast<cObject*>(owner)->*m_accessor)(op, index, slot);
+    }
+    bool InRange(const cObject* owner, int32_t index) const { return index >= 0 && index < GetCount(owner); }
+    void CopyIntoExisting(const cObject* source, cObject* destination, cObjectCopy& context) const;
+
+    cMemberLocation<Array> m_array;
+    Accessor m_accessor = nullptr;
+};
+
+extern template class cPropertyObjectArray<cMPtrArrayBase>;
+extern template class cPropertyObjectArray<cSPtrArrayBase>;
+
+class cPropertyMPtrArray : public cPropertyObjectArray<cMPtrArrayBase> {
+    BRISOLT_CLASS(cPropertyMPtrArray, cProperty);
+
+public:
+    template <typename Location>
+    cPropertyMPtrArray(const char* name, Location location)
+        : cPropertyObjectArray(name, kPropertyObject | kPropertyElements | kPropertyOwned, location)
+    {
+        Attributes().Set(kPropAttrMemberObject);
+    }
+};
+
+class cPropertySPtrArray : public cPropertyObjectArray<cSPtrArrayBase> {
+    BRISOLT_CLASS(cPropertySPtrArray, cProperty);
+
+public:
+    template <typename Location>
+    cPropertySPtrArray(const char* name, Location location)
+        : cPropertyObjectArray(name, kPropertyObject | kPropertyElements | kPropertyShared, location)
+    {
+        Attributes().Set(kPropAttrInitSkipInitialised);
+    }
+};
