@@ -18,16 +18,16 @@ namespace {
 constexpr int64_t kMinStringBytes = 4;
 
 // A value from its text form: UTF-8 for 8-bit values, the text itself for wide ones.
-cString Parse(const cStringW& text, const cString*)
+template <typename Text>
+Text Parse(const cStringW& text)
 {
-    cString value;
-    text.ToUTF8(value);
-    return value;
-}
-
-cStringW Parse(const cStringW& text, const cStringW*)
-{
-    return text;
+    if constexpr (std::is_same_v<Text, cString>) {
+        cString value;
+        text.ToUTF8(value);
+        return value;
+    } else {
+        return text;
+    }
 }
 
 // The text form of a value.
@@ -41,12 +41,6 @@ cStringW Show(const cString& value)
 cStringW Show(const cStringW& value)
 {
     return value;
-}
-
-template <typename Text>
-Text ParseAs(const cStringW& text)
-{
-    return Parse(text, static_cast<const Text*>(nullptr));
 }
 
 bool WriteText(cStream& stream, const cString& value)
@@ -114,7 +108,7 @@ uint32_t cPropertyText<Text, KindFlags>::GetMemoryUsage(const cObject* owner, cO
 template <typename Text, uint32_t KindFlags>
 void cPropertyText<Text, KindFlags>::FromString(cObject* owner, int32_t, const cStringW& text) const
 {
-    m_location.Set(owner, ParseAs<Text>(text));
+    m_location.Set(owner, Parse<Text>(text));
 }
 
 template <typename Text, uint32_t KindFlags>
@@ -233,13 +227,13 @@ uint32_t cPropertyTextArray<Text, KindFlags>::GetMemoryUsage(const cObject* owne
 template <typename Text, uint32_t KindFlags>
 void cPropertyTextArray<Text, KindFlags>::FromString(cObject* owner, int32_t index, const cStringW& text) const
 {
-    m_location.Replace(owner, index, ParseAs<Text>(text));
+    m_location.Replace(owner, index, Parse<Text>(text));
 }
 
 template <typename Text, uint32_t KindFlags>
 void cPropertyTextArray<Text, KindFlags>::InsertFromString(cObject* owner, int32_t index, const cStringW& text) const
 {
-    m_location.Insert(owner, index, ParseAs<Text>(text));
+    m_location.Insert(owner, index, Parse<Text>(text));
 }
 
 template <typename Text, uint32_t KindFlags>
