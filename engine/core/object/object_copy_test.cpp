@@ -1,10 +1,17 @@
 #include "engine/core/object/object_copy.h"
 
+#include "engine/core/object/global_object.h"
+#include "engine/core/object/global_object_manager.h"
 #include "engine/core/object/object.h"
+#include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
-#include "engine/core/reflection/property_test_kind.h"
+#include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_global_ptr.h"
+#include "engine/core/reflection/property_object.h"
+#include "engine/core/reflection/property_pointer.h"
+#include "engine/core/reflection/property_pointer_array.h"
 
 #include <gtest/gtest.h>
 
@@ -37,171 +44,69 @@ class cTestUncopyable : public cObject {
     BRISOLT_CLASS(cTestUncopyable, cObject);
 };
 
-// Test kinds that copy as the real kinds do: a float by value; an owned pointer (and array) whose
-// copy is the mapped source member, fixed up; a reference or shared pointer that follows the
-// copy of its target when the target was copied, else keeps the target.
-class cTestCopiedFloatKind : public cTestKind {
-public:
-    cTestCopiedFloatKind(const char* name, cValueLocation<float> location) : cTestKind(name), m_location(location) {}
-
-    void Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const override
-    {
-        m_location.Set(destination, m_location.Get(source));
-    }
-
-private:
-    cValueLocation<float> m_location;
-};
-
-void Adopt(cObject* owner, cObject* member)
-{
-    member->MarkMemberOwned();
-    cObject::SetOwner(member, owner);
-}
-
-class cTestOwnedKind : public cTestKind {
-public:
-    cTestOwnedKind(const char* name, cValueLocation<cObject*> location)
-        : cTestKind(name, kPropertyObject | kPropertyOwned), m_location(location)
-    {
-    }
-
-    cObject* GetObject(const cObject* owner, int32_t) const override { return m_location.Get(owner); }
-    void SetObject(cObject* owner, int32_t, cObject* object) const override
-    {
-        cObject* old = m_location.Get(owner);
-        if (old != object && old != nullptr) {
-            old->Destroy();
-        }
-        m_location.Set(owner, object);
-        if (object != nullptr) {
-            Adopt(owner, object);
-        }
-    }
-    void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const override
-    {
-        cObject* member = m_location.Get(source);
-        cObject* copy = context.CopyOf(member);
-        if (copy == nullptr) {
-            return;
-        }
-        if (!HasAttribute(kPropAttrCopyIntoExisting)) {
-            SetObject(destination, -1, copy);
-        }
-        context.FixUp(member);
-    }
-
-private:
-    cValueLocation<cObject*> m_location;
-};
-
-class cTestOwnedArrayKind : public cTestKind {
-public:
-    cTestOwnedArrayKind(const char* name, cArrayLocation<cObject*> location)
-        : cTestKind(name, kPropertyObject | kPropertyOwned | kPropertyElements), m_location(location)
-    {
-    }
-
-    int32_t GetCount(const cObject* owner) const override { return m_location.Count(owner); }
-    cObject* GetObject(const cObject* owner, int32_t index) const override { return m_location.Read(owner, index); }
-    void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const override
-    {
-        bool intoExisting = HasAttribute(kPropAttrCopyIntoExisting);
-        if (!intoExisting) {
-            for (int32_t i = 0; i < m_location.Count(destination); ++i) {
-                m_location.Read(destination, i)->Destroy();
-            }
-            m_location.Clear(destination);
-        }
-        for (int32_t i = 0; i < m_location.Count(source); ++i) {
-            cObject* element = m_location.Read(source, i);
-            cObject* copy = context.CopyOf(element);
-            context.FixUp(element);
-            if (!intoExisting && copy != nullptr) {
-                m_location.Insert(destination, -1, copy);
-                Adopt(destination, copy);
-            }
-        }
-    }
-
-private:
-    cArrayLocation<cObject*> m_location;
-};
-
-class cTestReferenceKind : public cTestObjectKind {
-public:
-    cTestReferenceKind(const char* name, cValueLocation<cObject*> location, uint32_t flags)
-        : cTestObjectKind(name, location, flags)
-    {
-    }
-
-    void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const override
-    {
-        cObject* target = GetObject(source, -1);
-        cObject* copy = context.CopyOf(target);
-        SetObject(destination, -1, copy != nullptr ? copy : target);
-        context.FixUp(target);
-    }
-};
-
-// A node of a copied graph: owned members (child, kids, cache), references (owner, link) and a
-// shared member.
+// A node of a copied graph: owned members (child, kids, cache), weak references (owner, link), a
+// shared member and a global reference.
 class cTestNode : public cObject {
     BRISOLT_CLASS(cTestNode, cObject);
 
 public:
     ~cTestNode() override
     {
-        delete child;
-        delete cache;
-        for (cObject* kid : kids) {
-            delete kid;
+        for (cObject* owned : {static_cast<cObject*>(child), static_cast<cObject*>(cache)}) {
+            if (owned != nullptr) {
+                owned->Destroy();
+            }
+        }
+        if (shared != nullptr) {
+            shared->Release();
         }
     }
     static void DeclareProperties(cClassRecord& record)
     {
         cPropertyDeclaration declare(record.Properties());
-        declare.Add<cTestReferenceKind>("Owner", &cTestNode::owner, kPropertyObject | kPropertyReference)
-            .Flag(kPropAttrOwnerPointer);
-        declare.Add<cTestCopiedFloatKind>("Value", &cTestNode::value);
-        declare.Add<cTestOwnedKind>("Child", &cTestNode::child);
-        declare.Add<cTestReferenceKind>("Link", &cTestNode::link, kPropertyObject | kPropertyReference);
-        declare.Add<cTestOwnedArrayKind>("Kids", &cTestNode::kids);
-        declare.Add<cTestReferenceKind>("Shared", &cTestNode::shared, kPropertyObject | kPropertyShared)
-            .Flag(kPropAttrSharedReference);
-        declare.Add<cTestOwnedKind>("Cache", &cTestNode::cache).Flag(kPropAttrCopyOnRequest);
+        declare.Add<cPropertyWPtr>("Owner", &cTestNode::owner).Flag(kPropAttrOwnerPointer);
+        declare.Add<cPropertyFloat>("Value", &cTestNode::value);
+        declare.Add<cPropertyMPtr>("Child", &cTestNode::child);
+        declare.Add<cPropertyWPtr>("Link", &cTestNode::link);
+        declare.Add<cPropertyMPtrArray>("Kids", &cTestNode::kids);
+        declare.Add<cPropertySPtr>("Shared", &cTestNode::shared).Flag(kPropAttrSharedReference);
+        declare.Add<cPropertyMPtr>("Cache", &cTestNode::cache).Flag(kPropAttrCopyOnRequest);
+        declare.Add<cPropertyGPtr>("Global", &cTestNode::global);
     }
 
-    cObject* owner = nullptr;
+    cWPtr owner;
     float value = 0.0f;
-    cObject* child = nullptr;
-    cObject* link = nullptr;
-    cArray<cObject*> kids;
-    cObject* shared = nullptr;
-    cObject* cache = nullptr;
+    cTestNode* child = nullptr;
+    cWPtr link;
+    cMPtrArray<cTestNode> kids;
+    cTestNode* shared = nullptr;
+    cTestNode* cache = nullptr;
+    cGlobalRef global;
 };
 
-// Members that a copy fills in place (attribute 29): the frame and the first slots.
+// Members that a copy fills in place (attribute 29): the frame, the first slots and the
+// embedded plate.
 class cTestRack : public cObject {
     BRISOLT_CLASS(cTestRack, cObject);
 
 public:
     ~cTestRack() override
     {
-        delete frame;
-        for (cObject* slot : slots) {
-            delete slot;
+        if (frame != nullptr) {
+            frame->Destroy();
         }
     }
     static void DeclareProperties(cClassRecord& record)
     {
         cPropertyDeclaration declare(record.Properties());
-        declare.Add<cTestOwnedKind>("Frame", &cTestRack::frame).Flag(kPropAttrCopyIntoExisting);
-        declare.Add<cTestOwnedArrayKind>("Slots", &cTestRack::slots).Flag(kPropAttrCopyIntoExisting);
+        declare.Add<cPropertyMPtr>("Frame", &cTestRack::frame).Flag(kPropAttrCopyIntoExisting);
+        declare.Add<cPropertyMPtrArray>("Slots", &cTestRack::slots).Flag(kPropAttrCopyIntoExisting);
+        declare.Add<cPropertyMObj>("Plate", &cTestRack::plate);
     }
 
-    cObject* frame = nullptr;
-    cArray<cObject*> slots;
+    cTestNode* frame = nullptr;
+    cMPtrArray<cTestNode> slots;
+    cTestNode plate;
 };
 
 cTestNode* MakeNode(float value)
@@ -330,56 +235,73 @@ TEST_F(ObjectCopyTest, CloneSharedStoresACountedReference)
     slot->Release();
 }
 
-// root (1) - child a (2), link -> a, kids [b (3) -> c, c (4) -> outside], shared -> s
+// Members are stored through the records, as a loader stores them.
+void Set(cObject* owner, const char* property, cObject* object, int32_t index = -1)
+{
+    owner->GetClass()->Properties().FindProperty(property)->SetObject(owner, index, object);
+}
+
+void Insert(cObject* owner, const char* property, cObject* object)
+{
+    owner->GetClass()->Properties().FindProperty(property)->InsertObjectAt(owner, -1, object);
+}
+
+// root (1) - child a (2), link -> a, kids [b (3) -> c, c (4) -> outside], shared -> s, global -> g
 TEST_F(ObjectCopyTest, DeepCopyCopiesOwnedMembersAndFollowsInternalReferences)
 {
+    cGlobalObjectManager manager;
     cTestNode* root = MakeNode(1);
     cTestNode* a = MakeNode(2);
     cTestNode* b = MakeNode(3);
     cTestNode* c = MakeNode(4);
     cTestNode* outside = MakeNode(8);
     cTestNode* s = MakeNode(9);
-    root->child = a;
-    Adopt(root, a);
-    root->link = a;
-    for (cTestNode* kid : {b, c}) {
-        root->kids.PushBack(kid);
-        Adopt(root, kid);
-    }
-    b->link = c;
-    c->link = outside;
-    root->shared = s;
+    cGlobalObject global;
+    global.SetGlobalID(77);
+    Set(root, "Child", a);
+    Set(root, "Link", a);
+    Insert(root, "Kids", b);
+    Insert(root, "Kids", c);
+    Set(b, "Link", c);
+    Set(c, "Link", outside);
+    Set(root, "Shared", s);
+    Set(root, "Global", &global);
 
     cTestNode* copy = AsNode(CloneObject(root, nullptr, 14));
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, root);
     EXPECT_EQ(copy->value, 1.0f);
-    cTestNode* aCopy = AsNode(copy->child);
+    cTestNode* aCopy = copy->child;
     ASSERT_NE(aCopy, nullptr);
     EXPECT_NE(aCopy, a) << "an owned member is copied";
     EXPECT_EQ(aCopy->value, 2.0f);
-    EXPECT_EQ(aCopy->owner, copy) << "owner pointer of the copy";
+    EXPECT_EQ(aCopy->owner.Get(), copy) << "owner pointer of the copy";
     EXPECT_EQ(aCopy->RefCount(), -1);
     EXPECT_TRUE(aCopy->HasFlags(kObjectCopied)) << "members are fixed up";
     EXPECT_EQ(aCopy->PoolIndex(), 14) << "members go to the copy's pool";
-    EXPECT_EQ(copy->link, aCopy) << "two properties referring to one member: one copy referred to twice";
+    EXPECT_EQ(copy->link.Get(), aCopy) << "two properties referring to one member: one copy referred to twice";
     ASSERT_EQ(copy->kids.Count(), 2);
-    cTestNode* bCopy = AsNode(copy->kids[0]);
-    cTestNode* cCopy = AsNode(copy->kids[1]);
+    cTestNode* bCopy = copy->kids[0];
+    cTestNode* cCopy = copy->kids[1];
     EXPECT_NE(bCopy, b);
     EXPECT_NE(cCopy, c);
     EXPECT_EQ(bCopy->value, 3.0f);
     EXPECT_EQ(cCopy->value, 4.0f);
-    EXPECT_EQ(bCopy->link, cCopy) << "a reference between members follows the copies";
-    EXPECT_EQ(cCopy->link, outside) << "a reference out of the copied graph stays";
+    EXPECT_EQ(bCopy->owner.Get(), copy);
+    EXPECT_EQ(cCopy->RefCount(), -1);
+    EXPECT_EQ(bCopy->link.Get(), cCopy) << "a weak reference between members follows the copies";
+    EXPECT_EQ(cCopy->link.Get(), outside) << "a reference out of the copied graph stays";
     EXPECT_EQ(copy->shared, s) << "attribute 30 shares the member instead of copying it";
+    EXPECT_EQ(s->RefCount(), 2) << "the copy holds a reference of its own";
+    EXPECT_EQ(copy->global.object, &global) << "a global reference outside the graph stays";
+    EXPECT_EQ(copy->global.id, 77u);
     EXPECT_EQ(root->child, a) << "the source is unchanged";
-    EXPECT_EQ(a->owner, root);
+    EXPECT_EQ(a->owner.Get(), root);
 
     copy->Destroy();
+    EXPECT_EQ(s->RefCount(), 1);
     root->Destroy();
     outside->Destroy();
-    s->Destroy();
 }
 
 TEST_F(ObjectCopyTest, CopyOnRequestPropertiesFollowTheContextFlag)
@@ -395,36 +317,39 @@ TEST_F(ObjectCopyTest, CopyOnRequestPropertiesFollowTheContextFlag)
     };
     for (const Case& c : cases) {
         cTestNode* source = MakeNode(1);
-        source->cache = MakeNode(5);
-        Adopt(source, source->cache);
+        Set(source, "Cache", MakeNode(5));
         cObject* slot = nullptr;
         CloneObjectShared(source, c.flags, slot);
         ASSERT_NE(slot, nullptr) << c.why;
-        cTestNode* cache = AsNode(AsNode(slot)->cache);
+        cTestNode* cache = AsNode(slot)->cache;
         EXPECT_EQ(cache != nullptr, c.copied) << c.why;
         if (cache != nullptr) {
             EXPECT_NE(cache, source->cache) << c.why;
             EXPECT_EQ(cache->value, 5.0f) << c.why;
+            EXPECT_EQ(cache->owner.Get(), slot) << c.why;
         }
         slot->Release();
         source->Destroy();
     }
 }
 
+cTestRack* MakeRack(std::initializer_list<float> values, bool withFrame)
+{
+    auto* made = static_cast<cTestRack*>(cClassRecord::CreateInstance(cTestRack::Class(), 0));
+    if (withFrame) {
+        Set(made, "Frame", MakeNode(values.size()));
+    }
+    for (float value : values) {
+        Insert(made, "Slots", value < 0 ? nullptr : MakeNode(value));
+    }
+    made->plate.value = values.size();
+    return made;
+}
+
 TEST_F(ObjectCopyTest, CopyIntoExistingMembersKeepsTheTargetsMembersAndCount)
 {
-    auto rack = [](std::initializer_list<float> values) {
-        auto* made = static_cast<cTestRack*>(cClassRecord::CreateInstance(cTestRack::Class(), 0));
-        made->frame = MakeNode(values.size());
-        Adopt(made, made->frame);
-        for (float value : values) {
-            made->slots.PushBack(MakeNode(value));
-            Adopt(made, made->slots.Back());
-        }
-        return made;
-    };
-    cTestRack* source = rack({1, 2, 3});
-    cTestRack* target = rack({0, 0});
+    cTestRack* source = MakeRack({1, 2, 3}, true);
+    cTestRack* target = MakeRack({0, 0}, true);
     cObject* frame = target->frame;
     cObject* firstSlot = target->slots[0];
     EXPECT_EQ(CloneObject(source, target, -1), target);
@@ -432,8 +357,30 @@ TEST_F(ObjectCopyTest, CopyIntoExistingMembersKeepsTheTargetsMembersAndCount)
     EXPECT_EQ(AsNode(frame)->value, 3.0f) << "filled from the source's member";
     ASSERT_EQ(target->slots.Count(), 2) << "the target's count";
     EXPECT_EQ(target->slots[0], firstSlot);
-    EXPECT_EQ(AsNode(target->slots[0])->value, 1.0f);
-    EXPECT_EQ(AsNode(target->slots[1])->value, 2.0f);
+    EXPECT_EQ(target->slots[0]->value, 1.0f);
+    EXPECT_EQ(target->slots[1]->value, 2.0f);
+    EXPECT_EQ(target->plate.value, 3.0f) << "an embedded member is filled in place";
+    EXPECT_TRUE(target->plate.HasFlags(kObjectCopied));
+    source->Destroy();
+    target->Destroy();
+}
+
+// Where the target has no member of its own, a new copy takes the place, instead of nothing or a
+// copy that nobody holds.
+TEST_F(ObjectCopyTest, CopyIntoExistingMembersCopiesNewWhereTheTargetHasNone)
+{
+    cTestRack* source = MakeRack({1, 2}, true);
+    cTestRack* target = MakeRack({0, -1}, false);
+    EXPECT_EQ(CloneObject(source, target, -1), target);
+    ASSERT_NE(target->frame, nullptr);
+    EXPECT_NE(target->frame, source->frame);
+    EXPECT_EQ(target->frame->value, 2.0f);
+    EXPECT_EQ(target->frame->RefCount(), -1);
+    ASSERT_EQ(target->slots.Count(), 2);
+    ASSERT_NE(target->slots[1], nullptr);
+    EXPECT_NE(target->slots[1], source->slots[1]);
+    EXPECT_EQ(target->slots[1]->value, 2.0f);
+    EXPECT_EQ(target->slots[1]->owner.Get(), target);
     source->Destroy();
     target->Destroy();
 }
