@@ -1,7 +1,7 @@
 #include "engine/core/app/scheduler.h"
 
 #include "engine/core/reflection/property_declaration.h"
-#include "engine/core/reflection/property_int.h"
+#include "engine/core/reflection/property_scalar.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,6 @@ BRISOLT_REGISTER_CLASS(cScheduler);
 
 namespace {
 
-constexpr int kTimerPool = 8;
 constexpr uint32_t kAllGroups = 31;
 constexpr uint32_t kWorldGroup = 2;
 
@@ -29,7 +28,7 @@ int32_t GroupIndex(uint32_t groupBit)
 void cScheduler::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyInt>("Frequency", &cScheduler::Frequency);
+    declare.Add<cPropertyU32>("Frequency", &cScheduler::Frequency);
 }
 
 cScheduler::cScheduler()
@@ -51,7 +50,7 @@ cScheduler::~cScheduler()
 
 void cScheduler::Init()
 {
-    Frequency = std::clamp(Frequency, 1, kMaxFrequency);
+    Frequency = std::clamp(Frequency, 1u, kMaxFrequency);
     m_tickLength = 1.0f / static_cast<float>(Frequency);
     if (m_groups.IsEmpty()) {
         MakeGroups();
@@ -67,7 +66,7 @@ bool cScheduler::MakeGroups()
         if (group == nullptr) {
             return false;
         }
-        if (!group->Setup(&m_calls, Frequency, m_tickLength) || !m_groups.PushBack(group)) {
+        if (!group->Setup(&m_calls, static_cast<int32_t>(Frequency), m_tickLength) || !m_groups.PushBack(group)) {
             delete group;
             return false;
         }

@@ -25,7 +25,7 @@ class cScheduler : public cStubContent {
 
 public:
     static constexpr int32_t kGroupCount = 5;
-    static constexpr int32_t kMaxFrequency = 60;
+    static constexpr uint32_t kMaxFrequency = 60;
     // Milliseconds since some fixed point; production reads the synchronised clock.
     using cClockSource = uint64_t (*)();
 
@@ -46,7 +46,8 @@ public:
     int32_t RunDueTicks();
 
     // Step 1 or less: a call on every tick, ordered within its group by `start` (ascending; among
-    // equal keys, calls added between the same two ticks in their order, ahead of older ones).
+    // equal keys, calls added between the same two ticks in their order, ahead of older ones). It
+    // joins the group's list at the end of the group's next advance and runs from the one after.
     // Step above 1: a call on every tick t with t mod Frequency one of start, start + step, ...
     // below Frequency; it receives step ticks' worth of seconds. False when the group bit names
     // no group, no slot exists for it, or memory runs out.
@@ -87,7 +88,7 @@ public:
     // Read by Init and every Update; tests install a clock of their own before Init.
     void SetClockSource(cClockSource clock) { m_clock = clock; }
 
-    int32_t Frequency = 60;     // ticks per second
+    uint32_t Frequency = 60;    // ticks per second
 
 private:
     bool AddPeriodicCall(uint32_t groupBit, int32_t start, int32_t step, cObject* owner, cTimerCallback callback);

@@ -74,7 +74,7 @@ protected:
         g_schedulerTick = 0;
     }
 
-    std::unique_ptr<cScheduler> Make(int32_t frequency = 60)
+    std::unique_ptr<cScheduler> Make(uint32_t frequency = 60)
     {
         auto scheduler = std::make_unique<cScheduler>();
         scheduler->Frequency = frequency;
@@ -88,7 +88,7 @@ protected:
     // Moves the clock just past the next tick, one tick at a time.
     void Tick(cScheduler& scheduler, int count = 1)
     {
-        const uint64_t frequency = static_cast<uint64_t>(scheduler.Frequency);
+        const uint64_t frequency = scheduler.Frequency;
         for (int i = 0; i < count; ++i) {
             ++m_ticks;
             g_now = m_start + (m_ticks * 1000 + frequency - 1) / frequency + 1;
@@ -109,7 +109,7 @@ std::vector<std::string> Calls(std::initializer_list<const char*> calls)
 TEST_F(SchedulerTest, UpdatesRunTheTicksTheClockHasAdvanced)
 {
     struct Case {
-        int32_t frequency;
+        uint32_t frequency;
         std::vector<uint64_t> readings;     // milliseconds after Init
         std::vector<int32_t> ticks;         // ticks run by the update at each reading
         const char* why;
@@ -122,6 +122,7 @@ TEST_F(SchedulerTest, UpdatesRunTheTicksTheClockHasAdvanced)
         {30, {33, 34, 1010}, {0, 1, 29}, "Frequency 30: a tick is 1/30 s"},
         {0, {999, 1000, 1999, 2000}, {0, 1, 0, 1}, "Frequency 0 is taken as 1"},
         {250, {16, 17}, {0, 1}, "Frequency above 60 is taken as 60"},
+        {4294967295u, {16, 17}, {0, 1}, "the largest Frequency (text \"-1\") is taken as 60"},
     };
     for (const Case& c : cases) {
         g_now = 5000;
@@ -198,7 +199,7 @@ TEST_F(SchedulerTest, PausingFromACallbackTakesEffectAfterTheTick)
 TEST_F(SchedulerTest, RingCallsRunOnTheirSlotsOfEverySecond)
 {
     struct Case {
-        int32_t frequency;
+        uint32_t frequency;
         int32_t start;
         int32_t step;
         std::vector<int> ticks;     // ticks of the first 130 that call
@@ -449,7 +450,7 @@ TEST_F(SchedulerTest, TheServerIsMadeByItsFactoryWithFrequency60AsAProperty)
     ASSERT_NE(made, nullptr);
     auto* scheduler = static_cast<cScheduler*>(made);
     EXPECT_EQ(cScheduler::Instance(), scheduler);
-    EXPECT_EQ(scheduler->Frequency, 60);
+    EXPECT_EQ(scheduler->Frequency, 60u);
     EXPECT_EQ(scheduler->Group(1), nullptr) << "groups are made by Init";
     EXPECT_EQ(scheduler->RunDueTicks(), 0);
 
@@ -457,7 +458,7 @@ TEST_F(SchedulerTest, TheServerIsMadeByItsFactoryWithFrequency60AsAProperty)
         cClassPropertyTable::FindPropertyIn(cScheduler::Class()->Properties().Declared(), "Frequency", 9);
     ASSERT_NE(frequency, nullptr);
     frequency->FromString(scheduler, -1, cStringW(u"30"));
-    EXPECT_EQ(scheduler->Frequency, 30);
+    EXPECT_EQ(scheduler->Frequency, 30u);
     scheduler->SetClockSource(&TestClock);
     scheduler->Init();
     EXPECT_FLOAT_EQ(scheduler->TickLength(), 1.0f / 30);

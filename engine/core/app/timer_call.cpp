@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kTimerPool = 8;
 constexpr int32_t kOwnerBuckets = 4091;
 
 }

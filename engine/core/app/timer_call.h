@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+// Records, the owner index and the timer groups' lists allocate from this memory pool.
+inline constexpr int kTimerPool = 8;
+
 using cTimerCallback = void (cObject::*)(float seconds);
 
 struct cTimerCall {

@@ -4,7 +4,6 @@ BRISOLT_REGISTER_CLASS(cTimerManager);
 
 namespace {
 
-constexpr int kTimerPool = 8;
 constexpr int32_t kListGrowth = 16;
 
 using cCallList = cTimerManager::cCallList;
