@@ -1,0 +1,237 @@
+#include "engine/core/app/thread_system.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/app/application_thread.h"
+#include "engine/core/app/job_manager.h"
+
+// Test threads. The thread system starts one thread of each application-thread class below
+// at its construction, so these run in every thread system of this program.
+
+namespace {
+
+std::atomic<int> gSteps{0};
+std::atomic<bool> gHoldSteps{false};    // while set, steps ignore stop requests
+std::atomic<int> gHoldingSteps{0};
+std::atomic<int> gAppThreadsDestroyed{0};
+
+std::mutex gStopLogLock;
+std::vector<std::string> gStopLog;
+std::atomic<bool> gWorkersGoneAtFirstStop{false};
+
+std::atomic<bool> gProbeRan{false};
+std::atomic<cThread*> gProbeCurrent{nullptr};
+
+void SpinUntil(auto done)
+{
+    while (!done())
+        Sleep(0);
+}
+
+}  // namespace
+
+class cTestJob : public cApplicationJob {
+    BRISOLT_CLASS(cTestJob, cApplicationJob);
+
+public:
+    bool Step() override
+    {
+        gSteps.fetch_add(1);
+        if (gHoldSteps.load()) {
+            gHoldingSteps.fetch_add(1);
+            SpinUntil([] { return !gHoldSteps.load(); });
+        }
+        return false;
+    }
+};
+BRISOLT_REGISTER_CLASS(cTestJob);
+
+class cTestAppThread : public cApplicationThread {
+    BRISOLT_CLASS(cTestAppThread, cApplicationThread);
+
+public:
+    cTestAppThread() { SetJobClass(cTestJob::Class()); }
+    ~cTestAppThread() override { gAppThreadsDestroyed.fetch_add(1); }
+    void RequestStop() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(gStopLogLock);
+            if (gStopLog.empty())
+                gWorkersGoneAtFirstStop = cJobManager::Current() == nullptr;
+            gStopLog.push_back(GetClass()->Name());
+        }
+        cApplicationThread::RequestStop();
+    }
+};
+BRISOLT_REGISTER_CLASS(cTestAppThread);
+
+class cTestAppThreadA : public cTestAppThread {
+    BRISOLT_CLASS(cTestAppThreadA, cTestAppThread);
+};
+BRISOLT_REGISTER_CLASS(cTestAppThreadA);
+
+class cTestAppThreadB : public cTestAppThread {
+    BRISOLT_CLASS(cTestAppThreadB, cTestAppThread);
+};
+BRISOLT_REGISTER_CLASS(cTestAppThreadB);
+
+class cProbeThread : public cThread {
+    BRISOLT_CLASS(cProbeThread, cThread);
+
+public:
+    void Run() override
+    {
+        gProbeCurrent = CurrentThread();
+        gProbeRan = true;
+        while (!IsStopRequested())
+            SleepEx(INFINITE, TRUE);
+    }
+};
+BRISOLT_REGISTER_CLASS(cProbeThread);
+
+namespace {
+
+std::vector<std::string> ThreadClassNames(const cThreadSystem& system)
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < system.Threads().Count(); ++i)
+        names.push_back(system.Threads()[i]->GetClass()->Name());
+    return names;
+}
+
+TEST(ThreadSystem, ApplicationThreadsStartAtConstructionAndStepTheirJobsOnlyAfterInit)
+{
+    gSteps = 0;
+    auto* system = new cThreadSystem();
+    EXPECT_EQ(ThreadClassNames(*system), (std::vector<std::string>{"cTestAppThreadA", "cTestAppThreadB"}))
+        << "one thread per leaf class, in the registry's child order";
+    for (int32_t i = 0; i < system->Threads().Count(); ++i) {
+        auto* thread = static_cast<cApplicationThread*>(system->Threads()[i]);
+        EXPECT_NE(thread->Flags() & kThreadRunning, 0u);
+        ASSERT_EQ(thread->Jobs().Count(), 1) << "one job per leaf job class";
+        EXPECT_EQ(thread->Jobs()[0]->GetClass(), cTestJob::Class());
+    }
+    EXPECT_EQ(gSteps.load(), 0) << "not woken yet";
+    EXPECT_EQ(CurrentThread(), system->MainThread()) << "the main thread has an object too";
+    EXPECT_EQ(system->MainThread()->Flags(), kThreadRunning);
+
+    system->Init();
+    SpinUntil([] { return gSteps.load() > 0; });
+    EXPECT_EQ(system->JobManager()->Workers().Count(), cJobManager::kWorkerCount);
+    system->Destroy();
+    EXPECT_EQ(CurrentThread(), nullptr);
+    EXPECT_EQ(cThreadSystem::Current(), nullptr);
+}
+
+TEST(ThreadSystem, StartedThreadRunsItsBodyOnlyOnceWokenAndAsItsOwnCurrentThread)
+{
+    gProbeRan = false;
+    auto* system = new cThreadSystem();
+    cThread* thread = cThreadSystem::StartThread(0, cProbeThread::Class());
+    ASSERT_NE(thread, nullptr);
+    thread->AddRef();
+    EXPECT_FALSE(gProbeRan.load()) << "waits for the wake";
+
+    int wakes = 0;
+    while (!cThread::Wake(thread))
+        Sleep(0);
+    ++wakes;
+    SpinUntil([] { return gProbeRan.load(); });
+    EXPECT_EQ(gProbeCurrent.load(), thread);
+    uint32_t flags = thread->Flags();
+    EXPECT_FALSE(cThread::Wake(thread)) << "not waiting any more";
+    EXPECT_EQ(thread->Flags(), flags) << "a refused wake changes nothing";
+
+    thread->RequestStop();
+    SpinUntil([thread] { return thread->Flags() == 0; });
+    thread->RequestStop();
+    EXPECT_EQ(thread->Flags(), 0u) << "a thread that is not running is not asked";
+    thread->Release();
+    system->Destroy();
+}
+
+TEST(ThreadSystem, StopRequestedBeforeTheWakeSkipsTheBody)
+{
+    gProbeRan = false;
+    auto* system = new cThreadSystem();
+    cThread* thread = cThreadSystem::StartThread(0, cProbeThread::Class());
+    ASSERT_NE(thread, nullptr);
+    thread->AddRef();
+    thread->RequestStop();
+    SpinUntil([thread] { return thread->Flags() == 0; });
+    EXPECT_FALSE(gProbeRan.load());
+    EXPECT_FALSE(cThread::Wake(thread));
+    thread->Release();
+    system->Destroy();
+}
+
+TEST(ThreadSystem, ThreadsThatCannotStartGiveNull)
+{
+    struct Case {
+        bool withThreadSystem;
+        const cClassRecord* threadClass;
+        const char* why;
+    };
+    gProbeRan = false;
+    const Case cases[] = {
+        {true, cApplicationThread::Class(), "a class without factory"},
+        {false, cProbeThread::Class(), "no thread system, so no thread-local slot: the thread ends at once"},
+    };
+    for (const Case& c : cases) {
+        cThreadSystem* system = c.withThreadSystem ? new cThreadSystem() : nullptr;
+        EXPECT_EQ(cThreadSystem::StartThread(0, c.threadClass), nullptr) << c.why;
+        if (system != nullptr)
+            system->Destroy();
+    }
+    EXPECT_FALSE(gProbeRan.load());
+}
+
+TEST(ThreadSystem, ShutDownStopsTheJobWorkersFirstThenTheThreadsInReverseStartOrder)
+{
+    gStopLog.clear();
+    gWorkersGoneAtFirstStop = false;
+    auto* system = new cThreadSystem();
+    system->Init();
+    std::vector<cJobThread*> workers;
+    for (int32_t i = 0; i < system->JobManager()->Workers().Count(); ++i) {
+        workers.push_back(system->JobManager()->Workers()[i]);
+        workers.back()->AddRef();
+    }
+    system->Destroy();
+
+    EXPECT_EQ(gStopLog, (std::vector<std::string>{"cTestAppThreadB", "cTestAppThreadA"}));
+    EXPECT_TRUE(gWorkersGoneAtFirstStop.load());
+    for (cJobThread* worker : workers) {
+        EXPECT_EQ(worker->Flags(), 0u) << "a worker ends within the grace time";
+        worker->Release();
+    }
+}
+
+TEST(ThreadSystem, ThreadIgnoringTheStopRequestIsLetGoAndEndsOnItsOwn)
+{
+    gHoldSteps = true;
+    gHoldingSteps = 0;
+    gAppThreadsDestroyed = 0;
+    auto* system = new cThreadSystem();
+    std::vector<cThread*> threads;
+    for (int32_t i = 0; i < system->Threads().Count(); ++i)
+        threads.push_back(system->Threads()[i]);
+    system->Init();
+    SpinUntil([] { return gHoldingSteps.load() == 2; });
+
+    system->Destroy();
+    EXPECT_EQ(gAppThreadsDestroyed.load(), 0) << "each object lives while its thread runs";
+    for (cThread* thread : threads) {
+        EXPECT_EQ(thread->Flags(), kThreadStopRequested) << "let go, still asked to stop";
+        EXPECT_EQ(thread->Handle(), nullptr);
+    }
+
+    gHoldSteps = false;
+    SpinUntil([] { return gAppThreadsDestroyed.load() == 2; });
+}
+
+}  // namespace
