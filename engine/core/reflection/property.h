@@ -205,14 +205,17 @@ private:
     Setter m_setter = nullptr;
 };
 
-// Where an array of elements E lives in its owner: an engine array member, or an accessor
-// member function of the owner's class that every element operation goes through. An index
-// outside the array changes nothing and reads a value-initialised element.
-template <typename E>
+// Where an array of elements E lives in its owner: an engine array member of type A (cArray<E>
+// or a type derived from it, such as the key arrays), or an accessor member function of the
+// owner's class that every element operation goes through. An index outside the array changes
+// nothing and reads a value-initialised element.
+template <typename E, typename A = cArray<E>>
 class cArrayLocation {
 public:
+    static_assert(std::is_same_v<typename A::value_type, E>);
+
     template <typename C>
-    cArrayLocation(cArray<E> C::*array) : m_array(static_cast<cArray<E> cObject::*>(array))
+    cArrayLocation(A C::*array) : m_array(static_cast<A cObject::*>(array))
     {
     }
     template <typename C>
@@ -247,7 +250,7 @@ public:
         if (m_accessor != nullptr) {
             Access(owner, kArrayOpInsert, index, &value);
         } else {
-            cArray<E>& array = owner->*m_array;
+            A& array = owner->*m_array;
             array.Insert(index < 0 ? array.Count() : index, std::move(value));
         }
     }
@@ -314,6 +317,6 @@ private:
         return (const_cast<cObject*>(owner)->*m_accessor)(op, index, value);
     }
 
-    cArray<E> cObject::*m_array = nullptr;
+    A cObject::*m_array = nullptr;
     Accessor m_accessor = nullptr;
 };

@@ -15,107 +15,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySplineArrayFloat3);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySplineArrayFloat4);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySplineArrayColor);
 
-// cKeyArrayLocation
-
-template <typename Array>
-int32_t cKeyArrayLocation<Array>::Count(const cObject* owner) const
-{
-    return m_accessor != nullptr ? Access(owner, kArrayOpCount, 0, nullptr) : (owner->*m_array).Count();
-}
-
-template <typename Array>
-int32_t cKeyArrayLocation<Array>::Capacity(const cObject* owner) const
-{
-    return m_accessor != nullptr ? Access(owner, kArrayOpCapacity, 0, nullptr) : (owner->*m_array).Capacity();
-}
-
-template <typename Array>
-void cKeyArrayLocation<Array>::Reserve(cObject* owner, int32_t n) const
-{
-    if (m_accessor != nullptr) {
-        Access(owner, kArrayOpReserve, n, nullptr);
-    } else {
-        (owner->*m_array).Reserve(n);
-    }
-}
-
-template <typename Array>
-void cKeyArrayLocation<Array>::Insert(cObject* owner, int32_t index, const Element& value) const
-{
-    if (index < 0 || index >= Count(owner)) {
-        index = -1;
-    }
-    if (m_accessor != nullptr) {
-        Element copy = value;
-        Access(owner, kArrayOpInsert, index, &copy);
-    } else {
-        Array& array = owner->*m_array;
-        array.Insert(index < 0 ? array.Count() : index, value);
-    }
-}
-
-template <typename Array>
-void cKeyArrayLocation<Array>::Replace(cObject* owner, int32_t index, const Element& value) const
-{
-    if (index < 0 || index >= Count(owner)) {
-        return;
-    }
-    if (m_accessor != nullptr) {
-        Element copy = value;
-        Access(owner, kArrayOpReplace, index, &copy);
-    } else {
-        (owner->*m_array)[index] = value;
-    }
-}
-
-template <typename Array>
-void cKeyArrayLocation<Array>::Remove(cObject* owner, int32_t index) const
-{
-    if (index < 0 || index >= Count(owner)) {
-        return;
-    }
-    if (m_accessor != nullptr) {
-        Access(owner, kArrayOpRemove, index, nullptr);
-    } else {
-        (owner->*m_array).RemoveAt(index);
-    }
-}
-
-template <typename Array>
-auto cKeyArrayLocation<Array>::Read(const cObject* owner, int32_t index) const -> Element
-{
-    Element value{};
-    if (index >= 0 && index < Count(owner)) {
-        if (m_accessor != nullptr) {
-            Access(owner, kArrayOpRead, index, &value);
-        } else {
-            value = (owner->*m_array)[index];
-        }
-    }
-    return value;
-}
-
-template <typename Array>
-void cKeyArrayLocation<Array>::Clear(cObject* owner) const
-{
-    if (m_accessor != nullptr) {
-        for (int32_t i = Count(owner) - 1; i >= 0; --i) {
-            Access(owner, kArrayOpRemove, i, nullptr);
-        }
-    } else {
-        (owner->*m_array).SetCount(0);
-    }
-}
-
-template <typename Array>
-uint32_t cKeyArrayLocation<Array>::MemoryUsage(const cObject* owner) const
-{
-    if (m_accessor != nullptr) {
-        return static_cast<uint32_t>(Access(owner, kArrayOpMemory, 0, nullptr));
-    }
-    return static_cast<uint32_t>((owner->*m_array).Capacity()) * sizeof(Element) + 16;
-}
-
 // cPropertyKeyArray
 
 template <typename Form>
@@ -352,14 +251,6 @@ template struct cFloatKeyForm<cSplineArrayFloat>;
 template struct cFloatKeyForm<cSplineArrayFloat2>;
 template struct cFloatKeyForm<cSplineArrayFloat3>;
 template struct cFloatKeyForm<cSplineArrayFloat4>;
-
-template class cKeyArrayLocation<cSplineArrayFloat>;
-template class cKeyArrayLocation<cSplineArrayFloat2>;
-template class cKeyArrayLocation<cSplineArrayFloat3>;
-template class cKeyArrayLocation<cSplineArrayFloat4>;
-template class cKeyArrayLocation<cSplineArrayColor>;
-template class cKeyArrayLocation<cArray<int32_t>>;
-template class cKeyArrayLocation<cArray<uint32_t>>;
 
 template class cPropertyKeyArray<cFloatKeyForm<cSplineArrayFloat>>;
 template class cPropertyKeyArray<cFloatKeyForm<cSplineArrayFloat2>>;

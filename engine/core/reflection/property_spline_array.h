@@ -32,49 +32,6 @@
 
 class cStream;
 
-// cArrayLocation for an array member whose type derives from cArray<E> (the key arrays), or an
-// accessor of elements E. The same rules: an index outside the array changes nothing and reads
-// a value-initialised element; an insert outside 0 .. count-1 appends.
-template <typename Array>
-class cKeyArrayLocation {
-public:
-    using Element = typename Array::value_type;
-
-    template <typename C>
-    cKeyArrayLocation(Array C::*array) : m_array(static_cast<Array cObject::*>(array))
-    {
-    }
-    template <typename C>
-    cKeyArrayLocation(int32_t (C::*accessor)(int32_t op, int32_t index, Element* value))
-        : m_accessor(static_cast<Accessor>(accessor))
-    {
-    }
-
-    int32_t Count(const cObject* owner) const;
-    int32_t Capacity(const cObject* owner) const;
-    void Reserve(cObject* owner, int32_t n) const;
-    void Insert(cObject* owner, int32_t index, const Element& value) const;
-    void Replace(cObject* owner, int32_t index, const Element& value) const;
-    void Remove(cObject* owner, int32_t index) const;
-    Element Read(const cObject* owner, int32_t index) const;
-    // With an accessor: op 6 from the last element down to the first; else the count becomes 0.
-    void Clear(cObject* owner) const;
-    // Accessor op 11, else capacity x element size + 16.
-    uint32_t MemoryUsage(const cObject* owner) const;
-
-private:
-    using Accessor = int32_t (cObject::*)(int32_t op, int32_t index, Element* value);
-
-    // Accessors serve reads and writes alike; reading ops leave the owner unchanged.
-    int32_t Access(const cObject* owner, int32_t op, int32_t index, Element* value) const
-    {
-        return (const_cast<cObject*>(owner)->*m_accessor)(op, index, value);
-    }
-
-    Array cObject::*m_array = nullptr;
-    Accessor m_accessor = nullptr;
-};
-
 // The family. Form gives the element: Array (the engine array type), kBinarySize (bytes of one
 // element's binary form), Parse(property, text), Text(element), Write(stream, element) and
 // Read(stream, element) (fills the element only when all of it could be read).
@@ -116,7 +73,7 @@ public:
     bool ReadBinary(cObject* owner, cStream& stream) const;
 
 private:
-    cKeyArrayLocation<Array> m_location;
+    cArrayLocation<Element, Array> m_location;
 };
 
 // Spline keys of floats: every component a float, written and parsed in memory order.

@@ -208,6 +208,27 @@ TEST(PropertyLocation, ArrayElementOperationsStayInsideTheArray)
     }
 }
 
+TEST(PropertyLocation, ArrayMemberOfADerivedArrayTypeIsReachedAsItsOwnType)
+{
+    class cKeys : public cArray<float> {
+    public:
+        using cArray::cArray;
+    };
+    class cKeyOwner : public cObject {
+    public:
+        cKeys keys;
+    };
+    const cArrayLocation<float, cKeys> location(&cKeyOwner::keys);
+    cKeyOwner owner;
+    location.Insert(&owner, -1, 1.0f);
+    location.Insert(&owner, 0, 2.0f);
+    location.Replace(&owner, 1, 3.0f);
+
+    EXPECT_EQ(Contents(owner.keys), (std::vector<float>{2, 3})) << "inserts and replaces land in the member";
+    EXPECT_EQ(location.Count(&owner), 2) << "count of the member";
+    EXPECT_EQ(location.Read(&owner, 0), 2.0f) << "read of the member";
+}
+
 TEST(PropertyLocation, AccessorServesEveryElementOperation)
 {
     const cArrayLocation<float> direct(&cTestOwner::values);
