@@ -163,13 +163,13 @@ private:
 
 // Where a single value of type T lives in its owner: read through the getter when there is one,
 // else from the member; written through the setter when there is one, else to the member.
-// Numbers and enumerations pass by value, composite values by reference. Member and function
+// Numbers, enumerations and pointers pass by value, composite values by reference. Member and function
 // pointers of the declaring class are kept as pointers into cObject, which every owner derives
 // from.
 template <typename T>
 class cValueLocation {
 public:
-    using Pass = std::conditional_t<std::is_arithmetic_v<T> || std::is_enum_v<T>, T, const T&>;
+    using Pass = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 
     template <typename C>
     cValueLocation(T C::*member) : m_member(static_cast<T cObject::*>(member))

@@ -18,7 +18,15 @@ namespace {
 
 class cClassOwner : public cObject {
 public:
+    const cClassRecord* GetCompanion() const { return companion; }
+    void SetCompanion(const cClassRecord* cls)
+    {
+        companion = cls;
+        ++companionSets;
+    }
+
     const cClassRecord* companion = nullptr;
+    int32_t companionSets = 0;
     cArray<const cClassRecord*> classes;
 };
 
@@ -299,4 +307,15 @@ TEST_F(PropertyClassTest, ArrayCopyWithAttribute29FillsOnlyTheExistingElements)
     cObjectCopy context(0);
     classes.Copy(&source, &destination, context, 0);
     EXPECT_EQ(Elements(classes, destination), "cNamedObject | cNamedObject");
+}
+
+TEST(PropertyClass, GetterAndSetterTakeTheClassPointerByValue)
+{
+    const cPropertyClass property("Companion", &cClassOwner::GetCompanion, &cClassOwner::SetCompanion);
+    cClassOwner owner;
+    property.FromString(&owner, -1, cStringW(u"cNamedObject"));
+
+    EXPECT_EQ(owner.companion, cNamedObject::Class()) << "the setter stores the parsed class";
+    EXPECT_EQ(owner.companionSets, 1) << "one store through the setter";
+    EXPECT_EQ(Narrow(property.ToString(&owner, -1)), "cNamedObject") << "the getter reads it back";
 }
