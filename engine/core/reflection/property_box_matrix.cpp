@@ -3,6 +3,8 @@
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/property_box.h"
 #include "engine/core/reflection/property_matrix.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
 
 #include <cstring>
@@ -52,15 +54,15 @@ void cPropertyFloatParts<Parts>::FromElementTexts(cObject* owner, const cArray<c
 }
 
 template <typename Parts>
-bool cPropertyFloatParts<Parts>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyFloatParts<Parts>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
 template <typename Parts>
-bool cPropertyFloatParts<Parts>::Read(cObject*, cObjectLoader&) const
+bool cPropertyFloatParts<Parts>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 template <typename Parts>

@@ -47,8 +47,7 @@ public:
     cStringW ToString(const cObject* owner, int32_t index) const override;
     // Text i is part i; missing texts parse as empty text (zeros).
     void FromElementTexts(cObject* owner, const cArray<cStringW>& texts) const override;
-    // No stream reaches a property through the object saver and loader yet: both report
-    // failure. The binary forms are WriteBinary and ReadBinary.
+    // WriteBinary and ReadBinary on the saver's and loader's streams.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;

@@ -2,6 +2,8 @@
 
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyClass);
 
@@ -36,14 +38,19 @@ cStringW cPropertyClass::ToString(const cObject* owner, int32_t) const
     return ClassNameText(m_location.Get(owner));
 }
 
-bool cPropertyClass::Write(const cObject*, cObjectSaver&) const
+bool cPropertyClass::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
-bool cPropertyClass::Read(cObject*, cObjectLoader&) const
+bool cPropertyClass::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream(), loader);
+}
+
+void cPropertyClass::CollectClasses(const cObject* owner, cObjectSaver& saver) const
+{
+    EnterClasses(owner, saver);
 }
 
 void cPropertyClass::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const

@@ -62,11 +62,11 @@ public:
 
     void FromString(cObject* owner, int32_t index, const cStringW& text) const override;
     cStringW ToString(const cObject* owner, int32_t index) const override;
-    // No stream reaches a property through the object saver and loader yet: both report
-    // failure, and CollectClasses does nothing. The working forms are WriteBinary, ReadBinary
-    // and EnterClasses.
+    // The binary form through the saver's and loader's streams; class ids are translated
+    // through the loader's class table, and the saver's table gets the classes named.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
+    void CollectClasses(const cObject* owner, cObjectSaver& saver) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
 
     bool WriteBinary(const cObject* owner, cStream& stream) const;

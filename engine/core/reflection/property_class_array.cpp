@@ -2,6 +2,8 @@
 
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 #include <algorithm>
 
@@ -11,16 +13,6 @@ namespace {
 
 constexpr int32_t kGrowth = 4;
 constexpr int64_t kStoredIdSize = 2;
-
-// Elements a stored count may reserve: what the stream still holds, 0 when it cannot tell.
-int32_t TrustedCount(uint32_t count, cStream& stream)
-{
-    const int64_t bytesLeft = stream.GetBytesLeft();
-    if (bytesLeft <= 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(std::min<int64_t>(count, bytesLeft / kStoredIdSize));
-}
 
 }  // namespace
 
@@ -64,14 +56,19 @@ void cPropertyClassArray::RemoveAt(cObject* owner, int32_t index) const
     m_location.Remove(owner, index);
 }
 
-bool cPropertyClassArray::Write(const cObject*, cObjectSaver&) const
+bool cPropertyClassArray::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
-bool cPropertyClassArray::Read(cObject*, cObjectLoader&) const
+bool cPropertyClassArray::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream(), loader);
+}
+
+void cPropertyClassArray::CollectClasses(const cObject* owner, cObjectSaver& saver) const
+{
+    EnterClasses(owner, saver);
 }
 
 void cPropertyClassArray::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
@@ -111,7 +108,7 @@ bool cPropertyClassArray::ReadBinary(cObject* owner, cStream& stream, cClassIdTr
     const uint32_t kept = keepCount ? static_cast<uint32_t>(m_location.Count(owner)) : 0;
     if (!keepCount) {
         m_location.Clear(owner);
-        m_location.Reserve(owner, TrustedCount(count, stream));
+        m_location.Reserve(owner, stream.ReservableCount(count, kStoredIdSize));
     }
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t id = 0;

@@ -1,6 +1,8 @@
 #include "engine/core/reflection/property_event.h"
 
 #include "engine/core/io/stream.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyEvent);
 
@@ -10,14 +12,14 @@ constexpr uint8_t kNoObject = 0;
 
 }  // namespace
 
-bool cPropertyEvent::Write(const cObject*, cObjectSaver&) const
+bool cPropertyEvent::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
-bool cPropertyEvent::Read(cObject*, cObjectLoader&) const
+bool cPropertyEvent::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 void cPropertyEvent::Copy(const cObject*, cObject* destination, cObjectCopy&, int) const

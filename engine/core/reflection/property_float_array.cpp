@@ -2,6 +2,8 @@
 
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,15 +78,15 @@ void cPropertyFloatVectorArray<Element>::RemoveAt(cObject* owner, int32_t index)
 }
 
 template <typename Element>
-bool cPropertyFloatVectorArray<Element>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyFloatVectorArray<Element>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
 template <typename Element>
-bool cPropertyFloatVectorArray<Element>::Read(cObject*, cObjectLoader&) const
+bool cPropertyFloatVectorArray<Element>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 template <typename Element>
@@ -128,7 +130,7 @@ bool cPropertyFloatVectorArray<Element>::ReadBinary(cObject* owner, cStream& str
     const uint32_t kept = keepCount ? static_cast<uint32_t>(m_location.Count(owner)) : 0;
     if (!keepCount) {
         m_location.Clear(owner);
-        m_location.Reserve(owner, TrustedCount(count, stream));
+        m_location.Reserve(owner, stream.ReservableCount(count, sizeof(Element)));
     }
     for (uint32_t i = 0; i < count; ++i) {
         Element element;
@@ -159,16 +161,6 @@ Element cPropertyFloatVectorArray<Element>::Parse(const cStringW& text) const
     Element element;
     std::memcpy(&element, components, sizeof(Element));
     return element;
-}
-
-template <typename Element>
-int32_t cPropertyFloatVectorArray<Element>::TrustedCount(uint32_t count, cStream& stream)
-{
-    const int64_t bytesLeft = stream.GetBytesLeft();
-    if (bytesLeft <= 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(std::min<int64_t>(count, bytesLeft / static_cast<int64_t>(sizeof(Element))));
 }
 
 template class cPropertyFloatVectorArray<float>;

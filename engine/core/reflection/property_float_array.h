@@ -51,8 +51,7 @@ public:
     cStringW ToString(const cObject* owner, int32_t index) const override;
     cStringW ToDisplayString(const cObject* owner, int32_t index) const override;
     void RemoveAt(cObject* owner, int32_t index) const override;
-    // No stream reaches a property through the object saver and loader yet: both report
-    // failure. The binary forms are WriteBinary and ReadBinary.
+    // WriteBinary and ReadBinary on the saver's and loader's streams.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
@@ -65,8 +64,6 @@ private:
     Element Parse(const cStringW& text) const;
     // Element `index` (zeros outside the array) as kComponents floats.
     void ReadComponents(const cObject* owner, int32_t index, float* components) const;
-    // Elements a stored count may reserve: what the stream still holds, 0 when it cannot tell.
-    static int32_t TrustedCount(uint32_t count, cStream& stream);
 
     cArrayLocation<Element> m_location;
 };

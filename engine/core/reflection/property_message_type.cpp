@@ -2,6 +2,8 @@
 
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyMessageType);
@@ -46,14 +48,19 @@ cStringW cPropertyMessageType::ToString(const cObject* owner, int32_t) const
     return text;
 }
 
-bool cPropertyMessageType::Write(const cObject*, cObjectSaver&) const
+bool cPropertyMessageType::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
-bool cPropertyMessageType::Read(cObject*, cObjectLoader&) const
+bool cPropertyMessageType::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream(), loader);
+}
+
+void cPropertyMessageType::CollectClasses(const cObject* owner, cObjectSaver& saver) const
+{
+    EnterClasses(owner, saver);
 }
 
 void cPropertyMessageType::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const

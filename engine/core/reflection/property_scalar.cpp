@@ -5,6 +5,8 @@
 #include "engine/core/reflection/attribute_range.h"
 #include "engine/core/reflection/property_enum.h"
 #include "engine/core/reflection/property_enum_location.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
 
 #include <algorithm>
@@ -123,15 +125,15 @@ int64_t S64FromText(const cStringW& text)
 }
 
 template <typename T, typename Location>
-bool cPropertyScalar<T, Location>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyScalar<T, Location>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
 template <typename T, typename Location>
-bool cPropertyScalar<T, Location>::Read(cObject*, cObjectLoader&) const
+bool cPropertyScalar<T, Location>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 template <typename T, typename Location>

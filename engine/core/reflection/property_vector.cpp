@@ -1,6 +1,8 @@
 #include "engine/core/reflection/property_vector.h"
 
 #include "engine/core/io/stream.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 namespace {
 
@@ -26,15 +28,15 @@ bool ReadWords(cStream& stream, void* components, int32_t count)
 }
 
 template <typename Value, typename Component>
-bool cPropertyVector<Value, Component>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyVector<Value, Component>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
 template <typename Value, typename Component>
-bool cPropertyVector<Value, Component>::Read(cObject*, cObjectLoader&) const
+bool cPropertyVector<Value, Component>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 template <typename Value, typename Component>

@@ -1,0 +1,662 @@
+#include "engine/core/serialization/object_loader.h"
+
+#include "engine/core/io/stream.h"
+#include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/base.h"
+#include "engine/core/object/global_object.h"
+#include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_global_ptr.h"
+#include "engine/core/reflection/shared_string_table.h"
+#include "engine/core/serialization/property_all.h"
+#include "engine/core/serialization/read_ahead.h"
+
+BRISOLT_REGISTER_CLASS(cObjectLoader);
+
+namespace {
+
+constexpr int32_t kKindBuckets = 17;
+constexpr int32_t kClassBuckets = 23;
+constexpr int32_t kObjectBuckets = 4091;
+constexpr int32_t kFixupBuckets = 1097;
+
+// The class named "cProperty" + `name`, when that is a property kind.
+const cClassRecord* FindKind(const cString& name)
+{
+    if (name.FindChar('\0') >= 0) {
+        return nullptr;
+    }
+    cString full;
+    full.AssignCStr("cProperty");
+    full.Append(name);
+    const cClassRecord* kind = cClassRegistry::Global().FindClass(full.CStr());
+    return kind != nullptr && kind->IsA(cProperty::Class(), kind) ? kind : nullptr;
+}
+
+const cClassRecord* FindNamedClass(const cString& name)
+{
+    return name.FindChar('\0') >= 0 ? nullptr : cClassRegistry::Global().FindClass(name.CStr());
+}
+
+// Loaded values may go into a live property only when the property is stored.
+bool IsLoaded(const cProperty& property)
+{
+    return !property.HasAttribute(kPropAttrOwnerPointer) && !property.HasAttribute(kPropAttrNotStored);
+}
+
+template <typename T>
+T* CreateScratch()
+{
+    cObject* object = cClassRecord::CreateInstance(T::Class(), 0);
+    if (object != nullptr) {
+        object->AddRef();
+    }
+    return static_cast<T*>(object);
+}
+
+}  // namespace
+
+cObjectLoader::cObjectLoader()
+    : m_scratch(CreateScratch<cPropertyAll>()),
+      m_readAhead(CreateScratch<cReadAhead>()),
+      m_kinds(kKindBuckets, cMemoryManager::GetPool(0)),
+      m_classes(kClassBuckets, cMemoryManager::GetPool(0)),
+      m_objects(kObjectBuckets, cMemoryManager::GetPool(0)),
+      m_fixups(kFixupBuckets, cMemoryManager::GetPool(0))
+{
+}
+
+cObjectLoader::~cObjectLoader()
+{
+    Reset();
+    m_unowned.Clear();
+    for (cObject* scratch : {static_cast<cObject*>(m_scratch), static_cast<cObject*>(m_readAhead)}) {
+        if (scratch != nullptr) {
+            scratch->Release();
+        }
+    }
+    SharedStrings().Clear();
+}
+
+cSharedStringTable& cObjectLoader::SharedStrings()
+{
+    static cSharedStringTable table;
+    return table;
+}
+
+// ---- whole streams ----
+
+cObject* cObjectLoader::LoadFromStream(int pool, cStream& stream, cObject* target)
+{
+    const uint32_t mode = stream.GetMode();
+    if ((mode & StreamBinaryObjects) == 0) {
+        Begin(stream, pool);
+        SetError();
+        return Finish(nullptr);
+    }
+    if ((mode & StreamCompactObjects) != 0) {
+        return ReadBinaryWithoutClassTable(stream, pool, target);
+    }
+    return ReadBinary(stream, pool, target);
+}
+
+cObject* cObjectLoader::ReadBinary(cStream& stream, int pool, cObject* target)
+{
+    Begin(stream, pool);
+    if (!ReadClassTable()) {
+        return Finish(nullptr);
+    }
+    return ReadRoot(target);
+}
+
+cObject* cObjectLoader::ReadBinaryWithoutClassTable(cStream& stream, int pool, cObject* target)
+{
+    Begin(stream, pool);
+    m_compact = true;
+    return ReadRoot(target);
+}
+
+cObject* cObjectLoader::ReadRoot(cObject* target)
+{
+    uint32_t number = 0;
+    const cLoaderClass* entry = nullptr;
+    if ((m_stream->GetMode() & StreamNoRootHeader) != 0) {
+        entry = target != nullptr ? TargetClassEntry(target->GetClass()) : nullptr;
+        if (entry == nullptr || !ReadAheadValues(*entry)) {
+            SetError();
+            return Finish(nullptr);
+        }
+    } else if (!ReadObjectHeader(number, entry)) {
+        return Finish(nullptr);
+    }
+    cObject* object = target != nullptr ? target : CreateObjectForClass(entry);
+    if (object == nullptr) {
+        return Finish(nullptr);
+    }
+    Hold(object, target == nullptr);
+    ReadProperties(number, object, entry);
+    return Finish(object);
+}
+
+void cObjectLoader::Hold(cObject* root, bool created)
+{
+    if (created || root->RefCount() == 0) {
+        root->AddRef();
+        m_root = root;
+        m_rootCreated = created;
+    }
+}
+
+// ---- the steps ----
+
+void cObjectLoader::Begin(cStream& stream, int pool)
+{
+    Reset();
+    m_stream = &stream;
+    m_pool = pool == kStreamPool ? stream.GetObjectPool() : pool;
+    m_compact = false;
+}
+
+void cObjectLoader::Reset()
+{
+    if (m_root != nullptr) {
+        cObject* root = m_root;
+        m_root = nullptr;
+        root->Release();
+    }
+    m_rootCreated = false;
+    ReleaseHeld();
+    ClearTables();
+    m_error = false;
+    m_depth = 0;
+}
+
+void cObjectLoader::ClearTables()
+{
+    for (cHashMapIterator<cIntHashEntry<cLoaderClass*, uint32_t>> it(m_classes); it.Next();) {
+        delete it.Current().value;
+    }
+    m_classes.Destroy();
+    m_kinds.Destroy();
+    m_objects.Destroy();
+    m_fixups.Destroy();
+    m_unowned.Clear();
+    m_objects.Insert(0, cWPtr());
+}
+
+bool cObjectLoader::ReadClassTable()
+{
+    m_compact = false;
+    if (!ReadPropertyTypes()) {
+        SetError();
+        return false;
+    }
+    int32_t classes = 0;
+    for (;;) {
+        cString name;
+        if (!m_stream->ReadString(name)) {
+            SetError();
+            return false;
+        }
+        if (name.IsEmpty()) {
+            break;
+        }
+        if (!ReadClassEntry(name)) {
+            SetError();
+            return false;
+        }
+        ++classes;
+    }
+    if (classes == 0) {
+        SetError();
+        return false;
+    }
+    return true;
+}
+
+bool cObjectLoader::ReadPropertyTypes()
+{
+    for (;;) {
+        cString name;
+        if (!m_stream->ReadString(name)) {
+            return false;
+        }
+        if (name.IsEmpty()) {
+            return true;
+        }
+        uint16_t id = 0;
+        const cClassRecord* kind = FindKind(name);
+        if (!m_stream->ReadU16(id) || kind == nullptr || m_kinds.Insert(id, kind) == nullptr) {
+            return false;
+        }
+    }
+}
+
+bool cObjectLoader::ReadClassEntry(const cString& name)
+{
+    uint16_t id = 0;
+    if (!m_stream->ReadU16(id) || m_classes.Find(id) != nullptr) {
+        return false;
+    }
+    auto* entry = new cLoaderClass;
+    entry->cls = FindNamedClass(name);
+    entry->deed = entry->cls != nullptr && entry->cls->IsA(cDeed::Class(), entry->cls);
+    if (m_classes.Insert(id, entry) == nullptr) {
+        delete entry;
+        return false;
+    }
+    for (;;) {
+        cString property;
+        if (!m_stream->ReadString(property)) {
+            return false;
+        }
+        if (property.IsEmpty()) {
+            return true;
+        }
+        uint16_t typeId = 0;
+        if (!m_stream->ReadU16(typeId)) {
+            return false;
+        }
+        const cClassRecord* kind = m_kinds.FindOr(typeId, nullptr);
+        if (kind == nullptr || !AddClassProperty(*entry, property, kind)) {
+            return false;
+        }
+    }
+}
+
+bool cObjectLoader::AddClassProperty(cLoaderClass& entry, const cString& name, const cClassRecord* kind)
+{
+    cStoredProperty stored;
+    stored.name = name;
+    stored.kind = kind;
+    stored.skipper = cPropertyAll::FindTemplate(kind);
+    const cProperty* live = entry.cls != nullptr ? entry.cls->Properties().FindProperty(name) : nullptr;
+    if (live != nullptr && IsLoaded(*live) && live->GetClass() == kind) {
+        stored.reader = live;
+        stored.live = true;
+        // Only the leading run of read-ahead properties is read before the object is made.
+        if (live->HasAttribute(kPropAttrReadAhead) && entry.ReadAheadCount() == entry.properties.Count()) {
+            stored.readAhead = cReadAhead::FindDescriptor(kind);
+            if (stored.readAhead == nullptr) {
+                return false;
+            }
+        }
+    } else {
+        stored.reader = stored.skipper;
+        if (stored.reader == nullptr) {
+            return false;
+        }
+    }
+    return entry.properties.PushBack(std::move(stored));
+}
+
+const cLoaderClass* cObjectLoader::TargetClassEntry(const cClassRecord* cls)
+{
+    if (m_compact) {
+        return CompactClassEntry(static_cast<uint32_t>(cls->Index()));
+    }
+    for (cHashMapIterator<cIntHashEntry<cLoaderClass*, uint32_t>> it(m_classes); it.Next();) {
+        if (it.Current().value->cls == cls) {
+            return it.Current().value;
+        }
+    }
+    return nullptr;
+}
+
+// Without class table, the entry of a class is its live stored properties; a cDeed reads its
+// first one ahead.
+const cLoaderClass* cObjectLoader::CompactClassEntry(uint32_t index)
+{
+    if (cLoaderClass* const* known = m_classes.Find(index)) {
+        return *known;
+    }
+    const cClassRecord* cls = cClassRegistry::Global().FindClassByIndex(static_cast<int32_t>(index));
+    if (cls == nullptr || index == 0) {
+        return nullptr;
+    }
+    auto* entry = new cLoaderClass;
+    entry->cls = cls;
+    entry->deed = cls->IsA(cDeed::Class(), cls);
+    if (m_classes.Insert(index, entry) == nullptr) {
+        delete entry;
+        return nullptr;
+    }
+    for (const cProperty* property : cls->Properties().Stored()) {
+        cStoredProperty stored;
+        stored.name = property->Name();
+        stored.kind = property->GetClass();
+        stored.reader = property;
+        stored.skipper = cPropertyAll::FindTemplate(stored.kind);
+        stored.live = true;
+        if (entry->deed && entry->properties.IsEmpty()) {
+            stored.readAhead = cReadAhead::FindDescriptor(stored.kind);
+        }
+        entry->properties.PushBack(std::move(stored));
+    }
+    return entry;
+}
+
+bool cObjectLoader::ReadObjectHeader(uint32_t& number, const cLoaderClass*& entry)
+{
+    uint16_t id = 0;
+    if (!m_stream->ReadU32(number) || !m_stream->ReadU16(id)) {
+        SetError();
+        return false;
+    }
+    entry = m_compact ? CompactClassEntry(id) : m_classes.FindOr(id, nullptr);
+    if (entry == nullptr || !ReadAheadValues(*entry)) {
+        SetError();
+        return false;
+    }
+    return true;
+}
+
+bool cObjectLoader::ReadAheadValues(const cLoaderClass& entry)
+{
+    if (m_readAhead == nullptr) {
+        return false;
+    }
+    m_readAhead->Reset();
+    for (const cStoredProperty& stored : entry.properties) {
+        if (stored.readAhead == nullptr) {
+            break;
+        }
+        if (!stored.readAhead->Read(m_readAhead, *this)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+cObject* cObjectLoader::CreateObjectForClass(const cLoaderClass* entry)
+{
+    if (entry == nullptr || entry->cls == nullptr) {
+        return nullptr;
+    }
+    if (entry->deed) {
+        return CreateFromBase();
+    }
+    const cClassRecord* cls = entry->cls;
+    if (!cls->HasFactory()) {
+        return nullptr;
+    }
+    if (!cls->Attributes().Has(kClassAttrCreateByReference)) {
+        return cClassRecord::CreateInstance(cls, m_pool);
+    }
+    cObject* object = nullptr;
+    cClassRecord::CreateInstanceInto(cls, object, m_pool);
+    if (object != nullptr && !m_held.PushBack(object)) {
+        object->Release();
+        return nullptr;
+    }
+    return object;
+}
+
+// A cDeed is made from the template that its read-ahead Base names.
+cObject* cObjectLoader::CreateFromBase()
+{
+    cGlobalObjectManager* manager = cGlobalObjectManager::Instance();
+    const uint32_t id = m_readAhead->Global().id;
+    cGlobalObject* found = manager != nullptr && id != 0 ? manager->FindObject(id) : nullptr;
+    if (found == nullptr || !found->IsA(cBase::Class())) {
+        return nullptr;
+    }
+    return static_cast<cBase*>(found)->Instantiate(m_pool);
+}
+
+bool cObjectLoader::RegisterObject(uint32_t number, cObject* object)
+{
+    if (object != nullptr) {
+        object->OnLoad(true, this);
+    }
+    if (number == 0) {
+        if (object != nullptr && object->RefCount() == 0) {
+            m_unowned.PushBack(cWPtr(object));
+        }
+        return true;
+    }
+    if (const cWPtr* known = m_objects.Find(number)) {
+        if (known->Get() != object) {
+            SetError();
+            return false;
+        }
+        return true;
+    }
+    if (m_objects.Insert(number, cWPtr(object)) == nullptr) {
+        SetError();
+        return false;
+    }
+    while (cFixup* fixup = m_fixups.Find(number)) {
+        if (cObject* owner = fixup->owner.Get()) {
+            fixup->descriptor->SetObject(owner, -1, object);
+        }
+        m_fixups.Remove(number);
+    }
+    return true;
+}
+
+bool cObjectLoader::ReadProperties(uint32_t number, cObject* object, const cLoaderClass* entry)
+{
+    if (!RegisterObject(number, object)) {
+        return false;
+    }
+    const bool sameClass = object != nullptr && entry->cls != nullptr && object->IsA(entry->cls);
+    for (const cStoredProperty& stored : entry->properties) {
+        if (!ReadValue(stored, object, sameClass)) {
+            SetError();
+            return false;
+        }
+    }
+    if (object != nullptr) {
+        object->SetFlags(kObjectFromFile);
+        object->ClearFlags(kObjectCopied);
+        object->OnLoad(false, this);
+    }
+    return true;
+}
+
+// One stored value: into the object through the live property (or, for an object of another
+// class, through its own property of that name and kind), from the read-ahead object for
+// values read ahead, else into the scratch object.
+bool cObjectLoader::ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass)
+{
+    const cProperty* into = nullptr;
+    if (object != nullptr && stored.live) {
+        if (sameClass) {
+            into = stored.reader;
+        } else {
+            const cProperty* own = object->GetClass()->Properties().FindProperty(stored.name);
+            into = own != nullptr && IsLoaded(*own) && own->GetClass() == stored.kind ? own : nullptr;
+        }
+    }
+    if (stored.readAhead != nullptr) {
+        const bool choseBase = stored.kind == cPropertyGPtr::Class() && object != nullptr && object->IsA(cDeed::Class());
+        if (into != nullptr && !choseBase) {
+            into->CopyFrom(object, m_readAhead, *stored.readAhead);
+        }
+        return true;
+    }
+    if (into != nullptr) {
+        return into->Read(object, *this);
+    }
+    return m_scratch != nullptr && stored.skipper != nullptr && stored.skipper->Read(m_scratch, *this);
+}
+
+cObject* cObjectLoader::Finish(cObject* object)
+{
+    ReleaseHeld();
+    ResolveFixupsAsNone();
+    DestroyUnowned();
+    if (m_root != nullptr) {
+        cObject* root = m_root;
+        if (m_error && m_rootCreated) {
+            m_root = nullptr;
+            root->Release();
+        } else if (!root->GetClass()->Attributes().Has(kClassAttrCreateByReference) || m_error) {
+            m_root = nullptr;
+            root->DropRef();
+        }
+    }
+    m_rootCreated = false;
+    m_depth = 0;
+    return m_error ? nullptr : object;
+}
+
+void cObjectLoader::ReleaseHeld()
+{
+    for (cObject* held : m_held) {
+        // A member took the object over (count -1): its owner decides its life.
+        if (held->RefCount() > 0) {
+            held->Release();
+        }
+    }
+    m_held.Clear();
+}
+
+void cObjectLoader::ResolveFixupsAsNone()
+{
+    for (cHashMapIterator<cIntHashEntry<cFixup, uint32_t>> it(m_fixups); it.Next();) {
+        if (cObject* owner = it.Current().value.owner.Get()) {
+            it.Current().value.descriptor->SetObject(owner, -1, nullptr);
+        }
+    }
+    m_fixups.Destroy();
+}
+
+void cObjectLoader::DestroyUnowned()
+{
+    for (const cWPtr& unowned : m_unowned) {
+        cObject* object = unowned.Get();
+        if (object != nullptr && object->RefCount() == 0) {
+            object->Destroy();
+        }
+    }
+    m_unowned.Clear();
+}
+
+// ---- for the property kinds ----
+
+bool cObjectLoader::TranslateClassId(uint32_t id, const cClassRecord*& cls)
+{
+    cls = nullptr;
+    if (id == 0) {
+        return true;
+    }
+    if (m_compact) {
+        cls = cClassRegistry::Global().FindClassByIndex(static_cast<int32_t>(id));
+    } else if (const cLoaderClass* entry = m_classes.FindOr(id, nullptr)) {
+        cls = entry->cls;
+    }
+    return cls != nullptr;
+}
+
+cObject* cObjectLoader::FindObject(uint32_t number) const
+{
+    const cWPtr* known = const_cast<cIntHashMap<cWPtr, uint32_t>&>(m_objects).Find(number);
+    return known != nullptr ? known->Get() : nullptr;
+}
+
+void cObjectLoader::AddFixup(uint32_t number, cObject* owner, const cProperty& descriptor)
+{
+    if (m_fixups.Insert(number, cFixup{cWPtr(owner), &descriptor}) == nullptr) {
+        SetError();
+    }
+}
+
+bool cObjectLoader::ReadOwnedObject(const cProperty& descriptor, cObject* owner)
+{
+    uint8_t tag = 0;
+    if (!m_stream->ReadU8(tag) || tag > 2) {
+        SetError();
+        return false;
+    }
+    if (tag == 0) {
+        if (!descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
+            descriptor.SetOrInsertObject(nullptr, owner);
+        }
+        return !m_error;
+    }
+    return ReadNestedRecord(descriptor, owner, true);
+}
+
+bool cObjectLoader::ReadSharedObject(const cProperty& descriptor, cObject* owner)
+{
+    uint8_t tag = 0;
+    if (!m_stream->ReadU8(tag) || tag > 2) {
+        SetError();
+        return false;
+    }
+    if (tag == 2) {
+        return ReadNestedRecord(descriptor, owner, false);
+    }
+    cObject* object = nullptr;
+    if (tag == 1) {
+        uint32_t number = 0;
+        if (!m_stream->ReadU32(number) || m_objects.Find(number) == nullptr) {
+            SetError();
+            return false;
+        }
+        object = FindObject(number);
+        // An object a member owns cannot also be shared: its owner destroys it regardless.
+        if (object != nullptr && object->RefCount() < 0) {
+            SetError();
+            return false;
+        }
+    }
+    descriptor.SetOrInsertObject(object, owner);
+    return !m_error;
+}
+
+bool cObjectLoader::ReadObjectReference(const cProperty& descriptor, cObject* owner)
+{
+    uint8_t tag = 0;
+    uint32_t number = 0;
+    if (!m_stream->ReadU8(tag) || tag > 1 || (tag == 1 && !m_stream->ReadU32(number))) {
+        SetError();
+        return false;
+    }
+    cObject* object = FindObject(number);
+    descriptor.SetObject(owner, -1, object);
+    if (object == nullptr && number != 0) {
+        AddFixup(number, owner, descriptor);
+    }
+    return !m_error;
+}
+
+// A nested record: its header, the object (made, or with attribute 20 the one the property
+// holds), set on the owner before its values are read, so that the owner holds it whatever
+// happens next.
+bool cObjectLoader::ReadNestedRecord(const cProperty& descriptor, cObject* owner, bool owned)
+{
+    if (m_depth >= kMaxNesting) {
+        SetError();
+        return false;
+    }
+    uint32_t number = 0;
+    const cLoaderClass* entry = nullptr;
+    if (!ReadObjectHeader(number, entry)) {
+        return false;
+    }
+    cObject* object = nullptr;
+    if (owned && descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
+        static const cString kNoName;
+        object = descriptor.FindExistingElement(owner, entry->cls, kNoName);
+        if (object == nullptr && descriptor.HasAttribute(kPropAttrCreateMissing)) {
+            object = CreateObjectForClass(entry);
+            if (object != nullptr) {
+                descriptor.SetOrInsertObject(object, owner);
+            }
+        }
+    } else {
+        object = CreateObjectForClass(entry);
+        if (object != nullptr) {
+            descriptor.SetOrInsertObject(object, owner);
+        }
+    }
+    ++m_depth;
+    const bool read = ReadProperties(number, object, entry);
+    --m_depth;
+    return read && !m_error;
+}

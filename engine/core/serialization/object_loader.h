@@ -1,0 +1,163 @@
+#pragma once
+// cObjectLoader: turns a binary object stream into live engine objects.
+//
+// Binary object stream (after the optional "BRIS" envelope; big-endian; a string is a 32-bit
+// byte count and the bytes; the empty string ends a list):
+//   property types  {string kind name without "cProperty", u16 type id}* ""   (not with 0x200)
+//   classes         {string class name, u16 class id, {string property, u16 type id}* ""}* ""
+//   root record     u32 object number, u16 class id (both absent with 0x1000), then one value
+//                   per stored property of the class entry, each in its kind's binary form.
+// Stream mode bits read here: 0x200 (no class table: class ids are registry indices and the
+// values follow the live class's stored properties), 0x1000 (the root record has no header:
+// its class is the target's).
+// Object references inside values (written by cObjectSaver, read below for the kinds):
+//   owned   0 none | 2 record          (1 is read like 2)
+//   shared  0 none | 1 u32 number of a record read earlier | 2 record
+//   weak    0 none | 1 u32 number (of a record read earlier or later)
+// A nested record always has its header.
+//
+// Matching a file to the running program: a stored property is read into the live property of
+// the same name when that one is stored (no attribute 16 or 19) and of exactly the same kind;
+// otherwise its value is read into the scratch object with the template of its kind
+// (cPropertyAll) and dropped. So added properties keep their constructed values, removed ones
+// are skipped, reordered ones matched by name, and a kind that changed is skipped.
+//
+// Use (a short-lived local object; the loader never calls Init):
+//     cObjectLoader loader;
+//     cObject* root = loader.LoadFromStream(pool, stream, nullptr);
+//     if (root != nullptr && root->IsA(cFoo::Class())) { root->AddRef(); root->Init(); }
+// The returned root is no longer held by the loader (count as the graph left it, 0 for a new
+// root), except roots of classes with class attribute 7, held until the next load or the
+// loader's end.
+//
+// Failures: every failure sets the error flag (HasError) and ends the load. Any failure gives
+// null: a root the load made is destroyed with everything it holds; a target keeps the values
+// read before the failure. A class this program does not know or cannot instance is no
+// failure: its records are read past and give no object (a root of such a class gives null
+// with the flag clear). Every count, id and index of the file is checked; nested records are
+// limited to kMaxNesting levels.
+//
+// Objects: each record calls OnLoad(true, loader) before its values and, when they were all
+// read, gets kObjectFromFile (kObjectCopied cleared) and OnLoad(false, loader). A record
+// without number that nothing took a reference to is destroyed when the load finishes.
+//
+// Not thread-safe: one load at a time per loader; the shared-string table is process-wide, so
+// loads never overlap at all.
+
+#include "engine/core/containers/array.h"
+#include "engine/core/containers/hash_map.h"
+#include "engine/core/object/object.h"
+#include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/property_class.h"
+#include "engine/core/serialization/loader_class.h"
+
+#include <cstdint>
+
+class cProperty;
+class cPropertyAll;
+class cReadAhead;
+class cSharedStringTable;
+class cStream;
+
+class cObjectLoader : public cObject, public cClassIdTranslator {
+    BRISOLT_CLASS(cObjectLoader, cObject);
+
+public:
+    // Pool argument meaning "the pool recorded in the stream".
+    static constexpr int kStreamPool = -2;
+    // Deepest nesting of records inside records.
+    static constexpr int32_t kMaxNesting = 1000;
+
+    cObjectLoader();
+    // Releases every table, the root hold and the lists, and empties the shared-string table.
+    ~cObjectLoader() override;
+
+    // ---- whole streams ----
+    // By the stream's mode: binary without class table (0x80 and 0x200), binary (0x80); a
+    // stream without 0x80 holds the XML form, which this loader does not read (null, error).
+    cObject* LoadFromStream(int pool, cStream& stream, cObject* target);
+    // One class table and root. `target`, when given, is read into instead of a new object.
+    cObject* ReadBinary(cStream& stream, int pool, cObject* target);
+    cObject* ReadBinaryWithoutClassTable(cStream& stream, int pool, cObject* target);
+
+    // ---- the steps, for callers that keep several class tables and roots in one stream ----
+    // Resets, then links the stream and notes the pool (kStreamPool: the stream's).
+    void Begin(cStream& stream, int pool);
+    // Releases the root hold, empties the tables and clears the error flag.
+    void Reset();
+    bool ReadClassTable();
+    // The record's number and class entry (null entry: an unknown class); false on failure.
+    bool ReadObjectHeader(uint32_t& number, const cLoaderClass*& entry);
+    // A new object for the entry (held by the loader when it has class attribute 7); null for
+    // an unknown class, a class without factory or a cDeed whose base is not found.
+    cObject* CreateObjectForClass(const cLoaderClass* entry);
+    // Registers the object under its number and reads its values (null object: skipped).
+    bool ReadProperties(uint32_t number, cObject* object, const cLoaderClass* entry);
+    // Resolves what is left, destroys unowned records, gives up the root hold; returns
+    // `object`, or null after a failure.
+    cObject* Finish(cObject* object);
+
+    // ---- for the property kinds' Read ----
+    cStream& Stream() const { return *m_stream; }
+    int Pool() const { return m_pool; }
+    bool HasError() const { return m_error; }
+    void SetError() { m_error = true; }
+    // Texts read from files share their buffers through this table (kept until a loader ends).
+    static cSharedStringTable& SharedStrings();
+    // Class ids of class-reference values: 0 is none (true); else the file's class entry (or,
+    // without class table, the registry index); false for an id that names no known class.
+    bool TranslateClassId(uint32_t id, const cClassRecord*& cls) override;
+    // One owned reference (tag 0 / 1 / 2 + record), set or appended through
+    // descriptor.SetOrInsertObject. With attribute 20 the record is read into the object the
+    // property holds already (FindExistingElement; with attribute 22 a new one when none).
+    bool ReadOwnedObject(const cProperty& descriptor, cObject* owner);
+    // One shared reference (tag 0 / 1 + number / 2 + record), set or appended likewise.
+    bool ReadSharedObject(const cProperty& descriptor, cObject* owner);
+    // One weak reference (tag 0 / 1 + number): the record's object, or a fix-up resolved when
+    // that record is read; none at the end of the load when it never is.
+    bool ReadObjectReference(const cProperty& descriptor, cObject* owner);
+    // The object read under a number; null for 0, an unknown number or an unknown class.
+    cObject* FindObject(uint32_t number) const;
+    // descriptor.SetObject(owner, -1, object of `number`) once that number is read.
+    void AddFixup(uint32_t number, cObject* owner, const cProperty& descriptor);
+
+private:
+    struct cFixup {
+        cWPtr owner;
+        const cProperty* descriptor;
+    };
+
+    cObject* ReadRoot(cObject* target);
+    // The entry of a root stored without header: the class of the target.
+    const cLoaderClass* TargetClassEntry(const cClassRecord* cls);
+    bool ReadPropertyTypes();
+    bool ReadClassEntry(const cString& name);
+    bool AddClassProperty(cLoaderClass& entry, const cString& name, const cClassRecord* kind);
+    const cLoaderClass* CompactClassEntry(uint32_t index);
+    bool ReadAheadValues(const cLoaderClass& entry);
+    cObject* CreateFromBase();
+    bool RegisterObject(uint32_t number, cObject* object);
+    bool ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass);
+    bool ReadNestedRecord(const cProperty& descriptor, cObject* owner, bool owned);
+    void Hold(cObject* root, bool created);
+    void ClearTables();
+    void ResolveFixupsAsNone();
+    void DestroyUnowned();
+    void ReleaseHeld();
+
+    cStream* m_stream = nullptr;
+    int m_pool = 0;
+    bool m_error = false;
+    bool m_compact = false;
+    int32_t m_depth = 0;
+    cObject* m_root = nullptr;          // one reference held while loading
+    bool m_rootCreated = false;         // the load made the root (destroyed on failure)
+    cPropertyAll* m_scratch;
+    cReadAhead* m_readAhead;
+    cIntHashMap<const cClassRecord*, uint32_t> m_kinds;     // type id -> kind class
+    cIntHashMap<cLoaderClass*, uint32_t> m_classes;          // class id -> entry (owned)
+    cIntHashMap<cWPtr, uint32_t> m_objects;                  // number -> object (null: unknown class)
+    cIntHashMap<cFixup, uint32_t> m_fixups;                  // number -> waiting weak reference
+    cArray<cWPtr> m_unowned;                                 // records without number, count 0
+    cArray<cObject*> m_held;                                 // class attribute 7: one reference each
+};
