@@ -327,6 +327,16 @@ int64_t cStream::GetBytesLeft()
     return raw < 0 ? -1 : int64_t(Buffered()) + raw;
 }
 
+int32_t cStream::ReservableCount(uint32_t count, int64_t elementBytes)
+{
+    const int64_t bytesLeft = GetBytesLeft();
+    if (bytesLeft <= 0) {
+        return 0;
+    }
+    const int64_t held = bytesLeft / std::max<int64_t>(elementBytes, 1);
+    return static_cast<int32_t>(std::min<int64_t>({count, held, INT32_MAX}));
+}
+
 // --- Copying ---------------------------------------------------------------------------------
 
 int64_t cStream::CopyUnsized(cStream& source)

@@ -120,6 +120,10 @@ public:
     // Bytes still to be read when the target can tell (buffered plus raw size minus raw
     // position), else -1. Readers that size storage from a count in the stream check it here.
     int64_t GetBytesLeft();
+    // How many elements a count read from the stream may reserve, each element taking at least
+    // `elementBytes` stored bytes: no more than the stream still holds, 0 when it cannot tell.
+    // Readers reserve this much and let further elements grow the storage as they arrive.
+    int32_t ReservableCount(uint32_t count, int64_t elementBytes);
 
     // The envelope: reads or writes the "BRIS" header and builds the codec chain. Every
     // concrete stream's open runs it after setting StreamRead or StreamWrite.

@@ -141,6 +141,31 @@ TEST(StreamHostileInput, HugeArrayCountsAreCaughtBeforeAllocating)
     EXPECT_EQ(values[2], 0u);
 }
 
+TEST(StreamHostileInput, StoredCountsReserveNoMoreThanTheStreamHolds)
+{
+    const FixtureBytes file = FixtureBytes().U32(1).U32(2).U32(3).U32(4);
+    struct Case {
+        bool sized;
+        uint32_t count;
+        int64_t elementBytes;
+        int32_t expected;
+        const char* why;
+    } cases[] = {
+        {true, 3, 4, 3, "a count the stream holds is kept"},
+        {true, 0xFFFFFFFF, 4, 4, "a hostile count is cut to the elements left"},
+        {true, 0xFFFFFFFF, 24, 0, "less than one element left reserves nothing"},
+        {true, 100, 3, 5, "elements are counted whole"},
+        {false, 3, 4, 0, "a stream that cannot tell reserves nothing"},
+    };
+    for (const Case& c : cases) {
+        cFixMemoryStream sized(file.Data(), file.Size());
+        ASSERT_TRUE(sized.Open(StreamRead));
+        UnsizedStream unsized(file.Bytes());
+        cStream& stream = c.sized ? static_cast<cStream&>(sized) : unsized;
+        EXPECT_EQ(stream.ReservableCount(c.count, c.elementBytes), c.expected) << c.why;
+    }
+}
+
 TEST(StreamHostileInput, TruncatedEnvelopesAreData)
 {
     struct Case {

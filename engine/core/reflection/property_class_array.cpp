@@ -14,16 +14,6 @@ namespace {
 constexpr int32_t kGrowth = 4;
 constexpr int64_t kStoredIdSize = 2;
 
-// Elements a stored count may reserve: what the stream still holds, 0 when it cannot tell.
-int32_t TrustedCount(uint32_t count, cStream& stream)
-{
-    const int64_t bytesLeft = stream.GetBytesLeft();
-    if (bytesLeft <= 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(std::min<int64_t>(count, bytesLeft / kStoredIdSize));
-}
-
 }  // namespace
 
 int32_t cPropertyClassArray::GetCount(const cObject* owner) const
@@ -118,7 +108,7 @@ bool cPropertyClassArray::ReadBinary(cObject* owner, cStream& stream, cClassIdTr
     const uint32_t kept = keepCount ? static_cast<uint32_t>(m_location.Count(owner)) : 0;
     if (!keepCount) {
         m_location.Clear(owner);
-        m_location.Reserve(owner, TrustedCount(count, stream));
+        m_location.Reserve(owner, stream.ReservableCount(count, kStoredIdSize));
     }
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t id = 0;

@@ -64,8 +64,6 @@ private:
     Element Parse(const cStringW& text) const;
     // Element `index` (zeros outside the array) as kComponents floats.
     void ReadComponents(const cObject* owner, int32_t index, float* components) const;
-    // Elements a stored count may reserve: what the stream still holds, 0 when it cannot tell.
-    static int32_t TrustedCount(uint32_t count, cStream& stream);
 
     cArrayLocation<Element> m_location;
 };

@@ -10,17 +10,6 @@
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyGPtrArray);
 
-namespace {
-
-// Ids a stored count may reserve: what the stream still holds, 0 when it cannot tell.
-int32_t TrustedCount(uint32_t count, cStream& stream)
-{
-    const int64_t bytesLeft = stream.GetBytesLeft();
-    return bytesLeft <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(count, bytesLeft / 4));
-}
-
-}  // namespace
-
 bool cPropertyGPtrArray::ByResource() const
 {
     return HasAttribute(kPropAttrResourceByName);
@@ -167,7 +156,7 @@ bool cPropertyGPtrArray::ReadBinary(cObject* owner, cStream& stream) const
     const uint32_t kept = keepCount ? static_cast<uint32_t>(GetCount(owner)) : 0;
     if (!keepCount) {
         Clear(owner);
-        Reserve(owner, TrustedCount(count, stream));
+        Reserve(owner, stream.ReservableCount(count, sizeof(uint32_t)));
     }
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t id = 0;

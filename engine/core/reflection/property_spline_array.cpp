@@ -123,9 +123,8 @@ bool cPropertyKeyArray<Form>::ReadBinary(cObject* owner, cStream& stream) const
     const uint32_t kept = keepCount ? static_cast<uint32_t>(std::max(m_location.Count(owner), 0)) : 0;
     if (!keepCount) {
         // Reserve only what the stream can still hold; further elements grow the array.
-        const int64_t bytesLeft = stream.GetBytesLeft();
         m_location.Clear(owner);
-        m_location.Reserve(owner, bytesLeft <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(count, bytesLeft / Form::kBinarySize)));
+        m_location.Reserve(owner, stream.ReservableCount(count, Form::kBinarySize));
     }
     for (uint32_t i = 0; i < count; ++i) {
         Element element{};

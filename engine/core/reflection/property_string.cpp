@@ -85,16 +85,6 @@ uint32_t TextBytes(const Text& value)
     return static_cast<uint32_t>(value.Length()) * sizeof(*value.Text());
 }
 
-// Elements a stored count may reserve: what the stream can still hold, 0 when it cannot tell.
-int32_t ReservableCount(uint32_t count, cStream& stream)
-{
-    const int64_t bytesLeft = stream.GetBytesLeft();
-    if (bytesLeft <= 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(std::min<int64_t>(count, bytesLeft / kMinStringBytes));
-}
-
 }  // namespace
 
 // ---- single values ----
@@ -303,7 +293,7 @@ bool cPropertyTextArray<Text, KindFlags>::ReadInto(cObject* owner, cStream& stre
     const uint32_t kept = keepCount ? static_cast<uint32_t>(m_location.Count(owner)) : 0;
     if (!keepCount) {
         m_location.Clear(owner);
-        m_location.Reserve(owner, ReservableCount(count, stream));
+        m_location.Reserve(owner, stream.ReservableCount(count, kMinStringBytes));
     }
     for (uint32_t i = 0; i < count; ++i) {
         Text value;
