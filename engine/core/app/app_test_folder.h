@@ -8,6 +8,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/object/instance_container.h"
+#include "engine/core/object/stub_content.h"
+#include "engine/core/reflection/class_registry.h"
+
 class cAppTestFolder {
 public:
     cAppTestFolder()
@@ -25,11 +30,27 @@ public:
         std::filesystem::remove_all(m_path);
     }
 
-    // An empty exports/stub.exp below the working directory.
-    void WriteStubContent() const
+    // exports/stub.exp with every server's default values, in binary form; with `keepBytes`
+    // below its size, only that many of its first bytes.
+    void WriteStubContent(std::size_t keepBytes = std::string::npos) const
     {
+        std::string bytes = DefaultStubContent();
         std::filesystem::create_directories(m_path / "exports");
-        std::ofstream(m_path / "exports" / "stub.exp").put('\0');
+        std::ofstream(m_path / "exports" / "stub.exp", std::ios::binary) << bytes.substr(0, keepBytes);
+    }
+
+    static std::string DefaultStubContent()
+    {
+        cClassRegistry::Global().FinalizeHierarchy();
+        cInstanceContainer servers;
+        servers.Setup(cStubContent::Class(), "", "");
+        servers.Load(true, false, nullptr);
+        cMemoryStream stream;
+        stream.Open(StreamWrite | StreamBinaryObjects);
+        servers.SaveValues(stream);
+        stream.Close();
+        const cByteArray& bytes = stream.GetBytes();
+        return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
     }
 
 private:

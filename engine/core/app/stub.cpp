@@ -1,12 +1,10 @@
 #include "engine/core/app/stub.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "engine/core/app/app_data.h"
+#include "engine/core/io/file.h"
+#include "engine/core/io/file_system.h"
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/class_registry.h"
@@ -15,25 +13,7 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cStub);
 
 namespace {
 
-const char kStubContentPath[] = "exports/stub.exp";
-
-// Opens the stub content file for reading; -1 (reason on standard error) when that fails.
-// A direct open until the file system exists; the server container will read from it.
-int OpenStubContentFile()
-{
-    int file = open(kStubContentPath, O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-        std::fprintf(stderr, "Cannot open %s: %s\n", kStubContentPath, std::strerror(errno));
-        return -1;
-    }
-    struct stat status;
-    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fprintf(stderr, "Cannot read %s: not a file\n", kStubContentPath);
-        close(file);
-        return -1;
-    }
-    return file;
-}
+const char kStubContentPath[] = "stub.exp";
 
 // The piece [start, end) of the line, trimmed; a piece that then begins and ends with a double
 // quote loses both (one or two quote characters alone become empty).
@@ -57,6 +37,7 @@ cString CommandLinePiece(const cString& line, int32_t start, int32_t end)
 
 cStub::cStub()
 {
+    Content.MarkMemberOwned();
     s_instance = this;
 }
 
@@ -72,21 +53,47 @@ bool cStub::InitApplication()
         std::fprintf(stderr, "Cannot start: two engine class names have the same hash\n");
         return false;
     }
+    if (cAppData::GetInstance() == nullptr) {
+        std::fprintf(stderr, "Cannot start: no memory for the application data\n");
+        return false;
+    }
+    if (cFileSystem::GetCurrent() == nullptr && !CreateFileSystem()) {
+        std::fprintf(stderr, "Cannot start: the file system cannot be made\n");
+        return false;
+    }
     if (!IsPlatformReady()) {
         std::fprintf(stderr, "Cannot start: the platform is not ready\n");
         return false;
     }
-    int stubContent = OpenStubContentFile();
-    if (stubContent < 0)
+    if (!LoadServers())
         return false;
-    close(stubContent);
+    Content.Init();
     return !IsQuitRequested();
+}
+
+bool cStub::LoadServers()
+{
+    cFile stubContent;
+    stubContent.MarkMemberOwned();
+    if (!stubContent.Open(cString(kStubContentPath), StreamRead)) {
+        std::fprintf(stderr, "Cannot start: exports/%s cannot be opened\n", kStubContentPath);
+        return false;
+    }
+    Content.Setup(cStubContent::Class(), "sys", ".sc");
+    bool loaded = Content.Load(true, true, &stubContent);
+    stubContent.Close();
+    if (!loaded) {
+        std::fprintf(stderr, "Cannot start: exports/%s holds no readable values for the servers\n",
+                     kStubContentPath);
+        return false;
+    }
+    return true;
 }
 
 void cStub::Run()
 {
-    for (cStubContent* server : m_servers)
-        server->Update();
+    for (cObject* server : Content.Instances)
+        static_cast<cStubContent*>(server)->Update();
 }
 
 void cStub::RequestQuit()
@@ -117,9 +124,12 @@ bool cStub::IsPlatformReady() const
 void cStub::Shutdown()
 {
     m_quitRequested = 1;
-    for (int32_t i = m_servers.Count() - 1; i >= 0; --i)
-        m_servers[i]->Shutdown();
-    m_servers.Clear();
+    for (int32_t i = Content.Instances.Count() - 1; i >= 0; --i)
+        static_cast<cStubContent*>(Content.Instances[i])->Shutdown();
+    Content.Clear();
+    if (cFileSystem* fileSystem = cFileSystem::GetCurrent())
+        fileSystem->Destroy();
+    cAppData::ReleaseInstance();
 }
 
 // Rules, on the trimmed line:
@@ -162,8 +172,8 @@ void cStub::SplitCommandLine(const cString& line)
 
 void cStub::NotifyServersOnRun()
 {
-    for (cStubContent* server : m_servers)
-        server->OnRun(0, 0);
+    for (cObject* server : Content.Instances)
+        static_cast<cStubContent*>(server)->OnRun(0, 0);
 }
 
 void cStub::SetSuspended(bool suspended)

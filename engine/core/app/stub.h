@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "engine/core/containers/array.h"
+#include "engine/core/object/instance_container.h"
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
-
-class cStubContent;
 
 class cStub : public cObject {
     BRISOLT_CLASS(cStub, cObject);
@@ -20,9 +19,11 @@ public:
     // The application object, null when none exists.
     static cStub* Instance() { return s_instance; }
 
-    // Prepares the engine and creates and initialises the servers; false when anything fails
-    // (the reason goes to standard error) or a quit was requested meanwhile. Named apart from
-    // the engine object's own Init, which it does not replace.
+    // Finalises the class registry, makes the application data and the file system, creates
+    // the servers from exports/stub.exp (reading their values) and initialises them in server
+    // order. False when anything fails (the reason goes to standard error) or a quit was
+    // requested meanwhile. Named apart from the engine object's own Init, which it does not
+    // replace.
     virtual bool InitApplication();
     // One frame: Update on every server in server order.
     virtual void Run();
@@ -33,7 +34,8 @@ public:
     virtual int GetLanguage() const;
     virtual bool IsNorthAmericanRegion() const;
     virtual bool IsPlatformReady() const;
-    // Shuts the servers down in reverse server order and releases the engine.
+    // Shuts the servers down in reverse server order, destroys them (the last first), releases
+    // the file system and the application data.
     virtual void Shutdown();
 
     // Splits the trimmed command line into Arguments at blanks; a double quote before the
@@ -46,16 +48,15 @@ public:
     // payload, through the message server when one exists.
     void SetSuspended(bool suspended);
 
+    // The servers (cStubContent instances) in server order, owned.
+    cInstanceContainer Content;
     cArray<cString> Arguments;
     uint8_t Suspended = 0;      // 1 while the application has lost the focus or the overlay shows
 
-protected:
-    // The servers in server order, not owned here. It stands for the instances of the server
-    // container, which InitApplication will load; until then it stays empty unless a derived
-    // class fills it. Shutdown empties it.
-    cPtrArray<cStubContent> m_servers;
-
 private:
+    // Creates the servers and reads their values from the open stub content file.
+    bool LoadServers();
+
     static inline cStub* s_instance = nullptr;
 
     uint8_t m_quitRequested = 0;    // set by RequestQuit or Shutdown, never cleared

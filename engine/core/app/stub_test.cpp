@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/app/app_control.h"
 #include "engine/core/app/app_test_folder.h"
+#include "engine/core/app/scheduler.h"
+#include "engine/core/io/file_system.h"
+#include "engine/core/object/local_settings.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/app/win_main.h"
 #include "engine/core/messages/message_server.h"
@@ -88,15 +93,13 @@ public:
         ++shutdowns;
         cStub::Shutdown();
     }
-    void AddServer(cStubContent* server) { m_servers.PushBack(server); }
-
     bool platformReady = true;
     bool quitWhenAskedForPlatform = false;
     int runs = 0;
     int shutdowns = 0;
 };
 
-enum class cStubFile { Missing, Folder, Present };
+enum class cStubFile { Missing, Folder, Present, Truncated, Unreadable };
 
 TEST(StubTest, FailedStartSkipsTheRunStillShutsDownAndExitsWithTwo)
 {
@@ -112,23 +115,37 @@ TEST(StubTest, FailedStartSkipsTheRunStillShutsDownAndExitsWithTwo)
         {cStubFile::Present, true, false, 0, 1, "a normal start runs the application"},
         {cStubFile::Missing, true, false, kExitStartFailed, 0, "no stub.exp: the start failed"},
         {cStubFile::Folder, true, false, kExitStartFailed, 0, "stub.exp is a folder, unreadable"},
+        {cStubFile::Truncated, true, false, kExitStartFailed, 0, "stub.exp ends inside a server's values"},
+        {cStubFile::Unreadable, true, false, kExitStartFailed, 0, "stub.exp holds no object form the loader reads"},
         {cStubFile::Present, false, false, kExitStartFailed, 0, "the platform is not ready"},
         {cStubFile::Present, true, true, 0, 0, "a quit during the start is not a failure, but nothing runs"},
     };
+    const std::size_t fullSize = cAppTestFolder::DefaultStubContent().size();
+    ASSERT_GT(fullSize, 20u);
     for (const Case& c : cases) {
         cAppTestFolder folder;
         if (c.file == cStubFile::Present)
             folder.WriteStubContent();
+        if (c.file == cStubFile::Truncated)
+            folder.WriteStubContent(fullSize - 3);
+        if (c.file == cStubFile::Unreadable)
+            folder.WriteStubContent(0);
         if (c.file == cStubFile::Folder)
             std::filesystem::create_directories("exports/stub.exp");
         cObservedStub application;
         application.platformReady = c.platformReady;
         application.quitWhenAskedForPlatform = c.quitDuringInit;
 
+        testing::internal::CaptureStderr();
         EXPECT_EQ(RunApplication(application), c.expectedExit) << c.why;
+        std::string reason = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reason.empty(), c.expectedExit == 0) << c.why << ": [" << reason << "]";
         EXPECT_EQ(application.runs, c.expectedRuns) << c.why;
         EXPECT_EQ(application.shutdowns, 1) << c.why;
         EXPECT_TRUE(application.IsQuitRequested()) << "Shutdown sets the quit flag: " << c.why;
+        EXPECT_EQ(application.Content.Instances.Count(), 0) << "the servers are gone: " << c.why;
+        EXPECT_EQ(cLocalSettings::Instance(), nullptr) << c.why;
+        EXPECT_EQ(cFileSystem::GetCurrent(), nullptr) << "the file system is released: " << c.why;
     }
 }
 
@@ -139,37 +156,96 @@ std::vector<std::string>& ServerCalls()
     return calls;
 }
 
+// A transient server that records what happens to it; the class's init order places it.
+template <int32_t Order>
 class cRecordingServer : public cStubContent {
 public:
-    explicit cRecordingServer(const char* name) : m_name(name) {}
+    static std::string Name() { return Order > 7000 ? "first" : "last"; }
+    static void Declare(cClassRecord& record)
+    {
+        static cAttributeInt order(kClassAttrInitOrder, Order);
+        record.Attributes().Insert(&order);
+        record.Attributes().Set(kClassAttrTransient);
+    }
+    ~cRecordingServer() override { ServerCalls().push_back(Name() + ".destroyed"); }
+    void Init() override
+    {
+        cStubContent::Init();
+        ServerCalls().push_back(Name() + ".Init");
+    }
     void OnRun(int mode, int argument) override
     {
-        ServerCalls().push_back(m_name + ".OnRun(" + std::to_string(mode) + "," + std::to_string(argument) + ")");
+        ServerCalls().push_back(Name() + ".OnRun(" + std::to_string(mode) + "," + std::to_string(argument) + ")");
     }
-    void Update() override { ServerCalls().push_back(m_name + ".Update"); }
-    void Shutdown() override { ServerCalls().push_back(m_name + ".Shutdown"); }
-
-private:
-    std::string m_name;
+    void Update() override { ServerCalls().push_back(Name() + ".Update"); }
+    void Shutdown() override { ServerCalls().push_back(Name() + ".Shutdown"); }
 };
 
-TEST(StubTest, ServersRunInServerOrderAndShutDownInReverse)
+// Before every engine server, and after every one.
+class cFirstRecordingServer : public cRecordingServer<9000> {
+    BRISOLT_CLASS(cFirstRecordingServer, cStubContent);
+
+public:
+    static void DeclareProperties(cClassRecord& record) { Declare(record); }
+};
+class cLastRecordingServer : public cRecordingServer<1> {
+    BRISOLT_CLASS(cLastRecordingServer, cStubContent);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        Declare(record);
+    }
+    void Init() override
+    {
+        cRecordingServer::Init();
+        const cAppControl* control = cAppControl::Instance();
+        ServerCalls().push_back(control != nullptr && control->Mode == kAppModeGame ? "app control initialised"
+                                                                                   : "app control missing");
+    }
+};
+
+BRISOLT_REGISTER_CLASS(cFirstRecordingServer);
+BRISOLT_REGISTER_CLASS(cLastRecordingServer);
+
+TEST(StubTest, ServersStartInServerOrderRunAndShutDownInReverse)
 {
     cAppTestFolder folder;
     folder.WriteStubContent();
     ServerCalls().clear();
-    cRecordingServer first("first");
-    cRecordingServer second("second");
-    cObservedStub application;
-    application.AddServer(&first);
-    application.AddServer(&second);
-
-    EXPECT_EQ(RunApplication(application), 0);
+    {
+        cObservedStub application;
+        EXPECT_EQ(RunApplication(application), 0);
+        EXPECT_EQ(cLocalSettings::Instance(), nullptr) << "the engine's servers were destroyed";
+        EXPECT_EQ(cScheduler::Instance(), nullptr);
+    }
     const std::vector<std::string> expected = {
-        "first.OnRun(0,0)", "second.OnRun(0,0)", "first.Update",   "second.Update",
-        "first.OnRun(0,0)", "second.OnRun(0,0)", "second.Shutdown", "first.Shutdown",
+        "first.Init",       "last.Init",        "app control initialised", "first.OnRun(0,0)",
+        "last.OnRun(0,0)",  "first.Update",     "last.Update",             "first.OnRun(0,0)",
+        "last.OnRun(0,0)",  "last.Shutdown",    "first.Shutdown",          "last.destroyed",
+        "first.destroyed",
     };
     EXPECT_EQ(ServerCalls(), expected);
+}
+
+TEST(StubTest, StartedServersAreTheEngineServersInServerOrder)
+{
+    cAppTestFolder folder;
+    folder.WriteStubContent();
+    cObservedStub application;
+    ASSERT_TRUE(application.InitApplication());
+    std::vector<std::string> names;
+    for (const cObject* server : application.Content.Instances)
+        names.emplace_back(server->GetClass()->Name());
+    const std::vector<std::string> expected = {
+        "cFirstRecordingServer", "cLocalSettings", "cMessageServer", "cScheduler", "cGlobalObjectManager",
+        "cThreadSystem",         "cTestProject",   "cAppControl",    "cLastRecordingServer",
+    };
+    EXPECT_EQ(names, expected);
+    EXPECT_NE(cLocalSettings::Instance(), nullptr);
+    EXPECT_TRUE(cLocalSettings::Instance()->HasFlags(kObjectFromFile)) << "its values came from stub.exp";
+    EXPECT_FALSE(cAppControl::Instance()->HasFlags(kObjectFromFile)) << "transient: nothing read";
+    application.Shutdown();
 }
 
 std::vector<int>& ReceivedCodes()

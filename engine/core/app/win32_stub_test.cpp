@@ -124,27 +124,22 @@ public:
     int updates = 0;
 };
 
-class cServedWin32Stub : public cWin32Stub {
-public:
-    void AddServer(cStubContent* server) { m_servers.PushBack(server); }
-};
-
 TEST_F(Win32StubTest, FrameDrainsWindowMessagesRunsSteamCallbacksThenUpdatesServers)
 {
     HWND window = win32_host::CreateHeadlessWindow(MainWindowProcedure);
     MainWindowMessages().clear();
     ASSERT_TRUE(SteamAPI_Init());
-    cQuittingServer server;
-    cServedWin32Stub application;
+    auto* server = new cQuittingServer;
+    cWin32Stub application;
     application.SteamInitialized = 1;
-    application.AddServer(&server);
+    application.Content.Instances.PushBack(server);
     PostMessageA(window, WM_USER, 0, 0);
     steam_host::PostOverlayActivated(true);
 
     application.Run();
     EXPECT_EQ(MainWindowMessages(), (std::vector<UINT>{WM_USER}));
     EXPECT_EQ(application.Suspended, 1) << "the overlay callback ran inside the loop";
-    EXPECT_EQ(server.updates, 1) << "the quit posted by the first update ends the second frame";
+    EXPECT_EQ(server->updates, 1) << "the quit posted by the first update ends the second frame";
     DestroyWindow(window);
 }
 
@@ -155,15 +150,15 @@ TEST_F(Win32StubTest, QuitRequestsSendOneCloseToTheMainWindowAndTheLoopEndsOnQui
     MainWindowMessages().clear();
     HWND mainWindow = win32_host::CreateHeadlessWindow(MainWindowProcedure);
     SetMainWindowHandle(mainWindow);
-    cQuittingServer server;
-    cServedWin32Stub application;
-    application.AddServer(&server);
+    auto* server = new cQuittingServer;
+    cWin32Stub application;
+    application.Content.Instances.PushBack(server);
     application.RequestQuit();
     application.RequestQuit();
     application.Run();
     SetMainWindowHandle(nullptr);
     EXPECT_EQ(MainWindowMessages(), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
-    EXPECT_EQ(server.updates, 0) << "the close's WM_QUIT ends the first frame";
+    EXPECT_EQ(server->updates, 0) << "the close's WM_QUIT ends the first frame";
 
     HWND second = win32_host::CreateHeadlessWindow(MainWindowProcedure);
     SetMainWindowHandle(second);
@@ -179,18 +174,18 @@ TEST_F(Win32StubTest, QuitRequestsSendOneCloseToTheMainWindowAndTheLoopEndsOnQui
 TEST_F(Win32StubTest, QuitBeforeTheMainWindowExistsClosesItOnceItIsThere)
 {
     MainWindowMessages().clear();
-    cQuittingServer server;
-    cServedWin32Stub application;
-    application.AddServer(&server);
+    auto* server = new cQuittingServer;
+    cWin32Stub application;
+    application.Content.Instances.PushBack(server);
     application.RequestQuit();
     application.Run();
-    EXPECT_EQ(server.updates, 1) << "no window, no close: the server's quit ends the loop";
+    EXPECT_EQ(server->updates, 1) << "no window, no close: the server's quit ends the loop";
 
     SetMainWindowHandle(win32_host::CreateHeadlessWindow(MainWindowProcedure));
     application.Run();
     SetMainWindowHandle(nullptr);
     EXPECT_EQ(MainWindowMessages(), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
-    EXPECT_EQ(server.updates, 1);
+    EXPECT_EQ(server->updates, 1);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/app/app_data.h"
 #include "engine/core/app/power_settings.h"
 #include "engine/core/app/win32_stub.h"
 #include "engine/core/text/string.h"
@@ -41,7 +42,8 @@ void RestoreCursor()
 
 const char* ApplicationName()
 {
-    return "UNNAMED APP";
+    const cAppData* data = cAppData::GetInstance();
+    return data != nullptr ? data->Name() : "UNNAMED APP";
 }
 
 int RunApplication(cStub& application)
@@ -59,8 +61,11 @@ int RunApplication(cStub& application)
 
 int wWinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLine, int)
 {
-    if (!SteamAPI_Init())
+    cAppData::GetInstance();
+    if (!SteamAPI_Init()) {
+        cAppData::ReleaseInstance();
         return kExitSteamUnavailable;
+    }
     SteamClient()->SetWarningMessageHook(IgnoreSteamWarning);
     SteamUtils()->SetOverlayNotificationPosition(kSteamNotificationTopRight);
 
@@ -69,6 +74,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLine, int)
     if (alreadyRunning) {
         CloseHandle(singleInstance);
         MessageBoxA(nullptr, "Application is already running.", "WARNING", MB_OK);
+        cAppData::ReleaseInstance();
         return kExitAlreadyRunning;
     }
 
@@ -76,6 +82,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLine, int)
     if (application == nullptr) {
         std::fprintf(stderr, "Cannot start: no memory for the application\n");
         CloseHandle(singleInstance);
+        cAppData::ReleaseInstance();
         return kExitStartFailed;
     }
     application->AddRef();

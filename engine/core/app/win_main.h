@@ -20,6 +20,6 @@ int wWinMain(HINSTANCE instance, HINSTANCE previousInstance, const char16_t* com
 // the exit code: 0, or kExitStartFailed when InitApplication failed without a quit request.
 int RunApplication(cStub& application);
 
-// The application's name, which names the single-instance lock: "UNNAMED APP" until the
-// application data object provides the product's name.
+// The application data object's name (made on first use), which names the single-instance
+// lock; "UNNAMED APP" when no application data object can be made.
 const char* ApplicationName();
