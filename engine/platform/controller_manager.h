@@ -21,7 +21,8 @@ public:
     // The owner hands over the device manager right after construction.
     void SetDeviceManager(std::shared_ptr<InputDeviceManager> deviceManager);
 
-    // Appends the device to the list of its kind (0..3; other codes are ignored).
+    // Appends the device to the list of its kind (0..3; other codes are ignored). Devices()
+    // takes a kind code 0..3.
     void AddDevice(int32_t kindCode, std::shared_ptr<InputDevice> device);
     const DeviceList& Devices(int32_t kindCode) const { return m_devices[kindCode]; }
 
