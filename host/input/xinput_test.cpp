@@ -12,6 +12,7 @@ protected:
 
 TEST_F(XInputTest, ResultsFollowConnectionAndIndex)
 {
+    input_host::ConnectPad(0, false);
     input_host::ConnectPad(1, true);
     const struct {
         DWORD index;
