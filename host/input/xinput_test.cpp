@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class XInputTest : public testing::Test {
@@ -57,6 +59,29 @@ TEST_F(XInputTest, DisconnectedPadKeepsItsMotorSpeeds)
     EXPECT_EQ(input_host::PadVibration(0).wLeftMotorSpeed, 1000);
     EXPECT_EQ(input_host::PadVibration(0).wRightMotorSpeed, 2000);
     EXPECT_EQ(input_host::PadVibrationWrites(0), 1);
+}
+
+TEST_F(XInputTest, EnvironmentConnectsTheFirstPadsAtReset)
+{
+    const struct {
+        const char* setting;
+        DWORD connected;
+        const char* why;
+    } cases[] = {
+        {"2", 2, "pads 0 and 1"},
+        {"9", 4, "at most four"},
+        {"-1", 0, "none"},
+        {"pads", 0, "not a number"},
+    };
+    for (const auto& c : cases) {
+        setenv("ZARNITH_HOST_PADS", c.setting, 1);
+        input_host::ResetPads();
+        for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
+            XINPUT_STATE state{};
+            EXPECT_EQ(XInputGetState(i, &state) == ERROR_SUCCESS, i < c.connected) << i << ": " << c.why;
+        }
+    }
+    unsetenv("ZARNITH_HOST_PADS");
 }
 
 }
