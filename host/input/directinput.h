@@ -26,6 +26,11 @@ inline constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 inline constexpr HRESULT DIERR_INVALIDPARAM = static_cast<HRESULT>(0x80070057u);
 inline constexpr HRESULT DIERR_NOTBUFFERED = static_cast<HRESULT>(0x80040207u);
 
+inline constexpr bool FAILED(HRESULT result)
+{
+    return result < 0;
+}
+
 inline constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 
 inline constexpr DWORD DISCL_EXCLUSIVE = 0x1;
