@@ -1,9 +1,11 @@
 #include "host/win32/window_messages.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "host/win32/performance_counter.h"
@@ -61,6 +63,39 @@ void Enqueue(cMessageQueue& queue, HWND window, UINT message, WPARAM wParam, LPA
     queue.messages.push_back({window, message, wParam, lParam, MessageTime(), {0, 0}});
 }
 
+// The quit-after-frames setting: pump passes of one thread counted up to a limit.
+struct cQuitAfterFrames {
+    std::mutex lock;
+    uint64_t limit = 0;         // 0: never
+    uint64_t passes = 0;
+    std::thread::id pumper;     // the counted thread; none until one pumps
+
+    cQuitAfterFrames()
+    {
+        if (const char* frames = std::getenv("ZARNITH_HOST_QUIT_AFTER_FRAMES"))
+            limit = std::strtoull(frames, nullptr, 10);
+    }
+
+    // True once, when the calling thread ends the limit-th pass.
+    bool EndPass()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (limit == 0)
+            return false;
+        if (pumper == std::thread::id())
+            pumper = std::this_thread::get_id();
+        if (pumper != std::this_thread::get_id())
+            return false;
+        return ++passes == limit;
+    }
+};
+
+cQuitAfterFrames& QuitAfterFrames()
+{
+    static cQuitAfterFrames setting;
+    return setting;
+}
+
 bool Matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax)
 {
     if (window != nullptr && message.hwnd != window)
@@ -96,16 +131,21 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removal)
 {
     cMessageQueue& queue = *ThreadQueue();
-    std::lock_guard<std::mutex> guard(queue.lock);
-    auto found = std::find_if(queue.messages.begin(), queue.messages.end(), [&](const MSG& waiting) {
-        return Matches(waiting, window, filterMin, filterMax);
-    });
-    if (found == queue.messages.end())
-        return FALSE;
-    *message = *found;
-    if (removal & PM_REMOVE)
-        queue.messages.erase(found);
-    return TRUE;
+    {
+        std::lock_guard<std::mutex> guard(queue.lock);
+        auto found = std::find_if(queue.messages.begin(), queue.messages.end(), [&](const MSG& waiting) {
+            return Matches(waiting, window, filterMin, filterMax);
+        });
+        if (found != queue.messages.end()) {
+            *message = *found;
+            if (removal & PM_REMOVE)
+                queue.messages.erase(found);
+            return TRUE;
+        }
+    }
+    if ((removal & PM_REMOVE) && QuitAfterFrames().EndPass())
+        PostQuitMessage(0);
+    return FALSE;
 }
 
 BOOL TranslateMessage(const MSG*)
@@ -168,6 +208,15 @@ HWND CreateHeadlessWindow(WNDPROC procedure)
     HWND window = reinterpret_cast<HWND>(lastHandle);
     Windows()[window] = {procedure, ThreadQueue()};
     return window;
+}
+
+void SetQuitAfterFrames(uint64_t passes)
+{
+    cQuitAfterFrames& setting = QuitAfterFrames();
+    std::lock_guard<std::mutex> guard(setting.lock);
+    setting.limit = passes;
+    setting.passes = 0;
+    setting.pumper = std::thread::id();
 }
 
 }

@@ -5,6 +5,13 @@
 // Posted messages wait in the queue of the window's thread (or, posted with no window, of
 // the posting thread) in posting order; sent messages call the procedure at once on the
 // calling thread. A thread's queue exists from its first use.
+//
+// Stand-in close of the headless main window: with ZARNITH_HOST_QUIT_AFTER_FRAMES=N (N > 0),
+// the N-th message-pump pass of the first thread that pumps (a PeekMessageA with PM_REMOVE
+// that finds its queue empty ends a pass) posts WM_QUIT with exit code 0 to that thread's
+// queue, once. Unset or 0: never.
+
+#include <cstdint>
 
 #include "host/win32/win32_types.h"
 
@@ -55,5 +62,8 @@ namespace win32_host {
 
 // A window of the calling thread whose messages go to `procedure`.
 HWND CreateHeadlessWindow(WNDPROC procedure);
+// Replaces the quit-after-frames setting (0: never) and starts counting anew; the next
+// thread that pumps is the one counted.
+void SetQuitAfterFrames(uint64_t passes);
 
 }

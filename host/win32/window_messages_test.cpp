@@ -93,4 +93,23 @@ TEST_F(WindowMessagesTest, MessagePostedFromAnotherThreadWaitsInTheWindowThreads
     Pump();
 }
 
+TEST_F(WindowMessagesTest, QuitAfterFramesPostsOneQuitAfterThatManyPassesOfTheFirstPumpingThread)
+{
+    win32_host::SetQuitAfterFrames(3);
+    std::vector<int> results;
+    for (int pass = 0; pass < 2; ++pass)
+        results.push_back(Pump());
+    std::thread other([] { Pump(); });
+    other.join();
+    PostMessageA(nullptr, WM_USER, 0, 0);
+    results.push_back(Pump());
+    results.push_back(Pump());
+    results.push_back(Pump());
+    results.push_back(Pump());
+    win32_host::SetQuitAfterFrames(0);
+    EXPECT_EQ(results, (std::vector<int>{-1, -1, -1, 0, -1, -1}))
+        << "two empty passes, another thread's pass not counted, a third pass that handled a message "
+           "ends with the quit posted; the next pass takes it; no second quit";
+}
+
 }
