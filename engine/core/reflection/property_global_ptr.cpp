@@ -5,6 +5,7 @@
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/text/value_text.h"
 
 #include <zlib.h>
 
@@ -54,28 +55,6 @@ uint32_t ResourceNameKey(const cString& name)
 {
     return static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(name.Text()), static_cast<uInt>(name.Length())));
-}
-
-uint32_t IdFromText(const cStringW& text)
-{
-    const char16_t* p = text.Text();
-    const char16_t* end = p + text.Length();
-    while (p < end && (*p == u' ' || (*p >= u'\t' && *p <= u'\r'))) {
-        ++p;
-    }
-    bool negative = p < end && *p == u'-';
-    if (p < end && (*p == u'-' || *p == u'+')) {
-        ++p;
-    }
-    uint64_t value = 0;
-    for (; p < end && *p >= u'0' && *p <= u'9'; ++p) {
-        value = value * 10 + static_cast<uint64_t>(*p - u'0');
-        if (value > 0xFFFFFFFFu) {
-            return 0xFFFFFFFFu;
-        }
-    }
-    uint32_t id = static_cast<uint32_t>(value);
-    return negative ? 0u - id : id;
 }
 
 cStringW NamedReferenceText(const cObject* target)
@@ -131,7 +110,7 @@ bool cPropertyGPtr::IsEarly(const cObject* owner) const
 void cPropertyGPtr::FromString(cObject* owner, int32_t, const cStringW& text) const
 {
     if (!text.StartsWithFFFFFFFF()) {
-        StoreId(owner, IdFromText(text));
+        StoreId(owner, U32FromText(text));
         return;
     }
     if (cGlobalRef* pair = m_pair.Get(owner); pair != nullptr && IsEarly(owner)) {

@@ -90,9 +90,6 @@ uint32_t ResourceNameKey(const cString& name);
 // The resource that the name after "FFFFFFFF" in the text names: the name table by the CRC-32 of
 // the name (8-bit).
 cGlobalObject* FindResourceNamed(const cStringW& text);
-// A base-10 id: leading white space, an optional sign (minus negates modulo 2^32), digits,
-// saturating at 0xFFFFFFFF; 0 for empty text.
-uint32_t IdFromText(const cStringW& text);
 // "FFFFFFFF" and the object's name.
 cStringW NamedReferenceText(const cObject* target);
 // "%u" of the id.

@@ -5,6 +5,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/attribute_range.h"
 #include "engine/core/reflection/property_global_ptr.h"
+#include "engine/core/text/value_text.h"
 
 #include <algorithm>
 
@@ -52,18 +53,18 @@ uint32_t cPropertyGPtrArray::GetMemoryUsage(const cObject* owner, cObjectSet* vi
 
 void cPropertyGPtrArray::FromString(cObject* owner, int32_t index, const cStringW& text) const
 {
-    m_location.Replace(owner, index, IdFromText(text));
+    m_location.Replace(owner, index, U32FromText(text));
 }
 
 void cPropertyGPtrArray::InsertFromString(cObject* owner, int32_t index, const cStringW& text) const
 {
     uint32_t id = 0;
     if (!ByResource()) {
-        id = IdFromText(text);
+        id = U32FromText(text);
     } else if (text.StartsWithFFFFFFFF()) {
         id = GlobalIdOf(FindResourceNamed(text));
     } else {
-        id = IdFromText(text);
+        id = U32FromText(text);
         if (const cGlobalObject* resource = FindGlobal(id, true)) {
             id = ResourceNameKey(resource->GetName());
         }

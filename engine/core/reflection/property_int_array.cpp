@@ -2,7 +2,6 @@
 
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute_range.h"
-#include "engine/core/reflection/property_scalar.h"
 #include "engine/core/text/value_text.h"
 
 #include <type_traits>

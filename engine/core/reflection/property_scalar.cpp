@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyBool);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyU8);
@@ -27,28 +26,6 @@ namespace {
 
 // Flag attribute that marks a boolean record; tools read it.
 constexpr int32_t kPropAttrBoolean = 37;
-
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-// Base-10 digits after white space and an optional sign; the magnitude saturates at `limit`.
-uint64_t ReadDecimal(const cStringW& text, uint64_t limit, bool& negative)
-{
-    const char16_t* p = text.Text();
-    const char16_t* end = p + text.Length();
-    while (p < end && IsSpace(*p)) {
-        ++p;
-    }
-    negative = p < end && *p == u'-';
-    if (p < end && (*p == u'-' || *p == u'+')) {
-        ++p;
-    }
-    uint64_t magnitude = 0;
-    for (; p < end && *p >= u'0' && *p <= u'9'; ++p) {
-        const uint64_t digit = static_cast<uint64_t>(*p - u'0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
-    }
-    return magnitude;
-}
 
 template <typename Integer>
 cStringW NumberText(Integer value)
@@ -106,23 +83,6 @@ bool ReadValue(cStream& stream, cColor& value)
 }
 
 }  // namespace
-
-uint32_t U32FromText(const cStringW& text)
-{
-    bool negative = false;
-    const uint32_t magnitude = static_cast<uint32_t>(ReadDecimal(text, UINT32_MAX, negative));
-    return negative ? 0u - magnitude : magnitude;
-}
-
-int64_t S64FromText(const cStringW& text)
-{
-    bool negative = false;
-    const uint64_t magnitude = ReadDecimal(text, uint64_t{1} << 63, negative);
-    if (negative) {
-        return magnitude == uint64_t{1} << 63 ? INT64_MIN : -static_cast<int64_t>(magnitude);
-    }
-    return static_cast<int64_t>(std::min<uint64_t>(magnitude, INT64_MAX));
-}
 
 template <typename T, typename Location>
 bool cPropertyScalar<T, Location>::Write(const cObject* owner, cObjectSaver& saver) const

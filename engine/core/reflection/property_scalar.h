@@ -31,13 +31,6 @@
 
 class cStream;
 
-// The unsigned decimal parse: base-10 digits after optional white space and sign, saturating
-// at 4294967295; a minus sign then negates the result modulo 2^32.
-uint32_t U32FromText(const cStringW& text);
-// The 64-bit decimal parse: base-10 digits after optional white space and sign, saturating at
-// the signed 64-bit limits.
-int64_t S64FromText(const cStringW& text);
-
 template <typename T, typename Location = cValueLocation<T>>
 class cPropertyScalar : public cProperty {
 public:

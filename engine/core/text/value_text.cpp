@@ -90,6 +90,20 @@ int32_t ReadInteger(cTextCursor& cursor, bool automaticBase = true)
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// Base-10 digits after white space and an optional sign; the magnitude saturates at `limit`.
+uint64_t ReadDecimal(const cStringW& text, uint64_t limit, bool& negative)
+{
+    const char16_t* p = text.Text();
+    const char16_t* end = p + text.Length();
+    negative = ReadSign(p, end);
+    uint64_t magnitude = 0;
+    for (; p < end && IsDigit(*p); ++p) {
+        const uint64_t digit = static_cast<uint64_t>(*p - u'0');
+        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+    }
+    return magnitude;
+}
+
 // The significant digits of a decimal number and its power of ten: value = digits × 10^scale.
 // Digits beyond the 40th cannot change a double and are dropped (integer ones raise the scale).
 struct cDecimal {
@@ -328,6 +342,23 @@ int32_t IntFromText(const cStringW& text)
 {
     cTextCursor cursor = CursorAt(text, 0);
     return ReadInteger(cursor, false);
+}
+
+uint32_t U32FromText(const cStringW& text)
+{
+    bool negative = false;
+    const uint32_t magnitude = static_cast<uint32_t>(ReadDecimal(text, UINT32_MAX, negative));
+    return negative ? 0u - magnitude : magnitude;
+}
+
+int64_t S64FromText(const cStringW& text)
+{
+    bool negative = false;
+    const uint64_t magnitude = ReadDecimal(text, uint64_t{1} << 63, negative);
+    if (negative) {
+        return magnitude == uint64_t{1} << 63 ? INT64_MIN : -static_cast<int64_t>(magnitude);
+    }
+    return static_cast<int64_t>(std::min<uint64_t>(magnitude, INT64_MAX));
 }
 
 void ParseIntegers(int count, int32_t* destination, const cStringW& text)

@@ -40,6 +40,12 @@ void FloatsToTextDigits(int digits, cStringW& string, int count, const float* fl
 float FloatFromText(const cStringW& text);
 // The text's leading base-10 integer (a leading 0 is no octal prefix); 0 for empty text.
 int32_t IntFromText(const cStringW& text);
+// The unsigned decimal parse: base-10 digits (a leading 0 is no octal prefix), saturating at
+// 4294967295; a minus sign then negates the result modulo 2^32 ("-1" gives 4294967295).
+// Unsigned values and global ids parse with it.
+uint32_t U32FromText(const cStringW& text);
+// The 64-bit decimal parse: base-10 digits, saturating at the signed 64-bit limits.
+int64_t S64FromText(const cStringW& text);
 
 // Read `count` numbers from the start of the text, or from `position`, which is advanced past
 // what was read (and the separators skipped).

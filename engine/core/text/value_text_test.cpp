@@ -133,6 +133,35 @@ TEST(ValueText, IntegersParseWithAutomaticBase)
     }
 }
 
+TEST(ValueText, UnsignedAndSixtyFourBitParsesSaturateAndWrapNegatives)
+{
+    struct Case {
+        const char16_t* text;
+        uint32_t u32;
+        int64_t s64;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"", 0, 0, "empty text gives 0"},
+        {u"  \t42xyz", 42, 42, "white space skipped; reading stops at the first non-digit"},
+        {u"+7", 7, 7, "plus sign"},
+        {u"-1", 4294967295u, -1, "a minus sign negates modulo 2^32"},
+        {u"4294967296", 4294967295u, 4294967296, "unsigned saturates at 2^32 - 1"},
+        {u"-99999999999", 1, -99999999999, "saturated, then negated"},
+        {u"0x10", 0, 0, "base 10 only: the x ends the number"},
+        {u"010", 10, 10, "a leading 0 is no octal prefix"},
+        {u"99999999999999999999", 4294967295u, INT64_MAX, "64-bit saturates at 2^63 - 1"},
+        {u"-9223372036854775808", 1, INT64_MIN, "the smallest 64-bit value; unsigned: saturated, then negated"},
+        {u"-99999999999999999999", 1, INT64_MIN, "64-bit saturates below too"},
+        {u"- 5", 0, 0, "no digit after the sign"},
+    };
+    for (const Case& c : cases) {
+        const cStringW text(c.text);
+        EXPECT_EQ(U32FromText(text), c.u32) << c.why;
+        EXPECT_EQ(S64FromText(text), c.s64) << c.why;
+    }
+}
+
 TEST(ValueText, FourIntegersAdvanceThePosition)
 {
     const cStringW text = Wide("x:1, 2, 0x3, 04;rest");
