@@ -4,11 +4,11 @@
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/io/stream.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/unsized_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #if defined(BRISOLT_SANITIZE)
@@ -20,24 +20,6 @@ extern "C" const char* __asan_default_options()
 #endif
 
 namespace {
-
-// A stream that cannot tell its size (like a compressed one): hostile lengths cannot be
-// refused up front and must be met by allocating only as the bytes arrive.
-class UnsizedStream : public cStream {
-public:
-    explicit UnsizedStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes) { SetMode(StreamRead); }
-    std::size_t ReadRaw(void* dst, std::size_t count) override
-    {
-        std::size_t n = std::min(count, m_bytes.size() - m_at);
-        std::memcpy(dst, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    std::size_t m_at = 0;
-};
 
 enum class Reader { String8, StringWide };
 
@@ -87,7 +69,7 @@ TEST(StreamHostileInput, OversizedStringCountsFailWithReadError)
         EXPECT_EQ(sized.GetError(), StreamErrorRead) << c.what;
         EXPECT_EQ(cleared, c.countRead) << c.what;
 
-        UnsizedStream unsized(c.file.Bytes());
+        cUnsizedStream unsized(c.file.Bytes());
         EXPECT_FALSE(ReadWith(c.reader, unsized, cleared)) << c.what << " (stream without a size)";
         EXPECT_EQ(unsized.GetError(), StreamErrorRead) << c.what;
         EXPECT_EQ(cleared, c.countRead) << c.what;
@@ -110,7 +92,7 @@ TEST(StreamHostileInput, LargeGenuineStringsStillReadWithoutASize)
         file.U32(unit);
     }
     file.U8(0x77);
-    UnsizedStream stream(file.Bytes());
+    cUnsizedStream stream(file.Bytes());
     cString value;
     cStringW wideValue;
     uint8_t next = 0;
@@ -160,7 +142,7 @@ TEST(StreamHostileInput, StoredCountsReserveNoMoreThanTheStreamHolds)
     for (const Case& c : cases) {
         cFixMemoryStream sized(file.Data(), file.Size());
         ASSERT_TRUE(sized.Open(StreamRead));
-        UnsizedStream unsized(file.Bytes());
+        cUnsizedStream unsized(file.Bytes());
         cStream& stream = c.sized ? static_cast<cStream&>(sized) : unsized;
         EXPECT_EQ(stream.ReservableCount(c.count, c.elementBytes), c.expected) << c.why;
     }

@@ -4,11 +4,10 @@
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/unsized_stream.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,23 +70,6 @@ std::string Elements(const cProperty& property, const cObject& owner)
     }
     return text;
 }
-
-// Cannot tell its size, like a compressed stream: a stored count cannot be checked up front.
-class cUnsizedStream : public cStream {
-public:
-    explicit cUnsizedStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes) { SetMode(StreamRead); }
-    std::size_t ReadRaw(void* dst, std::size_t count) override
-    {
-        const std::size_t n = std::min(count, m_bytes.size() - m_at);
-        std::memcpy(dst, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    std::size_t m_at = 0;
-};
 
 template <typename Kind>
 std::vector<uint8_t> Written(const Kind& property, const cObject& owner)

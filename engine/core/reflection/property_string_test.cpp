@@ -5,11 +5,10 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/shared_string_table.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/unsized_stream.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,23 +112,6 @@ struct cFixture {
         return word;
     }
     cFixMemoryStream stream;
-};
-
-// Cannot tell its size, like a compressed stream: a stored count cannot be checked up front.
-class cUnsizedStream : public cStream {
-public:
-    explicit cUnsizedStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes) { SetMode(StreamRead); }
-    std::size_t ReadRaw(void* dst, std::size_t count) override
-    {
-        const std::size_t n = std::min(count, m_bytes.size() - m_at);
-        std::memcpy(dst, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    std::size_t m_at = 0;
 };
 
 struct cNoObjects : cChecksummer {
