@@ -41,12 +41,15 @@ void cFileTestAssembly::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyTestSPtr>("Second", &cFileTestAssembly::second);
     declare.Add<cPropertyTestWPtr>("Link", &cFileTestAssembly::link);
     declare.Add<cPropertyClass>("Kind", &cFileTestAssembly::kind);
+    declare.Add<cPropertyTestMPtr>("Inner", &cFileTestAssembly::inner);
 }
 
 cFileTestAssembly::~cFileTestAssembly()
 {
-    if (main != nullptr) {
-        main->Destroy();
+    for (cObject* owned : {static_cast<cObject*>(main), static_cast<cObject*>(inner)}) {
+        if (owned != nullptr) {
+            owned->Destroy();
+        }
     }
     for (cFileTestPart* shared : {first, second}) {
         if (shared != nullptr) {

@@ -56,7 +56,7 @@ public:
 };
 
 // Properties Weight (Float, the scale), Main (owned part), First and Second (shared parts), Link (weak
-// reference), Kind (class).
+// reference), Kind (class), Inner (owned assembly).
 class cFileTestAssembly : public cObject {
     BRISOLT_CLASS(cFileTestAssembly, cObject);
 
@@ -70,6 +70,7 @@ public:
     cFileTestPart* second = nullptr;
     cWPtr link;
     const cClassRecord* kind = nullptr;
+    cFileTestAssembly* inner = nullptr;
 };
 
 // A class declared without factory: its records are read past.

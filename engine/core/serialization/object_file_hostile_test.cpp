@@ -1,0 +1,104 @@
+#include "engine/core/serialization/object_file_test_classes.h"
+
+#include "engine/core/reflection/class_registry.h"
+#include "tests/support/fixture_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ObjectFileHostile : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+};
+
+// Property types Float (300), TestMPtr (302), TestSPtr (303); cFileTestPart (50) with Weight;
+// cFileTestAssembly (51) with Main, First.
+FixtureBytes Table()
+{
+    FixtureBytes file;
+    file.String8("Float").U16(300).String8("TestMPtr").U16(302).String8("TestSPtr").U16(303).U32(0);
+    file.String8("cFileTestPart").U16(50).String8("Weight").U16(300).U32(0);
+    file.String8("cFileTestAssembly").U16(51).String8("Main").U16(302).String8("First").U16(303).U32(0);
+    return file.U32(0);
+}
+
+TEST_F(ObjectFileHostile, CorruptFilesFailWithoutAnObject)
+{
+    struct Case {
+        FixtureBytes file;
+        const char* why;
+    };
+    // Complete but for its depth: one record more than the loader follows.
+    FixtureBytes deep;
+    deep.String8("TestMPtr").U16(302).U32(0).String8("cFileTestAssembly").U16(51).String8("Inner").U16(302).U32(0);
+    deep.U32(0).U32(0).U16(51);
+    for (int i = 0; i <= cObjectLoader::kMaxNesting; ++i) {
+        deep.U8(2).U32(0).U16(51);
+    }
+    deep.U8(0);
+    const Case cases[] = {
+        {FixtureBytes{}, "empty stream"},
+        {FixtureBytes{}.U32(5).Chars("Flo"), "string cut short"},
+        {FixtureBytes{}.U32(0xFFFFFFFF), "string longer than the stream"},
+        {FixtureBytes{}.String8("Float").U8(1), "type id cut short"},
+        {FixtureBytes{}.String8("NoSuchKind").U16(1).U32(0), "unknown kind name"},
+        {FixtureBytes{}.String8("All").U16(1).U32(0), "a class that is not a kind"},
+        {FixtureBytes{}.U32(0).U32(0), "class table without classes"},
+        {FixtureBytes{}.U32(0).String8("cFileTestPart").U16(50).U32(0).String8("cFileTestPart").U16(50).U32(0).U32(0),
+         "class id twice"},
+        {FixtureBytes{}.U32(0).String8("cFileTestPart").U16(50).String8("Weight").U16(300).U32(0).U32(0),
+         "unknown type id"},
+        {Table().U32(0).U16(52), "unknown class id in the root header"},
+        {Table().U32(0), "root header cut short"},
+        {Table().U32(0).U16(50).U16(1), "value cut short"},
+        {Table().U32(0).U16(51).U8(3), "owned tag out of range"},
+        {Table().U32(0).U16(51).U8(0).U8(1).U32(9), "shared reference to an unread number"},
+        {Table().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(1).U32(4), "shared reference to an owned record"},
+        {Table().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(2).U32(4).U16(50).U32(0), "number given to two records"},
+        {Table().U32(0).U16(51).U8(2).U32(0).U16(0), "nested class id 0"},
+        {deep, "records nested too deep"},
+    };
+    for (const Case& c : cases) {
+        cObjectLoader loader;
+        EXPECT_EQ(LoadFromBytes(loader, c.file.Bytes()), nullptr) << c.why;
+        EXPECT_TRUE(loader.HasError()) << c.why;
+    }
+}
+
+// Every prefix of a good file is a truncated file: each fails cleanly, and what the load made
+// is gone (the sanitizer build reports leaks and stray reads).
+TEST_F(ObjectFileHostile, EveryTruncationFails)
+{
+    FixtureBytes file = Table();
+    file.U32(1).U16(51).U8(2).U32(0).U16(50).U32(0x3F800000).U8(2).U32(2).U16(50).U32(0x40000000);
+    cObjectLoader whole;
+    cObject* root = LoadFromBytes(whole, file.Bytes());
+    ASSERT_NE(root, nullptr);
+    Own(root);
+    root->Release();
+    for (std::size_t size = 0; size < file.Size(); ++size) {
+        std::vector<uint8_t> cut(file.Bytes().begin(), file.Bytes().begin() + static_cast<std::ptrdiff_t>(size));
+        cObjectLoader loader;
+        EXPECT_EQ(LoadFromBytes(loader, cut), nullptr) << size << " bytes";
+        EXPECT_TRUE(loader.HasError()) << size << " bytes";
+    }
+}
+
+TEST_F(ObjectFileHostile, FailedLoadIntoTargetKeepsTheTarget)
+{
+    auto* part = static_cast<cFileTestPart*>(cClassRecord::CreateInstance(cFileTestPart::Class(), 0));
+    part->AddRef();
+    FixtureBytes file = Table();
+    file.U32(0).U16(50).U16(0x3F80);
+    cObjectLoader loader;
+    EXPECT_EQ(LoadFromBytes(loader, file.Bytes(), 0, part), nullptr);
+    EXPECT_TRUE(loader.HasError());
+    EXPECT_EQ(part->RefCount(), 1) << "the caller's object is neither held nor destroyed";
+    EXPECT_EQ(part->weight, 1.5f) << "a short value leaves the value";
+    part->Release();
+}
+
+}  // namespace
