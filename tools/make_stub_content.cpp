@@ -1,0 +1,153 @@
+// make_stub_content SOURCE OUTPUT: writes the stub content file (exports/stub.exp) from its text
+// source with the engine's own saver.
+//
+// Source form, one item a line; blank lines and lines starting with '#' are skipped:
+//     [cLocalSettings]          a server class; the lines below set its values
+//     LuaStackTrace = 5         a stored property and its value in the property's text form
+// Every non-transient server of this program is written, in server order, with its built-in
+// defaults where the source sets nothing. Unknown or transient classes and unknown properties
+// are errors. The output is written to a temporary file first and renamed, so a failure never
+// leaves a partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
+
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/object/instance_container.h"
+#include "engine/core/object/stub_content.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const char* blanks = " \t\r";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+cObject* FindServer(const cInstanceContainer& servers, const std::string& name)
+{
+    for (cObject* server : servers.Instances) {
+        if (name == server->GetClass()->Name())
+            return server;
+    }
+    return nullptr;
+}
+
+const cProperty* FindStoredProperty(const cObject* server, const std::string& name)
+{
+    for (const cProperty* property : server->GetClass()->Properties().Stored()) {
+        if (name == property->Name().Text())
+            return property;
+    }
+    return nullptr;
+}
+
+// Sets the source's values on the servers; false (message printed) at the first error.
+bool ApplySource(std::istream& source, const char* sourceName, const cInstanceContainer& servers)
+{
+    cObject* server = nullptr;
+    std::string line;
+    for (int number = 1; std::getline(source, line); ++number) {
+        line = Trimmed(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            std::string name = Trimmed(line.substr(1, line.size() - 2));
+            server = FindServer(servers, name);
+            if (server == nullptr || server->GetClass()->Attributes().Has(kClassAttrTransient)) {
+                std::fprintf(stderr, "%s:%d: %s is not a server whose values stub.exp stores\n", sourceName,
+                             number, name.c_str());
+                return false;
+            }
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (server == nullptr || equals == std::string::npos) {
+            std::fprintf(stderr, "%s:%d: expected [server class] or \"Property = value\"\n", sourceName, number);
+            return false;
+        }
+        std::string key = Trimmed(line.substr(0, equals));
+        const cProperty* property = FindStoredProperty(server, key);
+        if (property == nullptr) {
+            std::fprintf(stderr, "%s:%d: %s has no stored property %s\n", sourceName, number,
+                         server->GetClass()->Name(), key.c_str());
+            return false;
+        }
+        cStringW value;
+        cString(Trimmed(line.substr(equals + 1)).c_str()).UTF8ToWide(value);
+        property->FromString(server, 0, value);
+    }
+    return true;
+}
+
+bool WriteAtomically(const std::filesystem::path& output, const cByteArray& bytes)
+{
+    std::filesystem::path temporary = output;
+    temporary += ".tmp";
+    std::error_code error;
+    if (output.has_parent_path())
+        std::filesystem::create_directories(output.parent_path(), error);
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetLength()));
+        if (!file.flush()) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, output, error);
+    return !error;
+}
+
+bool MakeStubContent(const char* sourceName, const char* outputName)
+{
+    std::ifstream source(sourceName);
+    if (!source) {
+        std::fprintf(stderr, "Cannot read %s\n", sourceName);
+        return false;
+    }
+    if (!cClassRegistry::Global().FinalizeHierarchy()) {
+        std::fprintf(stderr, "Two engine class names have the same hash\n");
+        return false;
+    }
+    cInstanceContainer servers;
+    servers.MarkMemberOwned();
+    servers.Setup(cStubContent::Class(), "", "");
+    servers.Load(true, false, nullptr);
+    bool made = ApplySource(source, sourceName, servers);
+    cMemoryStream stream;
+    stream.MarkMemberOwned();
+    if (made) {
+        made = stream.Open(StreamWrite | StreamBinaryObjects) && servers.SaveValues(stream);
+        stream.Close();
+        if (!made)
+            std::fprintf(stderr, "Cannot encode the servers' values\n");
+    }
+    if (made && !WriteAtomically(outputName, stream.GetBytes())) {
+        std::fprintf(stderr, "Cannot write %s\n", outputName);
+        made = false;
+    }
+    for (int32_t i = servers.Instances.Count() - 1; i >= 0; --i)
+        static_cast<cStubContent*>(servers.Instances[i])->Shutdown();
+    servers.Clear();
+    return made;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_stub_content SOURCE OUTPUT\n");
+        return 1;
+    }
+    return MakeStubContent(argv[1], argv[2]) ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release configuration, builds the sample data from data/
+# into exports/ and runs zarnith headless on it. The headless main window closes after
+# ZARNITH_HOST_QUIT_AFTER_FRAMES frames (600 unless set), so the run ends by itself; the script
+# ends with the game's exit code.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLT_TESTS=OFF
+cmake --build build/release --target zarnith make_stub_content
+
+build/release/tools/make_stub_content data/stub_content.txt exports/stub.exp
+
+export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-600}"
+status=0
+build/release/app/zarnith "$@" || status=$?
+echo "zarnith exited with code $status"
+exit "$status"
