@@ -1,6 +1,7 @@
 #include "engine/core/reflection/class_property_table.h"
 
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/function.h"
 #include "engine/core/reflection/property.h"
 
 #include <cstring>
@@ -24,6 +25,16 @@ int32_t cClassPropertyTable::AddProperty(cProperty* property)
         return 0;
     }
     return m_declared.Count();
+}
+
+bool cClassPropertyTable::AddFunction(cFunction* function)
+{
+    for (const cFunction* declared : m_declaredFunctions) {
+        if (declared->HasName(function->Name(), function->NameHash())) {
+            return false;
+        }
+    }
+    return m_declaredFunctions.PushBack(function);
 }
 
 void cClassPropertyTable::AddMessageTypeName(int32_t code, const char16_t* name)
@@ -52,10 +63,12 @@ void cClassPropertyTable::Complete()
     }
 }
 
-// The lists start as copies of the parent's (empty for the root).
+// The lists start as copies of the parent's (empty for the root); this class's functions follow
+// the inherited ones.
 void cClassPropertyTable::Inherit()
 {
     static const cPropertyList none;
+    static const cFunctionList noFunctions;
     auto from = [&](cPropertyList cClassPropertyTable::*list) -> const cPropertyList& {
         return m_parent != nullptr ? m_parent->*list : none;
     };
@@ -66,6 +79,10 @@ void cClassPropertyTable::Inherit()
     m_memberObjects.Assign(from(&cClassPropertyTable::m_memberObjects));
     m_templateLinked.Assign(from(&cClassPropertyTable::m_templateLinked));
     m_ownerPointer = m_parent != nullptr ? m_parent->m_ownerPointer : nullptr;
+    m_allFunctions.Assign(m_parent != nullptr ? m_parent->m_allFunctions : noFunctions);
+    for (cFunction* function : m_declaredFunctions) {
+        m_allFunctions.PushBack(function);
+    }
 }
 
 void cClassPropertyTable::Enter(cProperty* property)

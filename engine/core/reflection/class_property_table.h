@@ -1,7 +1,7 @@
 #pragma once
-// The property table of a class record: the properties the class declares, and the lists that
-// loading, saving, checksums, deep copy, initialisation and Lua walk, completed from the
-// parent's table when the class tree is finalised.
+// The property table of a class record: the properties and reflected functions the class
+// declares, and the lists that loading, saving, checksums, deep copy, initialisation and Lua
+// walk, completed from the parent's table when the class tree is finalised.
 //
 // A table is filled by its class's property declarations (property_declaration.h) during
 // registration, completed once (parents before children) and read-only afterwards. Lists hold
@@ -13,10 +13,12 @@
 
 #include <cstdint>
 
+class cFunction;
 class cObject;
 class cProperty;
 
 using cPropertyList = cArray<cProperty*, cArrayGrowth::ByFour>;
+using cFunctionList = cArray<cFunction*, cArrayGrowth::ByFour>;
 
 class cClassPropertyTable {
 public:
@@ -30,6 +32,8 @@ public:
     // Appends the record unless one of the same name is declared already. The new count of
     // declared properties, or 0 when nothing was added.
     int32_t AddProperty(cProperty* property);
+    // Appends the function unless one of the same name is declared already; true when added.
+    bool AddFunction(cFunction* function);
     // Appends the code's decimal text and a view of the constant name (Message codes 0 "Revive",
     // 1 "PreStartGame", ...).
     void AddMessageTypeName(int32_t code, const char16_t* name);
@@ -64,6 +68,10 @@ public:
     const cPropertyList& TemplateLinked() const { return m_templateLinked; }
     // The member's pointer back to its owner (attribute 16): the latest declared, else inherited.
     const cProperty* OwnerPointer() const { return m_ownerPointer; }
+    // This class's functions, in declaration order.
+    const cFunctionList& DeclaredFunctions() const { return m_declaredFunctions; }
+    // The parent's list followed by this class's.
+    const cFunctionList& AllFunctions() const { return m_allFunctions; }
     const cArray<cString>& MessageTypeCodes() const { return m_messageTypeCodes; }
     const cArray<cStringW>& MessageTypeNames() const { return m_messageTypeNames; }
 
@@ -82,6 +90,8 @@ private:
     cPropertyList m_memberObjects;
     cPropertyList m_templateLinked;
     cProperty* m_ownerPointer = nullptr;
+    cFunctionList m_declaredFunctions;
+    cFunctionList m_allFunctions;
     cArray<cString> m_messageTypeCodes;
     cArray<cStringW> m_messageTypeNames;
     cArray<cObject*> m_adopted;

@@ -1,5 +1,6 @@
 #include "engine/core/reflection/class_property_table.h"
 
+#include "engine/core/reflection/function.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_test_kind.h"
 
@@ -173,4 +174,39 @@ TEST(ClassPropertyTable, MessageTypeNamesPairTheCodeTextWithTheName)
     EXPECT_TRUE(world.MessageTypeCodes()[0] == cString("0"));
     EXPECT_TRUE(world.MessageTypeCodes()[1] == cString("-3"));
     EXPECT_TRUE(world.MessageTypeNames()[1] == cStringW(u"PreStartGame"));
+}
+
+TEST(ClassPropertyTable, FunctionListsKeepTheFirstOfANameAndFollowTheParentsFunctions)
+{
+    cFunction setName("SetName", nullptr);
+    cFunction secondSetName("SetName", nullptr);
+    cFunction addPass("AddPass", nullptr);
+    cFunction carSetName("SetName", nullptr);
+    cClassPropertyTable vehicle(nullptr);
+    cClassPropertyTable car(&vehicle);
+    cClassPropertyTable sportsCar(&car);
+
+    EXPECT_TRUE(vehicle.AddFunction(&setName));
+    EXPECT_FALSE(vehicle.AddFunction(&secondSetName)) << "a second function of a declared name";
+    EXPECT_TRUE(vehicle.AddFunction(&addPass));
+    EXPECT_TRUE(car.AddFunction(&carSetName)) << "an ancestor's name does not stop a declaration";
+    vehicle.Complete();
+    car.Complete();
+    sportsCar.Complete();
+
+    struct Case {
+        const cClassPropertyTable& table;
+        std::vector<const cFunction*> declared, all;
+        const char* why;
+    } cases[] = {
+        {vehicle, {&setName, &addPass}, {&setName, &addPass}, "the root has only its own"},
+        {car, {&carSetName}, {&setName, &addPass, &carSetName}, "the parent's first, then the class's"},
+        {sportsCar, {}, {&setName, &addPass, &carSetName}, "a class without functions inherits the list"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const cFunction*> declared(c.table.DeclaredFunctions().begin(), c.table.DeclaredFunctions().end());
+        std::vector<const cFunction*> all(c.table.AllFunctions().begin(), c.table.AllFunctions().end());
+        EXPECT_EQ(declared, c.declared) << c.why;
+        EXPECT_EQ(all, c.all) << c.why;
+    }
 }
