@@ -16,17 +16,10 @@
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/message_type.h"
 #include "engine/core/text/string.h"
 
 #include <cstdint>
-
-struct cMessageType {
-    int32_t a;      // class index of the class that defines the message
-    int32_t b;      // code within that class
-
-    uint32_t Hash() const { return static_cast<uint32_t>(a) * 19u + static_cast<uint32_t>(b); }
-    bool operator==(const cMessageType&) const = default;
-};
 
 // What a handler receives. The weak pointers read null once the sender or the payload is
 // destroyed (a handler may destroy them).

@@ -1,6 +1,7 @@
 #include "engine/core/messages/message_server.h"
 
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_message_type.h"
 #include "engine/core/reflection/variant_stack.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,24 @@ TEST_F(MessageServer, HandlersReceiveSenderTypeAndPayload)
         EXPECT_EQ(message.payload.Get(), &payload);
     };
     EXPECT_EQ(Send(kPing, &senderS, &payload), Deliveries{"A"});
+}
+
+TEST_F(MessageServer, AKeyDeclaredAsAMessageTypePropertyIsTheKeySentBy)
+{
+    class cTrigger : public cObject {
+    public:
+        cMessageType message{-1, -1};
+    };
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cPropertyMessageType property("Message", &cTrigger::message);
+    cTrigger trigger;
+    property.FromString(&trigger, -1, cStringW(u"cMessageServer:3"));
+    const cMessageType expected{cMessageServer::Class()->Index(), 3};
+    ASSERT_EQ(trigger.message, expected) << "the text names the class and code";
+
+    cListener* a = Listener("A");
+    Subscribe(a, expected);
+    EXPECT_EQ(Send(trigger.message, &senderS), Deliveries{"A"}) << "the stored key reaches its subscriber";
 }
 
 TEST_F(MessageServer, UnsubscribeRemovesOnlyTheNamedEntries)

@@ -23,26 +23,26 @@ int32_t ClassIndexOf(const cClassRecord* cls)
 void cPropertyMessageType::FromString(cObject* owner, int32_t, const cStringW& text) const
 {
     const int32_t colon = text.FindChar(u':');
-    cMessageKey key{-1, -1};
+    cMessageType key{-1, -1};
     if (colon < 0) {
-        key.classIndex = ClassIndexOf(FindClassByText(text));
+        key.a = ClassIndexOf(FindClassByText(text));
     } else {
         cStringW name;
         cStringW code;
         text.Mid(0, colon, name);
         text.Mid(colon + 1, text.Length() - colon - 1, code);
-        key.classIndex = ClassIndexOf(FindClassByText(name));
-        key.code = IntFromText(code);
+        key.a = ClassIndexOf(FindClassByText(name));
+        key.b = IntFromText(code);
     }
     m_location.Set(owner, key);
 }
 
 cStringW cPropertyMessageType::ToString(const cObject* owner, int32_t) const
 {
-    const cMessageKey& key = m_location.Get(owner);
-    cStringW text = ClassNameText(cClassRegistry::Global().FindClassByIndex(key.classIndex));
+    const cMessageType& key = m_location.Get(owner);
+    cStringW text = ClassNameText(cClassRegistry::Global().FindClassByIndex(key.a));
     cStringW code;
-    IntsToText(code, 1, &key.code);
+    IntsToText(code, 1, &key.b);
     text.AppendCStr(u":");
     text.Append(code);
     return text;
@@ -70,8 +70,8 @@ void cPropertyMessageType::Copy(const cObject* source, cObject* destination, cOb
 
 bool cPropertyMessageType::WriteBinary(const cObject* owner, cStream& stream) const
 {
-    const cMessageKey& key = m_location.Get(owner);
-    return stream.WriteU32(static_cast<uint32_t>(key.classIndex)) && stream.WriteU32(static_cast<uint32_t>(key.code));
+    const cMessageType& key = m_location.Get(owner);
+    return stream.WriteU32(static_cast<uint32_t>(key.a)) && stream.WriteU32(static_cast<uint32_t>(key.b));
 }
 
 bool cPropertyMessageType::ReadBinary(cObject* owner, cStream& stream, cClassIdTranslator& classes) const
@@ -83,13 +83,13 @@ bool cPropertyMessageType::ReadBinary(cObject* owner, cStream& stream, cClassIdT
         !stream.ReadU32(code)) {
         return false;
     }
-    m_location.Set(owner, cMessageKey{ClassIndexOf(cls), static_cast<int32_t>(code)});
+    m_location.Set(owner, cMessageType{ClassIndexOf(cls), static_cast<int32_t>(code)});
     return true;
 }
 
 void cPropertyMessageType::EnterClasses(const cObject* owner, cClassCollector& collector) const
 {
-    if (const cClassRecord* cls = cClassRegistry::Global().FindClassByIndex(m_location.Get(owner).classIndex)) {
+    if (const cClassRecord* cls = cClassRegistry::Global().FindClassByIndex(m_location.Get(owner).a)) {
         collector.CollectClass(cls);
     }
 }

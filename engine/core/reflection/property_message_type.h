@@ -3,12 +3,12 @@
 // component waits for), and cEnumMessageTypes, the enumeration class tools list message types
 // under.
 //
-// The key is {class number of the class defining the message, or -1 for none; code}, laid out
-// as the message server's key. Text: "ClassName:Code", the class named as the class kinds name
-// it (property_class.h) and the code "%d"; no class and code -1 give "cUnknown:-1". Parsing
-// splits at the first colon: the class name before it, a base-10 code after it (0 when nothing
-// follows the colon); without a colon the whole text is the class name and the code is -1. An
-// unknown class name gives class -1 without failure.
+// The key is the message server's key (message_type.h): {class number of the class defining
+// the message, or -1 for none; code}. Text: "ClassName:Code", the class named as the class
+// kinds name it (property_class.h) and the code "%d"; no class and code -1 give
+// "cUnknown:-1". Parsing splits at the first colon: the class name before it, a base-10 code
+// after it (0 when nothing follows the colon); without a colon the whole text is the class
+// name and the code is -1. An unknown class name gives class -1 without failure.
 //
 // Binary form: the class number, then the code, as big-endian 32-bit words (no class is
 // 0xFFFFFFFF). A stored class id above 0xFFFF means no class; others are translated through
@@ -17,21 +17,20 @@
 // Declared one line each: declare.Add<cPropertyMessageType>("Message", &cFoo::m_message).
 
 #include "engine/core/reflection/attribute_enum.h"
+#include "engine/core/reflection/message_type.h"
 #include "engine/core/reflection/property_class.h"
 
 #include <cstdint>
 
-struct cMessageKey {
-    int32_t classIndex;  // -1: no class
-    int32_t code;
-};
+// The key's name in the object file test declarations; cMessageType is the type.
+using cMessageKey = cMessageType;
 
 class cPropertyMessageType : public cProperty {
     BRISOLT_CLASS(cPropertyMessageType, cProperty);
 
 public:
     template <typename C>
-    cPropertyMessageType(const char* name, cMessageKey C::*member) : cProperty(name), m_location(member)
+    cPropertyMessageType(const char* name, cMessageType C::*member) : cProperty(name), m_location(member)
     {
         SetFlags(kPropertyClasses);
     }
@@ -52,7 +51,7 @@ public:
     void EnterClasses(const cObject* owner, cClassCollector& collector) const;
 
 private:
-    cValueLocation<cMessageKey> m_location;
+    cValueLocation<cMessageType> m_location;
 };
 
 // Registered for tools; it lists no values.

@@ -15,7 +15,7 @@ namespace {
 
 class cMessageOwner : public cObject {
 public:
-    cMessageKey message{-1, -1};
+    cMessageType message{-1, -1};
 };
 
 std::string Narrow(const cStringW& text)
@@ -96,8 +96,8 @@ TEST_F(PropertyMessageTypeTest, TextIsClassNameColonCode)
         cMessageOwner owner;
         owner.message = {42, 42};
         property.FromString(&owner, -1, cStringW(c.text));
-        EXPECT_EQ(owner.message.classIndex, c.classIndex) << c.why;
-        EXPECT_EQ(owner.message.code, c.code) << c.why;
+        EXPECT_EQ(owner.message.a, c.classIndex) << c.why;
+        EXPECT_EQ(owner.message.b, c.code) << c.why;
         EXPECT_EQ(Narrow(property.ToString(&owner, -1)), c.written) << c.why;
     }
 }
@@ -105,9 +105,9 @@ TEST_F(PropertyMessageTypeTest, TextIsClassNameColonCode)
 TEST_F(PropertyMessageTypeTest, KeyIsTwoBigEndianWordsAndReadsThroughTheFilesClasses)
 {
     struct Case {
-        cMessageKey stored;
+        cMessageType stored;
         FixtureBytes file;
-        cMessageKey read;
+        cMessageType read;
         const char* why;
     };
     const Case cases[] = {
@@ -124,7 +124,7 @@ TEST_F(PropertyMessageTypeTest, KeyIsTwoBigEndianWordsAndReadsThroughTheFilesCla
     struct ReadCase {
         FixtureBytes file;
         bool read;
-        cMessageKey key;
+        cMessageType key;
         const char* why;
     };
     const ReadCase reads[] = {
@@ -142,8 +142,8 @@ TEST_F(PropertyMessageTypeTest, KeyIsTwoBigEndianWordsAndReadsThroughTheFilesCla
         cFixMemoryStream stream(c.file.Data(), c.file.Size());
         ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
         EXPECT_EQ(property.ReadBinary(&owner, stream, classes), c.read) << c.why;
-        EXPECT_EQ(owner.message.classIndex, c.key.classIndex) << c.why;
-        EXPECT_EQ(owner.message.code, c.key.code) << c.why;
+        EXPECT_EQ(owner.message.a, c.key.a) << c.why;
+        EXPECT_EQ(owner.message.b, c.key.b) << c.why;
     }
 }
 
@@ -154,8 +154,8 @@ TEST_F(PropertyMessageTypeTest, CopyTakesBothWordsAndTheClassIsEntered)
     source.message = {named, 9};
     cObjectCopy context(0);
     property.Copy(&source, &destination, context, 0);
-    EXPECT_EQ(destination.message.classIndex, named);
-    EXPECT_EQ(destination.message.code, 9);
+    EXPECT_EQ(destination.message.a, named);
+    EXPECT_EQ(destination.message.b, 9);
 
     cCollectedClasses collected;
     property.EnterClasses(&source, collected);
