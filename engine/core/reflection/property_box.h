@@ -7,15 +7,8 @@
 //
 // Declared one line each: declare.Add<cPropertyAABox>("Bounds", &cFoo::m_bounds).
 
+#include "engine/core/math/aabox.h"
 #include "engine/core/reflection/property_box_matrix.h"
-
-// Minimum corner, then maximum corner: 6 floats.
-struct aabox {
-    float3 min;
-    float3 max;
-};
-
-static_assert(sizeof(aabox) == 24);
 
 struct cBoxCorners {
     using Value = aabox;
