@@ -4,6 +4,8 @@
 #include "engine/core/app/job_manager.h"
 #include "engine/core/app/thread_placement.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_object.h"
 
 #include <atomic>
 
@@ -28,6 +30,8 @@ HANDLE DuplicateCurrentThreadHandle()
 void cThreadSystem::DeclareProperties(cClassRecord& record)
 {
     record.Attributes().Set(kClassAttrTransient);
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyMObj>("JobManager", &cThreadSystem::JobManager);
 }
 
 cThreadSystem::cThreadSystem()
@@ -114,13 +118,9 @@ cThread* cThreadSystem::StartThread(int pool, const cClassRecord* threadClass)
     return thread;
 }
 
-// The job manager is a member the common Init does not reach until it is declared as the
-// member-object property "JobManager".
 void cThreadSystem::Init()
 {
     cStubContent::Init();
-    if (m_jobManager != nullptr)
-        m_jobManager->Init();
     for (int32_t i = 0; i < m_threads.Count(); ++i)
         cThread::WakeUntilReleased(m_threads[i]);
 }

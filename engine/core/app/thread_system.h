@@ -19,8 +19,8 @@ public:
     cThreadSystem();
     ~cThreadSystem() override;
 
-    // The common Init, the job manager's (which starts the workers), then wakes the
-    // application threads.
+    // The common Init (which initialises the job manager member and so starts the workers),
+    // then wakes the application threads.
     void Init() override;
     // Stops every thread (see the header comment), then deletes the object.
     void Destroy() override;

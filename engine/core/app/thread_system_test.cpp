@@ -8,6 +8,7 @@
 
 #include "engine/core/app/application_thread.h"
 #include "engine/core/app/job_manager.h"
+#include "engine/core/reflection/attribute.h"
 
 // Test threads. The thread system starts one thread of each application-thread class below
 // at its construction, so these run in every thread system of this program.
@@ -119,9 +120,15 @@ TEST(ThreadSystem, ApplicationThreadsStartAtConstructionAndStepTheirJobsOnlyAfte
     EXPECT_EQ(CurrentThread(), system->MainThread()) << "the main thread has an object too";
     EXPECT_EQ(system->MainThread()->Flags(), kThreadRunning);
 
+    const cProperty* jobManager = cThreadSystem::Class()->Properties().FindProperty("JobManager");
+    ASSERT_NE(jobManager, nullptr);
+    EXPECT_EQ(jobManager->GetObject(system, -1), system->JobManager()) << "the member-object property";
+    EXPECT_TRUE(jobManager->HasAttribute(kPropAttrMemberObject)) << "set up with its owner";
+
     system->Init();
     SpinUntil([] { return gSteps.load() > 0; });
-    EXPECT_EQ(system->JobManager()->Workers().Count(), cJobManager::kWorkerCount);
+    EXPECT_EQ(system->JobManager()->Workers().Count(), cJobManager::kWorkerCount)
+        << "the common Init starts the workers once";
     system->Destroy();
     EXPECT_EQ(CurrentThread(), nullptr);
     EXPECT_EQ(cThreadSystem::Current(), nullptr);
