@@ -17,6 +17,7 @@ set(lua_core_sources
   lparser.c lstate.c lstring.c ltable.c ltm.c lundump.c lvm.c lzio.c
   lauxlib.c lbaselib.c lmathlib.c ltablib.c loadlib.c)
 file(GLOB lua_headers ${LUA_SOURCE_DIR}/*.h)
+list(REMOVE_ITEM lua_headers ${LUA_SOURCE_DIR}/luaconf.h)
 set(lua_sources "")
 foreach(file ${lua_core_sources})
   list(APPEND lua_sources ${LUA_BUILD_DIR}/${file})

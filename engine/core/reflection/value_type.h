@@ -5,7 +5,8 @@
 // One static row per type, in table order. Sizes and alignments are those of the C++ types of
 // this build: "cString" and "cWPtr" are 24 bytes and "cObject*" 8, all 8-aligned; "mat4x3" is
 // 16-aligned. Rows whose construct and destruct do nothing leave raw storage uninitialised.
-// The Lua push and read operations join each row with the Lua binding.
+// Their Lua push and read are the rows of kLuaValueTypes (engine/core/lua/lua_value.h), in the
+// same order, so that the object model does not depend on Lua.
 
 #include "engine/core/math/color.h"
 
