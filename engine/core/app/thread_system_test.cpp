@@ -9,6 +9,7 @@
 #include "engine/core/app/application_thread.h"
 #include "engine/core/app/job_manager.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property.h"
 
 // Test threads. The thread system starts one thread of each application-thread class below
 // at its construction, so these run in every thread system of this program.

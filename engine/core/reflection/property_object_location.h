@@ -10,6 +10,7 @@
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace object_location {
@@ -30,10 +31,23 @@ M& At(const cObject* owner, AnyMember member)
     return const_cast<cObject*>(owner)->*reinterpret_cast<M cObject::*>(member);
 }
 
+// Member function pointers are kept as the bytes of their own type (one size for all of them),
+// not cast between function types.
 template <typename F>
 AnyFunction EraseFunction(F function)
 {
-    return reinterpret_cast<AnyFunction>(function);
+    static_assert(sizeof(F) == sizeof(AnyFunction) && std::is_trivially_copyable_v<F>);
+    AnyFunction erased;
+    std::memcpy(&erased, &function, sizeof erased);
+    return erased;
+}
+
+template <typename F>
+F RestoreFunction(AnyFunction erased)
+{
+    F function;
+    std::memcpy(&function, &erased, sizeof function);
+    return function;
 }
 
 }  // namespace object_location
@@ -69,7 +83,7 @@ private:
     template <typename C, typename M>
     static View* FromGetter(const cMemberLocation& location, const cObject* owner)
     {
-        auto getter = reinterpret_cast<M* (C::*)() const>(location.m_function);
+        auto getter = object_location::RestoreFunction<M* (C::*)() const>(location.m_function);
         return (static_cast<const C*>(owner)->*getter)();
     }
 
@@ -142,13 +156,13 @@ private:
     template <typename C, typename T>
     static cObject* ThroughGetter(const cObjectPointerLocation& location, const cObject* owner)
     {
-        auto getter = reinterpret_cast<T* (C::*)() const>(location.m_getter);
+        auto getter = object_location::RestoreFunction<T* (C::*)() const>(location.m_getter);
         return (static_cast<const C*>(owner)->*getter)();
     }
     template <typename C, typename T>
     static void ThroughSetter(const cObjectPointerLocation& location, cObject* owner, cObject* object)
     {
-        auto setter = reinterpret_cast<void (C::*)(T*)>(location.m_setter);
+        auto setter = object_location::RestoreFunction<void (C::*)(T*)>(location.m_setter);
         (static_cast<C*>(owner)->*setter)(static_cast<T*>(object));
     }
 
