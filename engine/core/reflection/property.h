@@ -21,7 +21,9 @@
 #include "engine/core/reflection/attribute_set.h"
 #include "engine/core/text/string.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 
 class cObjectCopy;
@@ -306,6 +308,27 @@ public:
             return static_cast<uint32_t>(Access(owner, kArrayOpMemory, 0, nullptr));
         }
         return static_cast<uint32_t>((owner->*m_array).Capacity()) * sizeof(E) + 16;
+    }
+    // The deep copy of array kinds. Into existing elements (flag attribute 29): source elements
+    // replace the destination's by index while below its count. Otherwise the destination is
+    // cleared, reserved for the source's count and appended to. Each element copied is first
+    // handed to `prepare`.
+    template <typename Prepare = std::identity>
+    void CopyElements(const cObject* source, cObject* destination, bool intoExisting, Prepare prepare = {}) const
+    {
+        const int32_t count = Count(source);
+        if (intoExisting) {
+            const int32_t kept = std::min(count, Count(destination));
+            for (int32_t i = 0; i < kept; ++i) {
+                Replace(destination, i, prepare(Read(source, i)));
+            }
+            return;
+        }
+        Clear(destination);
+        Reserve(destination, count);
+        for (int32_t i = 0; i < count; ++i) {
+            Insert(destination, -1, prepare(Read(source, i)));
+        }
     }
 
 private:

@@ -5,8 +5,6 @@
 #include "engine/core/serialization/object_loader.h"
 #include "engine/core/serialization/object_saver.h"
 
-#include <algorithm>
-
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyClassArray);
 
 namespace {
@@ -73,19 +71,7 @@ void cPropertyClassArray::CollectClasses(const cObject* owner, cObjectSaver& sav
 
 void cPropertyClassArray::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
 {
-    const int32_t count = m_location.Count(source);
-    if (HasAttribute(kPropAttrCopyIntoExisting)) {
-        const int32_t kept = std::min(count, m_location.Count(destination));
-        for (int32_t i = 0; i < kept; ++i) {
-            m_location.Replace(destination, i, m_location.Read(source, i));
-        }
-        return;
-    }
-    m_location.Clear(destination);
-    m_location.Reserve(destination, count);
-    for (int32_t i = 0; i < count; ++i) {
-        Insert(destination, -1, m_location.Read(source, i));
-    }
+    m_location.CopyElements(source, destination, HasAttribute(kPropAttrCopyIntoExisting));
 }
 
 bool cPropertyClassArray::WriteBinary(const cObject* owner, cStream& stream) const

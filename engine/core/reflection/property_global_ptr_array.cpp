@@ -7,8 +7,6 @@
 #include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/text/value_text.h"
 
-#include <algorithm>
-
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyGPtrArray);
 
 bool cPropertyGPtrArray::ByResource() const
@@ -122,19 +120,7 @@ bool cPropertyGPtrArray::Read(cObject*, cObjectLoader&) const
 
 void cPropertyGPtrArray::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
 {
-    int32_t count = GetCount(source);
-    if (HasAttribute(kPropAttrCopyIntoExisting)) {
-        count = std::min(count, GetCount(destination));
-        for (int32_t i = 0; i < count; ++i) {
-            m_location.Replace(destination, i, m_location.Read(source, i));
-        }
-        return;
-    }
-    Clear(destination);
-    Reserve(destination, count);
-    for (int32_t i = 0; i < count; ++i) {
-        m_location.Insert(destination, -1, m_location.Read(source, i));
-    }
+    m_location.CopyElements(source, destination, HasAttribute(kPropAttrCopyIntoExisting));
 }
 
 bool cPropertyGPtrArray::WriteBinary(const cObject* owner, cStream& stream) const

@@ -86,19 +86,7 @@ bool cPropertyKeyArray<Form>::Read(cObject*, cObjectLoader&) const
 template <typename Form>
 void cPropertyKeyArray<Form>::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
 {
-    const int32_t count = m_location.Count(source);
-    if (HasAttribute(kPropAttrCopyIntoExisting)) {
-        const int32_t kept = std::min(count, m_location.Count(destination));
-        for (int32_t i = 0; i < kept; ++i) {
-            m_location.Replace(destination, i, m_location.Read(source, i));
-        }
-        return;
-    }
-    m_location.Clear(destination);
-    m_location.Reserve(destination, count);
-    for (int32_t i = 0; i < count; ++i) {
-        m_location.Insert(destination, -1, m_location.Read(source, i));
-    }
+    m_location.CopyElements(source, destination, HasAttribute(kPropAttrCopyIntoExisting));
 }
 
 template <typename Form>

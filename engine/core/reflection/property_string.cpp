@@ -4,7 +4,6 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/shared_string_table.h"
 
-#include <algorithm>
 #include <type_traits>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyString);
@@ -253,22 +252,11 @@ bool cPropertyTextArray<Text, KindFlags>::Read(cObject*, cObjectLoader&) const
 template <typename Text, uint32_t KindFlags>
 void cPropertyTextArray<Text, KindFlags>::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
 {
-    const int32_t count = m_location.Count(source);
-    const bool intoExisting = HasAttribute(kPropAttrCopyIntoExisting);
-    if (!intoExisting) {
-        m_location.Clear(destination);
-        m_location.Reserve(destination, count);
-    }
-    const int32_t copied = intoExisting ? std::min(count, m_location.Count(destination)) : count;
-    for (int32_t i = 0; i < copied; ++i) {
-        Text value = m_location.Read(source, i);
+    // Every copied text gets a private buffer.
+    m_location.CopyElements(source, destination, HasAttribute(kPropAttrCopyIntoExisting), [](Text value) {
         value.MakeUnique();
-        if (intoExisting) {
-            m_location.Replace(destination, i, std::move(value));
-        } else {
-            m_location.Insert(destination, -1, std::move(value));
-        }
-    }
+        return value;
+    });
 }
 
 template <typename Text, uint32_t KindFlags>

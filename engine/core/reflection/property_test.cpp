@@ -229,6 +229,34 @@ TEST(PropertyLocation, ArrayMemberOfADerivedArrayTypeIsReachedAsItsOwnType)
     EXPECT_EQ(location.Read(&owner, 0), 2.0f) << "read of the member";
 }
 
+TEST(PropertyLocation, ArrayCopyReplacesExistingElementsOrRebuildsTheDestination)
+{
+    const cArrayLocation<float> location(&cTestOwner::values);
+    struct Case {
+        std::vector<float> destination;
+        bool intoExisting;
+        std::vector<float> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{7, 8, 9, 10}, false, {2, 4, 6}, "cleared, then every source element appended"},
+        {{7, 8, 9, 10}, true, {2, 4, 6, 10}, "into existing: replaced by index, the rest kept"},
+        {{7}, true, {2}, "into existing: no element past the destination's count"},
+    };
+    for (const Case& c : cases) {
+        cTestOwner source;
+        cTestOwner destination;
+        for (float v : {1.0f, 2.0f, 3.0f}) {
+            source.values.PushBack(v);
+        }
+        for (float v : c.destination) {
+            destination.values.PushBack(v);
+        }
+        location.CopyElements(&source, &destination, c.intoExisting, [](float v) { return v * 2; });
+        EXPECT_EQ(Contents(destination.values), c.expected) << c.why;
+    }
+}
+
 TEST(PropertyLocation, AccessorServesEveryElementOperation)
 {
     const cArrayLocation<float> direct(&cTestOwner::values);
