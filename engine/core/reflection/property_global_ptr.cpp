@@ -48,7 +48,11 @@ cGlobalObject* FindResourceNamed(const cStringW& text)
 {
     cString name;
     name.AssignWide(text.Text() + kNamePrefixLength, text.Length() - kNamePrefixLength);
-    return FindGlobal(ResourceNameKey(name), true);
+    cGlobalObject* found = FindGlobal(ResourceNameKey(name), true);
+    if (found == nullptr && g_findResourceByPath != nullptr) {
+        found = g_findResourceByPath(name);
+    }
+    return found;
 }
 
 uint32_t ResourceNameKey(const cString& name)

@@ -88,8 +88,11 @@ cGlobalObject* FindGlobal(uint32_t id, bool resource);
 // The key of a resource name in the name table: its CRC-32.
 uint32_t ResourceNameKey(const cString& name);
 // The resource that the name after "FFFFFFFF" in the text names: the name table by the CRC-32 of
-// the name (8-bit).
+// the name (8-bit), else g_findResourceByPath.
 cGlobalObject* FindResourceNamed(const cStringW& text);
+// The resource manager's lookup by path (lower-cased, "\" turned into "/"), for names the name
+// table does not know; set while a resource manager exists.
+inline cGlobalObject* (*g_findResourceByPath)(const cString& path) = nullptr;
 // "FFFFFFFF" and the object's name.
 cStringW NamedReferenceText(const cObject* target);
 // "%u" of the id.
