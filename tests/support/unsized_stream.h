@@ -15,8 +15,10 @@ public:
     std::size_t ReadRaw(void* dst, std::size_t count) override
     {
         const std::size_t n = std::min(count, m_bytes.size() - m_at);
-        std::memcpy(dst, m_bytes.data() + m_at, n);
-        m_at += n;
+        if (n != 0) {
+            std::memcpy(dst, m_bytes.data() + m_at, n);
+            m_at += n;
+        }
         return n;
     }
 
