@@ -5,6 +5,8 @@
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
 
 #include <zlib.h>
@@ -172,14 +174,14 @@ void cPropertyGPtr::SetObject(cObject* owner, int32_t, cObject* object) const
     }
 }
 
-bool cPropertyGPtr::Write(const cObject*, cObjectSaver&) const
+bool cPropertyGPtr::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
-bool cPropertyGPtr::Read(cObject*, cObjectLoader&) const
+bool cPropertyGPtr::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 void cPropertyGPtr::Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const

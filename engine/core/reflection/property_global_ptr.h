@@ -52,8 +52,7 @@ public:
     cObject* GetObject(const cObject* owner, int32_t index) const override;
     // A pair becomes {object, its id}; an object that is no global object is stored as none.
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
-    // No stream reaches a property through the object saver and loader yet: both report
-    // failure. The binary forms are WriteBinary and ReadBinary.
+    // The binary forms (WriteBinary, ReadBinary) on the saver's and loader's streams.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     // The target's copy when the copy context made one (filled), else the same target (a pair

@@ -5,6 +5,8 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/attribute_range.h"
 #include "engine/core/reflection/property_global_ptr.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyGPtrArray);
@@ -108,14 +110,14 @@ void cPropertyGPtrArray::InsertObjectAt(cObject* owner, int32_t index, cObject* 
     m_location.Insert(owner, index, GlobalIdOf(object));
 }
 
-bool cPropertyGPtrArray::Write(const cObject*, cObjectSaver&) const
+bool cPropertyGPtrArray::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
-bool cPropertyGPtrArray::Read(cObject*, cObjectLoader&) const
+bool cPropertyGPtrArray::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 void cPropertyGPtrArray::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const

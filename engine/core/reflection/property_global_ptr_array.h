@@ -48,8 +48,7 @@ public:
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
     // With attribute 24 a null object is not inserted.
     void InsertObjectAt(cObject* owner, int32_t index, cObject* object) const override;
-    // No stream reaches a property through the object saver and loader yet: both report
-    // failure. The binary forms are WriteBinary and ReadBinary.
+    // The binary forms (WriteBinary, ReadBinary) on the saver's and loader's streams.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     // The ids: by index up to the destination's count with attribute 29, else the destination is

@@ -2,6 +2,8 @@
 
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyMObj);
 
@@ -18,14 +20,14 @@ cObject* cPropertyMObj::GetObject(const cObject* owner, int32_t) const
     return m_location.Get(owner);
 }
 
-bool cPropertyMObj::Write(const cObject*, cObjectSaver&) const
+bool cPropertyMObj::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return saver.WriteOwnedObject(m_location.Get(owner));
 }
 
-bool cPropertyMObj::Read(cObject*, cObjectLoader&) const
+bool cPropertyMObj::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return loader.ReadOwnedObject(*this, owner);
 }
 
 void cPropertyMObj::Copy(const cObject* source, cObject*, cObjectCopy& context, int) const

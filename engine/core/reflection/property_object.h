@@ -23,8 +23,7 @@ public:
 
     // The member's address.
     cObject* GetObject(const cObject* owner, int32_t index) const override;
-    // The stored form is an owned object record, which needs the object saver and loader: not
-    // yet reached, both report failure.
+    // An owned reference; a load reads the record into the member.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     // The destination's member (entered as the copy of the source's member) gets its values.

@@ -52,6 +52,27 @@ F RestoreFunction(AnyFunction erased)
 
 }  // namespace object_location
 
+// Implemented by the object kinds whose member is typed (cFoo*, cMPtrArray<cFoo>): every object
+// they store must be a TargetClass, because their stores cast to that type. The loader refuses
+// any other object a file puts there.
+class cObjectTargetClass {
+public:
+    // The class an object must derive from; null: any object.
+    virtual const cClassRecord* TargetClass() const = 0;
+
+    // Whether the property record `kind` may hold `object`: null, a kind without target class,
+    // or an object of that class.
+    static bool Accepts(const cObject& kind, const cObject* object)
+    {
+        const auto* typed = dynamic_cast<const cObjectTargetClass*>(&kind);
+        const cClassRecord* cls = typed != nullptr ? typed->TargetClass() : nullptr;
+        return object == nullptr || cls == nullptr || object->IsA(cls);
+    }
+
+protected:
+    ~cObjectTargetClass() = default;
+};
+
 // A member of type View (or derived from it) embedded in the owner, or a getter returning its
 // address. Null location: null.
 template <typename View>
@@ -95,13 +116,14 @@ private:
 // A reference to one object: a pointer member (T*), a weak-pointer member (cWPtr), either with a
 // setter, or a getter and a setter. Reads give the object; stores go through the setter when
 // there is one, else to the member (a weak pointer re-links). A location without setter or
-// member ignores stores.
+// member ignores stores. Stores cast to T: TargetClass is T's class (the setter's T when there
+// is a setter; null for a weak pointer without setter), and only objects of it may be stored.
 class cObjectPointerLocation {
 public:
     cObjectPointerLocation() = default;
     template <typename C, typename T>
     cObjectPointerLocation(T* C::*member)
-        : m_member(object_location::Erase(member)), m_get(&FromPointer<T>), m_set(&ToPointer<T>)
+        : m_member(object_location::Erase(member)), m_get(&FromPointer<T>), m_set(&ToPointer<T>), m_class(&T::Class)
     {
     }
     template <typename C>
@@ -114,18 +136,21 @@ public:
     {
         m_setter = object_location::EraseFunction(setter);
         m_set = &ThroughSetter<C, T>;
+        m_class = &T::Class;
     }
     template <typename C, typename T>
     cObjectPointerLocation(T* (C::*getter)() const, void (C::*setter)(T*))
         : m_getter(object_location::EraseFunction(getter)),
           m_setter(object_location::EraseFunction(setter)),
           m_get(&ThroughGetter<C, T>),
-          m_set(setter != nullptr ? &ThroughSetter<C, T> : nullptr)
+          m_set(setter != nullptr ? &ThroughSetter<C, T> : nullptr),
+          m_class(&T::Class)
     {
     }
 
     bool IsSet() const { return m_get != nullptr; }
     bool HasSetter() const { return m_setter != nullptr; }
+    const cClassRecord* TargetClass() const { return m_class != nullptr ? m_class() : nullptr; }
     cObject* Get(const cObject* owner) const { return m_get != nullptr ? m_get(*this, owner) : nullptr; }
     void Set(cObject* owner, cObject* object) const
     {
@@ -171,4 +196,5 @@ private:
     object_location::AnyFunction m_setter = nullptr;
     cObject* (*m_get)(const cObjectPointerLocation&, const cObject*) = nullptr;
     void (*m_set)(const cObjectPointerLocation&, cObject*, cObject*) = nullptr;
+    cClassRecord* (*m_class)() = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyMPtr);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySPtr);
@@ -27,16 +29,6 @@ cPropertyPointer::cPropertyPointer(const char* name, uint32_t flags, const cObje
 cObject* cPropertyPointer::GetObject(const cObject* owner, int32_t) const
 {
     return m_location.Get(owner);
-}
-
-bool cPropertyPointer::Write(const cObject*, cObjectSaver&) const
-{
-    return false;
-}
-
-bool cPropertyPointer::Read(cObject*, cObjectLoader&) const
-{
-    return false;
 }
 
 void cPropertyPointer::CopyMember(const cObject* source, cObject* destination, cObjectCopy& context) const
@@ -81,6 +73,16 @@ void cPropertyMPtr::SetObject(cObject* owner, int32_t, cObject* object) const
     }
 }
 
+bool cPropertyMPtr::Write(const cObject* owner, cObjectSaver& saver) const
+{
+    return saver.WriteOwnedObject(GetObject(owner, -1));
+}
+
+bool cPropertyMPtr::Read(cObject* owner, cObjectLoader& loader) const
+{
+    return loader.ReadOwnedObject(*this, owner);
+}
+
 void cPropertyMPtr::Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const
 {
     CopyMember(source, destination, context);
@@ -111,6 +113,16 @@ void cPropertySPtr::SetObject(cObject* owner, int32_t, cObject* object) const
     }
 }
 
+bool cPropertySPtr::Write(const cObject* owner, cObjectSaver& saver) const
+{
+    return saver.WriteSharedObject(GetObject(owner, -1));
+}
+
+bool cPropertySPtr::Read(cObject* owner, cObjectLoader& loader) const
+{
+    return loader.ReadSharedObject(*this, owner);
+}
+
 void cPropertySPtr::Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const
 {
     CopyMember(source, destination, context);
@@ -124,6 +136,16 @@ uint32_t cPropertySPtr::GetMemoryUsage(const cObject* owner, cObjectSet* visited
 void cPropertyWPtr::SetObject(cObject* owner, int32_t, cObject* object) const
 {
     Location().Set(owner, object);
+}
+
+bool cPropertyWPtr::Write(const cObject* owner, cObjectSaver& saver) const
+{
+    return saver.WriteObjectReference(GetObject(owner, -1));
+}
+
+bool cPropertyWPtr::Read(cObject* owner, cObjectLoader& loader) const
+{
+    return loader.ReadObjectReference(*this, owner);
 }
 
 void cPropertyWPtr::Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const

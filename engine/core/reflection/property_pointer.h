@@ -12,6 +12,10 @@
 //   interlocked operations; a release that reaches 0 destroys the object.
 // - Weak (flags 0x84): no reference; the pointer reads null once its target is destroyed.
 //
+// Stored forms (object_loader.h): owned and shared references (a tag, a number or a nested
+// record), and a weak one (a tag and a number). A file's object that is not of the pointer's
+// class (TargetClass) fails the load.
+//
 // Deep copy: an owned or shared pointer takes the copy the context made of its object, and the
 // copy gets the object's values; with attribute 29 the destination keeps its own object (the copy
 // was made into it), and takes the copy only where it has none. A weak pointer follows its
@@ -23,13 +27,10 @@
 #include "engine/core/reflection/property.h"
 #include "engine/core/reflection/property_object_location.h"
 
-class cPropertyPointer : public cProperty {
+class cPropertyPointer : public cProperty, public cObjectTargetClass {
 public:
     cObject* GetObject(const cObject* owner, int32_t index) const override;
-    // Object references are stored as tags, object numbers and nested records, which need the
-    // object saver and loader: not yet reached, both report failure.
-    bool Write(const cObject* owner, cObjectSaver& saver) const override;
-    bool Read(cObject* owner, cObjectLoader& loader) const override;
+    const cClassRecord* TargetClass() const override { return m_location.TargetClass(); }
 
     const cObjectPointerLocation& Location() const { return m_location; }
 
@@ -61,6 +62,9 @@ public:
     // The same object again only re-runs the owner link; another object destroys the old one
     // and is stored member-owned; null destroys the old one.
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
+    // An owned reference.
+    bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
     // The object's usage with kMemoryUsageOwned.
     uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
@@ -82,6 +86,9 @@ public:
     // The same object again changes nothing; else the old object is released and the new one
     // referenced.
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
+    // A shared reference.
+    bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
     // The object's usage with kMemoryUsageSharedObjects, and with attribute 30 also
     // kMemoryUsageShared.
@@ -100,6 +107,9 @@ public:
 
     // Re-links the weak pointer from the old target's list to the head of the new one's.
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
+    // A weak reference; one to an object read later is set when that object is read.
+    bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
 };
 

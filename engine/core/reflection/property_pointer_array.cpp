@@ -1,8 +1,11 @@
 #include "engine/core/reflection/property_pointer_array.h"
 
+#include "engine/core/io/stream.h"
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_pointer.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyMPtrArray);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySPtrArray);
@@ -159,15 +162,47 @@ void cPropertyObjectArray<Array>::InsertObjectAt(cObject* owner, int32_t index, 
 }
 
 template <typename Array>
-bool cPropertyObjectArray<Array>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyObjectArray<Array>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    const int32_t count = GetCount(owner);
+    bool written = saver.Stream().WriteU32(static_cast<uint32_t>(count));
+    for (int32_t i = 0; written && i < count; ++i) {
+        const cObject* element = GetObject(owner, i);
+        written = kOwned ? saver.WriteOwnedObject(element) : saver.WriteSharedObject(element);
+    }
+    return written;
 }
 
 template <typename Array>
-bool cPropertyObjectArray<Array>::Read(cObject*, cObjectLoader&) const
+bool cPropertyObjectArray<Array>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    uint32_t count = 0;
+    if (!loader.Stream().ReadU32(count)) {
+        return false;
+    }
+    PrepareRead(owner, count, loader.Stream());
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!(kOwned ? loader.ReadOwnedObject(*this, owner) : loader.ReadSharedObject(*this, owner))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Array>
+void cPropertyObjectArray<Array>::PrepareRead(cObject* owner, uint32_t count, cStream& stream) const
+{
+    if (kOwned && HasAttribute(kPropAttrKeepArrayCount)) {
+        for (int32_t i = 0, held = GetCount(owner); i < held; ++i) {
+            if (cObject* element = GetObject(owner, i)) {
+                element->ClearFlags(kObjectFromFile);
+            }
+        }
+        return;
+    }
+    Clear(owner);
+    // Each element takes at least its tag byte.
+    Reserve(owner, stream.ReservableCount(count, 1));
 }
 
 template <typename Array>

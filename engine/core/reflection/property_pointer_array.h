@@ -11,6 +11,12 @@
 // object's owner pointer at the owner. With flag attribute 24 a null object is not inserted.
 // Indices outside the array change nothing and read null; inserting at -1 or outside appends.
 //
+// Stored forms (object_loader.h): the element count as a 32-bit word, then one owned (or
+// shared) reference per element. Reading an owned array with attribute 20 matches the records to
+// the elements it holds (which lose their read-from-file mark first); otherwise the array is
+// cleared and the elements appended. A file's object that is not of the element class
+// (TargetClass, from a typed array member) fails the load.
+//
 // Deep copy: with attribute 29 each source element's copy (made into the destination's element
 // of that index) gets the element's values, and the destination keeps its elements, taking the
 // copy only where it holds none; otherwise the destination is cleared and each source element's
@@ -23,13 +29,29 @@
 #include "engine/core/reflection/property.h"
 #include "engine/core/reflection/property_object_location.h"
 
+#include <type_traits>
+
+class cStream;
+
+namespace object_location {
+
+// The element type of a typed pointer array (for decltype only); cObject for the untyped bases.
+template <typename Base, typename T>
+T* ElementOf(const cTypedPtrArray<Base, T>*);
+cObject* ElementOf(const cObjectPtrArray*);
+
+}  // namespace object_location
+
 template <typename Array>
-class cPropertyObjectArray : public cProperty {
+class cPropertyObjectArray : public cProperty, public cObjectTargetClass {
 public:
     using Accessor = int32_t (cObject::*)(int32_t op, int32_t index, cObject** slot);
 
     template <typename C, typename M>
-    cPropertyObjectArray(const char* name, uint32_t flags, M C::*array) : cProperty(name), m_array(array)
+    cPropertyObjectArray(const char* name, uint32_t flags, M C::*array)
+        : cProperty(name),
+          m_array(array),
+          m_class(&std::remove_pointer_t<decltype(object_location::ElementOf(static_cast<M*>(nullptr)))>::Class)
     {
         SetFlags(flags);
     }
@@ -54,10 +76,11 @@ public:
     cObject* GetObject(const cObject* owner, int32_t index) const override;
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
     void InsertObjectAt(cObject* owner, int32_t index, cObject* object) const override;
-    // Object records need the object saver and loader: not yet reached, both report failure.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
+    // The element class of a typed array member; null with an accessor (any object).
+    const cClassRecord* TargetClass() const override { return m_class != nullptr ? m_class() : nullptr; }
 
 private:
     static constexpr bool kOwned = std::is_same_v<Array, cMPtrArrayBase>;
@@ -68,9 +91,13 @@ private:
     }
     bool InRange(const cObject* owner, int32_t index) const { return index >= 0 && index < GetCount(owner); }
     void CopyIntoExisting(const cObject* source, cObject* destination, cObjectCopy& context) const;
+    // Before a read: with attribute 20 the elements held lose their read-from-file mark (the
+    // records are matched to them); otherwise the array is cleared and reserved.
+    void PrepareRead(cObject* owner, uint32_t count, cStream& stream) const;
 
     cMemberLocation<Array> m_array;
     Accessor m_accessor = nullptr;
+    cClassRecord* (*m_class)() = nullptr;
 };
 
 extern template class cPropertyObjectArray<cMPtrArrayBase>;

@@ -3,6 +3,8 @@
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_int_array.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
 
 #include <algorithm>
@@ -72,15 +74,15 @@ void cPropertyKeyArray<Form>::RemoveAt(cObject* owner, int32_t index) const
 }
 
 template <typename Form>
-bool cPropertyKeyArray<Form>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyKeyArray<Form>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
 template <typename Form>
-bool cPropertyKeyArray<Form>::Read(cObject*, cObjectLoader&) const
+bool cPropertyKeyArray<Form>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadBinary(owner, loader.Stream());
 }
 
 template <typename Form>

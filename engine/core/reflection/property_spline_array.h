@@ -62,8 +62,7 @@ public:
     void InsertFromString(cObject* owner, int32_t index, const cStringW& text) const override;
     cStringW ToString(const cObject* owner, int32_t index) const override;
     void RemoveAt(cObject* owner, int32_t index) const override;
-    // No stream reaches a property through the object saver and loader yet: both report
-    // failure. The binary forms are WriteBinary and ReadBinary.
+    // The binary forms (WriteBinary, ReadBinary) on the saver's and loader's streams.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;

@@ -3,6 +3,8 @@
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/shared_string_table.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
 
 #include <type_traits>
 
@@ -78,6 +80,17 @@ bool ReadShared(cStream& stream, Text& value, cSharedStringTable* table)
     return true;
 }
 
+// The table a load shares the texts of the property through: the loader's for 8-bit texts
+// without attribute 25, else none.
+template <typename Text>
+cSharedStringTable* LoadSharing(const cProperty& property)
+{
+    if (!std::is_same_v<Text, cString> || property.HasAttribute(kPropAttrUnsharedText)) {
+        return nullptr;
+    }
+    return &cObjectLoader::SharedStrings();
+}
+
 template <typename Text>
 uint32_t TextBytes(const Text& value)
 {
@@ -107,15 +120,15 @@ cStringW cPropertyText<Text, KindFlags>::ToString(const cObject* owner, int32_t)
 }
 
 template <typename Text, uint32_t KindFlags>
-bool cPropertyText<Text, KindFlags>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyText<Text, KindFlags>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
 template <typename Text, uint32_t KindFlags>
-bool cPropertyText<Text, KindFlags>::Read(cObject*, cObjectLoader&) const
+bool cPropertyText<Text, KindFlags>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadInto(owner, loader.Stream(), LoadSharing<Text>(*this));
 }
 
 template <typename Text, uint32_t KindFlags>
@@ -170,6 +183,11 @@ void cPropertyString::InternText(cSharedStringTable& table, cObject* owner, int3
     } else {
         table.Insert(value);
     }
+}
+
+void cPropertyString::InternText(cObjectLoader&, cObject* owner, int32_t index) const
+{
+    InternText(cObjectLoader::SharedStrings(), owner, index);
 }
 
 bool cPropertyStringW::ReadBinary(cObject* owner, cStream& stream) const
@@ -238,15 +256,15 @@ void cPropertyTextArray<Text, KindFlags>::RemoveAt(cObject* owner, int32_t index
 }
 
 template <typename Text, uint32_t KindFlags>
-bool cPropertyTextArray<Text, KindFlags>::Write(const cObject*, cObjectSaver&) const
+bool cPropertyTextArray<Text, KindFlags>::Write(const cObject* owner, cObjectSaver& saver) const
 {
-    return false;
+    return WriteBinary(owner, saver.Stream());
 }
 
 template <typename Text, uint32_t KindFlags>
-bool cPropertyTextArray<Text, KindFlags>::Read(cObject*, cObjectLoader&) const
+bool cPropertyTextArray<Text, KindFlags>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return false;
+    return ReadInto(owner, loader.Stream(), LoadSharing<Text>(*this));
 }
 
 template <typename Text, uint32_t KindFlags>
@@ -316,6 +334,11 @@ void cPropertyStringArray::InternText(cSharedStringTable& table, cObject* owner,
     } else {
         table.Insert(value);
     }
+}
+
+void cPropertyStringArray::InternText(cObjectLoader&, cObject* owner, int32_t index) const
+{
+    InternText(cObjectLoader::SharedStrings(), owner, index);
 }
 
 bool cPropertyStringWArray::ReadBinary(cObject* owner, cStream& stream) const

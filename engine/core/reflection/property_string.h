@@ -42,8 +42,8 @@ public:
     uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
     void FromString(cObject* owner, int32_t index, const cStringW& text) const override;
     cStringW ToString(const cObject* owner, int32_t index) const override;
-    // No stream reaches a property through the object saver and loader yet: both report
-    // failure. The binary forms are WriteBinary and the kinds' ReadBinary.
+    // The binary forms on the saver's and loader's streams; 8-bit texts read are shared through
+    // cObjectLoader::SharedStrings (not with attribute 25).
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
@@ -122,8 +122,9 @@ public:
     void CopyFrom(cObject* destination, const cObject* source, const cProperty& sourceProperty) const override;
     // After a parse: the value takes the buffer of an equal text of the table, or is entered
     // there. Nothing with attribute 25 or for an empty value.
-    using cProperty::InternText;
     void InternText(cSharedStringTable& table, cObject* owner, int32_t index) const;
+    // The same through cObjectLoader::SharedStrings.
+    void InternText(cObjectLoader& loader, cObject* owner, int32_t index) const override;
 };
 
 class cPropertyStringW : public cPropertyText<cStringW, kPropertyDefault> {
@@ -144,8 +145,8 @@ public:
     // Each non-empty text read is shared through the table unless the property has attribute 25.
     bool ReadBinary(cObject* owner, cStream& stream, cSharedStringTable& table) const;
     // As cPropertyString::InternText, for element `index`.
-    using cProperty::InternText;
     void InternText(cSharedStringTable& table, cObject* owner, int32_t index) const;
+    void InternText(cObjectLoader& loader, cObject* owner, int32_t index) const override;
 };
 
 class cPropertyStringWArray : public cPropertyTextArray<cStringW, kPropertyElements> {
