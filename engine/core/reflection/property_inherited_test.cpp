@@ -5,6 +5,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_test_kind.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace {
 class cVehicle : public cObject {
 public:
     float speed = 0.0f;
+    uint32_t id = 0;
     std::vector<cObject*> parts;
 };
 
@@ -48,9 +50,9 @@ std::string Narrow(const cStringW& text)
 }
 
 // cObject
-// +- cVehicle        declares Speed (a float) and Parts
+// +- cVehicle        declares Speed (a float), Parts and Id (a U32)
 //    +- cCar         declares nothing
-//       +- cRacer    re-declares Speed with a clamp range and Parts ignoring null inserts
+//       +- cRacer    re-declares Speed with a clamp range, Parts ignoring null inserts, and Id
 class PropertyInheritedTest : public testing::Test {
 protected:
     PropertyInheritedTest()
@@ -59,11 +61,13 @@ protected:
         cPropertyDeclaration declareVehicle(vehicle->Properties());
         speed = declareVehicle.Add<cPropertyFloat>("Speed", &cVehicle::speed).Scale(0.5f).Property();
         parts = declareVehicle.Add<cPartsKind>("Parts").Property();
+        id = declareVehicle.Add<cPropertyU32>("Id", &cVehicle::id).Property();
 
         racer = Make("cRacer", Make("cCar", vehicle));
         cPropertyDeclaration declareRacer(racer->Properties());
         inheritedSpeed = declareRacer.Add<cPropertyInherited>("Speed", racer).Range(0, 10).Property();
         inheritedParts = declareRacer.Add<cPropertyInherited>("Parts", racer).Flag(kPropAttrIgnoreNullInsert).Property();
+        inheritedId = declareRacer.Add<cPropertyInherited>("Id", racer).Property();
     }
     ~PropertyInheritedTest() override
     {
@@ -85,6 +89,8 @@ protected:
     cProperty* parts = nullptr;
     cProperty* inheritedSpeed = nullptr;
     cProperty* inheritedParts = nullptr;
+    cProperty* id = nullptr;
+    cProperty* inheritedId = nullptr;
 };
 
 struct cNoObjects : cChecksummer {
@@ -109,7 +115,7 @@ TEST_F(PropertyInheritedTest, TakesTheAncestorsKindFlagsAndAttributesAndAddsItsO
         << "the ancestor's attribute objects are shared";
     EXPECT_NE(inherited.Attributes().Find(kPropAttrClampRange), nullptr);
     EXPECT_EQ(speed->Attributes().Find(kPropAttrClampRange), nullptr) << "its own attributes stay its own";
-    EXPECT_EQ(racer->Properties().Declared().Count(), 2);
+    EXPECT_EQ(racer->Properties().Declared().Count(), 3);
 }
 
 TEST_F(PropertyInheritedTest, ValueOperationsRunAsTheAncestorsRecord)
@@ -128,6 +134,30 @@ TEST_F(PropertyInheritedTest, ValueOperationsRunAsTheAncestorsRecord)
     inheritedSpeed->Copy(&owner, &copy, context, 0);
     EXPECT_EQ(copy.speed, 20.0f);
     EXPECT_EQ(inheritedSpeed->GetMemoryUsage(&owner, nullptr, 0), 0u);
+}
+
+TEST_F(PropertyInheritedTest, CopyFromTakesTheValueOnlyFromARecordOfTheKindItself)
+{
+    ASSERT_EQ(inheritedId->GetClass(), cPropertyU32::Class());
+    struct Case {
+        const cProperty* destination;
+        const cProperty* source;
+        uint32_t copied;
+        const char* why;
+    };
+    const Case cases[] = {
+        {id, id, 7, "the kind's own record"},
+        {inheritedId, id, 7, "forwarded to the ancestor, from the kind's own record"},
+        {id, inheritedId, 0, "an inherited source reports the kind's class but holds no location"},
+        {inheritedId, inheritedId, 0, "forwarded, with an inherited source"},
+    };
+    for (const Case& c : cases) {
+        cVehicle source;
+        source.id = 7;
+        cVehicle destination;
+        c.destination->CopyFrom(&destination, &source, *c.source);
+        EXPECT_EQ(destination.id, c.copied) << c.why;
+    }
 }
 
 TEST_F(PropertyInheritedTest, NullInsertIsIgnoredOnlyByTheRecordWithAttribute24AndNothingIsExtracted)

@@ -123,10 +123,13 @@ template <typename T, typename Location>
 void cPropertyScalar<T, Location>::CopyValueFrom(cObject* destination, const cObject* source,
                                                  const cProperty& sourceProperty) const
 {
-    if (sourceProperty.GetClass() != GetClass()) {
+    // The class alone does not tell the record's type: an inherited record reports its
+    // ancestor's class.
+    const auto* record = dynamic_cast<const cPropertyScalar*>(&sourceProperty);
+    if (record == nullptr || record->GetClass() != GetClass()) {
         return;
     }
-    Set(destination, static_cast<const cPropertyScalar&>(sourceProperty).Get(source));
+    Set(destination, record->Get(source));
 }
 
 template class cPropertyScalar<bool>;

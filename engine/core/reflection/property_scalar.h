@@ -58,7 +58,7 @@ protected:
     T Get(const cObject* owner) const { return m_location.Get(owner); }
     void Set(cObject* owner, const T& value) const { m_location.Set(owner, value); }
     // The value through the source record's location into this record's; nothing when the
-    // source record is of another kind.
+    // source record is of another kind or not a record of this template (an inherited one).
     void CopyValueFrom(cObject* destination, const cObject* source, const cProperty& sourceProperty) const;
 
 private:
