@@ -1,6 +1,7 @@
 #pragma once
 // cEnumLocation: where a 32-bit enumeration value lives in its owner, read and written as a
-// signed 32-bit integer whatever its declared type (int32_t or an enumeration of 4 bytes).
+// signed 32-bit integer whatever its declared type (int32_t or an enumeration of 4 bytes with
+// a fixed underlying type).
 //
 // It keeps a cValueLocation of the field's own type and two functions that convert through it,
 // so enumeration fields, getters and setters need no casts at the declaration.
@@ -27,6 +28,13 @@ struct cLocatedValue<T (C::*)() const> {
 
 }  // namespace enum_location
 
+// A field an enumeration value can live in: a 32-bit integer, or a 32-bit enumeration with a
+// fixed underlying type, which holds any stored value (one without may hold only the values
+// of its enumerators' bit range, and a file may store any word).
+template <typename T>
+concept EnumField = sizeof(T) == sizeof(int32_t) &&
+                    (std::is_integral_v<T> || (std::is_enum_v<T> && requires { T{std::underlying_type_t<T>{}}; }));
+
 class cEnumLocation {
 public:
     // The arguments of a cValueLocation constructor for the field's own type.
@@ -34,7 +42,7 @@ public:
     cEnumLocation(First first, Rest... rest)
     {
         using Value = typename enum_location::cLocatedValue<First>::Type;
-        static_assert(sizeof(Value) == sizeof(int32_t) && (std::is_enum_v<Value> || std::is_integral_v<Value>));
+        static_assert(EnumField<Value>);
         using Typed = cValueLocation<Value>;
         static_assert(sizeof(Typed) <= sizeof(m_storage) && std::is_trivially_destructible_v<Typed>);
         new (m_storage) Typed(first, rest...);

@@ -10,6 +10,8 @@
 namespace {
 
 enum class eSnapType : int32_t { None = 0, Grid = 3, Surface = -2 };
+enum eFixedUnscoped : int32_t { kFixedFirst };
+enum eFloating { kFloatingFirst, kFloatingLast = 0x10000 };
 
 class cEnumOwner : public cObject {
 public:
@@ -75,6 +77,11 @@ TEST(PropertyEnumLocation, EnumerationFieldsGettersAndSettersReadAsIntegers)
     EXPECT_EQ(Narrow(member.ToString(&owner, -1)), "-2");
     EXPECT_EQ(Narrow(accessors.ToString(&owner, -1)), "-2");
 }
+
+// A file may store any word: only fields that can hold every 32-bit value are accepted.
+static_assert(EnumField<int32_t> && EnumField<uint32_t> && EnumField<eSnapType> && EnumField<eFixedUnscoped>);
+static_assert(!EnumField<eFloating>, "no fixed underlying type: values beyond its bit range are undefined");
+static_assert(!EnumField<int16_t> && !EnumField<int64_t>);
 
 TEST(BoolEnumerations, FillListsFalseAndTrueValuesWithTheirNames)
 {
