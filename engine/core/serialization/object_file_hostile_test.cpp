@@ -59,6 +59,9 @@ TEST_F(ObjectFileHostile, CorruptFilesFailWithoutAnObject)
         {Table().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(1).U32(4), "shared reference to an owned record"},
         {Table().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(2).U32(4).U16(50).U32(0), "number given to two records"},
         {Table().U32(0).U16(51).U8(2).U32(0).U16(0), "nested class id 0"},
+        {Table().U32(0).U16(51).U8(2).U32(0).U16(51).U8(0).U8(0).U8(0),
+         "owned record of a class its member cannot hold"},
+        {Table().U32(1).U16(51).U8(0).U8(1).U32(1), "shared reference to an object of the wrong class"},
         {deep, "records nested too deep"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
 #include "engine/core/reflection/property_global_ptr.h"
+#include "engine/core/reflection/property_object_location.h"
 #include "engine/core/reflection/shared_string_table.h"
 #include "engine/core/serialization/property_all.h"
 #include "engine/core/serialization/read_ahead.h"
@@ -21,19 +22,6 @@ constexpr int32_t kKindBuckets = 17;
 constexpr int32_t kClassBuckets = 23;
 constexpr int32_t kObjectBuckets = 4091;
 constexpr int32_t kFixupBuckets = 1097;
-
-// The class named "cProperty" + `name`, when that is a property kind.
-const cClassRecord* FindKind(const cString& name)
-{
-    if (name.FindChar('\0') >= 0) {
-        return nullptr;
-    }
-    cString full;
-    full.AssignCStr("cProperty");
-    full.Append(name);
-    const cClassRecord* kind = cClassRegistry::Global().FindClass(full.CStr());
-    return kind != nullptr && kind->IsA(cProperty::Class(), kind) ? kind : nullptr;
-}
 
 const cClassRecord* FindNamedClass(const cString& name)
 {
@@ -64,7 +52,8 @@ cObjectLoader::cObjectLoader()
       m_kinds(kKindBuckets, cMemoryManager::GetPool(0)),
       m_classes(kClassBuckets, cMemoryManager::GetPool(0)),
       m_objects(kObjectBuckets, cMemoryManager::GetPool(0)),
-      m_fixups(kFixupBuckets, cMemoryManager::GetPool(0))
+      m_fixups(kFixupBuckets, cMemoryManager::GetPool(0)),
+      m_classNames(kClassBuckets, cMemoryManager::GetPool(0))
 {
 }
 
@@ -86,15 +75,37 @@ cSharedStringTable& cObjectLoader::SharedStrings()
     return table;
 }
 
+const cClassRecord* cObjectLoader::FindKind(const cString& name)
+{
+    if (name.FindChar('\0') >= 0) {
+        return nullptr;
+    }
+    cString full;
+    full.AssignCStr("cProperty");
+    full.Append(name);
+    const cClassRecord* kind = cClassRegistry::Global().FindClass(full.CStr());
+    return kind != nullptr && kind->IsA(cProperty::Class(), kind) ? kind : nullptr;
+}
+
+cLoaderClass* cObjectLoader::AddClassEntry(uint32_t id, const cString& name)
+{
+    auto* entry = new cLoaderClass;
+    entry->cls = FindNamedClass(name);
+    entry->deed = entry->cls != nullptr && entry->cls->IsA(cDeed::Class(), entry->cls);
+    if (m_classes.Insert(id, entry) == nullptr) {
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
 // ---- whole streams ----
 
 cObject* cObjectLoader::LoadFromStream(int pool, cStream& stream, cObject* target)
 {
     const uint32_t mode = stream.GetMode();
     if ((mode & StreamBinaryObjects) == 0) {
-        Begin(stream, pool);
-        SetError();
-        return Finish(nullptr);
+        return ReadXML(pool, stream, target);
     }
     if ((mode & StreamCompactObjects) != 0) {
         return ReadBinaryWithoutClassTable(stream, pool, target);
@@ -171,6 +182,7 @@ void cObjectLoader::Reset()
     ClearTables();
     m_error = false;
     m_depth = 0;
+    ResetXml();
 }
 
 void cObjectLoader::ClearTables()
@@ -179,6 +191,7 @@ void cObjectLoader::ClearTables()
         delete it.Current().value;
     }
     m_classes.Destroy();
+    m_classNames.Destroy();
     m_kinds.Destroy();
     m_objects.Destroy();
     m_fixups.Destroy();
@@ -240,11 +253,8 @@ bool cObjectLoader::ReadClassEntry(const cString& name)
     if (!m_stream->ReadU16(id) || m_classes.Find(id) != nullptr) {
         return false;
     }
-    auto* entry = new cLoaderClass;
-    entry->cls = FindNamedClass(name);
-    entry->deed = entry->cls != nullptr && entry->cls->IsA(cDeed::Class(), entry->cls);
-    if (m_classes.Insert(id, entry) == nullptr) {
-        delete entry;
+    cLoaderClass* entry = AddClassEntry(id, name);
+    if (entry == nullptr) {
         return false;
     }
     for (;;) {
@@ -429,12 +439,25 @@ bool cObjectLoader::RegisterObject(uint32_t number, cObject* object)
         return false;
     }
     while (cFixup* fixup = m_fixups.Find(number)) {
-        if (cObject* owner = fixup->owner.Get()) {
+        cObject* owner = fixup->owner.Get();
+        if (owner != nullptr && !Accepts(*fixup->descriptor, object)) {
+            return false;
+        }
+        if (owner != nullptr) {
             fixup->descriptor->SetObject(owner, -1, object);
         }
         m_fixups.Remove(number);
     }
     return true;
+}
+
+bool cObjectLoader::Accepts(const cProperty& descriptor, const cObject* object)
+{
+    if (cObjectTargetClass::Accepts(descriptor, object)) {
+        return true;
+    }
+    SetError();
+    return false;
 }
 
 bool cObjectLoader::ReadProperties(uint32_t number, cObject* object, const cLoaderClass* entry)
@@ -462,26 +485,35 @@ bool cObjectLoader::ReadProperties(uint32_t number, cObject* object, const cLoad
 // values read ahead, else into the scratch object.
 bool cObjectLoader::ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass)
 {
-    const cProperty* into = nullptr;
-    if (object != nullptr && stored.live) {
-        if (sameClass) {
-            into = stored.reader;
-        } else {
-            const cProperty* own = object->GetClass()->Properties().FindProperty(stored.name);
-            into = own != nullptr && IsLoaded(*own) && own->GetClass() == stored.kind ? own : nullptr;
-        }
-    }
+    const cProperty* into = LiveTarget(stored, object, sameClass);
     if (stored.readAhead != nullptr) {
-        const bool choseBase = stored.kind == cPropertyGPtr::Class() && object != nullptr && object->IsA(cDeed::Class());
-        if (into != nullptr && !choseBase) {
-            into->CopyFrom(object, m_readAhead, *stored.readAhead);
-        }
+        CopyReadAhead(stored, into, object);
         return true;
     }
     if (into != nullptr) {
         return into->Read(object, *this);
     }
     return m_scratch != nullptr && stored.skipper != nullptr && stored.skipper->Read(m_scratch, *this);
+}
+
+const cProperty* cObjectLoader::LiveTarget(const cStoredProperty& stored, cObject* object, bool sameClass)
+{
+    if (object == nullptr || !stored.live) {
+        return nullptr;
+    }
+    if (sameClass) {
+        return stored.reader;
+    }
+    const cProperty* own = object->GetClass()->Properties().FindProperty(stored.name);
+    return own != nullptr && IsLoaded(*own) && own->GetClass() == stored.kind ? own : nullptr;
+}
+
+void cObjectLoader::CopyReadAhead(const cStoredProperty& stored, const cProperty* into, cObject* object)
+{
+    const bool choseBase = stored.kind == cPropertyGPtr::Class() && object != nullptr && object->IsA(cDeed::Class());
+    if (into != nullptr && !choseBase) {
+        into->CopyFrom(object, m_readAhead, *stored.readAhead);
+    }
 }
 
 cObject* cObjectLoader::Finish(cObject* object)
@@ -600,7 +632,7 @@ bool cObjectLoader::ReadSharedObject(const cProperty& descriptor, cObject* owner
         }
         object = FindObject(number);
         // An object a member owns cannot also be shared: its owner destroys it regardless.
-        if (object != nullptr && object->RefCount() < 0) {
+        if ((object != nullptr && object->RefCount() < 0) || !Accepts(descriptor, object)) {
             SetError();
             return false;
         }
@@ -618,6 +650,9 @@ bool cObjectLoader::ReadObjectReference(const cProperty& descriptor, cObject* ow
         return false;
     }
     cObject* object = FindObject(number);
+    if (!Accepts(descriptor, object)) {
+        return false;
+    }
     descriptor.SetObject(owner, -1, object);
     if (object == nullptr && number != 0) {
         AddFixup(number, owner, descriptor);
@@ -640,23 +675,40 @@ bool cObjectLoader::ReadNestedRecord(const cProperty& descriptor, cObject* owner
         return false;
     }
     cObject* object = nullptr;
-    if (owned && descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
-        static const cString kNoName;
-        object = descriptor.FindExistingElement(owner, entry->cls, kNoName);
-        if (object == nullptr && descriptor.HasAttribute(kPropAttrCreateMissing)) {
-            object = CreateObjectForClass(entry);
-            if (object != nullptr) {
-                descriptor.SetOrInsertObject(object, owner);
-            }
-        }
-    } else {
-        object = CreateObjectForClass(entry);
-        if (object != nullptr) {
-            descriptor.SetOrInsertObject(object, owner);
-        }
+    bool complete = false;
+    if (!PlaceNestedObject(descriptor, owner, entry, owned, object, complete)) {
+        return false;
     }
     ++m_depth;
     const bool read = ReadProperties(number, object, entry);
     --m_depth;
     return read && !m_error;
+}
+
+bool cObjectLoader::PlaceNestedObject(const cProperty& descriptor, cObject* owner, const cLoaderClass* entry, bool owned,
+                                      cObject*& object, bool& complete)
+{
+    complete = false;
+    object = nullptr;
+    if (owned && descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
+        static const cString kNoName;
+        object = descriptor.FindExistingElement(owner, entry->cls, kNoName);
+        if (object != nullptr || !descriptor.HasAttribute(kPropAttrCreateMissing)) {
+            return true;
+        }
+    }
+    object = CreateObjectForClass(entry);
+    if (object == nullptr) {
+        return true;
+    }
+    if (!Accepts(descriptor, object)) {
+        // Made for nothing: gone now, or (class attribute 7) with the held list at the end.
+        if (object->RefCount() == 0) {
+            object->Destroy();
+        }
+        object = nullptr;
+        return false;
+    }
+    complete = descriptor.SetOrInsertObject(object, owner);
+    return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// cObjectLoader: turns a binary object stream into live engine objects.
+// cObjectLoader: turns an object stream, binary or XML, into live engine objects.
 //
 // Binary object stream (after the optional "BRIS" envelope; big-endian; a string is a 32-bit
 // byte count and the bytes; the empty string ends a list):
@@ -22,6 +22,26 @@
 // (cPropertyAll) and dropped. So added properties keep their constructed values, removed ones
 // are skipped, reordered ones matched by name, and a kind that changed is skipped.
 //
+// XML form (a stream without StreamBinaryObjects; read, never written; element names lose one
+// leading "_"; `v` is the only attribute read by name):
+//   <any>                                        document element, ignored
+//     <desc>                                     optional
+//       <properties> <Float3 v="type id"/> ... </properties>
+//       <classes> <cFoo> <Weight v="type id"/> ... </cFoo> ... </classes>
+//     </desc>
+//     <cFoo v="number" _Name="read-ahead value">  the root (several: each read, the last kept)
+//       <Weight v="1.5"/>                         value: the kind's text form
+//       <Points v="count"> <e v="1, 2, 3"/> ... </Points>   array (count: a hint)
+//       <Bounds v="2"> <e v="..."/> <e v="..."/> </Bounds>  fixed parts (flag 0x200 / 0x800)
+//       <Link v="number"/>                        reference (0: none)
+//       <Main> <cBar> ... </cBar> </Main>         object inside its property
+//       <Parts v="count"> <cBar/> <r v="number"/> </Parts>   array of objects and references
+//     </cFoo>
+//   </any>
+// Without a class section no stored property is known and every property element is skipped.
+// Property elements match stored properties by name, in any order. The object kinds read their
+// elements through ReadOwnedElement / ReadSharedElement / ReadReferenceElement.
+//
 // Use (a short-lived local object; the loader never calls Init):
 //     cObjectLoader loader;
 //     cObject* root = loader.LoadFromStream(pool, stream, nullptr);
@@ -32,7 +52,9 @@
 //
 // Failures: every failure sets the error flag (HasError) and ends the load. Any failure gives
 // null: a root the load made is destroyed with everything it holds; a target keeps the values
-// read before the failure. A class this program does not know or cannot instance is no
+// read before the failure. XML failures also include malformed XML (ErrorText tells where), an
+// unexpected element in "desc", a class named twice, a missing or malformed number or type id,
+// and a root element whose object cannot be made. A class this program does not know or cannot instance is no
 // failure: its records are read past and give no object (a root of such a class gives null
 // with the flag clear). Every count, id and index of the file is checked; nested records are
 // limited to kMaxNesting levels.
@@ -50,6 +72,7 @@
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/reflection/property_class.h"
 #include "engine/core/serialization/loader_class.h"
+#include "engine/core/serialization/xml_reader.h"
 
 #include <cstdint>
 
@@ -59,8 +82,8 @@ class cReadAhead;
 class cSharedStringTable;
 class cStream;
 
-class cObjectLoader : public cObject, public cClassIdTranslator {
-    BRISOLT_CLASS(cObjectLoader, cObject);
+class cObjectLoader : public cXMLReader, public cClassIdTranslator {
+    BRISOLT_CLASS(cObjectLoader, cXMLReader);
 
 public:
     // Pool argument meaning "the pool recorded in the stream".
@@ -73,9 +96,11 @@ public:
     ~cObjectLoader() override;
 
     // ---- whole streams ----
-    // By the stream's mode: binary without class table (0x80 and 0x200), binary (0x80); a
-    // stream without 0x80 holds the XML form, which this loader does not read (null, error).
+    // By the stream's mode: binary without class table (0x80 and 0x200), binary (0x80), else
+    // the XML form.
     cObject* LoadFromStream(int pool, cStream& stream, cObject* target);
+    // The XML form. The root is the target when given, else the object of the last root element.
+    cObject* ReadXML(int pool, cStream& stream, cObject* target);
     // One class table and root. `target`, when given, is read into instead of a new object.
     cObject* ReadBinary(cStream& stream, int pool, cObject* target);
     cObject* ReadBinaryWithoutClassTable(cStream& stream, int pool, cObject* target);
@@ -116,34 +141,102 @@ public:
     // One weak reference (tag 0 / 1 + number): the record's object, or a fix-up resolved when
     // that record is read; none at the end of the load when it never is.
     bool ReadObjectReference(const cProperty& descriptor, cObject* owner);
+    // The XML element readers of the object kinds (their ReadElement), for the element being
+    // started. On the property's own element (`element` "r", `v` the number, or the count of an
+    // array): 0 sets none (owned with attribute 20: kept); a number sets that object (shared:
+    // read before, else failure; weak: or a fix-up); an owned value takes no number; an array
+    // is cleared (not with attribute 20) and reserved. On a child element: "r" as above,
+    // appended to arrays; an object element makes the object (owned with attribute 20: the one
+    // held, or with 22 a new one when none), sets or appends it and reads its elements. The
+    // weak kind takes only "r".
+    bool ReadOwnedElement(const cProperty& descriptor, cObject* owner, const cString& element);
+    bool ReadSharedElement(const cProperty& descriptor, cObject* owner, const cString& element);
+    bool ReadReferenceElement(const cProperty& descriptor, cObject* owner, const cString& element);
     // The object read under a number; null for 0, an unknown number or an unknown class.
     cObject* FindObject(uint32_t number) const;
     // descriptor.SetObject(owner, -1, object of `number`) once that number is read.
     void AddFixup(uint32_t number, cObject* owner, const cProperty& descriptor);
+
+protected:
+    bool OnElementStart(const cString& name) override;
+    bool OnElementEnd(const cString& name) override;
 
 private:
     struct cFixup {
         cWPtr owner;
         const cProperty* descriptor;
     };
+    // An open element of the XML object state: an object element (property null) or a property
+    // element whose children are elements or objects.
+    struct cXmlItem {
+        cWPtr object;
+        const cLoaderClass* entry;   // object elements: the class entry of the element name
+        const cProperty* property;   // null for an object element
+        int32_t index;               // next element, or the search start among the entry's
+                                     // properties; -1: further children are skipped
+    };
+    enum class eXmlSection { None, PropertyTypes, Classes, Objects };
+    enum class eObjectElement { Owned, Shared, Reference };
 
     cObject* ReadRoot(cObject* target);
     // The entry of a root stored without header: the class of the target.
     const cLoaderClass* TargetClassEntry(const cClassRecord* cls);
     bool ReadPropertyTypes();
     bool ReadClassEntry(const cString& name);
+    // The class named "cProperty" + `name`, when that is a property kind.
+    static const cClassRecord* FindKind(const cString& name);
+    // A new entry for the class of that name (none when unknown), owned by the class table.
+    cLoaderClass* AddClassEntry(uint32_t id, const cString& name);
     bool AddClassProperty(cLoaderClass& entry, const cString& name, const cClassRecord* kind);
     const cLoaderClass* CompactClassEntry(uint32_t index);
     bool ReadAheadValues(const cLoaderClass& entry);
     cObject* CreateFromBase();
     bool RegisterObject(uint32_t number, cObject* object);
     bool ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass);
+    // The property of `object` that takes a stored value: the live reader, or for an object of
+    // another class its own stored property of that name and kind; null when there is none.
+    static const cProperty* LiveTarget(const cStoredProperty& stored, cObject* object, bool sameClass);
+    // Values read ahead into `object`, except the Base that chose the base of a cDeed.
+    void CopyReadAhead(const cStoredProperty& stored, const cProperty* into, cObject* object);
     bool ReadNestedRecord(const cProperty& descriptor, cObject* owner, bool owned);
+    // The object a nested record or element is read into: made and set or appended, or (owned,
+    // attribute 20) the one the property holds, or with attribute 22 a new one when none.
+    // `complete`: a single value was set. Null for an unknown class; false (error) for an
+    // object the property's member cannot hold.
+    bool PlaceNestedObject(const cProperty& descriptor, cObject* owner, const cLoaderClass* entry, bool owned,
+                           cObject*& object, bool& complete);
+    // Whether the property may hold the object (its member's class); false sets the error.
+    bool Accepts(const cProperty& descriptor, const cObject* object);
     void Hold(cObject* root, bool created);
     void ClearTables();
     void ResolveFixupsAsNone();
     void DestroyUnowned();
     void ReleaseHeld();
+
+    // ---- XML (object_loader_xml.cpp) ----
+    void ResetXml();
+    bool StartDescription(const cString& name);
+    bool StartPropertyType(const cString& name);
+    bool StartClass(const cString& name);
+    bool StartClassProperty(const cString& name);
+    bool StartRoot(const cString& name);
+    bool StartInObject(const cString& name);
+    bool StartProperty(const cString& name);
+    bool StartObjectProperty(const cProperty& descriptor, cObject* owner);
+    bool StartValueArray(const cProperty& descriptor, cObject* owner);
+    bool StartArrayElement(const cString& name);
+    bool StartNestedObject(const cString& name);
+    void EndItem();
+    // The class entry of an object element and its number; read-ahead values into m_readAhead.
+    bool ReadObjectHead(const cString& name);
+    void ApplyXmlReadAhead(cObject* object, const cLoaderClass& entry);
+    bool ReadObjectElement(const cProperty& descriptor, cObject* owner, const cString& element, eObjectElement kind);
+    bool PrepareObjectProperty(const cProperty& descriptor, cObject* owner, eObjectElement kind);
+    bool SetReferenced(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectElement kind);
+    bool ReadNestedObject(const cProperty& descriptor, cObject* owner, bool owned);
+    void HoldRoot(cObject* root, bool created);
+    void InternText(const cProperty& descriptor, cObject* owner, int32_t index);
+    bool Fail();
 
     cStream* m_stream = nullptr;
     int m_pool = 0;
@@ -160,4 +253,22 @@ private:
     cIntHashMap<cFixup, uint32_t> m_fixups;                  // number -> waiting weak reference
     cArray<cWPtr> m_unowned;                                 // records without number, count 0
     cArray<cObject*> m_held;                                 // class attribute 7: one reference each
+
+    // XML state. Every open element of the object state either pushed an item or set
+    // m_skipNext; elements below a skipped one only count depth.
+    cWPtr m_target;
+    bool m_rootRead = false;
+    int32_t m_xmlDepth = 0;
+    int32_t m_skipDepth = -1;                // -1: not skipping
+    bool m_skipNext = false;                 // the open element's children are skipped
+    eXmlSection m_section = eXmlSection::None;
+    cLoaderClass* m_currentClass = nullptr;  // of the class section
+    const cString* m_value = nullptr;        // the current element's v (null: none)
+    cStringW m_valueW;
+    const cLoaderClass* m_headEntry = nullptr;   // of the object element being started
+    uint32_t m_headNumber = 0;
+    bool m_propertyElement = false;          // element readers run on the property's own element
+    cArray<cXmlItem> m_items;
+    cArray<cStringW> m_collected;            // texts of a property with kPropertyCollectTexts
+    cStringHashMap<cLoaderClass*> m_classNames;              // name -> entry (owned by m_classes)
 };
