@@ -6,10 +6,13 @@
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_box.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_float_array.h"
 #include "engine/core/reflection/property_matrix.h"
 #include "engine/core/reflection/property_pointer_array.h"
+#include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
 #include "tests/support/unsized_stream.h"
 
@@ -56,6 +59,18 @@ public:
     cString label;
 };
 
+// Id (U32) is read ahead, from the attribute "_Id" of the object element; then Weight (Float).
+class cXmlTestAhead : public cObject {
+    BRISOLT_CLASS(cXmlTestAhead, cObject);
+
+public:
+    static void DeclareProperties(cClassRecord& record);
+
+    uint32_t id = 1;
+    float weight = 0.0f;
+};
+
+BRISOLT_REGISTER_CLASS(cXmlTestAhead);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyTestMPtrArray);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyTestSPtrArray);
 BRISOLT_REGISTER_CLASS(cXmlTestShape);
@@ -69,6 +84,13 @@ void cXmlTestShape::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyTestMPtrArray>("Parts", &cXmlTestShape::parts);
     declare.Add<cPropertyTestSPtrArray>("Shared", &cXmlTestShape::shared);
     declare.Add<cPropertyString>("Label", &cXmlTestShape::label);
+}
+
+void cXmlTestAhead::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyU32>("Id", &cXmlTestAhead::id).Flag(kPropAttrReadAhead);
+    declare.Add<cPropertyFloat>("Weight", &cXmlTestAhead::weight);
 }
 
 namespace {
@@ -326,6 +348,32 @@ TEST_F(ObjectFileXml, WeakReferenceToAnObjectReadLaterResolves)
     ASSERT_NE(assembly->inner, nullptr);
     EXPECT_EQ(assembly->inner->link.Get(), nullptr) << "a number never read becomes none";
     assembly->Release();
+}
+
+TEST_F(ObjectFileXml, ReadAheadValuesComeFromUnderscoreAttributes)
+{
+    struct Case {
+        const char* object;
+        uint32_t id;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"(<cXmlTestAhead _Id="77"><Weight v="2"/></cXmlTestAhead>)", 77, "the attribute gives the value"},
+        {R"(<cXmlTestAhead _Id="77"><Id v="5"/><Weight v="2"/></cXmlTestAhead>)", 77, "an element does not"},
+        {R"(<cXmlTestAhead><Weight v="2"/></cXmlTestAhead>)", 1, "without the attribute the default stays"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = std::string(R"(<file><desc><properties><U32 v="1"/><Float v="2"/></properties>
+          <classes><cXmlTestAhead><Id v="1"/><Weight v="2"/></cXmlTestAhead></classes></desc>)") +
+                                 c.object + "</file>";
+        cObjectLoader loader;
+        auto* ahead = static_cast<cXmlTestAhead*>(LoadXml(loader, file));
+        ASSERT_NE(ahead, nullptr) << c.why;
+        Own(ahead);
+        EXPECT_EQ(ahead->id, c.id) << c.why;
+        EXPECT_EQ(ahead->weight, 2.0f) << c.why;
+        ahead->Release();
+    }
 }
 
 TEST_F(ObjectFileXml, EqualTextsOfTwoLoadsShareOneBuffer)
