@@ -1,5 +1,7 @@
 #include "engine/core/lua/lua_check.h"
 
+#include "engine/core/lua/lua_object_table.h"
+
 lua_Number LuaCheckNumber(lua_State* L, int index)
 {
     lua_Number value = lua_tonumber(L, index);
@@ -43,5 +45,10 @@ cObject* LuaCheckObject(lua_State* L, int index)
     if (type != LUA_TLIGHTUSERDATA && type != LUA_TNIL) {
         luaL_typerror(L, index, "cObject");
     }
-    return static_cast<cObject*>(lua_touserdata(L, index));
+    bool destroyed = false;
+    cObject* object = LuaToObject(L, index, &destroyed);
+    if (destroyed) {
+        luaL_argerror(L, index, kLuaDestroyedObject);
+    }
+    return object;
 }

@@ -19,5 +19,9 @@ int32_t LuaCheckInteger(lua_State* L, int index);
 bool LuaCheckBoolean(lua_State* L, int index);
 // A Lua string only (numbers are not converted), bytes and length, embedded zeros kept.
 const char* LuaCheckString(lua_State* L, int index, int32_t* length);
-// The pointer of a light userdata, or null for nil; the error "cObject" for anything else.
+// The argument error's text for an object that was destroyed (lua_object_table.h).
+inline constexpr const char* kLuaDestroyedObject = "the object was destroyed";
+
+// The pointer of a light userdata, or null for nil; the error "cObject" for anything else, and
+// the error kLuaDestroyedObject for an object that was destroyed.
 cObject* LuaCheckObject(lua_State* L, int index);

@@ -1,5 +1,7 @@
 #include "engine/core/lua/lua_thunk.h"
 
+#include "engine/core/lua/lua_object_table.h"
+
 #include <mutex>
 
 int32_t LuaSignatureIndex(const cValueType* const* signature)
@@ -26,11 +28,30 @@ namespace lua_thunk {
 
 cObject* MethodObject(lua_State* L)
 {
-    void* object = lua_type(L, 1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, 1) : nullptr;
+    bool destroyed = false;
+    cObject* object = LuaToObject(L, 1, &destroyed);
+    if (destroyed) {
+        luaL_argerror(L, 1, kLuaDestroyedObject);
+    }
     if (object == nullptr) {
         luaL_typerror(L, 1, "cObject");
     }
-    return static_cast<cObject*>(object);
+    return object;
+}
+
+cObject* BoundObject(lua_State* L)
+{
+    return LuaLiveObject(L, lua_touserdata(L, lua_upvalueindex(3)));
+}
+
+int PushObject(lua_State* L, cObject* object)
+{
+    if (object == nullptr) {
+        lua_pushnil(L);
+    } else {
+        LuaPushObject(L, object);
+    }
+    return 1;
 }
 
 int WrongObject(lua_State* L, eLuaThunkFamily family)

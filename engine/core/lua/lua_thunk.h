@@ -8,7 +8,7 @@
 // argument 1 for a method thunk (obj:Method(a, b)), which must be a non-null light userdata, and
 // the third upvalue for a bound thunk (null when the closure has fewer). A bad object or
 // argument raises Lua's argument error and calls nothing; so does an object that is not of the
-// native function's class, or no object at all.
+// native function's class, a destroyed object (lua_object_table.h), or no object at all.
 //
 // Called with a null state, a thunk answers its signature's index in the process-wide signature
 // table (stable, -1 once the table's 256 entries are taken).
@@ -17,7 +17,8 @@
 // int32_t, float, bool, cString, float3, float4 and cObject* (cString and the vectors by value or
 // const reference).
 //
-// Declaring a native function for a member function `&cFoo::Method`:
+// Declaring a native function for a member function `&cFoo::Method` (or a function
+// `&Function` whose first parameter is the object, `R Function(cFoo* foo, ...)`):
 //     LuaNative<&cFoo::Method>()        the native function (first upvalue)
 //     kLuaMethodThunk<&cFoo::Method>    its method thunk
 //     kLuaBoundThunk<&cFoo::Method>     its bound thunk
@@ -157,14 +158,10 @@ inline int Push(lua_State* L, const cResult<bool>& result)
     lua_pushboolean(L, result.value);
     return 1;
 }
+int PushObject(lua_State* L, cObject* object);
 inline int Push(lua_State* L, const cResult<cObject*>& result)
 {
-    if (result.value == nullptr) {
-        lua_pushnil(L);
-    } else {
-        lua_pushlightuserdata(L, result.value);
-    }
-    return 1;
+    return PushObject(L, result.value);
 }
 
 template <typename R>
@@ -184,6 +181,8 @@ constexpr const cValueType* kSignature[] = {&kValueTypes[static_cast<int32_t>(kR
                                            &kValueTypes[static_cast<int32_t>(cArg<Args>::kType)]..., nullptr};
 
 cObject* MethodObject(lua_State* L);
+// The third upvalue while its object lives (lua_object_table.h), else null.
+cObject* BoundObject(lua_State* L);
 int WrongObject(lua_State* L, eLuaThunkFamily family);
 
 template <eLuaThunkFamily Family, typename R, typename... Args, size_t... I>
@@ -193,7 +192,7 @@ int Call(lua_State* L, std::index_sequence<I...>)
     constexpr int first = Family == eLuaThunkFamily::Method ? 2 : 1;
     cObject* object = Family == eLuaThunkFamily::Method
                           ? MethodObject(L)
-                          : static_cast<cObject*>(lua_touserdata(L, lua_upvalueindex(3)));
+                          : BoundObject(L);
     std::tuple<typename cArg<Args>::Raw...> raw{cArg<Args>::Check(L, first + static_cast<int>(I))...};
     cResult<R> result;
     if (!native(object, &result, cArg<Args>::Make(std::get<I>(raw))...)) {
@@ -239,6 +238,29 @@ struct cMethodTraits<R (C::*)(Args...)> {
 
 template <typename C, typename R, typename... Args>
 struct cMethodTraits<R (C::*)(Args...) const> : cMethodTraits<R (C::*)(Args...)> {};
+
+template <typename C, typename R, typename... Args>
+struct cMethodTraits<R (*)(C*, Args...)> {
+    using Result = cResultType<R>;
+    template <eLuaThunkFamily Family>
+    static constexpr lua_CFunction kThunk = &Thunk<Family, Result, std::remove_cvref_t<Args>...>;
+
+    template <auto Function>
+    static bool Native(cObject* object, cResult<Result>* result, typename cArgOf<Args>::Param... args)
+    {
+        using Class = std::remove_const_t<C>;
+        if (object == nullptr || !object->IsA(Class::Class())) {
+            return false;
+        }
+        C* self = static_cast<C*>(object);
+        if constexpr (std::is_void_v<R>) {
+            Function(self, args...);
+        } else {
+            result->value = Function(self, args...);
+        }
+        return true;
+    }
+};
 
 }  // namespace lua_thunk
 

@@ -1,5 +1,6 @@
 #include "engine/core/lua/lua_value.h"
 
+#include "engine/core/lua/lua_object_table.h"
 #include "engine/core/lua/lua_vector.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/reflection/variant_stack.h"
@@ -103,16 +104,15 @@ bool ReadString(lua_State* L, int index, void* destination)
 // A weak pointer without target pushes a null light userdata, not nil.
 int PushWeakPointer(lua_State* L, const void* value)
 {
-    lua_pushlightuserdata(L, static_cast<const cWPtr*>(value)->Get());
+    LuaPushObject(L, static_cast<const cWPtr*>(value)->Get());
     return 1;
 }
 
 // Only a light userdata carries an object pointer; a full userdata is a script value (a vector),
-// never an object, so it reads as null like every other value.
+// never an object, so it reads as null like every other value; so does a destroyed object.
 bool ReadWeakPointer(lua_State* L, int index, void* destination)
 {
-    void* target = lua_type(L, index) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, index) : nullptr;
-    *static_cast<cWPtr*>(destination) = static_cast<cObject*>(target);
+    *static_cast<cWPtr*>(destination) = LuaToObject(L, index);
     return true;
 }
 

@@ -1,0 +1,113 @@
+#pragma once
+// cLuaState: one Lua interpreter prepared for engine scripts. It opens the base (with
+// coroutine), math, table and package libraries and no others; `require` finds modules among
+// the preloaded ones, then through the module source hook, then among the script resources;
+// the globals "Log", "LogMethods", "Assert" (which do nothing), "ToString", "GetGlobalObject"
+// and the vector constructors are installed, and every engine object gets its Lua face
+// (lua_object.h).
+//
+// The interpreter's memory comes from pool 3, at most kMemoryLimit bytes per state: a script
+// that asks for more gets Lua's memory error. When the interpreter cannot be created, or its
+// set-up runs out of memory, the state has no interpreter (GetLuaState() is null) and every
+// operation fails.
+//
+// Errors of loads and calls are reported (ReportError): the message is dropped, nothing is
+// printed. Entry points from C++ run under protected calls, so no script (a broken chunk, a
+// metatable on _G, memory exhaustion) can unwind into engine code.
+//
+// Registry slots, by integer key: 1 the cLuaState (light userdata), 2 the class method tables
+// by class index, 3 the vector metatables by width, 4 the report channel (a number).
+//
+// No lock: a state is used by one thread at a time, its owner's.
+
+#include "engine/core/lua/lua_api.h"
+#include "engine/core/object/object.h"
+#include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/function.h"
+#include "engine/core/text/string.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class cStream;
+class cVariantStack;
+class cLuaState;
+
+inline constexpr int kLuaStateKey = 1;
+inline constexpr int kLuaMethodTablesKey = 2;
+inline constexpr int kLuaReportChannelKey = 4;
+
+// A module source: answers true when it handled the path, having pushed the module's loader
+// (or nothing when the module's chunk did not load).
+using LuaModuleSource = bool (*)(cObject* source, cLuaState* state, const cString& path);
+
+class cLuaState : public cObject {
+    BRISOLT_CLASS(cLuaState, cObject);
+
+public:
+    static constexpr std::size_t kMemoryLimit = 64u << 20;
+    static constexpr std::size_t kCollectionReserve = 1u << 20;
+    static constexpr std::size_t kChunkBlockSize = 16384;
+
+    static void DeclareProperties(cClassRecord& record);
+
+    cLuaState();
+    ~cLuaState() override;
+
+    // The state of a Lua interpreter that a cLuaState made (registry key 1), else null.
+    static cLuaState* FromLua(lua_State* L);
+
+    lua_State* GetLuaState() const { return m_lua; }
+    cObject* GetOwner() const { return m_owner.Get(); }
+    int32_t GetReportChannel() const { return m_reportChannel; }
+    // Writes the field and registry key 4.
+    void SetReportChannel(int32_t channel);
+    uint32_t GetAccessMask() const { return m_accessMask; }
+    void SetAccessMask(uint32_t mask) { m_accessMask = mask; }
+    const cString& GetScriptFolder() const { return m_scriptFolder; }
+    void SetScriptFolder(const cString& folder) { m_scriptFolder = folder; }
+    std::size_t GetMemoryUsed() const { return m_memoryUsed; }
+
+    // Loads a chunk from a stream open for reading, 16 KB at a time. With `run` the chunk is
+    // called without arguments; without, its function is left on the Lua stack. False, with
+    // the error reported and nothing pushed, on a stream not open for reading, a load error or
+    // a run error.
+    bool LoadStream(const cString& chunkName, cStream& stream, bool run);
+    // Calls the global function `name` with the values of `a`, then of `b` (either may be
+    // null). With `result`, the call's one result is read into it (lua_value.h). False without
+    // a report when the global is not a function, with a report on an error.
+    bool CallFunction(const char* name, const cVariantStack* a, const cVariantStack* b, cVariantStack* result);
+    // Sets the global `name` to a closure of the bound thunk with the upvalues {native, null,
+    // the owner now (null when none; later owners do not change it), null}.
+    bool RegisterFunction(cFunction::Native native, lua_CFunction thunk, const char* name);
+    // Modules are asked of MaterialModuleSource with this object before the resource manager.
+    void SetModuleSource(cObject* source);
+    // The module source's answer for the path; false when none is set.
+    bool AskModuleSource(const cString& path);
+    const cString& GetScriptExtension() const { return m_scriptExtension; }
+    // Pops the error message; the report channel (registry key 4).
+    int32_t ReportError();
+
+    // Lua C functions of every state.
+    // The message handler of protected calls: walks the call stack up to the local setting
+    // LuaStackTrace levels; the message is returned unchanged.
+    static int MessageHandler(lua_State* L);
+
+private:
+    static void* Allocate(void* state, void* block, std::size_t oldSize, std::size_t newSize);
+    // Runs `body` with `data` as its one argument under a protected call; an error is reported.
+    bool Protected(lua_CFunction body, void* data);
+    // Reports the error on the stack and collects when memory runs short.
+    void Failed();
+
+    lua_State* m_lua = nullptr;
+    int32_t m_reportChannel = 0;
+    uint32_t m_accessMask = 0;
+    cWPtr m_owner;
+    cString m_scriptFolder;
+    cString m_scriptExtension;
+    cWPtr m_moduleSource;
+    LuaModuleSource m_moduleSourceFunction = nullptr;
+    std::size_t m_memoryUsed = 0;
+    std::size_t m_memoryLimit = kMemoryLimit;
+};
