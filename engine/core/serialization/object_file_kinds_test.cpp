@@ -3,6 +3,7 @@
 // the wrong things into them.
 
 #include "engine/core/io/memory_stream.h"
+#include "engine/core/object/base.h"
 #include "engine/core/object/global_object.h"
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/object/object_checksum.h"
@@ -127,8 +128,29 @@ public:
     cObject* anything = nullptr;
 };
 
+// A run-time object made from a cKindsCarBase template: its Base is read ahead of the object.
+class cKindsCar : public cDeed {
+    BRISOLT_CLASS(cKindsCar, cDeed);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cPropertyGPtr>("Base", &cDeed::Base, &cDeed::InitFromBase).Flag(kPropAttrReadAhead);
+        declare.Add<cPropertyFloat>("Speed", &cKindsCar::speed);
+    }
+
+    float speed = 0.0f;
+};
+
+class cKindsCarBase : public cBase {
+    BRISOLT_CLASS(cKindsCarBase, cBase);
+};
+
 }  // namespace
 
+BRISOLT_REGISTER_CLASS(cKindsCar);
+BRISOLT_REGISTER_CLASS(cKindsCarBase);
 BRISOLT_REGISTER_CLASS(cKindsPart);
 BRISOLT_REGISTER_CLASS(cKindsStranger);
 BRISOLT_REGISTER_CLASS(cKindsGraph);
@@ -478,6 +500,49 @@ TEST_F(ObjectFileKinds, HostileReferencesFailTheLoadCleanly)
         EXPECT_EQ(Load(loader, file.Bytes()), nullptr) << c.why;
         EXPECT_TRUE(loader.HasError()) << c.why;
     }
+}
+
+// A cDeed record is made from the template its Base (read ahead) names, then read.
+TEST_F(ObjectFileKinds, DeedIsMadeFromTheBaseReadAhead)
+{
+    auto* base = static_cast<cKindsCarBase*>(cClassRecord::CreateInstance(cKindsCarBase::Class(), 0));
+    base->AddRef();
+    base->SetGlobalID(90);
+    struct Case {
+        uint32_t flags;
+        bool baseKnown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, true, "class table: Base read ahead"},
+        {StreamCompactObjects, true, "without class table: the first property read ahead"},
+        {0, false, "a base that is not found makes no object"},
+    };
+    for (const Case& c : cases) {
+        cDeed* car = base->Instantiate(0);
+        ASSERT_NE(car, nullptr) << c.why;
+        car->AddRef();
+        static_cast<cKindsCar*>(car)->speed = 3.0f;
+        const std::vector<uint8_t> bytes = Save(car, c.flags);
+        car->Release();
+        if (!c.baseKnown) {
+            base->SetGlobalID(91);
+        }
+        cObjectLoader loader;
+        cObject* root = Load(loader, bytes, c.flags & StreamCompactObjects);
+        EXPECT_FALSE(loader.HasError()) << c.why;
+        if (!c.baseKnown) {
+            EXPECT_EQ(root, nullptr) << c.why;
+            base->SetGlobalID(90);
+            continue;
+        }
+        ASSERT_NE(root, nullptr) << c.why;
+        ASSERT_TRUE(root->IsA(cKindsCar::Class())) << c.why;
+        EXPECT_EQ(static_cast<cKindsCar*>(root)->Base(), base) << c.why;
+        EXPECT_EQ(static_cast<cKindsCar*>(root)->speed, 3.0f) << c.why;
+        root->Release();
+    }
+    base->Release();
 }
 
 // A typed weak pointer refuses an object of another class, read before it or after it (fix-up).
