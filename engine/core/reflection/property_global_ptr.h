@@ -50,7 +50,8 @@ public:
     cStringW ToString(const cObject* owner, int32_t index) const override;
     cStringW ToDisplayString(const cObject* owner, int32_t index) const override;
     cObject* GetObject(const cObject* owner, int32_t index) const override;
-    // A pair becomes {object, its id}; an object that is no global object is stored as none.
+    // A pair becomes {object, its id}; an object that is no global object, or not of the
+    // class of a typed member (cFoo*), is stored as none.
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
     // The binary forms (WriteBinary, ReadBinary) on the saver's and loader's streams.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;

@@ -151,6 +151,12 @@ public:
     bool IsSet() const { return m_get != nullptr; }
     bool HasSetter() const { return m_setter != nullptr; }
     const cClassRecord* TargetClass() const { return m_class != nullptr ? m_class() : nullptr; }
+    // Whether a store may take the object: null, or an object of TargetClass.
+    bool Accepts(const cObject* object) const
+    {
+        const cClassRecord* cls = TargetClass();
+        return object == nullptr || cls == nullptr || object->IsA(cls);
+    }
     cObject* Get(const cObject* owner) const { return m_get != nullptr ? m_get(*this, owner) : nullptr; }
     void Set(cObject* owner, cObject* object) const
     {

@@ -74,9 +74,29 @@ public:
     float weight = 0.0f;
 };
 
+// A run-time object made from a cKindsCarBase template: its Base is read ahead of the object.
+class cKindsCar : public cDeed {
+    BRISOLT_CLASS(cKindsCar, cDeed);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cPropertyGPtr>("Base", &cDeed::Base, &cDeed::InitFromBase).Flag(kPropAttrReadAhead);
+        declare.Add<cPropertyFloat>("Speed", &cKindsCar::speed);
+    }
+
+    float speed = 0.0f;
+};
+
+class cKindsCarBase : public cBase {
+    BRISOLT_CLASS(cKindsCarBase, cBase);
+};
+
 // Later (weak, declared first so that its target is written after it), Member (embedded),
 // Owned, Parts (owned array), First and Second (shared), Pool (shared array), Global, Globals;
-// LaterPart (weak, typed through its getter and setter) and Anything (owned, any class).
+// LaterPart (weak, typed through its getter and setter), Anything (owned, any class) and
+// Template (a global reference to a car template).
 class cKindsGraph : public cObject {
     BRISOLT_CLASS(cKindsGraph, cObject);
 
@@ -95,6 +115,7 @@ public:
         declare.Add<cPropertyGPtrArray>("Globals", &cKindsGraph::globals);
         declare.Add<cPropertyWPtr>("LaterPart", &cKindsGraph::LaterPart, &cKindsGraph::SetLaterPart);
         declare.Add<cPropertyMPtr>("Anything", &cKindsGraph::anything);
+        declare.Add<cPropertyGPtr>("Template", &cKindsGraph::carBase);
     }
 
     ~cKindsGraph() override
@@ -126,25 +147,7 @@ public:
     cArray<uint32_t> globals;
     cWPtr laterPart;
     cObject* anything = nullptr;
-};
-
-// A run-time object made from a cKindsCarBase template: its Base is read ahead of the object.
-class cKindsCar : public cDeed {
-    BRISOLT_CLASS(cKindsCar, cDeed);
-
-public:
-    static void DeclareProperties(cClassRecord& record)
-    {
-        cPropertyDeclaration declare(record.Properties());
-        declare.Add<cPropertyGPtr>("Base", &cDeed::Base, &cDeed::InitFromBase).Flag(kPropAttrReadAhead);
-        declare.Add<cPropertyFloat>("Speed", &cKindsCar::speed);
-    }
-
-    float speed = 0.0f;
-};
-
-class cKindsCarBase : public cBase {
-    BRISOLT_CLASS(cKindsCarBase, cBase);
+    cKindsCarBase* carBase = nullptr;
 };
 
 }  // namespace
@@ -540,6 +543,36 @@ TEST_F(ObjectFileKinds, DeedIsMadeFromTheBaseReadAhead)
         ASSERT_TRUE(root->IsA(cKindsCar::Class())) << c.why;
         EXPECT_EQ(static_cast<cKindsCar*>(root)->Base(), base) << c.why;
         EXPECT_EQ(static_cast<cKindsCar*>(root)->speed, 3.0f) << c.why;
+        root->Release();
+    }
+    base->Release();
+}
+
+// An id read into a typed global reference finds only objects of the member's class.
+TEST_F(ObjectFileKinds, GlobalIdOfAnotherClassGivesNone)
+{
+    auto* base = static_cast<cKindsCarBase*>(cClassRecord::CreateInstance(cKindsCarBase::Class(), 0));
+    base->AddRef();
+    base->SetGlobalID(90);
+    struct Case {
+        uint32_t id;
+        const cKindsCarBase* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {90, base, "a template of the member's class"},
+        {77, nullptr, "a global object of another class"},
+        {12345, nullptr, "an id that finds nothing"},
+    };
+    for (const Case& c : cases) {
+        FixtureBytes file;
+        file.String8("GPtr").U16(300).U32(0).String8("cKindsGraph").U16(51).String8("Template").U16(300).U32(0);
+        file.U32(0).U32(0).U16(51).U32(c.id);
+        cObjectLoader loader;
+        cObject* root = Load(loader, file.Bytes());
+        ASSERT_NE(root, nullptr) << c.why;
+        EXPECT_FALSE(loader.HasError()) << c.why;
+        EXPECT_EQ(static_cast<cKindsGraph*>(root)->carBase, c.expected) << c.why;
         root->Release();
     }
     base->Release();
