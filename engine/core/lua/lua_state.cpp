@@ -24,19 +24,37 @@ namespace {
 
 constexpr int kLuaPool = 3;
 
-// pending: bytes already in the block that the next call hands over.
 struct cChunkReader {
     cStream* stream;
     char* block;
-    std::size_t pending;
+    std::size_t pending;    // bytes at the start of the block that the next call hands over
+    bool lineSkipped;       // a '\n' standing for a skipped first line goes first
 };
 
 const char* ReadChunk(lua_State*, void* data, std::size_t* size)
 {
     auto* reader = static_cast<cChunkReader*>(data);
+    if (reader->lineSkipped) {
+        reader->lineSkipped = false;
+        *size = 1;
+        return "\n";
+    }
     *size = reader->pending != 0 ? reader->pending : reader->stream->Read(cLuaState::kChunkBlockSize, reader->block);
     reader->pending = 0;
     return reader->block;
+}
+
+// Reads the chunk's first byte into the block, past a first line starting with '#' when asked.
+void StartChunk(cChunkReader& reader, bool skipCommentLine)
+{
+    reader.pending = reader.stream->Read(1, reader.block);
+    if (skipCommentLine && reader.pending == 1 && reader.block[0] == '#') {
+        char c = 0;
+        while (reader.stream->Read(1, &c) == 1 && c != '\n') {
+        }
+        reader.pending = reader.stream->Read(1, reader.block);
+        reader.lineSkipped = true;
+    }
 }
 
 void OpenLibraries(lua_State* L, cLuaState* state)
@@ -260,25 +278,32 @@ void cLuaState::Failed()
     }
 }
 
+eLuaChunk cLuaState::LoadChunk(lua_State* L, const char* chunkName, cStream& stream, bool skipCommentLine)
+{
+    auto* block = static_cast<char*>(AllocFromSlot(cMemoryManager::GetPool(kLuaPool), kChunkBlockSize));
+    cChunkReader reader{&stream, block, 0, false};
+    if (reader.block == nullptr) {
+        return eLuaChunk::NoMemory;
+    }
+    StartChunk(reader, skipCommentLine);
+    eLuaChunk result = eLuaChunk::Binary;
+    if (reader.pending == 0 || reader.block[0] != LUA_SIGNATURE[0]) {
+        result = lua_load(L, ReadChunk, &reader, chunkName) == 0 ? eLuaChunk::Loaded : eLuaChunk::Failed;
+    }
+    FreeToPool(reader.block);
+    return result;
+}
+
 bool cLuaState::LoadStream(const cString& chunkName, cStream& stream, bool run)
 {
     if (m_lua == nullptr || (stream.GetMode() & StreamRead) == 0) {
         return false;
     }
-    cChunkReader reader{&stream, static_cast<char*>(AllocFromSlot(cMemoryManager::GetPool(kLuaPool), kChunkBlockSize)), 0};
-    if (reader.block == nullptr) {
-        return false;
-    }
-    // Only source text is loaded: a precompiled chunk may carry byte code that Lua does not check.
-    reader.pending = stream.Read(kChunkBlockSize, reader.block);
-    if (reader.pending > 0 && reader.block[0] == LUA_SIGNATURE[0]) {
-        FreeToPool(reader.block);
-        return false;
-    }
-    int status = lua_load(m_lua, ReadChunk, &reader, chunkName.CStr());
-    FreeToPool(reader.block);
-    if (status != 0) {
+    eLuaChunk loaded = LoadChunk(m_lua, chunkName.CStr(), stream, false);
+    if (loaded == eLuaChunk::Failed) {
         Failed();
+    }
+    if (loaded != eLuaChunk::Loaded) {
         return false;
     }
     if (run && lua_pcall(m_lua, 0, 0, 0) != 0) {

@@ -37,6 +37,12 @@ inline constexpr int kLuaStateKey = 1;
 inline constexpr int kLuaMethodTablesKey = 2;
 inline constexpr int kLuaReportChannelKey = 4;
 
+// The message of a refused precompiled chunk.
+inline constexpr const char* kLuaBinaryChunkRefused = "attempt to load a binary chunk";
+
+// What cLuaState::LoadChunk did. Only Failed pushes a message; only Loaded pushes the function.
+enum class eLuaChunk { Loaded, Failed, Binary, NoMemory };
+
 // A module source: answers true when it handled the path, having pushed the module's loader
 // (or nothing when the module's chunk did not load).
 using LuaModuleSource = bool (*)(cObject* source, cLuaState* state, const cString& path);
@@ -73,6 +79,12 @@ public:
     // the error reported and nothing pushed, on a stream not open for reading, a load error or
     // a run error.
     bool LoadStream(const cString& chunkName, cStream& stream, bool run);
+    // Loads a chunk of source text from the stream, 16 KB at a time, without running it. A
+    // chunk that starts with the precompiled-chunk signature is refused (Binary): Lua 5.1 does
+    // not check byte code, so crafted byte code could corrupt memory. With `skipCommentLine` a
+    // first line starting with '#' is skipped, line numbers kept, as Lua does for script files.
+    // Raises no Lua error.
+    static eLuaChunk LoadChunk(lua_State* L, const char* chunkName, cStream& stream, bool skipCommentLine);
     // Calls the global function `name` with the values of `a`, then of `b` (either may be
     // null). With `result`, the call's one result is read into it (lua_value.h). False without
     // a report when the global is not a function, with a report on an error.
