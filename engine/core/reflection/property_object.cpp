@@ -30,6 +30,11 @@ bool cPropertyMObj::Read(cObject* owner, cObjectLoader& loader) const
     return loader.ReadOwnedObject(*this, owner);
 }
 
+bool cPropertyMObj::ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const
+{
+    return loader.ReadOwnedElement(*this, owner, element);
+}
+
 void cPropertyMObj::Copy(const cObject* source, cObject*, cObjectCopy& context, int) const
 {
     context.FixUp(m_location.Get(source));

@@ -23,9 +23,10 @@ public:
 
     // The member's address.
     cObject* GetObject(const cObject* owner, int32_t index) const override;
-    // An owned reference; a load reads the record into the member.
+    // An owned reference (binary record or XML element); a load reads it into the member.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
+    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override;
     // The destination's member (entered as the copy of the source's member) gets its values.
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
 

@@ -83,6 +83,11 @@ bool cPropertyMPtr::Read(cObject* owner, cObjectLoader& loader) const
     return loader.ReadOwnedObject(*this, owner);
 }
 
+bool cPropertyMPtr::ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const
+{
+    return loader.ReadOwnedElement(*this, owner, element);
+}
+
 void cPropertyMPtr::Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const
 {
     CopyMember(source, destination, context);
@@ -123,6 +128,11 @@ bool cPropertySPtr::Read(cObject* owner, cObjectLoader& loader) const
     return loader.ReadSharedObject(*this, owner);
 }
 
+bool cPropertySPtr::ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const
+{
+    return loader.ReadSharedElement(*this, owner, element);
+}
+
 void cPropertySPtr::Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const
 {
     CopyMember(source, destination, context);
@@ -146,6 +156,11 @@ bool cPropertyWPtr::Write(const cObject* owner, cObjectSaver& saver) const
 bool cPropertyWPtr::Read(cObject* owner, cObjectLoader& loader) const
 {
     return loader.ReadObjectReference(*this, owner);
+}
+
+bool cPropertyWPtr::ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const
+{
+    return loader.ReadReferenceElement(*this, owner, element);
 }
 
 void cPropertyWPtr::Copy(const cObject* source, cObject* destination, cObjectCopy& context, int) const

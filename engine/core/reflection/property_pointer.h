@@ -13,8 +13,9 @@
 // - Weak (flags 0x84): no reference; the pointer reads null once its target is destroyed.
 //
 // Stored forms (object_loader.h): owned and shared references (a tag, a number or a nested
-// record), and a weak one (a tag and a number). A file's object that is not of the pointer's
-// class (TargetClass) fails the load.
+// record), and a weak one (a tag and a number); in XML the loader's owned, shared and reference
+// element readers. A file's object that is not of the pointer's class (TargetClass) fails the
+// load.
 //
 // Deep copy: an owned or shared pointer takes the copy the context made of its object, and the
 // copy gets the object's values; with attribute 29 the destination keeps its own object (the copy
@@ -65,6 +66,7 @@ public:
     // An owned reference.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
+    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
     // The object's usage with kMemoryUsageOwned.
     uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
@@ -89,6 +91,7 @@ public:
     // A shared reference.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
+    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
     // The object's usage with kMemoryUsageSharedObjects, and with attribute 30 also
     // kMemoryUsageShared.
@@ -110,6 +113,7 @@ public:
     // A weak reference; one to an object read later is set when that object is read.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
+    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
 };
 

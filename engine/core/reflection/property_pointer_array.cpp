@@ -190,6 +190,12 @@ bool cPropertyObjectArray<Array>::Read(cObject* owner, cObjectLoader& loader) co
 }
 
 template <typename Array>
+bool cPropertyObjectArray<Array>::ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const
+{
+    return kOwned ? loader.ReadOwnedElement(*this, owner, element) : loader.ReadSharedElement(*this, owner, element);
+}
+
+template <typename Array>
 void cPropertyObjectArray<Array>::PrepareRead(cObject* owner, uint32_t count, cStream& stream) const
 {
     if (kOwned && HasAttribute(kPropAttrKeepArrayCount)) {

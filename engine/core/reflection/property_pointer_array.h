@@ -12,7 +12,7 @@
 // Indices outside the array change nothing and read null; inserting at -1 or outside appends.
 //
 // Stored forms (object_loader.h): the element count as a 32-bit word, then one owned (or
-// shared) reference per element. Reading an owned array with attribute 20 matches the records to
+// shared) reference per element; in XML the loader's owned (or shared) element reader. Reading an owned array with attribute 20 matches the records to
 // the elements it holds (which lose their read-from-file mark first); otherwise the array is
 // cleared and the elements appended. A file's object that is not of the element class
 // (TargetClass, from a typed array member) fails the load.
@@ -78,6 +78,7 @@ public:
     void InsertObjectAt(cObject* owner, int32_t index, cObject* object) const override;
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
     bool Read(cObject* owner, cObjectLoader& loader) const override;
+    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override;
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
     // The element class of a typed array member; null with an accessor (any object).
     const cClassRecord* TargetClass() const override { return m_class != nullptr ? m_class() : nullptr; }

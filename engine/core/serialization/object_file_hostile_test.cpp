@@ -14,12 +14,12 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
 };
 
-// Property types Float (300), TestMPtr (302), TestSPtr (303); cFileTestPart (50) with Weight;
+// Property types Float (300), MPtr (302), SPtr (303); cFileTestPart (50) with Weight;
 // cFileTestAssembly (51) with Main, First.
 FixtureBytes Table()
 {
     FixtureBytes file;
-    file.String8("Float").U16(300).String8("TestMPtr").U16(302).String8("TestSPtr").U16(303).U32(0);
+    file.String8("Float").U16(300).String8("MPtr").U16(302).String8("SPtr").U16(303).U32(0);
     file.String8("cFileTestPart").U16(50).String8("Weight").U16(300).U32(0);
     file.String8("cFileTestAssembly").U16(51).String8("Main").U16(302).String8("First").U16(303).U32(0);
     return file.U32(0);
@@ -33,7 +33,7 @@ TEST_F(ObjectFileHostile, CorruptFilesFailWithoutAnObject)
     };
     // Complete but for its depth: one record more than the loader follows.
     FixtureBytes deep;
-    deep.String8("TestMPtr").U16(302).U32(0).String8("cFileTestAssembly").U16(51).String8("Inner").U16(302).U32(0);
+    deep.String8("MPtr").U16(302).U32(0).String8("cFileTestAssembly").U16(51).String8("Inner").U16(302).U32(0);
     deep.U32(0).U32(0).U16(51);
     for (int i = 0; i <= cObjectLoader::kMaxNesting; ++i) {
         deep.U8(2).U32(0).U16(51);

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -298,6 +299,74 @@ TEST_F(ObjectFileKinds, GraphOfEveryKindLoadsBackEqual)
         EXPECT_EQ(graph->globals[0], 78u) << c.why;
         root->Release();
     }
+}
+
+// The object kinds in the XML form: the member read in place, owned and shared objects inside
+// their elements, "r" references in arrays, a shared number, a weak reference to an object read
+// later. The graph built the same way in memory has the same checksum.
+TEST_F(ObjectFileKinds, XmlGraphOfTheObjectKindsLoads)
+{
+    const std::string file = R"(<file><desc>
+      <properties><Float v="1"/><String v="2"/><MObj v="3"/><MPtr v="4"/><MPtrArray v="5"/><SPtr v="6"/>
+        <SPtrArray v="7"/><WPtr v="8"/><GPtr v="9"/></properties>
+      <classes>
+        <cKindsPart><Weight v="1"/><Name v="2"/><Code v="2"/></cKindsPart>
+        <cKindsGraph><Later v="8"/><Member v="3"/><Owned v="4"/><Parts v="5"/><First v="6"/><Second v="6"/>
+          <Pool v="7"/><Global v="9"/></cKindsGraph>
+      </classes></desc>
+      <cKindsGraph>
+        <Later v="4"/>
+        <Member><cKindsPart><Weight v="1"/></cKindsPart></Member>
+        <Owned><cKindsPart><Weight v="2"/><Name v="wheel"/><Code v="wheel"/></cKindsPart></Owned>
+        <Parts v="3">
+          <cKindsPart><Weight v="3"/><Name v="wheel"/><Code v="wheel"/></cKindsPart>
+          <cKindsPart v="4"><Weight v="4"/><Name v="door"/><Code v="door"/></cKindsPart>
+          <r v="0"/>
+        </Parts>
+        <First><cKindsPart v="5"><Weight v="5"/><Name v="shared"/><Code v="shared"/></cKindsPart></First>
+        <Second v="5"/>
+        <Pool v="2"><r v="5"/><cKindsPart><Weight v="6"/><Name v="spare"/><Code v="spare"/></cKindsPart></Pool>
+        <Global v="77"/>
+      </cKindsGraph></file>)";
+    cKindsGraph* expected = Make<cKindsGraph>();
+    expected->AddRef();
+    expected->member.weight = 1.0f;
+    expected->Record("Owned").SetObject(expected, -1, MakePart(2.0f, "wheel"));
+    expected->Record("Parts").InsertObjectAt(expected, -1, MakePart(3.0f, "wheel"));
+    expected->Record("Parts").InsertObjectAt(expected, -1, MakePart(4.0f, "door"));
+    expected->Record("Parts").InsertObjectAt(expected, -1, nullptr);
+    cKindsPart* shared = MakePart(5.0f, "shared");
+    expected->Record("First").SetObject(expected, -1, shared);
+    expected->Record("Second").SetObject(expected, -1, shared);
+    expected->Record("Pool").InsertObjectAt(expected, -1, shared);
+    expected->Record("Pool").InsertObjectAt(expected, -1, MakePart(6.0f, "spare"));
+    expected->later.Assign(expected->parts[1]);
+    expected->Record("Global").SetObject(expected, -1, &track);
+
+    cFixMemoryStream stream(file.data(), file.size());
+    ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+    cObjectLoader loader;
+    cObject* root = loader.LoadFromStream(0, stream, nullptr);
+    ASSERT_NE(root, nullptr) << loader.ErrorText().CStr();
+    root->AddRef();
+    EXPECT_FALSE(loader.HasError());
+    ASSERT_TRUE(root->IsA(cKindsGraph::Class()));
+    auto* graph = static_cast<cKindsGraph*>(root);
+    EXPECT_EQ(ComputeObjectChecksum(graph), ComputeObjectChecksum(expected));
+    EXPECT_EQ(graph->member.weight, 1.0f) << "embedded member read in place";
+    ASSERT_NE(graph->owned, nullptr);
+    EXPECT_EQ(graph->owned->RefCount(), -1) << "owned by its member";
+    ASSERT_EQ(graph->parts.Count(), 3);
+    EXPECT_EQ(graph->parts[2], nullptr) << "r 0 appends none";
+    EXPECT_EQ(graph->later.Get(), graph->parts[1]) << "weak reference to an object read later";
+    ASSERT_NE(graph->first, nullptr);
+    EXPECT_EQ(graph->second, graph->first);
+    ASSERT_EQ(graph->pool.Count(), 2);
+    EXPECT_EQ(graph->pool[0], graph->first);
+    EXPECT_EQ(graph->first->RefCount(), 3);
+    EXPECT_EQ(graph->global, &track);
+    root->Release();
+    expected->Release();
 }
 
 // Reference encodings as the layout gives them: Owned tag 2 and a record; First tag 2 and

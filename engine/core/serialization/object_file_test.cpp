@@ -6,15 +6,13 @@
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_int.h"
+#include "engine/core/reflection/property_pointer.h"
 #include "tests/support/fixture_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyTestMPtr);
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyTestSPtr);
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyTestWPtr);
 BRISOLT_REGISTER_CLASS(cFileTestPart);
 BRISOLT_REGISTER_CLASS(cFileTestAssembly);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cFileTestAbstractPart);
@@ -36,12 +34,12 @@ void cFileTestAssembly::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyFloat>("Weight", &cFileTestAssembly::scale);
-    declare.Add<cPropertyTestMPtr>("Main", &cFileTestAssembly::main);
-    declare.Add<cPropertyTestSPtr>("First", &cFileTestAssembly::first);
-    declare.Add<cPropertyTestSPtr>("Second", &cFileTestAssembly::second);
-    declare.Add<cPropertyTestWPtr>("Link", &cFileTestAssembly::link);
+    declare.Add<cPropertyMPtr>("Main", &cFileTestAssembly::main);
+    declare.Add<cPropertySPtr>("First", &cFileTestAssembly::first);
+    declare.Add<cPropertySPtr>("Second", &cFileTestAssembly::second);
+    declare.Add<cPropertyWPtr>("Link", &cFileTestAssembly::link);
     declare.Add<cPropertyClass>("Kind", &cFileTestAssembly::kind);
-    declare.Add<cPropertyTestMPtr>("Inner", &cFileTestAssembly::inner);
+    declare.Add<cPropertyMPtr>("Inner", &cFileTestAssembly::inner);
 }
 
 cFileTestAssembly::~cFileTestAssembly()
@@ -290,7 +288,7 @@ TEST_F(ObjectFile, UnknownOrAbstractClassesAreReadPast)
     };
     for (const Case& c : cases) {
         FixtureBytes file;
-        file.String8("Float").U16(300).String8("TestMPtr").U16(302).U32(0);
+        file.String8("Float").U16(300).String8("MPtr").U16(302).U32(0);
         file.String8(c.className).U16(50).String8("Weight").U16(300).U32(0);
         file.String8("cFileTestAssembly").U16(51).String8("Main").U16(302).String8("Weight").U16(300).U32(0);
         file.U32(0);
@@ -328,7 +326,7 @@ TEST_F(ObjectFile, WeakReferencesResolveForwardOrBecomeNone)
     };
     for (const Case& c : cases) {
         FixtureBytes file;
-        file.String8("Float").U16(300).String8("TestMPtr").U16(302).String8("TestWPtr").U16(303).U32(0);
+        file.String8("Float").U16(300).String8("MPtr").U16(302).String8("WPtr").U16(303).U32(0);
         file.String8("cFileTestPart").U16(50).String8("Weight").U16(300).U32(0);
         file.String8("cFileTestAssembly").U16(51).String8("Link").U16(303).String8("Main").U16(302).U32(0);
         file.U32(0);

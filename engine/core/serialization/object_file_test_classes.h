@@ -1,58 +1,14 @@
 #pragma once
 // Classes and helpers shared by the object file tests.
-//
-// The object-reference test kinds are the pointer kinds with their stored forms written and
-// read through the saver's and loader's reference encodings and their XML elements read by
-// the loader's element readers, as the object kinds do.
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object/weak_ptr.h"
-#include "engine/core/reflection/property_pointer.h"
 #include "engine/core/serialization/object_loader.h"
 #include "engine/core/serialization/object_saver.h"
 
 #include <cstdint>
 #include <vector>
-
-class cPropertyTestMPtr : public cPropertyMPtr {
-    BRISOLT_CLASS(cPropertyTestMPtr, cProperty);
-
-public:
-    using cPropertyMPtr::cPropertyMPtr;
-    bool Write(const cObject* owner, cObjectSaver& saver) const override { return saver.WriteOwnedObject(GetObject(owner, -1)); }
-    bool Read(cObject* owner, cObjectLoader& loader) const override { return loader.ReadOwnedObject(*this, owner); }
-    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override
-    {
-        return loader.ReadOwnedElement(*this, owner, element);
-    }
-};
-
-class cPropertyTestSPtr : public cPropertySPtr {
-    BRISOLT_CLASS(cPropertyTestSPtr, cProperty);
-
-public:
-    using cPropertySPtr::cPropertySPtr;
-    bool Write(const cObject* owner, cObjectSaver& saver) const override { return saver.WriteSharedObject(GetObject(owner, -1)); }
-    bool Read(cObject* owner, cObjectLoader& loader) const override { return loader.ReadSharedObject(*this, owner); }
-    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override
-    {
-        return loader.ReadSharedElement(*this, owner, element);
-    }
-};
-
-class cPropertyTestWPtr : public cPropertyWPtr {
-    BRISOLT_CLASS(cPropertyTestWPtr, cProperty);
-
-public:
-    using cPropertyWPtr::cPropertyWPtr;
-    bool Write(const cObject* owner, cObjectSaver& saver) const override { return saver.WriteObjectReference(GetObject(owner, -1)); }
-    bool Read(cObject* owner, cObjectLoader& loader) const override { return loader.ReadObjectReference(*this, owner); }
-    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override
-    {
-        return loader.ReadReferenceElement(*this, owner, element);
-    }
-};
 
 // Properties Weight (Float), Count (Int), Position (Float3).
 class cFileTestPart : public cObject {

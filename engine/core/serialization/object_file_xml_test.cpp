@@ -20,29 +20,6 @@
 
 #include <string>
 
-// The object-array kinds with their XML elements read by the loader's element readers.
-class cPropertyTestMPtrArray : public cPropertyMPtrArray {
-    BRISOLT_CLASS(cPropertyTestMPtrArray, cProperty);
-
-public:
-    using cPropertyMPtrArray::cPropertyMPtrArray;
-    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override
-    {
-        return loader.ReadOwnedElement(*this, owner, element);
-    }
-};
-
-class cPropertyTestSPtrArray : public cPropertySPtrArray {
-    BRISOLT_CLASS(cPropertyTestSPtrArray, cProperty);
-
-public:
-    using cPropertySPtrArray::cPropertySPtrArray;
-    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override
-    {
-        return loader.ReadSharedElement(*this, owner, element);
-    }
-};
-
 // Points (Float3Array), Bounds (AABox), Transform (Mat4x3), Parts (owned parts), Shared
 // (shared parts), Label (String).
 class cXmlTestShape : public cObject {
@@ -71,8 +48,6 @@ public:
 };
 
 BRISOLT_REGISTER_CLASS(cXmlTestAhead);
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyTestMPtrArray);
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyTestSPtrArray);
 BRISOLT_REGISTER_CLASS(cXmlTestShape);
 
 void cXmlTestShape::DeclareProperties(cClassRecord& record)
@@ -81,8 +56,8 @@ void cXmlTestShape::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat3Array>("Points", &cXmlTestShape::points);
     declare.Add<cPropertyAABox>("Bounds", &cXmlTestShape::bounds);
     declare.Add<cPropertyMat4x3>("Transform", &cXmlTestShape::transform);
-    declare.Add<cPropertyTestMPtrArray>("Parts", &cXmlTestShape::parts);
-    declare.Add<cPropertyTestSPtrArray>("Shared", &cXmlTestShape::shared);
+    declare.Add<cPropertyMPtrArray>("Parts", &cXmlTestShape::parts);
+    declare.Add<cPropertySPtrArray>("Shared", &cXmlTestShape::shared);
     declare.Add<cPropertyString>("Label", &cXmlTestShape::label);
 }
 
@@ -100,9 +75,9 @@ namespace {
 const char* const kDesc = R"(
   <desc>
     <properties>
-      <Float v="10"/><Int v="11"/><Float3 v="12"/><TestMPtr v="13"/><TestSPtr v="14"/>
-      <TestWPtr v="15"/><Class v="16"/><Float3Array v="17"/><AABox v="18"/><Mat4x3 v="19"/>
-      <TestMPtrArray v="20"/><TestSPtrArray v="21"/><String v="22"/>
+      <Float v="10"/><Int v="11"/><Float3 v="12"/><MPtr v="13"/><SPtr v="14"/>
+      <WPtr v="15"/><Class v="16"/><Float3Array v="17"/><AABox v="18"/><Mat4x3 v="19"/>
+      <MPtrArray v="20"/><SPtrArray v="21"/><String v="22"/>
     </properties>
     <classes>
       <cFileTestPart v="100"><Weight v="10"/><Count v="11"/><Position v="12"/></cFileTestPart>
