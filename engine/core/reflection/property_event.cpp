@@ -19,7 +19,17 @@ bool cPropertyEvent::Write(const cObject* owner, cObjectSaver& saver) const
 
 bool cPropertyEvent::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return ReadBinary(owner, loader.Stream());
+    Notify(owner, kPropertyEventReading);
+    return loader.ReadOwnedObject(*this, owner);
+}
+
+bool cPropertyEvent::ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const
+{
+    // The loader refuses an element whose owner is gone.
+    if (owner != nullptr) {
+        Notify(owner, kPropertyEventReading);
+    }
+    return loader.ReadOwnedElement(*this, owner, element);
 }
 
 void cPropertyEvent::Copy(const cObject*, cObject* destination, cObjectCopy&, int) const
@@ -32,13 +42,6 @@ bool cPropertyEvent::WriteBinary(const cObject* owner, cStream& stream) const
     const bool written = stream.WriteByte(kNoObject);
     Notify(owner, kPropertyEventWritten);
     return written;
-}
-
-bool cPropertyEvent::ReadBinary(cObject* owner, cStream& stream) const
-{
-    Notify(owner, kPropertyEventReading);
-    uint8_t tag = 0;
-    return stream.ReadU8(tag) && tag == kNoObject;
 }
 
 // Saving reaches the owner as a const object; the event function may change it all the same.

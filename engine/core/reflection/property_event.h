@@ -4,8 +4,10 @@
 // kPropertyEventReading before the property is read, kPropertyEventWritten after it is written
 // and kPropertyEventCopied on the destination of a copy.
 //
-// Flag 0x4 and flag attributes 18, 20 and 29. The stored form is an empty object reference:
-// the single byte 0.
+// Flag 0x4 and flag attributes 18, 20 and 29. The stored form is an empty owned reference: the
+// byte 0 (binary) or the property element with v="0" (XML). Reading takes any owned reference
+// through the object loader; with attribute 20 and no object of its own, a record it finds is
+// read past and nothing is stored.
 //
 // Declared one line each: declare.Add<cPropertyEvent>("Event", &cFoo::OnPropertyEvent).
 
@@ -36,19 +38,17 @@ public:
         Attributes().Set(kPropAttrCopyIntoExisting);
     }
 
-    // WriteBinary and ReadBinary on the saver's and loader's streams.
+    // WriteBinary on the saver's stream.
     bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    // Call the event function with kPropertyEventReading, then read one owned reference.
     bool Read(cObject* owner, cObjectLoader& loader) const override;
+    bool ReadElement(cObject* owner, cObjectLoader& loader, const cString& element) const override;
     // Calls the destination's event function with kPropertyEventCopied.
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
 
     // Writes the empty reference, then calls the event function with kPropertyEventWritten;
     // the stream's result.
     bool WriteBinary(const cObject* owner, cStream& stream) const;
-    // Calls the event function with kPropertyEventReading, then reads the reference: the empty
-    // one stores nothing; any other tag begins an object record, which only the object loader
-    // can read (false).
-    bool ReadBinary(cObject* owner, cStream& stream) const;
 
 private:
     using Event = void (cObject::*)(int32_t code);
