@@ -1,5 +1,7 @@
 #include "engine/core/reflection/property_float.h"
 
+#include "engine/core/reflection/property_same_kind.h"
+
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyFloat);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyFloat2);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyFloat3);
@@ -33,11 +35,9 @@ template <typename Value, uint32_t Flags>
 void cPropertyFloatVector<Value, Flags>::CopyFrom(cObject* destination, const cObject* source,
                                                   const cProperty& sourceProperty) const
 {
-    if (sourceProperty.GetClass() != this->GetClass()) {
-        return;
+    if (const auto* record = SameKindRecord<cPropertyFloatVector>(*this, sourceProperty)) {
+        this->Location().Set(destination, record->Location().Get(source));
     }
-    const auto& sourceLocation = static_cast<const cPropertyFloatVector&>(sourceProperty).Location();
-    this->Location().Set(destination, sourceLocation.Get(source));
 }
 
 template class cPropertyFloatVector<float, kPropertyNumeric | kPropertyDefault>;

@@ -6,7 +6,8 @@
 // Parsing reads kComponents floats, skipping one separator character after each, missing ones
 // 0; each is wrapped (65) or clamped (64), then multiplied by the scale. Display text is fixed
 // point with the display precision (66, default 2), trailing zeros removed. CopyFrom takes the
-// value from another record of the same kind, wherever that one locates it.
+// value from another record of the same kind, wherever that one locates it (an inherited record
+// holds none).
 //
 // Declared one line each: declare.Add<cPropertyFloat3>("Position", &cFoo::m_position).
 

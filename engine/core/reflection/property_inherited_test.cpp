@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/core/reflection/property_string.h"
 #include "engine/core/reflection/property_test_kind.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ public:
     float speed = 0.0f;
     uint32_t id = 0;
     std::vector<cObject*> parts;
+    cString name;
 };
 
 // An object array that keeps what it is given, nulls included, and gives its elements out.
@@ -50,9 +52,9 @@ std::string Narrow(const cStringW& text)
 }
 
 // cObject
-// +- cVehicle        declares Speed (a float), Parts and Id (a U32)
+// +- cVehicle        declares Speed (a float), Parts, Id (a U32) and Name (a string)
 //    +- cCar         declares nothing
-//       +- cRacer    re-declares Speed with a clamp range, Parts ignoring null inserts, and Id
+//       +- cRacer    re-declares Speed with a clamp range, Parts ignoring null inserts, Id and Name
 class PropertyInheritedTest : public testing::Test {
 protected:
     PropertyInheritedTest()
@@ -62,12 +64,14 @@ protected:
         speed = declareVehicle.Add<cPropertyFloat>("Speed", &cVehicle::speed).Scale(0.5f).Property();
         parts = declareVehicle.Add<cPartsKind>("Parts").Property();
         id = declareVehicle.Add<cPropertyU32>("Id", &cVehicle::id).Property();
+        name = declareVehicle.Add<cPropertyString>("Name", &cVehicle::name).Property();
 
         racer = Make("cRacer", Make("cCar", vehicle));
         cPropertyDeclaration declareRacer(racer->Properties());
         inheritedSpeed = declareRacer.Add<cPropertyInherited>("Speed", racer).Range(0, 10).Property();
         inheritedParts = declareRacer.Add<cPropertyInherited>("Parts", racer).Flag(kPropAttrIgnoreNullInsert).Property();
         inheritedId = declareRacer.Add<cPropertyInherited>("Id", racer).Property();
+        inheritedName = declareRacer.Add<cPropertyInherited>("Name", racer).Property();
     }
     ~PropertyInheritedTest() override
     {
@@ -91,6 +95,8 @@ protected:
     cProperty* inheritedParts = nullptr;
     cProperty* id = nullptr;
     cProperty* inheritedId = nullptr;
+    cProperty* name = nullptr;
+    cProperty* inheritedName = nullptr;
 };
 
 struct cNoObjects : cChecksummer {
@@ -115,7 +121,7 @@ TEST_F(PropertyInheritedTest, TakesTheAncestorsKindFlagsAndAttributesAndAddsItsO
         << "the ancestor's attribute objects are shared";
     EXPECT_NE(inherited.Attributes().Find(kPropAttrClampRange), nullptr);
     EXPECT_EQ(speed->Attributes().Find(kPropAttrClampRange), nullptr) << "its own attributes stay its own";
-    EXPECT_EQ(racer->Properties().Declared().Count(), 3);
+    EXPECT_EQ(racer->Properties().Declared().Count(), 4);
 }
 
 TEST_F(PropertyInheritedTest, ValueOperationsRunAsTheAncestorsRecord)
@@ -136,27 +142,40 @@ TEST_F(PropertyInheritedTest, ValueOperationsRunAsTheAncestorsRecord)
     EXPECT_EQ(inheritedSpeed->GetMemoryUsage(&owner, nullptr, 0), 0u);
 }
 
+// Integer, float and string kinds alike.
 TEST_F(PropertyInheritedTest, CopyFromTakesTheValueOnlyFromARecordOfTheKindItself)
 {
     ASSERT_EQ(inheritedId->GetClass(), cPropertyU32::Class());
+    ASSERT_EQ(inheritedName->GetClass(), cPropertyString::Class());
     struct Case {
         const cProperty* destination;
         const cProperty* source;
-        uint32_t copied;
+        bool copied;
         const char* why;
     };
     const Case cases[] = {
-        {id, id, 7, "the kind's own record"},
-        {inheritedId, id, 7, "forwarded to the ancestor, from the kind's own record"},
-        {id, inheritedId, 0, "an inherited source reports the kind's class but holds no location"},
-        {inheritedId, inheritedId, 0, "forwarded, with an inherited source"},
+        {id, id, true, "the kind's own record"},
+        {inheritedId, id, true, "forwarded to the ancestor, from the kind's own record"},
+        {id, inheritedId, false, "an inherited source reports the kind's class but holds no location"},
+        {inheritedId, inheritedId, false, "forwarded, with an inherited source"},
+        {speed, speed, true, "float: the kind's own record"},
+        {speed, inheritedSpeed, false, "float: an inherited source"},
+        {inheritedSpeed, inheritedSpeed, false, "float: forwarded, with an inherited source"},
+        {name, name, true, "string: the kind's own record"},
+        {name, inheritedName, false, "string: an inherited source"},
+        {inheritedName, inheritedName, false, "string: forwarded, with an inherited source"},
     };
     for (const Case& c : cases) {
         cVehicle source;
         source.id = 7;
+        source.speed = 3.0f;
+        source.name = cString("hub");
         cVehicle destination;
+        const cVehicle untouched;
         c.destination->CopyFrom(&destination, &source, *c.source);
-        EXPECT_EQ(destination.id, c.copied) << c.why;
+        const cVehicle& expected = c.copied ? source : untouched;
+        EXPECT_EQ(Narrow(c.destination->ToString(&destination, -1)), Narrow(c.destination->ToString(&expected, -1)))
+            << c.why;
     }
 }
 

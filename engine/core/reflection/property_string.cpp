@@ -2,6 +2,7 @@
 
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property_same_kind.h"
 #include "engine/core/reflection/shared_string_table.h"
 #include "engine/core/serialization/object_loader.h"
 #include "engine/core/serialization/object_saver.h"
@@ -163,10 +164,9 @@ bool cPropertyString::ReadBinary(cObject* owner, cStream& stream, cSharedStringT
 
 void cPropertyString::CopyFrom(cObject* destination, const cObject* source, const cProperty& sourceProperty) const
 {
-    if (sourceProperty.GetClass() != GetClass()) {
-        return;
+    if (const auto* record = SameKindRecord<cPropertyString>(*this, sourceProperty)) {
+        Location().Set(destination, record->Location().Get(source));
     }
-    Location().Set(destination, static_cast<const cPropertyString&>(sourceProperty).Location().Get(source));
 }
 
 void cPropertyString::InternText(cSharedStringTable& table, cObject* owner, int32_t) const
