@@ -2,6 +2,8 @@
 
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/text/string.h"
 
 #include <cstring>
@@ -9,9 +11,20 @@
 BRISOLT_REGISTER_CLASS(cDeed);
 BRISOLT_REGISTER_CLASS(cBase);
 
-// cDeed's Base property (a global-object reference, attributes 3 and 23, read through Base,
-// written through InitFromBase) is declared with the property kinds; so are cBase's inheriting
-// Name and GlobalID (attribute 6).
+namespace {
+
+// Flag attribute of identifying properties (Name, Base, GlobalID); tools read it.
+constexpr int32_t kPropAttrIdentifying = 3;
+
+}  // namespace
+
+void cDeed::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyGPtr>("Base", &cDeed::Base, &cDeed::InitFromBase)
+        .Flag(kPropAttrIdentifying)
+        .Flag(kPropAttrReadAhead);
+}
 
 cBase* cDeed::Base() const
 {

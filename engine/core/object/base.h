@@ -17,6 +17,10 @@ class cDeed : public cObject {
     BRISOLT_CLASS(cDeed, cObject);
 
 public:
+    // Base: a global reference read through Base and written through InitFromBase, read ahead
+    // of the object (the loader makes the object from the template it names).
+    static void DeclareProperties(cClassRecord& record);
+
     // The template the object was made from; null before InitFromBase or once it is destroyed.
     cBase* Base() const;
 

@@ -108,6 +108,25 @@ TEST_F(Templates, InstantiateMakesTheCompanionInitialisedFromTheTemplate)
     deed->Destroy();
 }
 
+// The loader reads Base ahead of a run-time object and makes the object from the template it
+// names; setting it through the record is InitFromBase.
+TEST_F(Templates, BaseIsAReadAheadGlobalReferenceThatInitialisesFromTheTemplate)
+{
+    const cProperty* record = cTree::Class()->Properties().FindProperty("Base");
+    ASSERT_NE(record, nullptr) << "inherited from cDeed";
+    EXPECT_EQ(record->GetClass(), cClassRegistry::Global().FindClass("cPropertyGPtr"));
+    EXPECT_TRUE(record->HasAttribute(kPropAttrReadAhead));
+    EXPECT_TRUE(record->HasAttribute(3)) << "identifying";
+    cBase* base = MakeTemplate(cTreeBase::Class(), 0);
+    auto* tree = static_cast<cDeed*>(cClassRecord::CreateInstance(cTree::Class(), 0));
+    record->SetObject(tree, -1, base);
+    EXPECT_EQ(tree->Base(), base);
+    EXPECT_EQ(record->GetObject(tree, -1), base);
+    EXPECT_TRUE(tree->HasFlags(kObjectMarked)) << "through InitFromBase";
+    tree->Destroy();
+    base->Destroy();
+}
+
 TEST_F(Templates, InstantiateWithoutARunTimeCompanionGivesNull)
 {
     for (const cClassRecord* record : {cBushBase::Class(), cRockBase::Class()}) {

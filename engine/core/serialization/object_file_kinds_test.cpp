@@ -75,7 +75,8 @@ public:
     float weight = 0.0f;
 };
 
-// A run-time object made from a cKindsCarBase template: its Base is read ahead of the object.
+// A run-time object made from a cKindsCarBase template: the Base it inherits from cDeed is read
+// ahead of the object.
 class cKindsCar : public cDeed {
     BRISOLT_CLASS(cKindsCar, cDeed);
 
@@ -83,7 +84,6 @@ public:
     static void DeclareProperties(cClassRecord& record)
     {
         cPropertyDeclaration declare(record.Properties());
-        declare.Add<cPropertyGPtr>("Base", &cDeed::Base, &cDeed::InitFromBase).Flag(kPropAttrReadAhead);
         declare.Add<cPropertyFloat>("Speed", &cKindsCar::speed);
     }
 
