@@ -6,6 +6,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +27,6 @@ public:
     aabox bounds{{-1, -2, -3}, {1, 2, 3}};
     mat4x3 transform = kMat4x3Identity;
     int32_t setterCalls = 0;
-};
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
-
-template <typename Kind>
-std::vector<uint8_t> Written(const Kind& property, const cObject& owner)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    EXPECT_TRUE(property.WriteBinary(&owner, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-}
-
-struct cNoObjects : cChecksummer {
-    uint32_t Compute(cObject*) override { return 0; }
-    uint32_t VisitingNumber(const cObject*) const override { return 0; }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,6 @@ public:
     int32_t companionSets = 0;
     cArray<const cClassRecord*> classes;
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 std::string Elements(const cProperty& property, const cObject& owner)
 {
@@ -70,22 +66,6 @@ class cCollectedClasses : public cClassCollector {
 public:
     void CollectClass(const cClassRecord* cls) override { names.push_back(cls->Name()); }
     std::vector<std::string> names;
-};
-
-template <typename Kind>
-std::vector<uint8_t> Written(const Kind& property, const cObject& owner)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    EXPECT_TRUE(property.WriteBinary(&owner, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-}
-
-struct cNoObjects : cChecksummer {
-    uint32_t Compute(cObject*) override { return 0; }
-    uint32_t VisitingNumber(const cObject*) const override { return 0; }
 };
 
 class PropertyClassTest : public testing::Test {

@@ -1,6 +1,7 @@
 #include "engine/core/reflection/property_color.h"
 
 #include "engine/core/reflection/attribute.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ public:
 
     cColor tint{};
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@ public:
     int32_t mode = 0;
     eSnapType snap = eSnapType::None;
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 std::string Join(const cArray<cStringW>& texts)
 {

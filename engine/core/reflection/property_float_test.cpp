@@ -2,6 +2,7 @@
 
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,6 @@ public:
     float4 color{};
     int32_t setterCalls = 0;
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 std::string Text(const float3& v)
 {
@@ -199,10 +195,7 @@ TEST(PropertyFloatChecksum, IsTheHashOfTheText)
     owner.speed = 0.25f;
     cPropertyFloat3 position("Position", &cFloatOwner::position);
     cPropertyFloat speed("Speed", &cFloatOwner::speed);
-    struct cNoObjects : cChecksummer {
-        uint32_t Compute(cObject*) override { return 0; }
-        uint32_t VisitingNumber(const cObject*) const override { return 0; }
-    } checksummer;
+    cNoObjects checksummer;
     EXPECT_EQ(position.Checksum(&owner, checksummer), 0x76A0BB8Bu) << "hash of \"1, 0.5, -2\"";
     EXPECT_EQ(speed.Checksum(&owner, checksummer), 0x001684C1u) << "hash of \"0.25\"";
 }

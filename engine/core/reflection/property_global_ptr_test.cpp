@@ -5,6 +5,7 @@
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_global_ptr_array.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,6 @@ public:
 BRISOLT_REGISTER_CLASS(cTestReferrer);
 
 namespace {
-
-std::string Narrow(const cStringW& text)
-{
-    cString utf8;
-    text.ToUTF8(utf8);
-    return std::string(utf8.Text(), static_cast<size_t>(utf8.Length()));
-}
 
 cStringW Wide(const char16_t* text)
 {

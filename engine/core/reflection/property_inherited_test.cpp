@@ -8,6 +8,7 @@
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
 #include "engine/core/reflection/property_test_kind.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,6 @@ public:
         return object;
     }
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 // cObject
 // +- cVehicle        declares Speed (a float), Parts, Id (a U32) and Name (a string)
@@ -97,11 +93,6 @@ protected:
     cProperty* inheritedId = nullptr;
     cProperty* name = nullptr;
     cProperty* inheritedName = nullptr;
-};
-
-struct cNoObjects : cChecksummer {
-    uint32_t Compute(cObject*) override { return 0; }
-    uint32_t VisitingNumber(const cObject*) const override { return 0; }
 };
 
 }  // namespace

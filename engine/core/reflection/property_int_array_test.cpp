@@ -3,6 +3,7 @@
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/reflection/attribute.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ public:
     cArray<uint32_t> ids;
 };
 
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
-
 std::string Elements(const cProperty& property, const cObject& owner)
 {
     std::string text;
@@ -29,17 +25,6 @@ std::string Elements(const cProperty& property, const cObject& owner)
         text += (i > 0 ? " | " : "") + Narrow(property.ToString(&owner, i));
     }
     return text;
-}
-
-template <typename Kind>
-std::vector<uint8_t> Written(const Kind& property, const cObject& owner)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    EXPECT_TRUE(property.WriteBinary(&owner, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/reflection/property_int.h"
 
 #include "engine/core/reflection/attribute.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ public:
     int3 voxel{};
     int4 rect{};
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 }  // namespace
 
@@ -128,9 +124,6 @@ TEST(PropertyIntChecksum, IsTheHashOfTheText)
     cIntOwner owner;
     owner.voxel = {1, -2, 3};
     cPropertyInt3 voxel("Voxel", &cIntOwner::voxel);
-    struct cNoObjects : cChecksummer {
-        uint32_t Compute(cObject*) override { return 0; }
-        uint32_t VisitingNumber(const cObject*) const override { return 0; }
-    } checksummer;
+    cNoObjects checksummer;
     EXPECT_EQ(voxel.Checksum(&owner, checksummer), 0x32D85F35u) << "hash of \"1, -2, 3\"";
 }

@@ -5,6 +5,7 @@
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/class_registry.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ class cMessageOwner : public cObject {
 public:
     cMessageType message{-1, -1};
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 // A file whose class table holds cNamedObject as id 5.
 class cFileClasses : public cClassIdTranslator {
@@ -38,16 +34,6 @@ public:
     void CollectClass(const cClassRecord* cls) override { names.push_back(cls->Name()); }
     std::vector<std::string> names;
 };
-
-std::vector<uint8_t> Written(const cPropertyMessageType& property, const cObject& owner)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    EXPECT_TRUE(property.WriteBinary(&owner, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-}
 
 class PropertyMessageTypeTest : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/property_color.h"
 #include "engine/core/reflection/property_enum.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,6 @@ public:
     int64_t offset = 0;
     cColor tint{};
     int32_t mode = 0;
-};
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
-
-struct cNoObjects : cChecksummer {
-    uint32_t Compute(cObject*) override { return 0; }
-    uint32_t VisitingNumber(const cObject*) const override { return 0; }
 };
 
 // One record of every kind with binary forms here, all on one owner.

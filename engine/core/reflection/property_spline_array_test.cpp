@@ -4,6 +4,7 @@
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/attribute.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +54,6 @@ public:
     cSplineArrayFloat2 backing;
 };
 
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
-
 // The elements' texts joined by " | ".
 std::string Elements(const cProperty& property, const cObject& owner)
 {
@@ -66,17 +62,6 @@ std::string Elements(const cProperty& property, const cObject& owner)
         text += (i > 0 ? " | " : "") + Narrow(property.ToString(&owner, i));
     }
     return text;
-}
-
-template <typename Kind>
-std::vector<uint8_t> Written(const Kind& property, const cObject& owner)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    EXPECT_TRUE(property.WriteBinary(&owner, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
 }
 
 template <typename Kind>
@@ -107,11 +92,6 @@ void ExpectRoundTrip(const Kind& property, std::initializer_list<const char16_t*
     EXPECT_TRUE(ReadFrom(property, back, file)) << property.Name().Text();
     EXPECT_EQ(Elements(property, back), Elements(property, owner)) << property.Name().Text();
 }
-
-struct cNoObjects : cChecksummer {
-    uint32_t Compute(cObject*) override { return 0; }
-    uint32_t VisitingNumber(const cObject*) const override { return 0; }
-};
 
 }  // namespace
 

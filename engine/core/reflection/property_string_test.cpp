@@ -5,6 +5,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/shared_string_table.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 #include "tests/support/unsized_stream.h"
 
 #include <gtest/gtest.h>
@@ -88,17 +89,6 @@ std::string Elements(const cProperty& property, const cObject& owner)
     return text;
 }
 
-template <typename Kind>
-std::vector<uint8_t> Written(const Kind& property, const cObject& owner)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    EXPECT_TRUE(property.WriteBinary(&owner, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-}
-
 // A read stream over fixture bytes.
 struct cFixture {
     explicit cFixture(const FixtureBytes& bytes) : stream(bytes.Data(), bytes.Size())
@@ -112,11 +102,6 @@ struct cFixture {
         return word;
     }
     cFixMemoryStream stream;
-};
-
-struct cNoObjects : cChecksummer {
-    uint32_t Compute(cObject*) override { return 0; }
-    uint32_t VisitingNumber(const cObject*) const override { return 0; }
 };
 
 }  // namespace

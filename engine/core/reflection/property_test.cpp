@@ -3,6 +3,7 @@
 #include "engine/core/object/named_object.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_test_kind.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,6 @@ public:
     cObject* child = nullptr;
     cArray<cObject*> children;
 };
-
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
 
 cStringW Wide(const char* text)
 {

@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_float_array.h"
 #include "engine/core/reflection/property_int.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +28,7 @@ public:
     cArray<float> weights;
 };
 
-std::string Narrow(const cStringW& text)
-{
-    return std::string(text.Text(), text.Text() + text.Length());
-}
-
 // The bytes a property writes for the owner's value.
-template <typename Kind>
-std::vector<uint8_t> Written(const Kind& property, const cObject& owner)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
-    EXPECT_TRUE(property.WriteBinary(&owner, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-}
-
 }  // namespace
 
 TEST(PropertyVectorKinds, AreRegisteredUnderPropertyWithoutFactoryAndSetTheirFlags)
