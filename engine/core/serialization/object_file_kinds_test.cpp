@@ -21,8 +21,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_spline_array.h"
 #include "engine/core/reflection/property_string.h"
-#include "engine/core/serialization/object_loader.h"
-#include "engine/core/serialization/object_saver.h"
+#include "engine/core/serialization/object_file_test_classes.h"
 #include "tests/support/fixture_bytes.h"
 
 #include <gtest/gtest.h>
@@ -176,27 +175,11 @@ cKindsPart* MakePart(float weight, const char* name)
     return part;
 }
 
-std::vector<uint8_t> Save(const cObject* root, uint32_t flags = 0)
-{
-    cMemoryStream stream;
-    EXPECT_TRUE(stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects | flags));
-    cObjectSaver saver;
-    EXPECT_TRUE((flags & StreamCompactObjects) != 0 ? saver.SaveBinaryWithoutClassTable(root, stream)
-                                                    : saver.SaveBinary(root, stream));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-}
-
 // The loaded root, with one reference taken (null when the load failed).
 cObject* Load(cObjectLoader& loader, const std::vector<uint8_t>& bytes, uint32_t flags = 0)
 {
-    cFixMemoryStream stream(bytes.data(), bytes.size());
-    EXPECT_TRUE(stream.Open(StreamRead | StreamNoHeader | StreamBinaryObjects | flags));
-    cObject* root = loader.LoadFromStream(0, stream, nullptr);
-    if (root != nullptr) {
-        root->AddRef();
-    }
+    cObject* root = LoadFromBytes(loader, bytes, flags);
+    Own(root);
     return root;
 }
 
@@ -263,7 +246,7 @@ TEST_F(ObjectFileKinds, GraphOfEveryKindLoadsBackEqual)
     for (const Case& c : cases) {
         cKindsGraph* original = MakeGraph();
         const uint32_t checksum = ComputeObjectChecksum(original);
-        const std::vector<uint8_t> bytes = Save(original, c.flags);
+        const std::vector<uint8_t> bytes = SaveToBytes(original, c.flags);
         original->Release();
 
         cObjectLoader loader;
@@ -457,7 +440,7 @@ TEST_F(ObjectFileKinds, TextsReadShareOneBufferUnlessKeptOut)
     original->Record("Parts").InsertObjectAt(original, -1, MakePart(1.0f, "wheel"));
     original->Record("Parts").InsertObjectAt(original, -1, MakePart(2.0f, "wheel"));
     original->parts[1]->tags.PushBack(cString("wheel"));
-    const std::vector<uint8_t> bytes = Save(original);
+    const std::vector<uint8_t> bytes = SaveToBytes(original, 0);
     original->Release();
 
     cObjectLoader loader;
@@ -595,7 +578,7 @@ TEST_F(ObjectFileKinds, DeedIsMadeFromTheBaseReadAhead)
         ASSERT_NE(car, nullptr) << c.why;
         car->AddRef();
         static_cast<cKindsCar*>(car)->speed = 3.0f;
-        const std::vector<uint8_t> bytes = Save(car, c.flags);
+        const std::vector<uint8_t> bytes = SaveToBytes(car, c.flags);
         car->Release();
         if (!c.baseKnown) {
             base->SetGlobalID(91);
@@ -681,7 +664,7 @@ TEST_F(ObjectFileKinds, WeakReferenceToAnotherClassFailsTheLoad)
 TEST_F(ObjectFileKinds, EveryTruncationOfAGraphFails)
 {
     cKindsGraph* original = MakeGraph();
-    const std::vector<uint8_t> bytes = Save(original);
+    const std::vector<uint8_t> bytes = SaveToBytes(original, 0);
     original->Release();
     for (size_t size = 0; size < bytes.size(); ++size) {
         const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
