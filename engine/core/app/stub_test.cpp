@@ -238,8 +238,9 @@ TEST(StubTest, StartedServersAreTheEngineServersInServerOrder)
     for (const cObject* server : application.Content.Instances)
         names.emplace_back(server->GetClass()->Name());
     const std::vector<std::string> expected = {
-        "cFirstRecordingServer", "cLocalSettings", "cMessageServer", "cScheduler", "cGlobalObjectManager",
-        "cThreadSystem",         "cTestProject",   "cAppControl",    "cLastRecordingServer",
+        "cFirstRecordingServer", "cLocalSettings",   "cMessageServer", "cScheduler",
+        "cGlobalObjectManager",  "cLocalizationServer", "cThreadSystem", "cResourceManager",
+        "cTestProject",          "cAppControl",      "cLastRecordingServer",
     };
     EXPECT_EQ(names, expected);
     EXPECT_NE(cLocalSettings::Instance(), nullptr);
