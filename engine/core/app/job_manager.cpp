@@ -30,14 +30,19 @@ void cJobThread::DeclareProperties(cClassRecord& record)
     record.Attributes().Insert(&idealProcessor);
 }
 
+// A worker still in a job when the shut-down's grace time ends is let go, and its manager is
+// destroyed soon after: once asked to stop, the worker no longer reaches the manager.
 void cJobThread::Run()
 {
     cJobRecord job;
     while (!IsStopRequested()) {
-        if (m_manager->TryTakeJob(&job))
-            RunJob(*m_manager, job);
-        else
+        if (!m_manager->TryTakeJob(&job)) {
             SleepEx(kIdlePollMilliseconds, TRUE);
+            continue;
+        }
+        job.function(&job);
+        if (!IsStopRequested())
+            m_manager->FinishJob(job.number);
     }
 }
 

@@ -1,10 +1,13 @@
 #include "engine/core/app/job_manager.h"
 
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "engine/core/app/thread_system.h"
+#include "engine/core/app/thread_test_wait.h"
+#include "engine/core/reflection/class_registry.h"
 
 namespace {
 
@@ -43,10 +46,39 @@ cJobRecord MakeLogJob()
     return job;
 }
 
-TEST(JobManager, JobsQueuedAndWaitedForGiveTheirResults)
+std::atomic<bool> gJobEntered{false};
+std::atomic<bool> gJobReleased{false};
+
+// Runs until the test releases it, past the workers' grace time at shut-down.
+void HoldUntilReleased(cJobRecord*)
 {
-    auto* system = new cThreadSystem();
-    system->Init();
+    gJobEntered = true;
+    SpinUntil([] { return gJobReleased.load(); });
+}
+
+// A thread system with its two workers; destroyed at the end also when a test fails early.
+class JobManager : public ::testing::Test {
+protected:
+    // The common Init reaches the job manager through the finalised class registry.
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+    void SetUp() override { system->Init(); }
+    void TearDown() override
+    {
+        gJobReleased = true;
+        if (system != nullptr)
+            DestroySystem();
+    }
+    void DestroySystem()
+    {
+        system->Destroy();
+        system = nullptr;
+    }
+
+    cThreadSystem* system = new cThreadSystem();
+};
+
+TEST_F(JobManager, JobsQueuedAndWaitedForGiveTheirResults)
+{
     cJobManager* manager = cJobManager::Current();
     ASSERT_EQ(manager, system->JobManager());
 
@@ -61,8 +93,32 @@ TEST(JobManager, JobsQueuedAndWaitedForGiveTheirResults)
         EXPECT_EQ(results[i], i * i) << "job " << i;
         EXPECT_TRUE(manager->IsJobDone(numbers[i]));
     }
-    system->Destroy();
+    DestroySystem();
     EXPECT_EQ(cJobManager::Current(), nullptr);
+}
+
+// The job manager is gone once the thread system is; a worker let go in the middle of a job
+// must not report the job to it when the job ends.
+TEST_F(JobManager, WorkerStillInAJobAtShutDownLeavesTheGoneManagerAlone)
+{
+    gJobEntered = false;
+    gJobReleased = false;
+    cJobRecord job{};
+    job.function = HoldUntilReleased;
+    cJobManager::Current()->AddJob(job);
+    ASSERT_TRUE(SpinUntil([] { return gJobEntered.load(); }));
+    std::vector<cJobThread*> workers;
+    for (int32_t i = 0; i < system->JobManager()->Workers().Count(); ++i) {
+        workers.push_back(system->JobManager()->Workers()[i]);
+        workers.back()->AddRef();
+    }
+
+    DestroySystem();
+    gJobReleased = true;
+    for (cJobThread* worker : workers) {
+        EXPECT_TRUE(SpinUntil([worker] { return worker->Flags() == 0; })) << "the worker ends after its job";
+        worker->Release();
+    }
 }
 
 // A manager without workers: jobs run only when taken or waited for.

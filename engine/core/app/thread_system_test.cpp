@@ -8,7 +8,9 @@
 
 #include "engine/core/app/application_thread.h"
 #include "engine/core/app/job_manager.h"
+#include "engine/core/app/thread_test_wait.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
 
 // Test threads. The thread system starts one thread of each application-thread class below
@@ -27,12 +29,6 @@ std::atomic<bool> gWorkersGoneAtFirstStop{false};
 
 std::atomic<bool> gProbeRan{false};
 std::atomic<cThread*> gProbeCurrent{nullptr};
-
-void SpinUntil(auto done)
-{
-    while (!done())
-        Sleep(0);
-}
 
 }  // namespace
 
@@ -105,10 +101,31 @@ std::vector<std::string> ThreadClassNames(const cThreadSystem& system)
     return names;
 }
 
-TEST(ThreadSystem, ApplicationThreadsStartAtConstructionAndStepTheirJobsOnlyAfterInit)
+// Each test makes its own thread system; one left behind by a failed test is destroyed here,
+// so that its threads stop before the next test starts.
+class ThreadSystem : public ::testing::Test {
+protected:
+    // The common Init reaches the job manager through the finalised class registry.
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+    void TearDown() override
+    {
+        gHoldSteps = false;
+        if (system != nullptr)
+            DestroySystem();
+    }
+    void DestroySystem()
+    {
+        system->Destroy();
+        system = nullptr;
+    }
+
+    cThreadSystem* system = nullptr;
+};
+
+TEST_F(ThreadSystem, ApplicationThreadsStartAtConstructionAndStepTheirJobsOnlyAfterInit)
 {
     gSteps = 0;
-    auto* system = new cThreadSystem();
+    system = new cThreadSystem();
     EXPECT_EQ(ThreadClassNames(*system), (std::vector<std::string>{"cTestAppThreadA", "cTestAppThreadB"}))
         << "one thread per leaf class, in the registry's child order";
     for (int32_t i = 0; i < system->Threads().Count(); ++i) {
@@ -127,57 +144,52 @@ TEST(ThreadSystem, ApplicationThreadsStartAtConstructionAndStepTheirJobsOnlyAfte
     EXPECT_TRUE(jobManager->HasAttribute(kPropAttrMemberObject)) << "set up with its owner";
 
     system->Init();
-    SpinUntil([] { return gSteps.load() > 0; });
+    EXPECT_TRUE(SpinUntil([] { return gSteps.load() > 0; })) << "woken by Init";
     EXPECT_EQ(system->JobManager()->Workers().Count(), cJobManager::kWorkerCount)
         << "the common Init starts the workers once";
-    system->Destroy();
+    DestroySystem();
     EXPECT_EQ(CurrentThread(), nullptr);
     EXPECT_EQ(cThreadSystem::Current(), nullptr);
 }
 
-TEST(ThreadSystem, StartedThreadRunsItsBodyOnlyOnceWokenAndAsItsOwnCurrentThread)
+TEST_F(ThreadSystem, StartedThreadRunsItsBodyOnlyOnceWokenAndAsItsOwnCurrentThread)
 {
     gProbeRan = false;
-    auto* system = new cThreadSystem();
+    system = new cThreadSystem();
     cThread* thread = cThreadSystem::StartThread(0, cProbeThread::Class());
     ASSERT_NE(thread, nullptr);
     thread->AddRef();
     EXPECT_FALSE(gProbeRan.load()) << "waits for the wake";
 
-    int wakes = 0;
-    while (!cThread::Wake(thread))
-        Sleep(0);
-    ++wakes;
-    SpinUntil([] { return gProbeRan.load(); });
+    ASSERT_TRUE(SpinUntil([thread] { return cThread::Wake(thread); })) << "released once it waits";
+    ASSERT_TRUE(SpinUntil([] { return gProbeRan.load(); }));
     EXPECT_EQ(gProbeCurrent.load(), thread);
     uint32_t flags = thread->Flags();
     EXPECT_FALSE(cThread::Wake(thread)) << "not waiting any more";
     EXPECT_EQ(thread->Flags(), flags) << "a refused wake changes nothing";
 
     thread->RequestStop();
-    SpinUntil([thread] { return thread->Flags() == 0; });
+    EXPECT_TRUE(SpinUntil([thread] { return thread->Flags() == 0; }));
     thread->RequestStop();
     EXPECT_EQ(thread->Flags(), 0u) << "a thread that is not running is not asked";
     thread->Release();
-    system->Destroy();
 }
 
-TEST(ThreadSystem, StopRequestedBeforeTheWakeSkipsTheBody)
+TEST_F(ThreadSystem, StopRequestedBeforeTheWakeSkipsTheBody)
 {
     gProbeRan = false;
-    auto* system = new cThreadSystem();
+    system = new cThreadSystem();
     cThread* thread = cThreadSystem::StartThread(0, cProbeThread::Class());
     ASSERT_NE(thread, nullptr);
     thread->AddRef();
     thread->RequestStop();
-    SpinUntil([thread] { return thread->Flags() == 0; });
+    EXPECT_TRUE(SpinUntil([thread] { return thread->Flags() == 0; }));
     EXPECT_FALSE(gProbeRan.load());
     EXPECT_FALSE(cThread::Wake(thread));
     thread->Release();
-    system->Destroy();
 }
 
-TEST(ThreadSystem, ThreadsThatCannotStartGiveNull)
+TEST_F(ThreadSystem, ThreadsThatCannotStartGiveNull)
 {
     struct Case {
         bool withThreadSystem;
@@ -190,26 +202,26 @@ TEST(ThreadSystem, ThreadsThatCannotStartGiveNull)
         {false, cProbeThread::Class(), "no thread system, so no thread-local slot: the thread ends at once"},
     };
     for (const Case& c : cases) {
-        cThreadSystem* system = c.withThreadSystem ? new cThreadSystem() : nullptr;
+        system = c.withThreadSystem ? new cThreadSystem() : nullptr;
         EXPECT_EQ(cThreadSystem::StartThread(0, c.threadClass), nullptr) << c.why;
         if (system != nullptr)
-            system->Destroy();
+            DestroySystem();
     }
     EXPECT_FALSE(gProbeRan.load());
 }
 
-TEST(ThreadSystem, ShutDownStopsTheJobWorkersFirstThenTheThreadsInReverseStartOrder)
+TEST_F(ThreadSystem, ShutDownStopsTheJobWorkersFirstThenTheThreadsInReverseStartOrder)
 {
     gStopLog.clear();
     gWorkersGoneAtFirstStop = false;
-    auto* system = new cThreadSystem();
+    system = new cThreadSystem();
     system->Init();
     std::vector<cJobThread*> workers;
     for (int32_t i = 0; i < system->JobManager()->Workers().Count(); ++i) {
         workers.push_back(system->JobManager()->Workers()[i]);
         workers.back()->AddRef();
     }
-    system->Destroy();
+    DestroySystem();
 
     EXPECT_EQ(gStopLog, (std::vector<std::string>{"cTestAppThreadB", "cTestAppThreadA"}));
     EXPECT_TRUE(gWorkersGoneAtFirstStop.load());
@@ -219,19 +231,19 @@ TEST(ThreadSystem, ShutDownStopsTheJobWorkersFirstThenTheThreadsInReverseStartOr
     }
 }
 
-TEST(ThreadSystem, ThreadIgnoringTheStopRequestIsLetGoAndEndsOnItsOwn)
+TEST_F(ThreadSystem, ThreadIgnoringTheStopRequestIsLetGoAndEndsOnItsOwn)
 {
     gHoldSteps = true;
     gHoldingSteps = 0;
     gAppThreadsDestroyed = 0;
-    auto* system = new cThreadSystem();
+    system = new cThreadSystem();
     std::vector<cThread*> threads;
     for (int32_t i = 0; i < system->Threads().Count(); ++i)
         threads.push_back(system->Threads()[i]);
     system->Init();
-    SpinUntil([] { return gHoldingSteps.load() == 2; });
+    ASSERT_TRUE(SpinUntil([] { return gHoldingSteps.load() == 2; }));
 
-    system->Destroy();
+    DestroySystem();
     EXPECT_EQ(gAppThreadsDestroyed.load(), 0) << "each object lives while its thread runs";
     for (cThread* thread : threads) {
         EXPECT_EQ(thread->Flags(), kThreadStopRequested) << "let go, still asked to stop";
@@ -239,7 +251,7 @@ TEST(ThreadSystem, ThreadIgnoringTheStopRequestIsLetGoAndEndsOnItsOwn)
     }
 
     gHoldSteps = false;
-    SpinUntil([] { return gAppThreadsDestroyed.load() == 2; });
+    EXPECT_TRUE(SpinUntil([] { return gAppThreadsDestroyed.load() == 2; }));
 }
 
 }  // namespace
