@@ -4,6 +4,9 @@
 
 namespace {
 
+// Waits in these tests end after this long, so that a fault fails a test instead of hanging it.
+constexpr DWORD kTestTimeout = 20000;
+
 TEST(Events, AutoResetReleasesOneWaitPerSetAndManualResetStaysSignalled)
 {
     struct Case {
@@ -39,8 +42,8 @@ TEST(Events, WaitWithoutEndReturnsOnceAnotherThreadSets)
     HANDLE event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     HANDLE thread = CreateThread(nullptr, 0, SetLater, event, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
-    WaitForSingleObject(thread, INFINITE);
+    EXPECT_EQ(WaitForSingleObject(event, kTestTimeout), WAIT_OBJECT_0);
+    WaitForSingleObject(thread, kTestTimeout);
     CloseHandle(thread);
     CloseHandle(event);
 }

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Waits in these tests end after this long, so that a fault fails a test instead of hanging it.
+constexpr DWORD kTestTimeout = 20000;
+
 DWORD StoreSeven(void* parameter)
 {
     static_cast<std::atomic<int>*>(parameter)->store(7);
@@ -25,7 +28,7 @@ TEST(Threads, SuspendedThreadRunsOnlyAfterResumeAndItsHandleSignalsTheEnd)
     EXPECT_EQ(value.load(), 0);
 
     EXPECT_EQ(ResumeThread(thread), 1u) << "previous suspend count";
-    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread, kTestTimeout), WAIT_OBJECT_0);
     EXPECT_EQ(value.load(), 7);
     EXPECT_EQ(ResumeThread(thread), 0u) << "an ended thread has nothing to resume";
     EXPECT_EQ(CloseHandle(thread), TRUE);
@@ -43,7 +46,7 @@ TEST(Threads, ExitThreadEndsTheCallerAtOnce)
     std::atomic<int> reached{0};
     HANDLE thread = CreateThread(nullptr, 0, EndEarly, &reached, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread, kTestTimeout), WAIT_OBJECT_0);
     EXPECT_EQ(reached.load(), 0);
     CloseHandle(thread);
 }
@@ -77,9 +80,9 @@ TEST(Threads, QueuedCallEndsAnAlertableSleepAndRunsOnTheSleeper)
     gSleeper = &sleeper;
     HANDLE thread = CreateThread(nullptr, 0, SleepAlertably, &sleeper, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(sleeper.ready, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(sleeper.ready, kTestTimeout), WAIT_OBJECT_0);
     EXPECT_NE(QueueUserAPC(RecordCaller, thread, 0), 0u);
-    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread, kTestTimeout), WAIT_OBJECT_0);
     EXPECT_EQ(sleeper.sleepResult.load(), WAIT_IO_COMPLETION);
     EXPECT_EQ(sleeper.callThread.load(), sleeper.ownId);
     EXPECT_EQ(QueueUserAPC(RecordCaller, thread, 0), 0u) << "the thread has ended";
@@ -140,7 +143,7 @@ TEST(ThreadLocalStorage, EachThreadHasItsOwnValueAndAReusedSlotStartsNull)
     cTlsProbe probe{slot};
     HANDLE thread = CreateThread(nullptr, 0, ProbeSlot, &probe, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    WaitForSingleObject(thread, INFINITE);
+    ASSERT_EQ(WaitForSingleObject(thread, kTestTimeout), WAIT_OBJECT_0);
     CloseHandle(thread);
     EXPECT_EQ(probe.seenBeforeSet, nullptr) << "a new thread starts with null";
     EXPECT_EQ(probe.seenAfterSet, &probe);
