@@ -11,13 +11,6 @@
 BRISOLT_REGISTER_CLASS(cDeed);
 BRISOLT_REGISTER_CLASS(cBase);
 
-namespace {
-
-// Flag attribute of identifying properties (Name, Base, GlobalID); tools read it.
-constexpr int32_t kPropAttrIdentifying = 3;
-
-}  // namespace
-
 void cDeed::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());

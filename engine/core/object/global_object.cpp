@@ -1,18 +1,12 @@
 #include "engine/core/object/global_object.h"
 
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_scalar.h"
 
 BRISOLT_REGISTER_CLASS(cGlobalObject);
 BRISOLT_REGISTER_CLASS(cGlobalObjectID);
-
-namespace {
-
-// Flag attribute of identifying properties (Name, Base, GlobalID); tools read it.
-constexpr int32_t kPropAttrIdentifying = 3;
-
-}  // namespace
 
 void cGlobalObject::DeclareProperties(cClassRecord& record)
 {

@@ -32,8 +32,9 @@ enum : int32_t {
     kClassAttrIdealProcessor = 96,      // Int: a thread class's processor, -1 none
 };
 
-// Ids of property attributes that the program reads, and the two that only tools read.
+// Ids of property attributes that the program reads, and those that only tools read.
 enum : int32_t {
+    kPropAttrIdentifying = 3,           // flag: an identifying property (Name, Base, GlobalID); tools only
     kPropAttrOwnerPointer = 16,         // flag: the member's pointer to its owner
     kPropAttrReplacesInherited = 17,    // flag: replaces the inherited property of the same name
     kPropAttrMemberObject = 18,         // flag: set up together with its owner
@@ -53,6 +54,7 @@ enum : int32_t {
     kPropAttrTablePlacement = 33,       // flag: with 16 or 19, still folded into the checksum
     kPropAttrTablePlacement2 = 34,      // flag: further class-table placement
     kPropAttrReadIntoScratch = 35,      // flag: the load reads into scratch storage
+    kPropAttrBoolean = 37,              // flag: a boolean value, shown with its enumeration; tools only
     kPropAttrResourceByName = 43,       // flag: a global reference names a resource by CRC-32
     kPropAttrClampRange = 64,           // Vec2: clamp range {low, high}
     kPropAttrWrapRange = 65,            // Vec2: wrap range {low, high}, before the clamp range

@@ -1,5 +1,7 @@
 #include "engine/core/reflection/property_scalar.h"
 
+#include "engine/core/reflection/property_same_kind.h"
+
 #include "engine/core/io/stream.h"
 #include "engine/core/math/color.h"
 #include "engine/core/reflection/attribute_range.h"
@@ -23,9 +25,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyS32);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyS64);
 
 namespace {
-
-// Flag attribute that marks a boolean record; tools read it.
-constexpr int32_t kPropAttrBoolean = 37;
 
 template <typename Integer>
 cStringW NumberText(Integer value)
@@ -123,13 +122,9 @@ template <typename T, typename Location>
 void cPropertyScalar<T, Location>::CopyValueFrom(cObject* destination, const cObject* source,
                                                  const cProperty& sourceProperty) const
 {
-    // The class alone does not tell the record's type: an inherited record reports its
-    // ancestor's class.
-    const auto* record = dynamic_cast<const cPropertyScalar*>(&sourceProperty);
-    if (record == nullptr || record->GetClass() != GetClass()) {
-        return;
+    if (const auto* record = SameKindRecord<cPropertyScalar>(*this, sourceProperty)) {
+        Set(destination, record->Get(source));
     }
-    Set(destination, record->Get(source));
 }
 
 template class cPropertyScalar<bool>;

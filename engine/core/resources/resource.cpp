@@ -3,6 +3,7 @@
 #include "engine/core/io/file_descriptor.h"
 #include "engine/core/io/file_system.h"
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_inherited.h"
 #include "engine/core/reflection/property_global_ptr.h"
@@ -11,12 +12,6 @@
 
 BRISOLT_REGISTER_CLASS(cResource);
 BRISOLT_REGISTER_CLASS(cFileResource);
-
-namespace {
-
-constexpr int32_t kPropAttrIdentifying = 3;     // flag: identifies the object; tools read it
-
-}  // namespace
 
 void cResource::DeclareProperties(cClassRecord& record)
 {

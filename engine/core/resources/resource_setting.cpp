@@ -10,12 +10,6 @@
 BRISOLT_REGISTER_CLASS(cResourceSetting);
 BRISOLT_REGISTER_CLASS(cResourceComputer);
 
-namespace {
-
-constexpr int32_t kPropAttrIdentifying = 3;     // flag: identifies the object; tools read it
-
-}  // namespace
-
 void cResourceSetting::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
