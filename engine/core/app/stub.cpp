@@ -8,6 +8,7 @@
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/resources/application_hooks.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cStub);
 
@@ -39,12 +40,17 @@ cStub::cStub()
 {
     Content.MarkMemberOwned();
     s_instance = this;
+    // The resources and the localization sit below the application and reach it through these.
+    g_applicationHooks = {[] { return s_instance->IsQuitRequested(); },
+                          [] { return int32_t(s_instance->GetLanguage()); }};
 }
 
 cStub::~cStub()
 {
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        g_applicationHooks = {};
+    }
 }
 
 bool cStub::InitApplication()

@@ -1,4 +1,5 @@
 #include "engine/core/app/stub.h"
+#include "engine/core/resources/application_hooks.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -72,6 +73,19 @@ TEST(StubTest, ApplicationObjectIsTheSingletonWhileItLives)
         EXPECT_EQ(cStub::Instance(), &application);
     }
     EXPECT_EQ(cStub::Instance(), nullptr);
+}
+
+TEST(StubTest, LowerLibrariesSeeTheApplicationsQuitRequestAndLanguageWhileItLives)
+{
+    {
+        cStub application;
+        EXPECT_FALSE(IsQuitRequested());
+        application.RequestQuit();
+        EXPECT_TRUE(IsQuitRequested());
+        EXPECT_EQ(GetApplicationLanguage(), application.GetLanguage());
+    }
+    EXPECT_FALSE(IsQuitRequested()) << "no application: no quit";
+    EXPECT_EQ(GetApplicationLanguage(), 0) << "no application: language unknown";
 }
 
 // An application that reports what happens to it.
