@@ -47,4 +47,20 @@ TEST(StringHashTest, KnownValues)
         EXPECT_EQ(StringHash(c.text), c.expected) << c.why;
 }
 
+TEST(StringHashTest, TextEndsAtItsFirstZeroByte)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        const char* sameAs;
+        const char* why;
+    } cases[] = {
+        {"CAR_CONTROL\0JUNK"s, "CAR_CONTROL", "bytes after a zero are not part of the name"},
+        {"\0A"s, "", "a leading zero is the empty text"},
+        {"KEY_W\0"s, "KEY_W", "a trailing zero changes nothing"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringHash(c.text), StringHash(c.sameAs)) << c.why;
+}
+
 }
