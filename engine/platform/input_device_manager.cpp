@@ -45,6 +45,14 @@ constexpr cButtonMapping kButtonMappings[] = {
     {StringHash("BUTTON_RB"), XINPUT_GAMEPAD_RIGHT_SHOULDER},
 };
 
+// Trigger and stick inputs; ids kept as constants so that no name is hashed per tick.
+constexpr uint32_t kLeftTriggerInput = StringHash("BUTTON_LT");
+constexpr uint32_t kRightTriggerInput = StringHash("BUTTON_RT");
+constexpr uint32_t kLeftStickXInput = StringHash("LEFT_ANALOGUE_STICK_X");
+constexpr uint32_t kLeftStickYInput = StringHash("LEFT_ANALOGUE_STICK_Y");
+constexpr uint32_t kRightStickXInput = StringHash("RIGHT_ANALOGUE_STICK_X");
+constexpr uint32_t kRightStickYInput = StringHash("RIGHT_ANALOGUE_STICK_Y");
+
 struct cKeyMapping {
     uint32_t inputId;
     uint8_t scanCode;
@@ -141,12 +149,12 @@ void MapPad(const XINPUT_GAMEPAD& pad, InputDevice& device)
 {
     for (const cButtonMapping& button : kButtonMappings)
         device.SetValue(button.inputId, (pad.wButtons & button.bit) != 0 ? 1.0f : 0.0f);
-    device.SetValue(StringHash("BUTTON_LT"), pad.bLeftTrigger * kTriggerFactor);
-    device.SetValue(StringHash("BUTTON_RT"), pad.bRightTrigger * kTriggerFactor);
-    device.SetValue(StringHash("LEFT_ANALOGUE_STICK_X"), StickValue(pad.sThumbLX));
-    device.SetValue(StringHash("LEFT_ANALOGUE_STICK_Y"), StickValue(pad.sThumbLY));
-    device.SetValue(StringHash("RIGHT_ANALOGUE_STICK_X"), StickValue(pad.sThumbRX));
-    device.SetValue(StringHash("RIGHT_ANALOGUE_STICK_Y"), StickValue(pad.sThumbRY));
+    device.SetValue(kLeftTriggerInput, pad.bLeftTrigger * kTriggerFactor);
+    device.SetValue(kRightTriggerInput, pad.bRightTrigger * kTriggerFactor);
+    device.SetValue(kLeftStickXInput, StickValue(pad.sThumbLX));
+    device.SetValue(kLeftStickYInput, StickValue(pad.sThumbLY));
+    device.SetValue(kRightStickXInput, StickValue(pad.sThumbRX));
+    device.SetValue(kRightStickYInput, StickValue(pad.sThumbRY));
 }
 
 // Levels outside 0.0..1.0 (and NaN) would not fit a motor speed: they are held to the range.
