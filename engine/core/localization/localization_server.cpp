@@ -8,6 +8,9 @@
 #include "engine/core/resources/locale_codes.h"
 #include "engine/core/resources/resource_manager.h"
 
+#include <algorithm>
+#include <span>
+
 BRISOLT_REGISTER_CLASS(cLocalizationServer);
 
 namespace {
@@ -18,6 +21,17 @@ constexpr int32_t kWorkUnits = 8192;
 bool EndsRun(char16_t unit)
 {
     return unit == u'\n' || unit == u'\r' || unit == u'|' || unit == u'<';
+}
+
+// Appends to the result, doubling its room when it runs out: the string's own growth adds a
+// few units at a time, which would make a long translation quadratic.
+void AppendToResult(cStringW& out, const char16_t* units, int32_t count)
+{
+    const int32_t needed = out.Length() + count;
+    if (needed >= out.Capacity()) {
+        out.Reserve(std::max(needed, out.Capacity() * 2));
+    }
+    out.AppendChars(units, count);
 }
 
 }  // namespace
@@ -189,7 +203,7 @@ cStringW& cLocalizationServer::Translate(cStringW& out, const char16_t* text) co
         TranslateRun(out, run, static_cast<int32_t>(end - run), !literal);
         cursor = end;
         if (*cursor == u'\n' || *cursor == u'\r') {
-            out.AppendChars(cursor++, 1);
+            AppendToResult(out, cursor++, 1);
         } else if (*cursor == u'|') {
             ++cursor;
         } else if (*cursor == u'<') {
@@ -200,7 +214,7 @@ cStringW& cLocalizationServer::Translate(cStringW& out, const char16_t* text) co
             if (*cursor == u'>') {
                 ++cursor;
             }
-            out.AppendChars(tag, static_cast<int32_t>(cursor - tag));
+            AppendToResult(out, tag, static_cast<int32_t>(cursor - tag));
         }
     }
     if (!CanDisplay(out)) {
@@ -245,19 +259,20 @@ void cLocalizationServer::ExpandVariables(cStringW& out, const cStringW& text) c
         if (units[i] != u'%' || i + 1 >= length || units[i + 1] == u' ') {
             continue;
         }
-        out.AppendChars(units + copied, i - copied);
+        AppendToResult(out, units + copied, i - copied);
         const int32_t name = i + 1;
         int32_t close = name;
         while (close < length && units[close] != u'%') {
             ++close;
         }
         if (const cVariableEntry* entry = FindVariable(units + name, close - name)) {
-            out.Append(m_values[entry->valueIndex]);
+            const cStringW& value = m_values[entry->valueIndex];
+            AppendToResult(out, value.Text(), value.Length());
         } else {
-            out.AppendChars(units + name, close - name);
+            AppendToResult(out, units + name, close - name);
         }
         i = close;
         copied = std::min(close + 1, length);
     }
-    out.AppendChars(units + copied, length - copied);
+    AppendToResult(out, units + copied, length - copied);
 }

@@ -68,6 +68,36 @@ TEST_F(LocalizationServer, TranslatesKeysLineBreaksTagsAndVariables)
     }
 }
 
+// Far beyond the 8192-unit work areas: each piece appends to the result many times, which must
+// not copy the whole result each time (a few seconds here would mean quadratic growth).
+TEST_F(LocalizationServer, LongTextsTranslateWhole)
+{
+    cLocalizationServer server;
+    LoadInto(Texts());
+    struct Case {
+        const char16_t* piece;
+        const char16_t* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"a\n", u"a\n", "line breaks, each copied on its own"},
+        {u"s_start|", u"Start", "keys joined by |"},
+        {u"<b>%Button%", u"<b>Enter", "tags and placeholders"},
+    };
+    constexpr int kRepeats = 100000;
+    for (const Case& c : cases) {
+        std::u16string text;
+        std::u16string expected;
+        for (int i = 0; i < kRepeats; ++i) {
+            text += c.piece;
+            expected += c.expected;
+        }
+        cStringW out;
+        server.Translate(out, text.c_str());
+        EXPECT_TRUE(out == cStringW(expected.c_str(), int32_t(expected.size()))) << c.why;
+    }
+}
+
 TEST_F(LocalizationServer, TheApplicationsLanguageChoosesTheColumn)
 {
     struct Case {
