@@ -264,8 +264,14 @@ void InputDeviceManager::ReadKeyboard()
     } else if (result == DI_BUFFEROVERFLOW) {
         m_keyState.fill(0);
     } else {
-        while (m_keyboard->Acquire() == DIERR_INPUTLOST) {
-        }
+        HRESULT acquired;
+        do
+            acquired = m_keyboard->Acquire();
+        while (acquired == DIERR_INPUTLOST);
+        // The events of the time without acquisition are gone, releases among them: once it
+        // is back, every key counts as up until its next event rather than stay down.
+        if (acquired == DI_OK)
+            m_keyState.fill(0);
     }
 }
 

@@ -284,6 +284,24 @@ TEST_F(InputDeviceManagerTest, KeysKeepTheirValuesInTheBackgroundAndResumeInFron
     EXPECT_EQ(Keyboard(0).GetValue(StringHash("KEY_A")), 1.0f) << "re-acquired on the read after coming back";
 }
 
+TEST_F(InputDeviceManagerTest, KeyReleasedWhileTheKeyboardWasLostReadsUpOnceItIsBack)
+{
+    m_controllers.Update();
+    input_host::KeyEvent(kScanW, true);
+    m_controllers.Update();
+
+    input_host::SetForegroundWindow(Window(2));
+    m_controllers.Update();
+    input_host::KeyEvent(kScanW, false);
+    m_controllers.Update();
+    ASSERT_EQ(Keyboard(0).GetValue(StringHash("KEY_W")), 1.0f) << "frozen while in the background";
+
+    input_host::SetForegroundWindow(Window(1));
+    m_controllers.Update();
+    EXPECT_EQ(Keyboard(0).GetValue(StringHash("KEY_W")), 0.0f)
+        << "the release was lost with the acquisition; the key must not stay down";
+}
+
 TEST_F(InputDeviceManagerTest, WithoutDirectInputTheKeyboardDevicesExistAndStaySilent)
 {
     input_host::SetDirectInputAvailable(false);
