@@ -48,7 +48,6 @@ cLocalizationServer::cLocalizationServer()
     , m_texts(kBucketCount, cMemoryManager::GetPool(0))
     , m_variables(kBucketCount, cMemoryManager::GetPool(0))
 {
-    s_instance = this;
     for (const char* code : kLanguageCodes) {
         m_languageCodes.PushBack(cString(code));
     }
@@ -66,7 +65,12 @@ cLocalizationServer::cLocalizationServer()
     if (m_language <= 0 || m_language >= kLanguageCount) {
         m_language = 1;
     }
-    g_runningLocale = {m_platform, m_language};
+    // The first server stays designated: a package or object file may name this class, and the
+    // object it makes must not change the running language and platform, nor clear them.
+    if (s_instance == nullptr) {
+        s_instance = this;
+        g_runningLocale = {m_platform, m_language};
+    }
 }
 
 cLocalizationServer::~cLocalizationServer()

@@ -36,7 +36,7 @@ public:
     cLocalizationServer();
     ~cLocalizationServer() override;
 
-    // The current server, null while none exists.
+    // The first server made while none was designated; null while none exists.
     static cLocalizationServer* Instance() { return s_instance; }
 
     cStringW& Translate(cStringW& out, const char16_t* text) const;

@@ -128,6 +128,24 @@ TEST_F(LocalizationServer, TheApplicationsLanguageChoosesTheColumn)
     EXPECT_EQ(g_runningLocale.platform, 0) << "no server: no running platform";
 }
 
+// An object file or package may name the class: the object it makes is not the server.
+TEST_F(LocalizationServer, ASecondServerLeavesTheRunningServerAndLocale)
+{
+    static int32_t language;
+    language = 2;
+    g_applicationHooks.getLanguage = [] { return language; };
+    cLocalizationServer server;
+    language = 3;
+    {
+        cLocalizationServer stray;
+        EXPECT_EQ(cLocalizationServer::Instance(), &server);
+        EXPECT_EQ(g_runningLocale.language, 2) << "the stray's language is not published";
+    }
+    EXPECT_EQ(cLocalizationServer::Instance(), &server) << "the stray's end does not clear the designation";
+    EXPECT_EQ(g_runningLocale.platform, 1);
+    EXPECT_EQ(g_runningLocale.language, 2);
+}
+
 TEST_F(LocalizationServer, VariablesAndSupportedCharacters)
 {
     cLocalizationServer server;

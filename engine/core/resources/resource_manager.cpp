@@ -68,8 +68,12 @@ cResourceManager::cResourceManager()
     : m_resources(cMemoryManager::GetPool(5))
     , m_packages(cMemoryManager::GetPool(5))
 {
-    s_instance = this;
-    g_findResourceByPath = &FindByPath;
+    // The first manager stays designated: a package or object file may name this class, and the
+    // object it makes must not take the place of the server, nor clear it when it goes.
+    if (s_instance == nullptr) {
+        s_instance = this;
+        g_findResourceByPath = &FindByPath;
+    }
 }
 
 cResourceManager::~cResourceManager()

@@ -44,7 +44,7 @@ public:
     // Destroys the descriptors and any resources left.
     ~cResourceManager() override;
 
-    // The manager, null while none exists.
+    // The first manager made while none was designated; null while none exists.
     static cResourceManager* Instance() { return s_instance; }
 
     // The common Init, then the Static packages, then the DLC packages, in descriptor order.

@@ -320,6 +320,24 @@ TEST_F(Packages, DamagedPackagesLoadNothing)
     }
 }
 
+TEST_F(Packages, AServerObjectInAPackageLeavesTheManagerDesignated)
+{
+    FixtureBytes table;
+    table.String8("String").U16(1).String8("Int").U16(2).U32(0);
+    table.String8("cResourceManager").U16(13).U32(0).U32(0);
+    FixtureBytes file;
+    file.Envelope(0x01).U32(2);
+    Entry(file, table.U32(0).U16(13), TextPayload("ignored"));
+    Entry(file, StoredResource(10, "after.txt", 7), TextPayload("after"));
+    WriteExport("servers_pc.exp", file.Bytes());
+    AddPackage("servers", 7, kExportGame);
+
+    ASSERT_TRUE(Manager().LoadPackage("servers", 0)) << "the stray server is skipped as no resource";
+    EXPECT_EQ(cResourceManager::Instance(), &Manager()) << "made and destroyed, it took nothing with it";
+    EXPECT_EQ(Names(), std::vector<std::string>{"after.txt"});
+    EXPECT_NE(cResourceManager::FindResourceByName("After.txt"), nullptr) << "path lookups still reach the manager";
+}
+
 // A stream that cannot tell its size, holding binary objects.
 class cUnsizedPackage : public cUnsizedStream {
 public:
