@@ -20,18 +20,13 @@ int ToString(lua_State* L)
     int count = lua_gettop(L);
     lua_getglobal(L, "tostring");
     int tostring = lua_gettop(L);
-    cLuaState* state = cLuaState::FromLua(L);
     luaL_Buffer text;
     luaL_buffinit(L, &text);
     for (int i = 1; i <= count; ++i) {
         lua_pushvalue(L, tostring);
         lua_pushvalue(L, i);
         if (lua_pcall(L, 1, 1, 0) != 0) {
-            if (state != nullptr) {
-                state->ReportError();
-            } else {
-                lua_pop(L, 1);
-            }
+            cLuaState::ReportError(L);
             continue;
         }
         if (!lua_isstring(L, -1)) {

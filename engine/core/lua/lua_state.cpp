@@ -57,7 +57,7 @@ void StartChunk(cChunkReader& reader, bool skipCommentLine)
     }
 }
 
-void OpenLibraries(lua_State* L, cLuaState* state)
+void OpenLibraries(lua_State* L)
 {
     static constexpr struct {
         lua_CFunction open;
@@ -68,7 +68,7 @@ void OpenLibraries(lua_State* L, cLuaState* state)
         lua_pushcfunction(L, library.open);
         lua_pushstring(L, library.name);
         if (lua_pcall(L, 1, 0, 0) != 0) {
-            state->ReportError();
+            cLuaState::ReportError(L);
         }
     }
 }
@@ -116,7 +116,7 @@ int SetUp(lua_State* L)
     lua_pushinteger(L, 0);
     lua_rawseti(L, LUA_REGISTRYINDEX, kLuaReportChannelKey);
     LuaObjectTableOpen(L);
-    OpenLibraries(L, state);
+    OpenLibraries(L);
     SetUpPackage(L);
     LuaGlobalsRegister(L);
     LuaObjectRegisterMetatable(L);
@@ -342,11 +342,11 @@ bool cLuaState::AskModuleSource(const cString& path)
     return m_moduleSourceFunction != nullptr && m_moduleSourceFunction(m_moduleSource.Get(), this, path);
 }
 
-int32_t cLuaState::ReportError()
+int32_t cLuaState::ReportError(lua_State* L)
 {
-    lua_rawgeti(m_lua, LUA_REGISTRYINDEX, kLuaReportChannelKey);
-    auto channel = static_cast<int32_t>(lua_tointeger(m_lua, -1));
-    lua_pop(m_lua, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, kLuaReportChannelKey);
+    auto channel = static_cast<int32_t>(lua_tointeger(L, -1));
+    lua_pop(L, 2);
     return channel;
 }
 

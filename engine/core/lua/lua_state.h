@@ -98,7 +98,10 @@ public:
     bool AskModuleSource(const cString& path);
     const cString& GetScriptExtension() const { return m_scriptExtension; }
     // Pops the error message; the report channel (registry key 4).
-    int32_t ReportError();
+    int32_t ReportError() { return ReportError(m_lua); }
+    // As ReportError for the message on top of the stack of L: the thread that caught the error,
+    // the interpreter's own or one of its coroutines.
+    static int32_t ReportError(lua_State* L);
 
     // Lua C functions of every state.
     // The message handler of protected calls: walks the call stack up to the local setting

@@ -82,6 +82,17 @@ TEST_F(LuaState, ToStringRejectsATostringThatGivesNoText)
     EXPECT_FALSE(RunScript(state, "ToString(setmetatable({}, {__tostring = function() return {} end}))"));
 }
 
+TEST_F(LuaState, ToStringInsideACoroutineDropsFailuresOnTheCoroutinesStack)
+{
+    // Each failing tostring is reported where it was caught; dropping it from the interpreter's
+    // main stack instead would overwrite the caller's locals below the running coroutine.
+    ASSERT_TRUE(RunScript(state, "local t = setmetatable({}, {__tostring = function() error('x') end})\n"
+                                 "local f = coroutine.wrap(function() return ToString(t, t, t, 'b') end)\n"
+                                 "local keep = 'keep' local text = f() result = text .. keep"));
+    EXPECT_EQ(GlobalText(state, "result"), "bkeep");
+    EXPECT_EQ(lua_gettop(state.GetLuaState()), 0);
+}
+
 // A resource manager holding script resources by name.
 class LuaModules : public LuaState {
 protected:
