@@ -11,6 +11,7 @@ namespace {
 // The path is built in a buffer on the Lua stack (no destructor runs past a Lua error) and
 // handed to the lookups as a cString only while no Lua error can be raised.
 struct cModuleRequest {
+    lua_State* L;
     cLuaState* state;
     const char* path;
     std::size_t length;
@@ -21,7 +22,7 @@ struct cModuleRequest {
 void FindModule(cModuleRequest& request)
 {
     cString path(request.path, static_cast<int32_t>(request.length));
-    request.handled = request.state->AskModuleSource(path) || LuaLoadModuleResource(*request.state, path);
+    request.handled = request.state->AskModuleSource(request.L, path) || LuaLoadModuleResource(request.L, path);
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ int LuaModuleLoader(lua_State* L)
     luaL_addlstring(&buffer, extension.Text(), static_cast<std::size_t>(extension.Length()));
     luaL_pushresult(&buffer);
     int top = lua_gettop(L);
-    cModuleRequest request{state, nullptr, 0, false};
+    cModuleRequest request{L, state, nullptr, 0, false};
     request.path = lua_tolstring(L, top, &request.length);
     FindModule(request);
     if (lua_gettop(L) > top) {
@@ -53,22 +54,23 @@ int LuaModuleLoader(lua_State* L)
     return 1;
 }
 
-bool LuaLoadModuleResource(cLuaState& state, const cString& path)
+bool LuaLoadModuleResource(lua_State* L, const cString& path)
 {
+    cLuaState* state = cLuaState::FromLua(L);
     cResourceManager* manager = cResourceManager::Instance();
-    cResource* resource = manager != nullptr ? manager->FindResourceByPath(path) : nullptr;
+    cResource* resource = state != nullptr && manager != nullptr ? manager->FindResourceByPath(path) : nullptr;
     if (resource == nullptr || !resource->IsA(cLuaResource::Class())) {
         return false;
     }
     cMemoryStream& stream = static_cast<cLuaResource*>(resource)->GetStream();
     if (stream.Open(StreamRead)) {
-        state.LoadStream(path, stream, false);
+        state->LoadStream(L, path, stream, false);
     }
     stream.Close();
     return true;
 }
 
-bool MaterialModuleSource(cObject*, cLuaState* state, const cString& path)
+bool MaterialModuleSource(cObject*, lua_State* L, const cString& path)
 {
-    return state != nullptr && LuaLoadModuleResource(*state, path);
+    return LuaLoadModuleResource(L, path);
 }

@@ -8,7 +8,6 @@
 
 #include "engine/core/lua/lua_api.h"
 
-class cLuaState;
 class cObject;
 class cString;
 
@@ -16,10 +15,10 @@ class cString;
 int LuaModuleLoader(lua_State* L);
 
 // Loads the script resource of the path (a lower-cased copy with every "\" turned into "/")
-// without running it, leaving its function on the Lua stack. False, with nothing pushed, when
-// there is no script resource of that path; true otherwise, with nothing pushed when the chunk
-// did not load (the error is reported).
-bool LuaLoadModuleResource(cLuaState& state, const cString& path);
+// without running it, leaving its function on the stack of L (a thread of an engine state).
+// False, with nothing pushed, when there is no script resource of that path; true otherwise,
+// with nothing pushed when the chunk did not load (the error is reported).
+bool LuaLoadModuleResource(lua_State* L, const cString& path);
 
 // The material system's module source (cLuaState::SetModuleSource): LuaLoadModuleResource.
-bool MaterialModuleSource(cObject* source, cLuaState* state, const cString& path);
+bool MaterialModuleSource(cObject* source, lua_State* L, const cString& path);

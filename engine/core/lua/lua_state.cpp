@@ -256,7 +256,7 @@ void cLuaState::SetReportChannel(int32_t channel)
 bool cLuaState::Protected(lua_CFunction body, void* data)
 {
     if (lua_cpcall(m_lua, body, data) != 0) {
-        Failed();
+        Failed(m_lua);
         return false;
     }
     return true;
@@ -266,13 +266,13 @@ bool cLuaState::Protected(lua_CFunction body, void* data)
 // garbage of the failed work is collected so that the next call finds room, with a reserve
 // beyond the limit for the collection itself. Collecting may run a script's __gc, hence the
 // protected call.
-void cLuaState::Failed()
+void cLuaState::Failed(lua_State* L)
 {
-    ReportError();
+    ReportError(L);
     if (m_memoryUsed > kMemoryLimit / 2) {
         m_memoryLimit = kMemoryLimit + kCollectionReserve;
-        if (lua_cpcall(m_lua, CollectGarbage, nullptr) != 0) {
-            ReportError();
+        if (lua_cpcall(L, CollectGarbage, nullptr) != 0) {
+            ReportError(L);
         }
         m_memoryLimit = kMemoryLimit;
     }
@@ -294,20 +294,20 @@ eLuaChunk cLuaState::LoadChunk(lua_State* L, const char* chunkName, cStream& str
     return result;
 }
 
-bool cLuaState::LoadStream(const cString& chunkName, cStream& stream, bool run)
+bool cLuaState::LoadStream(lua_State* L, const cString& chunkName, cStream& stream, bool run)
 {
-    if (m_lua == nullptr || (stream.GetMode() & StreamRead) == 0) {
+    if (L == nullptr || (stream.GetMode() & StreamRead) == 0) {
         return false;
     }
-    eLuaChunk loaded = LoadChunk(m_lua, chunkName.CStr(), stream, false);
+    eLuaChunk loaded = LoadChunk(L, chunkName.CStr(), stream, false);
     if (loaded == eLuaChunk::Failed) {
-        Failed();
+        Failed(L);
     }
     if (loaded != eLuaChunk::Loaded) {
         return false;
     }
-    if (run && lua_pcall(m_lua, 0, 0, 0) != 0) {
-        Failed();
+    if (run && lua_pcall(L, 0, 0, 0) != 0) {
+        Failed(L);
         return false;
     }
     return true;
@@ -337,9 +337,9 @@ void cLuaState::SetModuleSource(cObject* source)
     m_moduleSourceFunction = MaterialModuleSource;
 }
 
-bool cLuaState::AskModuleSource(const cString& path)
+bool cLuaState::AskModuleSource(lua_State* L, const cString& path)
 {
-    return m_moduleSourceFunction != nullptr && m_moduleSourceFunction(m_moduleSource.Get(), this, path);
+    return m_moduleSourceFunction != nullptr && m_moduleSourceFunction(m_moduleSource.Get(), L, path);
 }
 
 int32_t cLuaState::ReportError(lua_State* L)

@@ -43,9 +43,9 @@ inline constexpr const char* kLuaBinaryChunkRefused = "attempt to load a binary 
 // What cLuaState::LoadChunk did. Only Failed pushes a message; only Loaded pushes the function.
 enum class eLuaChunk { Loaded, Failed, Binary, NoMemory };
 
-// A module source: answers true when it handled the path, having pushed the module's loader
-// (or nothing when the module's chunk did not load).
-using LuaModuleSource = bool (*)(cObject* source, cLuaState* state, const cString& path);
+// A module source: answers true when it handled the path, having pushed the module's loader onto
+// the stack of L, the thread that asked (or nothing when the module's chunk did not load).
+using LuaModuleSource = bool (*)(cObject* source, lua_State* L, const cString& path);
 
 class cLuaState : public cObject {
     BRISOLT_CLASS(cLuaState, cObject);
@@ -78,7 +78,10 @@ public:
     // called without arguments; without, its function is left on the Lua stack. False, with
     // the error reported and nothing pushed, on a stream not open for reading, a load error or
     // a run error.
-    bool LoadStream(const cString& chunkName, cStream& stream, bool run);
+    bool LoadStream(const cString& chunkName, cStream& stream, bool run) { return LoadStream(m_lua, chunkName, stream, run); }
+    // As above, on the stack of L: this state's interpreter or one of its coroutines (a require
+    // inside a coroutine loads its module there).
+    bool LoadStream(lua_State* L, const cString& chunkName, cStream& stream, bool run);
     // Loads a chunk of source text from the stream, 16 KB at a time, without running it. A
     // chunk that starts with the precompiled-chunk signature is refused (Binary): Lua 5.1 does
     // not check byte code, so crafted byte code could corrupt memory. With `skipCommentLine` a
@@ -94,8 +97,8 @@ public:
     bool RegisterFunction(cFunction::Native native, lua_CFunction thunk, const char* name);
     // Modules are asked of MaterialModuleSource with this object before the resource manager.
     void SetModuleSource(cObject* source);
-    // The module source's answer for the path; false when none is set.
-    bool AskModuleSource(const cString& path);
+    // The module source's answer for the path, asked by the thread L; false when none is set.
+    bool AskModuleSource(lua_State* L, const cString& path);
     const cString& GetScriptExtension() const { return m_scriptExtension; }
     // Pops the error message; the report channel (registry key 4).
     int32_t ReportError() { return ReportError(m_lua); }
@@ -112,8 +115,8 @@ private:
     static void* Allocate(void* state, void* block, std::size_t oldSize, std::size_t newSize);
     // Runs `body` with `data` as its one argument under a protected call; an error is reported.
     bool Protected(lua_CFunction body, void* data);
-    // Reports the error on the stack and collects when memory runs short.
-    void Failed();
+    // Reports the error on the stack of L and collects when memory runs short.
+    void Failed(lua_State* L);
 
     lua_State* m_lua = nullptr;
     int32_t m_reportChannel = 0;

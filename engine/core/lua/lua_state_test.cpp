@@ -140,6 +140,22 @@ TEST_F(LuaModules, ModuleSourceIsAskedBeforeTheResourceManager)
     EXPECT_EQ(Evaluate("require('menus/hooked')"), "hooked");
 }
 
+TEST_F(LuaModules, RequireInsideACoroutineLoadsTheModuleThere)
+{
+    AddScript("menus/main.lua", "return 'main'");
+    AddScript("menus/hooked.lua", "return 'hooked'");
+    const char* script = "result = coroutine.wrap(function() return require('menus/main') end)()";
+    ASSERT_TRUE(RunScript(state, script)) << "through the resource manager";
+    EXPECT_EQ(GlobalText(state, "result"), "main");
+
+    cLuaState other;
+    state.SetModuleSource(&other);
+    ASSERT_TRUE(RunScript(state, "result = coroutine.wrap(function() return require('menus/hooked') end)()"))
+        << "through the module source";
+    EXPECT_EQ(GlobalText(state, "result"), "hooked");
+    EXPECT_EQ(lua_gettop(state.GetLuaState()), 0) << "nothing left on the interpreter's main stack";
+}
+
 TEST_F(LuaState, ProtectedCallsDropErrorsAndReportFalse)
 {
     ASSERT_TRUE(RunScript(state, "function fails() error('boom') end function seven() return 7 end"
