@@ -65,7 +65,9 @@ configure_file(${LUA_BUILD_DIR}/luaconf.h.generated ${LUA_BUILD_DIR}/luaconf.h C
 
 add_library(lua STATIC ${lua_sources})
 set_target_properties(lua PROPERTIES LINKER_LANGUAGE C C_STANDARD 99)
-# Lua's own sources are not ours to change: their warnings are silenced.
-target_compile_options(lua PRIVATE -w)
+# Lua's own sources are not ours to change: their warnings are silenced. Lua 5.1 detects
+# overflows of int arithmetic by their wrapped result (unpack's count, math.random's interval),
+# which only -fwrapv defines; without it a script's wide range is undefined behaviour.
+target_compile_options(lua PRIVATE -w -fwrapv)
 target_include_directories(lua SYSTEM PUBLIC ${LUA_BUILD_DIR})
 target_link_libraries(lua PUBLIC m)
