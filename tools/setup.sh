@@ -71,7 +71,8 @@ if ((need_lua)); then
     add_deb_src
     need_update=1
   fi
-  apt-cache showsrc lua5.1 >/dev/null 2>&1 || need_update=1
+  # apt-cache answers 0 even for a source package it does not know: its output tells.
+  [ -n "$(apt-cache showsrc lua5.1 2>/dev/null)" ] || need_update=1
 fi
 
 if ((need_update)); then
