@@ -1,4 +1,5 @@
 #include "engine/core/localization/localization_test_env.h"
+#include "engine/core/resources/resource_manager.h"
 
 #include <zlib.h>
 
@@ -152,6 +153,34 @@ TEST_F(LocalizationFiles, EveryTruncationIsRefused)
         EXPECT_FALSE(resource.Load(stream)) << size << " bytes";
         EXPECT_EQ(resource.GetData(), nullptr) << size << " bytes";
     }
+}
+
+// A package entry of this kind: the payload window is the whole file, and the tables reach the
+// server, which finds the resource by its path.
+TEST_F(LocalizationFiles, ALocFileInAPackageReachesTheServer)
+{
+    cLocalizationServer server;
+    cResourceManager manager;
+    FixtureBytes stored;
+    stored.String8("String").U16(1).String8("Int").U16(2).U32(0);
+    stored.String8("cLocalizationResource").U16(10).String8("Name").U16(1).String8("PackageID").U16(2).U32(0);
+    stored.U32(0).U32(0).U16(10).String8("Game/Texts.loc").U32(3);
+    const FixtureBytes payload = TwoPlatforms().Bytes();
+    FixtureBytes package;
+    package.U32(1).U32(uint32_t(stored.Size())).Raw(stored.Data(), stored.Size());
+    package.U32(uint32_t(payload.Size())).Raw(payload.Data(), payload.Size());
+    cMemoryStream stream;
+    OpenBytes(stream, package.Bytes());
+    stream.Close();
+    ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader | StreamBinaryObjects));
+
+    ASSERT_TRUE(manager.LoadPackageResources(stream));
+    server.SetResource("Game\\Texts.loc");
+    EXPECT_NE(server.GetResource(), nullptr);
+    cStringW out;
+    server.Translate(out, u"S_START");
+    EXPECT_TRUE(out == cStringW(u"Start"));
+    manager.Shutdown();
 }
 
 }  // namespace
