@@ -168,7 +168,7 @@ void cPropertyGPtr::SetObject(cObject* owner, int32_t, cObject* object) const
 {
     if (m_location.IsSet()) {
         // A typed member holds only objects of its class: an id of another object stores none.
-        m_location.Set(owner, m_location.Accepts(object) ? object : nullptr);
+        m_location.Set(owner, object);
     } else if (cGlobalRef* pair = m_pair.Get(owner)) {
         pair->object = AsGlobal(object);
         pair->id = GlobalIdOf(pair->object);

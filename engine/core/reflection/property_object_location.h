@@ -50,24 +50,27 @@ F RestoreFunction(AnyFunction erased)
     return function;
 }
 
+// Whether a member typed for `cls` (null: any object) can hold `object`: null, or an object of
+// that class.
+inline bool CanHold(const cClassRecord* cls, const cObject* object)
+{
+    return object == nullptr || cls == nullptr || object->IsA(cls);
+}
+
 }  // namespace object_location
 
 // Implemented by the object kinds whose member is typed (cFoo*, cMPtrArray<cFoo>): every object
-// they store must be a TargetClass, because their stores cast to that type. The loader refuses
-// any other object a file puts there.
+// they store must be a TargetClass, because their stores cast to that type. The kinds store an
+// object of another class as none; the loader refuses any such object a file puts there.
 class cObjectTargetClass {
 public:
     // The class an object must derive from; null: any object.
     virtual const cClassRecord* TargetClass() const = 0;
 
     // Whether the property record `kind` may hold `object`: null, a kind without target class,
-    // or an object of that class.
-    static bool Accepts(const cObject& kind, const cObject* object)
-    {
-        const auto* typed = dynamic_cast<const cObjectTargetClass*>(&kind);
-        const cClassRecord* cls = typed != nullptr ? typed->TargetClass() : nullptr;
-        return object == nullptr || cls == nullptr || object->IsA(cls);
-    }
+    // or an object of that class. An inherited record (property_inherited.h) answers for the
+    // ancestor record it stores through.
+    static bool Accepts(const cObject& kind, const cObject* object);
 
 protected:
     ~cObjectTargetClass() = default;
@@ -117,7 +120,7 @@ private:
 // setter, or a getter and a setter. Reads give the object; stores go through the setter when
 // there is one, else to the member (a weak pointer re-links). A location without setter or
 // member ignores stores. Stores cast to T: TargetClass is T's class (the setter's T when there
-// is a setter; null for a weak pointer without setter), and only objects of it may be stored.
+// is a setter; null for a weak pointer without setter), and any other object is stored as none.
 class cObjectPointerLocation {
 public:
     cObjectPointerLocation() = default;
@@ -152,16 +155,13 @@ public:
     bool HasSetter() const { return m_setter != nullptr; }
     const cClassRecord* TargetClass() const { return m_class != nullptr ? m_class() : nullptr; }
     // Whether a store may take the object: null, or an object of TargetClass.
-    bool Accepts(const cObject* object) const
-    {
-        const cClassRecord* cls = TargetClass();
-        return object == nullptr || cls == nullptr || object->IsA(cls);
-    }
+    bool Accepts(const cObject* object) const { return object_location::CanHold(TargetClass(), object); }
     cObject* Get(const cObject* owner) const { return m_get != nullptr ? m_get(*this, owner) : nullptr; }
+    // An object that the store does not accept is stored as none.
     void Set(cObject* owner, cObject* object) const
     {
         if (m_set != nullptr) {
-            m_set(*this, owner, object);
+            m_set(*this, owner, Accepts(object) ? object : nullptr);
         }
     }
 

@@ -54,6 +54,9 @@ uint32_t cPropertyPointer::MemberUsage(const cObject* owner, cObjectSet* visited
 void cPropertyMPtr::SetObject(cObject* owner, int32_t, cObject* object) const
 {
     const cObjectPointerLocation& location = Location();
+    if (!location.Accepts(object)) {
+        object = nullptr;
+    }
     if (location.HasSetter()) {
         location.Set(owner, object);
     } else {
@@ -101,6 +104,9 @@ uint32_t cPropertyMPtr::GetMemoryUsage(const cObject* owner, cObjectSet* visited
 void cPropertySPtr::SetObject(cObject* owner, int32_t, cObject* object) const
 {
     const cObjectPointerLocation& location = Location();
+    if (!location.Accepts(object)) {
+        object = nullptr;
+    }
     if (location.HasSetter()) {
         location.Set(owner, object);
         return;

@@ -4,7 +4,8 @@
 //
 // The pointer is a member (cFoo*, or cWPtr for the weak kind), a member and a setter, or a getter
 // and a setter (property_object_location.h). A setter, when there is one, replaces the kind's
-// own store rules below.
+// own store rules below. An object that is not of the member's class (TargetClass) is stored
+// as none.
 // - Owned (flags 0x24, attribute 18): the object's reference count is -1 while the owner holds
 //   it; storing another object destroys the old one; a stored object's owner pointer is pointed
 //   at the owner.

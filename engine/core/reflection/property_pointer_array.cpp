@@ -130,6 +130,7 @@ cObject* cPropertyObjectArray<Array>::GetObject(const cObject* owner, int32_t in
 template <typename Array>
 void cPropertyObjectArray<Array>::SetObject(cObject* owner, int32_t index, cObject* object) const
 {
+    object = Holdable(object);
     if (m_accessor != nullptr) {
         Access(owner, kArrayOpReplace, index, &object);
     } else if (InRange(owner, index)) {
@@ -145,6 +146,7 @@ void cPropertyObjectArray<Array>::SetObject(cObject* owner, int32_t index, cObje
 template <typename Array>
 void cPropertyObjectArray<Array>::InsertObjectAt(cObject* owner, int32_t index, cObject* object) const
 {
+    object = Holdable(object);
     if (object == nullptr && HasAttribute(kPropAttrIgnoreNullInsert)) {
         return;
     }

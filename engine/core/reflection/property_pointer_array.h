@@ -9,13 +9,15 @@
 // removing it releases it; taking an element out leaves it alive (owned: count 0; shared: its
 // count dropped without release). Inserting (and, for owned elements, storing) points the
 // object's owner pointer at the owner. With flag attribute 24 a null object is not inserted.
+// An object that is not of the element class (TargetClass) is stored and inserted as null.
 // Indices outside the array change nothing and read null; inserting at -1 or outside appends.
 //
 // Stored forms (object_loader.h): the element count as a 32-bit word, then one owned (or
-// shared) reference per element; in XML the loader's owned (or shared) element reader. Reading an owned array with attribute 20 matches the records to
-// the elements it holds (which lose their read-from-file mark first); otherwise the array is
-// cleared and the elements appended. A file's object that is not of the element class
-// (TargetClass, from a typed array member) fails the load.
+// shared) reference per element; in XML the loader's owned (or shared) element reader. Reading
+// an owned array with attribute 20 matches the records to the elements it holds (which lose
+// their read-from-file mark first); otherwise the array is cleared and the elements appended. A
+// file's object that is not of the element class (TargetClass, from a typed array member) fails
+// the load.
 //
 // Deep copy: with attribute 29 each source element's copy (made into the destination's element
 // of that index) gets the element's values, and the destination keeps its elements, taking the
@@ -91,6 +93,11 @@ private:
         return (const_cast<cObject*>(owner)->*m_accessor)(op, index, slot);
     }
     bool InRange(const cObject* owner, int32_t index) const { return index >= 0 && index < GetCount(owner); }
+    // The object, or null when it is not of the element class.
+    cObject* Holdable(cObject* object) const
+    {
+        return object_location::CanHold(TargetClass(), object) ? object : nullptr;
+    }
     void CopyIntoExisting(const cObject* source, cObject* destination, cObjectCopy& context) const;
     // Before a read: with attribute 20 the elements held lose their read-from-file mark (the
     // records are matched to them); otherwise the array is cleared and reserved.

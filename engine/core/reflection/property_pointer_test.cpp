@@ -2,6 +2,7 @@
 
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_inherited.h"
 #include "engine/core/reflection/property_pointer_array.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,29 @@ public:
     cSPtrArray<cTestHolder> refs;
 };
 
+// Re-declares the typed pointers as inherited records.
+class cTestHolderChild : public cTestHolder {
+    BRISOLT_CLASS(cTestHolderChild, cTestHolder);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cPropertyInherited>("Owned", &record);
+        declare.Add<cPropertyInherited>("Items", &record);
+    }
+};
+
+// No cTestHolder: no typed member of the holder can hold it.
+class cTestStranger : public cObject {
+    BRISOLT_CLASS(cTestStranger, cObject);
+};
+
 }  // namespace
 
 BRISOLT_REGISTER_CLASS(cTestHolder);
+BRISOLT_REGISTER_CLASS(cTestHolderChild);
+BRISOLT_REGISTER_CLASS(cTestStranger);
 
 namespace {
 
@@ -194,6 +215,57 @@ TEST_F(PointerKinds, MemoryUsageCountsObjectsByMode)
         EXPECT_EQ(holder->Record(c.name).GetMemoryUsage(holder, nullptr, c.mode), c.expected)
             << c.name << " mode " << c.mode;
     }
+}
+
+// Typed members (cTestHolder*, cMPtrArray<cTestHolder>) cast what they store to their class: an
+// object of another class is stored as none, and the object is left as it was.
+TEST_F(PointerKinds, ObjectsOfAnotherClassAreStoredAsNone)
+{
+    struct {
+        const char* name;
+        bool insert;
+        int32_t expectedCount;
+        const char* why;
+    } const cases[] = {
+        {"Owned", false, 0, "owned pointer"},
+        {"Shared", false, 0, "shared pointer"},
+        {"Items", true, 1, "owned array: a null element"},
+        {"Refs", true, 0, "shared array with attribute 24: nothing inserted"},
+    };
+    for (const auto& c : cases) {
+        const cProperty& record = holder->Record(c.name);
+        cTestHolder* previous = Make();
+        record.InsertObjectAt(holder, -1, previous);
+        record.SetObject(holder, -1, previous);
+        cObject* stranger = cClassRecord::CreateInstance(cTestStranger::Class(), 0);
+        if (c.insert) {
+            record.Clear(holder);
+            record.InsertObjectAt(holder, -1, stranger);
+            EXPECT_EQ(record.GetCount(holder), c.expectedCount) << c.why;
+            EXPECT_EQ(record.GetObject(holder, 0), nullptr) << c.why;
+        } else {
+            cWPtr watch(previous);
+            record.SetObject(holder, -1, stranger);
+            EXPECT_EQ(record.GetObject(holder, -1), nullptr) << c.why;
+            EXPECT_EQ(watch.Get(), nullptr) << "the previous object is let go: " << c.why;
+        }
+        EXPECT_EQ(stranger->RefCount(), 0) << "neither owned nor referenced: " << c.why;
+        stranger->Destroy();
+    }
+}
+
+TEST_F(PointerKinds, InheritedRecordsAcceptWhatTheirAncestorAccepts)
+{
+    const cClassRecord* child = cTestHolderChild::Class();
+    cObject* stranger = cClassRecord::CreateInstance(cTestStranger::Class(), 0);
+    for (const char* name : {"Owned", "Items"}) {
+        const cProperty* record = child->Properties().FindProperty(name);
+        ASSERT_NE(dynamic_cast<const cPropertyInherited*>(record), nullptr) << name;
+        EXPECT_FALSE(cObjectTargetClass::Accepts(*record, stranger)) << name;
+        EXPECT_TRUE(cObjectTargetClass::Accepts(*record, holder)) << name;
+        EXPECT_TRUE(cObjectTargetClass::Accepts(*record, nullptr)) << name;
+    }
+    stranger->Destroy();
 }
 
 }  // namespace
