@@ -4,12 +4,33 @@
 #include "engine/core/reflection/property.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_global_ptr.h"
+#include "engine/core/reflection/property_inherited.h"
+#include "engine/core/reflection/property_object_location.h"
 #include "engine/core/text/string.h"
 
 #include <cstring>
 
 BRISOLT_REGISTER_CLASS(cDeed);
 BRISOLT_REGISTER_CLASS(cBase);
+
+namespace {
+
+// Property flag attribute: hidden from the editing tools; no engine operation reads it.
+constexpr int32_t kPropAttrHidden = 6;
+
+// Stores a new instance in the member, or destroys it when the member cannot hold it.
+void StoreInstance(const cProperty& member, cObject* owner, cDeed* instance, bool append)
+{
+    if (!cObjectTargetClass::Accepts(member, instance)) {
+        instance->Destroy();
+    } else if (append) {
+        member.InsertObjectAt(owner, -1, instance);
+    } else {
+        member.SetObject(owner, -1, instance);
+    }
+}
+
+}  // namespace
 
 void cDeed::DeclareProperties(cClassRecord& record)
 {
@@ -56,7 +77,7 @@ void cDeed::AppendInstances(const cProperty& member, const cBase& base, const cP
             continue;
         }
         if (cDeed* instance = static_cast<cBase*>(element)->Instantiate(PoolIndex())) {
-            member.InsertObjectAt(this, -1, instance);
+            StoreInstance(member, this, instance, true);
         }
     }
 }
@@ -76,15 +97,19 @@ void cDeed::InitMemberFromBase(const cProperty& member, cObject* templateMember)
         return;
     }
     if (cDeed* instance = memberBase->Instantiate(PoolIndex())) {
-        member.SetObject(this, -1, instance);
+        StoreInstance(member, this, instance, false);
     }
 }
 
-// Every template class inherits the companion cDeed unless it names its own.
+// Every template class inherits the companion cDeed unless it names its own. Name and GlobalID
+// are re-declared hidden from the tools.
 void cBase::DeclareProperties(cClassRecord& record)
 {
     static cAttributeClass companion("cDeed", kClassAttrCompanionClass);
     record.Attributes().Insert(&companion);
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyInherited>("Name", &record).Flag(kPropAttrHidden);
+    declare.Add<cPropertyInherited>("GlobalID", &record).Flag(kPropAttrHidden);
 }
 
 void cBase::SetupProperties(int flag)

@@ -28,7 +28,8 @@ public:
     // the members that carry a template link (property attribute 97) from the template's
     // property of the linked name: templates in an array are instantiated and appended, a single
     // template initialises the existing member or is instantiated into an empty one. A link to
-    // a property the template's class lacks, and a template member that is no cBase, are skipped.
+    // a property the template's class lacks, and a template member that is no cBase, are skipped;
+    // an instance that the member cannot hold (cObjectTargetClass) is destroyed.
     virtual void InitFromBase(cBase* base);
 
 private:
@@ -42,6 +43,7 @@ class cBase : public cGlobalObject {
     BRISOLT_CLASS(cBase, cGlobalObject);
 
 public:
+    // Name and GlobalID re-declared as inherited records, hidden from the tools (attribute 6).
     static void DeclareProperties(cClassRecord& record);
 
     // Sets up the members, then finds the companion class.

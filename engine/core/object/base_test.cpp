@@ -3,6 +3,9 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_inherited.h"
+#include "engine/core/reflection/property_pointer.h"
+#include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_test_kind.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +130,40 @@ TEST_F(Templates, BaseIsAReadAheadGlobalReferenceThatInitialisesFromTheTemplate)
     base->Destroy();
 }
 
+// Name and GlobalID stay where cNamedObject and cGlobalObject keep them; the template classes
+// re-declare them hidden from the tools (attribute 6).
+TEST_F(Templates, NameAndGlobalIdAreInheritedRecordsHiddenFromTheTools)
+{
+    struct {
+        const char* name;
+        const char16_t* text;
+        int32_t keptAttribute;  // one of the ancestor's, -1 none
+        const char* why;
+    } const cases[] = {
+        {"Name", u"oak", -1, "the name, through SetName"},
+        {"GlobalID", u"4097", kPropAttrReadAhead, "the id, through SetGlobalID"},
+    };
+    cBase* base = MakeTemplate(cOakBase::Class(), 0);
+    for (const auto& c : cases) {
+        const cProperty* record = cOakBase::Class()->Properties().FindProperty(c.name);
+        const auto* inherited = dynamic_cast<const cPropertyInherited*>(record);
+        ASSERT_NE(inherited, nullptr) << c.why;
+        EXPECT_EQ(inherited->DeclaringClass(), cBase::Class()) << "declared once, by cBase: " << c.why;
+        EXPECT_TRUE(record->HasAttribute(6)) << c.why;
+        EXPECT_EQ(record->GetClass(), inherited->Ancestor()->GetClass()) << "the ancestor's kind: " << c.why;
+        if (c.keptAttribute >= 0) {
+            EXPECT_TRUE(record->HasAttribute(c.keptAttribute)) << "the ancestor's attributes stay: " << c.why;
+        }
+        EXPECT_FALSE(inherited->Ancestor()->HasAttribute(6)) << "the ancestor's record is unchanged: " << c.why;
+        record->FromString(base, -1, cStringW(c.text));
+        EXPECT_EQ(inherited->Ancestor()->ToString(base, -1), cStringW(c.text)) << c.why;
+    }
+    EXPECT_EQ(base->GetName(), cString("oak"));
+    EXPECT_EQ(base->GetGlobalID(), 4097u);
+    base->SetGlobalID(0);
+    base->Destroy();
+}
+
 TEST_F(Templates, InstantiateWithoutARunTimeCompanionGivesNull)
 {
     for (const cClassRecord* record : {cBushBase::Class(), cRockBase::Class()}) {
@@ -165,11 +202,20 @@ private:
 // A car template holds wheel templates (and a rock, which is no template) and a hull template;
 // the run-time car links its Wheels, Body and Trailer to the template's Wheels, Hull and
 // Trailer, which the template class lacks.
-class cWheel : public cDeed {
-    BRISOLT_CLASS(cWheel, cDeed);
+// Counts the run-time parts alive, so that a test sees an instance that nobody keeps go.
+class cPart : public cDeed {
+    BRISOLT_CLASS(cPart, cDeed);
+
+public:
+    cPart() { ++s_alive; }
+    ~cPart() override { --s_alive; }
+    static inline int s_alive = 0;
 };
-class cHull : public cDeed {
-    BRISOLT_CLASS(cHull, cDeed);
+class cWheel : public cPart {
+    BRISOLT_CLASS(cWheel, cPart);
+};
+class cHull : public cPart {
+    BRISOLT_CLASS(cHull, cPart);
 };
 class cWheelBase : public cBase {
     BRISOLT_CLASS(cWheelBase, cBase);
@@ -206,6 +252,30 @@ public:
     cObject* trailer = nullptr;
 };
 
+// A run-time car whose typed members cannot hold what the car template's members make: its
+// Body holds wheels (the template's Hull makes a hull), its Axles hulls (the Wheels make wheels).
+class cCart : public cDeed {
+    BRISOLT_CLASS(cCart, cDeed);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cPropertyMPtr>("Body", &cCart::body).Attribute<cAttributeString>("Hull", kPropAttrTemplateLink);
+        declare.Add<cPropertyMPtrArray>("Axles", &cCart::axles).Attribute<cAttributeString>("Wheels", kPropAttrTemplateLink);
+    }
+    ~cCart() override
+    {
+        if (body != nullptr) {
+            body->Destroy();
+        }
+    }
+    cWheel* body = nullptr;
+    cMPtrArray<cHull> axles;
+};
+
+BRISOLT_REGISTER_CLASS(cPart);
+BRISOLT_REGISTER_CLASS(cCart);
 BRISOLT_REGISTER_CLASS(cWheel);
 BRISOLT_REGISTER_CLASS(cHull);
 BRISOLT_REGISTER_CLASS(cWheelBase);
@@ -278,6 +348,17 @@ TEST_F(TemplateMembers, AnExistingMemberIsInitialisedFromTheTemplateMember)
     EXPECT_EQ(car->Base(), nullptr) << "a null template links nothing";
     EXPECT_EQ(car->wheels.size(), 2u);
     DestroyCar(car);
+}
+
+TEST_F(TemplateMembers, AnInstanceTheMemberCannotHoldIsDestroyed)
+{
+    const int aliveBefore = cPart::s_alive;
+    auto* cart = static_cast<cCart*>(cClassRecord::CreateInstance(cCart::Class(), 0));
+    cart->InitFromBase(carBase);
+    EXPECT_EQ(cart->body, nullptr) << "a hull is no wheel";
+    EXPECT_EQ(cart->axles.Count(), 0) << "wheels are no hulls";
+    EXPECT_EQ(cPart::s_alive, aliveBefore) << "the refused instances are gone";
+    cart->Destroy();
 }
 
 }  // namespace
