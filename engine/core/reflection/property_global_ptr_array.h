@@ -13,26 +13,22 @@
 //
 // Declared one line: declare.Add<cPropertyGPtrArray>("Textures", &cFoo::m_textures).Flag(kPropAttrResourceByName).
 
-#include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_int_array.h"
 
-class cStream;
-
-class cPropertyGPtrArray : public cProperty {
+// A member of the 32-bit integer array family (property_int_array.h) for its count, storage,
+// removal, binary forms and copy; its own text, object and memory rules.
+class cPropertyGPtrArray : public cPropertyKeyArray<cIntElementForm<uint32_t>> {
     BRISOLT_CLASS(cPropertyGPtrArray, cProperty);
 
 public:
     template <typename Location>
-    cPropertyGPtrArray(const char* name, Location location) : cProperty(name), m_location(location)
+    cPropertyGPtrArray(const char* name, Location location) : cPropertyKeyArray(name, location)
     {
         SetFlags(kPropertyGlobal | kPropertyGlobalArray | kPropertyElements);
     }
 
     using cProperty::GetMemoryUsage;
 
-    int32_t GetCount(const cObject* owner) const override;
-    int32_t GetCapacity(const cObject* owner) const override;
-    void Reserve(cObject* owner, int32_t count) const override;
-    void Clear(cObject* owner) const override;
     // With kMemoryUsageShared, the targets' usage plus 4 bytes per element; else 0.
     uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
     // The base-10 id replaces element `index`.
@@ -43,23 +39,11 @@ public:
     void InsertFromString(cObject* owner, int32_t index, const cStringW& text) const override;
     cStringW ToString(const cObject* owner, int32_t index) const override;
     cStringW ToDisplayString(const cObject* owner, int32_t index) const override;
-    void RemoveAt(cObject* owner, int32_t index) const override;
     cObject* GetObject(const cObject* owner, int32_t index) const override;
     void SetObject(cObject* owner, int32_t index, cObject* object) const override;
     // With attribute 24 a null object is not inserted.
     void InsertObjectAt(cObject* owner, int32_t index, cObject* object) const override;
-    // The binary forms (WriteBinary, ReadBinary) on the saver's and loader's streams.
-    bool Write(const cObject* owner, cObjectSaver& saver) const override;
-    bool Read(cObject* owner, cObjectLoader& loader) const override;
-    // The ids: by index up to the destination's count with attribute 29, else the destination is
-    // cleared and appended to.
-    void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
-
-    bool WriteBinary(const cObject* owner, cStream& stream) const;
-    bool ReadBinary(cObject* owner, cStream& stream) const;
 
 private:
     bool ByResource() const;
-
-    cArrayLocation<uint32_t> m_location;
 };

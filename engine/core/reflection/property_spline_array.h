@@ -71,6 +71,9 @@ public:
     bool WriteBinary(const cObject* owner, cStream& stream) const;
     bool ReadBinary(cObject* owner, cStream& stream) const;
 
+protected:
+    const cArrayLocation<Element, Array>& Location() const { return m_location; }
+
 private:
     cArrayLocation<Element, Array> m_location;
 };
