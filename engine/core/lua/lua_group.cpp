@@ -12,14 +12,13 @@ BRISOLT_REGISTER_CLASS(cLuaGroups);
 namespace {
 
 constexpr int kGroupMemberPool = 3;
-constexpr int32_t kPropAttrGroupId = 6;   // flag of the ID property
 
 }  // namespace
 
 void cLuaGroup::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyU32>("ID", &cLuaGroup::GetID, &cLuaGroup::SetID).Flag(kPropAttrGroupId);
+    declare.Add<cPropertyU32>("ID", &cLuaGroup::GetID, &cLuaGroup::SetID).Flag(kPropAttrHidden);
     cFunctionLua::Declare<&LuaGroupMemberCount>(record.Properties(), "__len");
     cFunctionLua::Declare<&cLuaGroup::GetMember>(record.Properties(), "__index");
 }

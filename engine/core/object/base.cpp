@@ -15,9 +15,6 @@ BRISOLT_REGISTER_CLASS(cBase);
 
 namespace {
 
-// Property flag attribute: hidden from the editing tools; no engine operation reads it.
-constexpr int32_t kPropAttrHidden = 6;
-
 // Stores a new instance in the member, or destroys it when the member cannot hold it.
 void StoreInstance(const cProperty& member, cObject* owner, cDeed* instance, bool append)
 {

@@ -35,6 +35,7 @@ enum : int32_t {
 // Ids of property attributes that the program reads, and those that only tools read.
 enum : int32_t {
     kPropAttrIdentifying = 3,           // flag: an identifying property (Name, Base, GlobalID); tools only
+    kPropAttrHidden = 6,                // flag: hidden from the editing tools; tools only
     kPropAttrOwnerPointer = 16,         // flag: the member's pointer to its owner
     kPropAttrReplacesInherited = 17,    // flag: replaces the inherited property of the same name
     kPropAttrMemberObject = 18,         // flag: set up together with its owner
