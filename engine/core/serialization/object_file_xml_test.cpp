@@ -446,6 +446,93 @@ TEST_F(ObjectFileXml, MalformedXmlTellsWhere)
     EXPECT_NE(text.find("</cFileTestPart>"), std::string::npos) << "the input around the error: " << text;
 }
 
+// Declared entities could blow a few kilobytes up into gigabytes (nested or repeated references)
+// and declared default attributes are copied into every element: a document type declaring
+// either fails the load at once; one that declares neither is harmless and loads.
+TEST_F(ObjectFileXml, DocumentTypeDeclarationsAreRefused)
+{
+    std::string laughs = "<!DOCTYPE file [<!ENTITY a0 \"lol\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) {
+            laughs += "&a" + std::to_string(i - 1) + ";";
+        }
+        laughs += "\">";
+    }
+    laughs += "]>";
+    struct Case {
+        std::string prolog;
+        bool loads;
+        const char* why;
+    };
+    const Case cases[] = {
+        {laughs, false, "nested entities: a billion laughs"},
+        {"<!DOCTYPE file [<!ENTITY big \"" + std::string(100000, 'x') + "\">]>", false, "one large entity, for repeats"},
+        {"<!DOCTYPE file [<!ENTITY % p \"x\">]>", false, "a parameter entity"},
+        {"<!DOCTYPE file [<!ATTLIST Weight v CDATA \"5\">]>", false, "a default attribute"},
+        {"<!DOCTYPE file>", true, "a document type without declarations"},
+    };
+    for (const Case& c : cases) {
+        const std::string file =
+            c.prolog + "<file>" + kDesc + R"(<cFileTestPart v="&#49;"><Weight v="2"/></cFileTestPart></file>)";
+        cObjectLoader loader;
+        cObject* root = LoadXml(loader, file);
+        EXPECT_EQ(root != nullptr, c.loads) << c.why << ": " << loader.ErrorText().CStr();
+        EXPECT_EQ(loader.HasError(), !c.loads) << c.why;
+        if (!c.loads) {
+            EXPECT_NE(std::string(loader.ErrorText().CStr()).find("declaration refused"), std::string::npos)
+                << c.why << ": " << loader.ErrorText().CStr();
+        }
+        Own(root);
+        if (root != nullptr) {
+            root->Release();
+        }
+    }
+}
+
+// Elements nest only as deep as the deepest records need (so that the parser's own stack stays
+// small): nested records up to the limit load; deeper elements, skipped or not, fail the load.
+TEST_F(ObjectFileXml, ElementNestingIsLimited)
+{
+    auto nested = [](int records, int ghosts) {
+        std::string text = "<cFileTestAssembly>";
+        for (int i = 0; i < records; ++i) {
+            text += "<Inner><cFileTestAssembly>";
+        }
+        text += "<Weight v=\"3\"/>";
+        for (int i = 0; i < ghosts; ++i) {
+            text += "<Ghost>";
+        }
+        for (int i = 0; i < ghosts; ++i) {
+            text += "</Ghost>";
+        }
+        for (int i = 0; i < records; ++i) {
+            text += "</cFileTestAssembly></Inner>";
+        }
+        return File(text + "</cFileTestAssembly>");
+    };
+    struct Case {
+        std::string file;
+        bool loads;
+        const char* why;
+    };
+    const Case cases[] = {
+        {nested(cObjectLoader::kMaxNesting, 0), true, "the deepest records allowed, with a property"},
+        {nested(0, cObjectLoader::kMaxXmlDepth), false, "unknown elements nested beyond the limit"},
+        {nested(0, 100000), false, "unknown elements nested far beyond the limit"},
+    };
+    for (const Case& c : cases) {
+        cObjectLoader loader;
+        cObject* root = LoadXml(loader, c.file);
+        EXPECT_EQ(root != nullptr, c.loads) << c.why << ": " << loader.ErrorText().CStr();
+        EXPECT_EQ(loader.HasError(), !c.loads) << c.why;
+        Own(root);
+        if (root != nullptr) {
+            root->Release();
+        }
+    }
+}
+
 TEST_F(ObjectFileXml, HugeAttributesCostOnlyWhatTheyHold)
 {
     // A count hint far beyond the file reserves nothing for it; a long unknown value is skipped.

@@ -57,7 +57,7 @@
 // and a root element whose object cannot be made. A class this program does not know or cannot instance is no
 // failure: its records are read past and give no object (a root of such a class gives null
 // with the flag clear). Every count, id and index of the file is checked; nested records are
-// limited to kMaxNesting levels.
+// limited to kMaxNesting levels, XML elements to kMaxXmlDepth.
 //
 // Objects: each record calls OnLoad(true, loader) before its values and, when they were all
 // read, gets kObjectFromFile (kObjectCopied cleared) and OnLoad(false, loader). A record
@@ -90,6 +90,9 @@ public:
     static constexpr int kStreamPool = -2;
     // Deepest nesting of records inside records.
     static constexpr int32_t kMaxNesting = 1000;
+    // Deepest XML element: the document, the root, two levels (property, object) per nested
+    // record, a property and its "e" or "r" element, and some room; skipped elements count too.
+    static constexpr int32_t kMaxXmlDepth = 2 * kMaxNesting + 8;
 
     cObjectLoader();
     // Releases every table, the root hold and the lists, and empties the shared-string table.

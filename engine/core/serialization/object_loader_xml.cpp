@@ -99,7 +99,9 @@ bool cObjectLoader::Fail()
 
 bool cObjectLoader::OnElementStart(const cString& name)
 {
-    ++m_xmlDepth;
+    if (++m_xmlDepth > kMaxXmlDepth) {
+        return Fail();
+    }
     if (m_skipDepth >= 0) {
         return true;
     }

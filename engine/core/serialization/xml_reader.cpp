@@ -53,6 +53,8 @@ bool cXMLReader::Parse(cStream& stream)
     }
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, StartHandler, EndHandler);
+    XML_SetEntityDeclHandler(m_parser, EntityHandler);
+    XML_SetAttlistDeclHandler(m_parser, AttlistHandler);
     for (;;) {
         void* piece = XML_GetBuffer(m_parser, static_cast<int>(kPieceSize));
         if (piece == nullptr) {
@@ -109,6 +111,26 @@ void cXMLReader::EndHandler(void* user, const char* name)
     if (!reader->OnElementEnd(reader->m_name)) {
         reader->Stop();
     }
+}
+
+// A declared entity can expand a small document into a huge one (nested or repeated
+// references), and a declared default attribute is copied into every element; object files
+// need neither, so both end the parse.
+void cXMLReader::EntityHandler(void* user, const char*, int, const char*, int, const char*, const char*, const char*,
+                               const char*)
+{
+    static_cast<cXMLReader*>(user)->Refuse("entity declaration refused");
+}
+
+void cXMLReader::AttlistHandler(void* user, const char*, const char*, const char*, const char*, int)
+{
+    static_cast<cXMLReader*>(user)->Refuse("attribute declaration refused");
+}
+
+void cXMLReader::Refuse(const char* what)
+{
+    m_errorText.Format("%s at line %lu", what, static_cast<unsigned long>(XML_GetCurrentLineNumber(m_parser)));
+    Stop();
 }
 
 void cXMLReader::Stop()

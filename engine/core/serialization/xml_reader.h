@@ -10,6 +10,9 @@
 // Element names reach the handlers without one leading "_" (the object-file writer prefixes
 // names that are empty or start with "_" or a digit). During OnElementStart the element's
 // attributes are available, names and values as the document holds them (UTF-8).
+//
+// A document type may not declare entities or attributes: either fails the parse, so that no
+// document expands beyond the bytes it holds.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
@@ -45,12 +48,19 @@ public:
     const cArray<cString>& AttributeValues() const { return m_attributeValues; }
 
     // The last parse error: expat's message, line and column and the input around the error
-    // point; empty when the last parse had none (a handler's stop is no parse error).
+    // point, or the declaration refused; empty when the last parse had none (a handler's stop
+    // is no parse error).
     const cString& ErrorText() const { return m_errorText; }
 
 private:
     static void StartHandler(void* reader, const char* name, const char** attributes);
     static void EndHandler(void* reader, const char* name);
+    static void EntityHandler(void* reader, const char* name, int parameter, const char* value, int length,
+                              const char* base, const char* system, const char* publicId, const char* notation);
+    static void AttlistHandler(void* reader, const char* element, const char* name, const char* type,
+                               const char* defaultValue, int required);
+    // Sets the error text and stops the parse.
+    void Refuse(const char* what);
     void Stop();
     void RecordParseError();
 
