@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -284,12 +286,10 @@ TEST_F(ObjectFileKinds, GraphOfEveryKindLoadsBackEqual)
     }
 }
 
-// The object kinds in the XML form: the member read in place, owned and shared objects inside
-// their elements, "r" references in arrays, a shared number, a weak reference to an object read
-// later. The graph built the same way in memory has the same checksum.
-TEST_F(ObjectFileKinds, XmlGraphOfTheObjectKindsLoads)
+// The object kinds of cKindsGraph in the XML form.
+std::string KindsXml()
 {
-    const std::string file = R"(<file><desc>
+    return R"(<file><desc>
       <properties><Float v="1"/><String v="2"/><MObj v="3"/><MPtr v="4"/><MPtrArray v="5"/><SPtr v="6"/>
         <SPtrArray v="7"/><WPtr v="8"/><GPtr v="9"/></properties>
       <classes>
@@ -311,6 +311,14 @@ TEST_F(ObjectFileKinds, XmlGraphOfTheObjectKindsLoads)
         <Pool v="2"><r v="5"/><cKindsPart><Weight v="6"/><Name v="spare"/><Code v="spare"/></cKindsPart></Pool>
         <Global v="77"/>
       </cKindsGraph></file>)";
+}
+
+// The object kinds in the XML form: the member read in place, owned and shared objects inside
+// their elements, "r" references in arrays, a shared number, a weak reference to an object read
+// later. The graph built the same way in memory has the same checksum.
+TEST_F(ObjectFileKinds, XmlGraphOfTheObjectKindsLoads)
+{
+    const std::string file = KindsXml();
     cKindsGraph* expected = Make<cKindsGraph>();
     expected->AddRef();
     expected->member.weight = 1.0f;
@@ -673,6 +681,101 @@ TEST_F(ObjectFileKinds, EveryTruncationOfAGraphFails)
         EXPECT_EQ(root, nullptr) << "cut after " << size << " of " << bytes.size() << " bytes";
         EXPECT_TRUE(loader.HasError()) << "cut after " << size;
         if (root != nullptr) {
+            root->Release();
+        }
+    }
+}
+
+// A saved graph of every kind, mutated at random (bytes changed, inserted, removed, cut off):
+// each load gives an object or an error, never a crash, a stray read or a leak. The seed is
+// fixed, so a failing case is reproduced by its iteration number.
+TEST_F(ObjectFileKinds, MutatedFilesLoadOrFailCleanly)
+{
+    struct Case {
+        uint32_t flags;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, "class table"},
+        {StreamCompactObjects, "without class table"},
+        {StreamWriterOption, "every record numbered"},
+    };
+    constexpr int kIterations = 1000;
+    const uint8_t interesting[] = {0, 1, 2, 3, 0x7F, 0x80, 0xFF};
+    for (const Case& c : cases) {
+        cKindsGraph* original = MakeGraph();
+        const std::vector<uint8_t> bytes = SaveToBytes(original, c.flags);
+        original->Release();
+        std::mt19937 random(20240611);
+        for (int i = 0; i < kIterations; ++i) {
+            std::vector<uint8_t> mutated = bytes;
+            const int edits = 1 + static_cast<int>(random() % 4);
+            for (int e = 0; e < edits && !mutated.empty(); ++e) {
+                const size_t at = random() % mutated.size();
+                switch (random() % 5) {
+                case 0:
+                    mutated[at] = static_cast<uint8_t>(random());
+                    break;
+                case 1:
+                    mutated[at] = interesting[random() % sizeof(interesting)];
+                    break;
+                case 2:
+                    mutated.insert(mutated.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(random()));
+                    break;
+                case 3:
+                    mutated.erase(mutated.begin() + static_cast<std::ptrdiff_t>(at));
+                    break;
+                default:
+                    mutated.resize(at);
+                    break;
+                }
+            }
+            cObjectLoader loader;
+            cObject* root = Load(loader, mutated, c.flags & StreamCompactObjects);
+            if (root != nullptr) {
+                EXPECT_FALSE(loader.HasError()) << c.why << ", iteration " << i << ": an object only without error";
+                root->Release();
+            }
+        }
+    }
+}
+
+// The XML graph of the object kinds, mutated at random (characters changed, pieces repeated
+// elsewhere or removed): each load gives an object or an error, never a crash or a leak.
+TEST_F(ObjectFileKinds, MutatedXmlFilesLoadOrFailCleanly)
+{
+    constexpr int kIterations = 1000;
+    const char interesting[] = "<>/=\" e r v 0 1 5 _";
+    const std::string file = KindsXml();
+    std::mt19937 random(20240612);
+    for (int i = 0; i < kIterations; ++i) {
+        std::string mutated = file;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !mutated.empty(); ++e) {
+            const size_t at = random() % mutated.size();
+            const size_t length = std::min<size_t>(1 + random() % 80, mutated.size() - at);
+            switch (random() % 4) {
+            case 0:
+                mutated[at] = interesting[random() % (sizeof(interesting) - 1)];
+                break;
+            case 1:
+                mutated.insert(random() % mutated.size(), mutated.substr(at, length));
+                break;
+            case 2:
+                mutated.erase(at, length);
+                break;
+            default:
+                mutated[at] = static_cast<char>(random());
+                break;
+            }
+        }
+        cFixMemoryStream stream(mutated.data(), mutated.size());
+        ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+        cObjectLoader loader;
+        cObject* root = loader.LoadFromStream(0, stream, nullptr);
+        if (root != nullptr) {
+            EXPECT_FALSE(loader.HasError()) << "iteration " << i << ": an object only without error";
+            root->AddRef();
             root->Release();
         }
     }
