@@ -1,6 +1,7 @@
 #include "engine/core/serialization/object_file_test_classes.h"
 
 #include "engine/core/io/stream.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_class.h"
 #include "engine/core/reflection/property_declaration.h"
@@ -15,6 +16,7 @@
 
 BRISOLT_REGISTER_CLASS(cFileTestPart);
 BRISOLT_REGISTER_CLASS(cFileTestAssembly);
+BRISOLT_REGISTER_CLASS(cFileTestHeldPart);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cFileTestAbstractPart);
 
 void cFileTestPart::DeclareProperties(cClassRecord& record)
@@ -23,6 +25,11 @@ void cFileTestPart::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat>("Weight", &cFileTestPart::weight);
     declare.Add<cPropertyInt>("Count", &cFileTestPart::count);
     declare.Add<cPropertyFloat3>("Position", &cFileTestPart::position);
+}
+
+void cFileTestHeldPart::DeclareProperties(cClassRecord& record)
+{
+    record.Attributes().Set(kClassAttrCreateByReference);
 }
 
 void cFileTestPart::OnLoad(bool begin, cObjectLoader*)
@@ -340,6 +347,48 @@ TEST_F(ObjectFile, WeakReferencesResolveForwardOrBecomeNone)
         EXPECT_EQ(assembly->link.Get(), c.resolves ? assembly->main : nullptr) << c.why;
         root->Release();
     }
+}
+
+// Objects of a class with class attribute 7 are made through a held reference that the loader
+// gives up at the end of the load: a shared holder keeps its own, a member owns its object, an
+// object nothing took is gone; one destroyed during the load (its owning value replaced, here in
+// the scratch object that skips two removed properties) is simply no longer there. A root of
+// such a class stays held until the loader is reset or destroyed.
+TEST_F(ObjectFile, HeldClassObjectsAreGivenUpWhenTheLoadEnds)
+{
+    const uint16_t held = IndexOf(cFileTestHeldPart::Class());
+    FixtureBytes table;
+    table.String8("Float").U16(300).String8("MPtr").U16(302).String8("SPtr").U16(303).U32(0);
+    table.String8("cFileTestHeldPart").U16(held).String8("Weight").U16(300).U32(0);
+    table.String8("cFileTestAssembly").U16(51).String8("OldA").U16(302).String8("OldB").U16(302);
+    table.String8("Main").U16(302).String8("First").U16(303).U32(0);
+    table.U32(0);
+    FixtureBytes record;
+    record.U8(2).U32(0).U16(held).U32(0x40000000);
+
+    FixtureBytes file = table;
+    file.U32(0).U16(51);
+    for (int i = 0; i < 4; ++i) {
+        file.Raw(record.Data(), record.Size());
+    }
+    cObjectLoader loader;
+    cObject* root = LoadFromBytes(loader, file.Bytes());
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(loader.HasError());
+    Own(root);
+    auto* assembly = static_cast<cFileTestAssembly*>(root);
+    ASSERT_NE(assembly->main, nullptr);
+    EXPECT_EQ(assembly->main->RefCount(), -1) << "owned by its member";
+    ASSERT_NE(assembly->first, nullptr);
+    EXPECT_EQ(assembly->first->RefCount(), 1) << "the holder's reference only";
+    root->Release();
+
+    FixtureBytes heldRoot = table;
+    heldRoot.U32(0).U16(held).U32(0x40400000);
+    cObject* part = LoadFromBytes(loader, heldRoot.Bytes());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->RefCount(), 1) << "a root of the class stays held by the loader";
+    EXPECT_EQ(static_cast<cFileTestPart*>(part)->weight, 3.0f);
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ public:
     cFileTestAssembly* inner = nullptr;
 };
 
+// A part with class attribute 7: loads make it through a held reference, which the loader gives
+// up when the load ends (a root of this class: when the loader is reset or destroyed).
+class cFileTestHeldPart : public cFileTestPart {
+    BRISOLT_CLASS(cFileTestHeldPart, cFileTestPart);
+
+public:
+    static void DeclareProperties(cClassRecord& record);
+};
+
 // A class declared without factory: its records are read past.
 class cFileTestAbstractPart : public cFileTestPart {
     BRISOLT_CLASS(cFileTestAbstractPart, cFileTestPart);

@@ -397,7 +397,7 @@ cObject* cObjectLoader::CreateObjectForClass(const cLoaderClass* entry)
     }
     cObject* object = nullptr;
     cClassRecord::CreateInstanceInto(cls, object, m_pool);
-    if (object != nullptr && !m_held.PushBack(object)) {
+    if (object != nullptr && !m_held.PushBack(cWPtr(object))) {
         object->Release();
         return nullptr;
     }
@@ -538,9 +538,10 @@ cObject* cObjectLoader::Finish(cObject* object)
 
 void cObjectLoader::ReleaseHeld()
 {
-    for (cObject* held : m_held) {
-        // A member took the object over (count -1): its owner decides its life.
-        if (held->RefCount() > 0) {
+    for (const cWPtr& entry : m_held) {
+        // Gone already, or a member took the object over (count -1): its owner decides its life.
+        cObject* held = entry.Get();
+        if (held != nullptr && held->RefCount() > 0) {
             held->Release();
         }
     }

@@ -255,7 +255,8 @@ private:
     cIntHashMap<cWPtr, uint32_t> m_objects;                  // number -> object (null: unknown class)
     cIntHashMap<cFixup, uint32_t> m_fixups;                  // number -> waiting weak reference
     cArray<cWPtr> m_unowned;                                 // records without number, count 0
-    cArray<cObject*> m_held;                                 // class attribute 7: one reference each
+    cArray<cWPtr> m_held;                                    // class attribute 7: one reference each
+                                                             // (unless a member took it over)
 
     // XML state. Every open element of the object state either pushed an item or set
     // m_skipNext; elements below a skipped one only count depth.
