@@ -104,4 +104,50 @@ TEST_F(ObjectFileHostile, FailedLoadIntoTargetKeepsTheTarget)
     part->Release();
 }
 
+// A removed object-valued property is skipped by reading its record into the loader's scratch
+// object; a record nested in that record and skipped the same way must not replace (and so
+// destroy) the outer one while the outer one is still being read.
+TEST_F(ObjectFileHostile, SkippedRecordsNestedInSkippedRecordsAreReadWhole)
+{
+    struct Case {
+        const char* kind;
+        bool array;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"SPtr", false, "shared pointer"},
+        {"MPtr", false, "owning pointer"},
+        {"SPtrArray", true, "shared array"},
+        {"MPtrArray", true, "owning array"},
+    };
+    for (const Case& c : cases) {
+        FixtureBytes file;
+        file.String8("Float").U16(300).String8(c.kind).U16(301).U32(0);
+        file.String8("cFileTestAssembly").U16(51).String8("Old").U16(301).String8("Weight").U16(300).U32(0);
+        file.U32(0);
+        file.U32(0).U16(51);
+        for (int level = 0; level < 3; ++level) {
+            if (c.array) {
+                file.U32(1);
+            }
+            file.U8(2).U32(0).U16(51);
+        }
+        if (c.array) {
+            file.U32(0);
+        } else {
+            file.U8(0);
+        }
+        for (int level = 0; level < 4; ++level) {
+            file.U32(0x40000000);
+        }
+        cObjectLoader loader;
+        cObject* root = LoadFromBytes(loader, file.Bytes());
+        ASSERT_NE(root, nullptr) << c.why;
+        EXPECT_FALSE(loader.HasError()) << c.why;
+        Own(root);
+        EXPECT_EQ(static_cast<cFileTestAssembly*>(root)->scale, 2.0f) << c.why;
+        root->Release();
+    }
+}
+
 }  // namespace

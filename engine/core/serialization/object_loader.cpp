@@ -66,6 +66,11 @@ cObjectLoader::~cObjectLoader()
             scratch->Release();
         }
     }
+    for (cPropertyAll* scratch : m_deeperScratch) {
+        if (scratch != nullptr) {
+            scratch->Release();
+        }
+    }
     SharedStrings().Clear();
 }
 
@@ -493,7 +498,25 @@ bool cObjectLoader::ReadValue(const cStoredProperty& stored, cObject* object, bo
     if (into != nullptr) {
         return into->Read(object, *this);
     }
-    return m_scratch != nullptr && stored.skipper != nullptr && stored.skipper->Read(m_scratch, *this);
+    cPropertyAll* scratch = Scratch();
+    return scratch != nullptr && stored.skipper != nullptr && stored.skipper->Read(scratch, *this);
+}
+
+cPropertyAll* cObjectLoader::Scratch()
+{
+    if (m_depth == 0) {
+        return m_scratch;
+    }
+    while (m_deeperScratch.Count() < m_depth) {
+        cPropertyAll* scratch = CreateScratch<cPropertyAll>();
+        if (scratch == nullptr || !m_deeperScratch.PushBack(scratch)) {
+            if (scratch != nullptr) {
+                scratch->Release();
+            }
+            return nullptr;
+        }
+    }
+    return m_deeperScratch[m_depth - 1];
 }
 
 const cProperty* cObjectLoader::LiveTarget(const cStoredProperty& stored, cObject* object, bool sameClass)

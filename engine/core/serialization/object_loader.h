@@ -196,6 +196,10 @@ private:
     cObject* CreateFromBase();
     bool RegisterObject(uint32_t number, cObject* object);
     bool ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass);
+    // The scratch object that templates read into at the current record depth: a record read
+    // through an object-valued template lives in its slot, which only a later record of that
+    // depth replaces, never one nested inside it while it is being read.
+    cPropertyAll* Scratch();
     // The property of `object` that takes a stored value: the live reader, or for an object of
     // another class its own stored property of that name and kind; null when there is none.
     static const cProperty* LiveTarget(const cStoredProperty& stored, cObject* object, bool sameClass);
@@ -248,7 +252,8 @@ private:
     int32_t m_depth = 0;
     cObject* m_root = nullptr;          // one reference held while loading
     bool m_rootCreated = false;         // the load made the root (destroyed on failure)
-    cPropertyAll* m_scratch;
+    cPropertyAll* m_scratch;                                 // depth 0, and every XML template
+    cArray<cPropertyAll*> m_deeperScratch;                   // depth 1, 2, ... made when first needed
     cReadAhead* m_readAhead;
     cIntHashMap<const cClassRecord*, uint32_t> m_kinds;     // type id -> kind class
     cIntHashMap<cLoaderClass*, uint32_t> m_classes;          // class id -> entry (owned)
