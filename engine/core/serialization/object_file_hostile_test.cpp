@@ -1,5 +1,6 @@
 #include "engine/core/serialization/object_file_test_classes.h"
 
+#include "engine/core/object/local_settings.h"
 #include "engine/core/reflection/class_registry.h"
 #include "tests/support/fixture_bytes.h"
 
@@ -102,6 +103,20 @@ TEST_F(ObjectFileHostile, FailedLoadIntoTargetKeepsTheTarget)
     EXPECT_EQ(part->RefCount(), 1) << "the caller's object is neither held nor destroyed";
     EXPECT_EQ(part->weight, 1.5f) << "a short value leaves the value";
     part->Release();
+}
+
+TEST_F(ObjectFileHostile, AFileCannotMakeAServer)
+{
+    auto* settings = static_cast<cLocalSettings*>(cClassRecord::CreateInstance(cLocalSettings::Class(), 0));
+    settings->AddRef();
+    ASSERT_EQ(cLocalSettings::Instance(), settings);
+    const std::vector<uint8_t> bytes = SaveToBytes(settings, 0);
+
+    cObjectLoader loader;
+    EXPECT_EQ(LoadFromBytes(loader, bytes), nullptr) << "servers are made only by the instance container";
+    EXPECT_EQ(cLocalSettings::Instance(), settings) << "the running server stays the designated one";
+    EXPECT_NE(LoadFromBytes(loader, bytes, 0, settings), nullptr) << "a file still fills an existing server";
+    settings->Release();
 }
 
 // A removed object-valued property is skipped by reading its record into the loader's scratch

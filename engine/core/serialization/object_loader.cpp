@@ -5,6 +5,7 @@
 #include "engine/core/object/base.h"
 #include "engine/core/object/global_object.h"
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
@@ -394,7 +395,8 @@ cObject* cObjectLoader::CreateObjectForClass(const cLoaderClass* entry)
         return CreateFromBase();
     }
     const cClassRecord* cls = entry->cls;
-    if (!cls->HasFactory()) {
+    // Servers exist once, made by the application's instance container; a file only fills them.
+    if (!cls->HasFactory() || cClassRecord::IsA(cStubContent::Class(), cls)) {
         return nullptr;
     }
     if (!cls->Attributes().Has(kClassAttrCreateByReference)) {
