@@ -2,11 +2,29 @@
 
 #include "engine/core/object/local_settings.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_test_kind.h"
 #include "tests/support/fixture_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// A class whose property kind has no short name (it is not a "cProperty..." class).
+class cFileTestOddKind : public cObject {
+    BRISOLT_CLASS(cFileTestOddKind, cObject);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cTestFloatKind>("Odd", &cFileTestOddKind::odd);
+    }
+
+    float odd = 0.0f;
+};
+
+BRISOLT_REGISTER_CLASS(cFileTestOddKind);
 
 namespace {
 
@@ -117,6 +135,16 @@ TEST_F(ObjectFileHostile, AFileCannotMakeAServer)
     EXPECT_EQ(cLocalSettings::Instance(), settings) << "the running server stays the designated one";
     EXPECT_NE(LoadFromBytes(loader, bytes, 0, settings), nullptr) << "a file still fills an existing server";
     settings->Release();
+}
+
+TEST_F(ObjectFileHostile, AKindWithoutAShortNameFailsTheSave)
+{
+    auto* odd = static_cast<cFileTestOddKind*>(cClassRecord::CreateInstance(cFileTestOddKind::Class(), 0));
+    odd->AddRef();
+    bool saved = true;
+    SaveToBytes(odd, 0, &saved);
+    EXPECT_FALSE(saved) << "a reader could not find the kind again";
+    odd->Release();
 }
 
 // A removed object-valued property is skipped by reading its record into the loader's scratch

@@ -155,10 +155,12 @@ bool cObjectSaver::WriteClassTable()
     const cClassRegistry& registry = cClassRegistry::Global();
     bool ok = true;
     for (int32_t i = 1; i < m_classUse.Count(); ++i) {
-        const char* name = m_classUse[i] == kKindUsed ? KindShortName(registry.FindClassByIndex(i)) : nullptr;
-        if (name != nullptr) {
-            ok = ok && WriteText(stream, name) && stream.WriteU16(static_cast<uint16_t>(i));
+        if (m_classUse[i] != kKindUsed) {
+            continue;
         }
+        // A kind without a short name could not be found again by a reader.
+        const char* name = KindShortName(registry.FindClassByIndex(i));
+        ok = ok && name != nullptr && WriteText(stream, name) && stream.WriteU16(static_cast<uint16_t>(i));
     }
     ok = ok && stream.WriteU32(0);
     for (int32_t i = 1; i < m_classUse.Count(); ++i) {

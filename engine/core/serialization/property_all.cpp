@@ -87,8 +87,10 @@ cPropertyAll::~cPropertyAll()
 const char* KindShortName(const cClassRecord* kind)
 {
     static constexpr char kPrefix[] = "cProperty";
+    constexpr std::size_t kPrefixLength = sizeof(kPrefix) - 1;
     const char* name = kind->Name();
-    return std::strlen(name) > sizeof(kPrefix) - 1 ? name + sizeof(kPrefix) - 1 : nullptr;
+    const bool prefixed = std::strncmp(name, kPrefix, kPrefixLength) == 0 && name[kPrefixLength] != '\0';
+    return prefixed ? name + kPrefixLength : nullptr;
 }
 
 const cProperty* cPropertyAll::FindTemplate(const cClassRecord* kind)
