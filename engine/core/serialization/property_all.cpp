@@ -93,12 +93,17 @@ const char* KindShortName(const cClassRecord* kind)
     return prefixed ? name + kPrefixLength : nullptr;
 }
 
-const cProperty* cPropertyAll::FindTemplate(const cClassRecord* kind)
+const cProperty* FindPropertyOfKind(const cClassRecord* holder, const cClassRecord* kind)
 {
     const char* name = KindShortName(kind);
     if (name == nullptr) {
         return nullptr;
     }
-    const cProperty* templ = Class()->Properties().FindProperty(name);
-    return templ != nullptr && templ->GetClass() == kind ? templ : nullptr;
+    const cProperty* property = holder->Properties().FindProperty(name);
+    return property != nullptr && property->GetClass() == kind ? property : nullptr;
+}
+
+const cProperty* cPropertyAll::FindTemplate(const cClassRecord* kind)
+{
+    return FindPropertyOfKind(Class(), kind);
 }

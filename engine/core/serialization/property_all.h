@@ -22,8 +22,12 @@
 class cProperty;
 
 // The name of a kind class without its leading "cProperty" ("Float3" for cPropertyFloat3), as
-// object files name kinds; null for a class whose name is not longer than that prefix.
+// object files name kinds; null for a class whose name does not start with that prefix or is
+// nothing more.
 const char* KindShortName(const cClassRecord* kind);
+// The property of `holder` named after the kind's short name, when it is of that kind; the
+// scratch classes keep one such property per kind.
+const cProperty* FindPropertyOfKind(const cClassRecord* holder, const cClassRecord* kind);
 
 class cPropertyAll : public cObject {
     BRISOLT_CLASS(cPropertyAll, cObject);

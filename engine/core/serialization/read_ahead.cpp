@@ -36,10 +36,5 @@ void cReadAhead::Reset()
 
 const cProperty* cReadAhead::FindDescriptor(const cClassRecord* kind)
 {
-    const char* name = KindShortName(kind);
-    if (name == nullptr) {
-        return nullptr;
-    }
-    const cProperty* descriptor = Class()->Properties().FindProperty(name);
-    return descriptor != nullptr && descriptor->GetClass() == kind ? descriptor : nullptr;
+    return FindPropertyOfKind(Class(), kind);
 }
