@@ -17,12 +17,12 @@
 
 // A member of the 32-bit integer array family (property_int_array.h) for its count, storage,
 // removal, binary forms and copy; its own text, object and memory rules.
-class cPropertyGPtrArray : public cPropertyKeyArray<cIntElementForm<uint32_t>> {
+class cPropertyGPtrArray : public cPropertyArray<cIntElementForm<uint32_t>> {
     BRISOLT_CLASS(cPropertyGPtrArray, cProperty);
 
 public:
     template <typename Location>
-    cPropertyGPtrArray(const char* name, Location location) : cPropertyKeyArray(name, location)
+    cPropertyGPtrArray(const char* name, Location location) : cPropertyArray(name, location)
     {
         SetFlags(kPropertyGlobal | kPropertyGlobalArray | kPropertyElements);
     }

@@ -1,6 +1,5 @@
 #include "engine/core/reflection/property_int_array.h"
 
-#include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute_range.h"
 #include "engine/core/text/value_text.h"
 
@@ -23,7 +22,7 @@ Integer cIntElementForm<Integer>::Parse(const cProperty& property, const cString
 }
 
 template <typename Integer>
-cStringW cIntElementForm<Integer>::Text(Integer value)
+cStringW cIntElementForm<Integer>::Text(const cProperty&, Integer value)
 {
     cStringW text;
     if constexpr (std::is_signed_v<Integer>) {
@@ -53,3 +52,6 @@ bool cIntElementForm<Integer>::Read(cStream& stream, Integer& value)
 
 template struct cIntElementForm<int32_t>;
 template struct cIntElementForm<uint32_t>;
+
+template class cPropertyArray<cIntElementForm<int32_t>>;
+template class cPropertyArray<cIntElementForm<uint32_t>>;

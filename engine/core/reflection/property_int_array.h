@@ -1,7 +1,6 @@
 #pragma once
-// The 32-bit integer array kinds: members of the key-array family (property_spline_array.h)
-// whose element is one signed or unsigned 32-bit integer, one big-endian word in the binary
-// form.
+// The 32-bit integer array kinds: arrays (property_array.h) whose element is one signed or
+// unsigned 32-bit integer, one big-endian word in the binary form.
 //
 // Text: "%d" (cPropertyS32Array) or "%u" (cPropertyU32Array). Parsing reads one base-10
 // integer, empty text 0: signed saturating at the 32-bit limits; unsigned saturating at
@@ -10,7 +9,7 @@
 //
 // Declared one line each: declare.Add<cPropertyU32Array>("Ids", &cFoo::m_ids).
 
-#include "engine/core/reflection/property_spline_array.h"
+#include "engine/core/reflection/property_array.h"
 
 template <typename Integer>
 struct cIntElementForm {
@@ -19,24 +18,24 @@ struct cIntElementForm {
     static constexpr int32_t kBinarySize = 4;
 
     static Integer Parse(const cProperty& property, const cStringW& text);
-    static cStringW Text(Integer value);
+    static cStringW Text(const cProperty& property, Integer value);
     static bool Write(cStream& stream, Integer value);
     static bool Read(cStream& stream, Integer& value);
 };
 
-extern template class cPropertyKeyArray<cIntElementForm<int32_t>>;
-extern template class cPropertyKeyArray<cIntElementForm<uint32_t>>;
+extern template class cPropertyArray<cIntElementForm<int32_t>>;
+extern template class cPropertyArray<cIntElementForm<uint32_t>>;
 
-class cPropertyS32Array : public cPropertyKeyArray<cIntElementForm<int32_t>> {
+class cPropertyS32Array : public cPropertyArray<cIntElementForm<int32_t>> {
     BRISOLT_CLASS(cPropertyS32Array, cProperty);
 
 public:
-    using cPropertyKeyArray::cPropertyKeyArray;
+    using cPropertyArray::cPropertyArray;
 };
 
-class cPropertyU32Array : public cPropertyKeyArray<cIntElementForm<uint32_t>> {
+class cPropertyU32Array : public cPropertyArray<cIntElementForm<uint32_t>> {
     BRISOLT_CLASS(cPropertyU32Array, cProperty);
 
 public:
-    using cPropertyKeyArray::cPropertyKeyArray;
+    using cPropertyArray::cPropertyArray;
 };

@@ -1,13 +1,7 @@
 #include "engine/core/reflection/property_spline_array.h"
 
-#include "engine/core/io/stream.h"
-#include "engine/core/reflection/attribute.h"
-#include "engine/core/reflection/property_int_array.h"
-#include "engine/core/serialization/object_loader.h"
-#include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,119 +10,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySplineArrayFloat2);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySplineArrayFloat3);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySplineArrayFloat4);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertySplineArrayColor);
-
-// cPropertyKeyArray
-
-template <typename Form>
-int32_t cPropertyKeyArray<Form>::GetCount(const cObject* owner) const
-{
-    return m_location.Count(owner);
-}
-
-template <typename Form>
-int32_t cPropertyKeyArray<Form>::GetCapacity(const cObject* owner) const
-{
-    return m_location.Capacity(owner);
-}
-
-template <typename Form>
-void cPropertyKeyArray<Form>::Reserve(cObject* owner, int32_t count) const
-{
-    m_location.Reserve(owner, count);
-}
-
-template <typename Form>
-void cPropertyKeyArray<Form>::Clear(cObject* owner) const
-{
-    m_location.Clear(owner);
-}
-
-template <typename Form>
-uint32_t cPropertyKeyArray<Form>::GetMemoryUsage(const cObject* owner, cObjectSet*, uint32_t) const
-{
-    return m_location.MemoryUsage(owner);
-}
-
-template <typename Form>
-void cPropertyKeyArray<Form>::FromString(cObject* owner, int32_t index, const cStringW& text) const
-{
-    m_location.Replace(owner, index, Form::Parse(*this, text));
-}
-
-template <typename Form>
-void cPropertyKeyArray<Form>::InsertFromString(cObject* owner, int32_t index, const cStringW& text) const
-{
-    m_location.Insert(owner, index, Form::Parse(*this, text));
-}
-
-template <typename Form>
-cStringW cPropertyKeyArray<Form>::ToString(const cObject* owner, int32_t index) const
-{
-    return Form::Text(m_location.Read(owner, index));
-}
-
-template <typename Form>
-void cPropertyKeyArray<Form>::RemoveAt(cObject* owner, int32_t index) const
-{
-    m_location.Remove(owner, index);
-}
-
-template <typename Form>
-bool cPropertyKeyArray<Form>::Write(const cObject* owner, cObjectSaver& saver) const
-{
-    return WriteBinary(owner, saver.Stream());
-}
-
-template <typename Form>
-bool cPropertyKeyArray<Form>::Read(cObject* owner, cObjectLoader& loader) const
-{
-    return ReadBinary(owner, loader.Stream());
-}
-
-template <typename Form>
-void cPropertyKeyArray<Form>::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
-{
-    m_location.CopyElements(source, destination, HasAttribute(kPropAttrCopyIntoExisting));
-}
-
-template <typename Form>
-bool cPropertyKeyArray<Form>::WriteBinary(const cObject* owner, cStream& stream) const
-{
-    const int32_t count = m_location.Count(owner);
-    bool written = stream.WriteU32(static_cast<uint32_t>(count));
-    for (int32_t i = 0; written && i < count; ++i) {
-        written = Form::Write(stream, m_location.Read(owner, i));
-    }
-    return written;
-}
-
-template <typename Form>
-bool cPropertyKeyArray<Form>::ReadBinary(cObject* owner, cStream& stream) const
-{
-    uint32_t count = 0;
-    if (!stream.ReadU32(count)) {
-        return false;
-    }
-    const bool keepCount = HasAttribute(kPropAttrKeepArrayCount);
-    const uint32_t kept = keepCount ? static_cast<uint32_t>(std::max(m_location.Count(owner), 0)) : 0;
-    if (!keepCount) {
-        // Reserve only what the stream can still hold; further elements grow the array.
-        m_location.Clear(owner);
-        m_location.Reserve(owner, stream.ReservableCount(count, Form::kBinarySize));
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        Element element{};
-        if (!Form::Read(stream, element)) {
-            return false;
-        }
-        if (!keepCount) {
-            m_location.Insert(owner, -1, element);
-        } else if (i < kept) {
-            m_location.Replace(owner, static_cast<int32_t>(i), element);
-        }
-    }
-    return true;
-}
 
 // cFloatKeyForm
 
@@ -143,7 +24,7 @@ auto cFloatKeyForm<KeyArray>::Parse(const cProperty&, const cStringW& text) -> K
 }
 
 template <typename KeyArray>
-cStringW cFloatKeyForm<KeyArray>::Text(const Key& key)
+cStringW cFloatKeyForm<KeyArray>::Text(const cProperty&, const Key& key)
 {
     float floats[kFloats];
     std::memcpy(floats, &key, sizeof(Key));
@@ -200,7 +81,7 @@ cSplineKeyColor cColorKeyForm::Parse(const cProperty&, const cStringW& text)
     return key;
 }
 
-cStringW cColorKeyForm::Text(const cSplineKeyColor& key)
+cStringW cColorKeyForm::Text(const cProperty&, const cSplineKeyColor& key)
 {
     float numbers[9];
     numbers[0] = key.time;
@@ -241,10 +122,8 @@ template struct cFloatKeyForm<cSplineArrayFloat2>;
 template struct cFloatKeyForm<cSplineArrayFloat3>;
 template struct cFloatKeyForm<cSplineArrayFloat4>;
 
-template class cPropertyKeyArray<cFloatKeyForm<cSplineArrayFloat>>;
-template class cPropertyKeyArray<cFloatKeyForm<cSplineArrayFloat2>>;
-template class cPropertyKeyArray<cFloatKeyForm<cSplineArrayFloat3>>;
-template class cPropertyKeyArray<cFloatKeyForm<cSplineArrayFloat4>>;
-template class cPropertyKeyArray<cColorKeyForm>;
-template class cPropertyKeyArray<cIntElementForm<int32_t>>;
-template class cPropertyKeyArray<cIntElementForm<uint32_t>>;
+template class cPropertyArray<cFloatKeyForm<cSplineArrayFloat>>;
+template class cPropertyArray<cFloatKeyForm<cSplineArrayFloat2>>;
+template class cPropertyArray<cFloatKeyForm<cSplineArrayFloat3>>;
+template class cPropertyArray<cFloatKeyForm<cSplineArrayFloat4>>;
+template class cPropertyArray<cColorKeyForm>;
