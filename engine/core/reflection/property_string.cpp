@@ -1,11 +1,7 @@
 #include "engine/core/reflection/property_string.h"
 
-#include "engine/core/io/stream.h"
-#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_same_kind.h"
 #include "engine/core/reflection/shared_string_table.h"
-#include "engine/core/serialization/object_loader.h"
-#include "engine/core/serialization/object_saver.h"
 
 #include <type_traits>
 
@@ -15,9 +11,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyStringArray);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyStringWArray);
 
 namespace {
-
-// The smallest binary string: its count word alone.
-constexpr int64_t kMinStringBytes = 4;
 
 // A value from its text form: UTF-8 for 8-bit values, the text itself for wide ones.
 template <typename Text>
@@ -197,127 +190,59 @@ bool cPropertyStringW::ReadBinary(cObject* owner, cStream& stream) const
 
 // ---- arrays ----
 
-template <typename Text, uint32_t KindFlags>
-int32_t cPropertyTextArray<Text, KindFlags>::GetCount(const cObject* owner) const
+template <typename Value>
+Value cTextForm<Value>::Parse(const cProperty&, const cStringW& text)
 {
-    return m_location.Count(owner);
+    return ::Parse<Value>(text);
 }
 
-template <typename Text, uint32_t KindFlags>
-int32_t cPropertyTextArray<Text, KindFlags>::GetCapacity(const cObject* owner) const
+template <typename Value>
+cStringW cTextForm<Value>::Text(const cProperty&, const Value& value)
 {
-    return m_location.Capacity(owner);
+    return Show(value);
 }
 
-template <typename Text, uint32_t KindFlags>
-void cPropertyTextArray<Text, KindFlags>::Reserve(cObject* owner, int32_t count) const
+template <typename Value>
+bool cTextForm<Value>::Write(cStream& stream, const Value& value)
 {
-    m_location.Reserve(owner, count);
+    return WriteText(stream, value);
 }
 
-template <typename Text, uint32_t KindFlags>
-void cPropertyTextArray<Text, KindFlags>::Clear(cObject* owner) const
+template <typename Value>
+bool cTextForm<Value>::Read(cStream& stream, Value& value, cSharedStringTable* table)
 {
-    m_location.Clear(owner);
+    return ReadShared(stream, value, table);
 }
 
 template <typename Text, uint32_t KindFlags>
 uint32_t cPropertyTextArray<Text, KindFlags>::GetMemoryUsage(const cObject* owner, cObjectSet*, uint32_t) const
 {
     uint32_t bytes = 0;
-    for (int32_t i = 0, count = m_location.Count(owner); i < count; ++i) {
-        bytes += TextBytes(m_location.Read(owner, i));
+    for (int32_t i = 0, count = this->Location().Count(owner); i < count; ++i) {
+        bytes += TextBytes(this->Location().Read(owner, i));
     }
     return bytes;
 }
 
 template <typename Text, uint32_t KindFlags>
-void cPropertyTextArray<Text, KindFlags>::FromString(cObject* owner, int32_t index, const cStringW& text) const
-{
-    m_location.Replace(owner, index, Parse<Text>(text));
-}
-
-template <typename Text, uint32_t KindFlags>
-void cPropertyTextArray<Text, KindFlags>::InsertFromString(cObject* owner, int32_t index, const cStringW& text) const
-{
-    m_location.Insert(owner, index, Parse<Text>(text));
-}
-
-template <typename Text, uint32_t KindFlags>
-cStringW cPropertyTextArray<Text, KindFlags>::ToString(const cObject* owner, int32_t index) const
-{
-    return Show(m_location.Read(owner, index));
-}
-
-template <typename Text, uint32_t KindFlags>
-void cPropertyTextArray<Text, KindFlags>::RemoveAt(cObject* owner, int32_t index) const
-{
-    m_location.Remove(owner, index);
-}
-
-template <typename Text, uint32_t KindFlags>
-bool cPropertyTextArray<Text, KindFlags>::Write(const cObject* owner, cObjectSaver& saver) const
-{
-    return WriteBinary(owner, saver.Stream());
-}
-
-template <typename Text, uint32_t KindFlags>
 bool cPropertyTextArray<Text, KindFlags>::Read(cObject* owner, cObjectLoader& loader) const
 {
-    return ReadInto(owner, loader.Stream(), LoadSharing<Text>(*this));
+    return this->ReadBinary(owner, loader.Stream(), LoadSharing<Text>(*this));
 }
 
 template <typename Text, uint32_t KindFlags>
 void cPropertyTextArray<Text, KindFlags>::Copy(const cObject* source, cObject* destination, cObjectCopy&, int) const
 {
-    // Every copied text gets a private buffer.
-    m_location.CopyElements(source, destination, HasAttribute(kPropAttrCopyIntoExisting), [](Text value) {
+    const bool intoExisting = this->HasAttribute(kPropAttrCopyIntoExisting);
+    this->Location().CopyElements(source, destination, intoExisting, [](Text value) {
         value.MakeUnique();
         return value;
     });
 }
 
-template <typename Text, uint32_t KindFlags>
-bool cPropertyTextArray<Text, KindFlags>::WriteBinary(const cObject* owner, cStream& stream) const
-{
-    const int32_t count = m_location.Count(owner);
-    bool written = stream.WriteU32(static_cast<uint32_t>(count));
-    for (int32_t i = 0; written && i < count; ++i) {
-        written = WriteText(stream, m_location.Read(owner, i));
-    }
-    return written;
-}
-
-template <typename Text, uint32_t KindFlags>
-bool cPropertyTextArray<Text, KindFlags>::ReadInto(cObject* owner, cStream& stream, cSharedStringTable* table) const
-{
-    uint32_t count = 0;
-    if (!stream.ReadU32(count)) {
-        return false;
-    }
-    const bool keepCount = HasAttribute(kPropAttrKeepArrayCount);
-    const uint32_t kept = keepCount ? static_cast<uint32_t>(m_location.Count(owner)) : 0;
-    if (!keepCount) {
-        m_location.Clear(owner);
-        m_location.Reserve(owner, stream.ReservableCount(count, kMinStringBytes));
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        Text value;
-        if (!ReadShared(stream, value, table)) {
-            return false;
-        }
-        if (!keepCount) {
-            m_location.Insert(owner, -1, std::move(value));
-        } else if (i < kept) {
-            m_location.Replace(owner, static_cast<int32_t>(i), std::move(value));
-        }
-    }
-    return true;
-}
-
 bool cPropertyStringArray::ReadBinary(cObject* owner, cStream& stream, cSharedStringTable& table) const
 {
-    return ReadInto(owner, stream, HasAttribute(kPropAttrUnsharedText) ? nullptr : &table);
+    return cPropertyTextArray::ReadBinary(owner, stream, HasAttribute(kPropAttrUnsharedText) ? nullptr : &table);
 }
 
 void cPropertyStringArray::InternText(cSharedStringTable& table, cObject* owner, int32_t index) const
@@ -341,12 +266,11 @@ void cPropertyStringArray::InternText(cObjectLoader&, cObject* owner, int32_t in
     InternText(cObjectLoader::SharedStrings(), owner, index);
 }
 
-bool cPropertyStringWArray::ReadBinary(cObject* owner, cStream& stream) const
-{
-    return ReadInto(owner, stream, nullptr);
-}
-
 template class cPropertyText<cString, kPropertyInternText>;
 template class cPropertyText<cStringW, kPropertyDefault>;
+template struct cTextForm<cString>;
+template struct cTextForm<cStringW>;
+template class cPropertyArray<cTextForm<cString>>;
+template class cPropertyArray<cTextForm<cStringW>>;
 template class cPropertyTextArray<cString, kPropertyElements | kPropertyInternText>;
 template class cPropertyTextArray<cStringW, kPropertyElements>;

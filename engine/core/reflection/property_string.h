@@ -20,12 +20,11 @@
 //
 // Declared one line each: declare.Add<cPropertyString>("Name", &cFoo::m_name, &cFoo::SetName).
 
-#include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_array.h"
 
 #include <cstdint>
 
 class cSharedStringTable;
-class cStream;
 
 template <typename Text, uint32_t KindFlags>
 class cPropertyText : public cProperty {
@@ -60,53 +59,44 @@ private:
     cValueLocation<Text> m_location;
 };
 
+// The text array form: the texts as the single text kinds have them. kBinarySize is the
+// smallest binary string, its count word alone.
+template <typename Value>
+struct cTextForm {
+    using Array = cArray<Value>;
+    static constexpr int32_t kBinarySize = 4;
+
+    static Value Parse(const cProperty& property, const cStringW& text);
+    static cStringW Text(const cProperty& property, const Value& value);
+    static bool Write(cStream& stream, const Value& value);
+    // A non-empty 8-bit text read is shared through `table` when given.
+    static bool Read(cStream& stream, Value& value, cSharedStringTable* table = nullptr);
+};
+
+// Arrays of texts (property_array.h): reading, writing and copying as every array kind's.
 template <typename Text, uint32_t KindFlags>
-class cPropertyTextArray : public cProperty {
+class cPropertyTextArray : public cPropertyArray<cTextForm<Text>> {
 public:
     // The location from an engine array member or an accessor member function.
     template <typename Location>
-    explicit cPropertyTextArray(const char* name, Location location) : cProperty(name), m_location(location)
+    explicit cPropertyTextArray(const char* name, Location location) : cPropertyArray<cTextForm<Text>>(name, location)
     {
-        SetFlags(KindFlags);
+        this->SetFlags(KindFlags);
     }
 
     using cProperty::GetMemoryUsage;
 
-    int32_t GetCount(const cObject* owner) const override;
-    int32_t GetCapacity(const cObject* owner) const override;
-    void Reserve(cObject* owner, int32_t count) const override;
-    // Every element's buffer is released.
-    void Clear(cObject* owner) const override;
     uint32_t GetMemoryUsage(const cObject* owner, cObjectSet* visited, uint32_t mode) const override;
-    // Replaces element `index` (nothing outside 0 .. count-1).
-    void FromString(cObject* owner, int32_t index, const cStringW& text) const override;
-    // Inserts before `index`; -1 or any index outside 0 .. count-1 appends.
-    void InsertFromString(cObject* owner, int32_t index, const cStringW& text) const override;
-    cStringW ToString(const cObject* owner, int32_t index) const override;
-    void RemoveAt(cObject* owner, int32_t index) const override;
-    bool Write(const cObject* owner, cObjectSaver& saver) const override;
+    // 8-bit texts read are shared through cObjectLoader::SharedStrings (not with attribute 25).
     bool Read(cObject* owner, cObjectLoader& loader) const override;
-    // With flag attribute 29 source elements are assigned by index while below the
-    // destination's count; otherwise the destination is cleared, reserved and appended to.
+    // Every copied text gets a buffer of its own.
     void Copy(const cObject* source, cObject* destination, cObjectCopy& context, int pool) const override;
-
-    bool WriteBinary(const cObject* owner, cStream& stream) const;
-
-protected:
-    // Reads the count, then the strings, sharing each through `table` when given. With flag
-    // attribute 20 string i is assigned to element i while below the current count and the
-    // rest are read and dropped; otherwise the array is cleared, reserved for what the stream
-    // can still hold (nothing when it cannot tell) and appended to.
-    bool ReadInto(cObject* owner, cStream& stream, cSharedStringTable* table) const;
-
-    const cArrayLocation<Text>& Location() const { return m_location; }
-
-private:
-    cArrayLocation<Text> m_location;
 };
 
 extern template class cPropertyText<cString, kPropertyInternText>;
 extern template class cPropertyText<cStringW, kPropertyDefault>;
+extern template class cPropertyArray<cTextForm<cString>>;
+extern template class cPropertyArray<cTextForm<cStringW>>;
 extern template class cPropertyTextArray<cString, kPropertyElements | kPropertyInternText>;
 extern template class cPropertyTextArray<cStringW, kPropertyElements>;
 
@@ -154,6 +144,4 @@ class cPropertyStringWArray : public cPropertyTextArray<cStringW, kPropertyEleme
 
 public:
     using cPropertyTextArray::cPropertyTextArray;
-
-    bool ReadBinary(cObject* owner, cStream& stream) const;
 };
