@@ -630,41 +630,26 @@ bool cObjectLoader::ReadOwnedObject(const cProperty& descriptor, cObject* owner)
         SetError();
         return false;
     }
-    if (tag == 0) {
-        if (!descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
-            descriptor.SetOrInsertObject(nullptr, owner);
-        }
-        return !m_error;
+    if (tag != 0) {
+        return ReadNestedRecord(descriptor, owner, true);
     }
-    return ReadNestedRecord(descriptor, owner, true);
+    bool complete = false;
+    return SetByNumber(descriptor, owner, 0, eObjectValue::Owned, complete);
 }
 
 bool cObjectLoader::ReadSharedObject(const cProperty& descriptor, cObject* owner)
 {
     uint8_t tag = 0;
-    if (!m_stream->ReadU8(tag) || tag > 2) {
+    uint32_t number = 0;
+    if (!m_stream->ReadU8(tag) || tag > 2 || (tag == 1 && !m_stream->ReadU32(number))) {
         SetError();
         return false;
     }
     if (tag == 2) {
         return ReadNestedRecord(descriptor, owner, false);
     }
-    cObject* object = nullptr;
-    if (tag == 1) {
-        uint32_t number = 0;
-        if (!m_stream->ReadU32(number) || m_objects.Find(number) == nullptr) {
-            SetError();
-            return false;
-        }
-        object = FindObject(number);
-        // An object a member owns cannot also be shared: its owner destroys it regardless.
-        if ((object != nullptr && object->RefCount() < 0) || !Accepts(descriptor, object)) {
-            SetError();
-            return false;
-        }
-    }
-    descriptor.SetOrInsertObject(object, owner);
-    return !m_error;
+    bool complete = false;
+    return SetByNumber(descriptor, owner, number, eObjectValue::Shared, complete);
 }
 
 bool cObjectLoader::ReadObjectReference(const cProperty& descriptor, cObject* owner)
@@ -675,14 +660,42 @@ bool cObjectLoader::ReadObjectReference(const cProperty& descriptor, cObject* ow
         SetError();
         return false;
     }
+    bool complete = false;
+    return SetByNumber(descriptor, owner, number, eObjectValue::Reference, complete);
+}
+
+bool cObjectLoader::SetByNumber(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectValue kind,
+                                bool& complete)
+{
+    complete = false;
+    if (number == 0) {
+        if (kind != eObjectValue::Owned || !descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
+            complete = descriptor.SetOrInsertObject(nullptr, owner);
+        }
+        return !m_error;
+    }
+    if (kind == eObjectValue::Owned) {
+        SetError();
+        return false;
+    }
+    const bool known = m_objects.Find(number) != nullptr;
     cObject* object = FindObject(number);
     if (!Accepts(descriptor, object)) {
         return false;
     }
-    descriptor.SetObject(owner, -1, object);
-    if (object == nullptr && number != 0) {
-        AddFixup(number, owner, descriptor);
+    if (kind == eObjectValue::Reference) {
+        descriptor.SetObject(owner, -1, object);
+        if (!known) {
+            AddFixup(number, owner, descriptor);
+        }
+        return !m_error;
     }
+    // An object a member owns cannot also be shared: its owner destroys it regardless.
+    if (!known || (object != nullptr && object->RefCount() < 0)) {
+        SetError();
+        return false;
+    }
+    complete = descriptor.SetOrInsertObject(object, owner);
     return !m_error;
 }
 
@@ -691,10 +704,6 @@ bool cObjectLoader::ReadObjectReference(const cProperty& descriptor, cObject* ow
 // happens next.
 bool cObjectLoader::ReadNestedRecord(const cProperty& descriptor, cObject* owner, bool owned)
 {
-    if (m_depth >= kMaxNesting) {
-        SetError();
-        return false;
-    }
     uint32_t number = 0;
     const cLoaderClass* entry = nullptr;
     if (!ReadObjectHeader(number, entry)) {
@@ -716,6 +725,10 @@ bool cObjectLoader::PlaceNestedObject(const cProperty& descriptor, cObject* owne
 {
     complete = false;
     object = nullptr;
+    if (m_depth >= kMaxNesting) {
+        SetError();
+        return false;
+    }
     if (owned && descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
         static const cString kNoName;
         object = descriptor.FindExistingElement(owner, entry->cls, kNoName);

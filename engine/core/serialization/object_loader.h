@@ -179,7 +179,8 @@ private:
                                      // properties; -1: further children are skipped
     };
     enum class eXmlSection { None, PropertyTypes, Classes, Objects };
-    enum class eObjectElement { Owned, Shared, Reference };
+    // How an object-valued property holds its value: owns it, shares it, or refers to it weakly.
+    enum class eObjectValue { Owned, Shared, Reference };
 
     cObject* ReadRoot(cObject* target);
     // The entry of a root stored without header: the class of the target.
@@ -205,11 +206,16 @@ private:
     static const cProperty* LiveTarget(const cStoredProperty& stored, cObject* object, bool sameClass);
     // Values read ahead into `object`, except the Base that chose the base of a cDeed.
     void CopyReadAhead(const cStoredProperty& stored, const cProperty* into, cObject* object);
+    // A value given by number, binary or XML: 0 is none (owned with attribute 20: the held
+    // object is kept); a shared value takes a record read before that no member owns; a weak
+    // one also a record not read yet, through a fix-up; an owned value takes no other number.
+    // `complete`: a single value was set. False (error) for a number the rule refuses.
+    bool SetByNumber(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectValue kind, bool& complete);
     bool ReadNestedRecord(const cProperty& descriptor, cObject* owner, bool owned);
     // The object a nested record or element is read into: made and set or appended, or (owned,
     // attribute 20) the one the property holds, or with attribute 22 a new one when none.
-    // `complete`: a single value was set. Null for an unknown class; false (error) for an
-    // object the property's member cannot hold.
+    // `complete`: a single value was set. Null for an unknown class; false (error) past
+    // kMaxNesting or for an object the property's member cannot hold.
     bool PlaceNestedObject(const cProperty& descriptor, cObject* owner, const cLoaderClass* entry, bool owned,
                            cObject*& object, bool& complete);
     // Whether the property may hold the object (its member's class); false sets the error.
@@ -231,15 +237,16 @@ private:
     bool StartProperty(const cString& name);
     bool StartObjectProperty(const cProperty& descriptor, cObject* owner);
     bool StartValueArray(const cProperty& descriptor, cObject* owner);
+    void PrepareArray(const cProperty& descriptor, cObject* owner);
     bool StartArrayElement(const cString& name);
     bool StartNestedObject(const cString& name);
     void EndItem();
     // The class entry of an object element and its number; read-ahead values into m_readAhead.
     bool ReadObjectHead(const cString& name);
     void ApplyXmlReadAhead(cObject* object, const cLoaderClass& entry);
-    bool ReadObjectElement(const cProperty& descriptor, cObject* owner, const cString& element, eObjectElement kind);
-    bool PrepareObjectProperty(const cProperty& descriptor, cObject* owner, eObjectElement kind);
-    bool SetReferenced(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectElement kind);
+    bool ReadObjectElement(const cProperty& descriptor, cObject* owner, const cString& element, eObjectValue kind);
+    bool PrepareObjectProperty(const cProperty& descriptor, cObject* owner, eObjectValue kind);
+    bool SetReferenced(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectValue kind);
     bool ReadNestedObject(const cProperty& descriptor, cObject* owner, bool owned);
     void HoldRoot(cObject* root, bool created);
     void InternText(const cProperty& descriptor, cObject* owner, int32_t index);

@@ -352,15 +352,23 @@ bool cObjectLoader::StartObjectProperty(const cProperty& descriptor, cObject* ow
 
 bool cObjectLoader::StartValueArray(const cProperty& descriptor, cObject* owner)
 {
-    if (!ReadsInPlace(descriptor)) {
-        descriptor.Clear(owner);
-        uint32_t count = 0;
-        if (m_value != nullptr && ParseDecimal(*m_value, count)) {
-            descriptor.Reserve(owner, m_stream->ReservableCount(count, kElementTextBytes));
-        }
-    }
+    PrepareArray(descriptor, owner);
     m_collected.SetCount(0);
     return m_items.PushBack(cXmlItem{cWPtr(owner), nullptr, &descriptor, 0}) || Fail();
+}
+
+// An array about to take its child elements, unless they are parsed into place: emptied, and
+// given room for the count `v` hints, as far as the bytes left can hold.
+void cObjectLoader::PrepareArray(const cProperty& descriptor, cObject* owner)
+{
+    if (ReadsInPlace(descriptor)) {
+        return;
+    }
+    descriptor.Clear(owner);
+    uint32_t count = 0;
+    if (m_value != nullptr && ParseDecimal(*m_value, count)) {
+        descriptor.Reserve(owner, m_stream->ReservableCount(count, kElementTextBytes));
+    }
 }
 
 // An "e" element of a value array: collected, parsed into place, or appended.
@@ -489,21 +497,21 @@ void cObjectLoader::EndItem()
 
 bool cObjectLoader::ReadOwnedElement(const cProperty& descriptor, cObject* owner, const cString& element)
 {
-    return ReadObjectElement(descriptor, owner, element, eObjectElement::Owned);
+    return ReadObjectElement(descriptor, owner, element, eObjectValue::Owned);
 }
 
 bool cObjectLoader::ReadSharedElement(const cProperty& descriptor, cObject* owner, const cString& element)
 {
-    return ReadObjectElement(descriptor, owner, element, eObjectElement::Shared);
+    return ReadObjectElement(descriptor, owner, element, eObjectValue::Shared);
 }
 
 bool cObjectLoader::ReadReferenceElement(const cProperty& descriptor, cObject* owner, const cString& element)
 {
-    return ReadObjectElement(descriptor, owner, element, eObjectElement::Reference);
+    return ReadObjectElement(descriptor, owner, element, eObjectValue::Reference);
 }
 
 bool cObjectLoader::ReadObjectElement(const cProperty& descriptor, cObject* owner, const cString& element,
-                                      eObjectElement kind)
+                                      eObjectValue kind)
 {
     if (owner == nullptr || m_items.IsEmpty()) {
         return Fail();
@@ -515,7 +523,7 @@ bool cObjectLoader::ReadObjectElement(const cProperty& descriptor, cObject* owne
         if (!SetReferenced(descriptor, owner, m_headNumber, kind)) {
             return false;
         }
-    } else if (kind == eObjectElement::Reference || !ReadNestedObject(descriptor, owner, kind == eObjectElement::Owned)) {
+    } else if (kind == eObjectValue::Reference || !ReadNestedObject(descriptor, owner, kind == eObjectValue::Owned)) {
         return Fail();
     }
     return true;
@@ -523,16 +531,10 @@ bool cObjectLoader::ReadObjectElement(const cProperty& descriptor, cObject* owne
 
 // The property's own element: an array is made ready for its children, a single value is set
 // from the number `v`.
-bool cObjectLoader::PrepareObjectProperty(const cProperty& descriptor, cObject* owner, eObjectElement kind)
+bool cObjectLoader::PrepareObjectProperty(const cProperty& descriptor, cObject* owner, eObjectValue kind)
 {
     if (descriptor.IsArray()) {
-        if (!descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
-            descriptor.Clear(owner);
-            uint32_t count = 0;
-            if (m_value != nullptr && ParseDecimal(*m_value, count)) {
-                descriptor.Reserve(owner, m_stream->ReservableCount(count, kElementTextBytes));
-            }
-        }
+        PrepareArray(descriptor, owner);
         return true;
     }
     uint32_t number = 0;
@@ -542,47 +544,23 @@ bool cObjectLoader::PrepareObjectProperty(const cProperty& descriptor, cObject* 
     return SetReferenced(descriptor, owner, number, kind);
 }
 
-// A value given by number: 0 is none; shared values take an object read before, weak ones
-// also one read later (fix-up); owned values own what they hold and take no number.
-bool cObjectLoader::SetReferenced(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectElement kind)
+// A single value set from a number takes no further child elements.
+bool cObjectLoader::SetReferenced(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectValue kind)
 {
-    cObject* object = nullptr;
-    if (number != 0) {
-        if (kind == eObjectElement::Owned) {
-            return Fail();
-        }
-        const bool known = m_objects.Find(number) != nullptr;
-        object = FindObject(number);
-        if (!Accepts(descriptor, object)) {
-            return false;
-        }
-        if (kind == eObjectElement::Reference) {
-            descriptor.SetObject(owner, -1, object);
-            if (!known) {
-                AddFixup(number, owner, descriptor);
-            }
-            return !m_error;
-        }
-        // An object a member owns cannot also be shared: its owner destroys it regardless.
-        if (!known || (object != nullptr && object->RefCount() < 0)) {
-            return Fail();
-        }
-    } else if (kind == eObjectElement::Owned && descriptor.HasAttribute(kPropAttrKeepArrayCount)) {
-        return true;
+    bool complete = false;
+    if (!SetByNumber(descriptor, owner, number, kind, complete)) {
+        return false;
     }
-    if (descriptor.SetOrInsertObject(object, owner) && !m_propertyElement) {
+    if (complete && !m_propertyElement) {
         m_items.Back().index = -1;
     }
-    return !m_error;
+    return true;
 }
 
 // An object element inside its property: the object is made (or, owned with attribute 20, the
 // one held is read into), set on the owner, opened as the top item and registered.
 bool cObjectLoader::ReadNestedObject(const cProperty& descriptor, cObject* owner, bool owned)
 {
-    if (m_depth >= kMaxNesting) {
-        return false;
-    }
     const cLoaderClass* entry = m_headEntry;
     cObject* object = nullptr;
     bool complete = false;
