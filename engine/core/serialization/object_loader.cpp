@@ -95,8 +95,13 @@ const cClassRecord* cObjectLoader::FindKind(const cString& name)
 
 cLoaderClass* cObjectLoader::AddClassEntry(uint32_t id, const cString& name)
 {
+    return AddClassEntry(id, FindNamedClass(name));
+}
+
+cLoaderClass* cObjectLoader::AddClassEntry(uint32_t id, const cClassRecord* cls)
+{
     auto* entry = new cLoaderClass;
-    entry->cls = FindNamedClass(name);
+    entry->cls = cls;
     entry->deed = entry->cls != nullptr && entry->cls->IsA(cDeed::Class(), entry->cls);
     if (m_classes.Insert(id, entry) == nullptr) {
         delete entry;
@@ -157,6 +162,15 @@ cObject* cObjectLoader::ReadRoot(cObject* target)
     return Finish(object);
 }
 
+void cObjectLoader::ReleaseRoot()
+{
+    if (m_root != nullptr) {
+        cObject* root = m_root;
+        m_root = nullptr;
+        root->Release();
+    }
+}
+
 void cObjectLoader::Hold(cObject* root, bool created)
 {
     if (created || root->RefCount() == 0) {
@@ -178,11 +192,7 @@ void cObjectLoader::Begin(cStream& stream, int pool)
 
 void cObjectLoader::Reset()
 {
-    if (m_root != nullptr) {
-        cObject* root = m_root;
-        m_root = nullptr;
-        root->Release();
-    }
+    ReleaseRoot();
     m_rootCreated = false;
     ReleaseHeld();
     ClearTables();
@@ -329,14 +339,8 @@ const cLoaderClass* cObjectLoader::CompactClassEntry(uint32_t index)
         return *known;
     }
     const cClassRecord* cls = cClassRegistry::Global().FindClassByIndex(static_cast<int32_t>(index));
-    if (cls == nullptr || index == 0) {
-        return nullptr;
-    }
-    auto* entry = new cLoaderClass;
-    entry->cls = cls;
-    entry->deed = cls->IsA(cDeed::Class(), cls);
-    if (m_classes.Insert(index, entry) == nullptr) {
-        delete entry;
+    cLoaderClass* entry = cls != nullptr && index != 0 ? AddClassEntry(index, cls) : nullptr;
+    if (entry == nullptr) {
         return nullptr;
     }
     for (const cProperty* property : cls->Properties().Stored()) {
@@ -480,11 +484,16 @@ bool cObjectLoader::ReadProperties(uint32_t number, cObject* object, const cLoad
         }
     }
     if (object != nullptr) {
-        object->SetFlags(kObjectFromFile);
-        object->ClearFlags(kObjectCopied);
-        object->OnLoad(false, this);
+        EndRecord(object);
     }
     return true;
+}
+
+void cObjectLoader::EndRecord(cObject* object)
+{
+    object->SetFlags(kObjectFromFile);
+    object->ClearFlags(kObjectCopied);
+    object->OnLoad(false, this);
 }
 
 // One stored value: into the object through the live property (or, for an object of another
@@ -549,8 +558,7 @@ cObject* cObjectLoader::Finish(cObject* object)
     if (m_root != nullptr) {
         cObject* root = m_root;
         if (m_error && m_rootCreated) {
-            m_root = nullptr;
-            root->Release();
+            ReleaseRoot();
         } else if (!root->GetClass()->Attributes().Has(kClassAttrCreateByReference) || m_error) {
             m_root = nullptr;
             root->DropRef();

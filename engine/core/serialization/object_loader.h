@@ -191,12 +191,15 @@ private:
     static const cClassRecord* FindKind(const cString& name);
     // A new entry for the class of that name (none when unknown), owned by the class table.
     cLoaderClass* AddClassEntry(uint32_t id, const cString& name);
+    cLoaderClass* AddClassEntry(uint32_t id, const cClassRecord* cls);
     bool AddClassProperty(cLoaderClass& entry, const cString& name, const cClassRecord* kind);
     const cLoaderClass* CompactClassEntry(uint32_t index);
     bool ReadAheadValues(const cLoaderClass& entry);
     cObject* CreateFromBase();
     bool RegisterObject(uint32_t number, cObject* object);
     bool ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass);
+    // A record whose values were all read: marked as read from a file and told its load ended.
+    void EndRecord(cObject* object);
     // The scratch object that templates read into at the current record depth: a record read
     // through an object-valued template lives in its slot, which only a later record of that
     // depth replaces, never one nested inside it while it is being read.
@@ -221,6 +224,7 @@ private:
     // Whether the property may hold the object (its member's class); false sets the error.
     bool Accepts(const cProperty& descriptor, const cObject* object);
     void Hold(cObject* root, bool created);
+    void ReleaseRoot();
     void ClearTables();
     void ResolveFixupsAsNone();
     void DestroyUnowned();
@@ -243,12 +247,14 @@ private:
     void EndItem();
     // The class entry of an object element and its number; read-ahead values into m_readAhead.
     bool ReadObjectHead(const cString& name);
+    const cString* FindReadAheadAttribute(const cStoredProperty& stored);
     void ApplyXmlReadAhead(cObject* object, const cLoaderClass& entry);
     bool ReadObjectElement(const cProperty& descriptor, cObject* owner, const cString& element, eObjectValue kind);
     bool PrepareObjectProperty(const cProperty& descriptor, cObject* owner, eObjectValue kind);
     bool SetReferenced(const cProperty& descriptor, cObject* owner, uint32_t number, eObjectValue kind);
     bool ReadNestedObject(const cProperty& descriptor, cObject* owner, bool owned);
     void HoldRoot(cObject* root, bool created);
+    const cStringW& WideValue();
     void InternText(const cProperty& descriptor, cObject* owner, int32_t index);
     bool Fail();
 
@@ -281,6 +287,7 @@ private:
     cLoaderClass* m_currentClass = nullptr;  // of the class section
     const cString* m_value = nullptr;        // the current element's v (null: none)
     cStringW m_valueW;
+    cString m_attributeName;                 // of FindReadAheadAttribute
     const cLoaderClass* m_headEntry = nullptr;   // of the object element being started
     uint32_t m_headNumber = 0;
     bool m_propertyElement = false;          // element readers run on the property's own element

@@ -211,11 +211,7 @@ void cObjectLoader::HoldRoot(cObject* root, bool created)
     if (m_root == root) {
         return;
     }
-    if (m_root != nullptr) {
-        cObject* previous = m_root;
-        m_root = nullptr;
-        previous->Release();
-    }
+    ReleaseRoot();
     Hold(root, created);
 }
 
@@ -232,12 +228,9 @@ bool cObjectLoader::ReadObjectHead(const cString& name)
     if (!ParseNumber(m_value, m_headNumber)) {
         return Fail();
     }
-    cString attribute;
     for (int32_t i = 0; i < entry->ReadAheadCount(); ++i) {
         const cStoredProperty& stored = entry->properties[i];
-        attribute.AssignCStr("_");
-        attribute.Append(stored.name);
-        if (const cString* text = FindAttribute(attribute)) {
+        if (const cString* text = FindReadAheadAttribute(stored)) {
             text->UTF8ToWide(m_valueW);
             stored.readAhead->FromString(m_readAhead, -1, m_valueW);
             InternText(*stored.readAhead, m_readAhead, -1);
@@ -246,16 +239,21 @@ bool cObjectLoader::ReadObjectHead(const cString& name)
     return true;
 }
 
+// A value read ahead is given as the attribute of its name with a leading "_".
+const cString* cObjectLoader::FindReadAheadAttribute(const cStoredProperty& stored)
+{
+    m_attributeName.AssignCStr("_");
+    m_attributeName.Append(stored.name);
+    return FindAttribute(m_attributeName);
+}
+
 // The values given as "_" attributes go into the object as the binary reader copies them.
 void cObjectLoader::ApplyXmlReadAhead(cObject* object, const cLoaderClass& entry)
 {
     const bool sameClass = entry.cls != nullptr && object->IsA(entry.cls);
-    cString attribute;
     for (int32_t i = 0; i < entry.ReadAheadCount(); ++i) {
         const cStoredProperty& stored = entry.properties[i];
-        attribute.AssignCStr("_");
-        attribute.Append(stored.name);
-        if (FindAttribute(attribute) != nullptr) {
+        if (FindReadAheadAttribute(stored) != nullptr) {
             CopyReadAhead(stored, LiveTarget(stored, object, sameClass), object);
         }
     }
@@ -318,12 +316,7 @@ bool cObjectLoader::StartProperty(const cString& name)
         return StartValueArray(*descriptor, owner);
     }
     m_skipNext = true;
-    if (m_value != nullptr) {
-        m_value->UTF8ToWide(m_valueW);
-    } else {
-        m_valueW.Clear();
-    }
-    descriptor->FromString(owner, -1, m_valueW);
+    descriptor->FromString(owner, -1, WideValue());
     InternText(*descriptor, owner, -1);
     return true;
 }
@@ -381,25 +374,21 @@ bool cObjectLoader::StartArrayElement(const cString& name)
     cXmlItem& top = m_items.Back();
     const cProperty& descriptor = *top.property;
     cObject* owner = top.object.Get();
-    if (m_value != nullptr) {
-        m_value->UTF8ToWide(m_valueW);
-    } else {
-        m_valueW.Clear();
-    }
+    const cStringW& value = WideValue();
     const bool inPlace = ReadsInPlace(descriptor);
     if (inPlace && top.index >= descriptor.GetCount(owner)) {
         top.index = -1;
         return true;
     }
     if ((descriptor.Flags() & kPropertyCollectTexts) != 0) {
-        if (!m_collected.PushBack(m_valueW)) {
+        if (!m_collected.PushBack(value)) {
             return Fail();
         }
     } else if (inPlace) {
-        descriptor.FromString(owner, top.index, m_valueW);
+        descriptor.FromString(owner, top.index, value);
         InternText(descriptor, owner, top.index);
     } else {
-        descriptor.InsertFromString(owner, -1, m_valueW);
+        descriptor.InsertFromString(owner, -1, value);
         InternText(descriptor, owner, descriptor.GetCount(owner) - 1);
     }
     if (inPlace) {
@@ -430,6 +419,17 @@ bool cObjectLoader::StartNestedObject(const cString& name)
         m_skipNext = true;
     }
     return true;
+}
+
+// The current element's v as wide text (empty when absent), valid until the next call.
+const cStringW& cObjectLoader::WideValue()
+{
+    if (m_value != nullptr) {
+        m_value->UTF8ToWide(m_valueW);
+    } else {
+        m_valueW.Clear();
+    }
+    return m_valueW;
 }
 
 void cObjectLoader::InternText(const cProperty& descriptor, cObject* owner, int32_t index)
@@ -484,9 +484,7 @@ void cObjectLoader::EndItem()
         return;
     }
     if (item.property == nullptr) {
-        object->SetFlags(kObjectFromFile);
-        object->ClearFlags(kObjectCopied);
-        object->OnLoad(false, this);
+        EndRecord(object);
     } else if ((item.property->Flags() & kPropertyCollectTexts) != 0) {
         item.property->FromElementTexts(object, m_collected);
         m_collected.SetCount(0);
