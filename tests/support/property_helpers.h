@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,47 @@ struct cNoObjects : cChecksummer {
     uint32_t Compute(cObject*) override { return 0; }
     uint32_t VisitingNumber(const cObject*) const override { return 0; }
 };
+
+// The elements' texts as UTF-8, joined by the separator.
+inline std::string ElementTexts(const cProperty& property, const cObject& owner, const char* separator = " | ")
+{
+    std::string text;
+    for (int32_t i = 0; i < property.GetCount(&owner); ++i) {
+        text += (i > 0 ? separator : "") + Narrow(property.ToString(&owner, i));
+    }
+    return text;
+}
+
+// One row of an element table: an operation at an index, then the elements' texts it leaves.
+enum class ArrayOp { Insert, Replace, Remove, Clear };
+struct ArrayStep {
+    ArrayOp op;
+    int32_t index;
+    const char16_t* text;  // Insert and Replace; null otherwise
+    const char* elements;  // joined by the separator given to ExpectArraySteps
+    const char* why;
+};
+
+// Applies each step through the property's element operations and compares the elements' texts.
+inline void ExpectArraySteps(const cProperty& property, cObject& owner, std::span<const ArrayStep> steps,
+                             const char* separator = " | ")
+{
+    for (const ArrayStep& s : steps) {
+        const cStringW text(s.text != nullptr ? s.text : u"");
+        switch (s.op) {
+        case ArrayOp::Insert:
+            property.InsertFromString(&owner, s.index, text);
+            break;
+        case ArrayOp::Replace:
+            property.FromString(&owner, s.index, text);
+            break;
+        case ArrayOp::Remove:
+            property.RemoveAt(&owner, s.index);
+            break;
+        case ArrayOp::Clear:
+            property.Clear(&owner);
+            break;
+        }
+        EXPECT_EQ(ElementTexts(property, owner, separator), s.elements) << property.Name().Text() << ": " << s.why;
+    }
+}

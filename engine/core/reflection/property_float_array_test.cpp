@@ -57,16 +57,6 @@ public:
     std::vector<std::pair<int32_t, int32_t>> log;  // {op, index} of every accessor call
 };
 
-// The elements' texts joined by " | ".
-std::string Elements(const cProperty& property, const cObject& owner)
-{
-    std::string text;
-    for (int32_t i = 0; i < property.GetCount(&owner); ++i) {
-        text += (i > 0 ? " | " : "") + Narrow(property.ToString(&owner, i));
-    }
-    return text;
-}
-
 // Writes the elements, checks the size, reads them into a fresh owner and compares.
 template <typename Kind>
 void ExpectRoundTrip(const Kind& property, std::initializer_list<const char16_t*> elements, std::size_t size)
@@ -81,22 +71,15 @@ void ExpectRoundTrip(const Kind& property, std::initializer_list<const char16_t*
     cFixMemoryStream stream(bytes.data(), bytes.size());
     ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
     EXPECT_TRUE(property.ReadBinary(&back, stream)) << property.Name().Text();
-    EXPECT_EQ(Elements(property, back), Elements(property, owner)) << property.Name().Text();
+    EXPECT_EQ(ElementTexts(property, back), ElementTexts(property, owner)) << property.Name().Text();
 }
 
 }  // namespace
 
 TEST(PropertyFloatArrayElements, InsertReplaceAndRemoveByIndexDirectOrThroughTheAccessor)
 {
-    enum class Op { Insert, Replace, Remove, Clear };
-    struct Step {
-        Op op;
-        int32_t index;
-        const char16_t* text;
-        const char* elements;
-        const char* why;
-    };
-    const Step steps[] = {
+    using Op = ArrayOp;
+    const ArrayStep steps[] = {
         {Op::Insert, -1, u"1 2 3", "1, 2, 3", "-1 appends"},
         {Op::Insert, 0, u"4,5,6", "4, 5, 6 | 1, 2, 3", "inserted before index 0"},
         {Op::Insert, 5, u"7", "4, 5, 6 | 1, 2, 3 | 7, 0, 0", "an index past the end appends; missing components 0"},
@@ -111,24 +94,7 @@ TEST(PropertyFloatArrayElements, InsertReplaceAndRemoveByIndexDirectOrThroughThe
     const cPropertyFloat3Array direct("Points", &cCurveOwner::points);
     const cPropertyFloat3Array accessed("Backed", &cCurveOwner::Points);
     for (const cPropertyFloat3Array* property : {&direct, &accessed}) {
-        for (const Step& s : steps) {
-            const cStringW text(s.text != nullptr ? s.text : u"");
-            switch (s.op) {
-            case Op::Insert:
-                property->InsertFromString(&owner, s.index, text);
-                break;
-            case Op::Replace:
-                property->FromString(&owner, s.index, text);
-                break;
-            case Op::Remove:
-                property->RemoveAt(&owner, s.index);
-                break;
-            case Op::Clear:
-                property->Clear(&owner);
-                break;
-            }
-            EXPECT_EQ(Elements(*property, owner), s.elements) << property->Name().Text() << ": " << s.why;
-        }
+        ExpectArraySteps(*property, owner, steps);
     }
 }
 
@@ -204,7 +170,7 @@ TEST(PropertyFloatArrayBinary, ReadsAFixtureAssembledFromTheLayout)
     cFixMemoryStream stream(file.Data(), file.Size());
     ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
     EXPECT_TRUE(points.ReadBinary(&owner, stream));
-    EXPECT_EQ(Elements(points, owner), "1, 2, 3 | -1, 0.5, 0") << "the old element is cleared";
+    EXPECT_EQ(ElementTexts(points, owner), "1, 2, 3 | -1, 0.5, 0") << "the old element is cleared";
     uint32_t next = 0;
     EXPECT_TRUE(stream.ReadU32(next));
     EXPECT_EQ(next, 0xCAFEF00Du) << "exactly the array's bytes are consumed";
@@ -243,7 +209,7 @@ TEST(PropertyFloatArrayBinary, KeptCountAssignsByIndexAndDropsTheRest)
         cFixMemoryStream stream(file.Data(), file.Size());
         ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
         EXPECT_TRUE(colors.ReadBinary(&owner, stream)) << c.why;
-        EXPECT_EQ(Elements(colors, owner), c.elements) << c.why;
+        EXPECT_EQ(ElementTexts(colors, owner), c.elements) << c.why;
         uint32_t next = 0;
         EXPECT_TRUE(stream.ReadU32(next));
         EXPECT_EQ(next, 0xCAFEF00Du) << c.why << ": all stored elements consumed";
@@ -279,7 +245,7 @@ TEST(PropertyFloatArrayBinary, TruncatedOrHostileInputFailsKeepingWhatWasRead)
             EXPECT_EQ(owner.weights.Count(), c.count) << c.why << ": elements read stay";
             EXPECT_LE(owner.weights.Capacity(), 4) << c.why << ": storage only for what arrived";
         } else {
-            EXPECT_EQ(Elements(weights, owner), "5") << c.why << ": the array is left alone";
+            EXPECT_EQ(ElementTexts(weights, owner), "5") << c.why << ": the array is left alone";
         }
     }
 }
@@ -312,7 +278,7 @@ TEST(PropertyFloatArrayCopy, ReplacesTheDestinationOrFillsItsExistingElements)
         }
         cObjectCopy context(0);
         weights.Copy(&source, &destination, context, 0);
-        EXPECT_EQ(Elements(weights, destination), c.elements) << c.why;
+        EXPECT_EQ(ElementTexts(weights, destination), c.elements) << c.why;
     }
 }
 

@@ -54,16 +54,6 @@ public:
     cSplineArrayFloat2 backing;
 };
 
-// The elements' texts joined by " | ".
-std::string Elements(const cProperty& property, const cObject& owner)
-{
-    std::string text;
-    for (int32_t i = 0; i < property.GetCount(&owner); ++i) {
-        text += (i > 0 ? " | " : "") + Narrow(property.ToString(&owner, i));
-    }
-    return text;
-}
-
 template <typename Kind>
 bool ReadFrom(const Kind& property, cObject& owner, const FixtureBytes& bytes, uint32_t* next = nullptr)
 {
@@ -90,22 +80,15 @@ void ExpectRoundTrip(const Kind& property, std::initializer_list<const char16_t*
     FixtureBytes file;
     file.Raw(bytes.data(), bytes.size());
     EXPECT_TRUE(ReadFrom(property, back, file)) << property.Name().Text();
-    EXPECT_EQ(Elements(property, back), Elements(property, owner)) << property.Name().Text();
+    EXPECT_EQ(ElementTexts(property, back), ElementTexts(property, owner)) << property.Name().Text();
 }
 
 }  // namespace
 
 TEST(PropertySplineArrayElements, InsertReplaceAndRemoveByIndexDirectOrThroughTheAccessor)
 {
-    enum class Op { Insert, Replace, Remove, Clear };
-    struct Step {
-        Op op;
-        int32_t index;
-        const char16_t* text;
-        const char* elements;
-        const char* why;
-    };
-    const Step steps[] = {
+    using Op = ArrayOp;
+    const ArrayStep steps[] = {
         {Op::Insert, -1, u"0, 1, 1, 0, 0", "0, 1, 1, 0, 0", "-1 appends"},
         {Op::Insert, -1, u"1 2 2 0 0", "0, 1, 1, 0, 0 | 1, 2, 2, 0, 0", "any one separator"},
         {Op::Insert, -1, u"2, 3", "0, 1, 1, 0, 0 | 1, 2, 2, 0, 0 | 2, 3, 0, 0, 0", "missing numbers read as 0"},
@@ -127,24 +110,7 @@ TEST(PropertySplineArrayElements, InsertReplaceAndRemoveByIndexDirectOrThroughTh
     const cPropertySplineArrayFloat2 direct("Offsets", &cCurveOwner::offsets);
     const cPropertySplineArrayFloat2 accessed("Backed", &cCurveOwner::Keys);
     for (const cPropertySplineArrayFloat2* property : {&direct, &accessed}) {
-        for (const Step& s : steps) {
-            const cStringW text(s.text != nullptr ? s.text : u"");
-            switch (s.op) {
-            case Op::Insert:
-                property->InsertFromString(&owner, s.index, text);
-                break;
-            case Op::Replace:
-                property->FromString(&owner, s.index, text);
-                break;
-            case Op::Remove:
-                property->RemoveAt(&owner, s.index);
-                break;
-            case Op::Clear:
-                property->Clear(&owner);
-                break;
-            }
-            EXPECT_EQ(Elements(*property, owner), s.elements) << property->Name().Text() << ": " << s.why;
-        }
+        ExpectArraySteps(*property, owner, steps);
     }
     EXPECT_EQ(owner.offsets.Count(), 0);
     EXPECT_EQ(owner.backing.Count(), 0);
@@ -240,10 +206,10 @@ TEST(PropertySplineArrayBinary, ReadsFixturesAssembledFromTheLayout)
     const cPropertySplineArrayColor colorKeys("Colors", &cCurveOwner::colors);
     uint32_t next = 0;
     EXPECT_TRUE(ReadFrom(sizes, owner, floats, &next));
-    EXPECT_EQ(Elements(sizes, owner), "0, 1, 2 | 0.5, -1, 0") << "the old key is cleared";
+    EXPECT_EQ(ElementTexts(sizes, owner), "0, 1, 2 | 0.5, -1, 0") << "the old key is cleared";
     EXPECT_EQ(next, 0xCAFEF00Du) << "exactly the array's bytes are consumed";
     EXPECT_TRUE(ReadFrom(colorKeys, owner, colors, &next));
-    EXPECT_EQ(Elements(colorKeys, owner), "1, 16, 32, 48, 255, 1, 2, -1, 0.5");
+    EXPECT_EQ(ElementTexts(colorKeys, owner), "1, 16, 32, 48, 255, 1, 2, -1, 0.5");
     EXPECT_EQ(next, 0xCAFEF00Du) << "a colour key is 24 bytes";
 
     EXPECT_EQ(Written(sizes, owner), std::vector<uint8_t>(floats.Bytes().begin(), floats.Bytes().end() - 4));
@@ -280,7 +246,7 @@ TEST(PropertySplineArrayBinary, KeptCountAssignsByIndexAndDropsTheRest)
         }
         uint32_t next = 0;
         EXPECT_TRUE(ReadFrom(sizes, owner, file, &next)) << c.why;
-        EXPECT_EQ(Elements(sizes, owner), c.elements) << c.why;
+        EXPECT_EQ(ElementTexts(sizes, owner), c.elements) << c.why;
         EXPECT_EQ(next, 0xCAFEF00Du) << c.why << ": all stored keys consumed";
     }
 }
@@ -305,7 +271,7 @@ TEST(PropertySplineArrayBinary, TruncatedOrHostileInputFailsKeepingWhatWasRead)
         const cPropertySplineArrayColor colors("Colors", &cCurveOwner::colors);
         EXPECT_FALSE(ReadFrom(colors, owner, c.bytes)) << c.why;
         if (c.count < 0) {
-            EXPECT_EQ(Elements(colors, owner), "5, 1, 2, 3, 4, 0, 0, 0, 0") << c.why;
+            EXPECT_EQ(ElementTexts(colors, owner), "5, 1, 2, 3, 4, 0, 0, 0, 0") << c.why;
         } else {
             EXPECT_EQ(owner.colors.Count(), c.count) << c.why << ": keys read stay";
             EXPECT_LE(owner.colors.Capacity(), 4) << c.why << ": storage only for what the stream holds";
@@ -341,7 +307,7 @@ TEST(PropertySplineArrayCopy, ReplacesTheDestinationOrFillsItsExistingKeys)
         }
         cObjectCopy context(0);
         sizes.Copy(&source, &destination, context, 0);
-        EXPECT_EQ(Elements(sizes, destination), c.elements) << c.why;
+        EXPECT_EQ(ElementTexts(sizes, destination), c.elements) << c.why;
     }
 }
 

@@ -78,17 +78,6 @@ std::u16string Units(const cStringW& text)
     return std::u16string(text.Text(), static_cast<std::size_t>(text.Length()));
 }
 
-// The elements' texts joined by "|", each narrowed unit by unit (the tests use ASCII here).
-std::string Elements(const cProperty& property, const cObject& owner)
-{
-    std::string text;
-    for (int32_t i = 0; i < property.GetCount(&owner); ++i) {
-        const cStringW element = property.ToString(&owner, i);
-        text += (i > 0 ? "|" : "") + std::string(element.Text(), element.Text() + element.Length());
-    }
-    return text;
-}
-
 // A read stream over fixture bytes.
 struct cFixture {
     explicit cFixture(const FixtureBytes& bytes) : stream(bytes.Data(), bytes.Size())
@@ -204,15 +193,8 @@ TEST(PropertyStringText, ChecksumHashesTheUtf16Text)
 
 TEST(PropertyStringArrayElements, InsertReplaceAndRemoveByIndexDirectOrThroughTheAccessor)
 {
-    enum class Op { Insert, Replace, Remove, Clear };
-    struct Step {
-        Op op;
-        int32_t index;
-        const char16_t* text;
-        const char* elements;
-        const char* why;
-    };
-    const Step steps[] = {
+    using Op = ArrayOp;
+    const ArrayStep steps[] = {
         {Op::Insert, -1, u"a", "a", "-1 appends"},
         {Op::Insert, 0, u"b", "b|a", "inserted before index 0"},
         {Op::Insert, 7, u"c", "b|a|c", "an index past the end appends"},
@@ -225,24 +207,7 @@ TEST(PropertyStringArrayElements, InsertReplaceAndRemoveByIndexDirectOrThroughTh
     };
     cTextOwner owner;
     for (const cPropertyStringArray* property : {&kKeys, &kBacked}) {
-        for (const Step& s : steps) {
-            const cStringW text(s.text != nullptr ? s.text : u"");
-            switch (s.op) {
-            case Op::Insert:
-                property->InsertFromString(&owner, s.index, text);
-                break;
-            case Op::Replace:
-                property->FromString(&owner, s.index, text);
-                break;
-            case Op::Remove:
-                property->RemoveAt(&owner, s.index);
-                break;
-            case Op::Clear:
-                property->Clear(&owner);
-                break;
-            }
-            EXPECT_EQ(Elements(*property, owner), s.elements) << property->Name().Text() << ": " << s.why;
-        }
+        ExpectArraySteps(*property, owner, steps, "|");
     }
 }
 
@@ -280,13 +245,13 @@ TEST(PropertyStringBinary, ReadsFixturesAssembledFromTheLayout)
     const FixtureBytes keys = FixtureBytes().U32(2).String8("grid").U32(0).U32(0xCAFEF00D);
     cFixture keysIn(keys);
     EXPECT_TRUE(kKeys.ReadBinary(&owner, keysIn.stream, table));
-    EXPECT_EQ(Elements(kKeys, owner), "grid|") << "the old element is cleared";
+    EXPECT_EQ(ElementTexts(kKeys, owner, "|"), "grid|") << "the old element is cleared";
     EXPECT_EQ(keysIn.Next(), 0xCAFEF00Du);
 
     const FixtureBytes lines = FixtureBytes().U32(2).StringUtf32({'h', 'i'}).StringUtf32({}).U32(0xCAFEF00D);
     cFixture linesIn(lines);
     EXPECT_TRUE(kLines.ReadBinary(&owner, linesIn.stream));
-    EXPECT_EQ(Elements(kLines, owner), "hi|");
+    EXPECT_EQ(ElementTexts(kLines, owner, "|"), "hi|");
     EXPECT_EQ(linesIn.Next(), 0xCAFEF00Du);
 
     struct Case {
@@ -342,7 +307,7 @@ TEST(PropertyStringBinary, KeptCountAssignsByIndexAndDropsTheRest)
         cSharedStringTable table;
         cFixture in(file);
         EXPECT_TRUE(keys.ReadBinary(&owner, in.stream, table)) << c.why;
-        EXPECT_EQ(Elements(keys, owner), c.elements) << c.why;
+        EXPECT_EQ(ElementTexts(keys, owner, "|"), c.elements) << c.why;
         EXPECT_EQ(in.Next(), 0xCAFEF00Du) << c.why << ": all stored strings consumed";
     }
 }
@@ -399,7 +364,7 @@ TEST(PropertyStringBinary, TruncatedOrHostileArraysFailKeepingWhatWasRead)
         cUnsizedStream unsized(c.bytes.Bytes());
         cStream& stream = c.sized ? static_cast<cStream&>(sized) : unsized;
         EXPECT_FALSE(kKeys.ReadBinary(&owner, stream, table)) << c.why;
-        EXPECT_EQ(Elements(kKeys, owner), c.elements) << c.why;
+        EXPECT_EQ(ElementTexts(kKeys, owner, "|"), c.elements) << c.why;
         EXPECT_LE(owner.keys.Capacity(), 4) << c.why << ": storage only for what arrived";
     }
 }
@@ -514,7 +479,7 @@ TEST(PropertyStringCopy, DeepCopyGivesTheCopyItsOwnBufferCopyFromShares)
         EXPECT_EQ(c.refCount, 1) << c.why;
     }
     EXPECT_EQ(Bytes(copy.name), "checkpoint");
-    EXPECT_EQ(Elements(kLines, copy), "b");
+    EXPECT_EQ(ElementTexts(kLines, copy, "|"), "b");
 
     cTextOwner other;
     kLabel.CopyFrom(&other, &source, kName);
@@ -552,6 +517,6 @@ TEST(PropertyStringCopy, ArraysReplaceTheDestinationOrFillItsExistingElements)
         }
         cObjectCopy context(0);
         keys.Copy(&source, &destination, context, 0);
-        EXPECT_EQ(Elements(keys, destination), c.elements) << c.why;
+        EXPECT_EQ(ElementTexts(keys, destination, "|"), c.elements) << c.why;
     }
 }
