@@ -1,5 +1,6 @@
 #include "engine/core/math/mat4x3.h"
 
+#include <algorithm>
 #include <cmath>
 
 quaternion Mat4x3ToQuaternion(const mat4x3& m)
@@ -51,8 +52,9 @@ float Mat4x3RollAngle(const mat4x3& m)
     const float3 z = Mat4x3Column(m, 2);
     const float3 c = Cross(x, Normalize(Cross(z, kWorldUp)));
     // Rounding can lift |c| of a unit frame rolled by a right angle just above 1, where asin
-    // has no value; the frame's roll is then exactly a right angle.
-    const float sine = std::fmin(Length(c), 1.0f);
+    // has no value; the frame's roll is then exactly a right angle. A forward axis along up has
+    // no roll: std::min keeps its NaN, where fmin would report a right angle.
+    const float sine = std::min(Length(c), 1.0f);
     const float roll = std::asin(sine);
     return Dot(c, z) > 0.0f ? -roll : roll;
 }

@@ -173,5 +173,6 @@ inline void Mat4x3FromQuaternion(mat4x3& m, const quaternion& q)
 // Mat4x3FromQuaternion turns back into it; scale is ignored.
 quaternion Mat4x3ToQuaternion(const mat4x3& m);
 
-// Signed roll of the frame about its Z axis relative to the world's up, in -pi/2 .. pi/2.
+// Signed roll of the frame about its Z axis relative to the world's up, in -pi/2 .. pi/2;
+// NaN when the Z axis points along up or has no length.
 float Mat4x3RollAngle(const mat4x3& m);

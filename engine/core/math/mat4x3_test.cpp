@@ -292,6 +292,22 @@ TEST(Mat4x3, RollAngleOfKnownFrames)
     }
 }
 
+TEST(Mat4x3, RollAngleOfAFrameWithoutAHorizonIsNaN)
+{
+    const struct {
+        mat4x3 m;
+        const char* why;
+    } cases[] = {
+        {{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}}}, "forward axis straight up"},
+        {{{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}}}, "forward axis straight down"},
+        {{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}}}, "forward axis of zero length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_TRUE(std::isnan(Mat4x3RollAngle(c.m))) << "not a made-up right angle";
+    }
+}
+
 TEST(Vector, PitchIsElevationAboveTheHorizon)
 {
     const struct {
