@@ -72,9 +72,12 @@ uint8_t ChannelByte(float v)
     return static_cast<uint8_t>(v);
 }
 
-void ScaleTangent(cSplineKeyFloat& key, float f) { key.tangent *= f; }
-void ScaleTangent(cSplineKeyFloat2& key, float f) { key.tangent = key.tangent * f; }
-void ScaleTangent(cSplineKeyFloat3& key, float f) { key.tangent = key.tangent * f; }
+template <typename Key>
+void ScaleTangent(Key& key, float f)
+{
+    key.tangent = key.tangent * f;
+}
+
 void ScaleTangent(cSplineKeyColor& key, float f)
 {
     for (float& m : key.tangent)
