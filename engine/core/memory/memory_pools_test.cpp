@@ -169,6 +169,30 @@ TEST(MemoryPools, ExhaustedOperatorNewCallsTheNewHandlerThenThrows)
     EXPECT_EQ(AllocFromPool(0, impossible), nullptr);
 }
 
+TEST(MemoryPools, RequestsBeyondTheAddressSpaceFailInsteadOfWrapping)
+{
+    constexpr std::size_t kTop = std::size_t{1} << 63;
+    const struct {
+        std::size_t size;
+        std::size_t alignment;
+        const char* why;
+    } cases[] = {
+        {SIZE_MAX, 16, "largest size"},
+        {SIZE_MAX - 15, 16, "size plus header wraps to zero"},
+        {SIZE_MAX / 2 + 1, 4096, "half the address space, page-aligned"},
+        {16, kTop, "alignment alone beyond any heap"},
+        {kTop + 16, kTop, "alignment plus size wraps to a small block"},
+        {1, std::size_t{1} << 62, "alignment of a quarter of the address space"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(::operator new(c.size, std::align_val_t{c.alignment}, std::nothrow), nullptr) << c.why;
+    void* block = AllocFromPool(3, 64);
+    for (std::size_t size : {SIZE_MAX, SIZE_MAX - 15, SIZE_MAX / 2 + 1})
+        EXPECT_EQ(XmlRealloc(block, size), nullptr) << "resize to " << size;
+    EXPECT_EQ(PoolOfBlock(block), 3) << "a failed resize keeps the block";
+    FreeToPool(block);
+}
+
 TEST(MemoryPools, TimeOriginIsFixedOnce)
 {
     const cTimeOrigin& origin = GetTimeOrigin();
