@@ -22,6 +22,7 @@ TEST(SplineArrayFloat, EvaluatesHermiteBetweenKeysAndHoldsTheEnds)
     const std::vector<cSplineKeyFloat> flat = {{0, 0, 0}, {2, 10, 0}};
     const std::vector<cSplineKeyFloat> sloped = {{0, 0, 1}, {2, 0, 0}};
     const std::vector<cSplineKeyFloat> three = {{0, 0, 0}, {1, 10, 0}, {3, 30, 0}};
+    const std::vector<cSplineKeyFloat> step = {{0, 0, 0}, {1, 0, 0}, {1, 10, 0}, {2, 10, 0}};
     const struct {
         std::vector<cSplineKeyFloat> keys;
         float time, expected;
@@ -41,6 +42,9 @@ TEST(SplineArrayFloat, EvaluatesHermiteBetweenKeysAndHoldsTheEnds)
         {three, 2, 20, "second segment"},
         {three, 0.5f, 5, "first segment"},
         {flat, std::nanf(""), 0, "a NaN time holds the first key"},
+        {step, 0.5f, 0, "before a step"},
+        {step, 1, 10, "at a step the later key wins; no zero-length segment"},
+        {step, 1.5f, 10, "after a step"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -99,6 +103,8 @@ TEST(SplineArrayColor, EvaluatesChannelsRoundedAndClamped)
          "tangent per segment: 127.5 + 100/8, not scaled by the 4 s duration"},
         {{{0, a, {0, -1000, 0, 1000}}, {1, b, {}}}, 0.5f, {{128, 0, 150, 255}},
          "clamped below 0 and above 255"},
+        {{{0, a, {1e30f, -1e30f, std::nanf(""), 0}}, {1, b, {}}}, 0.5f, {{255, 0, 0, 255}},
+         "huge values clamp; a NaN channel gives 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
