@@ -42,7 +42,8 @@ std::mutex g_lifecycleLock;
 uint32_t g_lastGeneration = 0;
 bool g_heapsMade = false;
 cTimeOrigin g_timeOrigin;
-bool g_timeOriginFixed = false;
+// Set once, with release order, after g_timeOrigin is written; never cleared.
+std::atomic<bool> g_timeOriginFixed{false};
 
 // Zero when a thread starts.
 thread_local int t_currentPool = 0;
@@ -66,10 +67,10 @@ void Start()
     std::lock_guard guard(g_lifecycleLock);
     if (g_liveGeneration.load(std::memory_order_relaxed) != 0)
         return;
-    if (!g_timeOriginFixed) {
+    if (!g_timeOriginFixed.load(std::memory_order_relaxed)) {
         QueryPerformanceFrequency(&g_timeOrigin.frequency);
         QueryPerformanceCounter(&g_timeOrigin.startCounter);
-        g_timeOriginFixed = true;
+        g_timeOriginFixed.store(true, std::memory_order_release);
     }
     if (!g_heapsMade)
         MakeHeaps();
@@ -210,8 +211,10 @@ void XmlFree(void* block)
     FreeToPool(block);
 }
 
+// Reading the clocks after a shutdown must not start a fresh manager: only an allocation does.
 const cTimeOrigin& GetTimeOrigin()
 {
-    LiveGeneration();
+    if (!g_timeOriginFixed.load(std::memory_order_acquire))
+        Start();
     return g_timeOrigin;
 }

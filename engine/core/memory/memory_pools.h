@@ -61,7 +61,8 @@ void* XmlAlloc(std::size_t size);
 void* XmlRealloc(void* block, std::size_t size);
 void  XmlFree(void* block);
 
-// The process's time origin, fixed when the manager first starts.
+// The process's time origin, fixed when the manager first starts (started here if it never
+// has); reading it after a shutdown leaves the manager stopped.
 struct cTimeOrigin {
     int64_t frequency;      // counter ticks per second
     int64_t startCounter;   // counter value at start-up

@@ -214,6 +214,8 @@ int ShutdownKeepsBlocksAndRestarts()
         return 1;
     if (std::strcmp(block, "kept after shutdown") != 0)
         return 2;
+    if (GetTimeOrigin().startCounter != start || cMemoryManager::IsRunning())
+        return 7;   // a clock read is not an allocation: the manager stays stopped
     FreeToPool(block);
     if (PoolOfBlock(block) != -1)
         return 3;
