@@ -111,8 +111,9 @@ void* AllocPoolBlock(int poolIndex, std::size_t size, std::size_t alignment)
     if (size == 0)
         return nullptr;
     alignment = std::max(alignment, kHeaderBytes);
-    // Bounding the alignment first keeps `alignment + size` from wrapping.
-    if (alignment > SIZE_MAX / 4 || size > SIZE_MAX / 2 - alignment)
+    // The header records the alignment as a power of two; bounding it first keeps
+    // `alignment + size` from wrapping.
+    if (!std::has_single_bit(alignment) || alignment > SIZE_MAX / 4 || size > SIZE_MAX / 2 - alignment)
         return nullptr;
     char* base = static_cast<char*>(PoolHeapAlloc(poolIndex, g_pools[poolIndex].heap, alignment + size, alignment));
     if (!base)

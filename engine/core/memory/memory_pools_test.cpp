@@ -193,6 +193,20 @@ TEST(MemoryPools, RequestsBeyondTheAddressSpaceFailInsteadOfWrapping)
     FreeToPool(block);
 }
 
+TEST(MemoryPools, AlignmentThatIsNoPowerOfTwoFails)
+{
+    const struct {
+        std::size_t alignment;
+        const char* why;
+    } cases[] = {
+        {24, "between the header's 16 and 32"},
+        {48, "a multiple of 16 that is no power of two"},
+        {4095, "odd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(::operator new(100, std::align_val_t{c.alignment}, std::nothrow), nullptr) << c.why;
+}
+
 TEST(MemoryPools, TimeOriginIsFixedOnce)
 {
     const cTimeOrigin& origin = GetTimeOrigin();
