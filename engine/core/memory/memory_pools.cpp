@@ -40,10 +40,9 @@ std::atomic<uint32_t> g_liveGeneration{0};
 // Guarded by g_lifecycleLock.
 std::mutex g_lifecycleLock;
 uint32_t g_lastGeneration = 0;
-bool g_heapsMade = false;
 cTimeOrigin g_timeOrigin;
-// Set once, with release order, after g_timeOrigin is written; never cleared.
-std::atomic<bool> g_timeOriginFixed{false};
+// Set once, with release order, when the first start has fixed g_timeOrigin and made the heaps.
+std::atomic<bool> g_firstStartDone{false};
 
 // Zero when a thread starts.
 thread_local int t_currentPool = 0;
@@ -56,7 +55,6 @@ void MakeHeaps()
         if (!PoolHeapCreate(g_pools[index]))
             g_pools[index].heap = 0;
     }
-    g_heapsMade = true;
 }
 
 // The first start fixes the time origin and makes the heaps; a restart after shutdown keeps
@@ -67,13 +65,12 @@ void Start()
     std::lock_guard guard(g_lifecycleLock);
     if (g_liveGeneration.load(std::memory_order_relaxed) != 0)
         return;
-    if (!g_timeOriginFixed.load(std::memory_order_relaxed)) {
+    if (!g_firstStartDone.load(std::memory_order_relaxed)) {
         QueryPerformanceFrequency(&g_timeOrigin.frequency);
         QueryPerformanceCounter(&g_timeOrigin.startCounter);
-        g_timeOriginFixed.store(true, std::memory_order_release);
-    }
-    if (!g_heapsMade)
         MakeHeaps();
+        g_firstStartDone.store(true, std::memory_order_release);
+    }
     if (++g_lastGeneration == 0)
         ++g_lastGeneration;
     g_liveGeneration.store(g_lastGeneration, std::memory_order_release);
@@ -215,7 +212,7 @@ void XmlFree(void* block)
 // Reading the clocks after a shutdown must not start a fresh manager: only an allocation does.
 const cTimeOrigin& GetTimeOrigin()
 {
-    if (!g_timeOriginFixed.load(std::memory_order_acquire))
+    if (!g_firstStartDone.load(std::memory_order_acquire))
         Start();
     return g_timeOrigin;
 }
