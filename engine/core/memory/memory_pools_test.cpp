@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -83,6 +84,48 @@ TEST(MemoryPools, BlocksKeepTheirPoolAcrossThreads)
     consumer.join();
     for (void* block : blocks)
         FreeToPool(block);
+}
+
+// Threads run at once, each releasing the blocks its neighbour allocates while allocating its own.
+TEST(MemoryPools, BlocksReleasedWhileOtherThreadsAllocateKeepTheirPool)
+{
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 2000;
+    struct cHandOver {
+        std::mutex lock;
+        std::vector<void*> blocks;
+    };
+    cHandOver handOvers[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            cHandOver& mine = handOvers[t];
+            cHandOver& next = handOvers[(t + 1) % kThreads];
+            const int expected = 5 + (t + kThreads - 1) % kThreads % 2;
+            for (int i = 0; i < kBlocks; ++i) {
+                void* block = AllocFromPool(5 + t % 2, 16 + i % 3000);
+                {
+                    std::lock_guard guard(next.lock);
+                    next.blocks.push_back(block);
+                }
+                std::vector<void*> received;
+                {
+                    std::lock_guard guard(mine.lock);
+                    received.swap(mine.blocks);
+                }
+                for (void* other : received) {
+                    EXPECT_EQ(PoolOfBlock(other), expected);
+                    FreeToPool(other);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (cHandOver& handOver : handOvers) {
+        for (void* block : handOver.blocks)
+            FreeToPool(block);
+    }
 }
 
 TEST(MemoryPools, ZeroByteRequestGivesNullButStillSetsTheCurrentPoolWord)

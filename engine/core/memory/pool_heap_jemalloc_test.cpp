@@ -75,6 +75,22 @@ TEST(PoolHeapJemalloc, BlocksReleasedOnAnotherThreadStayInTheirPool)
         FreeToPool(block);
 }
 
+// jemalloc has room for 4095 explicit caches; each thread takes one per pool it uses, so threads
+// that kept theirs would exhaust them long before this loop ends.
+TEST(PoolHeapJemalloc, EndingThreadHandsItsCachesBack)
+{
+    for (int round = 0; round < 250; ++round) {
+        std::thread([] {
+            for (int pool = 0; pool < kMemoryPoolCount; ++pool)
+                FreeToPool(AllocFromPool(pool, 4000));
+        }).join();
+    }
+    unsigned id = 0;
+    std::size_t size = sizeof(id);
+    ASSERT_EQ(mallctl("tcache.create", &id, &size, nullptr, 0), 0) << "explicit caches exhausted";
+    mallctl("tcache.destroy", nullptr, nullptr, &id, sizeof(id));
+}
+
 TEST(PoolHeapJemalloc, OverAlignedOperatorNewUsesPoolZerosArena)
 {
     void* block = ::operator new(300, std::align_val_t{256});
