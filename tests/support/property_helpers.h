@@ -81,3 +81,36 @@ inline void ExpectArraySteps(const cProperty& property, cObject& owner, std::spa
         EXPECT_EQ(ElementTexts(property, owner, separator), s.elements) << property.Name().Text() << ": " << s.why;
     }
 }
+
+// The array accessor protocol over an engine array, as a test owner's accessor serves it;
+// `memoryUsage` is what the memory operation answers.
+template <typename Element, typename Array>
+int32_t ServeArrayOperation(Array& backing, int32_t op, int32_t index, Element* value, int32_t memoryUsage = 0)
+{
+    switch (op) {
+    case kArrayOpCount:
+        return backing.Count();
+    case kArrayOpCapacity:
+        return backing.Capacity();
+    case kArrayOpReserve:
+        backing.Reserve(index);
+        return backing.Capacity();
+    case kArrayOpInsert:
+        index = index < 0 ? backing.Count() : index;
+        backing.Insert(index, *value);
+        return index;
+    case kArrayOpReplace:
+        backing[index] = *value;
+        return 0;
+    case kArrayOpRemove:
+        backing.RemoveAt(index);
+        return 0;
+    case kArrayOpRead:
+        *value = backing[index];
+        return 0;
+    case kArrayOpMemory:
+        return memoryUsage;
+    default:
+        return 0;
+    }
+}

@@ -21,32 +21,7 @@ public:
     int32_t Points(int32_t op, int32_t index, float3* value)
     {
         log.emplace_back(op, index);
-        switch (op) {
-        case kArrayOpCount:
-            return backing.Count();
-        case kArrayOpCapacity:
-            return backing.Capacity();
-        case kArrayOpReserve:
-            backing.Reserve(index);
-            return backing.Capacity();
-        case kArrayOpInsert:
-            index = index < 0 ? backing.Count() : index;
-            backing.Insert(index, *value);
-            return index;
-        case kArrayOpReplace:
-            backing[index] = *value;
-            return 0;
-        case kArrayOpRemove:
-            backing.RemoveAt(index);
-            return 0;
-        case kArrayOpRead:
-            *value = backing[index];
-            return 0;
-        case kArrayOpMemory:
-            return 99;
-        default:
-            return 0;
-        }
+        return ServeArrayOperation(backing, op, index, value, 99);
     }
 
     cArray<float> weights;

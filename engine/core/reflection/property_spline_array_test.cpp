@@ -18,32 +18,7 @@ class cCurveOwner : public cObject {
 public:
     int32_t Keys(int32_t op, int32_t index, cSplineKeyFloat2* value)
     {
-        switch (op) {
-        case kArrayOpCount:
-            return backing.Count();
-        case kArrayOpCapacity:
-            return backing.Capacity();
-        case kArrayOpReserve:
-            backing.Reserve(index);
-            return backing.Capacity();
-        case kArrayOpInsert:
-            index = index < 0 ? backing.Count() : index;
-            backing.Insert(index, *value);
-            return index;
-        case kArrayOpReplace:
-            backing[index] = *value;
-            return 0;
-        case kArrayOpRemove:
-            backing.RemoveAt(index);
-            return 0;
-        case kArrayOpRead:
-            *value = backing[index];
-            return 0;
-        case kArrayOpMemory:
-            return 77;
-        default:
-            return 0;
-        }
+        return ServeArrayOperation(backing, op, index, value, 77);
     }
 
     cSplineArrayFloat sizes;

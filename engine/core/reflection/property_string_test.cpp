@@ -26,30 +26,7 @@ public:
     }
     int32_t Backed(int32_t op, int32_t index, cString* value)
     {
-        switch (op) {
-        case kArrayOpCount:
-            return backing.Count();
-        case kArrayOpCapacity:
-            return backing.Capacity();
-        case kArrayOpReserve:
-            backing.Reserve(index);
-            return backing.Capacity();
-        case kArrayOpInsert:
-            index = index < 0 ? backing.Count() : index;
-            backing.Insert(index, *value);
-            return index;
-        case kArrayOpReplace:
-            backing[index] = *value;
-            return 0;
-        case kArrayOpRemove:
-            backing.RemoveAt(index);
-            return 0;
-        case kArrayOpRead:
-            *value = backing[index];
-            return 0;
-        default:
-            return 0;
-        }
+        return ServeArrayOperation(backing, op, index, value);
     }
 
     cString name;
