@@ -52,32 +52,22 @@ namespace lua_thunk {
 template <typename T>
 struct cArg;
 
-template <>
-struct cArg<int32_t> {
-    static constexpr eValueType kType = eValueType::Int;
-    using Param = int32_t;
-    using Raw = int32_t;
-    static Raw Check(lua_State* L, int index) { return LuaCheckInteger(L, index); }
+// A plain value: checked straight into the value passed on.
+template <typename T, eValueType Type, auto CheckValue>
+struct cPlainArg {
+    static constexpr eValueType kType = Type;
+    using Param = T;
+    using Raw = T;
+    static Raw Check(lua_State* L, int index) { return static_cast<T>(CheckValue(L, index)); }
     static Raw Make(Raw raw) { return raw; }
 };
 
 template <>
-struct cArg<float> {
-    static constexpr eValueType kType = eValueType::Float;
-    using Param = float;
-    using Raw = float;
-    static Raw Check(lua_State* L, int index) { return LuaCheckNumber(L, index); }
-    static Raw Make(Raw raw) { return raw; }
-};
-
+struct cArg<int32_t> : cPlainArg<int32_t, eValueType::Int, LuaCheckInteger> {};
 template <>
-struct cArg<bool> {
-    static constexpr eValueType kType = eValueType::Bool;
-    using Param = bool;
-    using Raw = bool;
-    static Raw Check(lua_State* L, int index) { return LuaCheckBoolean(L, index); }
-    static Raw Make(Raw raw) { return raw; }
-};
+struct cArg<float> : cPlainArg<float, eValueType::Float, LuaCheckNumber> {};
+template <>
+struct cArg<bool> : cPlainArg<bool, eValueType::Bool, LuaCheckBoolean> {};
 
 template <>
 struct cArg<cString> {
