@@ -30,20 +30,35 @@ void cJobThread::DeclareProperties(cClassRecord& record)
     record.Attributes().Insert(&idealProcessor);
 }
 
-// A worker still in a job when the shut-down's grace time ends is let go, and its manager is
-// destroyed soon after: once asked to stop, the worker no longer reaches the manager.
+// A shut-down that lets a worker go clears its manager under the worker's lock first, so a
+// worker never calls a manager that is gone: it leaves instead.
 void cJobThread::Run()
 {
     cJobRecord job;
     while (!IsStopRequested()) {
-        if (!m_manager->TryTakeJob(&job)) {
+        bool taken = false;
+        if (!CallManager([&](cJobManager& manager) { taken = manager.TryTakeJob(&job); }))
+            return;
+        if (!taken) {
             SleepEx(kIdlePollMilliseconds, TRUE);
             continue;
         }
         job.function(&job);
-        if (!IsStopRequested())
-            m_manager->FinishJob(job.number);
+        if (!CallManager([&](cJobManager& manager) { manager.FinishJob(job.number); }))
+            return;
     }
+}
+
+template <typename Call>
+bool cJobThread::CallManager(Call call)
+{
+    cThreadLockGuard guard(m_managerLock);
+    if (m_manager == nullptr)
+        return false;
+    if (void (*hook)() = s_beforeManagerCall.load())
+        hook();
+    call(*m_manager);
+    return true;
 }
 
 cJobManager::cJobManager()
@@ -70,7 +85,10 @@ void cJobManager::Init()
         auto* worker = static_cast<cJobThread*>(cThreadSystem::StartThread(0, cJobThread::Class()));
         if (worker == nullptr)
             continue;
-        worker->m_manager = this;
+        {
+            cThreadLockGuard guard(worker->m_managerLock);
+            worker->m_manager = this;
+        }
         m_workers.PushBack(worker);
         cThread::WakeUntilReleased(worker);
     }
@@ -84,8 +102,14 @@ void cJobManager::StopWorkers()
     for (int32_t i = 0; i < m_workers.Count(); ++i)
         cThread::Wake(m_workers[i]);
     SleepEx(kStopGraceMilliseconds, TRUE);
-    for (int32_t i = 0; i < m_workers.Count(); ++i)
-        cThread::Kill(m_workers[i]);
+    for (int32_t i = 0; i < m_workers.Count(); ++i) {
+        cJobThread* worker = m_workers[i];
+        {
+            cThreadLockGuard guard(worker->m_managerLock);
+            worker->m_manager = nullptr;
+        }
+        cThread::Kill(worker);
+    }
     m_workers.Clear();
     cThreadLockGuard guard(m_lock);
     m_read = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/object/ptr_arrays.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct cJobRecord {
@@ -22,8 +23,8 @@ struct cJobRecord {
 
 class cJobManager;
 
-// A worker: runs queued jobs until asked to stop; polls every 2 ms when idle (an alertable
-// sleep, so a stop request ends it at once).
+// A worker: runs queued jobs until asked to stop or until its manager lets it go; polls every
+// 2 ms when idle (an alertable sleep, so a stop request ends it at once).
 class cJobThread : public cThread {
     BRISOLT_CLASS(cJobThread, cThread);
 
@@ -31,9 +32,21 @@ public:
     static void DeclareProperties(cClassRecord& record);
     void Run() override;
 
+    // Test seam: when set, every worker calls it right before it calls its manager, so that a
+    // test can hold a worker there across the shut-down.
+    static inline std::atomic<void (*)()> s_beforeManagerCall{nullptr};
+
 private:
     friend class cJobManager;
-    cJobManager* m_manager = nullptr;       // set before the worker is woken
+
+    // Finds the manager and calls it in one step under m_managerLock, which lives as long as
+    // the worker (longer than the manager): false, without a call, once the manager has let
+    // the worker go.
+    template <typename Call>
+    bool CallManager(Call call);
+
+    cThreadLock m_managerLock;
+    cJobManager* m_manager = nullptr;       // under m_managerLock; null once let go
 };
 
 class cJobManager : public cObject {

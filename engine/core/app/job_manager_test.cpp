@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 #include "engine/core/app/thread_system.h"
@@ -54,6 +55,22 @@ void HoldUntilReleased(cJobRecord*)
 {
     gJobEntered = true;
     SpinUntil([] { return gJobReleased.load(); });
+}
+
+// Holds the first worker that comes by, right before its manager call, until released. The
+// release is relaxed so that it orders nothing: a sanitizer then sees any use of a manager
+// freed meanwhile.
+std::atomic<bool> gHoldNextWorker{false};
+std::atomic<bool> gWorkerHeld{false};
+std::atomic<bool> gHeldWorkerReleased{false};
+
+void HoldNextWorker()
+{
+    bool hold = true;
+    if (!gHoldNextWorker.compare_exchange_strong(hold, false))
+        return;
+    gWorkerHeld.store(true);
+    SpinUntil([] { return gHeldWorkerReleased.load(std::memory_order_relaxed); });
 }
 
 // A thread system with its two workers; destroyed at the end also when a test fails early.
@@ -117,6 +134,40 @@ TEST_F(JobManager, WorkerStillInAJobAtShutDownLeavesTheGoneManagerAlone)
     gJobReleased = true;
     for (cJobThread* worker : workers) {
         EXPECT_TRUE(SpinUntil([worker] { return worker->Flags() == 0; })) << "the worker ends after its job";
+        worker->Release();
+    }
+}
+
+// A worker held between its stop check and its manager call past the grace time: the
+// shut-down waits for that call instead of deleting the manager under it, and the worker
+// then leaves without another call.
+TEST_F(JobManager, ShutDownWaitsForAWorkerInItsManagerCall)
+{
+    gWorkerHeld = false;
+    gHeldWorkerReleased = false;
+    gHoldNextWorker = true;
+    cJobThread::s_beforeManagerCall = HoldNextWorker;
+    ASSERT_TRUE(SpinUntil([] { return gWorkerHeld.load(); }));
+    std::vector<cJobThread*> workers;
+    for (int32_t i = 0; i < system->JobManager()->Workers().Count(); ++i) {
+        workers.push_back(system->JobManager()->Workers()[i]);
+        workers.back()->AddRef();
+    }
+
+    std::atomic<bool> destroyed{false};
+    std::thread shutDown([this, &destroyed] {
+        system->Destroy();
+        destroyed.store(true, std::memory_order_relaxed);
+    });
+    const bool destroyedWhileHeld =
+        SpinUntil([&destroyed] { return destroyed.load(std::memory_order_relaxed); }, 1000);
+    gHeldWorkerReleased.store(true, std::memory_order_relaxed);
+    shutDown.join();
+    system = nullptr;
+    cJobThread::s_beforeManagerCall = nullptr;
+    EXPECT_FALSE(destroyedWhileHeld) << "the shut-down waits for the call";
+    for (cJobThread* worker : workers) {
+        EXPECT_TRUE(SpinUntil([worker] { return worker->Flags() == 0; })) << "the worker ends";
         worker->Release();
     }
 }

@@ -10,10 +10,9 @@ inline constexpr DWORD kThreadTestTimeoutMilliseconds = 20000;
 
 // True once `done` holds; false when it still does not after the time-out.
 template <typename Done>
-bool SpinUntil(Done done)
+bool SpinUntil(Done done, DWORD timeoutMilliseconds = kThreadTestTimeoutMilliseconds)
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kThreadTestTimeoutMilliseconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
