@@ -5,15 +5,18 @@
 
 namespace {
 
-// Static storage is zeroed before any constructor runs, so a read during static initialisation
-// before the lock is made finds locking disabled and runs without it, as does one after it is
-// destroyed.
-cThreadLock s_clockLock;
-
+// Made on first use and never deleted: a thread let go at shut-down may still read the time
+// while the process ends.
+cThreadLock& ClockLock()
+{
+    static cThreadLock* lock = new cThreadLock;
+    return *lock;
 }
+
+}  // namespace
 
 uint64_t GetSynchronisedTime()
 {
-    cThreadLockGuard guard(s_clockLock);
+    cThreadLockGuard guard(ClockLock());
     return GetElapsedMilliseconds();
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The synchronised clock: the engine's millisecond time base (the scheduler and many other
 // subsystems read it). Any thread may call it: a process-wide critical section serialises the
-// reads. The section exists from static initialisation to program end; a read outside that span
-// runs without it.
+// reads. The section is made on the first read and lives until the process ends.
 
 #include <cstdint>
 
