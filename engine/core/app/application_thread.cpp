@@ -1,5 +1,8 @@
 #include "engine/core/app/application_thread.h"
 
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_object.h"
+
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cApplicationJob);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cApplicationThread);
 
@@ -8,33 +11,30 @@ bool cApplicationJob::Step()
     return false;
 }
 
-void cApplicationThread::Init()
+void cApplicationThread::DeclareProperties(cClassRecord& record)
 {
-    CreateJobs();
-    cThread::Init();
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyMObj>("ApplicationJobs", &cApplicationThread::m_jobs);
 }
 
-void cApplicationThread::CreateJobs()
+cApplicationThread::cApplicationThread()
 {
-    m_jobs.Clear();
-    if (m_jobClass == nullptr)
-        return;
-    cArray<const cClassRecord*> classes;
-    cClassRecord::CollectLeafClasses(m_jobClass, classes);
-    cClassRecord::SortByInitOrder(classes);
-    for (const cClassRecord* jobClass : classes) {
-        cObject* job = cClassRecord::CreateInstance(jobClass, 0);
-        if (job != nullptr)
-            m_jobs.PushBack(job);
-    }
+    m_jobs.MarkMemberOwned();
+}
+
+void cApplicationThread::Init()
+{
+    m_jobs.Load(false, false, nullptr);
+    cThread::Init();
 }
 
 void cApplicationThread::Run()
 {
+    const cMPtrArray<cObject>& jobs = m_jobs.Instances;
     while (!IsStopRequested()) {
         bool worked = false;
-        for (int32_t i = 0; i < m_jobs.Count(); ++i)
-            worked |= m_jobs[i]->Step();
+        for (int32_t i = 0; i < jobs.Count(); ++i)
+            worked |= static_cast<cApplicationJob*>(jobs[i])->Step();
         if (!worked)
             Sleep(0);
     }

@@ -1,10 +1,11 @@
 #pragma once
 // Application threads: the thread system starts one thread of every leaf class below
-// cApplicationThread. Such a thread steps its jobs, one instance of every leaf class below
-// the job class its subclass names, until it is asked to stop.
+// cApplicationThread. Such a thread steps its jobs until it is asked to stop: one instance of
+// every leaf class below the job base class its subclass names, kept in its "ApplicationJobs"
+// container.
 
 #include "engine/core/app/thread.h"
-#include "engine/core/object/ptr_arrays.h"
+#include "engine/core/object/instance_container.h"
 
 class cApplicationJob : public cObject {
     BRISOLT_CLASS(cApplicationJob, cObject);
@@ -18,21 +19,24 @@ class cApplicationThread : public cThread {
     BRISOLT_CLASS(cApplicationThread, cThread);
 
 public:
-    // Makes the jobs (in initialisation order, attribute 65), then the common Init.
+    static void DeclareProperties(cClassRecord& record);
+
+    cApplicationThread();
+
+    // Loads the jobs container (its jobs in initialisation order, attribute 65), then the
+    // common Init, which also initialises the jobs.
     void Init() override;
     // Steps every job in order until a stop is requested; yields when none did work. Never
     // blocks: an idle application thread keeps a processor busy with yields.
     void Run() override;
 
-    const cMPtrArray<cApplicationJob>& Jobs() const { return m_jobs; }
+    // Owned member object, the property "ApplicationJobs"; its instances are cApplicationJobs.
+    const cInstanceContainer& Jobs() const { return m_jobs; }
 
 protected:
-    // Subclass constructors name the base class of their jobs.
-    void SetJobClass(const cClassRecord* jobClass) { m_jobClass = jobClass; }
+    // Subclass constructors name the base class of their jobs (a class below cApplicationJob).
+    void SetJobClass(const cClassRecord* jobBaseClass) { m_jobs.Setup(jobBaseClass, "", ""); }
 
 private:
-    void CreateJobs();
-
-    const cClassRecord* m_jobClass = nullptr;
-    cMPtrArray<cApplicationJob> m_jobs;
+    cInstanceContainer m_jobs;
 };

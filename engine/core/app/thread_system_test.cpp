@@ -32,8 +32,14 @@ std::atomic<cThread*> gProbeCurrent{nullptr};
 
 }  // namespace
 
-class cTestJob : public cApplicationJob {
-    BRISOLT_CLASS(cTestJob, cApplicationJob);
+// The base class of the test threads' jobs; its one leaf class is the job.
+class cTestJobBase : public cApplicationJob {
+    BRISOLT_CLASS(cTestJobBase, cApplicationJob);
+};
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cTestJobBase);
+
+class cTestJob : public cTestJobBase {
+    BRISOLT_CLASS(cTestJob, cTestJobBase);
 
 public:
     bool Step() override
@@ -52,7 +58,7 @@ class cTestAppThread : public cApplicationThread {
     BRISOLT_CLASS(cTestAppThread, cApplicationThread);
 
 public:
-    cTestAppThread() { SetJobClass(cTestJob::Class()); }
+    cTestAppThread() { SetJobClass(cTestJobBase::Class()); }
     ~cTestAppThread() override { gAppThreadsDestroyed.fetch_add(1); }
     void RequestStop() override
     {
@@ -131,8 +137,13 @@ TEST_F(ThreadSystem, ApplicationThreadsStartAtConstructionAndStepTheirJobsOnlyAf
     for (int32_t i = 0; i < system->Threads().Count(); ++i) {
         auto* thread = static_cast<cApplicationThread*>(system->Threads()[i]);
         EXPECT_NE(thread->Flags() & kThreadRunning, 0u);
-        ASSERT_EQ(thread->Jobs().Count(), 1) << "one job per leaf job class";
-        EXPECT_EQ(thread->Jobs()[0]->GetClass(), cTestJob::Class());
+        const cProperty* jobs = thread->GetClass()->Properties().FindProperty("ApplicationJobs");
+        ASSERT_NE(jobs, nullptr);
+        EXPECT_EQ(jobs->GetObject(thread, -1), &thread->Jobs()) << "the member-object property";
+        EXPECT_TRUE(jobs->HasAttribute(kPropAttrMemberObject));
+        ASSERT_EQ(thread->Jobs().Instances.Count(), 1) << "one job per leaf job class";
+        EXPECT_EQ(thread->Jobs().Instances[0]->GetClass(), cTestJob::Class());
+        EXPECT_TRUE(thread->Jobs().Instances[0]->HasFlags(kObjectInitialised)) << "initialised by the common Init";
     }
     EXPECT_EQ(gSteps.load(), 0) << "not woken yet";
     EXPECT_EQ(CurrentThread(), system->MainThread()) << "the main thread has an object too";
