@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float_array.h"
+#include "engine/core/reflection/property_inherited.h"
 
 BRISOLT_REGISTER_CLASS(cPlatformObject);
 
@@ -11,11 +12,11 @@ constexpr int32_t kPropAttrToolPair = 90;   // Vec2: a pair carried for tools
 
 }  // namespace
 
-// The inheriting Name is declared once the inherited property kind exists.
 void cPlatformObject::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyFloatArray>("GammaValues", &cPlatformObject::GammaValues).Attribute<cAttributeVec2>(kPropAttrToolPair, 0.0, 2.0);
+    declare.Add<cPropertyInherited>("Name", &record);
 }
 
 cPlatformObject::cPlatformObject() : GammaValues(cMemoryManager::GetPool(5))

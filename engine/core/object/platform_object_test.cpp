@@ -3,6 +3,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_float_array.h"
+#include "engine/core/reflection/property_inherited.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,22 @@ TEST(PlatformObjectProperties, GammaValuesIsAFloatArrayOfTheMemberWithTheToolPai
     gamma->InsertFromString(&platform, -1, cStringW(u"2"));
     EXPECT_EQ(platform.GammaValues.Count(), 8);
     EXPECT_EQ(Text(gamma->ToString(&platform, 7)), u"2");
+}
+
+TEST(PlatformObjectProperties, NameResolvesThroughItsInheritedRecordToTheNamedObjects)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cProperty* name = cPlatformObject::Class()->Properties().FindProperty("Name");
+    ASSERT_NE(name, nullptr);
+    const auto* inherited = dynamic_cast<const cPropertyInherited*>(name);
+    ASSERT_NE(inherited, nullptr) << "the class's own record";
+    EXPECT_EQ(inherited->Ancestor(), cNamedObject::Class()->Properties().FindProperty("Name"));
+    EXPECT_EQ(name->GetClass(), inherited->Ancestor()->GetClass()) << "seen as the ancestor's kind";
+
+    cPlatformObject platform;
+    name->FromString(&platform, -1, cStringW(u"pc"));
+    EXPECT_EQ(std::string(platform.GetName().CStr()), "pc") << "the value reaches the named object's name";
+    EXPECT_EQ(Text(name->ToString(&platform, -1)), u"pc");
 }
 
 }  // namespace
