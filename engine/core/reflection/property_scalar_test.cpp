@@ -230,14 +230,21 @@ TEST(PropertyScalarBinary, FixturesReadIntoTheValueAndWriteBackTheSameBytes)
 
 TEST(PropertyScalarBinary, BooleansReadAnyNonZeroByteAsTrueAndWriteOne)
 {
-    for (uint8_t byte : {1, 2, 0x80, 0xFF}) {
+    struct Case {
+        uint8_t byte;
+        bool value;
+        uint8_t written;
+    };
+    const Case cases[] = {{0, false, 0}, {1, true, 1}, {2, true, 1}, {0x80, true, 1}, {0xFF, true, 1}};
+    for (const Case& c : cases) {
         const cScalarRecords records;
         cScalarOwner owner;
-        cFixMemoryStream stream(&byte, 1);
+        owner.enabled = !c.value;
+        cFixMemoryStream stream(&c.byte, 1);
         ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
         EXPECT_TRUE(records.enabled.ReadBinary(&owner, stream));
-        EXPECT_TRUE(owner.enabled) << int{byte};
-        EXPECT_EQ(Written(records.enabled, owner), std::vector<uint8_t>{1}) << int{byte};
+        EXPECT_EQ(owner.enabled, c.value) << int{c.byte};
+        EXPECT_EQ(Written(records.enabled, owner), std::vector<uint8_t>{c.written}) << int{c.byte};
     }
 }
 
