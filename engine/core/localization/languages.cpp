@@ -2,7 +2,7 @@
 
 #include "engine/core/resources/package_descriptor.h"
 
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(ecLanguages);
+BRISOLT_REGISTER_CLASS(ecLanguages);
 
 void ecLanguages::Fill(cObject*)
 {

@@ -32,11 +32,14 @@ void cLocalSettings::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat>("EffectsDebugArrowScale", &C::EffectsDebugArrowScale)
         .Help("Scale of debug arrowheads")
         .Range(0.01, 100.0);
+    // The enumerations live in the localization and resource libraries, above this one.
     declare.Add<cPropertyEnum>("ForcedLanguage", &C::ForcedLanguage)
-        .Help("'Platform default' eseten a rendszertol keri le a nyelvi beallitast, mast csak debug celokra hasznalj");
+        .Help("'Platform default' eseten a rendszertol keri le a nyelvi beallitast, mast csak debug celokra hasznalj")
+        .Attribute<cAttributeEnumItemByName>("ecLanguages");
     declare.Add<cPropertyEnum>("LocalizationForcedPlatform", &C::LocalizationForcedPlatform)
         .Help("'Platform default' eseten az adott platform szerinti lokalizaciot hasznalja, egyebkent az itt "
-              "beallitottat");
+              "beallitottat")
+        .Attribute<cAttributeEnumItemByName>("ecPlatform");
     declare.Add<cPropertyBool>("LocalizationErrorChecking", &C::LocalizationErrorChecking);
     declare.Add<cPropertyBool>("LocalizationEmptyKeyDisplaying", &C::LocalizationEmptyKeyDisplaying);
 }

@@ -25,6 +25,7 @@ public:
     bool AddValue(int32_t value);
     // Appends the 8-bit text, widened, to the value texts.
     bool AddValueText(const char* text);
+    bool AddValueText(const cStringW& text) { return m_valueTexts.PushBack(text); }
     bool AddName(const cStringW& name) { return m_names.PushBack(name); }
 
     const cObject* Enumeration() const { return m_enumeration; }
@@ -37,6 +38,29 @@ private:
     cArray<cStringW> m_valueTexts;
     cArray<cStringW> m_names;
     int32_t m_value;
+};
+
+// The enumeration attribute of a declaration that sits in a library below its enumeration
+// class: it names the class, Resolve (when the class registry is finalised) makes one instance
+// of it, and Fill lists that instance's values and names. Lists nothing while the class is
+// unknown or not an enumeration.
+class cAttributeEnumItemByName : public cAttributeEnumItem {
+    BRISOLT_CLASS(cAttributeEnumItemByName, cAttributeEnumItem);
+
+public:
+    // The name is viewed, not copied: pass a literal.
+    explicit cAttributeEnumItemByName(const char* className) { m_className.SetLiteral(className); }
+    ~cAttributeEnumItemByName() override;
+
+    void Resolve() override;
+    void Fill(cObject* owner) override;
+
+    // The enumeration the name resolved to, null before or without one.
+    const cAttributeEnumItem* Resolved() const { return m_resolved; }
+
+private:
+    cString m_className;
+    cAttributeEnumItem* m_resolved = nullptr;   // one reference held
 };
 
 // Two parallel lists: weak pointers to the enumerated objects and their display texts.

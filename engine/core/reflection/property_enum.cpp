@@ -18,8 +18,26 @@ void AppendPair(cAttributeEnumItem& item, const char16_t* falseName, const char1
 
 }  // namespace
 
+cAttributeEnumItem* cPropertyEnum::FilledEnumeration(const cObject* owner) const
+{
+    auto* enumeration = dynamic_cast<cAttributeEnumItem*>(Attributes().Find(kPropAttrEnumItem));
+    if (enumeration != nullptr) {
+        enumeration->Clear();
+        // Fill may read the owner; it changes nothing in it.
+        enumeration->Fill(const_cast<cObject*>(owner));
+    }
+    return enumeration;
+}
+
 void cPropertyEnum::FromString(cObject* owner, int32_t, const cStringW& text) const
 {
+    if (const cAttributeEnumItem* enumeration = FilledEnumeration(owner)) {
+        const int32_t index = enumeration->Names().IndexOf(text);
+        if (index >= 0 && index < enumeration->ValueTexts().Count()) {
+            Set(owner, IntFromText(enumeration->ValueTexts()[index]));
+            return;
+        }
+    }
     Set(owner, IntFromText(text));
 }
 
@@ -29,6 +47,20 @@ cStringW cPropertyEnum::ToString(const cObject* owner, int32_t) const
     cStringW text;
     IntsToText(text, 1, &value);
     return text;
+}
+
+cStringW cPropertyEnum::ToDisplayString(const cObject* owner, int32_t index) const
+{
+    if (const cAttributeEnumItem* enumeration = FilledEnumeration(owner)) {
+        const int32_t value = Get(owner);
+        const cArray<cStringW>& texts = enumeration->ValueTexts();
+        for (int32_t i = 0; i < texts.Count() && i < enumeration->Names().Count(); ++i) {
+            if (IntFromText(texts[i]) == value) {
+                return enumeration->Names()[i];
+            }
+        }
+    }
+    return ToString(owner, index);
 }
 
 void cBoolEnum::Fill(cObject*)

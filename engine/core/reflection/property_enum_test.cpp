@@ -61,6 +61,32 @@ TEST(PropertyEnumText, BaseTenIntegerStoredAsParsedWithoutRangeOrNames)
     }
 }
 
+TEST(PropertyEnumText, ValueNamesOfTheEnumerationReadAsTheirValuesAndShowOnDisplay)
+{
+    struct Case {
+        const char16_t* text;
+        const char* written;
+        const char* shown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {u"Enabled", "1", "Enabled", "a name reads as its value"},
+        {u"Disabled", "0", "Disabled", "the first name"},
+        {u"enabled", "0", "Disabled", "names match exactly"},
+        {u"1", "1", "Enabled", "numbers still read"},
+        {u"7", "7", "7", "a value without a name shows as its number"},
+    };
+    for (const Case& c : cases) {
+        cEnumOwner owner;
+        cPropertyEnum mode("Mode", &cEnumOwner::mode);
+        cBoolEnableDisableEnum names;
+        mode.Attributes().Insert(&names);
+        mode.FromString(&owner, -1, cStringW(c.text));
+        EXPECT_EQ(Narrow(mode.ToString(&owner, -1)), c.written) << c.why;
+        EXPECT_EQ(Narrow(mode.ToDisplayString(&owner, -1)), c.shown) << c.why;
+    }
+}
+
 TEST(PropertyEnumLocation, EnumerationFieldsGettersAndSettersReadAsIntegers)
 {
     cEnumOwner owner;
