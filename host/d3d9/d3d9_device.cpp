@@ -244,10 +244,8 @@ void IDirect3DDevice9::GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) {
 HRESULT IDirect3DDevice9::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
     std::lock_guard lock(m_core->mutex);
     m_core->Record("GetSwapChain", Arguments(index));
-    if (index != 0) {
-        return swapChain != nullptr ? (*swapChain = nullptr, D3DERR_INVALIDCALL) : D3DERR_INVALIDCALL;
-    }
-    return HandOut(m_core->implicitSwapChain, swapChain);
+    const HRESULT result = HandOut(index == 0 ? m_core->implicitSwapChain : nullptr, swapChain);
+    return index == 0 ? result : D3DERR_INVALIDCALL;
 }
 
 HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,

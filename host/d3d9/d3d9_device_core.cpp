@@ -60,6 +60,7 @@ cDeviceLoan::~cDeviceLoan() { m_device->HostCore().owner = m_previous; }
 void ResetHost() {
     ResetFaults();
     ClearJournal();
+    ReopenJournalFile();
     ClearErrors();
 }
 

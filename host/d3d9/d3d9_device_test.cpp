@@ -3,7 +3,10 @@
 #include "host/d3d9/d3d9_device_core.h"
 #include "host/d3d9/d3d9_levels.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
@@ -154,6 +157,19 @@ TEST_F(D3D9DeviceTest, BuffersSurfacesDeclarationsAndQueriesAreMadeAndCounted) {
     EXPECT_EQ(vertices->Lock(90, 12, &data, 0), D3DERR_INVALIDCALL) << "a range beyond the buffer";
     EXPECT_EQ(data, nullptr);
 
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(target->LockRect(&locked, nullptr, 0), S_OK);
+    EXPECT_EQ(locked.Pitch, 256);
+    static_cast<uint8_t*>(locked.pBits)[63 * locked.Pitch] = 9;
+    target->UnlockRect();
+    ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+    EXPECT_EQ(static_cast<uint8_t*>(locked.pBits)[63 * locked.Pitch], 9);
+    target->UnlockRect();
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), S_OK);
+    static_cast<WORD*>(data)[5] = 0xBEEF;
+    indices->Unlock();
+    EXPECT_EQ(indices->HostBytes()[10], 0xEF);
+
     D3DINDEXBUFFER_DESC indexDesc{};
     indices->GetDesc(&indexDesc);
     EXPECT_EQ(indexDesc.Format, D3DFMT_INDEX16);
@@ -290,6 +306,8 @@ TEST_F(D3D9DeviceTest, StrictChecksListTheirErrorsAndRefuseTheCall) {
     IDirect3DIndexBuffer9* indices = nullptr;
     IDirect3DVertexDeclaration9* declaration = nullptr;
     IDirect3DSurface9* depthOnly = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
     m_device->CreateVertexBuffer(48, 0, 0, D3DPOOL_MANAGED, &managed, nullptr);
     m_device->CreateVertexBuffer(48, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &dynamic, nullptr);
     m_device->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr);
@@ -320,6 +338,14 @@ TEST_F(D3D9DeviceTest, StrictChecksListTheirErrorsAndRefuseTheCall) {
              dynamic->Unlock();
              return result;
          }},
+        {"locking a locked texture level",
+         [&] {
+             D3DLOCKED_RECT locked{};
+             texture->LockRect(0, &locked, nullptr, 0);
+             const HRESULT result = texture->LockRect(0, &locked, nullptr, 0);
+             texture->UnlockRect(0);
+             return result;
+         }},
         {"a draw beyond the vertex buffer", [&] { return m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 1, 2); }},
         {"an index beyond the vertex buffer",
          [&] { return m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1); }},
@@ -347,7 +373,8 @@ TEST_F(D3D9DeviceTest, StrictChecksListTheirErrorsAndRefuseTheCall) {
     EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), S_OK) << "exactly the four vertices";
     EXPECT_TRUE(d3d9_host::Errors().empty());
 
-    for (cD3D9Object* object : std::initializer_list<cD3D9Object*>{managed, dynamic, indices, declaration, depthOnly}) {
+    for (cD3D9Object* object :
+         std::initializer_list<cD3D9Object*>{managed, dynamic, indices, declaration, depthOnly, texture}) {
         object->Release();
     }
 }
@@ -430,12 +457,77 @@ TEST_F(D3D9DeviceTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
 }
 
 TEST_F(D3D9DeviceTest, InjectedFaultsReachTheirCallers) {
-    d3d9_host::FailCreation(eD3D9Kind::Texture);
-    IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
-    EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
-              D3DERR_OUTOFVIDEOMEMORY);
-    EXPECT_EQ(texture, nullptr) << "a failed creation leaves a null object";
-    d3d9_host::FailCreation(eD3D9Kind::Texture, false);
+    D3DPRESENT_PARAMETERS chainParameters{};
+    const D3DVERTEXELEMENT9 elements[] = {{0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}};
+    struct CreationCase {
+        eD3D9Kind kind;
+        std::function<cD3D9Object*()> create;
+    };
+    // Each creator reports what it made, null when the creation failed.
+    const CreationCase creations[] = {
+        {eD3D9Kind::Texture,
+         [&]() -> cD3D9Object* {
+             IDirect3DTexture9* made = reinterpret_cast<IDirect3DTexture9*>(1);
+             m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
+             return made;
+         }},
+        {eD3D9Kind::CubeTexture,
+         [&]() -> cD3D9Object* {
+             IDirect3DCubeTexture9* made = nullptr;
+             m_device->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
+             return made;
+         }},
+        {eD3D9Kind::VolumeTexture,
+         [&]() -> cD3D9Object* {
+             IDirect3DVolumeTexture9* made = nullptr;
+             m_device->CreateVolumeTexture(4, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
+             return made;
+         }},
+        {eD3D9Kind::Surface,
+         [&]() -> cD3D9Object* {
+             IDirect3DSurface9* made = nullptr;
+             m_device->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, 0, 0, FALSE, &made, nullptr);
+             return made;
+         }},
+        {eD3D9Kind::VertexBuffer,
+         [&]() -> cD3D9Object* {
+             IDirect3DVertexBuffer9* made = nullptr;
+             m_device->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, &made, nullptr);
+             return made;
+         }},
+        {eD3D9Kind::IndexBuffer,
+         [&]() -> cD3D9Object* {
+             IDirect3DIndexBuffer9* made = nullptr;
+             m_device->CreateIndexBuffer(16, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &made, nullptr);
+             return made;
+         }},
+        {eD3D9Kind::VertexDeclaration,
+         [&]() -> cD3D9Object* {
+             IDirect3DVertexDeclaration9* made = nullptr;
+             m_device->CreateVertexDeclaration(elements, &made);
+             return made;
+         }},
+        {eD3D9Kind::Query,
+         [&]() -> cD3D9Object* {
+             IDirect3DQuery9* made = nullptr;
+             m_device->CreateQuery(D3DQUERYTYPE_OCCLUSION, &made);
+             return made;
+         }},
+        {eD3D9Kind::SwapChain,
+         [&]() -> cD3D9Object* {
+             IDirect3DSwapChain9* made = nullptr;
+             m_device->CreateAdditionalSwapChain(&chainParameters, &made);
+             return made;
+         }},
+    };
+    for (const CreationCase& c : creations) {
+        d3d9_host::FailCreation(c.kind);
+        EXPECT_EQ(c.create(), nullptr) << "kind " << int(c.kind) << ": a failed creation leaves a null object";
+        d3d9_host::FailCreation(c.kind, false);
+        cD3D9Object* made = c.create();
+        ASSERT_NE(made, nullptr) << "kind " << int(c.kind);
+        made->Release();
+    }
 
     d3d9_host::LoseDeviceAtPresent(2);
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
@@ -585,6 +677,31 @@ TEST_F(D3D9DeviceTest, AFrameRunsTheSameOnTheCallingThreadAndOnAnOwningThread) {
     for (size_t i = 0; i < half; ++i) {
         EXPECT_EQ(journal[i].call, journal[half + i].call);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(D3D9DeviceTest, TheJournalFileNamedByTheEnvironmentGetsEveryEntry) {
+    const std::string path = ::testing::TempDir() + "d3d9_journal_test.txt";
+    std::remove(path.c_str());
+    setenv("ZARNITH_HOST_D3D9_JOURNAL", path.c_str(), 1);
+    d3d9_host::ResetHost();
+    m_device->SetRenderState(D3DRS_CULLMODE, 1);
+    m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    unsetenv("ZARNITH_HOST_D3D9_JOURNAL");
+    d3d9_host::ResetHost();
+    m_device->SetRenderState(D3DRS_CULLMODE, 2);
+
+    std::ifstream file(path);
+    std::string first, second, third;
+    std::getline(file, first);
+    std::getline(file, second);
+    EXPECT_EQ(first.rfind("1 SetRenderState(22, 1) thread ", 0), 0u) << first;
+    EXPECT_EQ(second.rfind("2 Present(null, null, null, null) thread ", 0), 0u) << second;
+    EXPECT_FALSE(std::getline(file, third)) << "nothing is written once the setting is gone";
+    std::remove(path.c_str());
 }
 
 }  // namespace

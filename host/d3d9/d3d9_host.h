@@ -29,7 +29,8 @@ private:
     std::thread::id m_previous;
 };
 
-// Faults to their defaults, journal and error list emptied.
+// Faults to their defaults, journal and error list emptied, the journal file reopened from the
+// environment.
 void ResetHost();
 
 }  // namespace d3d9_host

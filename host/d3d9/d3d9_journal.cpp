@@ -18,14 +18,19 @@ struct cJournal {
     uint64_t sequence = 0;
     FILE* file = nullptr;
 
-    cJournal() {
+    cJournal() { OpenFileFromEnvironment(); }
+    ~cJournal() { CloseFile(); }
+
+    void OpenFileFromEnvironment() {
+        CloseFile();
         if (const char* path = std::getenv("ZARNITH_HOST_D3D9_JOURNAL"); path != nullptr && *path != 0) {
             file = std::fopen(path, "a");
         }
     }
-    ~cJournal() {
+    void CloseFile() {
         if (file != nullptr) {
             std::fclose(file);
+            file = nullptr;
         }
     }
 };
@@ -72,6 +77,12 @@ cDrawSnapshot DrawSnapshot(size_t n) {
     cJournal& journal = TheJournal();
     std::lock_guard lock(journal.mutex);
     return n < journal.draws.size() ? *journal.draws[n] : cDrawSnapshot{};
+}
+
+void ReopenJournalFile() {
+    cJournal& journal = TheJournal();
+    std::lock_guard lock(journal.mutex);
+    journal.OpenFileFromEnvironment();
 }
 
 void ClearJournal() {

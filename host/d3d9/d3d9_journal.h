@@ -4,8 +4,9 @@
 // draw. Objects appear as their HostId ("#12", "null"); floats as %g.
 //
 // Environment:
-//   ZARNITH_HOST_D3D9_JOURNAL=file   also appends every entry as one line to that file
-//
+//   ZARNITH_HOST_D3D9_JOURNAL=file   also appends every entry as one line to that file:
+//                                    "<sequence> <call>(<arguments>) thread <id>[ foreign]"
+//   (read at start and by d3d9_host::ResetHost)
 // Process-wide and thread-safe.
 
 #include "host/d3d9/d3d9_constants.h"
@@ -60,6 +61,8 @@ size_t DrawCount();
 cDrawSnapshot DrawSnapshot(size_t n);
 // Empties entries, counters and snapshots.
 void ClearJournal();
+// Closes the journal file and opens the one the environment names now, if any.
+void ReopenJournalFile();
 
 // Used by the stand-in itself.
 void RecordCall(const char* call, std::string arguments, bool foreign);
