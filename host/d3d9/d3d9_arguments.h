@@ -31,6 +31,7 @@ std::string FormatOne(const T& value) {
 template <typename... T>
 std::string Arguments(const T&... values) {
     std::string text;
-    ((text += (text.empty() ? "" : ", ") + FormatOne(values)), ...);
+    bool first = true;
+    ((text += (first ? "" : ", ") + FormatOne(values), first = false), ...);
     return text;
 }

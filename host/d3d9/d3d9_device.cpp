@@ -152,7 +152,6 @@ IDirect3DDevice9::IDirect3DDevice9(bool strict, const D3DPRESENT_PARAMETERS& par
 
 IDirect3DDevice9::~IDirect3DDevice9() {
     std::lock_guard lock(m_core->mutex);
-    m_core->deviceAlive = false;
     m_core->implicitSwapChain->Release();
     m_core->implicitSwapChain = nullptr;
     m_core->state = cDeviceState{};
@@ -192,7 +191,6 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
     IDirect3DSurface9* backBuffer = m_core->implicitSwapChain->HostBackBuffer();
     m_core->state.Reset(backBuffer, backBuffer->HostLevel().width, backBuffer->HostLevel().height);
     m_core->lost = false;
-    m_core->inScene = false;
     return S_OK;
 }
 
@@ -204,14 +202,12 @@ HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* destination, H
 HRESULT IDirect3DDevice9::BeginScene() {
     std::lock_guard lock(m_core->mutex);
     m_core->Record("BeginScene", "");
-    m_core->inScene = true;
     return S_OK;
 }
 
 HRESULT IDirect3DDevice9::EndScene() {
     std::lock_guard lock(m_core->mutex);
     m_core->Record("EndScene", "");
-    m_core->inScene = false;
     return S_OK;
 }
 

@@ -15,9 +15,7 @@ struct cD3D9DeviceCore {
     std::recursive_mutex mutex;
     std::atomic<std::thread::id> owner;
     bool strict;
-    bool deviceAlive = true;
     bool lost = false;
-    bool inScene = false;
     cDeviceState state;
     D3DPRESENT_PARAMETERS parameters{};
     IDirect3DSwapChain9* implicitSwapChain = nullptr;

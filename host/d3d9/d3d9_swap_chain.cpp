@@ -47,7 +47,7 @@ HRESULT IDirect3DSwapChain9::Present(const RECT* source, const RECT* destination
 }
 
 HRESULT IDirect3DSwapChain9::GetBackBuffer(UINT index, DWORD type, IDirect3DSurface9** surface) {
-    m_core->Record("SwapChain::GetBackBuffer", Arguments(this, index, type), true);
+    m_core->Record("SwapChain::GetBackBuffer", Arguments(this, index, type));
     if (surface == nullptr) {
         return D3DERR_INVALIDCALL;
     }
