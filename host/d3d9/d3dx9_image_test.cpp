@@ -81,6 +81,25 @@ TEST_F(D3DXImageTest, AHandAssembledDdsLoadsItsPixels) {
     texture->Release();
 }
 
+TEST_F(D3DXImageTest, AHandAssembledRunLengthTgaLoadsItsPixels) {
+    const std::vector<uint8_t> file = {
+        0, 0, 10, 0, 0, 0, 0, 0,  // no id, no colour map, run-length true colour
+        0, 0, 0, 0,               // origin
+        2, 0, 2, 0,               // 2 x 2
+        32, 0x28,                 // 32 bits, top row first, 8 alpha bits
+        0x81, 1, 2, 3, 4,         // a run of two pixels
+        0x01, 5, 6, 7, 8, 9, 10, 11, 12,  // two raw pixels
+    };
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, file.data(), UINT(file.size()), 0, 0, 0, 0, D3DFMT_UNKNOWN,
+                                                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                                  &texture),
+              S_OK);
+    const std::vector<uint8_t> expected = {1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(LevelBytes(texture, 0, 0), expected);
+    texture->Release();
+}
+
 TEST_F(D3DXImageTest, WrittenDdsFilesLoadEveryLevelOfEveryFace) {
     struct Case {
         const char* what;
