@@ -19,7 +19,8 @@
 
 enum class eD3D9Kind : int {
     Direct3D, Device, Texture, CubeTexture, VolumeTexture, Surface, VertexBuffer, IndexBuffer,
-    VertexDeclaration, VertexShader, PixelShader, Query, SwapChain, D3DXBuffer, ConstantTable, Font, Volume,
+    VertexDeclaration, VertexShader, PixelShader, Query, SwapChain, D3DXBuffer, ConstantTable, Font,
+    Volume,  // a level of a volume texture, counted on its texture
     Count
 };
 
