@@ -214,3 +214,33 @@ TEST(NetChannelSet, BindingAndRoutingErrors)
     EXPECT_EQ(link.a.set.Dispatch(refused), NetResult::Packet_Rejected);
     EXPECT_EQ(link.a.pool.InUseCount(), 0);
 }
+
+TEST(NetReliableChannel, AfterWarmUpAThousandPacketsTakeNothingNewFromThePools)
+{
+    cLink link(cSwitchSettings{});
+    auto stream = [&link](int count) {
+        int arrived = 0;
+        int sent = 0;
+        for (int step = 0; step < 10 * count && arrived < count; ++step) {
+            while (sent < count && link.a.reliable->sendQueue.Count() < 4) {
+                link.a.reliable->Send(MakePacket(*link.a.reliable, sent % 3 == 0 ? 2500 : 100, 0));
+                link.a.unreliable->Send(MakePacket(*link.a.unreliable, 60, 0));
+                ++sent;
+            }
+            link.Step();
+            while (cNetPacket* packet = link.b.reliable->PopReceived()) {
+                link.b.pool.Release(packet);
+                ++arrived;
+            }
+            while (cNetPacket* packet = link.b.unreliable->PopReceived())
+                link.b.pool.Release(packet);
+        }
+        return arrived;
+    };
+    ASSERT_EQ(stream(200), 200);
+    int32_t createdA = link.a.pool.CreatedCount();
+    int32_t createdB = link.b.pool.CreatedCount();
+    ASSERT_EQ(stream(1000), 1000);
+    EXPECT_EQ(link.a.pool.CreatedCount(), createdA);
+    EXPECT_EQ(link.b.pool.CreatedCount(), createdB);
+}
