@@ -2,12 +2,14 @@
 // One datagram endpoint: a UDP socket (kind 0), a UDP socket allowed to broadcast (kind 1), or
 // one of the Steam peer-to-peer interfaces (3 the game server's, 4 the user's). Every operation
 // stores its result in `lastResult` and returns it. No lock: one receive worker reads, and
-// sends happen under the lock of the interface that owns the sending connection.
+// sends happen under the lock of the interface that owns the sending connection; both store
+// results, so the last result is atomic.
 
 #include "engine/net/transport/net_address.h"
 #include "engine/net/transport/net_result.h"
 #include "host/sockets/winsock.h"
 
+#include <atomic>
 #include <cstdint>
 
 class cSteamNetworking;
@@ -57,10 +59,14 @@ public:
     uint16_t port = 0;
     uint32_t bindAddress = 0;   // network order; 0 = any
     cNetSocketBlock* block = nullptr;
-    NetResult lastResult = NetResult::OK;
+    std::atomic<NetResult> lastResult{NetResult::OK};
 
 private:
-    NetResult Store(NetResult result) { return lastResult = result; }
+    NetResult Store(NetResult result)
+    {
+        lastResult.store(result, std::memory_order_relaxed);
+        return result;
+    }
     NetResult OpenUdp();
     NetResult WaitSteam(uint32_t& flags, uint64_t timeoutMilliseconds);
     NetResult WaitUdp(uint32_t& flags, uint64_t timeoutMilliseconds);
