@@ -1,13 +1,20 @@
 #pragma once
 // Steam peer-to-peer packets, stand-in: the user's interface (SteamNetworking) and the game
 // server's (SteamGameServerNetworking), each with its own Steam ID and a thread-safe inbox.
-// Packets are unreliable datagrams on channels; a packet for the other interface of this
-// process is delivered to its inbox, one for any other Steam ID is recorded as sent (tests
-// read it with steam_host::TakeSentP2PPackets). Sessions need no acceptance.
+// Packets are unreliable datagrams on channels. A packet for an interface of this process goes
+// to its inbox; one for a Steam ID that the peer list places in another process goes there as
+// a loopback UDP datagram (sender ID, target ID, channel, each little-endian, then the
+// payload) and reaches that process's inbox when it next looks for packets; one for any other
+// Steam ID is recorded as sent (tests read it with steam_host::TakeSentP2PPackets). Sessions
+// need no acceptance.
 //
 // Environment, read when first needed:
 //   ZARNITH_HOST_STEAM_USER_ID=n     the user's Steam ID (default 76561197960265729)
 //   ZARNITH_HOST_STEAM_SERVER_ID=n   the game server's Steam ID (default 90071992547409921)
+//   ZARNITH_HOST_STEAM_P2P_PORT=p    the UDP port on this machine's first address (winsock.h)
+//                                    where other processes' packets arrive; unset: none
+//   ZARNITH_HOST_STEAM_PEERS=id@a.b.c.d:p[,...]   Steam IDs living in other processes, and
+//                                    the loopback address and port of each
 
 #include <cstdint>
 #include <vector>
@@ -58,7 +65,19 @@ void SetGameServerSteamId(uint64_t id);
 bool InjectP2PPacket(const cP2PPacket& packet);
 // The packets sent to Steam IDs outside this process, oldest first; the record is emptied.
 std::vector<cP2PPacket> TakeSentP2PPackets();
-// Empties every inbox and the record of sent packets; the IDs go back to their settings.
+// Empties every inbox and the record of sent packets, closes the routing socket; the IDs and
+// the routing go back to their settings.
 void ResetNetworking();
+
+// Steam IDs of other processes: the IPv4 address (network order) and port where each is reached.
+struct cP2PPeer {
+    uint64_t steamId;
+    uint32_t address;
+    uint16_t port;
+};
+// Receives other processes' packets on `port` (0: none) and sends to the peers listed.
+void SetP2PRouting(uint16_t port, const std::vector<cP2PPeer>& peers);
+// "id@a.b.c.d:port[,...]"; malformed entries are skipped.
+std::vector<cP2PPeer> ParseP2PPeers(const char* text);
 
 }  // namespace steam_host
