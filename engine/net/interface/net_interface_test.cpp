@@ -9,6 +9,8 @@
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_startup.h"
 #include "engine/net/transport/net_transport.h"
+#include "host/steam/steam_api.h"
+#include "host/steam/steam_networking.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -240,4 +242,44 @@ TEST(NetInterface, InProcessConnectionsHandPacketsToTheTargetsQueue)
     EXPECT_EQ(nowhere.Send(pool.Acquire()), NetResult::InternalError);
     EXPECT_EQ(pool.InUseCount(), 0);
     target->Release();
+}
+
+TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArrives)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    cThreadSystem* system = new cThreadSystem();
+    steam_host::Reset();
+    steam_host::ResetNetworking();
+    ASSERT_TRUE(SteamAPI_Init());
+    cNetTransport transport;
+    ASSERT_EQ(transport.Open(kNetTransportSteamGameServer, 0, 0), NetResult::OK);
+    auto* owner = new (12) cTestInterface();
+    owner->AddRef();
+    auto* worker = static_cast<cNetSocketConnection*>(cThreadSystem::StartThread(12, cNetSocketConnection::Class()));
+    ASSERT_NE(worker, nullptr);
+    worker->AddRef();
+    worker->transport = &transport;
+    worker->owner = owner;
+
+    uint64_t server = steam_host::GameServerSteamId();
+    ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, std::vector<uint8_t>(1025, 1)}));
+    ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, std::vector<uint8_t>(20, 2)}));
+    cThread::WakeUntilReleased(worker);
+    EXPECT_TRUE(SpinUntil([owner] {
+        cThreadLockGuard guard(owner->receiveQueue.lock);
+        return owner->receiveQueue.packets.Count() == 1;
+    }));
+    StopThreadAndWait(worker);
+    worker->Release();
+    {
+        cThreadLockGuard guard(owner->receiveQueue.lock);
+        ASSERT_EQ(owner->receiveQueue.packets.Count(), 1);
+        EXPECT_EQ(owner->receiveQueue.packets.Front()->Size(), 20u);
+        EXPECT_EQ(owner->receiveQueue.packets.Front()->address.steamId, 5u);
+    }
+    owner->Release();
+    transport.Close();
+    SteamAPI_Shutdown();
+    steam_host::ResetNetworking();
+    system->Destroy();
 }

@@ -32,7 +32,9 @@ void cNetSocketConnection::Run()
             return;
         if (outcome == NetResult::TimeOut) {
             periodStart = NetNow();
-        } else if (outcome == NetResult::OK) {
+        } else if (outcome == NetResult::OK || outcome == NetResult::BadProtocol) {
+            // An oversized Steam datagram is read so that it is dropped: left waiting, it would
+            // hold back every datagram behind it.
             uint32_t size = kReceiveBufferSize;
             cNetAddress source;
             if (transport->ReceiveFrom(receiveBuffer, size, &source) == NetResult::OK)
