@@ -1,5 +1,6 @@
 #include "engine/net/transport/net_channel.h"
 
+#include "engine/net/transport/net_test_fixtures.h"
 #include "engine/net/transport/net_test_link.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +244,33 @@ TEST(NetReliableChannel, AfterWarmUpAThousandPacketsTakeNothingNewFromThePools)
     ASSERT_EQ(stream(1000), 1000);
     EXPECT_EQ(link.a.pool.CreatedCount(), createdA);
     EXPECT_EQ(link.b.pool.CreatedCount(), createdB);
+}
+
+TEST(NetReliableChannel, ALargePacketLeavesAsTheFragmentsOfTheFixture)
+{
+    cLink link(cSwitchSettings{});
+    auto* channel = new cNetReliableChannel();
+    ASSERT_EQ(link.a.set.AddChannel(1, channel), NetResult::OK);
+    channel->nextSequence = 4;
+    std::vector<uint8_t> whole = net_fixtures::LargeData(1025);
+    cNetPacket* packet = channel->NewPacket(22);
+    packet->WriteBytes(whole.data() + 12, 1025 - 12);
+    ASSERT_EQ(channel->Send(packet), NetResult::OK);
+    ASSERT_EQ(channel->inFlight.Count(), 2);
+    link.a.Update();    // sends both, finalising each
+    const std::vector<uint8_t> expected[2] = {net_fixtures::Fragment(12, 4, 1025, whole, 0, 514),
+                                              net_fixtures::Fragment(14, 5, 0, whole, 514, 511)};
+    for (int i = 0; i < 2; ++i) {
+        const cNetPacket& fragment = *channel->inFlight[i].packet;
+        EXPECT_EQ(std::vector<uint8_t>(fragment.bytes.GetData(), fragment.bytes.GetData() + fragment.Size()), expected[i])
+            << (i == 0 ? "head: size, then the first 514 bytes" : "tail: the other 511");
+    }
+    auto* receiver = new cNetReliableChannel();
+    receiver->expected = 4;
+    link.b.set.AddChannel(1, receiver);
+    link.b.Receive();
+    cNetPacket* rebuilt = link.b.set.FindChannel(1)->PopReceived();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(rebuilt->bytes.GetData(), rebuilt->bytes.GetData() + rebuilt->Size()), whole);
+    link.b.pool.Release(rebuilt);
 }

@@ -308,6 +308,9 @@ cNetPacketPool::~cNetPacketPool()
 
 cNetPacket* cNetPacketPool::Acquire()
 {
+    // A flood of tiny packets grouped in large datagrams stops here, before the pool index wraps.
+    if (m_inUse.Count() >= kNetPacketPoolLimit)
+        return nullptr;
     cNetPacket* packet = nullptr;
     if (!m_free.IsEmpty()) {
         packet = m_free.Back();

@@ -64,6 +64,7 @@ inline constexpr uint32_t kNetChecksumPlaceholder = 0x544E525Au;
 inline constexpr uint32_t kNetPacketReserve = 1024;
 // Largest packet a peer may announce in a Fragment_Head.
 inline constexpr uint32_t kNetMaxReassembledSize = 65536;
+inline constexpr int32_t kNetPacketPoolLimit = 65535;
 // Packet flag: handled by a reliable channel (its group asks for an acknowledgement).
 inline constexpr uint32_t kNetPacketReliable = 1;
 
@@ -140,7 +141,9 @@ using cNetPacketArray = cArray<cNetPacket*>;
 using cNetPacketRing = cRingBuffer<cNetPacket*>;
 
 // Free list and in-use list of packets. The free list is last in, first out, so that the
-// steady state reuses warm buffers and allocates nothing. No lock: used under its owner's.
+// steady state reuses warm buffers and allocates nothing. At most kNetPacketPoolLimit packets
+// are in use at once, as many as the 16-bit pool index can number. No lock: used under its
+// owner's.
 class cNetPacketPool : public cNetPoolObject {
 public:
     cNetPacketPool();
@@ -149,7 +152,7 @@ public:
     cNetPacketPool(const cNetPacketPool&) = delete;
     cNetPacketPool& operator=(const cNetPacketPool&) = delete;
 
-    // A packet with one reference; null when memory is exhausted.
+    // A packet with one reference; null when memory is exhausted or the limit is reached.
     cNetPacket* Acquire();
     // Drops one reference; at 0 the packet goes back onto the free list, buffer and all.
     void Release(cNetPacket* packet);

@@ -235,3 +235,15 @@ TEST(NetPacket, CopyRemainderLeavesAHeaderAreaBeforeTheUnreadRest)
     pool.Release(source);
     pool.Release(target);
 }
+
+TEST(NetPacketPool, InUsePacketsStopAtWhatTheIndexCanNumber)
+{
+    cNetPacketPool pool;
+    std::vector<cNetPacket*> held;
+    for (int32_t i = 0; i < kNetPacketPoolLimit; ++i)
+        held.push_back(pool.Acquire());
+    EXPECT_EQ(held.back()->poolIndex, 65535);
+    EXPECT_EQ(pool.Acquire(), nullptr);
+    pool.Release(held.front());
+    EXPECT_NE(pool.Acquire(), nullptr) << "room again once one is back";
+}
