@@ -62,7 +62,7 @@ TEST(NetReliableChannel, UnacknowledgedPacketsFailTheChannelAt4800OrFromTheQueue
             }
             int before = watched->references;
             NetResult result = link.a.reliable->Update();
-            if (watched->references > before || (before == 1 && watched->references == 2)) {
+            if (watched->references > before) {
                 if (sends++ == 0)
                     firstSent = gNow;
             }

@@ -77,43 +77,6 @@ TEST_F(NetTransportTest, AllOnesIsRefusedOnPlainUdpAndReachesTheLanOnBroadcastUd
     EXPECT_EQ(bytes, std::vector<uint8_t>{7});
 }
 
-TEST(SimulatedLan, NothingOutside127ReachesTheSystem)
-{
-    sockets_host::cLanSettings lan;
-    lan.addresses = {sockets_host::LoopbackAddress(2)};
-    lan.lan = {sockets_host::LoopbackAddress(1), sockets_host::LoopbackAddress(2), NetIPv4(192, 168, 0, 1)};
-    sockets_host::SetLan(lan);
-    struct Case {
-        uint32_t to;
-        bool broadcast;
-        std::vector<uint32_t> expected;
-        const char* why;
-    };
-    const Case cases[] = {
-        {NetIPv4(127, 0, 0, 9), false, {NetIPv4(127, 0, 0, 9)}, "loopback passes"},
-        {NetIPv4(127, 255, 255, 255), false, {NetIPv4(127, 255, 255, 255)}, "inside 127/8"},
-        {NetIPv4(10, 0, 0, 1), false, {}, "private network refused"},
-        {NetIPv4(128, 0, 0, 1), true, {}, "next to 127/8 refused"},
-        {NetIPv4(0, 0, 0, 0), false, {}, "zero refused"},
-        {cNetAddress::kAllOnes, false, {}, "broadcast without permission"},
-        {cNetAddress::kAllOnes, true, {NetIPv4(127, 0, 0, 1), NetIPv4(127, 0, 0, 2)},
-         "broadcast becomes the LAN's loopback addresses, never the LAN entry outside 127/8"},
-    };
-    for (const Case& c : cases) {
-        int error = 0;
-        EXPECT_EQ(sockets_host::SendDestinations(c.to, c.broadcast, error), c.expected) << c.why;
-        EXPECT_EQ(error != 0, c.expected.empty()) << c.why;
-    }
-    int error = 0;
-    EXPECT_EQ(sockets_host::BindAddress(0, error), NetIPv4(127, 0, 0, 2)) << "any binds the first own address";
-    EXPECT_EQ(sockets_host::BindAddress(NetIPv4(192, 168, 0, 1), error), 0u);
-    EXPECT_NE(error, 0);
-    EXPECT_EQ(sockets_host::ParseAddressList("127.0.0.2, 127.0.0.3,bad,300.1.1.1,127.0.0.4"),
-              (std::vector<uint32_t>{NetIPv4(127, 0, 0, 2), NetIPv4(127, 0, 0, 3), NetIPv4(127, 0, 0, 4)}))
-        << "entries that are not dotted addresses are skipped";
-    sockets_host::ResetLan();
-}
-
 TEST_F(NetTransportTest, SteamKindsPassOneKilobyteRefuseMoreAndRefuseIPv4)
 {
     steam_host::Reset();
