@@ -47,8 +47,19 @@ T* CreateScratch()
 
 }  // namespace
 
+namespace {
+
+std::recursive_mutex& ObjectLoadLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+}  // namespace
+
 cObjectLoader::cObjectLoader()
-    : m_scratch(CreateScratch<cPropertyAll>()),
+    : m_exclusion(ObjectLoadLock()),
+      m_scratch(CreateScratch<cPropertyAll>()),
       m_readAhead(CreateScratch<cReadAhead>()),
       m_kinds(kKindBuckets, cMemoryManager::GetPool(0)),
       m_classes(kClassBuckets, cMemoryManager::GetPool(0)),
@@ -100,6 +111,9 @@ cLoaderClass* cObjectLoader::AddClassEntry(uint32_t id, const cString& name)
 
 cLoaderClass* cObjectLoader::AddClassEntry(uint32_t id, const cClassRecord* cls)
 {
+    if (m_allowedBase != nullptr && (cls == nullptr || !cClassRecord::IsA(m_allowedBase, cls))) {
+        return nullptr;
+    }
     auto* entry = new cLoaderClass;
     entry->cls = cls;
     entry->deed = entry->cls != nullptr && entry->cls->IsA(cDeed::Class(), entry->cls);

@@ -63,8 +63,9 @@
 // read, gets kObjectFromFile (kObjectCopied cleared) and OnLoad(false, loader). A record
 // without number that nothing took a reference to is destroyed when the load finishes.
 //
-// Not thread-safe: one load at a time per loader; the shared-string table is process-wide, so
-// loads never overlap at all.
+// Loads never overlap: the shared-string table is process-wide, so every loader holds the
+// process's load lock (recursive, for loads nested on one thread) from construction to
+// destruction. Create a loader as a short-lived local on the thread that uses it.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/containers/hash_map.h"
@@ -75,6 +76,7 @@
 #include "engine/core/serialization/xml_reader.h"
 
 #include <cstdint>
+#include <mutex>
 
 class cProperty;
 class cPropertyAll;
@@ -107,6 +109,10 @@ public:
     // One class table and root. `target`, when given, is read into instead of a new object.
     cObject* ReadBinary(cStream& stream, int pool, cObject* target);
     cObject* ReadBinaryWithoutClassTable(cStream& stream, int pool, cObject* target);
+    // Only classes deriving from `base` (or it) may appear in the stream: a record or class
+    // entry of any other class fails the load before anything of that class is made. Null
+    // lifts the restriction. Kept across resets.
+    void RestrictClassesTo(const cClassRecord* base) { m_allowedBase = base; }
 
     // ---- the steps, for callers that keep several class tables and roots in one stream ----
     // Resets, then links the stream and notes the pool (kStreamPool: the stream's).
@@ -258,6 +264,9 @@ private:
     void InternText(const cProperty& descriptor, cObject* owner, int32_t index);
     bool Fail();
 
+    // Taken first and let go last, around everything the loader does.
+    std::unique_lock<std::recursive_mutex> m_exclusion;
+    const cClassRecord* m_allowedBase = nullptr;
     cStream* m_stream = nullptr;
     int m_pool = 0;
     bool m_error = false;
