@@ -60,15 +60,21 @@ void cNetInterface::Run()
         cThreadLockGuard guard(lock);
         if (IsStopRequested() && AllowStop())
             return;
-        if (stepDue) {
-            mainConnection.Flush();
-            Update();
+        Pump(stepDue);
+        if (stepDue)
             lastStep = NetNow();
-        }
-        DrainReceiveQueue();
-        if (!mainConnection.incoming.IsEmpty())
-            ProcessIncoming();
     }
+}
+
+void cNetInterface::Pump(bool stepDue)
+{
+    if (stepDue) {
+        mainConnection.Flush();
+        Update();
+    }
+    DrainReceiveQueue();
+    if (!mainConnection.incoming.IsEmpty())
+        ProcessIncoming();
 }
 
 // Each datagram is copied from the queue's pool into the interface's: the two pools are used

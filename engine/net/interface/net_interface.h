@@ -36,6 +36,10 @@ public:
     // Consulted once a stop has been requested.
     virtual bool AllowStop() { return true; }
 
+    // One turn of the worker loop, under the lock: with `stepDue` the flush and the Update, then
+    // the queued datagrams into the main connection and ProcessIncoming when packets arrived.
+    void Pump(bool stepDue);
+
     // Queues a datagram for the interface and signals its event. Used by receive workers and
     // in-process connections.
     static NetResult PushDatagram(cNetInterface* target, uint32_t count, const uint8_t* bytes,

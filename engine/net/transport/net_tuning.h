@@ -4,6 +4,7 @@
 // set before any network thread starts.
 
 #include <cstdint>
+#include <vector>
 
 struct cNetTuning {
     uint16_t DefaultPort = 0;
@@ -21,6 +22,7 @@ struct cNetTuning {
     uint32_t KeySize = 128;
     uint32_t ClientIdLimit = 0;
     uint32_t ConnectAttempts = 3;
+    std::vector<uint8_t> ProtocolIdentity;  // identity blob of Hello; peers must match it
 };
 
 // The process's tuning values, defaults until changed.

@@ -1,0 +1,71 @@
+#include "engine/net/handshake/net_handshake.h"
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+bool IsKeyLength(uint32_t length)
+{
+    return length != 0 && (length & (length - 1)) == 0;
+}
+
+}  // namespace
+
+bool GenerateHandshakeKey(cByteArray& key, uint32_t length)
+{
+    if (!IsKeyLength(length) || !key.Resize(length))
+        return false;
+    std::random_device source;
+    for (uint32_t i = 0; i < length; i += 4) {
+        uint32_t word = source();
+        std::memcpy(key.GetData() + i, &word, length - i < 4 ? length - i : 4);
+    }
+    return true;
+}
+
+bool ResizeHandshakeKey(cByteArray& key, uint32_t length)
+{
+    if (!IsKeyLength(length) || !key.Resize(length))
+        return false;
+    std::memset(key.GetData(), 0, length);
+    return true;
+}
+
+bool CombineHandshakeKeys(cByteArray& out, const cByteArray& a, const cByteArray& b)
+{
+    if (a.GetLength() != b.GetLength() || !out.Resize(a.GetLength()))
+        return false;
+    for (size_t i = 0; i < a.GetLength(); ++i)
+        out[i] = a[i] ^ b[i];
+    return true;
+}
+
+bool AssignBytes(cByteArray& target, const uint8_t* data, uint32_t count)
+{
+    if (!target.Resize(count))
+        return false;
+    if (count != 0)
+        std::memcpy(target.GetData(), data, count);
+    return true;
+}
+
+int32_t ReadDisconnectReason(cNetPacket& packet, int32_t absent)
+{
+    uint32_t reason = 0;
+    return packet.ReadU32(reason) == NetResult::OK ? static_cast<int32_t>(reason) : absent;
+}
+
+NetResult ReadClientDataBlob(cNetPacket& packet, cByteArray& blob)
+{
+    uint32_t start = packet.readPosition;
+    uint32_t length = 0;
+    if (packet.ReadU32(length) != NetResult::OK || length > kNetClientDataLimit || length != packet.Remaining()) {
+        packet.readPosition = start;
+        return NetResult::BadProtocol;
+    }
+    if (!AssignBytes(blob, packet.bytes.GetData() + start, 4 + length))
+        return NetResult::InternalError;
+    packet.readPosition += length;
+    return NetResult::OK;
+}

@@ -1,0 +1,219 @@
+#pragma once
+// Test support for the client and the server: a switch network on the test clock, interfaces
+// driven by hand one worker turn at a time, and a scripted peer that sends packets built byte
+// by byte on its reliable channel 0 and logs every packet it receives there.
+
+#include "engine/core/reflection/class_record.h"
+#include "engine/net/interface/net_interface.h"
+#include "engine/net/transport/net_channel.h"
+#include "engine/net/transport/net_channel_set.h"
+#include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_connection.h"
+#include "engine/net/transport/net_startup.h"
+#include "engine/net/transport/net_test_link.h"
+#include "engine/net/transport/net_transport.h"
+#include "host/sockets/datagram_switch.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace net_script {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void Append32(Bytes& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+inline void Append64(Bytes& bytes, uint64_t value)
+{
+    Append32(bytes, static_cast<uint32_t>(value));
+    Append32(bytes, static_cast<uint32_t>(value >> 32));
+}
+inline void AppendBytes(Bytes& bytes, const Bytes& more)
+{
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
+inline void AppendAddress(Bytes& bytes, const cNetAddress& address)
+{
+    uint8_t wire[kNetAddressWireSize];
+    WriteNetAddress(address, wire);
+    bytes.insert(bytes.end(), wire, wire + kNetAddressWireSize);
+}
+// A client data blob: u32 length, then the bytes.
+inline Bytes Blob(const Bytes& content)
+{
+    Bytes bytes;
+    Append32(bytes, static_cast<uint32_t>(content.size()));
+    AppendBytes(bytes, content);
+    return bytes;
+}
+inline uint32_t Read32(const Bytes& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// The switch on the test clock, in place for the test's lifetime.
+class cScriptedNetwork {
+public:
+    cScriptedNetwork() : network(Settings())
+    {
+        StartNetworking();
+        SetNetClock(net_test::TestClock);
+        sockets_host::UseSwitch(&network);
+    }
+    ~cScriptedNetwork()
+    {
+        sockets_host::UseSwitch(nullptr);
+        SetNetClock(nullptr);
+    }
+    cDatagramSwitch network;
+
+private:
+    static cSwitchSettings Settings()
+    {
+        cSwitchSettings settings;
+        settings.clock = net_test::TestClock;
+        return settings;
+    }
+};
+
+inline cNetAddress LoopbackAddress(const cNetTransport& transport)
+{
+    return MakeNetAddress(NetIPv4(127, 0, 0, 1), transport.port);
+}
+
+// A client or server made through its class but never started: each Step hands it the
+// datagrams due on its transport and runs one worker turn.
+template <typename T>
+class cDriven {
+public:
+    explicit cDriven(bool withTransport = true)
+        : node(static_cast<T*>(cClassRecord::CreateInstance(T::Class(), 12)))
+    {
+        node->AddRef();
+        if (withTransport)
+            transport.Open(kNetTransportUdp, 0, 0);
+    }
+    ~cDriven()
+    {
+        node->Release();
+        transport.Close();
+    }
+    void Step()
+    {
+        uint8_t buffer[65536];
+        for (;;) {
+            uint32_t size = sizeof buffer;
+            cNetAddress source;
+            if (transport.block == nullptr || transport.ReceiveFrom(buffer, size, &source) != NetResult::OK)
+                break;
+            cNetInterface::PushDatagram(node, size, buffer, source);
+        }
+        cThreadLockGuard guard(node->lock);
+        node->Pump(true);
+    }
+    cNetAddress Address() const { return LoopbackAddress(transport); }
+
+    T* node;
+    cNetTransport transport;
+};
+
+// A packet the scripted peer received on channel 0.
+struct cSeen {
+    uint8_t type;
+    Bytes payload;
+};
+
+class cScriptedPeer {
+public:
+    cScriptedPeer()
+    {
+        transport.Open(kNetTransportUdp, 0, 0);
+        connection.transport = &transport;
+        Restart();
+    }
+    ~cScriptedPeer() { transport.Close(); }
+
+    void Connect(const cNetAddress& address) { connection.peerAddress = address; }
+    cNetAddress Address() const { return LoopbackAddress(transport); }
+
+    // A fresh reliable channel 0, as a new conversation starts.
+    void Restart()
+    {
+        set.Clear();
+        reliable = new cNetReliableChannel();
+        set.AddChannel(0, reliable);
+    }
+
+    void Send(NetPacketType type, const Bytes& payload)
+    {
+        cNetPacket* packet = reliable->NewPacket(static_cast<uint8_t>(type));
+        packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
+        reliable->Send(packet);
+    }
+
+    // One worker step: sends what is due, then takes what arrived. A Hello with a new key
+    // starts a new conversation.
+    void Step()
+    {
+        set.UpdateAll();
+        connection.Flush();
+        uint8_t buffer[65536];
+        for (;;) {
+            uint32_t size = sizeof buffer;
+            cNetAddress source;
+            if (transport.ReceiveFrom(buffer, size, &source) != NetResult::OK)
+                break;
+            cNetPacket* packet = pool.Acquire();
+            if (packet->InitFromDatagram(source, buffer, size) == NetResult::OK)
+                connection.ReceiveDatagram(packet);
+            else
+                pool.Release(packet);
+        }
+        while (!connection.incoming.IsEmpty()) {
+            cNetPacket* packet = connection.incoming.PopFront();
+            if (packet->Type() == static_cast<uint8_t>(NetPacketType::Hello) && packet->Sequence() == 1) {
+                Bytes hello(packet->bytes.GetData() + kNetPacketHeaderSize, packet->bytes.GetData() + packet->Size());
+                if (hello != lastHello) {
+                    lastHello = hello;
+                    Restart();
+                }
+            }
+            set.Dispatch(packet);
+        }
+        while (cNetPacket* packet = reliable->PopReceived()) {
+            seen.push_back(cSeen{packet->Type(), Bytes(packet->bytes.GetData() + kNetPacketHeaderSize,
+                                                       packet->bytes.GetData() + packet->Size())});
+            pool.Release(packet);
+        }
+    }
+
+    // How many packets of the type arrived; the last one's payload in `payload`.
+    int Count(NetPacketType type, Bytes* payload = nullptr) const
+    {
+        int count = 0;
+        for (const cSeen& packet : seen) {
+            if (packet.type != static_cast<uint8_t>(type))
+                continue;
+            ++count;
+            if (payload != nullptr)
+                *payload = packet.payload;
+        }
+        return count;
+    }
+
+    cNetPacketPool pool;
+    cNetTransport transport;
+    cNetConnection connection{&pool};
+    cNetChannelSet set{&connection};
+    cNetReliableChannel* reliable = nullptr;
+    std::vector<cSeen> seen;
+    Bytes lastHello;
+};
+
+}  // namespace net_script

@@ -1,0 +1,511 @@
+#include "engine/net/server/net_server.h"
+
+#include "engine/core/reflection/attribute.h"
+#include "engine/net/client/net_client.h"
+#include "engine/net/transport/net_channel.h"
+#include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_tuning.h"
+#include "host/win32/event_wait.h"
+
+#include <cstring>
+
+BRISOLT_REGISTER_CLASS(cNetServer);
+
+namespace {
+
+constexpr int32_t kQuit = 0;
+constexpr int32_t kRejectedByAddressFilter = 2;
+constexpr int32_t kServerTooManyClients = 8;
+constexpr int32_t kServerEventInProgress = 9;
+constexpr int32_t kServerShutdown = 10;
+constexpr uint64_t kShutdownTime = 2000;
+
+void WriteAddress(cNetPacket& packet, const cNetAddress& address)
+{
+    uint8_t wire[kNetAddressWireSize];
+    WriteNetAddress(address, wire);
+    packet.WriteBytes(wire, kNetAddressWireSize);
+}
+
+void WriteBlob(cNetPacket& packet, const cByteArray& blob)
+{
+    packet.WriteBytes(blob.GetData(), static_cast<uint32_t>(blob.GetLength()));
+}
+
+}  // namespace
+
+void cNetServer::DeclareProperties(cClassRecord& record)
+{
+    static cAttributeInt idealProcessor(kClassAttrIdealProcessor, 5);
+    record.Attributes().Insert(&idealProcessor);
+}
+
+cNetServer::cNetServer() : addressFilter(NetMemoryPool()), records(NetMemoryPool())
+{
+    updatePeriod = NetTuning().ServerWorkerPeriod;
+    mainConnection.AddListener(&m_listener);
+}
+
+cNetServer::~cNetServer()
+{
+    for (cNetServerClient* record : records)
+        delete record;
+}
+
+// ---- joining ----
+
+void cNetServer::JoinLocalClient(cNetClient* client, cNetTransport* transport, const NetHostParams* params)
+{
+    mainConnection.transport = transport;
+    mainConnection.peerAddress = cNetAddress{};
+    client->ConnectLocal(this);
+    cNetServerClient* record = CreateClient(0, &pool);
+    if (record == nullptr)
+        return;
+    record->connection.inProcessTarget = client;
+    record->connection.peerAddress = InProcessAddress();
+    record->Init();
+    uint32_t length = static_cast<uint32_t>(client->localData.GetLength());
+    if (record->clientData.Resize(4 + length)) {
+        for (int i = 0; i < 4; ++i)
+            record->clientData[i] = static_cast<uint8_t>(length >> (8 * i));
+        if (length != 0)
+            std::memcpy(record->clientData.GetData() + 4, client->localData.GetData(), length);
+    }
+    record->state = NetRecordState::Connected;
+    record->previousState = NetRecordState::Connected;
+    if (!records.PushBack(record)) {
+        delete record;
+        return;
+    }
+    if (params != nullptr)
+        description = *params;
+}
+
+cNetServerClient* cNetServer::CreateClient(int32_t clientId, cNetPacketPool* packetPool)
+{
+    return new cNetServerClient(clientId, packetPool);
+}
+
+cNetServerClient* cNetServer::AddRecord(int32_t clientId, const cNetAddress& address)
+{
+    cNetServerClient* record = CreateClient(clientId, &pool);
+    if (record == nullptr)
+        return nullptr;
+    record->connection.transport = mainConnection.transport;
+    record->connection.peerAddress = address;
+    if (record->Init() != NetResult::OK || !records.PushBack(record)) {
+        delete record;
+        return nullptr;
+    }
+    return record;
+}
+
+void cNetServer::RefuseAddress(const cNetAddress& address, int32_t reason)
+{
+    if (cNetServerClient* record = AddRecord(-1, address))
+        record->Disconnect(reason, true);
+}
+
+// ---- admission ----
+
+int32_t cNetServer::CheckAdmission(const cNetAddress& address, int32_t connectedCount, int32_t& clientId)
+{
+    if (shuttingDown)
+        return kServerShutdown;
+    if (eventInProgress != 0 && joinDuringEvent == 0 && description.joinableDuringEvent == 0)
+        return kServerEventInProgress;
+    if (Filtered()) {
+        int32_t at = FindFilter(address);
+        if (at < 0)
+            return kRejectedByAddressFilter;
+        if (addressFilter[at].clientId != -1)
+            clientId = addressFilter[at].clientId;
+    }
+    if (description.maxClients != 0 && connectedCount >= static_cast<int32_t>(description.maxClients))
+        return kServerTooManyClients;
+    return kNetAdmitted;
+}
+
+int32_t cNetServer::AllocateClientId() const
+{
+    uint32_t limit = NetTuning().ClientIdLimit;
+    for (int32_t id = 1;; ++id) {
+        if (limit != 0 && static_cast<uint32_t>(id) >= limit)
+            return -1;
+        bool used = false;
+        for (const cNetServerClient* record : records)
+            used = used || record->clientId == id;
+        for (const AddressFilterEntry& entry : addressFilter)
+            used = used || entry.clientId == id;
+        if (!used)
+            return id;
+    }
+}
+
+int32_t cNetServer::FindRecord(const cNetAddress& address) const
+{
+    bool inProcess = SamePeer(address, InProcessAddress());
+    for (int32_t i = 0; i < records.Count(); ++i) {
+        const cNetConnection& connection = records[i]->connection;
+        if (inProcess ? connection.inProcessTarget != nullptr
+                      : connection.transport != nullptr && SamePeer(connection.peerAddress, address))
+            return i;
+    }
+    return -1;
+}
+
+int32_t cNetServer::CountInState(NetRecordState state) const
+{
+    int32_t count = 0;
+    for (const cNetServerClient* record : records)
+        count += record->state == state ? 1 : 0;
+    return count;
+}
+
+int32_t cNetServer::PendingRecordCount() const
+{
+    return records.Count() - CountInState(NetRecordState::Connected);
+}
+
+void cNetServer::ProcessIncoming()
+{
+    while (!mainConnection.incoming.IsEmpty()) {
+        cNetPacket* packet = mainConnection.incoming.PopFront();
+        if (packet->Type() == static_cast<uint8_t>(NetPacketType::ServerBrowse)) {
+            cNetConnection answer(&pool);
+            answer.transport = mainConnection.transport;
+            answer.peerAddress = packet->address;
+            AnswerBrowse(answer, *packet);
+            pool.Release(packet);
+            continue;
+        }
+        int32_t at = FindRecord(packet->address);
+        if (at >= 0 && records[at]->state > NetRecordState::Disconnecting) {
+            records[at]->Receive(packet);
+            continue;
+        }
+        if (packet->Type() != static_cast<uint8_t>(NetPacketType::Hello) ||
+            (at < 0 && PendingRecordCount() >= kNetMaxPendingRecords)) {
+            pool.Release(packet);
+            continue;
+        }
+        HandleHello(packet, at, CountInState(NetRecordState::Connected));
+    }
+}
+
+void cNetServer::HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCount)
+{
+    cNetServerClient* record = at >= 0 ? records[at] : nullptr;
+    int32_t filterId = -1;
+    int32_t verdict = CheckAdmission(packet->address, connectedCount, filterId);
+    if (verdict != kNetAdmitted) {
+        if (record != nullptr)
+            record->Disconnect(verdict, true);
+        else
+            RefuseAddress(packet->address, verdict);
+        pool.Release(packet);
+        return;
+    }
+    int32_t id = record != nullptr && record->clientId != -1 ? record->clientId : filterId;
+    if (id == -1)
+        id = AllocateClientId();
+    if (id == -1) {
+        if (record != nullptr)
+            record->Disconnect(kServerTooManyClients, true);
+        else
+            RefuseAddress(packet->address, kServerTooManyClients);
+        pool.Release(packet);
+        return;
+    }
+    if (record != nullptr) {
+        record->Reset();
+        record->clientId = id;
+        record->Init();
+    } else {
+        record = AddRecord(id, packet->address);
+        if (record == nullptr) {
+            pool.Release(packet);
+            return;
+        }
+    }
+    record->state = NetRecordState::WaitingForHello;
+    record->Receive(packet);
+}
+
+// ---- the periodic step ----
+
+template <typename Write>
+void cNetServer::SendToOthers(const cNetServerClient& except, NetPacketType type, Write write)
+{
+    for (cNetServerClient* other : records) {
+        if (other == &except || other->state != NetRecordState::Connected)
+            continue;
+        if (cNetPacket* packet = other->NewControlPacket(type)) {
+            write(*packet);
+            other->SendControl(packet);
+        }
+    }
+}
+
+void cNetServer::Announce(cNetServerClient& joined)
+{
+    joined.dataChanged = false;
+    SendToOthers(joined, NetPacketType::Client_Connected, [&](cNetPacket& packet) {
+        packet.WriteU32(static_cast<uint32_t>(joined.clientId));
+        WriteAddress(packet, joined.connection.peerAddress);
+        WriteBlob(packet, joined.clientData);
+    });
+    cNetPacket* connect = joined.NewControlPacket(NetPacketType::Connect);
+    if (connect != nullptr) {
+        connect->WriteU32(static_cast<uint32_t>(joined.clientId));
+        WriteAddress(*connect, joined.connection.peerAddress);
+        connect->WriteU32(kNetConnectDescriptionSize);
+        connect->WriteBytes(&description, sizeof description);
+        connect->WriteU32(kNetConnectEventFlagCount);
+        connect->WriteBytes(&eventInProgress, 1);
+        uint32_t count = 0;
+        for (const cNetServerClient* other : records)
+            count += other != &joined && other->state == NetRecordState::Connected ? 1 : 0;
+        connect->WriteU32(count);
+        for (const cNetServerClient* other : records) {
+            if (other == &joined || other->state != NetRecordState::Connected)
+                continue;
+            connect->WriteU32(static_cast<uint32_t>(other->clientId));
+            WriteAddress(*connect, other->connection.peerAddress);
+            WriteBlob(*connect, other->clientData);
+        }
+        joined.SendControl(connect);
+    }
+    joined.previousState = NetRecordState::Connected;
+    OnClientConnected(joined);
+}
+
+void cNetServer::Update()
+{
+    uint64_t now = NetNow();
+    for (int32_t i = 0; i < records.Count();) {
+        cNetServerClient* record = records[i];
+        if (record->state == NetRecordState::Disconnecting && record->previousState != NetRecordState::Connected &&
+            now >= record->lingerDeadline) {
+            records.RemoveAt(i);
+            delete record;
+            continue;
+        }
+        NetResult stepped = record->Update();
+        if (stepped == NetResult::OK && record->state != NetRecordState::Disconnecting) {
+            if (record->state == NetRecordState::Connected && record->previousState != NetRecordState::Connected)
+                Announce(*record);
+            if (record->dataChanged) {
+                SendToOthers(*record, NetPacketType::Client_DataChanged, [&](cNetPacket& packet) {
+                    packet.WriteU32(static_cast<uint32_t>(record->clientId));
+                    WriteBlob(packet, record->clientData);
+                });
+                record->dataChanged = false;
+            }
+        } else if (record->previousState == NetRecordState::Connected) {
+            SendToOthers(*record, NetPacketType::Client_Lost, [&](cNetPacket& packet) {
+                packet.WriteU32(static_cast<uint32_t>(record->clientId));
+                packet.WriteU32(static_cast<uint32_t>(record->reason));
+            });
+            record->previousState = NetRecordState::Disconnecting;
+            record->state = NetRecordState::Disconnecting;
+        }
+        ++i;
+    }
+    for (cNetServerClient* record : records) {
+        if (record->state == NetRecordState::Connected)
+            RelayData(*record, 0);
+    }
+    if (now >= pingReportTime) {
+        pingReportTime = now + NetTuning().PingReportPeriod;
+        SendPingTimes();
+    }
+}
+
+void cNetServer::SendPingTimes()
+{
+    uint32_t count = 0;
+    for (int32_t i = 1; i < records.Count(); ++i)
+        count += records[i]->state == NetRecordState::Connected ? 1 : 0;
+    if (records.Count() < 2 || count == 0 || records[0]->state != NetRecordState::Connected)
+        return;
+    cNetPacket* packet = records[0]->NewControlPacket(NetPacketType::PingTimes);
+    if (packet == nullptr)
+        return;
+    packet->WriteU32(count);
+    for (int32_t i = 1; i < records.Count(); ++i) {
+        if (records[i]->state != NetRecordState::Connected)
+            continue;
+        packet->WriteU32(static_cast<uint32_t>(records[i]->clientId));
+        packet->WriteU32(records[i]->connection.roundTrip);
+    }
+    records[0]->SendControl(packet);
+}
+
+NetResult cNetServer::ReadTarget(cNetPacket& packet, int32_t& target)
+{
+    uint32_t value = 0;
+    NetResult read = packet.ReadU32(value);
+    target = static_cast<int32_t>(value);
+    return read;
+}
+
+void cNetServer::RelayData(cNetServerClient& sender, uint8_t channelId)
+{
+    while (!sender.incomingData.IsEmpty()) {
+        cNetPacket* packet = sender.incomingData.PopFront();
+        int32_t target = 0;
+        if (ReadTarget(*packet, target) == NetResult::OK) {
+            for (int32_t i = 0; i < records.Count(); ++i) {
+                cNetServerClient* receiver = records[i];
+                bool wanted = target == 0    ? i == 0
+                              : target == -2 ? receiver != &sender
+                              : target == -1 ? true
+                                             : receiver->clientId == target;
+                if (!wanted || receiver->state != NetRecordState::Connected)
+                    continue;
+                cNetChannel* channel = receiver->channels.FindChannel(channelId);
+                cNetPacket* copy = channel != nullptr ? channel->NewPacket(static_cast<uint8_t>(NetPacketType::Data)) : nullptr;
+                if (copy == nullptr)
+                    continue;
+                copy->WriteBytes(packet->bytes.GetData() + packet->readPosition, packet->Remaining());
+                channel->Send(copy);
+            }
+        }
+        pool.Release(packet);
+    }
+}
+
+// ---- settings ----
+
+NetResult cNetServer::SetMaxClients(uint32_t count)
+{
+    description.maxClients = count;
+    if (count == 0)
+        return NetResult::OK;
+    uint32_t connected = 0;
+    for (cNetServerClient* record : records) {
+        if (record->state != NetRecordState::Connected)
+            continue;
+        if (++connected > count)
+            record->Disconnect(kServerTooManyClients, false);
+    }
+    return NetResult::OK;
+}
+
+NetResult cNetServer::SetEventInProgress(bool inProgress)
+{
+    eventInProgress = inProgress ? 1 : 0;
+    for (cNetServerClient* record : records) {
+        if (record->state == NetRecordState::Connected) {
+            if (cNetPacket* packet = record->NewControlPacket(NetPacketType::Server_StatusChanged)) {
+                packet->WriteBytes(&eventInProgress, 1);
+                record->SendControl(packet);
+            }
+        } else if (inProgress && description.joinableDuringEvent == 0 &&
+                   (record->state == NetRecordState::WaitingForHello ||
+                    record->state == NetRecordState::WaitingForConnect)) {
+            record->Disconnect(kServerEventInProgress, false);
+        }
+    }
+    return NetResult::OK;
+}
+
+NetResult cNetServer::KickClient(int32_t clientId, int32_t reason, bool forget)
+{
+    if (clientId == 0)
+        return NetResult::Failed;
+    cThreadLockGuard guard(lock);
+    for (cNetServerClient* record : records) {
+        if (record->clientId != clientId)
+            continue;
+        NetResult result = record->Disconnect(reason, false);
+        if (forget)
+            record->Forget();
+        return result;
+    }
+    return NetResult::Failed;
+}
+
+int32_t cNetServer::FindFilter(const cNetAddress& address) const
+{
+    for (int32_t i = 0; i < addressFilter.Count(); ++i) {
+        if (SamePeer(addressFilter[i].address, address))
+            return i;
+    }
+    return -1;
+}
+
+NetResult cNetServer::AddAddressFilter(const cNetAddress& address, int32_t clientId)
+{
+    if (!Filtered())
+        return NetResult::Failed;
+    if (FindFilter(address) >= 0)
+        return NetResult::ADDRFILTER_AlreadyInListded;
+    return addressFilter.PushBack(AddressFilterEntry{address, clientId}) ? NetResult::OK : NetResult::InternalError;
+}
+
+NetResult cNetServer::RemoveAddressFilter(const cNetAddress& address)
+{
+    if (!Filtered())
+        return NetResult::Failed;
+    int32_t at = FindFilter(address);
+    if (at < 0)
+        return NetResult::ADDRFILTER_NotInList;
+    int32_t record = FindRecord(address);
+    if (record >= 0) {
+        records[record]->Disconnect(kQuit, false);
+        records[record]->Expire();
+    }
+    addressFilter[at] = addressFilter.Back();
+    addressFilter.PopBack();
+    return NetResult::OK;
+}
+
+// ---- shutdown ----
+
+NetResult cNetServer::Shutdown(bool wait)
+{
+    {
+        cThreadLockGuard guard(lock);
+        if (!shuttingDown) {
+            shuttingDown = true;
+            shutdownDeadline = NetNow() + kShutdownTime;
+            for (int32_t i = 1; i < records.Count(); ++i)
+                records[i]->Disconnect(kServerShutdown, false);
+        }
+    }
+    while (wait && !ShutdownDone())
+        Sleep(1);
+    return NetResult::OK;
+}
+
+bool cNetServer::ShutdownDone()
+{
+    cThreadLockGuard guard(lock);
+    return records.Count() <= 1 || NetNow() >= shutdownDeadline;
+}
+
+// ---- acknowledgements ----
+
+void cNetServer::cAcknowledgementListener::OnReliableGroup(uint8_t group, const cNetAddress& source)
+{
+    int32_t at = server->FindRecord(source);
+    if (at < 0)
+        return;
+    cByteArray& owed = server->records[at]->connection.acknowledgementsToSend;
+    size_t length = owed.GetLength();
+    if (owed.Resize(length + 1))
+        owed[length] = group;
+}
+
+void cNetServer::cAcknowledgementListener::OnAcknowledgements(const cByteArray& acknowledgements,
+                                                              const cNetAddress& source)
+{
+    int32_t at = server->FindRecord(source);
+    if (at < 0)
+        return;
+    for (size_t i = 0; i < acknowledgements.GetLength(); ++i)
+        server->records[at]->connection.MatchAcknowledgement(acknowledgements[i]);
+}

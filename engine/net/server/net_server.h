@@ -1,0 +1,116 @@
+#pragma once
+// The hosting side of a session, on its own worker thread: one record per client, admission and
+// the server side of the handshake, announcements of clients joining, changing their data and
+// leaving, relay of Data packets by target, round trips for the host, the address filter, the
+// client limit, the event-in-progress rule and a polite shutdown. The host's own client is
+// record 0, joined in-process.
+//
+// Control packets it sends (channel 0, little-endian, client data blobs verbatim):
+//   Server_StatusChanged (5)  u8 event in progress
+//   Client_Connected (6)      u32 id, address (16), blob
+//   Client_DataChanged (7)    u32 id, blob
+//   Client_Lost (8)           u32 id, u32 reason
+//   PingTimes (17)            u32 N, N x {u32 id, u32 round trip}, to the host's client only
+//
+// Records are made only for a Hello, and at most kNetMaxPendingRecords records wait in the
+// handshake or in a refusal at once; further Hellos from new addresses are dropped unanswered.
+// A record that leaves is deleted after its linger.
+//
+// Operations marked "locked" take the interface lock themselves; callers hold it for the others.
+
+#include "engine/core/containers/array.h"
+#include "engine/net/handshake/net_handshake.h"
+#include "engine/net/interface/net_interface.h"
+#include "engine/net/server/net_server_client.h"
+
+#include <cstdint>
+
+class cNetClient;
+
+inline constexpr int32_t kNetMaxPendingRecords = 16;
+// The value CheckAdmission gives for an admitted client.
+inline constexpr int32_t kNetAdmitted = 14;
+
+struct AddressFilterEntry {
+    cNetAddress address;
+    int32_t clientId = -1;  // -1: none
+};
+
+class cNetServer : public cNetInterface {
+    BRISOLT_CLASS(cNetServer, cNetInterface);
+
+public:
+    static void DeclareProperties(cClassRecord& record);
+
+    cNetServer();
+    ~cNetServer() override;
+
+    void Update() override;
+    void ProcessIncoming() override;
+
+    // Joins the host's client in-process as record 0 and keeps the description when given.
+    void JoinLocalClient(cNetClient* client, cNetTransport* transport, const NetHostParams* params);
+    NetResult SetMaxClients(uint32_t count);
+    NetResult SetEventInProgress(bool inProgress);
+    // Locked. Failed for id 0 or an unknown id.
+    virtual NetResult KickClient(int32_t clientId, int32_t reason, bool forget);
+    virtual NetResult AddAddressFilter(const cNetAddress& address, int32_t clientId);
+    virtual NetResult RemoveAddressFilter(const cNetAddress& address);
+    // Locked. Refuses new clients and asks every remote one to leave; with `wait`, returns when
+    // they are gone or the shutdown time has passed.
+    virtual NetResult Shutdown(bool wait);
+    // Locked.
+    bool ShutdownDone();
+
+    // Reasons 0-13 refuse; kNetAdmitted admits. `clientId` takes a filter entry's id.
+    virtual int32_t CheckAdmission(const cNetAddress& address, int32_t connectedCount, int32_t& clientId);
+    // The smallest id from 1 that no record or filter entry uses; -1 past ClientIdLimit.
+    int32_t AllocateClientId() const;
+
+    int32_t RecordCount() const { return records.Count(); }
+    cNetServerClient* Record(int32_t index) const { return records[index]; }
+    int32_t FindRecord(const cNetAddress& address) const;
+
+    bool shuttingDown = false;
+    uint64_t shutdownDeadline = 0;
+    NetHostParams description;
+    uint8_t eventInProgress = 0;
+    uint8_t joinDuringEvent = 0;
+    cArray<AddressFilterEntry> addressFilter;
+    uint64_t pingReportTime = 0;
+
+protected:
+    virtual NetResult ReadTarget(cNetPacket& packet, int32_t& target);
+    virtual void AnswerBrowse(cNetConnection&, cNetPacket&) {}
+    virtual cNetServerClient* CreateClient(int32_t clientId, cNetPacketPool* packetPool);
+    virtual void OnClientConnected(cNetServerClient&) {}
+    void RelayData(cNetServerClient& sender, uint8_t channelId);
+
+    cArray<cNetServerClient*> records;
+
+private:
+    class cAcknowledgementListener : public cNetConnectionListener {
+    public:
+        explicit cAcknowledgementListener(cNetServer* owner) : server(owner) {}
+        void OnReliableGroup(uint8_t group, const cNetAddress& source) override;
+        void OnAcknowledgements(const cByteArray& acknowledgements, const cNetAddress& source) override;
+        cNetServer* server;
+    };
+
+    void HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCount);
+    // Makes, initialises and appends a record for the address; null when that fails.
+    cNetServerClient* AddRecord(int32_t clientId, const cNetAddress& address);
+    void RefuseAddress(const cNetAddress& address, int32_t reason);
+    int32_t CountInState(NetRecordState state) const;
+    int32_t PendingRecordCount() const;
+    void Announce(cNetServerClient& joined);
+    // A control packet written by `write` to every connected record but `except`.
+    template <typename Write>
+    void SendToOthers(const cNetServerClient& except, NetPacketType type, Write write);
+    void SendPingTimes();
+    void ReleaseIncoming();
+    bool Filtered() const { return (description.options & kNetHostAddressFilter) != 0; }
+    int32_t FindFilter(const cNetAddress& address) const;
+
+    cAcknowledgementListener m_listener{this};
+};

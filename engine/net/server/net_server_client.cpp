@@ -1,0 +1,285 @@
+#include "engine/net/server/net_server_client.h"
+
+#include "engine/net/transport/net_channel.h"
+#include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_tuning.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kIncompatibleVersion = 1;
+constexpr int32_t kPingTimeOut = 3;
+constexpr int32_t kBadProtocol = 4;
+constexpr int32_t kTimedOut = 5;
+constexpr int32_t kBadAuthentication = 6;
+
+bool Is(const cNetPacket& packet, NetPacketType type)
+{
+    return packet.Type() == static_cast<uint8_t>(type);
+}
+
+}  // namespace
+
+cNetServerClient::cNetServerClient(int32_t id, cNetPacketPool* pool)
+    : clientId(id),
+      connection(pool),
+      channels(&connection),
+      serverKey(NetMemoryPool()),
+      clientKey(NetMemoryPool()),
+      authKey(NetMemoryPool()),
+      clientData(NetMemoryPool()),
+      incomingData(NetMemoryPool())
+{
+}
+
+cNetServerClient::~cNetServerClient()
+{
+    ReleaseQueuedData();
+    channels.Clear();
+}
+
+NetResult cNetServerClient::Init()
+{
+    if (!GenerateHandshakeKey(serverKey, NetTuning().KeySize))
+        return result = NetResult::Failed;
+    channels.Clear();
+    auto* channel = new cNetReliableChannel();
+    if (channel == nullptr || channels.AddChannel(0, channel) != NetResult::OK) {
+        delete channel;
+        reliableChannel = nullptr;
+        return result = NetResult::InternalError;
+    }
+    reliableChannel = channel;
+    lastReceiveTime = NetNow();
+    return result = NetResult::OK;
+}
+
+void cNetServerClient::Reset()
+{
+    channels.Clear();
+    channels.enabled = true;
+    reliableChannel = nullptr;
+    state = NetRecordState::New;
+    previousState = NetRecordState::New;
+    reason = 0;
+    lingerDeadline = 0;
+    pingDeadline = 0;
+    dataChanged = false;
+    ReleaseQueuedData();
+}
+
+void cNetServerClient::Forget()
+{
+    channels.enabled = false;
+    connection.ReleasePending();
+    ReleaseQueuedData();
+}
+
+NetResult cNetServerClient::Receive(cNetPacket* packet)
+{
+    lastReceiveTime = NetNow();
+    return result = channels.Dispatch(packet);
+}
+
+void cNetServerClient::QueueData(cNetPacket* packet)
+{
+    if (!incomingData.PushBack(packet))
+        connection.pool->Release(packet);
+}
+
+void cNetServerClient::ReleaseQueuedData()
+{
+    connection.pool->ReleaseQueue(incomingData);
+}
+
+cNetPacket* cNetServerClient::NewControlPacket(NetPacketType type)
+{
+    return reliableChannel != nullptr ? reliableChannel->NewPacket(static_cast<uint8_t>(type)) : nullptr;
+}
+
+NetResult cNetServerClient::SendControl(cNetPacket* packet)
+{
+    if (packet == nullptr)
+        return NetResult::InternalError;
+    return reliableChannel->Send(packet);
+}
+
+NetResult cNetServerClient::Disconnect(int32_t why, bool force)
+{
+    if (state == NetRecordState::Disconnecting && !force)
+        return result = NetResult::OK;
+    channels.DropQueuedAll();
+    if (cNetPacket* packet = NewControlPacket(NetPacketType::Disconnect)) {
+        packet->WriteU32(static_cast<uint32_t>(why));
+        SendControl(packet);
+    }
+    reason = why;
+    lingerDeadline = NetNow() + NetTuning().ServerDisconnectLinger;
+    state = NetRecordState::Disconnecting;
+    ReleaseQueuedData();
+    return result = NetResult::OK;
+}
+
+NetResult cNetServerClient::Expire()
+{
+    if (state != NetRecordState::Disconnecting)
+        return NetResult::Failed;
+    lingerDeadline = NetNow();
+    return NetResult::OK;
+}
+
+NetResult cNetServerClient::Update()
+{
+    connection.Flush();
+    if (state == NetRecordState::Disconnecting) {
+        // The Disconnect still travels on the reliable channel during the linger.
+        channels.UpdateAll();
+        return result = NetResult::OK;
+    }
+    if (state == NetRecordState::New)
+        return result = NetResult::OK;
+    uint64_t now = NetNow();
+    if (channels.UpdateAll() != NetResult::OK)
+        return Disconnect(kPingTimeOut, false);
+    if (state == NetRecordState::Connected) {
+        OnConnectedPackets(now);
+        return result;
+    }
+    cNetPacket* packet = reliableChannel->PopReceived();
+    if (packet == nullptr) {
+        if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
+            Disconnect(kTimedOut, false);
+        return result;
+    }
+    if (Is(*packet, NetPacketType::Disconnect)) {
+        int32_t why = ReadDisconnectReason(*packet, kPingTimeOut);
+        connection.pool->Release(packet);
+        return Disconnect(why, false);
+    }
+    if (state == NetRecordState::WaitingForHello)
+        OnHello(packet);
+    else
+        OnConnect(packet);
+    return result;
+}
+
+void cNetServerClient::OnHello(cNetPacket* packet)
+{
+    const cNetTuning& tuning = NetTuning();
+    if (!Is(*packet, NetPacketType::Hello)) {
+        connection.pool->Release(packet);
+        Disconnect(kBadProtocol, false);
+        return;
+    }
+    uint32_t identityLength = 0;
+    const uint32_t expected = static_cast<uint32_t>(tuning.ProtocolIdentity.size());
+    bool identical = packet->ReadU32(identityLength) == NetResult::OK && identityLength == expected &&
+                     packet->Remaining() >= expected &&
+                     (expected == 0 || std::memcmp(packet->bytes.GetData() + packet->readPosition,
+                                                   tuning.ProtocolIdentity.data(), expected) == 0);
+    int32_t refusal = -1;
+    if (!identical)
+        refusal = kIncompatibleVersion;
+    else if (packet->Skip(expected) != NetResult::OK || packet->Remaining() != tuning.KeySize ||
+             !ResizeHandshakeKey(clientKey, tuning.KeySize) ||
+             packet->ReadBytes(tuning.KeySize, clientKey.GetData()) != NetResult::OK)
+        refusal = kBadAuthentication;
+    connection.pool->Release(packet);
+    if (refusal >= 0 || !CombineHandshakeKeys(authKey, serverKey, clientKey)) {
+        Disconnect(refusal >= 0 ? refusal : kBadAuthentication, false);
+        return;
+    }
+    cNetPacket* welcome = NewControlPacket(NetPacketType::Welcome);
+    if (welcome == nullptr)
+        return;
+    welcome->WriteBytes(authKey.GetData(), static_cast<uint32_t>(authKey.GetLength()));
+    SendControl(welcome);
+    state = NetRecordState::WaitingForConnect;
+}
+
+void cNetServerClient::OnConnect(cNetPacket* packet)
+{
+    const uint32_t keySize = NetTuning().KeySize;
+    cByteArray response(NetMemoryPool());
+    cByteArray check(NetMemoryPool());
+    bool read = Is(*packet, NetPacketType::Connect) && packet->Remaining() >= keySize &&
+                ResizeHandshakeKey(response, keySize) &&
+                packet->ReadBytes(keySize, response.GetData()) == NetResult::OK &&
+                ReadClientDataBlob(*packet, clientData) == NetResult::OK;
+    connection.pool->Release(packet);
+    if (!read) {
+        Disconnect(kBadProtocol, false);
+        return;
+    }
+    if (!CombineHandshakeKeys(check, authKey, clientKey) || !ByteArrayEquals(check, response)) {
+        Disconnect(kBadAuthentication, false);
+        return;
+    }
+    state = NetRecordState::Connected;
+}
+
+void cNetServerClient::OnConnectedPackets(uint64_t now)
+{
+    const cNetTuning& tuning = NetTuning();
+    if (!IsInProcess() && pingDeadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
+        lastReceiveTime = now;
+        pingDeadline = now + tuning.PingIdleTime;
+        SendTimeEcho(NetPacketType::Ping, now);
+    }
+    while (state != NetRecordState::Disconnecting) {
+        cNetPacket* packet = reliableChannel->PopReceived();
+        if (packet == nullptr)
+            break;
+        int32_t fault = -1;
+        bool stop = false;
+        switch (static_cast<NetPacketType>(packet->Type())) {
+        case NetPacketType::Ping: {
+            uint64_t time = 0;
+            if (packet->ReadU64(time) == NetResult::OK)
+                SendTimeEcho(NetPacketType::Pong, time);
+            else
+                fault = kBadProtocol;
+            break;
+        }
+        case NetPacketType::Pong: {
+            uint64_t time = 0;
+            if (packet->ReadU64(time) != NetResult::OK)
+                fault = kBadProtocol;
+            else if (now > time + 2 * tuning.HandshakeTimeout)
+                fault = kPingTimeOut;
+            pingDeadline = 0;
+            stop = true;
+            break;
+        }
+        case NetPacketType::Disconnect:
+            fault = ReadDisconnectReason(*packet, kPingTimeOut);
+            break;
+        case NetPacketType::Client_DataChanged:
+            if (ReadClientDataBlob(*packet, clientData) == NetResult::OK)
+                dataChanged = true;
+            else
+                fault = kBadProtocol;
+            break;
+        default:
+            QueueData(packet);
+            continue;
+        }
+        connection.pool->Release(packet);
+        if (fault >= 0)
+            Disconnect(fault, false);
+        if (stop)
+            break;
+    }
+    if (state == NetRecordState::Connected && pingDeadline != 0 && now > pingDeadline)
+        Disconnect(kPingTimeOut, false);
+}
+
+NetResult cNetServerClient::SendTimeEcho(NetPacketType type, uint64_t time)
+{
+    cNetPacket* packet = NewControlPacket(type);
+    if (packet == nullptr)
+        return NetResult::InternalError;
+    packet->WriteU64(time);
+    return SendControl(packet);
+}

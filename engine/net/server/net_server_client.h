@@ -1,0 +1,82 @@
+#pragma once
+// The server's record of one client: its connection and channels, the server side of the
+// handshake and, once connected, pings, data changes and the Data packets waiting to be
+// relayed. Runs under the server's interface lock.
+//
+// States: 0 new, 1 disconnecting (until the linger deadline), 2 waiting for Hello, 3 waiting for
+// Connect, 4 connected. `previousState` is what the server last announced: 4 once the others
+// were told of the client, 1 once they were told it left.
+
+#include "engine/core/io/byte_array.h"
+#include "engine/net/handshake/net_handshake.h"
+#include "engine/net/transport/net_channel_set.h"
+#include "engine/net/transport/net_connection.h"
+#include "engine/net/transport/net_pool_object.h"
+
+#include <cstdint>
+
+class cNetChannel;
+class cNetTransport;
+
+enum class NetRecordState : int32_t {
+    New = 0,
+    Disconnecting = 1,
+    WaitingForHello = 2,
+    WaitingForConnect = 3,
+    Connected = 4,
+};
+
+class cNetServerClient : public cNetPoolObject {
+public:
+    cNetServerClient(int32_t clientId, cNetPacketPool* pool);
+    virtual ~cNetServerClient();
+    cNetServerClient(const cNetServerClient&) = delete;
+    cNetServerClient& operator=(const cNetServerClient&) = delete;
+
+    // A new SERVER key and the reliable channel 0.
+    virtual NetResult Init();
+    virtual NetResult Update();
+    // Routes a packet from the client into the channels.
+    virtual NetResult Receive(cNetPacket* packet);
+    // Sends Disconnect with the reason and lingers; a record already disconnecting only when
+    // forced.
+    virtual NetResult Disconnect(int32_t reason, bool force);
+    // Ends the linger now; Failed unless disconnecting.
+    virtual NetResult Expire();
+    virtual void QueueData(cNetPacket* packet);
+    // Channels destroyed, states, reason, deadlines and data-changed flag cleared.
+    virtual void Reset();
+    // Later packets are rejected and the packets still held are dropped.
+    virtual void Forget();
+
+    bool IsInProcess() const { return connection.inProcessTarget != nullptr; }
+    // A packet with its header on channel 0, null without channel.
+    cNetPacket* NewControlPacket(NetPacketType type);
+    NetResult SendControl(cNetPacket* packet);
+    void ReleaseQueuedData();
+
+    int32_t clientId;
+    cNetConnection connection;
+    cNetChannelSet channels;
+    NetRecordState state = NetRecordState::New;
+    NetRecordState previousState = NetRecordState::New;
+    int32_t reason = 0;
+    uint64_t lingerDeadline = 0;
+    uint64_t lastReceiveTime = 0;
+    uint64_t pingDeadline = 0;      // 0: no Ping outstanding
+    cNetChannel* reliableChannel = nullptr;
+    NetResult result = NetResult::OK;
+    cByteArray serverKey;
+    cByteArray clientKey;
+    cByteArray authKey;
+    cByteArray clientData;          // the blob as received, length prefix included
+    bool dataChanged = false;
+    cNetPacketRing incomingData;
+
+private:
+    void OnHello(cNetPacket* packet);
+    void OnConnect(cNetPacket* packet);
+    // The connected state's packets of channel 0.
+    void OnConnectedPackets(uint64_t now);
+    NetResult SendTimeEcho(NetPacketType type, uint64_t time);
+};
