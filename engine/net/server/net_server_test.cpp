@@ -1,0 +1,405 @@
+#include "engine/net/server/net_server.h"
+
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_int.h"
+#include "engine/net/client/net_client.h"
+#include "engine/net/handshake/net_scripted_peer.h"
+#include "engine/net/message/net_message.h"
+#include "engine/net/transport/net_tuning.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace net_script;
+using net_test::gNow;
+
+// Executing it records its Count.
+class cServerTestMessage : public cNetMessage {
+    BRISOLT_CLASS(cServerTestMessage, cNetMessage);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cPropertyInt>("Count", &cServerTestMessage::count);
+    }
+    void Execute() override { executed.push_back(count); }
+
+    static inline std::vector<int32_t> executed;
+    int32_t count = 0;
+};
+BRISOLT_REGISTER_CLASS(cServerTestMessage);
+
+namespace {
+
+constexpr uint32_t kKey = 128;
+
+// A scripted client: its OWN key and what it made of the server's Welcome.
+struct cRemote {
+    cScriptedPeer peer;
+    Bytes own;
+
+    cRemote()
+    {
+        for (uint32_t i = 0; i < kKey; ++i)
+            own.push_back(static_cast<uint8_t>(3 * i + 11));
+    }
+    void Hello(const Bytes& identity = {}, const Bytes* key = nullptr)
+    {
+        Bytes hello;
+        Append32(hello, static_cast<uint32_t>(identity.size()));
+        AppendBytes(hello, identity);
+        AppendBytes(hello, key != nullptr ? *key : own);
+        peer.Send(NetPacketType::Hello, hello);
+    }
+    // CHECK = AUTH ^ OWN, then the blob.
+    void Connect(const Bytes& blob, bool answerWithOwn = false)
+    {
+        Bytes auth;
+        peer.Count(NetPacketType::Welcome, &auth);
+        Bytes connect;
+        for (uint32_t i = 0; i < kKey; ++i)
+            connect.push_back(answerWithOwn ? own[i] : static_cast<uint8_t>(auth[i] ^ own[i]));
+        AppendBytes(connect, blob);
+        peer.Send(NetPacketType::Connect, connect);
+    }
+    // The reason of the last Disconnect received, -1 for none.
+    int32_t Refusal() const
+    {
+        Bytes payload;
+        return peer.Count(NetPacketType::Disconnect, &payload) > 0 && payload.size() >= 4
+                   ? static_cast<int32_t>(Read32(payload, 0))
+                   : -1;
+    }
+};
+
+// A server on the switch with the host's client joined in-process, and scripted clients.
+class cServerScript {
+public:
+    explicit cServerScript(const NetHostParams& params = NetHostParams{})
+    {
+        cThreadLockGuard guard(server.node->lock);
+        server.node->JoinLocalClient(host.node, &server.transport, &params);
+    }
+    ~cServerScript() { TakeHostEvents(); }
+
+    cRemote& AddRemote()
+    {
+        remotes.push_back(std::make_unique<cRemote>());
+        remotes.back()->peer.Connect(server.Address());
+        return *remotes.back();
+    }
+    void Tick()
+    {
+        server.Step();
+        host.Step();
+        for (auto& remote : remotes)
+            remote->peer.Step();
+        gNow += 10;
+    }
+    void Run(uint64_t milliseconds)
+    {
+        for (uint64_t t = 0; t < milliseconds; t += 10)
+            Tick();
+    }
+    bool RunUntil(const std::function<bool()>& done, uint64_t limit = 10000)
+    {
+        for (uint64_t t = 0; t < limit; t += 10) {
+            if (done())
+                return true;
+            Tick();
+        }
+        return done();
+    }
+    // Hello, Welcome, Connect, up to the server's Connect.
+    bool Join(cRemote& remote, const Bytes& blob = Blob({'r'}))
+    {
+        remote.Hello();
+        if (!RunUntil([&] { return remote.peer.Count(NetPacketType::Welcome) == 1; }))
+            return false;
+        remote.Connect(blob);
+        return RunUntil([&] { return remote.peer.Count(NetPacketType::Connect) == 1; });
+    }
+    int32_t Records()
+    {
+        cThreadLockGuard guard(server.node->lock);
+        return server.node->RecordCount();
+    }
+    template <typename Call>
+    auto Locked(Call call)
+    {
+        cThreadLockGuard guard(server.node->lock);
+        return call(*server.node);
+    }
+    std::vector<NetEvent> TakeHostEvents()
+    {
+        cNetEventRing ring;
+        cByteArray data;
+        {
+            cThreadLockGuard guard(host.node->lock);
+            host.node->TakeEvents(ring, data);
+        }
+        std::vector<NetEvent> events;
+        while (!ring.IsEmpty()) {
+            NetEvent event = ring.PopFront();
+            if (event.message != nullptr) {
+                event.message->Dispatch();
+                event.message->Release();
+                event.message = nullptr;
+            }
+            events.push_back(event);
+        }
+        return events;
+    }
+
+    cScriptedNetwork net;
+    cDriven<cNetServer> server;
+    cDriven<cNetClient> host{false};
+    std::vector<std::unique_ptr<cRemote>> remotes;
+};
+
+class NetServer : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+        cNetMessage::BuildKindTables();
+    }
+    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
+    void SetUp() override { NetTuning() = cNetTuning{}; }
+    void TearDown() override { NetTuning() = cNetTuning{}; }
+};
+
+TEST_F(NetServer, AClientIsWelcomedAdmittedAndToldTheOthers)
+{
+    NetHostParams params;
+    params.maxClients = 4;
+    params.port = 0x3039;
+    params.transportKind = 0;
+    cServerScript script(params);
+    cRemote& remote = script.AddRemote();
+    remote.Hello();
+    ASSERT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Welcome) == 1; }));
+    Bytes auth;
+    remote.peer.Count(NetPacketType::Welcome, &auth);
+    ASSERT_EQ(auth.size(), kKey) << "AUTH alone: the packet is KeySize + 12 bytes";
+    remote.Connect(Blob({}));
+    ASSERT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Connect) == 1; }))
+        << "an empty blob connects";
+
+    Bytes connect;
+    remote.peer.Count(NetPacketType::Connect, &connect);
+    Bytes expected;
+    Append32(expected, 1);
+    AppendAddress(expected, remote.peer.Address());
+    Append32(expected, 20);
+    for (uint8_t b : {4, 0, 0, 0, 0, 0, 0, 0, 0x39, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+        expected.push_back(b);
+    Append32(expected, 1);
+    expected.push_back(0);
+    Append32(expected, 1);
+    Append32(expected, 0);
+    AppendAddress(expected, InProcessAddress());
+    AppendBytes(expected, Blob({}));
+    EXPECT_EQ(connect, expected) << "id 1, the address seen, the description, the host first";
+
+    std::vector<NetEvent> events;
+    ASSERT_TRUE(script.RunUntil([&] {
+        for (const NetEvent& e : script.TakeHostEvents())
+            events.push_back(e);
+        return !events.empty();
+    }));
+    EXPECT_EQ(events[0].kind, NetEventKind::PeerJoined);
+    EXPECT_EQ(events[0].clientId, 1);
+    EXPECT_EQ(events[0].address, remote.peer.Address());
+}
+
+TEST_F(NetServer, RefusalsCarryTheirReasons)
+{
+    struct Case {
+        const char* why;
+        NetHostParams params;
+        std::function<void(cServerScript&, cRemote&)> script;
+        int32_t reason;
+    };
+    NetHostParams filtered;
+    filtered.options = kNetHostAddressFilter;
+    NetHostParams full;
+    full.maxClients = 1;
+    NetHostParams joinable;
+    joinable.joinableDuringEvent = 1;
+    auto welcomeThen = [](cServerScript& s, cRemote& r, const Bytes& blob, bool own) {
+        r.Hello();
+        ASSERT_TRUE(s.RunUntil([&] { return r.peer.Count(NetPacketType::Welcome) == 1; }));
+        r.Connect(blob, own);
+    };
+    Bytes bigBlob;
+    Append32(bigBlob, 1025);
+    bigBlob.resize(4 + 1025, 'x');
+    const std::vector<Case> cases = {
+        {"a one-byte identity", {}, [](cServerScript&, cRemote& r) { r.Hello({'x'}); }, 1},
+        {"a key part of KeySize - 1 bytes", {}, [](cServerScript&, cRemote& r) {
+             Bytes shorter(r.own.begin(), r.own.end() - 1);
+             r.Hello({}, &shorter);
+         }, 6},
+        {"OWN as the response", {}, [&](cServerScript& s, cRemote& r) { welcomeThen(s, r, Blob({}), true); }, 6},
+        {"a blob prefix longer than its bytes", {}, [&](cServerScript& s, cRemote& r) {
+             Bytes blob;
+             Append32(blob, 5);
+             blob.push_back('a');
+             welcomeThen(s, r, blob, false);
+         }, 4},
+        {"a blob over 1 KB", {}, [&](cServerScript& s, cRemote& r) { welcomeThen(s, r, bigBlob, false); }, 4},
+        {"a Connect without blob", {}, [&](cServerScript& s, cRemote& r) { welcomeThen(s, r, {}, false); }, 4},
+        {"the address filter", filtered, [](cServerScript&, cRemote& r) { r.Hello(); }, 2},
+        {"the maximum reached", full, [](cServerScript&, cRemote& r) { r.Hello(); }, 8},
+        {"an event in progress", {}, [](cServerScript& s, cRemote& r) {
+             s.Locked([](cNetServer& server) { return server.SetEventInProgress(true); });
+             r.Hello();
+         }, 9},
+        {"an event starting between Hello and Connect, joining allowed but the description not joinable", {},
+         [](cServerScript& s, cRemote& r) {
+             r.Hello();
+             s.RunUntil([&] { return r.peer.Count(NetPacketType::Welcome) == 1; });
+             s.Locked([](cNetServer& server) {
+                 server.joinDuringEvent = 1;
+                 return server.SetEventInProgress(true);
+             });
+         }, 9},
+        {"an event in progress with the joinable byte", joinable, [](cServerScript& s, cRemote& r) {
+             s.Locked([](cNetServer& server) { return server.SetEventInProgress(true); });
+             r.Hello();
+         }, -1},
+        {"shutting down", {}, [](cServerScript& s, cRemote& r) {
+             s.server.node->Shutdown(false);
+             r.Hello();
+         }, 10},
+    };
+    for (const Case& c : cases) {
+        cServerScript script(c.params);
+        cRemote& remote = script.AddRemote();
+        c.script(script, remote);
+        script.Run(600);
+        EXPECT_EQ(remote.Refusal(), c.reason) << c.why;
+        if (c.reason < 0)
+            EXPECT_EQ(remote.peer.Count(NetPacketType::Welcome), 1) << c.why;
+    }
+}
+
+TEST_F(NetServer, StrangersGetNoRecordAndRefusedRecordsGoAfterTheirLinger)
+{
+    cServerScript script;
+    cRemote& stranger = script.AddRemote();
+    stranger.peer.Send(NetPacketType::Data, {1, 2, 3});
+    stranger.peer.Send(NetPacketType::Connect, Bytes(kKey + 4, 0));
+    script.Run(500);
+    EXPECT_EQ(script.Records(), 1) << "no record but the host's";
+    EXPECT_EQ(stranger.Refusal(), -1) << "no reply";
+
+    std::vector<cRemote*> crowd;
+    for (int i = 0; i < kNetMaxPendingRecords + 2; ++i) {
+        crowd.push_back(&script.AddRemote());
+        crowd.back()->Hello({'x'});
+    }
+    script.Run(100);
+    EXPECT_EQ(script.Records(), 1 + kNetMaxPendingRecords);
+    int answered = 0;
+    for (cRemote* remote : crowd)
+        answered += remote->Refusal() == 1 ? 1 : 0;
+    EXPECT_EQ(answered, kNetMaxPendingRecords) << "Hellos beyond the limit get no reply";
+    EXPECT_TRUE(script.RunUntil([&] { return script.Records() == 1; }, 3000))
+        << "refused records are deleted after their linger";
+}
+
+TEST_F(NetServer, DataChangesAreCheckedAndRepeatedToTheOthers)
+{
+    cServerScript script;
+    cRemote& a = script.AddRemote();
+    cRemote& b = script.AddRemote();
+    ASSERT_TRUE(script.Join(a));
+    ASSERT_TRUE(script.Join(b));
+    a.peer.Send(NetPacketType::Client_DataChanged, Blob({'n', 'e', 'w'}));
+    ASSERT_TRUE(script.RunUntil([&] { return b.peer.Count(NetPacketType::Client_DataChanged) == 1; }));
+    Bytes changed;
+    b.peer.Count(NetPacketType::Client_DataChanged, &changed);
+    Bytes expected;
+    Append32(expected, 1);
+    AppendBytes(expected, Blob({'n', 'e', 'w'}));
+    EXPECT_EQ(changed, expected);
+
+    Bytes lying;
+    Append32(lying, 200);
+    lying.push_back('z');
+    a.peer.Send(NetPacketType::Client_DataChanged, lying);
+    ASSERT_TRUE(script.RunUntil([&] { return a.Refusal() == 4; }));
+    script.Run(200);
+    EXPECT_EQ(b.peer.Count(NetPacketType::Client_DataChanged), 1) << "the bad blob is never repeated";
+    Bytes lost;
+    ASSERT_EQ(b.peer.Count(NetPacketType::Client_Lost, &lost), 1);
+    EXPECT_EQ(Read32(lost, 0), 1u);
+    EXPECT_EQ(Read32(lost, 4), 4u);
+}
+
+TEST_F(NetServer, DataIsRelayedByTarget)
+{
+    uint8_t kind = 0;
+    ASSERT_TRUE(cNetMessage::FindKind(cServerTestMessage::Class(), kind));
+    struct Case {
+        int32_t target;
+        bool host, a, b;
+    };
+    for (const Case& c : {Case{0, true, false, false}, Case{-2, true, false, true}, Case{-1, true, true, true},
+                          Case{2, false, false, true}}) {
+        cServerScript script;
+        cRemote& a = script.AddRemote();
+        cRemote& b = script.AddRemote();
+        ASSERT_TRUE(script.Join(a));
+        ASSERT_TRUE(script.Join(b));
+        script.TakeHostEvents();
+        cServerTestMessage::executed.clear();
+        Bytes data;
+        Append32(data, static_cast<uint32_t>(c.target));
+        AppendBytes(data, {kind, 10, 0, 0, 0, 7});
+        a.peer.Send(NetPacketType::Data, data);
+        script.Run(300);
+        script.TakeHostEvents();
+        Bytes relayed;
+        EXPECT_EQ(a.peer.Count(NetPacketType::Data, &relayed), c.a ? 1 : 0) << c.target;
+        EXPECT_EQ(b.peer.Count(NetPacketType::Data, &relayed), c.b ? 1 : 0) << c.target;
+        EXPECT_EQ(cServerTestMessage::executed.size(), c.host ? 1u : 0u) << c.target;
+        if (c.a || c.b)
+            EXPECT_EQ(relayed, (Bytes{kind, 10, 0, 0, 0, 7})) << "the bytes after the target";
+    }
+}
+
+TEST_F(NetServer, PingsRoundTripsAndLimits)
+{
+    cServerScript script;
+    cRemote& a = script.AddRemote();
+    cRemote& b = script.AddRemote();
+    cRemote& c = script.AddRemote();
+    ASSERT_TRUE(script.Join(a));
+    ASSERT_TRUE(script.Join(b));
+    ASSERT_TRUE(script.Join(c));
+    script.TakeHostEvents();
+
+    script.Run(4000);
+    int reports = 0;
+    for (const NetEvent& event : script.TakeHostEvents())
+        reports += event.kind == NetEventKind::Ping && event.clientId == 1 ? 1 : 0;
+    EXPECT_EQ(reports, 2) << "PingTimes every 2 s";
+    EXPECT_TRUE(script.RunUntil([&] { return a.peer.Count(NetPacketType::Ping) == 1; }, 500))
+        << "one Ping after 4 s of silence";
+
+    script.Locked([](cNetServer& server) { return server.SetMaxClients(2); });
+    script.Run(100);
+    EXPECT_EQ(a.Refusal(), -1) << "the host and the first stay";
+    EXPECT_EQ(b.Refusal(), 8);
+    EXPECT_EQ(c.Refusal(), 8);
+
+    ASSERT_TRUE(script.RunUntil([&] { return a.Refusal() == 3; }, 6000)) << "the unanswered Ping times out";
+}
+
+}  // namespace
