@@ -133,8 +133,10 @@ NetResult cNetServerClient::Update()
 {
     connection.Flush();
     if (state == NetRecordState::Disconnecting) {
-        // The Disconnect still travels on the reliable channel during the linger.
+        // The Disconnect goes out in this step: an expired linger deletes the record before
+        // the next flush.
         channels.UpdateAll();
+        connection.Flush();
         return result = NetResult::OK;
     }
     if (state == NetRecordState::New)
