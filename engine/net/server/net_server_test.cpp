@@ -283,8 +283,9 @@ TEST_F(NetServer, RefusalsCarryTheirReasons)
         c.script(script, remote);
         script.Run(600);
         EXPECT_EQ(remote.Refusal(), c.reason) << c.why;
-        if (c.reason < 0)
+        if (c.reason < 0) {
             EXPECT_EQ(remote.peer.Count(NetPacketType::Welcome), 1) << c.why;
+        }
     }
 }
 
@@ -369,8 +370,9 @@ TEST_F(NetServer, DataIsRelayedByTarget)
         EXPECT_EQ(a.peer.Count(NetPacketType::Data, &relayed), c.a ? 1 : 0) << c.target;
         EXPECT_EQ(b.peer.Count(NetPacketType::Data, &relayed), c.b ? 1 : 0) << c.target;
         EXPECT_EQ(cServerTestMessage::executed.size(), c.host ? 1u : 0u) << c.target;
-        if (c.a || c.b)
+        if (c.a || c.b) {
             EXPECT_EQ(relayed, (Bytes{kind, 10, 0, 0, 0, 7})) << "the bytes after the target";
+        }
     }
 }
 

@@ -249,8 +249,9 @@ TEST_F(NetSessionThreads, AHostAndThreeRemoteClientsOnLoopbackUdp)
         const bool wanted[4] = {r.host, r.first, r.second, r.third};
         cClientNode* ends[4] = {&host, remote[0], remote[1], remote[2]};
         for (int i = 0; i < 4; ++i) {
-            if (wanted[i])
+            if (wanted[i]) {
                 EXPECT_TRUE(Wait(*ends[i], NetEventKind::Message, -100, count)) << r.target << " to " << i;
+            }
         }
         Sleep(100);
         for (int i = 0; i < 4; ++i)
