@@ -402,6 +402,8 @@ TEST_F(NetServer, PingsRoundTripsAndLimits)
     EXPECT_EQ(c.Refusal(), 8);
 
     ASSERT_TRUE(script.RunUntil([&] { return a.Refusal() == 3; }, 6000)) << "the unanswered Ping times out";
+    cThreadLockGuard guard(script.host.node->lock);
+    EXPECT_EQ(script.host.node->State(), NetClientState::Connected) << "the host's client never pings nor times out";
 }
 
 }  // namespace
