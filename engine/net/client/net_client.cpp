@@ -11,21 +11,6 @@
 
 BRISOLT_REGISTER_CLASS(cNetClient);
 
-namespace {
-
-constexpr int32_t kQuit = 0;
-constexpr int32_t kPingTimeOut = 3;
-constexpr int32_t kBadProtocol = 4;
-constexpr int32_t kTimedOut = 5;
-constexpr int32_t kBadAuthentication = 6;
-
-bool Is(const cNetPacket& packet, NetPacketType type)
-{
-    return packet.Type() == static_cast<uint8_t>(type);
-}
-
-}  // namespace
-
 void cNetClient::DeclareProperties(cClassRecord& record)
 {
     static cAttributeInt idealProcessor(kClassAttrIdealProcessor, 4);
@@ -70,7 +55,7 @@ void cNetClient::Update()
         return;
     }
     if (channels.UpdateAll() != NetResult::OK)
-        Disconnect(kPingTimeOut, false);
+        Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
     switch (state) {
     case NetClientState::WaitingForWelcome:
         OnWelcomeState(now);
@@ -112,7 +97,7 @@ void cNetClient::ProcessIncoming()
             continue;
         }
         if (channels.Dispatch(packet) != NetResult::OK) {
-            Disconnect(kPingTimeOut, false);
+            Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
             ReleaseIncoming();
             return;
         }
@@ -167,24 +152,24 @@ void cNetClient::OnWelcomeState(uint64_t now)
     cNetPacket* packet = reliableChannel->PopReceived();
     if (packet == nullptr) {
         if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
-            Disconnect(kTimedOut, false);
+            Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
         return;
     }
-    if (Is(*packet, NetPacketType::Disconnect)) {
-        int32_t why = ReadDisconnectReason(*packet, kBadAuthentication);
+    if (IsPacket(*packet, NetPacketType::Disconnect)) {
+        int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::BadAuthentication));
         pool.Release(packet);
         OnServerDisconnect(why);
         return;
     }
     uint32_t keySize = NetTuning().KeySize;
     cByteArray check(NetMemoryPool());
-    bool welcome = Is(*packet, NetPacketType::Welcome) && packet->Size() == keySize + kNetPacketHeaderSize &&
+    bool welcome = IsPacket(*packet, NetPacketType::Welcome) && packet->Size() == keySize + kNetPacketHeaderSize &&
                    ResizeHandshakeKey(challengeKey, keySize) &&
                    packet->ReadBytes(keySize, challengeKey.GetData()) == NetResult::OK &&
                    CombineHandshakeKeys(check, challengeKey, ownKey);
     pool.Release(packet);
     if (!welcome) {
-        Disconnect(kBadProtocol, false);
+        Disconnect(NetReason(NetDisconnectReason::BadProtocol), false);
         return;
     }
     cNetPacket* connect = reliableChannel->NewPacket(static_cast<uint8_t>(NetPacketType::Connect));
@@ -202,16 +187,16 @@ void cNetClient::OnConnectState(uint64_t now)
     cNetPacket* packet = reliableChannel->PopReceived();
     if (packet == nullptr) {
         if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
-            Disconnect(kTimedOut, false);
+            Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
         return;
     }
-    if (Is(*packet, NetPacketType::Disconnect)) {
-        int32_t why = ReadDisconnectReason(*packet, kBadAuthentication);
+    if (IsPacket(*packet, NetPacketType::Disconnect)) {
+        int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::BadAuthentication));
         pool.Release(packet);
         OnServerDisconnect(why);
         return;
     }
-    bool read = Is(*packet, NetPacketType::Connect);
+    bool read = IsPacket(*packet, NetPacketType::Connect);
     uint32_t id = 0;
     uint32_t descriptionSize = 0;
     uint32_t eventCount = 0;
@@ -237,7 +222,7 @@ void cNetClient::OnConnectState(uint64_t now)
     }
     pool.Release(packet);
     if (!read) {
-        Disconnect(kBadProtocol, false);
+        Disconnect(NetReason(NetDisconnectReason::BadProtocol), false);
         return;
     }
     ownClientId = static_cast<int32_t>(id);
@@ -249,9 +234,9 @@ void cNetClient::OnSettleState(uint64_t now)
 {
     if (now < settleDeadline) {
         cNetPacket* head = reliableChannel->PeekReceived();
-        if (head != nullptr && Is(*head, NetPacketType::Disconnect)) {
+        if (head != nullptr && IsPacket(*head, NetPacketType::Disconnect)) {
             reliableChannel->PopReceived();
-            int32_t why = ReadDisconnectReason(*head, kPingTimeOut);
+            int32_t why = ReadDisconnectReason(*head, NetReason(NetDisconnectReason::PingTimeOut));
             pool.Release(head);
             OnServerDisconnect(why);
         }
@@ -279,7 +264,7 @@ void cNetClient::OnConnectedState(uint64_t now)
         if (pingDeadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
             lastReceiveTime = now;
             pingDeadline = now + tuning.PingIdleTime;
-            SendTimeEcho(NetPacketType::Ping, now);
+            SendTimeEcho(*reliableChannel, NetPacketType::Ping, now);
         }
         if (now >= pingReportTime) {
             pingReportTime = now + tuning.PingReportPeriod;
@@ -299,7 +284,7 @@ void cNetClient::OnConnectedState(uint64_t now)
             return;
     }
     if (pingDeadline != 0 && now > pingDeadline)
-        Disconnect(kPingTimeOut, false);
+        Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
 }
 
 bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
@@ -310,7 +295,7 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         if (packet->Size() == kNetPacketHeaderSize + 1 && packet->ReadU8(eventInProgress) == NetResult::OK)
             QueueEvent(NetEventKind::ServerStatusChanged, ownClientId, cNetAddress{}, 0, 0, nullptr);
         else
-            fault = kBadProtocol;
+            fault = NetReason(NetDisconnectReason::BadProtocol);
         break;
     case NetPacketType::Client_Connected: {
         cNetClientInfo* entry = CreateClientInfo();
@@ -323,7 +308,7 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
             QueueEvent(NetEventKind::PeerJoined, entry->clientId, entry->address, 0, 0, &entry->data);
         } else {
             delete entry;
-            fault = kBadProtocol;
+            fault = NetReason(NetDisconnectReason::BadProtocol);
         }
         break;
     }
@@ -334,7 +319,7 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
             QueueEvent(NetEventKind::PeerDataChanged, clients[at]->clientId, clients[at]->address, 0, 0,
                        &clients[at]->data);
         else
-            fault = kBadProtocol;
+            fault = NetReason(NetDisconnectReason::BadProtocol);
         break;
     }
     case NetPacketType::Client_Lost: {
@@ -351,12 +336,12 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
                        nullptr);
             delete entry;
         } else {
-            fault = kBadProtocol;
+            fault = NetReason(NetDisconnectReason::BadProtocol);
         }
         break;
     }
     case NetPacketType::Disconnect: {
-        int32_t why = ReadDisconnectReason(*packet, kPingTimeOut);
+        int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::PingTimeOut));
         pool.Release(packet);
         OnServerDisconnect(why);
         return false;
@@ -364,17 +349,17 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
     case NetPacketType::Ping: {
         uint64_t time = 0;
         if (packet->ReadU64(time) == NetResult::OK)
-            SendTimeEcho(NetPacketType::Pong, time);
+            SendTimeEcho(*reliableChannel, NetPacketType::Pong, time);
         else
-            fault = kBadProtocol;
+            fault = NetReason(NetDisconnectReason::BadProtocol);
         break;
     }
     case NetPacketType::Pong: {
         uint64_t time = 0;
         if (packet->ReadU64(time) != NetResult::OK)
-            fault = kBadProtocol;
+            fault = NetReason(NetDisconnectReason::BadProtocol);
         else if (now > time + 2 * NetTuning().HandshakeTimeout)
-            fault = kPingTimeOut;
+            fault = NetReason(NetDisconnectReason::PingTimeOut);
         pingDeadline = 0;
         break;
     }
@@ -390,7 +375,7 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
                            static_cast<int32_t>(roundTrip), nullptr);
         }
         if (!read)
-            fault = kBadProtocol;
+            fault = NetReason(NetDisconnectReason::BadProtocol);
         break;
     }
     default:
@@ -404,14 +389,6 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
     return false;
 }
 
-NetResult cNetClient::SendTimeEcho(NetPacketType type, uint64_t time)
-{
-    cNetPacket* packet = reliableChannel->NewPacket(static_cast<uint8_t>(type));
-    if (packet == nullptr)
-        return NetResult::InternalError;
-    packet->WriteU64(time);
-    return reliableChannel->Send(packet);
-}
 
 NetResult cNetClient::OnDataPacket(cNetPacket* packet)
 {
@@ -440,7 +417,7 @@ NetResult cNetClient::Disconnect(int32_t why, bool immediate)
 {
     if (state == NetClientState::Idle)
         return lastResult = NetResult::OK;
-    quit = why == kQuit;
+    quit = why == NetReason(NetDisconnectReason::Quit);
     if (state == NetClientState::Disconnecting) {
         if (!immediate)
             return lastResult = NetResult::InProgress;

@@ -166,7 +166,6 @@ private:
     bool InProcess() const { return mainConnection.inProcessTarget != nullptr; }
     // Takes the packets of channel 0 in the connected state; false once the connection ended.
     bool HandleControlPacket(cNetPacket* packet, uint64_t now);
-    NetResult SendTimeEcho(NetPacketType type, uint64_t time);
     int32_t FindClient(int32_t clientId) const;
     void DestroyClients();
     void DiscardEvents();

@@ -1,5 +1,7 @@
 #include "engine/net/handshake/net_handshake.h"
 
+#include "engine/net/transport/net_channel.h"
+
 #include <cstring>
 #include <random>
 
@@ -68,4 +70,13 @@ NetResult ReadClientDataBlob(cNetPacket& packet, cByteArray& blob)
         return NetResult::InternalError;
     packet.readPosition += length;
     return NetResult::OK;
+}
+
+NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time)
+{
+    cNetPacket* packet = channel.NewPacket(static_cast<uint8_t>(type));
+    if (packet == nullptr)
+        return NetResult::InternalError;
+    packet->WriteU64(time);
+    return channel.Send(packet);
 }

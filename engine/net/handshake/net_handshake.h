@@ -18,6 +18,14 @@
 
 #include <cstdint>
 
+class cNetChannel;
+
+// A disconnect reason as the 32-bit value on the wire and in events.
+constexpr int32_t NetReason(NetDisconnectReason reason)
+{
+    return static_cast<int32_t>(reason);
+}
+
 // The server description, copied verbatim into the server's Connect.
 struct NetHostParams {
     uint32_t maxClients = 0;        // 0: no limit
@@ -46,6 +54,14 @@ bool GenerateHandshakeKey(cByteArray& key, uint32_t length);
 bool ResizeHandshakeKey(cByteArray& key, uint32_t length);
 // out = a XOR b; false when a and b differ in length.
 bool CombineHandshakeKeys(cByteArray& out, const cByteArray& a, const cByteArray& b);
+
+inline bool IsPacket(const cNetPacket& packet, NetPacketType type)
+{
+    return packet.Type() == static_cast<uint8_t>(type);
+}
+
+// A Ping or Pong carrying a time (u64 ms) on the channel.
+NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time);
 
 // Replaces the array's bytes; false when memory is exhausted.
 bool AssignBytes(cByteArray& target, const uint8_t* data, uint32_t count);

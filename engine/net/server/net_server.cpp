@@ -13,11 +13,6 @@ BRISOLT_REGISTER_CLASS(cNetServer);
 
 namespace {
 
-constexpr int32_t kQuit = 0;
-constexpr int32_t kRejectedByAddressFilter = 2;
-constexpr int32_t kServerTooManyClients = 8;
-constexpr int32_t kServerEventInProgress = 9;
-constexpr int32_t kServerShutdown = 10;
 constexpr uint64_t kShutdownTime = 2000;
 
 void WriteAddress(cNetPacket& packet, const cNetAddress& address)
@@ -112,18 +107,18 @@ void cNetServer::RefuseAddress(const cNetAddress& address, int32_t reason)
 int32_t cNetServer::CheckAdmission(const cNetAddress& address, int32_t connectedCount, int32_t& clientId)
 {
     if (shuttingDown)
-        return kServerShutdown;
+        return NetReason(NetDisconnectReason::Server_Shutdown);
     if (eventInProgress != 0 && joinDuringEvent == 0 && description.joinableDuringEvent == 0)
-        return kServerEventInProgress;
+        return NetReason(NetDisconnectReason::Server_EventInProgress);
     if (Filtered()) {
         int32_t at = FindFilter(address);
         if (at < 0)
-            return kRejectedByAddressFilter;
+            return NetReason(NetDisconnectReason::RejectedByAddressFilter);
         if (addressFilter[at].clientId != -1)
             clientId = addressFilter[at].clientId;
     }
     if (description.maxClients != 0 && connectedCount >= static_cast<int32_t>(description.maxClients))
-        return kServerTooManyClients;
+        return NetReason(NetDisconnectReason::Server_TooManyClients);
     return kNetAdmitted;
 }
 
@@ -212,9 +207,9 @@ void cNetServer::HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCo
         id = AllocateClientId();
     if (id == -1) {
         if (record != nullptr)
-            record->Disconnect(kServerTooManyClients, true);
+            record->Disconnect(NetReason(NetDisconnectReason::Server_TooManyClients), true);
         else
-            RefuseAddress(packet->address, kServerTooManyClients);
+            RefuseAddress(packet->address, NetReason(NetDisconnectReason::Server_TooManyClients));
         pool.Release(packet);
         return;
     }
@@ -389,7 +384,7 @@ NetResult cNetServer::SetMaxClients(uint32_t count)
         if (record->state != NetRecordState::Connected)
             continue;
         if (++connected > count)
-            record->Disconnect(kServerTooManyClients, false);
+            record->Disconnect(NetReason(NetDisconnectReason::Server_TooManyClients), false);
     }
     return NetResult::OK;
 }
@@ -406,7 +401,7 @@ NetResult cNetServer::SetEventInProgress(bool inProgress)
         } else if (inProgress && description.joinableDuringEvent == 0 &&
                    (record->state == NetRecordState::WaitingForHello ||
                     record->state == NetRecordState::WaitingForConnect)) {
-            record->Disconnect(kServerEventInProgress, false);
+            record->Disconnect(NetReason(NetDisconnectReason::Server_EventInProgress), false);
         }
     }
     return NetResult::OK;
@@ -455,7 +450,7 @@ NetResult cNetServer::RemoveAddressFilter(const cNetAddress& address)
         return NetResult::ADDRFILTER_NotInList;
     int32_t record = FindRecord(address);
     if (record >= 0) {
-        records[record]->Disconnect(kQuit, false);
+        records[record]->Disconnect(NetReason(NetDisconnectReason::Quit), false);
         records[record]->Expire();
     }
     addressFilter[at] = addressFilter.Back();
@@ -473,7 +468,7 @@ NetResult cNetServer::Shutdown(bool wait)
             shuttingDown = true;
             shutdownDeadline = NetNow() + kShutdownTime;
             for (int32_t i = 1; i < records.Count(); ++i)
-                records[i]->Disconnect(kServerShutdown, false);
+                records[i]->Disconnect(NetReason(NetDisconnectReason::Server_Shutdown), false);
         }
     }
     while (wait && !ShutdownDone())

@@ -6,21 +6,6 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr int32_t kIncompatibleVersion = 1;
-constexpr int32_t kPingTimeOut = 3;
-constexpr int32_t kBadProtocol = 4;
-constexpr int32_t kTimedOut = 5;
-constexpr int32_t kBadAuthentication = 6;
-
-bool Is(const cNetPacket& packet, NetPacketType type)
-{
-    return packet.Type() == static_cast<uint8_t>(type);
-}
-
-}  // namespace
-
 cNetServerClient::cNetServerClient(int32_t id, cNetPacketPool* pool)
     : clientId(id),
       connection(pool),
@@ -143,7 +128,7 @@ NetResult cNetServerClient::Update()
         return result = NetResult::OK;
     uint64_t now = NetNow();
     if (channels.UpdateAll() != NetResult::OK)
-        return Disconnect(kPingTimeOut, false);
+        return Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
     if (state == NetRecordState::Connected) {
         OnConnectedPackets(now);
         return result;
@@ -151,11 +136,11 @@ NetResult cNetServerClient::Update()
     cNetPacket* packet = reliableChannel->PopReceived();
     if (packet == nullptr) {
         if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
-            Disconnect(kTimedOut, false);
+            Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
         return result;
     }
-    if (Is(*packet, NetPacketType::Disconnect)) {
-        int32_t why = ReadDisconnectReason(*packet, kPingTimeOut);
+    if (IsPacket(*packet, NetPacketType::Disconnect)) {
+        int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::PingTimeOut));
         connection.pool->Release(packet);
         return Disconnect(why, false);
     }
@@ -169,9 +154,9 @@ NetResult cNetServerClient::Update()
 void cNetServerClient::OnHello(cNetPacket* packet)
 {
     const cNetTuning& tuning = NetTuning();
-    if (!Is(*packet, NetPacketType::Hello)) {
+    if (!IsPacket(*packet, NetPacketType::Hello)) {
         connection.pool->Release(packet);
-        Disconnect(kBadProtocol, false);
+        Disconnect(NetReason(NetDisconnectReason::BadProtocol), false);
         return;
     }
     uint32_t identityLength = 0;
@@ -182,14 +167,14 @@ void cNetServerClient::OnHello(cNetPacket* packet)
                                                    tuning.ProtocolIdentity.data(), expected) == 0);
     int32_t refusal = -1;
     if (!identical)
-        refusal = kIncompatibleVersion;
+        refusal = NetReason(NetDisconnectReason::IncompatibleVersion);
     else if (packet->Skip(expected) != NetResult::OK || packet->Remaining() != tuning.KeySize ||
              !ResizeHandshakeKey(clientKey, tuning.KeySize) ||
              packet->ReadBytes(tuning.KeySize, clientKey.GetData()) != NetResult::OK)
-        refusal = kBadAuthentication;
+        refusal = NetReason(NetDisconnectReason::BadAuthentication);
     connection.pool->Release(packet);
     if (refusal >= 0 || !CombineHandshakeKeys(authKey, serverKey, clientKey)) {
-        Disconnect(refusal >= 0 ? refusal : kBadAuthentication, false);
+        Disconnect(refusal >= 0 ? refusal : NetReason(NetDisconnectReason::BadAuthentication), false);
         return;
     }
     cNetPacket* welcome = NewControlPacket(NetPacketType::Welcome);
@@ -205,17 +190,17 @@ void cNetServerClient::OnConnect(cNetPacket* packet)
     const uint32_t keySize = NetTuning().KeySize;
     cByteArray response(NetMemoryPool());
     cByteArray check(NetMemoryPool());
-    bool read = Is(*packet, NetPacketType::Connect) && packet->Remaining() >= keySize &&
+    bool read = IsPacket(*packet, NetPacketType::Connect) && packet->Remaining() >= keySize &&
                 ResizeHandshakeKey(response, keySize) &&
                 packet->ReadBytes(keySize, response.GetData()) == NetResult::OK &&
                 ReadClientDataBlob(*packet, clientData) == NetResult::OK;
     connection.pool->Release(packet);
     if (!read) {
-        Disconnect(kBadProtocol, false);
+        Disconnect(NetReason(NetDisconnectReason::BadProtocol), false);
         return;
     }
     if (!CombineHandshakeKeys(check, authKey, clientKey) || !ByteArrayEquals(check, response)) {
-        Disconnect(kBadAuthentication, false);
+        Disconnect(NetReason(NetDisconnectReason::BadAuthentication), false);
         return;
     }
     state = NetRecordState::Connected;
@@ -227,7 +212,7 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
     if (!IsInProcess() && pingDeadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
         lastReceiveTime = now;
         pingDeadline = now + tuning.PingIdleTime;
-        SendTimeEcho(NetPacketType::Ping, now);
+        SendTimeEcho(*reliableChannel, NetPacketType::Ping, now);
     }
     while (state != NetRecordState::Disconnecting) {
         cNetPacket* packet = reliableChannel->PopReceived();
@@ -239,29 +224,29 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
         case NetPacketType::Ping: {
             uint64_t time = 0;
             if (packet->ReadU64(time) == NetResult::OK)
-                SendTimeEcho(NetPacketType::Pong, time);
+                SendTimeEcho(*reliableChannel, NetPacketType::Pong, time);
             else
-                fault = kBadProtocol;
+                fault = NetReason(NetDisconnectReason::BadProtocol);
             break;
         }
         case NetPacketType::Pong: {
             uint64_t time = 0;
             if (packet->ReadU64(time) != NetResult::OK)
-                fault = kBadProtocol;
+                fault = NetReason(NetDisconnectReason::BadProtocol);
             else if (now > time + 2 * tuning.HandshakeTimeout)
-                fault = kPingTimeOut;
+                fault = NetReason(NetDisconnectReason::PingTimeOut);
             pingDeadline = 0;
             stop = true;
             break;
         }
         case NetPacketType::Disconnect:
-            fault = ReadDisconnectReason(*packet, kPingTimeOut);
+            fault = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::PingTimeOut));
             break;
         case NetPacketType::Client_DataChanged:
             if (ReadClientDataBlob(*packet, clientData) == NetResult::OK)
                 dataChanged = true;
             else
-                fault = kBadProtocol;
+                fault = NetReason(NetDisconnectReason::BadProtocol);
             break;
         default:
             QueueData(packet);
@@ -274,14 +259,6 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
             break;
     }
     if (state == NetRecordState::Connected && pingDeadline != 0 && now > pingDeadline)
-        Disconnect(kPingTimeOut, false);
+        Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
 }
 
-NetResult cNetServerClient::SendTimeEcho(NetPacketType type, uint64_t time)
-{
-    cNetPacket* packet = NewControlPacket(type);
-    if (packet == nullptr)
-        return NetResult::InternalError;
-    packet->WriteU64(time);
-    return SendControl(packet);
-}

@@ -78,5 +78,4 @@ private:
     void OnConnect(cNetPacket* packet);
     // The connected state's packets of channel 0.
     void OnConnectedPackets(uint64_t now);
-    NetResult SendTimeEcho(NetPacketType type, uint64_t time);
 };
