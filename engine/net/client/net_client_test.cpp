@@ -446,3 +446,27 @@ TEST_F(NetClient, TheOwnRoundTripIsReportedEveryTwoSeconds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetClient, SendDataWritesTheTargetThenTheBytesGroupedOrAlone)
+{
+    cClientScript script;
+    const uint8_t bytes[3] = {7, 8, 9};
+    {
+        cThreadLockGuard guard(script.client.node->lock);
+        EXPECT_EQ(script.client.node->SendData(-2, 3, bytes, true, 0), NetResult::Failed) << "not connected yet";
+    }
+    ASSERT_TRUE(script.ReachConnected());
+    {
+        cThreadLockGuard guard(script.client.node->lock);
+        EXPECT_EQ(script.client.node->SendData(-2, 3, bytes, true, 1), NetResult::BadID);
+        EXPECT_EQ(script.client.node->SendData(-2, 3, bytes, true, 0), NetResult::OK);
+        EXPECT_EQ(script.client.node->SendData(4, 3, bytes, false, 0), NetResult::OK);
+    }
+    ASSERT_TRUE(script.RunUntil([&] { return script.server.Count(NetPacketType::Data) == 2; }));
+    EXPECT_EQ(script.server.seen[script.server.seen.size() - 2].payload, (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 7, 8, 9}));
+    EXPECT_EQ(script.server.seen.back().payload, (Bytes{4, 0, 0, 0, 7, 8, 9})) << "a datagram of its own";
+}
+
+}  // namespace
