@@ -134,6 +134,14 @@ void NxWheelShape::forget(const NxShape& shape)
     }
 }
 
+void NxWheelShape::setDriveValue(float& value, float wanted)
+{
+    if (std::isfinite(wanted) && wanted != value) {
+        value = wanted;
+        getActor().wakeUp();
+    }
+}
+
 float NxWheelShape::wheelInertia() const
 {
     return 0.5f * m_radius * m_radius / m_inverseWheelMass;
@@ -184,7 +192,7 @@ void NxWheelShape::applyForces(float dt, float loadShare)
     }
 
     m_axleSpeed += dt * (m_motorTorque - longitudinalForce * m_radius) / inertia;
-    const float braking = dt * m_brakeTorque / inertia;
+    const float braking = dt * std::max(0.0f, m_brakeTorque) / inertia;
     m_axleSpeed = std::fabs(m_axleSpeed) <= braking ? 0.0f : m_axleSpeed - Sign(m_axleSpeed) * braking;
 }
 

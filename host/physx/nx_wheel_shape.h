@@ -93,11 +93,12 @@ public:
     float getInverseWheelMass() const { return m_inverseWheelMass; }
     void setWheelFlags(NxU32 flags) { m_wheelFlags = flags; }
     NxU32 getWheelFlags() const { return m_wheelFlags; }
-    void setMotorTorque(float torque) { m_motorTorque = torque; }
+    // Torques and steering wake the actor when they change.
+    void setMotorTorque(float torque) { setDriveValue(m_motorTorque, torque); }
     float getMotorTorque() const { return m_motorTorque; }
-    void setBrakeTorque(float torque) { m_brakeTorque = torque; }
+    void setBrakeTorque(float torque) { setDriveValue(m_brakeTorque, torque); }
     float getBrakeTorque() const { return m_brakeTorque; }
-    void setSteerAngle(float angle) { m_steerAngle = angle; }
+    void setSteerAngle(float angle) { setDriveValue(m_steerAngle, angle); }
     float getSteerAngle() const { return m_steerAngle; }
     void setAxleSpeed(float speed) { m_axleSpeed = speed; }
     float getAxleSpeed() const { return m_axleSpeed; }
@@ -127,6 +128,7 @@ public:
 
 private:
     float wheelInertia() const;
+    void setDriveValue(float& value, float wanted);
 
     float m_radius;
     float m_travel;
