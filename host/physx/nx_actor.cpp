@@ -111,6 +111,11 @@ void NxActor::createShapes(const NxActorDesc& desc)
     }
 }
 
+NxRecorder& NxActor::recorder() const
+{
+    return *m_scene.recorder();
+}
+
 NxShape* NxActor::shapeOf(const btCollisionShape& child)
 {
     return static_cast<NxShape*>(child.getUserPointer());
@@ -194,6 +199,7 @@ void NxActor::shapeFilterChanged()
 
 void NxActor::releaseShape(NxShape& shape)
 {
+    record("releaseShape", shape.serial());
     auto it = std::find(m_shapes.begin(), m_shapes.end(), &shape);
     if (it == m_shapes.end()) {
         return;
@@ -212,6 +218,7 @@ NxMat34 NxActor::getGlobalPose() const
 
 void NxActor::setGlobalPose(const NxMat34& pose)
 {
+    record("setGlobalPose", pose);
     if (!pose.isFinite()) {
         return;
     }
@@ -237,6 +244,7 @@ void NxActor::setGlobalOrientation(const NxMat33& orientation)
 
 void NxActor::moveGlobalPose(const NxMat34& pose)
 {
+    record("moveGlobalPose", pose);
     if (isKinematic() && pose.isFinite()) {
         m_body->setWorldTransform(ToBt(pose * m_massLocalPose));
     }
@@ -284,6 +292,7 @@ void NxActor::configureBody()
 
 void NxActor::setLinearVelocity(const NxVec3& velocity)
 {
+    record("setLinearVelocity", velocity);
     if (isSimulated() && velocity.isFinite()) {
         m_body->setLinearVelocity(ToBt(velocity));
         m_body->activate(true);
@@ -297,6 +306,7 @@ NxVec3 NxActor::getLinearVelocity() const
 
 void NxActor::setAngularVelocity(const NxVec3& velocity)
 {
+    record("setAngularVelocity", velocity);
     if (isSimulated() && velocity.isFinite()) {
         m_body->setAngularVelocity(ToBt(velocity));
         m_body->activate(true);
@@ -329,6 +339,7 @@ void NxActor::applyVelocityChange(const NxVec3& linear, const NxVec3& angular, b
 
 void NxActor::addForceAtPos(const NxVec3& force, const NxVec3& position, NxForceMode mode, bool wakeUp)
 {
+    record("addForceAtPos", force, position, int(mode), wakeUp);
     if (!isSimulated() || !force.isFinite() || !position.isFinite()) {
         return;
     }
@@ -372,6 +383,7 @@ void NxActor::addLocalForceAtLocalPos(const NxVec3& force, const NxVec3& positio
 
 void NxActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeUp)
 {
+    record("addTorque", torque, int(mode), wakeUp);
     if (!isSimulated() || !torque.isFinite()) {
         return;
     }
@@ -399,6 +411,7 @@ NxVec3 NxActor::getPointVelocity(const NxVec3& point) const
 
 void NxActor::setMass(float mass)
 {
+    record("setMass", mass);
     if (m_dynamic && std::isfinite(mass) && mass > 0.0f) {
         m_mass = mass;
         applyMassProperties();
@@ -407,6 +420,7 @@ void NxActor::setMass(float mass)
 
 void NxActor::setMassSpaceInertiaTensor(const NxVec3& inertia)
 {
+    record("setMassSpaceInertiaTensor", inertia);
     if (m_dynamic && inertia.isFinite() && inertia.x >= 0 && inertia.y >= 0 && inertia.z >= 0) {
         m_inertia = inertia;
         applyMassProperties();
@@ -421,6 +435,7 @@ NxMat33 NxActor::getGlobalInertiaTensor() const
 
 void NxActor::setCMassOffsetLocalPosition(const NxVec3& position)
 {
+    record("setCMassOffsetLocalPosition", position);
     if (!m_dynamic || !position.isFinite()) {
         return;
     }
@@ -433,6 +448,7 @@ void NxActor::setCMassOffsetLocalPosition(const NxVec3& position)
 
 void NxActor::updateMassFromShapes(float density, float totalMass)
 {
+    record("updateMassFromShapes", density, totalMass);
     if (!m_dynamic) {
         return;
     }
@@ -461,6 +477,7 @@ void NxActor::wakeUp(float)
 
 void NxActor::putToSleep()
 {
+    record("putToSleep");
     if (isSimulated()) {
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));

@@ -10,6 +10,7 @@
 // maximum angular velocity (7 rad/s unless set).
 
 #include "host/physx/nx_foundation.h"
+#include "host/physx/nx_recorder.h"
 #include "host/physx/nx_shape.h"
 
 #include <memory>
@@ -94,9 +95,9 @@ public:
     bool isDynamic() const { return m_dynamic; }
     void setName(const char* name) { m_name = name ? name : ""; }
     const char* getName() const { return m_name.c_str(); }
-    void setGroup(NxActorGroup group) { m_group = group; }
+    void setGroup(NxActorGroup group) { record("setGroup", NxU32(group)); m_group = group; }
     NxActorGroup getGroup() const { return m_group; }
-    void setDominanceGroup(NxDominanceGroup group) { m_dominanceGroup = group; }
+    void setDominanceGroup(NxDominanceGroup group) { record("setDominanceGroup", NxU32(group)); m_dominanceGroup = group; }
     NxDominanceGroup getDominanceGroup() const { return m_dominanceGroup; }
 
     NxU32 getNbShapes() const { return NxU32(m_shapes.size()); }
@@ -114,8 +115,8 @@ public:
     // Kinematic actors: the pose reached at the end of the next step.
     void moveGlobalPose(const NxMat34& pose);
 
-    void raiseBodyFlag(NxBodyFlag flag) { setBodyFlags(m_bodyFlags | flag); }
-    void clearBodyFlag(NxBodyFlag flag) { setBodyFlags(m_bodyFlags & ~NxU32(flag)); }
+    void raiseBodyFlag(NxBodyFlag flag) { record("raiseBodyFlag", NxU32(flag)); setBodyFlags(m_bodyFlags | flag); }
+    void clearBodyFlag(NxBodyFlag flag) { record("clearBodyFlag", NxU32(flag)); setBodyFlags(m_bodyFlags & ~NxU32(flag)); }
     bool readBodyFlag(NxBodyFlag flag) const { return (m_bodyFlags & flag) != 0; }
 
     void setLinearVelocity(const NxVec3& velocity);
@@ -126,11 +127,15 @@ public:
     NxVec3 getLinearMomentum() const { return getLinearVelocity() * m_mass; }
     void setAngularMomentum(const NxVec3& momentum);
     NxVec3 getAngularMomentum() const;
-    void setLinearDamping(float damping) { m_linearDamping = damping; }
+    void setLinearDamping(float damping) { record("setLinearDamping", damping); m_linearDamping = damping; }
     float getLinearDamping() const { return m_linearDamping; }
-    void setAngularDamping(float damping) { m_angularDamping = damping; }
+    void setAngularDamping(float damping) { record("setAngularDamping", damping); m_angularDamping = damping; }
     float getAngularDamping() const { return m_angularDamping; }
-    void setMaxAngularVelocity(float maximum) { m_maxAngularVelocity = maximum < 0 ? kNxDefaultMaxAngularVelocity : maximum; }
+    void setMaxAngularVelocity(float maximum)
+    {
+        record("setMaxAngularVelocity", maximum);
+        m_maxAngularVelocity = maximum < 0 ? kNxDefaultMaxAngularVelocity : maximum;
+    }
     float getMaxAngularVelocity() const { return m_maxAngularVelocity; }
 
     // World-frame force at the centre of mass, and torque.
@@ -181,8 +186,15 @@ public:
     // Before a step: damping and the angular cap; after it: the cap again.
     void applyDampingAndCap(float dt);
     void capAngularVelocity();
+    // Logs a call on this actor in the recording mode.
+    template <class... Args>
+    void record(const char* call, const Args&... args) const
+    {
+        recorder().record(call, m_serial, args...);
+    }
 
 private:
+    NxRecorder& recorder() const;
     void createShapes(const NxActorDesc& desc);
     void computeMassFromShapes(float density);
     void applyMassProperties();
@@ -211,3 +223,9 @@ private:
     std::unique_ptr<btCompoundShape> m_compound;
     std::unique_ptr<btRigidBody> m_body;
 };
+
+template <class... Args>
+void NxShape::record(const char* call, const Args&... args) const
+{
+    m_actor.record(call, m_serial, args...);
+}

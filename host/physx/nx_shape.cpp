@@ -114,6 +114,7 @@ NxWheelShape* NxShape::isWheel()
 
 void NxShape::setFlag(NxShapeFlag flag, bool value)
 {
+    record("setFlag", NxU32(flag), value);
     const NxU32 flags = value ? m_flags | flag : m_flags & ~NxU32(flag);
     if (flags == m_flags) {
         return;
@@ -124,6 +125,7 @@ void NxShape::setFlag(NxShapeFlag flag, bool value)
 
 void NxShape::setGroup(NxCollisionGroup group)
 {
+    record("setShapeGroup", NxU32(group));
     if (group != m_group) {
         m_group = group;
         m_actor.shapeFilterChanged();
@@ -132,6 +134,7 @@ void NxShape::setGroup(NxCollisionGroup group)
 
 void NxShape::setGroupsMask(const NxGroupsMask& mask)
 {
+    record("setGroupsMask", mask);
     if (!(mask == m_groupsMask)) {
         m_groupsMask = mask;
         m_actor.shapeFilterChanged();
@@ -140,6 +143,7 @@ void NxShape::setGroupsMask(const NxGroupsMask& mask)
 
 void NxShape::setLocalPose(const NxMat34& pose)
 {
+    record("setLocalPose", pose);
     m_localPose = pose;
     m_actor.compoundChanged();
 }
@@ -161,6 +165,7 @@ NxSphereShape::NxSphereShape(NxActor& actor, const NxSphereShapeDesc& desc)
 
 void NxSphereShape::setRadius(float radius)
 {
+    record("setRadius", radius);
     if (!Positive(radius)) {
         return;
     }

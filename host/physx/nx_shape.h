@@ -120,7 +120,11 @@ public:
     NxCollisionGroup getGroup() const { return m_group; }
     void setGroupsMask(const NxGroupsMask& mask);
     const NxGroupsMask& getGroupsMask() const { return m_groupsMask; }
-    void setMaterial(NxMaterialIndex index) { m_material = index; }
+    void setMaterial(NxMaterialIndex index)
+    {
+        record("setMaterial", NxU32(index));
+        m_material = index;
+    }
     NxMaterialIndex getMaterial() const { return m_material; }
     void setLocalPose(const NxMat34& pose);
     const NxMat34& getLocalPose() const { return m_localPose; }
@@ -139,6 +143,10 @@ public:
     bool isTrigger() const { return (m_flags & NX_TRIGGER_ENABLE) != 0; }
     // Volume for the actor's mass; 0 for shapes that carry none.
     virtual float volume() const { return 0.0f; }
+
+    // Logs a call on this shape (actor serial, shape serial, arguments) in the recording mode.
+    template <class... Args>
+    void record(const char* call, const Args&... args) const;
 
 protected:
     NxShape(NxActor& actor, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> collision);

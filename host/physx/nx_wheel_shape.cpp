@@ -80,6 +80,7 @@ NxWheelShape::NxWheelShape(NxActor& actor, const NxWheelShapeDesc& desc)
 
 void NxWheelShape::setRadius(float radius)
 {
+    record("setWheelRadius", radius);
     if (std::isfinite(radius) && radius > 0.0f) {
         m_radius = radius;
         static_cast<btSphereShape&>(collisionShape()).setUnscaledRadius(radius);
@@ -134,8 +135,9 @@ void NxWheelShape::forget(const NxShape& shape)
     }
 }
 
-void NxWheelShape::setDriveValue(float& value, float wanted)
+void NxWheelShape::setDriveValue(const char* call, float& value, float wanted)
 {
+    record(call, wanted);
     if (std::isfinite(wanted) && wanted != value) {
         value = wanted;
         getActor().wakeUp();

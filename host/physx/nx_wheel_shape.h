@@ -19,7 +19,7 @@
 // In the air the ray meets nothing: no forces, `getContact` returns null and the contact
 // position is radius + travel. The wheel itself never collides and carries almost no mass.
 
-#include "host/physx/nx_shape.h"
+#include "host/physx/nx_actor.h"
 
 struct NxTireFunctionDesc {
     float extremumSlip = 1.0f;
@@ -85,20 +85,28 @@ public:
     float getSuspensionTravel() const { return m_travel; }
     void setSuspension(const NxSpringDesc& spring) { m_suspension = spring; }
     NxSpringDesc getSuspension() const { return m_suspension; }
-    void setLongitudinalTireForceFunction(const NxTireFunctionDesc& f) { m_longitudinal = f; }
+    void setLongitudinalTireForceFunction(const NxTireFunctionDesc& f)
+    {
+        record("setLongitudinalTireForceFunction", f);
+        m_longitudinal = f;
+    }
     NxTireFunctionDesc getLongitudinalTireForceFunction() const { return m_longitudinal; }
-    void setLateralTireForceFunction(const NxTireFunctionDesc& f) { m_lateral = f; }
+    void setLateralTireForceFunction(const NxTireFunctionDesc& f)
+    {
+        record("setLateralTireForceFunction", f);
+        m_lateral = f;
+    }
     NxTireFunctionDesc getLateralTireForceFunction() const { return m_lateral; }
     void setInverseWheelMass(float inverse) { m_inverseWheelMass = inverse; }
     float getInverseWheelMass() const { return m_inverseWheelMass; }
     void setWheelFlags(NxU32 flags) { m_wheelFlags = flags; }
     NxU32 getWheelFlags() const { return m_wheelFlags; }
     // Torques and steering wake the actor when they change.
-    void setMotorTorque(float torque) { setDriveValue(m_motorTorque, torque); }
+    void setMotorTorque(float torque) { setDriveValue("setMotorTorque", m_motorTorque, torque); }
     float getMotorTorque() const { return m_motorTorque; }
-    void setBrakeTorque(float torque) { setDriveValue(m_brakeTorque, torque); }
+    void setBrakeTorque(float torque) { setDriveValue("setBrakeTorque", m_brakeTorque, torque); }
     float getBrakeTorque() const { return m_brakeTorque; }
-    void setSteerAngle(float angle) { setDriveValue(m_steerAngle, angle); }
+    void setSteerAngle(float angle) { setDriveValue("setSteerAngle", m_steerAngle, angle); }
     float getSteerAngle() const { return m_steerAngle; }
     void setAxleSpeed(float speed) { m_axleSpeed = speed; }
     float getAxleSpeed() const { return m_axleSpeed; }
@@ -128,7 +136,7 @@ public:
 
 private:
     float wheelInertia() const;
-    void setDriveValue(float& value, float wanted);
+    void setDriveValue(const char* call, float& value, float wanted);
 
     float m_radius;
     float m_travel;
