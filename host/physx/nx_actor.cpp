@@ -226,6 +226,9 @@ void NxActor::setGlobalPose(const NxMat34& pose)
     m_body->setWorldTransform(transform);
     m_body->setInterpolationWorldTransform(transform);
     m_scene.world().world.updateSingleAabb(m_body.get());
+    if (isSimulated()) {
+        m_body->activate(true);
+    }
 }
 
 void NxActor::setGlobalPosition(const NxVec3& position)

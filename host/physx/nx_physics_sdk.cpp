@@ -1,5 +1,6 @@
 #include "host/physx/nx_physics_sdk.h"
 
+#include "host/physx/nx_convex_mesh.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_stream.h"
 #include "host/physx/nx_triangle_mesh.h"
@@ -22,6 +23,7 @@ NxPhysicsSDK::~NxPhysicsSDK()
 {
     m_scenes.clear();
     m_meshes.clear();
+    m_convexMeshes.clear();
 }
 
 void NxPhysicsSDK::release()
@@ -86,6 +88,31 @@ void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh)
     if (it != m_meshes.end()) {
         m_recorder.record("releaseTriangleMesh");
         m_meshes.erase(it);
+    }
+}
+
+NxConvexMesh* NxPhysicsSDK::createConvexMesh(const NxStream& stream)
+{
+    std::unique_ptr<NxConvexMesh> mesh = NxConvexMesh::read(stream);
+    m_recorder.record("createConvexMesh", mesh ? mesh->getPointCount() : 0u);
+    if (!mesh) {
+        reportError(NXE_INVALID_PARAMETER, "createConvexMesh: not a whole, consistent cooked convex mesh");
+        return nullptr;
+    }
+    m_convexMeshes.push_back(std::move(mesh));
+    return m_convexMeshes.back().get();
+}
+
+void NxPhysicsSDK::releaseConvexMesh(NxConvexMesh& mesh)
+{
+    if (mesh.getReferenceCount() != 0) {
+        reportError(NXE_INVALID_OPERATION, "releaseConvexMesh: the mesh is still used by a shape");
+        return;
+    }
+    auto it = std::find_if(m_convexMeshes.begin(), m_convexMeshes.end(), [&](const auto& own) { return own.get() == &mesh; });
+    if (it != m_convexMeshes.end()) {
+        m_recorder.record("releaseConvexMesh");
+        m_convexMeshes.erase(it);
     }
 }
 

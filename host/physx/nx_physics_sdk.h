@@ -1,6 +1,6 @@
 #pragma once
 // Physics platform stand-in: the SDK object, made by NxCreatePhysicsSDK for SDK version
-// 0x02080400 only. It makes scenes and reads cooked triangle meshes; its parameters are kept
+// 0x02080400 only. It makes scenes and reads cooked triangle and convex meshes; its parameters are kept
 // (the skin width is the distance within which shapes count as touching).
 
 #include "host/physx/nx_foundation.h"
@@ -13,6 +13,7 @@
 class NxScene;
 class NxStream;
 class NxTriangleMesh;
+class NxConvexMesh;
 struct NxSceneDesc;
 
 inline constexpr NxU32 NX_PHYSICS_SDK_VERSION = 0x02080400;
@@ -78,6 +79,10 @@ public:
     // Refused (with an error report) while a shape uses the mesh.
     void releaseTriangleMesh(NxTriangleMesh& mesh);
     NxU32 getNbTriangleMeshes() const { return NxU32(m_meshes.size()); }
+    // The same for cooked convex meshes.
+    NxConvexMesh* createConvexMesh(const NxStream& stream);
+    void releaseConvexMesh(NxConvexMesh& mesh);
+    NxU32 getNbConvexMeshes() const { return NxU32(m_convexMeshes.size()); }
 
     NxUserAllocator* getAllocator() const { return m_allocator; }
     NxUserOutputStream* getOutputStream() const { return m_output; }
@@ -95,6 +100,7 @@ private:
     float m_parameters[NX_PARAMS_NUM_VALUES];
     std::vector<std::unique_ptr<NxScene>> m_scenes;
     std::vector<std::unique_ptr<NxTriangleMesh>> m_meshes;
+    std::vector<std::unique_ptr<NxConvexMesh>> m_convexMeshes;
     NxRecorder m_recorder;
 };
 

@@ -2,6 +2,7 @@
 
 #include "host/physx/nx_actor.h"
 #include "host/physx/nx_bullet.h"
+#include "host/physx/nx_convex_mesh.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_triangle_mesh.h"
 #include "host/physx/nx_wheel_shape.h"
@@ -9,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
@@ -57,6 +59,11 @@ bool NxPlaneShapeDesc::isValid() const
     return NxShapeDesc::isValid() && normal.isFinite() && std::isfinite(d) && std::fabs(normal.magnitude() - 1.0f) < 1e-3f;
 }
 
+bool NxConvexShapeDesc::isValid() const
+{
+    return NxShapeDesc::isValid() && meshData != nullptr;
+}
+
 bool NxTriangleMeshShapeDesc::isValid() const
 {
     return NxShapeDesc::isValid() && meshData != nullptr;
@@ -100,6 +107,11 @@ NxCapsuleShape* NxShape::isCapsule()
 NxPlaneShape* NxShape::isPlane()
 {
     return m_type == NX_SHAPE_PLANE ? static_cast<NxPlaneShape*>(this) : nullptr;
+}
+
+NxConvexShape* NxShape::isConvexMesh()
+{
+    return m_type == NX_SHAPE_CONVEX ? static_cast<NxConvexShape*>(this) : nullptr;
 }
 
 NxTriangleMeshShape* NxShape::isTriangleMesh()
@@ -212,6 +224,24 @@ NxPlaneShape::NxPlaneShape(NxActor& actor, const NxPlaneShapeDesc& desc)
 {
 }
 
+NxConvexShape::NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc)
+    : NxShape(actor, desc,
+              std::make_unique<btConvexHullShape>(&desc.meshData->points()[0].x, int(desc.meshData->getPointCount()), int(sizeof(NxVec3)))),
+      m_mesh(*desc.meshData)
+{
+    m_mesh.addReference();
+}
+
+NxConvexShape::~NxConvexShape()
+{
+    m_mesh.releaseReference();
+}
+
+float NxConvexShape::volume() const
+{
+    return m_mesh.volume();
+}
+
 NxTriangleMeshShape::NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshShapeDesc& desc)
     : NxShape(actor, desc, std::make_unique<btScaledBvhTriangleMeshShape>(&desc.meshData->collisionShape(), btVector3(1, 1, 1))),
       m_mesh(*desc.meshData)
@@ -239,7 +269,7 @@ std::unique_ptr<NxShape> NxCreateShape(NxActor& actor, const NxShapeDesc& desc)
     case NX_SHAPE_PLANE: return std::make_unique<NxPlaneShape>(actor, static_cast<const NxPlaneShapeDesc&>(desc));
     case NX_SHAPE_MESH: return std::make_unique<NxTriangleMeshShape>(actor, static_cast<const NxTriangleMeshShapeDesc&>(desc));
     case NX_SHAPE_WHEEL: return std::make_unique<NxWheelShape>(actor, static_cast<const NxWheelShapeDesc&>(desc));
-    case NX_SHAPE_CONVEX:
+    case NX_SHAPE_CONVEX: return std::make_unique<NxConvexShape>(actor, static_cast<const NxConvexShapeDesc&>(desc));
     case NX_SHAPE_HEIGHTFIELD: break;
     }
     return nullptr;

@@ -9,7 +9,9 @@
 
 class NxActor;
 class NxTriangleMesh;
+class NxConvexMesh;
 class NxSphereShape;
+class NxConvexShape;
 class NxBoxShape;
 class NxCapsuleShape;
 class NxPlaneShape;
@@ -90,6 +92,13 @@ struct NxPlaneShapeDesc : NxShapeDesc {
     float d = 0.0f;
 };
 
+// The hull of a cooked convex mesh.
+struct NxConvexShapeDesc : NxShapeDesc {
+    NxConvexShapeDesc() : NxShapeDesc(NX_SHAPE_CONVEX) {}
+    bool isValid() const override;
+    NxConvexMesh* meshData = nullptr;
+};
+
 // A cooked triangle mesh; static actors only.
 struct NxTriangleMeshShapeDesc : NxShapeDesc {
     NxTriangleMeshShapeDesc() : NxShapeDesc(NX_SHAPE_MESH) {}
@@ -109,6 +118,7 @@ public:
     NxBoxShape* isBox();
     NxCapsuleShape* isCapsule();
     NxPlaneShape* isPlane();
+    NxConvexShape* isConvexMesh();
     NxTriangleMeshShape* isTriangleMesh();
     NxWheelShape* isWheel();
 
@@ -207,6 +217,17 @@ public:
 private:
     NxVec3 m_normal;
     float m_d;
+};
+
+class NxConvexShape : public NxShape {
+public:
+    NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc);
+    ~NxConvexShape() override;
+    NxConvexMesh& getConvexMesh() const { return m_mesh; }
+    float volume() const override;
+
+private:
+    NxConvexMesh& m_mesh;
 };
 
 class NxTriangleMeshShape : public NxShape {

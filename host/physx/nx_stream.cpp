@@ -49,6 +49,9 @@ double NxMemoryReadStream::readDouble() const
 
 void NxMemoryReadStream::readBuffer(void* buffer, NxU32 size) const
 {
+    if (size == 0) {
+        return;
+    }
     const NxU8* at = take(size);
     if (at) {
         std::memcpy(buffer, at, size);

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr size_t kVertexBytes = 12;
+// Coordinates beyond a million metres are refused: the bounding-volume tree quantises them.
+constexpr float kMaxCoordinate = 1.0e6f;
 constexpr size_t kTriangleBytes = 12 + 2;
 
 bool ReadHeader(const NxStream& stream, NxU32& vertexCount, NxU32& triangleCount)
@@ -39,7 +41,7 @@ std::unique_ptr<NxTriangleMesh> NxTriangleMesh::read(const NxStream& stream)
     mesh->m_vertices.resize(size_t(vertexCount) * 3);
     for (float& coordinate : mesh->m_vertices) {
         coordinate = stream.readFloat();
-        if (!std::isfinite(coordinate)) {
+        if (!(std::fabs(coordinate) <= kMaxCoordinate)) {
             return nullptr;
         }
     }

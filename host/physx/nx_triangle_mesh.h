@@ -6,7 +6,7 @@
 //   version                     u32, 1
 //   vertex count V              u32, >= 3
 //   triangle count T            u32, >= 1
-//   V x (x, y, z)               float
+//   V x (x, y, z)               float, finite, at most 1e6 in magnitude
 //   T x (i0, i1, i2)            u32, each < V
 //   T x material                u16; 0 means the material of the shape that uses the mesh
 //

@@ -71,6 +71,7 @@ TEST(NxTriangleMesh, HostileBytesAreRefused)
         {OneTriangle(0xFFFFFFFF, 1, 2).Bytes(), "index -1"},
         {OneTriangle(0, 1, 2, 0x7FC00000).Bytes(), "NaN vertex"},
         {OneTriangle(0, 1, 2, 0x7F800000).Bytes(), "infinite vertex"},
+        {OneTriangle(0, 1, 2, 0x7F7FFFFF).Bytes(), "vertex beyond a million metres"},
         {Header(3, 1, 1, "TMSX").Repeat(0, 50).Bytes(), "wrong magic"},
         {Header(3, 1, 2).Bytes(), "unknown version"},
     };

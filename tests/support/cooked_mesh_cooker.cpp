@@ -1,5 +1,6 @@
 #include "tests/support/cooked_mesh_cooker.h"
 
+#include "host/physx/nx_convex_mesh.h"
 #include "host/physx/nx_triangle_mesh.h"
 
 #include <cstring>
@@ -45,6 +46,19 @@ std::vector<uint8_t> CookTriangleMesh(const std::vector<NxVec3>& vertices, const
     }
     for (size_t i = 0; i < triangles; ++i) {
         PutU16(out, i < materials.size() ? materials[i] : 0);
+    }
+    return out;
+}
+
+std::vector<uint8_t> CookConvexMesh(const std::vector<NxVec3>& points)
+{
+    std::vector<uint8_t> out(std::begin(kNxCookedConvexMagic), std::end(kNxCookedConvexMagic));
+    PutU32(out, kNxCookedConvexVersion);
+    PutU32(out, uint32_t(points.size()));
+    for (const NxVec3& point : points) {
+        PutFloat(out, point.x);
+        PutFloat(out, point.y);
+        PutFloat(out, point.z);
     }
     return out;
 }
