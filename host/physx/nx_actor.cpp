@@ -47,6 +47,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, NxU32 serial)
       m_serial(serial),
       m_dynamic(desc.body != nullptr),
       m_name(desc.name ? desc.name : ""),
+      m_density(desc.density),
       m_group(desc.group),
       m_dominanceGroup(desc.dominanceGroup),
       m_compound(std::make_unique<btCompoundShape>(true, int(desc.shapes.size())))
@@ -109,6 +110,38 @@ void NxActor::createShapes(const NxActorDesc& desc)
         m_compound->addChildShape(btTransform::getIdentity(), &shape->collisionShape());
         m_shapes.push_back(shape.release());
     }
+}
+
+void NxActor::saveToDesc(NxActorDesc& desc) const
+{
+    desc.shapes.clear();
+    desc.body = nullptr;
+    desc.density = m_density;
+    desc.globalPose = getGlobalPose();
+    desc.group = m_group;
+    desc.dominanceGroup = m_dominanceGroup;
+    desc.userData = userData;
+    desc.name = m_name.c_str();
+}
+
+bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
+{
+    if (!m_dynamic) {
+        return false;
+    }
+    desc.massLocalPose = m_massLocalPose;
+    desc.massSpaceInertia = m_inertia;
+    desc.mass = m_mass;
+    desc.linearVelocity = getLinearVelocity();
+    desc.angularVelocity = getAngularVelocity();
+    desc.linearDamping = m_linearDamping;
+    desc.angularDamping = m_angularDamping;
+    desc.maxAngularVelocity = m_maxAngularVelocity;
+    desc.sleepLinearVelocity = m_body->getLinearSleepingThreshold();
+    desc.sleepAngularVelocity = m_body->getAngularSleepingThreshold();
+    desc.contactReportThreshold = m_contactReportThreshold;
+    desc.flags = m_bodyFlags;
+    return true;
 }
 
 NxRecorder& NxActor::recorder() const

@@ -93,6 +93,10 @@ public:
 
     NxScene& getScene() const { return m_scene; }
     bool isDynamic() const { return m_dynamic; }
+    // The actor's descriptor as it stands now, without shapes or body (each shape saves its own).
+    void saveToDesc(NxActorDesc& desc) const;
+    // The body's descriptor as it stands now; false for a static actor.
+    bool saveBodyToDesc(NxBodyDesc& desc) const;
     void setName(const char* name) { m_name = name ? name : ""; }
     const char* getName() const { return m_name.c_str(); }
     void setGroup(NxActorGroup group) { record("setGroup", NxU32(group)); m_group = group; }
@@ -209,6 +213,7 @@ private:
     bool m_dynamic;
     bool m_released = false;
     std::string m_name;
+    float m_density;
     NxActorGroup m_group;
     NxDominanceGroup m_dominanceGroup;
     NxU32 m_bodyFlags = 0;

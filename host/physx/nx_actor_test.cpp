@@ -211,3 +211,62 @@ TEST(NxActor, SdkOfAnotherVersionIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// What the engine's scene does to copy an actor: save every descriptor, create from them.
+TEST(NxActor, SavedDescriptorsRebuildTheActorInAnotherScene)
+{
+    NxTestWorld source;
+    NxTestWorld target;
+    NxCapsuleShapeDesc capsule;
+    capsule.radius = 0.25f;
+    capsule.height = 0.8f;
+    capsule.group = 3;
+    capsule.localPose.t = {0.0f, 0.5f, 0.0f};
+    NxWheelShapeDesc wheel;
+    wheel.radius = 0.3f;
+    wheel.suspension.spring = 1500.0f;
+    wheel.density = 1e-5f;
+    NxBodyDesc body;
+    body.linearDamping = 0.5f;
+    body.flags |= NX_BF_FROZEN_ROT_X;
+    NxActorDesc desc;
+    desc.shapes = {&capsule, &wheel};
+    desc.body = &body;
+    desc.density = 4.0f;
+    desc.group = 6;
+    desc.name = "barrel";
+    desc.globalPose.t = {1.0f, 2.0f, 3.0f};
+    NxActor* original = source.scene->createActor(desc);
+    ASSERT_NE(original, nullptr);
+
+    NxActorDesc saved;
+    original->saveToDesc(saved);
+    NxBodyDesc savedBody;
+    ASSERT_TRUE(original->saveBodyToDesc(savedBody));
+    saved.body = &savedBody;
+    NxCapsuleShapeDesc savedCapsule;
+    original->getShapes()[0]->isCapsule()->saveToDesc(savedCapsule);
+    NxWheelShapeDesc savedWheel;
+    original->getShapes()[1]->isWheel()->saveToDesc(savedWheel);
+    saved.shapes = {&savedCapsule, &savedWheel};
+    NxActor* copy = target.scene->createActor(saved);
+    ASSERT_NE(copy, nullptr);
+
+    EXPECT_STREQ(copy->getName(), "barrel");
+    EXPECT_EQ(copy->getGroup(), 6);
+    EXPECT_EQ(copy->getGlobalPose(), original->getGlobalPose());
+    EXPECT_FLOAT_EQ(copy->getMass(), original->getMass());
+    EXPECT_EQ(copy->getCMassLocalPosition(), original->getCMassLocalPosition());
+    EXPECT_EQ(copy->getLinearDamping(), 0.5f);
+    EXPECT_TRUE(copy->readBodyFlag(NX_BF_FROZEN_ROT_X));
+    EXPECT_EQ(copy->getShapes()[0]->getGroup(), 3);
+    EXPECT_EQ(copy->getShapes()[0]->getLocalPose(), capsule.localPose);
+    EXPECT_FLOAT_EQ(copy->getShapes()[1]->isWheel()->getSuspension().spring, 1500.0f);
+
+    NxBodyDesc noBody;
+    EXPECT_FALSE(source.ground()->saveBodyToDesc(noBody)) << "a static actor has no body";
+}
+
+}  // namespace

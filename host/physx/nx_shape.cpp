@@ -89,6 +89,19 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, std::unique_ptr<btColl
 
 NxShape::~NxShape() = default;
 
+void NxShape::saveCommonToDesc(NxShapeDesc& desc) const
+{
+    desc.localPose = m_localPose;
+    desc.shapeFlags = m_flags;
+    desc.group = m_group;
+    desc.materialIndex = m_material;
+    desc.density = m_density;
+    desc.skinWidth = m_skinWidth;
+    desc.groupsMask = m_groupsMask;
+    desc.userData = userData;
+    desc.name = m_name.c_str();
+}
+
 NxSphereShape* NxShape::isSphere()
 {
     return m_type == NX_SHAPE_SPHERE ? static_cast<NxSphereShape*>(this) : nullptr;
@@ -185,6 +198,12 @@ void NxSphereShape::setRadius(float radius)
     collisionShapeChanged();
 }
 
+void NxSphereShape::saveToDesc(NxSphereShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.radius = getRadius();
+}
+
 float NxSphereShape::getRadius() const
 {
     return static_cast<const btSphereShape&>(collisionShape()).getRadius();
@@ -200,6 +219,12 @@ NxBoxShape::NxBoxShape(NxActor& actor, const NxBoxShapeDesc& desc)
 {
 }
 
+void NxBoxShape::saveToDesc(NxBoxShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.dimensions = m_dimensions;
+}
+
 float NxBoxShape::volume() const
 {
     return 8.0f * m_dimensions.x * m_dimensions.y * m_dimensions.z;
@@ -210,6 +235,13 @@ NxCapsuleShape::NxCapsuleShape(NxActor& actor, const NxCapsuleShapeDesc& desc)
       m_radius(desc.radius),
       m_height(desc.height)
 {
+}
+
+void NxCapsuleShape::saveToDesc(NxCapsuleShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.radius = m_radius;
+    desc.height = m_height;
 }
 
 float NxCapsuleShape::volume() const
@@ -224,6 +256,13 @@ NxPlaneShape::NxPlaneShape(NxActor& actor, const NxPlaneShapeDesc& desc)
 {
 }
 
+void NxPlaneShape::saveToDesc(NxPlaneShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.normal = m_normal;
+    desc.d = m_d;
+}
+
 NxConvexShape::NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc)
     : NxShape(actor, desc,
               std::make_unique<btConvexHullShape>(&desc.meshData->points()[0].x, int(desc.meshData->getPointCount()), int(sizeof(NxVec3)))),
@@ -235,6 +274,12 @@ NxConvexShape::NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc)
 NxConvexShape::~NxConvexShape()
 {
     m_mesh.releaseReference();
+}
+
+void NxConvexShape::saveToDesc(NxConvexShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.meshData = &m_mesh;
 }
 
 float NxConvexShape::volume() const
@@ -252,6 +297,12 @@ NxTriangleMeshShape::NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshSha
 NxTriangleMeshShape::~NxTriangleMeshShape()
 {
     m_mesh.releaseReference();
+}
+
+void NxTriangleMeshShape::saveToDesc(NxTriangleMeshShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.meshData = &m_mesh;
 }
 
 NxMaterialIndex NxTriangleMeshShape::triangleMaterial(NxU32 triangle) const

@@ -160,6 +160,8 @@ public:
 
 protected:
     NxShape(NxActor& actor, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> collision);
+    // The fields every shape descriptor has, as they stand now.
+    void saveCommonToDesc(NxShapeDesc& desc) const;
     // Refreshes the actor's compound after the Bullet shape changed size.
     void collisionShapeChanged();
 
@@ -181,6 +183,7 @@ private:
 class NxSphereShape : public NxShape {
 public:
     NxSphereShape(NxActor& actor, const NxSphereShapeDesc& desc);
+    void saveToDesc(NxSphereShapeDesc& desc) const;
     void setRadius(float radius);
     float getRadius() const;
     float volume() const override;
@@ -189,6 +192,7 @@ public:
 class NxBoxShape : public NxShape {
 public:
     NxBoxShape(NxActor& actor, const NxBoxShapeDesc& desc);
+    void saveToDesc(NxBoxShapeDesc& desc) const;
     NxVec3 getDimensions() const { return m_dimensions; }
     float volume() const override;
 
@@ -199,6 +203,7 @@ private:
 class NxCapsuleShape : public NxShape {
 public:
     NxCapsuleShape(NxActor& actor, const NxCapsuleShapeDesc& desc);
+    void saveToDesc(NxCapsuleShapeDesc& desc) const;
     float getRadius() const { return m_radius; }
     float getHeight() const { return m_height; }
     float volume() const override;
@@ -211,6 +216,7 @@ private:
 class NxPlaneShape : public NxShape {
 public:
     NxPlaneShape(NxActor& actor, const NxPlaneShapeDesc& desc);
+    void saveToDesc(NxPlaneShapeDesc& desc) const;
     NxVec3 getNormal() const { return m_normal; }
     float getD() const { return m_d; }
 
@@ -223,6 +229,7 @@ class NxConvexShape : public NxShape {
 public:
     NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc);
     ~NxConvexShape() override;
+    void saveToDesc(NxConvexShapeDesc& desc) const;
     NxConvexMesh& getConvexMesh() const { return m_mesh; }
     float volume() const override;
 
@@ -234,6 +241,7 @@ class NxTriangleMeshShape : public NxShape {
 public:
     NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshShapeDesc& desc);
     ~NxTriangleMeshShape() override;
+    void saveToDesc(NxTriangleMeshShapeDesc& desc) const;
     NxTriangleMesh& getTriangleMesh() const { return m_mesh; }
     // Material of one triangle: its own when the mesh gives one, else the shape's.
     NxMaterialIndex triangleMaterial(NxU32 triangle) const;

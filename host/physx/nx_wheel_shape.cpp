@@ -78,6 +78,21 @@ NxWheelShape::NxWheelShape(NxActor& actor, const NxWheelShapeDesc& desc)
     m_contact.contactPosition = m_radius + m_travel;
 }
 
+void NxWheelShape::saveToDesc(NxWheelShapeDesc& desc) const
+{
+    saveCommonToDesc(desc);
+    desc.radius = m_radius;
+    desc.suspensionTravel = m_travel;
+    desc.suspension = m_suspension;
+    desc.longitudinalTireForceFunction = m_longitudinal;
+    desc.lateralTireForceFunction = m_lateral;
+    desc.inverseWheelMass = m_inverseWheelMass;
+    desc.wheelFlags = m_wheelFlags;
+    desc.motorTorque = m_motorTorque;
+    desc.brakeTorque = m_brakeTorque;
+    desc.steerAngle = m_steerAngle;
+}
+
 void NxWheelShape::setRadius(float radius)
 {
     record("setWheelRadius", radius);

@@ -78,6 +78,7 @@ struct NxWheelContactData {
 class NxWheelShape : public NxShape {
 public:
     NxWheelShape(NxActor& actor, const NxWheelShapeDesc& desc);
+    void saveToDesc(NxWheelShapeDesc& desc) const;
 
     void setRadius(float radius);
     float getRadius() const { return m_radius; }
