@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: under AddressSanitizer and
 # UndefinedBehaviorSanitizer (pools backed by plain malloc so the sanitizer sees them), and in an
-# optimised build on the pools' own heaps (which also compiles the benchmarks).
+# optimised build on the pools' own heaps (which also compiles the benchmarks). The tests include
+# a replay of every fuzz target's corpus (fuzz/CMakeLists.txt): under the sanitizers it fails on a
+# crash, a sanitizer report, a leak, or memory that grows with each repeated input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

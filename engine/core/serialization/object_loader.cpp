@@ -582,7 +582,7 @@ void cObjectLoader::CopyReadAhead(const cStoredProperty& stored, const cProperty
 cObject* cObjectLoader::Finish(cObject* object)
 {
     if (m_error) {
-        DropMadeObjects();
+        DropObjects(m_made);
     }
     m_made.Clear();
     ReleaseHeld();
@@ -614,13 +614,12 @@ void cObjectLoader::ReleaseHeld()
     m_held.Clear();
 }
 
-// One reference on each counted object keeps it alive while the holds are dropped (an object
-// can be held only by another made one); giving them back destroys what nothing else holds.
-// Owned objects (count -1) go with their owners.
-void cObjectLoader::DropMadeObjects()
+// One reference on each counted object keeps it alive while the holds are dropped; giving them
+// back destroys what nothing else holds. Owned objects (count -1) go with their owners.
+void cObjectLoader::DropObjects(const cArray<cWPtr>& objects)
 {
     cArray<cObject*> kept;
-    for (const cWPtr& made : m_made) {
+    for (const cWPtr& made : objects) {
         cObject* object = made.Get();
         if (object != nullptr && object->RefCount() >= 0) {
             object->AddRef();
@@ -629,7 +628,7 @@ void cObjectLoader::DropMadeObjects()
             }
         }
     }
-    for (const cWPtr& made : m_made) {
+    for (const cWPtr& made : objects) {
         if (cObject* object = made.Get()) {
             DropHeldObjects(object);
         }

@@ -127,6 +127,12 @@ public:
     // `object`, or null after a failure.
     cObject* Finish(cObject* object);
 
+    // Breaks a graph up: each object lets go of every object its stored properties hold (an
+    // embedded member of its own), staying alive meanwhile; then each is destroyed unless
+    // something else still holds it. A failed load does this with the objects it made; an owner
+    // of a loaded graph whose shared references may form cycles can do it with the whole graph.
+    static void DropObjects(const cArray<cWPtr>& objects);
+
     // ---- for the property kinds' Read ----
     cStream& Stream() const { return *m_stream; }
     int Pool() const { return m_pool; }
@@ -233,9 +239,6 @@ private:
     void ResolveFixupsAsNone();
     void DestroyUnowned();
     void ReleaseHeld();
-    // After a failure: every object the load made lets go of what it holds, then is destroyed
-    // unless something outside the load holds it.
-    void DropMadeObjects();
 
     // ---- XML (object_loader_xml.cpp) ----
     void ResetXml();
