@@ -9,11 +9,16 @@
 
 #include <cstdlib>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define BRISOLT_HAS_LSAN_INTERFACE 1
+// LeakSanitizer runs inside AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRISOLT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRISOLT_LEAK_CHECKED 1
 #endif
+#endif
+#if defined(BRISOLT_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
 #endif
 
 bool PoolHeapCreate(cMemoryPool& pool)
@@ -35,7 +40,7 @@ void PoolHeapFree(int, void* base, std::size_t, std::size_t)
 
 void PoolHeapKeep(const void* block)
 {
-#if defined(BRISOLT_HAS_LSAN_INTERFACE)
+#if defined(BRISOLT_LEAK_CHECKED)
     __lsan_ignore_object(block);
 #else
     (void)block;
