@@ -46,7 +46,7 @@ void ExecCounted(cCountedRecord& record)
 constexpr auto kCounted = MakeRICommand<cCountedRecord, ExecCounted>("ExecCounted");
 
 // One frame of the frame protocol with `commands` commands, drained on this thread.
-void RunFrame(cRC3DToRI& queue, uint32_t commands)
+[[maybe_unused]] void RunFrame(cRC3DToRI& queue, uint32_t commands)
 {
     queue.WaitForRenderThread();
     queue.EnqueueFrameMarker();
