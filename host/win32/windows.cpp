@@ -10,6 +10,7 @@ namespace {
 
 struct cWindowRecord {
     win32_host::cWindowState state;
+    bool toolTip = false;
     LONG_PTR userData = 0;
     std::vector<win32_host::cToolTipTool> tools;     // tool-tip windows only
 };
@@ -126,6 +127,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     if (width == CW_USEDEFAULT)
         width = height = 0;
     cWindowRecord record;
+    record.toolTip = procedure == &ToolTipProcedure;
     record.state = {style, exStyle, parent, {x, y, x + width, y + height},
                     windowName != nullptr ? windowName : "", (style & WS_VISIBLE) != 0, -1, nullptr, 0, 0};
     std::lock_guard<std::mutex> guard(gLock);
@@ -271,6 +273,13 @@ HWND GetAncestor(HWND window, UINT flags)
 
 HWND SetActiveWindow(HWND window)
 {
+    bool ours;
+    {
+        std::lock_guard<std::mutex> guard(gLock);
+        ours = FindRecord(window) != nullptr;
+    }
+    if (ours)
+        gForegroundWindow.store(window);
     return gActiveWindow.exchange(window);
 }
 
@@ -323,6 +332,21 @@ void FailWindowCreation(int count)
 {
     std::lock_guard<std::mutex> guard(gLock);
     gFailCreations = count;
+}
+
+HWND HeadlessMainWindow()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    for (auto it = Records().begin(); it != Records().end();) {
+        if (!IsWindow(it->first)) {
+            it = Records().erase(it);
+            continue;
+        }
+        if (!it->second.toolTip && it->second.state.parent == nullptr)
+            return it->first;
+        ++it;
+    }
+    return nullptr;
 }
 
 }

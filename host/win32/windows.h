@@ -8,7 +8,8 @@
 // class "tooltips_class32" is built in: its windows keep the tools that TTM_ADDTOOLW and
 // TTM_DELTOOLW add and remove, for tests to read. The active and foreground windows are
 // process-wide and null at start (the program counts as being in front). All calls are safe from
-// any thread.
+// any thread. Activating a window made here also brings it to the foreground, as the active
+// window of the program in front is.
 
 #include <cstdint>
 #include <string>
@@ -190,5 +191,8 @@ bool WindowState(HWND window, cWindowState* state);
 std::vector<cToolTipTool> ToolTipTools(HWND toolTip);
 // The next `count` CreateWindowExA calls fail.
 void FailWindowCreation(int count);
+// The oldest window made by CreateWindowExA that still exists and has no parent, tool tips
+// aside; null when there is none.
+HWND HeadlessMainWindow();
 
 }

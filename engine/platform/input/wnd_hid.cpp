@@ -74,7 +74,7 @@ uint16_t KeyCharacter(WPARAM virtualKey, LPARAM lParam)
 cWndHID::cWndHID()
 {
     Name.AssignLiteral("WIN32WND_HID");
-    Identity = 0x57574E44;
+    Identity = kIdentity;
 }
 
 void cWndHID::Update(int32_t phase, uint64_t, uint64_t)

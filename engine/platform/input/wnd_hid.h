@@ -34,7 +34,9 @@ public:
         bool down;
     };
 
-    // Name "WIN32WND_HID", identity 0x57574E44.
+    static constexpr uint32_t kIdentity = 0x57574E44;
+
+    // Name "WIN32WND_HID", identity kIdentity.
     cWndHID();
 
     int32_t GetDeviceKind() const override { return 5; }
