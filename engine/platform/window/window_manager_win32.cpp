@@ -237,10 +237,11 @@ void cWindowManagerWin32::BringToFront(cWindow* window)
     }
     const int32_t start = windows.IndexOf(group);
     if (start >= 0) {
+        const HWND groupNative = NativeOf(group);
         cArray<cWindow*> moved;
         moved.PushBack(windows.TakeOutAt(start));
         for (int32_t i = start; i < windows.Count();) {
-            if (GetParent(NativeOf(windows[i])) != nullptr)
+            if (groupNative != nullptr && GetParent(NativeOf(windows[i])) == groupNative)
                 moved.PushBack(windows.TakeOutAt(i));
             else
                 ++i;
