@@ -1,0 +1,69 @@
+#include "engine/core/containers/ring_buffer.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<int> Contents(const cRingBuffer<int>& ring)
+{
+    std::vector<int> values;
+    for (int32_t i = 0; i < ring.Count(); ++i)
+        values.push_back(ring[i]);
+    return values;
+}
+
+}  // namespace
+
+TEST(RingBuffer, FullWrappedRingGrowsByFourAndKeepsItsOrder)
+{
+    cRingBuffer<int> ring;
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(ring.PushBack(i));
+    EXPECT_EQ(ring.Capacity(), 4);
+    EXPECT_EQ(ring.PopFront(), 1);
+    EXPECT_EQ(ring.PopFront(), 2);
+    ASSERT_TRUE(ring.PushBack(5));
+    ASSERT_TRUE(ring.PushBack(6));
+    EXPECT_EQ(ring.Capacity(), 4) << "wrapped, still full at four";
+    ASSERT_TRUE(ring.PushBack(7));
+    EXPECT_EQ(ring.Capacity(), 8) << "a full ring grows by four";
+    EXPECT_EQ(Contents(ring), (std::vector<int>{3, 4, 5, 6, 7})) << "unwrapped in order";
+}
+
+TEST(RingBuffer, InsertPlacesBeforeTheIndexAcrossTheWrap)
+{
+    struct Case {
+        int index;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {0, {9, 3, 4, 5}},
+        {1, {3, 9, 4, 5}},
+        {3, {3, 4, 5, 9}},
+    };
+    for (const Case& c : cases) {
+        cRingBuffer<int> ring;
+        for (int i = 1; i <= 4; ++i)
+            ring.PushBack(i);
+        ring.PopFront();
+        ring.PopFront();
+        ring.PushBack(5);     // head at slot 2, tail wrapped to slot 1
+        ASSERT_TRUE(ring.Insert(c.index, 9));
+        EXPECT_EQ(Contents(ring), c.expected) << "insert at " << c.index;
+    }
+    cRingBuffer<int> ring;
+    EXPECT_FALSE(ring.Insert(1, 9)) << "past the end";
+}
+
+TEST(RingBuffer, ClearKeepsStorageAndStartsOver)
+{
+    cRingBuffer<int> ring;
+    ring.PushBack(1);
+    ring.PushBack(2);
+    ring.Clear();
+    EXPECT_TRUE(ring.IsEmpty());
+    EXPECT_EQ(ring.Capacity(), 4);
+    ring.PushBack(8);
+    EXPECT_EQ(ring.Front(), 8);
+}

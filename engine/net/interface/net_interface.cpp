@@ -1,0 +1,96 @@
+#include "engine/net/interface/net_interface.h"
+
+#include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_tuning.h"
+#include "host/sockets/winsock.h"
+#include "host/win32/event_wait.h"
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cNetInterface);
+
+cNetInterface::cNetInterface()
+    : updatePeriod(NetTuning().InterfaceWorkerPeriod),
+      mainConnection(&pool),
+      event(CreateEventW(nullptr, FALSE, FALSE, nullptr))
+{
+}
+
+cNetInterface::~cNetInterface()
+{
+    if (event != nullptr)
+        CloseHandle(event);
+}
+
+void cNetInterface::SetInProcessTarget(cNetInterface* target)
+{
+    mainConnection.inProcessTarget = target;
+}
+
+void cNetInterface::SetPeerAddress(const cNetAddress& address)
+{
+    mainConnection.peerAddress = address;
+}
+
+void cNetInterface::SetTransport(cNetTransport* transport, const cNetAddress& address)
+{
+    mainConnection.transport = transport;
+    mainConnection.peerAddress = address;
+}
+
+NetResult cNetInterface::PushDatagram(cNetInterface* target, uint32_t count, const uint8_t* bytes,
+                                      const cNetAddress& address)
+{
+    NetResult result = target->receiveQueue.Push(address, bytes, count);
+    if (result == NetResult::OK && target->event != nullptr)
+        winsock::WSASetEvent(target->event);
+    return result;
+}
+
+void cNetInterface::Run()
+{
+    uint64_t lastStep = NetNow();
+    for (;;) {
+        uint64_t elapsed = NetNow() - lastStep;
+        bool stepDue = elapsed >= updatePeriod;
+        if (!stepDue) {
+            if (event == nullptr)
+                return;
+            DWORD waited = WaitForMultipleObjects(1, &event, FALSE, static_cast<DWORD>(updatePeriod - elapsed));
+            stepDue = waited == WAIT_TIMEOUT;
+        }
+        cThreadLockGuard guard(lock);
+        if (IsStopRequested() && AllowStop())
+            return;
+        if (stepDue) {
+            mainConnection.Flush();
+            Update();
+            lastStep = NetNow();
+        }
+        DrainReceiveQueue();
+        if (!mainConnection.incoming.IsEmpty())
+            ProcessIncoming();
+    }
+}
+
+// Each datagram is copied from the queue's pool into the interface's: the two pools are used
+// under different locks.
+void cNetInterface::DrainReceiveQueue()
+{
+    cThreadLockGuard guard(receiveQueue.lock);
+    while (!receiveQueue.packets.IsEmpty()) {
+        cNetPacket* received = receiveQueue.packets.PopFront();
+        cNetPacket* packet = pool.Acquire();
+        if (packet != nullptr &&
+            packet->InitFromDatagram(received->address, received->bytes.GetData(), received->Size()) == NetResult::OK)
+            mainConnection.ReceiveDatagram(packet);
+        else
+            pool.Release(packet);
+        receiveQueue.pool.Release(received);
+    }
+}
+
+void StopThreadAndWait(cThread* thread)
+{
+    thread->RequestStop();
+    while ((thread->Flags() & kThreadRunning) != 0)
+        Sleep(0);
+}

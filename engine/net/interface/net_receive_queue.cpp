@@ -1,0 +1,24 @@
+#include "engine/net/interface/net_receive_queue.h"
+
+cNetReceiveQueue::cNetReceiveQueue() : packets(NetMemoryPool()) {}
+
+cNetReceiveQueue::~cNetReceiveQueue()
+{
+    pool.ReleaseQueue(packets);
+}
+
+NetResult cNetReceiveQueue::Push(const cNetAddress& address, const uint8_t* bytes, uint32_t count)
+{
+    cThreadLockGuard guard(lock);
+    if (packets.Count() >= kNetReceiveQueueLimit)
+        return NetResult::BufferOverflow;
+    cNetPacket* packet = pool.Acquire();
+    if (packet == nullptr)
+        return NetResult::InternalError;
+    NetResult result = packet->InitFromDatagram(address, bytes, count);
+    if (result == NetResult::OK && !packets.PushBack(packet))
+        result = NetResult::InternalError;
+    if (result != NetResult::OK)
+        pool.Release(packet);
+    return result;
+}

@@ -1,0 +1,68 @@
+#include "engine/net/transport/net_address.h"
+
+#include <cstring>
+
+uint32_t NetIPv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    const uint8_t octets[4] = {a, b, c, d};
+    uint32_t ipv4;
+    std::memcpy(&ipv4, octets, 4);
+    return ipv4;
+}
+
+uint8_t NetIPv4Octet(uint32_t ipv4, int i)
+{
+    uint8_t octets[4];
+    std::memcpy(octets, &ipv4, 4);
+    return octets[i];
+}
+
+cNetAddress MakeNetAddress(uint32_t ipv4, uint16_t port)
+{
+    cNetAddress address;
+    address.ipv4 = ipv4;
+    address.port = port;
+    return address;
+}
+
+cNetAddress MakeSteamAddress(uint64_t steamId)
+{
+    cNetAddress address;
+    address.ipv4 = cNetAddress::kAllOnes;
+    address.steamId = steamId;
+    return address;
+}
+
+cNetAddress InProcessAddress()
+{
+    return MakeNetAddress(NetIPv4(127, 0, 0, 1), 0);
+}
+
+bool SamePeer(const cNetAddress& a, const cNetAddress& b)
+{
+    if (a.IsSteam() || b.IsSteam())
+        return a.IsSteam() && b.IsSteam() && a.steamId == b.steamId;
+    return a.ipv4 == b.ipv4 && a.port == b.port;
+}
+
+void WriteNetAddress(const cNetAddress& address, uint8_t out[kNetAddressWireSize])
+{
+    std::memcpy(out, &address.ipv4, 4);
+    out[4] = static_cast<uint8_t>(address.port);
+    out[5] = static_cast<uint8_t>(address.port >> 8);
+    out[6] = static_cast<uint8_t>(address.reserved);
+    out[7] = static_cast<uint8_t>(address.reserved >> 8);
+    for (int i = 0; i < 8; ++i)
+        out[8 + i] = static_cast<uint8_t>(address.steamId >> (8 * i));
+}
+
+cNetAddress ReadNetAddress(const uint8_t in[kNetAddressWireSize])
+{
+    cNetAddress address;
+    std::memcpy(&address.ipv4, in, 4);
+    address.port = static_cast<uint16_t>(in[4] | in[5] << 8);
+    address.reserved = static_cast<uint16_t>(in[6] | in[7] << 8);
+    for (int i = 0; i < 8; ++i)
+        address.steamId |= static_cast<uint64_t>(in[8 + i]) << (8 * i);
+    return address;
+}

@@ -1,0 +1,352 @@
+#include "engine/net/transport/net_channel.h"
+
+#include "engine/net/transport/net_channel_set.h"
+#include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_connection.h"
+#include "engine/net/transport/net_tuning.h"
+
+#include <utility>
+
+cNetFragmentPlan PlanFragments(uint32_t size, uint32_t maxDatagram)
+{
+    uint32_t chunk = NetLargestGroupedPacket(maxDatagram) - kNetPacketHeaderSize;
+    uint32_t stream = size + 4;     // the head's size field, then the packet
+    cNetFragmentPlan plan{(stream + chunk - 1) / chunk, 0};
+    for (;; ++plan.count) {
+        plan.piece = stream / plan.count;
+        uint32_t tail = size - (plan.count - 1) * plan.piece;
+        if (plan.piece + 4 <= chunk && tail <= chunk)
+            return plan;
+    }
+}
+
+cNetChannel::cNetChannel() : received(NetMemoryPool()) {}
+
+cNetChannel::~cNetChannel()
+{
+    while (!received.IsEmpty())
+        ReleasePacket(received.PopFront());
+}
+
+cNetConnection* cNetChannel::Connection() const
+{
+    return set != nullptr ? set->connection : nullptr;
+}
+
+cNetPacketPool* cNetChannel::Pool() const
+{
+    cNetConnection* connection = Connection();
+    return connection != nullptr ? connection->pool : nullptr;
+}
+
+void cNetChannel::ReleasePacket(cNetPacket* packet) const
+{
+    if (cNetPacketPool* pool = Pool())
+        pool->Release(packet);
+}
+
+NetResult cNetChannel::Bind(uint8_t channelId, cNetChannelSet* channelSet)
+{
+    if (set != nullptr || id != kNetUnboundChannel)
+        return lastResult = NetResult::Failed;
+    if (channelSet == nullptr)
+        return lastResult = NetResult::BadPointer;
+    if (channelId == kNetUnboundChannel)
+        return lastResult = NetResult::BadID;
+    set = channelSet;
+    id = channelId;
+    return lastResult = NetResult::OK;
+}
+
+cNetPacket* cNetChannel::NewPacket(uint8_t type)
+{
+    cNetPacketPool* pool = Pool();
+    cNetPacket* packet = pool != nullptr ? pool->Acquire() : nullptr;
+    if (packet == nullptr)
+        return nullptr;
+    packet->WriteHeader(type, id, static_cast<uint8_t>(nextSequence));
+    nextSequence = (nextSequence + 1) % sequenceModulus;
+    return packet;
+}
+
+cNetPacket* cNetChannel::NewPacketLike(const cNetPacket& other, uint8_t type)
+{
+    cNetPacketPool* pool = Pool();
+    cNetPacket* packet = pool != nullptr ? pool->Acquire() : nullptr;
+    if (packet != nullptr)
+        packet->WriteHeader(type, id, other.Sequence());
+    return packet;
+}
+
+NetResult cNetChannel::Send(cNetPacket* packet)
+{
+    cNetConnection* connection = Connection();
+    if (connection == nullptr)
+        return lastResult = NetResult::BadPointer;
+    if (!set->enabled) {
+        ReleasePacket(packet);
+        return lastResult = NetResult::Packet_Rejected;
+    }
+    return lastResult = connection->Send(packet);
+}
+
+NetResult cNetChannel::AppendReceived(cNetPacket* packet)
+{
+    if (!received.PushBack(packet)) {
+        ReleasePacket(packet);
+        return NetResult::InternalError;
+    }
+    OnReceived();
+    return NetResult::OK;
+}
+
+NetResult cNetChannel::Receive(cNetPacket* packet)
+{
+    if (packet == nullptr)
+        return lastResult = NetResult::BadPointer;
+    return lastResult = AppendReceived(packet);
+}
+
+cNetPacket* cNetChannel::PopReceived()
+{
+    return received.IsEmpty() ? nullptr : received.PopFront();
+}
+
+cNetPacket* cNetChannel::PeekReceived()
+{
+    return received.IsEmpty() ? nullptr : received.Front();
+}
+
+cNetReliableChannel::cNetReliableChannel()
+    : reorder(NetMemoryPool()), sendQueue(NetMemoryPool()), inFlight(NetMemoryPool())
+{
+}
+
+cNetReliableChannel::~cNetReliableChannel()
+{
+    Reset();
+}
+
+void cNetReliableChannel::Reset()
+{
+    cNetChannel::Reset();
+    for (const cInFlight& record : inFlight)
+        ReleasePacket(record.packet);
+    inFlight.SetCount(0);
+    while (!sendQueue.IsEmpty())
+        ReleasePacket(sendQueue.PopFront());
+    while (!reorder.IsEmpty())
+        ReleasePacket(reorder.PopFront());
+    EndReassembly();
+    expected = 1;
+}
+
+void cNetReliableChannel::DropQueued()
+{
+    while (!sendQueue.IsEmpty())
+        ReleasePacket(sendQueue.PopFront());
+}
+
+void cNetReliableChannel::EndReassembly()
+{
+    if (reassembly != nullptr)
+        ReleasePacket(reassembly);
+    reassembly = nullptr;
+}
+
+void cNetReliableChannel::Transmit(cNetPacket* packet)
+{
+    ++packet->references;
+    Connection()->Send(packet);
+}
+
+NetResult cNetReliableChannel::Send(cNetPacket* packet)
+{
+    cNetConnection* connection = Connection();
+    if (connection == nullptr)
+        return lastResult = NetResult::BadPointer;
+    if (packet == nullptr)
+        return lastResult = NetResult::BadPointer;
+    if (connection->inProcessTarget != nullptr) {
+        connection->Send(packet);
+        return lastResult = NetResult::OK;
+    }
+    if (packet->Size() <= NetLargestGroupedPacket(NetTuning().MaxDatagramSize))
+        return lastResult = QueueForSend(packet);
+    if (packet->Size() > kNetMaxReassembledSize) {
+        ReleasePacket(packet);
+        return lastResult = NetResult::BufferOverflow;
+    }
+    return lastResult = SendFragments(packet);
+}
+
+NetResult cNetReliableChannel::SendFragments(cNetPacket* packet)
+{
+    uint32_t size = packet->Size();
+    cNetFragmentPlan plan = PlanFragments(size, NetTuning().MaxDatagramSize);
+    packet->Finalize();
+    const uint8_t* bytes = packet->bytes.GetData();
+    uint32_t offset = 0;
+    NetResult result = NetResult::OK;
+    for (uint32_t i = 0; i < plan.count && result == NetResult::OK; ++i) {
+        bool head = i == 0;
+        bool tail = i + 1 == plan.count;
+        auto type = head ? NetPacketType::Fragment_Head : tail ? NetPacketType::Fragment_Tail : NetPacketType::Fragment_Block;
+        cNetPacket* fragment = head ? NewPacketLike(*packet, static_cast<uint8_t>(type)) : NewPacket(static_cast<uint8_t>(type));
+        if (fragment == nullptr) {
+            result = NetResult::InternalError;
+            break;
+        }
+        if (head)
+            fragment->WriteU32(size);
+        uint32_t piece = tail ? size - offset : plan.piece;
+        fragment->WriteBytes(bytes + offset, piece);
+        offset += piece;
+        result = QueueForSend(fragment);
+    }
+    ReleasePacket(packet);
+    return result;
+}
+
+// The receiver takes sequences up to window - 1 ahead of the next one it expects, so a packet
+// goes in flight only within that distance of the oldest packet still in flight; counting
+// packets alone would let sequences run ahead of the receiver once the oldest is lost.
+bool cNetReliableChannel::FitsWindow(const cNetPacket& packet) const
+{
+    if (inFlight.IsEmpty())
+        return true;
+    uint32_t span = static_cast<uint32_t>(packet.Sequence() - inFlight[0].packet->Sequence()) % 256;
+    return inFlight.Count() < static_cast<int32_t>(window) && span < window;
+}
+
+NetResult cNetReliableChannel::QueueForSend(cNetPacket* packet)
+{
+    packet->flags |= kNetPacketReliable;
+    if (sendQueue.IsEmpty() && FitsWindow(*packet)) {
+        if (inFlight.PushBack(cInFlight{packet, NetNow(), tries, false}))
+            return NetResult::OK;
+    } else if (sendQueue.PushBack(packet)) {
+        return NetResult::OK;
+    }
+    ReleasePacket(packet);
+    return NetResult::InternalError;
+}
+
+NetResult cNetReliableChannel::Update()
+{
+    cNetConnection* connection = Connection();
+    if (connection == nullptr)
+        return lastResult = NetResult::OK;
+    uint64_t now = NetNow();
+    for (cInFlight& record : inFlight) {
+        if (record.givenUp || record.nextSend > now)
+            continue;
+        if (record.triesLeft == 0) {
+            connection->ReleasePending();
+            record.givenUp = true;
+            return lastResult = NetResult::Failed;
+        }
+        Transmit(record.packet);
+        record.nextSend = now + resendInterval;
+        --record.triesLeft;
+    }
+    while (!sendQueue.IsEmpty() && FitsWindow(*sendQueue.Front())) {
+        cNetPacket* packet = sendQueue.Front();
+        if (!inFlight.PushBack(cInFlight{packet, now + resendInterval, tries, false}))
+            break;
+        sendQueue.PopFront();
+        Transmit(packet);
+    }
+    return lastResult = NetResult::OK;
+}
+
+NetResult cNetReliableChannel::Acknowledge(uint8_t sequence)
+{
+    for (int32_t i = 0; i < inFlight.Count(); ++i) {
+        if (inFlight[i].packet->Sequence() == sequence) {
+            ReleasePacket(inFlight[i].packet);
+            inFlight.RemoveAt(i);
+            break;
+        }
+    }
+    return lastResult = NetResult::OK;
+}
+
+NetResult cNetReliableChannel::Receive(cNetPacket* packet)
+{
+    if (packet == nullptr)
+        return lastResult = NetResult::BadPointer;
+    uint32_t distance = Distance(packet->Sequence());
+    if (distance >= window) {
+        ReleasePacket(packet);
+        return lastResult = NetResult::OK;
+    }
+    if (distance > 0) {
+        InsertOrdered(packet);
+        return lastResult = NetResult::OK;
+    }
+    NetResult result = Deliver(packet);
+    expected = (expected + 1) % sequenceModulus;
+    while (result == NetResult::OK && !reorder.IsEmpty() && reorder.Front()->Sequence() == expected % 256) {
+        result = Deliver(reorder.PopFront());
+        expected = (expected + 1) % sequenceModulus;
+    }
+    return lastResult = result;
+}
+
+void cNetReliableChannel::InsertOrdered(cNetPacket* packet)
+{
+    uint32_t distance = Distance(packet->Sequence());
+    int32_t at = 0;
+    for (; at < reorder.Count(); ++at) {
+        uint32_t other = Distance(reorder[at]->Sequence());
+        if (other == distance) {
+            ReleasePacket(packet);
+            return;
+        }
+        if (other > distance)
+            break;
+    }
+    if (!reorder.Insert(at, packet))
+        ReleasePacket(packet);
+}
+
+NetResult cNetReliableChannel::Deliver(cNetPacket* packet)
+{
+    uint8_t type = packet->Type();
+    bool fragment = type >= static_cast<uint8_t>(NetPacketType::Fragment_Head) &&
+                    type <= static_cast<uint8_t>(NetPacketType::Fragment_Tail);
+    if (fragment || reassembly != nullptr)
+        return DeliverFragment(packet);
+    return AppendReceived(packet);
+}
+
+NetResult cNetReliableChannel::DeliverFragment(cNetPacket* packet)
+{
+    uint8_t type = packet->Type();
+    NetResult result = NetResult::BadProtocol;
+    if (reassembly == nullptr) {
+        if (type == static_cast<uint8_t>(NetPacketType::Fragment_Head)) {
+            reassembly = NewPacketLike(*packet, static_cast<uint8_t>(NetPacketType::Data));
+            result = reassembly != nullptr ? cNetPacket::ReadFragmentHead(*packet, *reassembly) : NetResult::InternalError;
+            // A refused head leaves no half-made packet behind.
+            if (result != NetResult::OK)
+                EndReassembly();
+        }
+        ReleasePacket(packet);
+        return result;
+    }
+    // A reassembly ends with its tail or its first error.
+    if (type == static_cast<uint8_t>(NetPacketType::Fragment_Block)) {
+        result = cNetPacket::ReadFragmentBlock(*packet, *reassembly);
+    } else if (type == static_cast<uint8_t>(NetPacketType::Fragment_Tail)) {
+        result = cNetPacket::ReadFragmentTail(*packet, *reassembly);
+        if (result == NetResult::OK) {
+            result = AppendReceived(std::exchange(reassembly, nullptr));
+        }
+    }
+    if (result != NetResult::OK || type == static_cast<uint8_t>(NetPacketType::Fragment_Tail))
+        EndReassembly();
+    ReleasePacket(packet);
+    return result;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Channels: numbered streams of packets over one connection. `cNetChannel` is unreliable and
+// unordered; `cNetReliableChannel` keeps up to `window` packets in flight, resends each every
+// `resendInterval` until it is acknowledged or has used its `tries`, delivers in order without
+// duplicates, and cuts packets too large for a datagram into fragments.
+//
+// Every packet held in a channel's rings and records holds one reference, given back to the
+// connection's pool when the channel lets it go. No lock: channels run under the lock of the
+// interface that owns their connection.
+
+#include "engine/net/transport/net_packet.h"
+#include "engine/net/transport/net_pool_object.h"
+#include "engine/net/transport/net_result.h"
+
+#include <cstdint>
+
+class cNetChannelSet;
+class cNetConnection;
+
+inline constexpr uint8_t kNetUnboundChannel = 255;
+
+class cNetChannel : public cNetPoolObject {
+public:
+    cNetChannel();
+    // Releases the received packets.
+    virtual ~cNetChannel();
+    cNetChannel(const cNetChannel&) = delete;
+    cNetChannel& operator=(const cNetChannel&) = delete;
+
+    virtual bool HasPending() const { return false; }
+    virtual void Reset() { nextSequence = 1; }
+    virtual NetResult Update() { return NetResult::OK; }
+    virtual NetResult Receive(cNetPacket* packet);
+    virtual NetResult Acknowledge(uint8_t) { return NetResult::OK; }
+    virtual NetResult Send(cNetPacket* packet);
+    // The reader owns a popped packet's reference and releases it to the connection's pool.
+    virtual cNetPacket* PopReceived();
+    virtual cNetPacket* PeekReceived();
+    virtual void OnReceived() {}
+    virtual void DropQueued() {}
+    // Failed when already bound, BadPointer for no set, BadID for id 255.
+    virtual NetResult Bind(uint8_t channelId, cNetChannelSet* channelSet);
+
+    // A packet from the connection's pool with its header written: the type, this channel's id
+    // and the next sequence number, which then advances. Null without a set.
+    cNetPacket* NewPacket(uint8_t type);
+    // As NewPacket, with the other packet's sequence number and without advancing.
+    cNetPacket* NewPacketLike(const cNetPacket& other, uint8_t type);
+
+    cNetConnection* Connection() const;
+    cNetPacketPool* Pool() const;
+    // Releases a packet to the connection's pool.
+    void ReleasePacket(cNetPacket* packet) const;
+
+    cNetChannelSet* set = nullptr;
+    uint8_t id = kNetUnboundChannel;
+    bool carriesTargets = true;
+    uint32_t nextSequence = 1;
+    uint32_t sequenceModulus = 256;
+    cNetPacketRing received;
+    NetResult lastResult = NetResult::OK;
+
+protected:
+    // Appends to the received ring and calls OnReceived.
+    NetResult AppendReceived(cNetPacket* packet);
+};
+
+class cNetReliableChannel : public cNetChannel {
+public:
+    cNetReliableChannel();
+    ~cNetReliableChannel() override;
+
+    bool HasPending() const override { return inFlight.Count() > 0 || !sendQueue.IsEmpty(); }
+    // Sequence 1 again; every held packet released; the received ring is kept.
+    void Reset() override;
+    NetResult Update() override;
+    NetResult Receive(cNetPacket* packet) override;
+    NetResult Acknowledge(uint8_t sequence) override;
+    NetResult Send(cNetPacket* packet) override;
+    void DropQueued() override;
+
+    NetResult QueueForSend(cNetPacket* packet);
+
+    struct cInFlight {
+        cNetPacket* packet;
+        uint64_t nextSend;
+        uint32_t triesLeft;
+        bool givenUp;
+    };
+
+    uint32_t expected = 1;
+    cNetPacketRing reorder;
+    cNetPacket* reassembly = nullptr;
+    cNetPacketRing sendQueue;
+    uint32_t window = 6;
+    uint32_t tries = 12;
+    uint64_t resendInterval = 400;
+    cArray<cInFlight> inFlight;
+
+private:
+    uint32_t Distance(uint8_t sequence) const { return (sequence - expected) % 256; }
+    bool FitsWindow(const cNetPacket& packet) const;
+    NetResult SendFragments(cNetPacket* packet);
+    NetResult Deliver(cNetPacket* packet);
+    NetResult DeliverFragment(cNetPacket* packet);
+    void InsertOrdered(cNetPacket* packet);
+    void EndReassembly();
+    // Adds a reference and sends through the connection.
+    void Transmit(cNetPacket* packet);
+};
+
+// The piece sizes of a packet of `size` bytes cut into fragments that each travel alone in a
+// group of at most `maxDatagram` bytes: `count` fragments, the head carrying the 32-bit size and
+// `piece` bytes, each block `piece` bytes, the tail the rest.
+struct cNetFragmentPlan {
+    uint32_t count;
+    uint32_t piece;
+};
+cNetFragmentPlan PlanFragments(uint32_t size, uint32_t maxDatagram);
