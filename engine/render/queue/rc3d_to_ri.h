@@ -143,11 +143,19 @@ private:
     template <typename Busy, typename Idle>
     void WaitWhile(Busy busy, Idle idle);
 
+    // The producers' and the consumer's positions are a cache line apart, so that claims and
+    // executions do not slow each other down through a shared line. (Engine objects are only
+    // 16-byte aligned, so the gaps are padding rather than alignment.)
+    using cCacheLineGap = uint8_t[64];
     std::atomic<uint32_t> m_submittedFrames{0};
+    cCacheLineGap m_gapBeforeProducer;
     std::atomic<uint64_t> m_producer{ri_queue::PackCursor(0, 0)};
+    cCacheLineGap m_gapAfterProducer;
     std::atomic<uint32_t> m_completedFrame{0};
+    cCacheLineGap m_gapBeforeConsumer;
     std::atomic<uint32_t> m_consumerSlot{0};
     std::atomic<uint32_t> m_consumerArena{0};
+    cCacheLineGap m_gapAfterConsumer;
     cRICommandSlot* m_slots = nullptr;      // ri_queue::kSlotCount, pool 5
     uint8_t* m_arena = nullptr;             // ri_queue::kArenaBytes, pool 5
     std::atomic<bool> m_deviceReset{false};
