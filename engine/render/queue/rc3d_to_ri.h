@@ -50,7 +50,7 @@ class cRC3DToRI : public cObject {
 public:
     // The ring and arena come from memory pool 5, zeroed. Becomes the current queue.
     cRC3DToRI();
-    // Executes what is pending, has the platform release its device objects, then executes an
+    // Lets what is pending execute, has the platform release its device objects, then runs an
     // end-of-batch marker, so that a visualization thread inside Drain returns; the current
     // queue is cleared and the ring and arena freed once no drain is running on it.
     ~cRC3DToRI() override;
