@@ -1,7 +1,9 @@
 // The render command queue against a mutex-and-deque queue, with one and two producer threads
 // and one consumer thread: commands per second, and at the end the ratio of the two for each
 // producer count. Both run the same executor on a 16-byte record; each iteration queues
-// kCommandsPerProducer commands per producer and waits until all have run.
+// kCommandsPerProducer commands per producer and waits until all have run. An iteration stays
+// below the ring's 163,838 pending commands, so the render queue's producers never wait for
+// room (the deque never does).
 
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "host/win32/threads.h"
