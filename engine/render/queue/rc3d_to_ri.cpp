@@ -92,21 +92,23 @@ bool cRC3DToRI::Claim(std::size_t recordBytes, cClaim* claim)
     const uint32_t reserved = ReservedBytes(recordBytes);
     if (reserved == 0 || m_slots == nullptr || m_arena == nullptr)
         return false;
-    // Every wait starts over from the cursor: another producer may have moved it meanwhile.
+    // The consumer's positions are read after the cursor: while the cursor stays unchanged up
+    // to the compare-exchange, they can only have freed more room since. Every wait starts over
+    // from the cursor, which another producer may have moved meanwhile.
+    uint64_t cursor = m_producer.load(std::memory_order_acquire);
     for (;;) {
-        const uint64_t cursor = m_producer.load(std::memory_order_acquire);
         const uint32_t slot = CursorSlot(cursor);
         const cPlacement placement =
             PlaceRecord(CursorArena(cursor), reserved, m_consumerArena.load(std::memory_order_acquire));
-        if (placement.kind == cPlacementKind::WaitForConsumerLap)
-            continue;
-        if (placement.kind == cPlacementKind::WaitForConsumer ||
+        const bool lapWait = placement.kind == cPlacementKind::WaitForConsumerLap;
+        if (lapWait || placement.kind == cPlacementKind::WaitForConsumer ||
             IsRingFull(slot, m_consumerSlot.load(std::memory_order_acquire))) {
-            YieldAlertably();
+            if (!lapWait)
+                YieldAlertably();
+            cursor = m_producer.load(std::memory_order_acquire);
             continue;
         }
-        uint64_t expected = cursor;
-        if (m_producer.compare_exchange_weak(expected, PackCursor(NextSlot(slot), placement.begin + reserved),
+        if (m_producer.compare_exchange_weak(cursor, PackCursor(NextSlot(slot), placement.begin + reserved),
                                              std::memory_order_acq_rel, std::memory_order_acquire)) {
             claim->slot = &m_slots[slot];
             claim->payload = m_arena + placement.begin;
@@ -193,8 +195,8 @@ const cRICommandType* cRC3DToRI::ExecuteNext()
     uint8_t* payloadEnd = slot.payloadEnd;
     command->run(slot.payloadBegin);
     slot.ready.store(0, std::memory_order_relaxed);
-    m_consumerSlot.exchange(ri_queue::NextSlot(index), std::memory_order_acq_rel);
-    m_consumerArena.exchange(uint32_t(payloadEnd - m_arena), std::memory_order_acq_rel);
+    m_consumerSlot.store(ri_queue::NextSlot(index), std::memory_order_release);
+    m_consumerArena.store(uint32_t(payloadEnd - m_arena), std::memory_order_release);
     return command;
 }
 

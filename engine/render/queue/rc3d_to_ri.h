@@ -50,7 +50,7 @@ class cRC3DToRI : public cObject {
 public:
     // The ring and arena come from memory pool 5, zeroed. Becomes the current queue.
     cRC3DToRI();
-    // Executes what is pending, has the platform release its device objects, then executes an
+    // Lets what is pending execute, has the platform release its device objects, then runs an
     // end-of-batch marker, so that a visualization thread inside Drain returns; the current
     // queue is cleared and the ring and arena freed once no drain is running on it.
     ~cRC3DToRI() override;
@@ -143,11 +143,19 @@ private:
     template <typename Busy, typename Idle>
     void WaitWhile(Busy busy, Idle idle);
 
+    // The producers' and the consumer's positions are a cache line apart, so that claims and
+    // executions do not slow each other down through a shared line. (Engine objects are only
+    // 16-byte aligned, so the gaps are padding rather than alignment.)
+    using cCacheLineGap = uint8_t[64];
     std::atomic<uint32_t> m_submittedFrames{0};
+    cCacheLineGap m_gapBeforeProducer;
     std::atomic<uint64_t> m_producer{ri_queue::PackCursor(0, 0)};
+    cCacheLineGap m_gapAfterProducer;
     std::atomic<uint32_t> m_completedFrame{0};
+    cCacheLineGap m_gapBeforeConsumer;
     std::atomic<uint32_t> m_consumerSlot{0};
     std::atomic<uint32_t> m_consumerArena{0};
+    cCacheLineGap m_gapAfterConsumer;
     cRICommandSlot* m_slots = nullptr;      // ri_queue::kSlotCount, pool 5
     uint8_t* m_arena = nullptr;             // ri_queue::kArenaBytes, pool 5
     std::atomic<bool> m_deviceReset{false};
