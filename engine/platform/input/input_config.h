@@ -10,6 +10,7 @@
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/attribute_enum.h"
 #include "host/win32/win32_types.h"
 
 class cInputHub;
@@ -17,6 +18,21 @@ class cXInputHID;
 
 class cInputConfig : public cObject {
     BRISOLT_CLASS(cInputConfig, cObject);
+};
+
+// The enumerations the input configurations name their buttons, axes, mouse axes and keys by;
+// registered only: no value list of theirs is read by this program.
+class ecInputConfig_Button : public cAttributeEnumItem {
+    BRISOLT_CLASS(ecInputConfig_Button, cAttributeEnumItem);
+};
+class ecInputConfig_Axis : public cAttributeEnumItem {
+    BRISOLT_CLASS(ecInputConfig_Axis, cAttributeEnumItem);
+};
+class ecInputConfig_MouseAxis : public cAttributeEnumItem {
+    BRISOLT_CLASS(ecInputConfig_MouseAxis, cAttributeEnumItem);
+};
+class ecKeys : public cAttributeEnumItem {
+    BRISOLT_CLASS(ecKeys, cAttributeEnumItem);
 };
 
 class cWin32XBoxInputConfig : public cInputConfig {
