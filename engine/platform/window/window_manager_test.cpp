@@ -2,7 +2,9 @@
 
 #include "engine/core/app/main_window.h"
 #include "engine/core/app/stub.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/platform/input/input_hub.h"
+#include "engine/platform/window/ui_system.h"
 #include "engine/platform/window/window_test_support.h"
 
 #include <string>
@@ -259,6 +261,18 @@ TEST_F(WindowManagerFixture, ShowCursorCountsToVisibleOrHidden)
     cWindowManager neutral;
     EXPECT_EQ(neutral.ShowCursor(true), -1) << "the platform-neutral default";
     EXPECT_TRUE(neutral.HasFocus());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowServers, TheStubContentFileHoldsNothingForTheWindowManagerOrTheUISystem)
+{
+    EXPECT_TRUE(cWindowManagerWin32::Class()->Attributes().Has(kClassAttrTransient));
+    EXPECT_TRUE(cUISystem::Class()->Attributes().Has(kClassAttrTransient));
+    EXPECT_FALSE(cWindowManager::Class()->HasFactory()) << "only the Win32 manager is created";
+    EXPECT_TRUE(cWindowManagerWin32::Class()->HasFactory());
 }
 
 }  // namespace
