@@ -1,11 +1,12 @@
 // Codec throughput through a memory stream, side by side with zlib and liblz4 called directly
-// on the same data: the ratio shows what the stream and its codec chain cost.
+// on the same data: the ratio shows what the stream and its codec chain cost. LZ4 runs on
+// incompressible data and on asset-like data, each read whole and in 16 KB pieces.
 
+#include "bench/bench_ratio.h"
 #include "engine/core/io/lz4_codec.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/io/zlib_codec.h"
 
-#include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <zlib.h>
 
@@ -135,53 +136,78 @@ void BM_InflateZLibDirect(benchmark::State& state)
 }
 BENCHMARK(BM_InflateZLibDirect);
 
-// The data as LZ4 blocks of the stream framing; `blocks` gets the bare blocks for the peer.
-void BuildLZ4Stream(cMemoryStream& stream, std::vector<std::vector<char>>& blocks)
+// LZ4 content of the stream framing and the same blocks bare, for LZ4_decompress_safe called
+// directly on them.
+struct cLZ4Content {
+    cMemoryStream stream;       // envelope with the LZ4 flag, then the framed blocks
+    std::vector<std::vector<char>> blocks;
+};
+
+void BuildLZ4Content(const std::vector<uint8_t>& data, cLZ4Content& content)
 {
-    const std::vector<uint8_t>& data = Data();
-    stream.Open(StreamWrite | StreamNoHeader);
+    content.stream.Open(StreamWrite | StreamNoHeader);
     const uint8_t header[8] = {'B', 'R', 'I', 'S', 1, 0, 0x20, 0};
-    stream.Write(sizeof header, header);
+    content.stream.Write(sizeof header, header);
     for (std::size_t at = 0; at < data.size(); at += cLZ4Codec::kBlockSize) {
         std::vector<char> block(LZ4_compressBound(int(cLZ4Codec::kBlockSize)));
         int size = LZ4_compress_default(reinterpret_cast<const char*>(data.data() + at), block.data(),
                                         int(cLZ4Codec::kBlockSize), int(block.size()));
         block.resize(std::size_t(size));
-        stream.WriteU32(uint32_t(size));
-        stream.WriteU32(uint32_t(cLZ4Codec::kBlockSize));
-        stream.Write(block.size(), block.data());
-        blocks.push_back(std::move(block));
+        content.stream.WriteU32(uint32_t(size));
+        content.stream.WriteU32(uint32_t(cLZ4Codec::kBlockSize));
+        content.stream.Write(block.size(), block.data());
+        content.blocks.push_back(std::move(block));
     }
-    stream.Close();
+    content.stream.Close();
 }
 
-void BM_LZ4ReadThroughStream(benchmark::State& state)
+// Random bytes: LZ4 stores them as literals, so the decoder does little more than copy.
+const std::vector<uint8_t>& IncompressibleData()
 {
-    cMemoryStream stream;
-    std::vector<std::vector<char>> blocks;
-    BuildLZ4Stream(stream, blocks);
-    std::vector<uint8_t> out(kChunk);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadThroughStream(stream, out));
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
-}
-BENCHMARK(BM_LZ4ReadThroughStream);
-
-void BM_LZ4DecompressDirect(benchmark::State& state)
-{
-    cMemoryStream stream;
-    std::vector<std::vector<char>> blocks;
-    BuildLZ4Stream(stream, blocks);
-    std::vector<char> out(cLZ4Codec::kBlockSize);
-    for (auto _ : state) {
-        for (const std::vector<char>& block : blocks) {
-            benchmark::DoNotOptimize(
-                LZ4_decompress_safe(block.data(), out.data(), int(block.size()), int(out.size())));
+    static const std::vector<uint8_t> data = [] {
+        std::vector<uint8_t> bytes(kDataSize);
+        uint64_t state = 88172645463325252u;
+        for (uint8_t& byte : bytes) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            byte = uint8_t(state >> 32);
         }
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
+        return bytes;
+    }();
+    return data;
 }
-BENCHMARK(BM_LZ4DecompressDirect);
+
+// Decodes the whole content through the stream, in reads of `piece` bytes (0: one read).
+void BM_LZ4ThroughStreamVsDirect(benchmark::State& state, const std::vector<uint8_t>& (*source)(), std::size_t piece)
+{
+    const std::vector<uint8_t>& data = source();
+    cLZ4Content content;
+    BuildLZ4Content(data, content);
+    std::vector<uint8_t> viaStream(data.size());
+    std::vector<uint8_t> direct(data.size());
+    MeasureRatio(
+        state,
+        [&] {
+            content.stream.Open(StreamRead);
+            const std::size_t step = piece ? piece : viaStream.size();
+            for (std::size_t at = 0; at < viaStream.size(); at += step) {
+                content.stream.Read(step, viaStream.data() + at);
+            }
+            content.stream.Close();
+        },
+        [&] {
+            char* out = reinterpret_cast<char*>(direct.data());
+            for (const std::vector<char>& block : content.blocks) {
+                out += LZ4_decompress_safe(block.data(), out, int(block.size()), int(cLZ4Codec::kBlockSize));
+            }
+        },
+        [&] { return viaStream == data && direct == data; });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK_CAPTURE(BM_LZ4ThroughStreamVsDirect, incompressible_whole, IncompressibleData, 0);
+BENCHMARK_CAPTURE(BM_LZ4ThroughStreamVsDirect, incompressible_16k_reads, IncompressibleData, kChunk);
+BENCHMARK_CAPTURE(BM_LZ4ThroughStreamVsDirect, asset_like_whole, Data, 0);
+BENCHMARK_CAPTURE(BM_LZ4ThroughStreamVsDirect, asset_like_16k_reads, Data, kChunk);
 
 }  // namespace

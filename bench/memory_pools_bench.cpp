@@ -1,15 +1,20 @@
-// Pool allocation and release against plain malloc, one and four threads. Each iteration
-// allocates a batch of blocks of mixed small sizes, then releases them in a shuffled order.
-// In a release build plain malloc is jemalloc's own, since the program links jemalloc.
+// Pool allocation and release beside glibc's malloc and free, one and four threads, each in the
+// same run (bench_ratio.h). glibc's functions are called by their own names: the program links
+// jemalloc, which replaces malloc. One iteration allocates a working set of 256 blocks, writes
+// each, then releases them in a shuffled order; the blocks are of one size (64 bytes) or of
+// mixed small sizes (8 to 255 bytes).
 
+#include "bench/bench_ratio.h"
 #include "engine/core/memory/memory_pools.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cstdint>
+#include <new>
 #include <random>
+
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void __libc_free(void* block);
 
 namespace {
 
@@ -20,62 +25,71 @@ struct cBatchPlan {
     std::array<int, kBatch> releaseOrder;
 };
 
-const cBatchPlan& Plan()
+// Sizes of 64 bytes when `oneSize`, else mixed.
+cBatchPlan MakePlan(bool oneSize)
 {
-    static const cBatchPlan plan = [] {
-        cBatchPlan made;
-        std::mt19937 random(1234);
-        for (int i = 0; i < kBatch; ++i) {
-            made.sizes[i] = 8 + random() % 248;
-            made.releaseOrder[i] = i;
-        }
-        std::shuffle(made.releaseOrder.begin(), made.releaseOrder.end(), random);
-        return made;
-    }();
+    cBatchPlan plan;
+    std::mt19937 random(1234);
+    for (int i = 0; i < kBatch; ++i) {
+        plan.sizes[i] = oneSize ? 64 : 8 + random() % 248;
+        plan.releaseOrder[i] = i;
+    }
+    std::shuffle(plan.releaseOrder.begin(), plan.releaseOrder.end(), random);
     return plan;
 }
 
+// One working set: allocates, writes each block's index into it, sums the indices back while
+// releasing. The sum shows every block was usable.
 template <typename Alloc, typename Release>
-void RunBatches(benchmark::State& state, Alloc alloc, Release release)
+uint64_t RunBatch(const cBatchPlan& plan, Alloc alloc, Release release)
 {
-    const cBatchPlan& plan = Plan();
     std::array<void*, kBatch> blocks;
-    for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i)
-            blocks[i] = alloc(plan.sizes[i]);
-        benchmark::DoNotOptimize(blocks.data());
-        for (int i : plan.releaseOrder)
-            release(blocks[i]);
+    for (int i = 0; i < kBatch; ++i) {
+        blocks[i] = alloc(plan.sizes[i]);
+        *static_cast<uint64_t*>(blocks[i]) = uint64_t(i);
     }
+    uint64_t sum = 0;
+    for (int i : plan.releaseOrder) {
+        sum += *static_cast<uint64_t*>(blocks[i]);
+        release(blocks[i]);
+    }
+    return sum;
+}
+
+template <typename Alloc, typename Release>
+void VersusLibc(benchmark::State& state, Alloc alloc, Release release)
+{
+    const cBatchPlan plan = MakePlan(state.range(0) == 64);
+    uint64_t engineSum = 0;
+    uint64_t libcSum = 0;
+    MeasureRatio(
+        state, [&] { engineSum = RunBatch(plan, alloc, release); },
+        [&] { libcSum = RunBatch(plan, __libc_malloc, __libc_free); },
+        [&] { return engineSum == libcSum && engineSum == uint64_t(kBatch) * (kBatch - 1) / 2; });
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-void BM_Malloc(benchmark::State& state)
-{
-    RunBatches(state, [](std::size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
-}
-
-void BM_AllocFromPool(benchmark::State& state)
+void BM_AllocFromPoolVsLibc(benchmark::State& state)
 {
     // Threads use different pools, as subsystems on their own threads do.
     const int pool = 5 + state.thread_index();
-    RunBatches(state, [pool](std::size_t size) { return AllocFromPool(pool, size); }, FreeToPool);
+    VersusLibc(state, [pool](std::size_t size) { return AllocFromPool(pool, size); }, FreeToPool);
 }
 
-void BM_AllocFromOnePool(benchmark::State& state)
+void BM_AllocFromOnePoolVsLibc(benchmark::State& state)
 {
-    RunBatches(state, [](std::size_t size) { return AllocFromPool(8, size); }, FreeToPool);
+    VersusLibc(state, [](std::size_t size) { return AllocFromPool(8, size); }, FreeToPool);
 }
 
-void BM_OperatorNew(benchmark::State& state)
+void BM_OperatorNewVsLibc(benchmark::State& state)
 {
-    RunBatches(state, [](std::size_t size) { return ::operator new(size); },
+    VersusLibc(state, [](std::size_t size) { return ::operator new(size); },
                [](void* block) { ::operator delete(block); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_Malloc)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(BM_AllocFromPool)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(BM_AllocFromOnePool)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(BM_OperatorNew)->Threads(1)->Threads(4)->UseRealTime();
+// Argument: 64 for blocks of one size, 0 for mixed sizes.
+BENCHMARK(BM_AllocFromPoolVsLibc)->Arg(64)->Arg(0)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_AllocFromOnePoolVsLibc)->Arg(64)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_OperatorNewVsLibc)->Arg(64)->Arg(0)->Threads(1)->Threads(4)->UseRealTime();

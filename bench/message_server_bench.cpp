@@ -1,19 +1,20 @@
-// Cost of one message dispatch per subscriber: the message server's Send against a plain peer,
-// a std::unordered_multimap from the message type to {receiver, handler} walked with
-// equal_range. Both call the same handler; items processed counts handler calls.
+// One message dispatch to 8 and 64 subscribers: the message server's Send beside a plain
+// std::vector<std::function> loop that builds the same message and calls the same handler for
+// each subscriber, in the same run (bench_ratio.h). One run is 1000 sends; the handler counts
+// its calls, and both sides must have made the same number.
 
+#include "bench/bench_ratio.h"
 #include "engine/core/messages/message_server.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr cMessageType kTick{7, 1};
+constexpr int kSends = 1000;
 
 class cCounter : public cObject {
 public:
@@ -21,73 +22,73 @@ public:
     int64_t calls = 0;
 };
 
-std::vector<std::unique_ptr<cCounter>> MakeCounters(int64_t count)
-{
+struct cCounters {
+    explicit cCounters(int64_t count)
+    {
+        for (int64_t i = 0; i < count; ++i) {
+            counters.push_back(std::make_unique<cCounter>());
+        }
+    }
+    int64_t Calls() const
+    {
+        int64_t calls = 0;
+        for (const auto& counter : counters) {
+            calls += counter->calls;
+        }
+        return calls;
+    }
     std::vector<std::unique_ptr<cCounter>> counters;
-    for (int64_t i = 0; i < count; ++i) {
-        counters.push_back(std::make_unique<cCounter>());
-    }
-    return counters;
-}
+};
 
-void BM_MessageServerSend(benchmark::State& state)
+// `filtered`: half of the server's subscribers want another sender, so the filter is checked for
+// every entry and only the other half is called (the baseline calls that half).
+void SendVersusFunctions(benchmark::State& state, bool filtered)
 {
-    cMessageServer server;
-    cObject sender;
-    auto counters = MakeCounters(state.range(0));
-    for (auto& counter : counters) {
-        server.Subscribe(counter.get(), &cCounter::Handle, kTick);
-    }
-    for (auto _ : state) {
-        server.Send(nullptr, &sender, kTick);
-    }
-    benchmark::DoNotOptimize(counters.front()->calls);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// Half of the subscribers want another sender: the filter is checked for every entry.
-void BM_MessageServerSendFiltered(benchmark::State& state)
-{
+    const int64_t subscribers = state.range(0);
     cMessageServer server;
     cObject sender;
     cObject other;
-    auto counters = MakeCounters(state.range(0));
-    for (size_t i = 0; i < counters.size(); ++i) {
-        server.Subscribe(counters[i].get(), &cCounter::Handle, kTick, i % 2 ? &other : &sender);
-    }
-    for (auto _ : state) {
-        server.Send(nullptr, &sender, kTick);
-    }
-    benchmark::DoNotOptimize(counters.front()->calls);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_StdMultimapDispatch(benchmark::State& state)
-{
-    struct cEntry {
-        cObject* receiver;
-        cMessageHandler handler;
-    };
-    std::unordered_multimap<uint64_t, cEntry> subscriptions;
-    const uint64_t key = uint64_t(uint32_t(kTick.a)) << 32 | uint32_t(kTick.b);
-    cObject sender;
-    auto counters = MakeCounters(state.range(0));
-    for (auto& counter : counters) {
-        subscriptions.emplace(key, cEntry{counter.get(), &cCounter::Handle});
-    }
-    for (auto _ : state) {
-        const cMessage message{cWPtr(&sender), kTick, cWPtr()};
-        auto [first, last] = subscriptions.equal_range(key);
-        for (auto it = first; it != last; ++it) {
-            it->second.handler(it->second.receiver, message);
+    cCounters viaServer(subscribers);
+    cCounters viaFunctions(subscribers);
+    std::vector<std::function<void(const cMessage&)>> functions;
+    for (int64_t i = 0; i < subscribers; ++i) {
+        const bool wanted = !filtered || i % 2 == 0;
+        server.Subscribe(viaServer.counters[i].get(), &cCounter::Handle, kTick, wanted ? &sender : &other);
+        if (wanted) {
+            cCounter* counter = viaFunctions.counters[i].get();
+            functions.emplace_back([counter](const cMessage& message) { cCounter::Handle(counter, message); });
         }
     }
-    benchmark::DoNotOptimize(counters.front()->calls);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    MeasureRatio(
+        state,
+        [&] {
+            for (int send = 0; send < kSends; ++send) {
+                server.Send(nullptr, &sender, kTick);
+            }
+        },
+        [&] {
+            for (int send = 0; send < kSends; ++send) {
+                const cMessage message{cWPtr(&sender), kTick, cWPtr()};
+                for (const auto& function : functions) {
+                    function(message);
+                }
+            }
+        },
+        [&] { return viaServer.Calls() == viaFunctions.Calls() && viaServer.Calls() > 0; });
+    state.SetItemsProcessed(state.iterations() * kSends * int64_t(functions.size()));
+}
+
+void BM_MessageServerSendVsFunctions(benchmark::State& state)
+{
+    SendVersusFunctions(state, false);
+}
+
+void BM_MessageServerSendFilteredVsFunctions(benchmark::State& state)
+{
+    SendVersusFunctions(state, true);
 }
 
 }  // namespace
 
-BENCHMARK(BM_MessageServerSend)->Arg(1)->Arg(8)->Arg(64);
-BENCHMARK(BM_MessageServerSendFiltered)->Arg(8)->Arg(64);
-BENCHMARK(BM_StdMultimapDispatch)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_MessageServerSendVsFunctions)->Arg(8)->Arg(64);
+BENCHMARK(BM_MessageServerSendFilteredVsFunctions)->Arg(8)->Arg(64);

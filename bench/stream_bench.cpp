@@ -1,134 +1,151 @@
-// Throughput of the stream's big-endian primitives against a naive byte-by-byte peer: a
-// std::vector sink that appends one byte at a time, and a cursor that checks bounds per byte.
+// The stream's big-endian 32-bit primitives on a memory stream (256 KB of values), each beside
+// its baseline in the same run (bench_ratio.h): the array writer and reader against a plain loop
+// that byte-swaps and stores the same values, and against memcpy of the same bytes (the floor);
+// ReadU32 one value at a time against the array reader.
 
+#include "bench/bench_ratio.h"
 #include "engine/core/io/memory_stream.h"
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kValues = 1 << 16;
 
-struct NaiveWriter {
-    std::vector<uint8_t> bytes;
-    void U32(uint32_t v)
-    {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(uint8_t(v >> shift));
-        }
-    }
-};
-
-struct NaiveReader {
-    const std::vector<uint8_t>& bytes;
-    std::size_t at = 0;
-    bool Byte(uint8_t& b)
-    {
-        if (at >= bytes.size()) {
-            return false;
-        }
-        b = bytes[at++];
-        return true;
-    }
-    bool U32(uint32_t& v)
-    {
-        v = 0;
-        for (int i = 0; i < 4; ++i) {
-            uint8_t b;
-            if (!Byte(b)) {
-                return false;
-            }
-            v = v << 8 | b;
-        }
-        return true;
-    }
-};
-
-void BM_StreamWriteU32(benchmark::State& state)
+std::vector<uint32_t> Values()
 {
-    cMemoryStream stream;
-    for (auto _ : state) {
-        stream.Open(StreamWrite);
-        for (uint32_t i = 0; i < kValues; ++i) {
-            stream.WriteU32(i * 2654435761u);
-        }
-        stream.Close();
-        benchmark::DoNotOptimize(stream.GetBytes().GetData());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues) * 4);
-}
-BENCHMARK(BM_StreamWriteU32);
-
-void BM_NaiveWriteU32(benchmark::State& state)
-{
-    NaiveWriter writer;
-    for (auto _ : state) {
-        writer.bytes.clear();
-        for (uint32_t i = 0; i < kValues; ++i) {
-            writer.U32(i * 2654435761u);
-        }
-        benchmark::DoNotOptimize(writer.bytes.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kValues) * 4);
-}
-BENCHMARK(BM_NaiveWriteU32);
-
-std::vector<uint8_t> EncodedValues()
-{
-    NaiveWriter writer;
-    for (uint32_t i = 0; i < kValues; ++i) {
-        writer.U32(i * 2654435761u);
-    }
-    return writer.bytes;
-}
-
-void BM_StreamReadU32(benchmark::State& state)
-{
-    std::vector<uint8_t> bytes = EncodedValues();
-    cFixMemoryStream stream(bytes.data(), bytes.size());
-    for (auto _ : state) {
-        stream.Open(StreamRead | StreamNoHeader);
-        uint32_t sum = 0;
-        uint32_t v = 0;
-        while (stream.ReadU32(v)) {
-            sum += v;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
-BENCHMARK(BM_StreamReadU32);
-
-void BM_NaiveReadU32(benchmark::State& state)
-{
-    std::vector<uint8_t> bytes = EncodedValues();
-    for (auto _ : state) {
-        NaiveReader reader{bytes};
-        uint32_t sum = 0;
-        uint32_t v = 0;
-        while (reader.U32(v)) {
-            sum += v;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
-BENCHMARK(BM_NaiveReadU32);
-
-void BM_StreamReadU32Array(benchmark::State& state)
-{
-    std::vector<uint8_t> bytes = EncodedValues();
     std::vector<uint32_t> values(kValues);
-    cFixMemoryStream stream(bytes.data(), bytes.size());
-    for (auto _ : state) {
-        stream.Open(StreamRead | StreamNoHeader);
-        benchmark::DoNotOptimize(stream.ReadU32Array(values.data(), values.size()));
+    for (uint32_t i = 0; i < kValues; ++i) {
+        values[i] = i * 2654435761u;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    return values;
 }
-BENCHMARK(BM_StreamReadU32Array);
+
+void SwapCopy(const uint8_t* from, uint8_t* to, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        uint32_t value;
+        std::memcpy(&value, from + 4 * i, 4);
+        value = __builtin_bswap32(value);
+        std::memcpy(to + 4 * i, &value, 4);
+    }
+}
+
+bool SameBytes(const cByteArray& bytes, const std::vector<uint8_t>& expected)
+{
+    return bytes.GetLength() == expected.size() && std::memcmp(bytes.GetData(), expected.data(), expected.size()) == 0;
+}
+
+// Leaves the stream holding the values in big-endian order, closed.
+void WriteArray(cMemoryStream& stream, const std::vector<uint32_t>& values)
+{
+    stream.Open(StreamWrite | StreamNoHeader);
+    stream.WriteU32Array(values.data(), values.size());
+    stream.Close();
+}
+
+void ReadArray(cMemoryStream& stream, std::vector<uint32_t>& values)
+{
+    stream.Open(StreamRead | StreamNoHeader);
+    values.resize(stream.ReadU32Array(values.data(), kValues));
+    stream.Close();
+}
+
+void ReadOneByOne(cMemoryStream& stream, std::vector<uint32_t>& values)
+{
+    stream.Open(StreamRead | StreamNoHeader);
+    for (uint32_t& value : values) {
+        stream.ReadU32(value);
+    }
+    stream.Close();
+}
+
+void BM_WriteU32ArrayVsSwapLoop(benchmark::State& state)
+{
+    const std::vector<uint32_t> values = Values();
+    std::vector<uint8_t> plain(kValues * 4);
+    cMemoryStream stream;
+    MeasureRatio(
+        state, [&] { WriteArray(stream, values); },
+        [&] { SwapCopy(reinterpret_cast<const uint8_t*>(values.data()), plain.data(), kValues); },
+        [&] { return SameBytes(stream.GetBytes(), plain); });
+    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+}
+BENCHMARK(BM_WriteU32ArrayVsSwapLoop);
+
+void BM_WriteU32ArrayVsMemcpy(benchmark::State& state)
+{
+    const std::vector<uint32_t> values = Values();
+    std::vector<uint8_t> plain(kValues * 4);
+    cMemoryStream stream;
+    MeasureRatio(
+        state, [&] { WriteArray(stream, values); },
+        [&] { std::memcpy(plain.data(), values.data(), plain.size()); },
+        [&] { return stream.GetBytes().GetLength() == plain.size(); });
+    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+}
+BENCHMARK(BM_WriteU32ArrayVsMemcpy);
+
+void BM_ReadU32ArrayVsSwapLoop(benchmark::State& state)
+{
+    const std::vector<uint32_t> expected = Values();
+    cMemoryStream stream;
+    WriteArray(stream, expected);
+    std::vector<uint32_t> read(kValues);
+    std::vector<uint32_t> plain(kValues);
+    MeasureRatio(
+        state, [&] { ReadArray(stream, read); },
+        [&] { SwapCopy(stream.GetBytes().GetData(), reinterpret_cast<uint8_t*>(plain.data()), kValues); },
+        [&] { return read == expected && plain == expected; });
+    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+}
+BENCHMARK(BM_ReadU32ArrayVsSwapLoop);
+
+void BM_ReadU32ArrayVsMemcpy(benchmark::State& state)
+{
+    const std::vector<uint32_t> expected = Values();
+    cMemoryStream stream;
+    WriteArray(stream, expected);
+    std::vector<uint32_t> read(kValues);
+    std::vector<uint32_t> plain(kValues);
+    MeasureRatio(
+        state, [&] { ReadArray(stream, read); },
+        [&] { std::memcpy(plain.data(), stream.GetBytes().GetData(), kValues * 4); },
+        [&] { return read == expected; });
+    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+}
+BENCHMARK(BM_ReadU32ArrayVsMemcpy);
+
+// Float properties read one value at a time.
+void BM_ReadU32VsArray(benchmark::State& state)
+{
+    const std::vector<uint32_t> expected = Values();
+    cMemoryStream stream;
+    WriteArray(stream, expected);
+    std::vector<uint32_t> single(kValues);
+    std::vector<uint32_t> array(kValues);
+    MeasureRatio(
+        state, [&] { ReadOneByOne(stream, single); },
+        [&] { ReadArray(stream, array); }, [&] { return single == expected && array == expected; });
+    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+}
+BENCHMARK(BM_ReadU32VsArray);
+
+void BM_ReadU32VsMemcpy(benchmark::State& state)
+{
+    const std::vector<uint32_t> expected = Values();
+    cMemoryStream stream;
+    WriteArray(stream, expected);
+    std::vector<uint32_t> single(kValues);
+    std::vector<uint32_t> plain(kValues);
+    MeasureRatio(
+        state, [&] { ReadOneByOne(stream, single); },
+        [&] { std::memcpy(plain.data(), stream.GetBytes().GetData(), kValues * 4); },
+        [&] { return single == expected; });
+    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+}
+BENCHMARK(BM_ReadU32VsMemcpy);
 
 }  // namespace

@@ -12,7 +12,8 @@ deb_src_file=/etc/apt/sources.list.d/brisolt-deb-src
 packages=(
   cmake ninja-build g++ ccache pkg-config
   zlib1g-dev libexpat1-dev libfreetype-dev liblz4-dev libjemalloc-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libenet-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libbullet-dev libenet-dev
 )
 
 sudo_cmd=()

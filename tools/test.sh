@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer (pools backed by plain malloc so the sanitizer sees them), and in an
 # optimised build on the pools' own heaps (which also compiles the benchmarks). Then the test
 # programs labelled `threads` (code that starts threads) run under ThreadSanitizer, on
-# malloc-backed pools, and the memory library's once more on its jemalloc arenas.
+# malloc-backed pools, and the memory library's once more on its jemalloc arenas. The tests include
+# a replay of every fuzz target's corpus (fuzz/CMakeLists.txt): under the sanitizers it fails on a
+# crash, a sanitizer report, a leak, or memory that grows with each repeated input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -113,3 +113,39 @@ TEST_F(DirectInputTest, CreationRefusesWhatIsNotTheKeyboardInterface)
 }
 
 }
+
+namespace {
+
+TEST_F(DirectInputTest, TheMouseBuffersMotionAndLosesItsInputOnDemand)
+{
+    IDirectInputDevice8W* mouse = nullptr;
+    ASSERT_EQ(m_input->CreateDevice(GUID_SysMouse, &mouse, nullptr), DI_OK);
+    EXPECT_EQ(mouse->SetDataFormat(&c_dfDIKeyboard), DIERR_INVALIDPARAM) << "a mouse takes the mouse format";
+    ASSERT_EQ(mouse->SetDataFormat(&c_dfDIMouse), DI_OK);
+    ASSERT_EQ(mouse->SetCooperativeLevel(Window(1), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    DIPROPDWORD bufferSize{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 32};
+    ASSERT_EQ(mouse->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph), DI_OK);
+    EXPECT_EQ(mouse->Poll(), DIERR_NOTACQUIRED);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    EXPECT_EQ(input_host::MouseDeviceCount(), 1);
+    EXPECT_EQ(input_host::KeyboardDeviceCount(), 1);
+
+    input_host::MouseEvent(DIMOFS_Y, -3);
+    input_host::KeyEvent(0x11, true);
+    std::array<DIDEVICEOBJECTDATA, 4> events{};
+    DWORD count = 4;
+    ASSERT_EQ(mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), events.data(), &count, 0), DI_OK);
+    ASSERT_EQ(count, 1u) << "key events do not reach the mouse";
+    EXPECT_EQ(events[0].dwOfs, DIMOFS_Y);
+    EXPECT_EQ(static_cast<int32_t>(events[0].dwData), -3);
+
+    input_host::LoseMouseInput(2);
+    EXPECT_EQ(mouse->Poll(), DIERR_INPUTLOST);
+    EXPECT_EQ(mouse->Acquire(), DIERR_INPUTLOST);
+    EXPECT_EQ(mouse->Acquire(), DIERR_INPUTLOST);
+    EXPECT_EQ(mouse->Acquire(), DI_OK);
+    EXPECT_EQ(mouse->Poll(), DI_NOEFFECT);
+    mouse->Release();
+}
+
+}  // namespace

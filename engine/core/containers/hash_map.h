@@ -101,7 +101,7 @@ public:
     bool Next();
     // False before the first step, after the walk, and once the current entry was removed.
     bool IsValid() const { return m_valid; }
-    Entry& Current() { return m_map->m_buckets[m_bucket][m_position]; }
+    Entry& Current() { return (*m_walked)[m_position]; }
     // Removes the current entry; nothing while the iterator stands on none (IsValid() false).
     void RemoveCurrent()
     {
@@ -118,6 +118,7 @@ private:
     cHashMapIterator* m_next;
     cHashMapIterator** m_link;      // the previous node's m_next, or the map's list head
     cHashMap<Entry>* m_map;         // null once the map is destroyed
+    typename cHashMap<Entry>::cBucket* m_walked;  // bucket m_bucket: the table never moves
     int32_t m_bucket;
     int32_t m_position = -1;        // -1 before the first step
     bool m_valid = false;
@@ -353,6 +354,7 @@ cHashMapIterator<Entry>::cHashMapIterator(cHashMap<Entry>& map, int32_t bucket, 
     : m_next(map.m_iterators)
     , m_link(&map.m_iterators)
     , m_map(&map)
+    , m_walked(&map.m_buckets[bucket])
     , m_bucket(bucket)
     , m_wholeMap(wholeMap)
 {
@@ -379,10 +381,10 @@ bool cHashMapIterator<Entry>::Next()
     if (!m_map)
         return false;
     ++m_position;
-    while (m_position >= m_map->m_buckets[m_bucket].Count()) {
+    while (m_position >= m_walked->Count()) {
         if (!m_wholeMap || m_bucket + 1 >= m_map->m_bucketCount)
             return false;
-        ++m_bucket;
+        m_walked = &m_map->m_buckets[++m_bucket];
         m_position = 0;
     }
     m_valid = true;

@@ -34,37 +34,62 @@ std::size_t cLZ4Codec::ReadFromNext(uint8_t* dst, std::size_t count)
     return done;
 }
 
-bool cLZ4Codec::NextBlock()
+const uint8_t* cLZ4Codec::CompressedBytes(std::size_t count)
+{
+    cStreamCodec* next = Next();
+    const uint8_t* inPlace = nullptr;
+    std::size_t taken = next ? next->Take(count, inPlace) : 0;
+    if (taken == count && count > 0) {
+        return inPlace;
+    }
+    if (taken > 0) {
+        std::memcpy(m_compressed, inPlace, taken);
+    }
+    return ReadFromNext(m_compressed + taken, count - taken) == count - taken ? m_compressed : nullptr;
+}
+
+std::size_t cLZ4Codec::NextBlock(uint8_t* out, std::size_t room)
 {
     m_readPos = m_blockSize = 0;
     uint8_t header[kBlockHeaderSize] = {};   // a header cut short decodes no stale bytes
     std::size_t got = ReadFromNext(header, kBlockHeaderSize);
     uint32_t compressed = LoadU32BE(header);
     uint32_t decompressed = LoadU32BE(header + 4);
+    const uint8_t* source = nullptr;
     if (got < kBlockHeaderSize || compressed > kMaxCompressedSize || decompressed > kBlockSize ||
-        ReadFromNext(m_compressed, compressed) < compressed) {
+        (source = CompressedBytes(compressed)) == nullptr) {
         m_ended = true;
-        return false;
+        return 0;
     }
-    int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(m_compressed),
-                                      reinterpret_cast<char*>(m_block), int(compressed), int(decompressed));
+    const bool direct = decompressed <= room;
+    int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(source),
+                                      reinterpret_cast<char*>(direct ? out : m_block), int(compressed),
+                                      int(decompressed));
     if (decoded < 0 || uint32_t(decoded) != decompressed) {
         m_ended = true;
-        return false;
+        return 0;
+    }
+    if (direct) {
+        return decompressed;
     }
     m_blockSize = decompressed;
-    return true;
+    return 0;
 }
 
 std::size_t cLZ4Codec::Read(void* dst, std::size_t count)
 {
+    auto* out = static_cast<uint8_t*>(dst);
     std::size_t copied = 0;
     while (copied < count) {
-        if (m_readPos == m_blockSize && (m_ended || !NextBlock())) {
-            break;
+        if (m_readPos == m_blockSize) {
+            if (m_ended) {
+                break;
+            }
+            copied += NextBlock(out + copied, count - copied);
+            continue;
         }
         std::size_t n = std::min(count - copied, m_blockSize - m_readPos);
-        std::memcpy(static_cast<uint8_t*>(dst) + copied, m_block + m_readPos, n);
+        std::memcpy(out + copied, m_block + m_readPos, n);
         m_readPos += n;
         copied += n;
     }

@@ -10,7 +10,9 @@
 // codec for good: reads then come back short and the stream reports a read error.
 // The codec only decodes: opening it for writing fails. Its allowed-mode mask clears
 // StreamCapabilities: it cannot seek or tell its size or position. Both buffers live in the
-// codec; reading allocates nothing.
+// codec; reading allocates nothing. It works in place where it can: a block is decoded from the
+// next codec's bytes when they are held in memory (cStreamCodec::Take), and straight into the
+// reader's bytes when the reader asks for at least the whole block.
 
 #include "engine/core/io/stream_codec.h"
 
@@ -35,8 +37,13 @@ public:
     bool Flush() override;
 
 private:
-    // Reads and decodes the next block; false at the end of the content or when it is broken.
-    bool NextBlock();
+    // Reads the next block and decodes it into `out` when it fits in `room` bytes, else into the
+    // codec's block. The bytes decoded into `out`; 0 also when the content ended or proved broken
+    // (m_ended).
+    std::size_t NextBlock(uint8_t* out, std::size_t room);
+    // The block's `count` compressed bytes: in place when the next codec holds them, else copied
+    // into m_compressed. Null when the content is cut short.
+    const uint8_t* CompressedBytes(std::size_t count);
     // Reads exactly `count` bytes from the next codec unless it runs dry; the bytes read.
     std::size_t ReadFromNext(uint8_t* dst, std::size_t count);
 

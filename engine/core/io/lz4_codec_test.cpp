@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -44,7 +46,57 @@ void Fill(cMemoryStream& stream, const FixtureBytes& file)
     stream.Close();
 }
 
+// A target that hands its bytes out through ReadRaw only, as a file does: none in place.
+class cCopyingTarget : public cStream {
+public:
+    explicit cCopyingTarget(const FixtureBytes& file) : m_bytes(file.Data(), file.Data() + file.Size()) {}
+
+    bool Open() { return OpenEnvelope(StreamRead, StreamRead, [] {}); }
+    std::size_t ReadRaw(void* dst, std::size_t count) override
+    {
+        std::size_t n = std::min(count, m_bytes.size() - m_at);
+        std::memcpy(dst, m_bytes.data() + m_at, n);
+        m_at += n;
+        return n;
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::size_t m_at = 0;
+};
+
 }  // namespace
+
+TEST(LZ4Codec, BlocksReadTheSameWhetherTheTargetHoldsThemInPlaceOrCopiesThem)
+{
+    const std::vector<uint8_t> parts[] = {TestData(262144, 4), TestData(70000, 5)};
+    FixtureBytes file = FixtureBytes().Envelope(0x20);
+    std::vector<uint8_t> data;
+    for (const std::vector<uint8_t>& part : parts) {
+        Block(file, Compress(part), uint32_t(part.size()));
+        data.insert(data.end(), part.begin(), part.end());
+    }
+    cMemoryStream inPlace;
+    Fill(inPlace, file);
+    ASSERT_TRUE(inPlace.Open(StreamRead));
+    cCopyingTarget copying(file);
+    ASSERT_TRUE(copying.Open());
+    for (cStream* stream : {static_cast<cStream*>(&inPlace), static_cast<cStream*>(&copying)}) {
+        // A whole block into the reader's bytes, then pieces through the codec's block.
+        std::vector<uint8_t> back(data.size());
+        std::size_t got = stream->Read(262144, back.data());
+        while (got < back.size()) {
+            std::size_t piece = stream->Read(std::min<std::size_t>(20000, back.size() - got), back.data() + got);
+            if (piece == 0) {
+                break;
+            }
+            got += piece;
+        }
+        EXPECT_EQ(got, data.size());
+        EXPECT_EQ(back, data);
+        EXPECT_EQ(stream->GetError(), StreamErrorNone);
+    }
+}
 
 TEST(LZ4Codec, ThreeBlockStreamReadsBackWhole)
 {

@@ -27,13 +27,25 @@ std::size_t ClampedSeek(std::size_t length, std::size_t position, int64_t offset
     return uint64_t(offset) >= length - base ? length : base + std::size_t(offset);
 }
 
-std::size_t CopyOut(const uint8_t* data, std::size_t length, std::size_t& position, void* dst,
+// Up to `count` bytes at the position, in place; moves the position past them.
+std::size_t TakeOut(const uint8_t* data, std::size_t length, std::size_t& position, const uint8_t*& taken,
                     std::size_t count)
 {
     std::size_t n = std::min(count, length - position);
     if (n > 0) {
-        std::memcpy(dst, data + position, n);
+        taken = data + position;
         position += n;
+    }
+    return n;
+}
+
+std::size_t CopyOut(const uint8_t* data, std::size_t length, std::size_t& position, void* dst,
+                    std::size_t count)
+{
+    const uint8_t* taken = nullptr;
+    std::size_t n = TakeOut(data, length, position, taken, count);
+    if (n > 0) {
+        std::memcpy(dst, taken, n);
     }
     return n;
 }
@@ -88,6 +100,11 @@ std::size_t cMemoryStream::WriteRaw(const void* src, std::size_t count)
     return count;
 }
 
+std::size_t cMemoryStream::TakeRaw(std::size_t count, const uint8_t*& data)
+{
+    return TakeOut(m_bytes.GetData(), m_bytes.GetLength(), m_position, data, count);
+}
+
 int64_t cMemoryStream::GetSizeRaw()
 {
     return int64_t(m_bytes.GetLength());
@@ -131,6 +148,11 @@ void cFixMemoryStream::Close()
 std::size_t cFixMemoryStream::ReadRaw(void* dst, std::size_t count)
 {
     return CopyOut(m_block, m_size, m_position, dst, count);
+}
+
+std::size_t cFixMemoryStream::TakeRaw(std::size_t count, const uint8_t*& data)
+{
+    return TakeOut(m_block, m_size, m_position, data, count);
 }
 
 int64_t cFixMemoryStream::GetSizeRaw()

@@ -36,6 +36,7 @@ public:
     int64_t TellRaw() override;
     // Clamped to [0, length].
     int64_t SeekRaw(int64_t offset, int origin) override;
+    std::size_t TakeRaw(std::size_t count, const uint8_t*& data) override;
 
 private:
     cByteArray m_bytes;         // storage from the pool the stream was created in
@@ -60,6 +61,7 @@ public:
     int64_t GetSizeRaw() override;
     int64_t TellRaw() override;
     int64_t SeekRaw(int64_t offset, int origin) override;
+    std::size_t TakeRaw(std::size_t count, const uint8_t*& data) override;
 
 private:
     const uint8_t* m_block;

@@ -53,6 +53,11 @@ int64_t cStream::SeekRaw(int64_t, int)
     return -1;
 }
 
+std::size_t cStream::TakeRaw(std::size_t, const uint8_t*&)
+{
+    return 0;
+}
+
 // --- The chain -------------------------------------------------------------------------------
 // Answers are clamped to what was asked so that a misbehaving target cannot push the buffer
 // bookkeeping past its end.
@@ -87,6 +92,12 @@ int64_t cStream::ChainTell()
 int64_t cStream::ChainSeek(int64_t offset, int origin)
 {
     return (m_codecs.Count() == 0) ? SeekRaw(offset, origin) : m_codecs[0]->Seek(offset, origin);
+}
+
+std::size_t cStream::ChainTake(std::size_t count, const uint8_t*& data)
+{
+    std::size_t got = (m_codecs.Count() == 0) ? TakeRaw(count, data) : m_codecs[0]->Take(count, data);
+    return std::min(got, count);
 }
 
 // --- Buffered bytes --------------------------------------------------------------------------

@@ -79,6 +79,9 @@ public:
     virtual int64_t GetSizeRaw();                                       // -1: not available
     virtual int64_t TellRaw();                                          // -1: not available
     virtual int64_t SeekRaw(int64_t offset, int origin);                // new position or -1
+    // In place: points `data` at up to `count` of the target's next bytes, which it holds in
+    // memory, and moves past them; the bytes taken. The base holds none: 0.
+    virtual std::size_t TakeRaw(std::size_t count, const uint8_t*& data);
 
     // Buffered bytes.
     std::size_t Read(std::size_t count, void* dst);
@@ -175,6 +178,7 @@ private:
     int64_t ChainSize();
     int64_t ChainTell();
     int64_t ChainSeek(int64_t offset, int origin);
+    std::size_t ChainTake(std::size_t count, const uint8_t*& data);
 
     std::size_t Buffered() const { return m_fill - m_readPos; }
     void Refill();
@@ -184,6 +188,8 @@ private:
     bool WriteFullBlock();
     template <typename Unit> bool WriteUnits(const Unit* src, std::size_t n);
     template <typename Unit> std::size_t ReadUnits(Unit* dst, std::size_t n);
+    template <typename Unit> std::size_t ReadUnitsCopied(Unit* dst, std::size_t n);
+    void KeepCutValue(const uint8_t* bytes, std::size_t count);
     enum class eStringRead { Direct, Staged, TooLong };
     eStringRead PlanStringRead(uint64_t bytes);
     bool ReadStaged(std::size_t bytes, cByteArray& staging);
@@ -213,7 +219,7 @@ private:
 
 inline bool cStream::ReadU8(uint8_t& value)
 {
-    if ((m_mode & StreamRead) && Buffered() >= 1) {
+    if ((m_mode & StreamRead) && Buffered() >= 1) [[likely]] {
         value = m_buffer[m_readPos++];
         return true;
     }
@@ -222,7 +228,7 @@ inline bool cStream::ReadU8(uint8_t& value)
 
 inline bool cStream::ReadU16(uint16_t& value)
 {
-    if ((m_mode & StreamRead) && Buffered() >= 2) {
+    if ((m_mode & StreamRead) && Buffered() >= 2) [[likely]] {
         const uint8_t* p = m_buffer + m_readPos;
         value = static_cast<uint16_t>(p[0] << 8 | p[1]);
         m_readPos += 2;
@@ -236,20 +242,20 @@ inline bool cStream::ReadU16(uint16_t& value)
 
 inline uint32_t LoadU32BE(const uint8_t* p)
 {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    uint32_t v;
+    __builtin_memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
 }
 
 inline void StoreU32BE(uint8_t* p, uint32_t v)
 {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
+    v = __builtin_bswap32(v);
+    __builtin_memcpy(p, &v, 4);
 }
 
 inline bool cStream::ReadU32(uint32_t& value)
 {
-    if ((m_mode & StreamRead) && Buffered() >= 4) {
+    if ((m_mode & StreamRead) && Buffered() >= 4) [[likely]] {
         value = LoadU32BE(m_buffer + m_readPos);
         m_readPos += 4;
         return true;
@@ -262,7 +268,7 @@ inline bool cStream::ReadU32(uint32_t& value)
 
 inline bool cStream::ReadU64(uint64_t& value)
 {
-    if ((m_mode & StreamRead) && Buffered() >= 8) {
+    if ((m_mode & StreamRead) && Buffered() >= 8) [[likely]] {
         const uint8_t* p = m_buffer + m_readPos;
         value = uint64_t(LoadU32BE(p)) << 32 | LoadU32BE(p + 4);
         m_readPos += 8;
@@ -276,7 +282,7 @@ inline bool cStream::ReadU64(uint64_t& value)
 
 inline bool cStream::WriteByte(uint8_t value)
 {
-    if ((m_mode & StreamWrite) && m_fill < kBufferSize) {
+    if ((m_mode & StreamWrite) && m_fill < kBufferSize) [[likely]] {
         m_buffer[m_fill++] = value;
         return true;
     }
@@ -286,7 +292,7 @@ inline bool cStream::WriteByte(uint8_t value)
 inline bool cStream::WriteU16(uint16_t value)
 {
     uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value)};
-    if ((m_mode & StreamWrite) && m_fill + 2 <= kBufferSize) {
+    if ((m_mode & StreamWrite) && m_fill + 2 <= kBufferSize) [[likely]] {
         m_buffer[m_fill] = bytes[0];
         m_buffer[m_fill + 1] = bytes[1];
         m_fill += 2;
@@ -297,7 +303,7 @@ inline bool cStream::WriteU16(uint16_t value)
 
 inline bool cStream::WriteU32(uint32_t value)
 {
-    if ((m_mode & StreamWrite) && m_fill + 4 <= kBufferSize) {
+    if ((m_mode & StreamWrite) && m_fill + 4 <= kBufferSize) [[likely]] {
         StoreU32BE(m_buffer + m_fill, value);
         m_fill += 4;
         return true;
@@ -312,7 +318,7 @@ inline bool cStream::WriteU64(uint64_t value)
     uint8_t bytes[8];
     StoreU32BE(bytes, uint32_t(value >> 32));
     StoreU32BE(bytes + 4, uint32_t(value));
-    if ((m_mode & StreamWrite) && m_fill + 8 <= kBufferSize) {
+    if ((m_mode & StreamWrite) && m_fill + 8 <= kBufferSize) [[likely]] {
         __builtin_memcpy(m_buffer + m_fill, bytes, 8);
         m_fill += 8;
         return true;

@@ -59,6 +59,11 @@ int64_t cStreamCodec::Seek(int64_t offset, int origin)
     return next && (m_allowedModeMask & StreamCanSeek) ? next->Seek(offset, origin) : -1;
 }
 
+std::size_t cStreamCodec::Take(std::size_t, const uint8_t*&)
+{
+    return 0;
+}
+
 cLoopbackCodec::cLoopbackCodec(cStream* stream) : m_stream(stream) {}
 
 cStream* cLoopbackCodec::Stream() const
@@ -107,4 +112,10 @@ int64_t cLoopbackCodec::Seek(int64_t offset, int origin)
 {
     cStream* stream = Stream();
     return stream ? stream->SeekRaw(offset, origin) : -1;
+}
+
+std::size_t cLoopbackCodec::Take(std::size_t count, const uint8_t*& data)
+{
+    cStream* stream = Stream();
+    return stream ? stream->TakeRaw(count, data) : 0;
 }

@@ -37,6 +37,9 @@ public:
     virtual int64_t GetSize();
     virtual int64_t Tell();
     virtual int64_t Seek(int64_t offset, int origin);               // new position or -1
+    // In place, as cStream::TakeRaw: up to `count` of the next bytes in memory; the bytes taken.
+    // The base answers 0: a codec's bytes are not those behind it.
+    virtual std::size_t Take(std::size_t count, const uint8_t*& data);
 
     uint32_t GetMode() const { return m_mode; }
     uint32_t GetAllowedModeMask() const { return m_allowedModeMask; }
@@ -67,6 +70,7 @@ public:
     int64_t GetSize() override;
     int64_t Tell() override;
     int64_t Seek(int64_t offset, int origin) override;
+    std::size_t Take(std::size_t count, const uint8_t*& data) override;
 
 private:
     cStream* Stream() const;

@@ -32,6 +32,41 @@ bool cStream::WriteFullBlock()
     return true;
 }
 
+namespace {
+
+template <typename Unit>
+Unit SwapBytes(Unit value)
+{
+    if constexpr (sizeof(Unit) == 2) {
+        return __builtin_bswap16(value);
+    } else {
+        return __builtin_bswap32(value);
+    }
+}
+
+// `n` values into big-endian bytes; a plain loop the compiler vectorises.
+template <typename Unit>
+void StoreUnitsBE(uint8_t* bytes, const Unit* src, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const Unit value = SwapBytes(src[i]);
+        std::memcpy(bytes + i * sizeof(Unit), &value, sizeof(Unit));
+    }
+}
+
+// `n` big-endian values from bytes.
+template <typename Unit>
+void LoadUnitsBE(Unit* dst, const uint8_t* bytes, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        Unit value;
+        std::memcpy(&value, bytes + i * sizeof(Unit), sizeof(Unit));
+        dst[i] = SwapBytes(value);
+    }
+}
+
+}  // namespace
+
 template <typename Unit>
 bool cStream::WriteUnits(const Unit* src, std::size_t n)
 {
@@ -45,15 +80,7 @@ bool cStream::WriteUnits(const Unit* src, std::size_t n)
         }
         // Every value that starts below the mark; the last one may end in the spill room.
         std::size_t batch = std::min(n, (kBufferSize - m_fill + sizeof(Unit) - 1) / sizeof(Unit));
-        uint8_t* out = m_buffer + m_fill;
-        for (std::size_t i = 0; i < batch; ++i, out += sizeof(Unit)) {
-            if constexpr (sizeof(Unit) == 2) {
-                out[0] = uint8_t(src[i] >> 8);
-                out[1] = uint8_t(src[i]);
-            } else {
-                StoreU32BE(out, src[i]);
-            }
-        }
+        StoreUnitsBE(m_buffer + m_fill, src, batch);
         m_fill += batch * sizeof(Unit);
         src += batch;
         n -= batch;
@@ -71,6 +98,19 @@ bool cStream::WriteU32Array(const uint32_t* src, std::size_t n)
     return WriteUnits(src, n);
 }
 
+// The bytes of a value cut short by the target's end go back into the buffer, which a short
+// read leaves empty.
+void cStream::KeepCutValue(const uint8_t* bytes, std::size_t count)
+{
+    if (count > 0) {
+        std::memcpy(m_buffer, bytes, count);
+        m_readPos = 0;
+        m_fill = count;
+    }
+}
+
+// Whole values come from the buffer, then straight from the target's memory while it holds them
+// in place (TakeRaw), and the rest through Read, which reports a short read.
 template <typename Unit>
 std::size_t cStream::ReadUnits(Unit* dst, std::size_t n)
 {
@@ -81,24 +121,32 @@ std::size_t cStream::ReadUnits(Unit* dst, std::size_t n)
     if (n > SIZE_MAX / sizeof(Unit)) {
         n = SIZE_MAX / sizeof(Unit);
     }
+    std::size_t done = std::min(n, Buffered() / sizeof(Unit));
+    LoadUnitsBE(dst, m_buffer + m_readPos, done);
+    m_readPos += done * sizeof(Unit);
+    while (done < n && Buffered() == 0) {
+        const uint8_t* bytes = nullptr;
+        std::size_t got = ChainTake((n - done) * sizeof(Unit), bytes);
+        std::size_t whole = got / sizeof(Unit);
+        LoadUnitsBE(dst + done, bytes, whole);
+        done += whole;
+        KeepCutValue(bytes + whole * sizeof(Unit), got % sizeof(Unit));
+        if (got == 0) {
+            break;
+        }
+    }
+    return done == n ? n : done + ReadUnitsCopied(dst + done, n - done);
+}
+
+// Reads the values' bytes into `dst` and swaps them there.
+template <typename Unit>
+std::size_t cStream::ReadUnitsCopied(Unit* dst, std::size_t n)
+{
     auto* bytes = reinterpret_cast<uint8_t*>(dst);
     std::size_t got = Read(n * sizeof(Unit), bytes);
     std::size_t whole = got / sizeof(Unit);
-    std::size_t partial = got % sizeof(Unit);
-    if (partial) {
-        // Only a short read leaves a partial value, and a short read leaves the buffer empty.
-        std::memcpy(m_buffer, bytes + whole * sizeof(Unit), partial);
-        m_readPos = 0;
-        m_fill = partial;
-    }
-    for (std::size_t i = 0; i < whole; ++i) {
-        const uint8_t* p = bytes + i * sizeof(Unit);
-        if constexpr (sizeof(Unit) == 2) {
-            dst[i] = static_cast<Unit>(p[0] << 8 | p[1]);
-        } else {
-            dst[i] = LoadU32BE(p);
-        }
-    }
+    KeepCutValue(bytes + whole * sizeof(Unit), got % sizeof(Unit));
+    LoadUnitsBE(dst, bytes, whole);
     return whole;
 }
 

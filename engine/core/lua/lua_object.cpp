@@ -53,16 +53,58 @@ bool PushObjectMethods(lua_State* L)
     return true;
 }
 
+// Pushes the registry's table of method tables, made when the state has none.
+void PushMethodTables(lua_State* L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, kLuaMethodTablesKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, LUA_REGISTRYINDEX, kLuaMethodTablesKey);
+    }
+}
+
+// "__index" is a closure with four upvalues: the registry's table of method tables, then the
+// last method it found: its class (light userdata), its key and its value. A method table never
+// changes once built, so a repeated lookup (a loop calling one method) answers from the
+// upvalues.
+enum : int { kMethodTablesUpvalue = 1, kLastClassUpvalue, kLastKeyUpvalue, kLastValueUpvalue };
+
+// Remembers the value on top of the stack as the method of key 2 in the class.
+void RememberMethod(lua_State* L, const cClassRecord* cls)
+{
+    lua_pushlightuserdata(L, const_cast<cClassRecord*>(cls));
+    lua_replace(L, lua_upvalueindex(kLastClassUpvalue));
+    lua_pushvalue(L, 2);
+    lua_replace(L, lua_upvalueindex(kLastKeyUpvalue));
+    lua_pushvalue(L, -1);
+    lua_replace(L, lua_upvalueindex(kLastValueUpvalue));
+}
+
 int Index(lua_State* L)
 {
-    if (!PushObjectMethods(L)) {
+    cObject* object = LuaToObject(L, 1);
+    if (object == nullptr) {
         lua_pushnil(L);
         return 1;
+    }
+    const cClassRecord* cls = object->GetClass();
+    if (lua_touserdata(L, lua_upvalueindex(kLastClassUpvalue)) == cls &&
+        lua_rawequal(L, 2, lua_upvalueindex(kLastKeyUpvalue))) {
+        lua_pushvalue(L, lua_upvalueindex(kLastValueUpvalue));
+        return 1;
+    }
+    lua_rawgeti(L, lua_upvalueindex(kMethodTablesUpvalue), cls->Index());
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        LuaPushMethodTable(L, cls);
     }
     int methods = lua_gettop(L);
     lua_pushvalue(L, 2);
     lua_rawget(L, methods);
     if (!lua_isnil(L, -1)) {
+        RememberMethod(L, cls);
         return 1;
     }
     lua_getfield(L, methods, "__index");
@@ -116,7 +158,11 @@ void LuaObjectRegisterMetatable(lua_State* L)
 {
     lua_pushlightuserdata(L, nullptr);
     lua_createtable(L, 0, 3);
-    lua_pushcfunction(L, Index);
+    PushMethodTables(L);
+    lua_pushnil(L);
+    lua_pushnil(L);
+    lua_pushnil(L);
+    lua_pushcclosure(L, Index, 4);
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, ToText);
     lua_setfield(L, -2, "__tostring");
@@ -129,13 +175,7 @@ void LuaObjectRegisterMetatable(lua_State* L)
 void LuaPushMethodTable(lua_State* L, const cClassRecord* cls)
 {
     luaL_checkstack(L, 8, "method table");
-    lua_rawgeti(L, LUA_REGISTRYINDEX, kLuaMethodTablesKey);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_rawseti(L, LUA_REGISTRYINDEX, kLuaMethodTablesKey);
-    }
+    PushMethodTables(L);
     lua_rawgeti(L, -1, cls->Index());
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);

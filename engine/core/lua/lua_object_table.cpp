@@ -1,5 +1,6 @@
 #include "engine/core/lua/lua_object_table.h"
 
+#include "engine/core/lua/lua_state.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
 
@@ -127,15 +128,31 @@ void LuaPushObject(lua_State* L, cObject* object)
     lua_pushlightuserdata(L, object);
 }
 
+// A state made by cLuaState remembers the object it last found alive: an object called on
+// repeatedly (obj:Method() checks it in "__index" and again in the thunk) is looked up once.
+// The remembered weak pointer reads null once the object is destroyed, as its entry does.
 cObject* LuaLiveObject(lua_State* L, void* pointer)
 {
-    if (pointer == nullptr || PushTable(L) == nullptr) {
+    if (pointer == nullptr) {
+        return nullptr;
+    }
+    cLuaState* state = cLuaState::FromAllocator(L);
+    if (state != nullptr && state->LastLiveObject().Get() == pointer) {
+        return static_cast<cObject*>(pointer);
+    }
+    if (PushTable(L) == nullptr) {
         return static_cast<cObject*>(pointer);
     }
     cWPtr* entry = FindEntry(L, pointer);
     cObject* object = entry != nullptr ? entry->Get() : nullptr;
     lua_pop(L, 2);
-    return object == pointer ? object : nullptr;
+    if (object != pointer) {
+        return nullptr;
+    }
+    if (state != nullptr) {
+        state->LastLiveObject() = object;
+    }
+    return object;
 }
 
 cObject* LuaToObject(lua_State* L, int index, bool* destroyed)

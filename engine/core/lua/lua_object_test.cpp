@@ -75,6 +75,22 @@ void cLuaTestCar::DeclareProperties(cClassRecord& record)
     cFunctionLua::Declare<&cLuaTestCar::GetTarget>(table, "GetTarget");
 }
 
+// A class with a method of the car's name that does something else, and none of its others.
+class cLuaTestTruck : public cObject {
+    BRISOLT_CLASS(cLuaTestTruck, cObject);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cFunctionLua::Declare<&cLuaTestTruck::SetCount>(record.Properties(), "SetCount");
+    }
+    void SetCount(int32_t count) { m_count = count * 10; }
+
+    int32_t m_count = 0;
+};
+
+BRISOLT_REGISTER_CLASS(cLuaTestTruck);
+
 struct cExpressionCase {
     const char* expression;
     const char* expected;
@@ -236,6 +252,40 @@ TEST_F(LuaObjects, DestroyedObjectsAreNilOrErrorsInScripts)
     for (const auto& c : cases) {
         EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression << ": " << c.why;
     }
+}
+
+TEST_F(LuaObjects, AnObjectJustCalledIsCheckedAgainOnceDestroyed)
+{
+    ASSERT_TRUE(RunScript(state, "saved = car.SetCount other:SetCount(3)"));
+    EXPECT_EQ(other->m_count, 3);
+    delete other;
+    other = nullptr;
+    const cExpressionCase cases[] = {
+        {"other.SetCount", "nil", "the lookup right after a call on it"},
+        {"other:SetCount(4)", "error: attempt to call method 'SetCount' (a nil value)", "the call through the lookup"},
+        {"saved(other, 4)", "error: bad argument #1 to 'saved' (the object was destroyed)", "the thunk"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression << ": " << c.why;
+    }
+}
+
+TEST_F(LuaObjects, MethodLookupsFollowEachObjectsClass)
+{
+    auto* truck = new cLuaTestTruck();
+    SetGlobal("truck", truck);
+    ASSERT_TRUE(RunScript(state, "for i = 1, 3 do car:SetCount(i) truck:SetCount(i) end"));
+    EXPECT_EQ(car->m_count, 3);
+    EXPECT_EQ(truck->m_count, 30);
+    const cExpressionCase cases[] = {
+        {"car.SetLabel ~= nil and truck.SetLabel", "nil", "a car method is no truck method"},
+        {"truck.SetCount == car.SetCount", "false", "each class its own closure"},
+        {"car[{}]", "nil", "a key of another type"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression << ": " << c.why;
+    }
+    delete truck;
 }
 
 TEST_F(LuaObjects, RegisteredFunctionsBindTheOwnerAtRegistration)

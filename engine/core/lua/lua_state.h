@@ -62,6 +62,15 @@ public:
 
     // The state of a Lua interpreter that a cLuaState made (registry key 1), else null.
     static cLuaState* FromLua(lua_State* L);
+    // The same through the interpreter's allocator: no stack or registry use.
+    static cLuaState* FromAllocator(lua_State* L)
+    {
+        void* state = nullptr;
+        return lua_getallocf(L, &state) == &cLuaState::Allocate ? static_cast<cLuaState*>(state) : nullptr;
+    }
+    // The object the object table (lua_object_table.h) last found alive in this state, a cache
+    // in front of the table; it reads null once the object is destroyed.
+    cWPtr& LastLiveObject() { return m_lastLiveObject; }
 
     lua_State* GetLuaState() const { return m_lua; }
     cObject* GetOwner() const { return m_owner.Get(); }
@@ -126,6 +135,7 @@ private:
     cString m_scriptExtension;
     cWPtr m_moduleSource;
     LuaModuleSource m_moduleSourceFunction = nullptr;
+    cWPtr m_lastLiveObject;
     std::size_t m_memoryUsed = 0;
     std::size_t m_memoryLimit = kMemoryLimit;
 };

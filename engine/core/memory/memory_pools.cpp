@@ -170,8 +170,11 @@ void* AllocFromSlot(cMemoryPool* pool, std::size_t size)
 void FreeToPool(void* block)
 {
     const cPoolBlockHeader* header = LiveHeaderOf(block);
-    if (!header)
+    if (!header) {
+        if (block)
+            PoolHeapKeep(block);
         return;
+    }
     const std::size_t alignment = std::size_t{1} << header->alignmentLog2;
     PoolHeapFree(header->pool, static_cast<char*>(block) - alignment, alignment + header->size, alignment);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #if defined(BRISOLT_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+
 // Lets an impossible request fail with null instead of aborting, as the release heap does.
 extern "C" const char* __asan_default_options()
 {
@@ -259,6 +261,25 @@ TEST(MemoryPools, TimeOriginIsFixedOnce)
     FreeToPool(block);
     EXPECT_EQ(GetTimeOrigin().startCounter, start);
 }
+
+#if defined(BRISOLT_SANITIZE)
+// A pool block that nothing points to any more is reported by LeakSanitizer: the pools keep no
+// live block reachable. The block is made on a thread that has ended (no stale copy of its
+// address on a stack or in a register) and its address kept only masked, which the leak scan
+// cannot follow, so that the test can still release it.
+TEST(MemoryPoolsLeaks, ABlockNothingPointsToIsReportedAsALeak)
+{
+    constexpr std::uintptr_t kMask = 0x5A5A5A5A5A5A5A5A;
+    std::uintptr_t masked = 0;
+    std::thread([&masked] {
+        void* block = AllocFromPool(3, 48);
+        std::memset(block, 0, 48);
+        masked = reinterpret_cast<std::uintptr_t>(block) ^ kMask;
+    }).join();
+    EXPECT_NE(__lsan_do_recoverable_leak_check(), 0) << "an unreachable pool block is a leak";
+    FreeToPool(reinterpret_cast<void*>(masked ^ kMask));
+}
+#endif
 
 // Runs in a child process: a shutdown stops releases for the rest of the process.
 int ShutdownKeepsBlocksAndRestarts()

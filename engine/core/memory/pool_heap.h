@@ -17,3 +17,12 @@ bool PoolHeapCreate(cMemoryPool& pool);
 // pool index, bytes and alignment it was allocated with.
 void* PoolHeapAlloc(int poolIndex, unsigned heap, std::size_t bytes, std::size_t alignment);
 void  PoolHeapFree(int poolIndex, void* base, std::size_t bytes, std::size_t alignment);
+
+// A block whose release came after a shutdown: it stays allocated for good, on purpose. The
+// malloc-backed heap tells LeakSanitizer so (the block and what it points to are not reported);
+// the jemalloc heaps need nothing.
+#if defined(BRISOLT_POOLS_JEMALLOC)
+inline void PoolHeapKeep(const void*) {}
+#else
+void PoolHeapKeep(const void* block);
+#endif

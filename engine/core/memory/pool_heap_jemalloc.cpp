@@ -23,8 +23,10 @@ namespace {
 
 constexpr std::size_t kBaseAlignment = 16;   // jemalloc's alignment of every block of 16 bytes or more
 constexpr std::size_t kMaxListedBytes = 1024;
-constexpr std::size_t kListBytesCap = 16384;  // a free list holds at most this much, and at most 64 blocks
-constexpr uint32_t kMaxListedBlocks = 64;
+// A free list holds at most this much, and at most 512 blocks: a working set of a few hundred
+// small blocks of one size cycles through the list without reaching jemalloc.
+constexpr std::size_t kListBytesCap = 32768;
+constexpr uint32_t kMaxListedBlocks = 512;
 
 // jemalloc's own size classes from 32 to 1024 bytes, so a listed block wastes nothing.
 constexpr int kSizeClassCount = 19;

@@ -1,67 +1,25 @@
 // Sanitizer builds: every pool block is its own malloc block, so that AddressSanitizer sees
-// each one. A link in front of the block keeps it in its pool's list until it is released:
-// blocks whose release comes after a shutdown are never freed, and the lists keep them
-// reachable so that LeakSanitizer does not report them at exit.
+// each one and LeakSanitizer reports a block that nothing points to any more. Nothing here
+// keeps a live block reachable.
 #if !defined(BRISOLT_POOLS_JEMALLOC)
 
 #include "engine/core/memory/pool_heap.h"
 
 #include "engine/core/memory/memory_pools.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <mutex>
 
-namespace {
-
-//   malloc block: [ max(alignment, 16) bytes, the link in the last 16 ][ the pool block's bytes ]
-struct cBlockLink {
-    cBlockLink* previous;
-    cBlockLink* next;
-};
-static_assert(sizeof(cBlockLink) == 16);
-
-// Live blocks of one pool, newest first; guarded by `lock`.
-struct cBlockList {
-    std::mutex lock;
-    cBlockLink* head = nullptr;
-};
-
-cBlockList g_blocks[kMemoryPoolCount];
-
-std::size_t PrefixBytes(std::size_t alignment)
-{
-    return std::max(alignment, sizeof(cBlockLink));
-}
-
-cBlockLink* LinkOf(void* base)
-{
-    return static_cast<cBlockLink*>(base) - 1;
-}
-
-void Link(cBlockList& list, cBlockLink* link)
-{
-    std::lock_guard guard(list.lock);
-    link->previous = nullptr;
-    link->next = list.head;
-    if (list.head)
-        list.head->previous = link;
-    list.head = link;
-}
-
-void Unlink(cBlockList& list, cBlockLink* link)
-{
-    std::lock_guard guard(list.lock);
-    if (link->previous)
-        link->previous->next = link->next;
-    else
-        list.head = link->next;
-    if (link->next)
-        link->next->previous = link->previous;
-}
-
-}  // namespace
+// LeakSanitizer runs inside AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define BRISOLT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRISOLT_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(BRISOLT_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 bool PoolHeapCreate(cMemoryPool& pool)
 {
@@ -69,23 +27,24 @@ bool PoolHeapCreate(cMemoryPool& pool)
     return true;
 }
 
-void* PoolHeapAlloc(int poolIndex, unsigned, std::size_t bytes, std::size_t alignment)
+void* PoolHeapAlloc(int, unsigned, std::size_t bytes, std::size_t alignment)
 {
-    const std::size_t prefix = PrefixBytes(alignment);
-    if (bytes > SIZE_MAX - prefix)
-        return nullptr;
-    void* start = nullptr;
-    if (posix_memalign(&start, alignment, prefix + bytes) != 0)
-        return nullptr;
-    void* base = static_cast<char*>(start) + prefix;
-    Link(g_blocks[poolIndex], LinkOf(base));
-    return base;
+    void* base = nullptr;
+    return posix_memalign(&base, alignment, bytes) == 0 ? base : nullptr;
 }
 
-void PoolHeapFree(int poolIndex, void* base, std::size_t, std::size_t alignment)
+void PoolHeapFree(int, void* base, std::size_t, std::size_t)
 {
-    Unlink(g_blocks[poolIndex], LinkOf(base));
-    std::free(static_cast<char*>(base) - PrefixBytes(alignment));
+    std::free(base);
+}
+
+void PoolHeapKeep(const void* block)
+{
+#if defined(BRISOLT_LEAK_CHECKED)
+    __lsan_ignore_object(block);
+#else
+    (void)block;
+#endif
 }
 
 #endif

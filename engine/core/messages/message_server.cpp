@@ -120,7 +120,8 @@ void cMessageServer::UnlinkEntry(cSubscription& entry)
 template <typename Visit>
 void cMessageServer::WalkBucket(cMessageType type, Visit visit)
 {
-    cHashMapIterator<cSubscription> it(m_subscriptions, m_subscriptions.BucketOf(type.Hash()));
+    // The bucket count is a constant here: a multiplication instead of a division per walk.
+    cHashMapIterator<cSubscription> it(m_subscriptions, static_cast<int32_t>(type.Hash() % kSubscriptionBuckets));
     while (it.Next()) {
         const cSubscription& entry = it.Current();
         if (!entry.receiver || !entry.source) {

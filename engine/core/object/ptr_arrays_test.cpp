@@ -136,8 +136,12 @@ void RunAccessorCases(Accessor accessor, const AccessorCase* cases, size_t caseC
         for (int i = 0; i < 3; ++i) {
             array.PushBack(new cProbe(i, &destroyed));
         }
-        cObject* slot = new cProbe(9, &destroyed);
+        cObject* const fresh = new cProbe(9, &destroyed);
+        cObject* slot = fresh;
         EXPECT_EQ(accessor(test.code, &slot, array, test.index), test.result) << test.why;
+        if (slot != fresh) {
+            fresh->Destroy();  // a read handed an element out through the slot
+        }
         EXPECT_EQ(array.Count(), test.countAfter) << test.why;
         if (test.code == kArrayOpRemove && test.countAfter == 2) {
             EXPECT_EQ(destroyed, (std::vector<int>{test.index})) << test.why;

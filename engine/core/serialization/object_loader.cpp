@@ -9,6 +9,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_object.h"
 #include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_object_location.h"
 #include "engine/core/reflection/shared_string_table.h"
@@ -33,6 +34,25 @@ const cClassRecord* FindNamedClass(const cString& name)
 bool IsLoaded(const cProperty& property)
 {
     return !property.HasAttribute(kPropAttrOwnerPointer) && !property.HasAttribute(kPropAttrNotStored);
+}
+
+// Lets go of every object the stored properties hold; an embedded member lets go of its own.
+void DropHeldObjects(cObject* object)
+{
+    for (const cProperty* property : object->GetClass()->Properties().Stored()) {
+        if (!property->HoldsObject()) {
+            continue;
+        }
+        if (property->IsA(cPropertyMObj::Class())) {
+            if (cObject* member = property->GetObject(object, -1)) {
+                DropHeldObjects(member);
+            }
+        } else if (property->IsArray()) {
+            property->Clear(object);
+        } else {
+            property->SetObject(object, -1, nullptr);
+        }
+    }
 }
 
 template <typename T>
@@ -226,6 +246,7 @@ void cObjectLoader::ClearTables()
     m_objects.Destroy();
     m_fixups.Destroy();
     m_unowned.Clear();
+    m_made.Clear();
     m_objects.Insert(0, cWPtr());
 }
 
@@ -418,13 +439,21 @@ cObject* cObjectLoader::CreateObjectForClass(const cLoaderClass* entry)
         return nullptr;
     }
     if (!cls->Attributes().Has(kClassAttrCreateByReference)) {
-        return cClassRecord::CreateInstance(cls, m_pool);
+        return Made(cClassRecord::CreateInstance(cls, m_pool));
     }
     cObject* object = nullptr;
     cClassRecord::CreateInstanceInto(cls, object, m_pool);
     if (object != nullptr && !m_held.PushBack(cWPtr(object))) {
         object->Release();
         return nullptr;
+    }
+    return Made(object);
+}
+
+cObject* cObjectLoader::Made(cObject* object)
+{
+    if (object != nullptr && !m_made.PushBack(cWPtr(object))) {
+        SetError();
     }
     return object;
 }
@@ -438,7 +467,7 @@ cObject* cObjectLoader::CreateFromBase()
     if (found == nullptr || !found->IsA(cBase::Class())) {
         return nullptr;
     }
-    return static_cast<cBase*>(found)->Instantiate(m_pool);
+    return Made(static_cast<cBase*>(found)->Instantiate(m_pool));
 }
 
 bool cObjectLoader::RegisterObject(uint32_t number, cObject* object)
@@ -566,6 +595,10 @@ void cObjectLoader::CopyReadAhead(const cStoredProperty& stored, const cProperty
 
 cObject* cObjectLoader::Finish(cObject* object)
 {
+    if (m_error) {
+        DropObjects(m_made);
+    }
+    m_made.Clear();
     ReleaseHeld();
     ResolveFixupsAsNone();
     DestroyUnowned();
@@ -593,6 +626,30 @@ void cObjectLoader::ReleaseHeld()
         }
     }
     m_held.Clear();
+}
+
+// One reference on each counted object keeps it alive while the holds are dropped; giving them
+// back destroys what nothing else holds. Owned objects (count -1) go with their owners.
+void cObjectLoader::DropObjects(const cArray<cWPtr>& objects)
+{
+    cArray<cObject*> kept;
+    for (const cWPtr& made : objects) {
+        cObject* object = made.Get();
+        if (object != nullptr && object->RefCount() >= 0) {
+            object->AddRef();
+            if (!kept.PushBack(object)) {
+                object->Release();
+            }
+        }
+    }
+    for (const cWPtr& made : objects) {
+        if (cObject* object = made.Get()) {
+            DropHeldObjects(object);
+        }
+    }
+    for (cObject* object : kept) {
+        object->Release();
+    }
 }
 
 void cObjectLoader::ResolveFixupsAsNone()

@@ -51,8 +51,10 @@
 // loader's end.
 //
 // Failures: every failure sets the error flag (HasError) and ends the load. Any failure gives
-// null: a root the load made is destroyed with everything it holds; a target keeps the values
-// read before the failure. XML failures also include malformed XML (ErrorText tells where), an
+// null: every object the load made is destroyed, also objects that hold one another (a record
+// that names its own number or an owner's): each first lets go of the objects its stored
+// properties hold. A target keeps the values read before the failure (its made objects hold
+// nothing any more). XML failures also include malformed XML (ErrorText tells where), an
 // unexpected element in "desc", a class named twice, a missing or malformed number or type id,
 // and a root element whose object cannot be made. A class this program does not know or cannot instance is no
 // failure: its records are read past and give no object (a root of such a class gives null
@@ -131,6 +133,12 @@ public:
     // `object`, or null after a failure.
     cObject* Finish(cObject* object);
 
+    // Breaks a graph up: each object lets go of every object its stored properties hold (an
+    // embedded member of its own), staying alive meanwhile; then each is destroyed unless
+    // something else still holds it. A failed load does this with the objects it made; an owner
+    // of a loaded graph whose shared references may form cycles can do it with the whole graph.
+    static void DropObjects(const cArray<cWPtr>& objects);
+
     // ---- for the property kinds' Read ----
     cStream& Stream() const { return *m_stream; }
     int Pool() const { return m_pool; }
@@ -202,6 +210,8 @@ private:
     const cLoaderClass* CompactClassEntry(uint32_t index);
     bool ReadAheadValues(const cLoaderClass& entry);
     cObject* CreateFromBase();
+    // Notes an object this load made (null passes through); a full list fails the load.
+    cObject* Made(cObject* object);
     bool RegisterObject(uint32_t number, cObject* object);
     bool ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass);
     // A record whose values were all read: marked as read from a file and told its load ended.
@@ -284,6 +294,7 @@ private:
     cArray<cWPtr> m_unowned;                                 // records without number, count 0
     cArray<cWPtr> m_held;                                    // class attribute 7: one reference each
                                                              // (unless a member took it over)
+    cArray<cWPtr> m_made;                                    // every object this load made
 
     // XML state. Every open element of the object state either pushed an item or set
     // m_skipNext; elements below a skipped one only count depth.

@@ -1,0 +1,3 @@
+#include "engine/platform/input/input_wrapper.h"
+
+BRISOLT_REGISTER_CLASS(cInputWrapper);

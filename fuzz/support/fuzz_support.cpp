@@ -1,0 +1,60 @@
+#include "fuzz/support/fuzz_support.h"
+
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_object.h"
+#include "engine/core/serialization/object_loader.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// Every object reachable from `root` through stored object-valued properties, with `root`
+// first. Embedded members are searched but not listed: they go with their owners.
+void Reachable(cObject* root, cArray<cWPtr>& found)
+{
+    std::unordered_set<cObject*> seen{root};
+    std::vector<cObject*> work{root};
+    found.PushBack(cWPtr(root));
+    while (!work.empty()) {
+        cObject* object = work.back();
+        work.pop_back();
+        for (const cProperty* property : object->GetClass()->Properties().Stored()) {
+            if (!property->HoldsObject()) {
+                continue;
+            }
+            if (property->IsA(cPropertyMObj::Class())) {
+                if (cObject* member = property->GetObject(object, -1)) {
+                    work.push_back(member);
+                }
+                continue;
+            }
+            const int32_t count = property->IsArray() ? property->GetCount(object) : 1;
+            for (int32_t i = 0; i < count; ++i) {
+                cObject* held = property->GetObject(object, property->IsArray() ? i : -1);
+                if (held != nullptr && seen.insert(held).second) {
+                    found.PushBack(cWPtr(held));
+                    work.push_back(held);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool FuzzClassesReady()
+{
+    static const bool ready = cClassRegistry::Global().FinalizeHierarchy();
+    return ready;
+}
+
+void ReleaseGraph(cObject* root)
+{
+    root->AddRef();
+    cArray<cWPtr> graph;
+    Reachable(root, graph);
+    cObjectLoader::DropObjects(graph);
+    root->Release();
+}

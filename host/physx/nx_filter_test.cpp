@@ -1,0 +1,95 @@
+#include "host/physx/nx_test_world.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+NxGroupsMask Bit(int bit)
+{
+    NxGroupsMask mask;
+    (&mask.bits0)[bit / 32] = 1u << (bit % 32);
+    return mask;
+}
+
+TEST(NxFilter, GroupPairsAndGroupsMasks)
+{
+    NxFilter untouched;
+    EXPECT_TRUE(untouched.pass(3, Bit(0), 4, Bit(4))) << "at first every pair passes";
+
+    NxFilter filter;
+    filter.setFilterOps(NX_FILTEROP_OR, NX_FILTEROP_OR, NX_FILTEROP_AND);
+    filter.setFilterBool(true);
+    filter.setGroupCollisionFlag(2, 5, false);
+    NxGroupsMask all{~0u, ~0u, ~0u, ~0u};
+
+    const struct {
+        NxCollisionGroup groupA;
+        NxGroupsMask maskA;
+        NxCollisionGroup groupB;
+        NxGroupsMask maskB;
+        bool pass;
+        const char* why;
+    } cases[] = {
+        {0, Bit(0), 0, Bit(0), true, "shared bit 0"},
+        {0, Bit(4), 0, Bit(8), false, "two car slots share no bit"},
+        {0, all, 0, Bit(32), true, "the all-bits mask of static actors meets bit 32 in the second word"},
+        {0, Bit(0), 0, NxGroupsMask(), false, "an empty mask meets nothing"},
+        {2, Bit(0), 5, Bit(0), false, "disabled group pair"},
+        {5, Bit(0), 2, Bit(0), false, "disabled either way round"},
+        {2, Bit(0), 4, Bit(0), true, "other pairs of group 2 stay enabled"},
+        {40, Bit(0), 0, Bit(0), false, "a group beyond 31 collides with nothing"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filter.pass(c.groupA, c.maskA, c.groupB, c.maskB), c.pass) << c.why;
+    }
+}
+
+TEST(NxFilter, CarCapsulePassesConeCapsulesOfADisabledGroupAndHitsTheConeSphere)
+{
+    enum : NxCollisionGroup { kCone = 1, kConeCapsules = 2, kCarBody = 3 };
+    NxTestWorld world;
+    world.scene->setGroupCollisionFlag(kConeCapsules, kCarBody, false);
+
+    NxCapsuleShapeDesc capsule;   // lying across the car's way down
+    capsule.radius = 0.2f;
+    capsule.height = 2.0f;
+    capsule.localPose.M.setRowMajor(std::array<float, 9>{0, -1, 0, 1, 0, 0, 0, 0, 1}.data());
+    capsule.localPose.t = {0.0f, 2.0f, 0.0f};
+    capsule.group = kConeCapsules;
+    NxSphereShapeDesc sphere;
+    sphere.radius = 0.5f;
+    sphere.group = kCone;
+    NxActorDesc cone;
+    cone.shapes = {&capsule, &sphere};
+    ASSERT_NE(world.scene->createActor(cone), nullptr);
+
+    NxActor* car = world.sphere({0.0f, 4.0f, 0.0f}, 0.3f, true, kNxDefaultShapeFlags, kCarBody);
+    world.step(180);
+    EXPECT_NEAR(car->getGlobalPosition().y, 0.8f, 0.05f) << "it fell through the capsule onto the sphere";
+}
+
+TEST(NxFilter, FlagAndMaskChangesAtRunTimeDropCachedPairs)
+{
+    NxTestWorld world;
+    world.scene->setFilterOps(NX_FILTEROP_OR, NX_FILTEROP_OR, NX_FILTEROP_AND);
+    world.scene->setFilterBool(true);
+    NxActor* ground = world.ground();
+    ground->getShapes()[0]->setGroupsMask(Bit(0));
+    NxActor* resting = world.sphere({0.0f, 0.5f, 0.0f});
+    resting->getShapes()[0]->setGroupsMask(Bit(0));
+    NxActor* masked = world.sphere({3.0f, 0.5f, 0.0f});
+    masked->getShapes()[0]->setGroupsMask(Bit(0));
+    world.step(60);
+    ASSERT_NEAR(resting->getGlobalPosition().y, 0.5f, 0.02f);
+    ASSERT_NEAR(masked->getGlobalPosition().y, 0.5f, 0.02f);
+
+    resting->getShapes()[0]->setFlag(NX_SF_DISABLE_COLLISION, true);
+    masked->getShapes()[0]->setGroupsMask(Bit(4));
+    world.step(30);
+    EXPECT_LT(resting->getGlobalPosition().y, -0.5f) << "a shape without collision falls through";
+    EXPECT_LT(masked->getGlobalPosition().y, -0.5f) << "a mask sharing no bit falls through";
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+#include "host/physx/nx_scene.h"
+
+#include "host/physx/nx_bullet.h"
+#include "host/physx/nx_physics_sdk.h"
+#include "host/physx/nx_scene_world.h"
+#include "host/physx/nx_wheel_shape.h"
+
+#include <algorithm>
+
+NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
+    : userData(desc.userData),
+      m_sdk(sdk),
+      m_desc(desc),
+      m_gravity(desc.gravity),
+      m_world(std::make_unique<NxSceneWorld>(*this)),
+      m_contactReport(desc.userContactReport),
+      m_triggerReport(desc.userTriggerReport)
+{
+    m_world->world.setGravity(ToBt(m_gravity));
+    m_materials.push_back(std::make_unique<NxMaterial>(0, NxMaterialDesc()));
+}
+
+NxScene::~NxScene()
+{
+    m_fields.clear();
+    while (!m_actors.empty()) {
+        NxActor* actor = m_actors.back();
+        m_actors.pop_back();
+        delete actor;
+    }
+    destroyReleased();
+}
+
+NxRecorder* NxScene::recorder() const
+{
+    return &m_sdk.getRecorder();
+}
+
+float NxScene::skinWidth() const
+{
+    return m_sdk.getParameter(NX_SKIN_WIDTH);
+}
+
+void NxScene::setGravity(const NxVec3& gravity)
+{
+    recorder()->record("setGravity", gravity);
+    m_gravity = gravity;
+    m_world->world.setGravity(ToBt(gravity));
+    for (NxActor* actor : m_actors) {
+        if (actor->isSimulated() && !actor->readBodyFlag(NX_BF_DISABLE_GRAVITY)) {
+            actor->body().setGravity(ToBt(gravity));
+        }
+    }
+}
+
+NxActor* NxScene::createActor(const NxActorDesc& desc)
+{
+    recorder()->record("createActor", m_nextActorSerial, desc);
+    if (!desc.isValid()) {
+        return nullptr;
+    }
+    auto actor = std::make_unique<NxActor>(*this, desc, m_nextActorSerial);
+    if (actor->isSimulated() && actor->getMass() <= 0.0f) {
+        return nullptr;
+    }
+    ++m_nextActorSerial;
+    m_actors.push_back(actor.release());
+    return m_actors.back();
+}
+
+void NxScene::releaseActor(NxActor& actor)
+{
+    auto it = std::find(m_actors.begin(), m_actors.end(), &actor);
+    if (it == m_actors.end()) {
+        return;
+    }
+    recorder()->record("releaseActor", actor.serial());
+    m_actors.erase(it);
+    for (const auto& field : m_fields) {
+        if (field->getActor() == &actor) {
+            field->setActor(nullptr);
+        }
+    }
+    if (m_delivering) {
+        actor.markReleased();
+        m_world->contacts.actorReleased(actor);
+        m_releasedActors.push_back(&actor);
+    } else {
+        delete &actor;
+    }
+}
+
+NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
+{
+    recorder()->record("createMaterial", desc);
+    if (!desc.isValid()) {
+        return nullptr;
+    }
+    auto free = std::find(m_materials.begin() + 1, m_materials.end(), nullptr);
+    if (free == m_materials.end()) {
+        if (m_materials.size() > 0xFFFF) {
+            return nullptr;
+        }
+        free = m_materials.insert(m_materials.end(), nullptr);
+    }
+    *free = std::make_unique<NxMaterial>(NxMaterialIndex(free - m_materials.begin()), desc);
+    return free->get();
+}
+
+void NxScene::releaseMaterial(NxMaterial& material)
+{
+    const NxMaterialIndex index = material.getMaterialIndex();
+    if (index != 0 && index < m_materials.size() && m_materials[index].get() == &material) {
+        recorder()->record("releaseMaterial", NxU32(index));
+        m_materials[index].reset();
+    }
+}
+
+NxU32 NxScene::getNbMaterials() const
+{
+    return NxU32(std::count_if(m_materials.begin(), m_materials.end(), [](const auto& material) { return material != nullptr; }));
+}
+
+NxMaterial* NxScene::getMaterialFromIndex(NxMaterialIndex index) const
+{
+    return index < m_materials.size() ? m_materials[index].get() : nullptr;
+}
+
+const NxMaterialDesc& NxScene::materialDesc(NxMaterialIndex index) const
+{
+    const NxMaterial* material = getMaterialFromIndex(index);
+    return material ? material->desc() : m_materials[0]->desc();
+}
+
+NxMaterialIndex NxScene::materialAt(const NxShape& shape, int triangle) const
+{
+    if (shape.getType() == NX_SHAPE_MESH && triangle >= 0) {
+        return static_cast<const NxTriangleMeshShape&>(shape).triangleMaterial(NxU32(triangle));
+    }
+    return shape.getMaterial();
+}
+
+void NxScene::setGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b, bool enable)
+{
+    recorder()->record("setGroupCollisionFlag", NxU32(a), NxU32(b), enable);
+    m_filter.setGroupCollisionFlag(a, b, enable);
+    for (NxActor* actor : m_actors) {
+        m_world->dropCachedPairs(actor->body());
+    }
+}
+
+void NxScene::setFilterOps(NxFilterOp op0, NxFilterOp op1, NxFilterOp op2)
+{
+    recorder()->record("setFilterOps", int(op0), int(op1), int(op2));
+    m_filter.setFilterOps(op0, op1, op2);
+}
+
+void NxScene::setFilterBool(bool value)
+{
+    recorder()->record("setFilterBool", value);
+    m_filter.setFilterBool(value);
+}
+
+void NxScene::setFilterConstant0(const NxGroupsMask& mask)
+{
+    recorder()->record("setFilterConstant0", mask);
+    m_filter.setFilterConstant0(mask);
+}
+
+void NxScene::setFilterConstant1(const NxGroupsMask& mask)
+{
+    recorder()->record("setFilterConstant1", mask);
+    m_filter.setFilterConstant1(mask);
+}
+
+void NxScene::setActorGroupPairFlags(NxActorGroup a, NxActorGroup b, NxU32 flags)
+{
+    recorder()->record("setActorGroupPairFlags", NxU32(a), NxU32(b), flags);
+    if (a < 32 && b < 32) {
+        m_pairFlags[a][b] = flags;
+        m_pairFlags[b][a] = flags;
+    }
+}
+
+NxU32 NxScene::getActorGroupPairFlags(NxActorGroup a, NxActorGroup b) const
+{
+    return a < 32 && b < 32 ? m_pairFlags[a][b] : 0;
+}
+
+bool NxScene::shapeCollides(const NxShape& shape)
+{
+    return !shape.isTrigger() && shape.getType() != NX_SHAPE_WHEEL && !shape.getFlag(NX_SF_DISABLE_COLLISION);
+}
+
+bool NxScene::shapesCollide(const NxShape& a, const NxShape& b) const
+{
+    const NxActor& actorA = a.getActor();
+    const NxActor& actorB = b.getActor();
+    return &actorA != &actorB && shapeCollides(a) && shapeCollides(b) && (actorA.isSimulated() || actorB.isSimulated()) &&
+           m_filter.pass(a.getGroup(), a.getGroupsMask(), b.getGroup(), b.getGroupsMask());
+}
+
+NxForceFieldLinearKernel* NxScene::createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc)
+{
+    recorder()->record("createForceFieldLinearKernel", desc);
+    m_kernels.push_back(std::make_unique<NxForceFieldLinearKernel>(desc));
+    return m_kernels.back().get();
+}
+
+void NxScene::releaseForceFieldLinearKernel(NxForceFieldLinearKernel& kernel)
+{
+    auto it = std::find_if(m_kernels.begin(), m_kernels.end(), [&](const auto& own) { return own.get() == &kernel; });
+    if (it != m_kernels.end()) {
+        recorder()->record("releaseForceFieldLinearKernel");
+        for (const auto& field : m_fields) {
+            field->forget(kernel);
+        }
+        m_kernels.erase(it);
+    }
+}
+
+NxForceFieldShapeGroup* NxScene::createForceFieldShapeGroup(const NxForceFieldShapeGroupDesc& desc)
+{
+    recorder()->record("createForceFieldShapeGroup", desc.flags, NxU32(desc.shapes.size()));
+    m_shapeGroups.push_back(std::make_unique<NxForceFieldShapeGroup>(desc));
+    return m_shapeGroups.back().get();
+}
+
+void NxScene::releaseForceFieldShapeGroup(NxForceFieldShapeGroup& group)
+{
+    auto it = std::find_if(m_shapeGroups.begin(), m_shapeGroups.end(), [&](const auto& own) { return own.get() == &group; });
+    if (it != m_shapeGroups.end()) {
+        recorder()->record("releaseForceFieldShapeGroup");
+        for (const auto& field : m_fields) {
+            field->forget(group);
+        }
+        m_shapeGroups.erase(it);
+    }
+}
+
+NxForceField* NxScene::createForceField(const NxForceFieldDesc& desc)
+{
+    recorder()->record("createForceField", desc);
+    if (!desc.pose.isFinite()) {
+        return nullptr;
+    }
+    m_fields.push_back(std::make_unique<NxForceField>(*this, desc));
+    return m_fields.back().get();
+}
+
+void NxScene::releaseForceField(NxForceField& field)
+{
+    auto it = std::find_if(m_fields.begin(), m_fields.end(), [&](const auto& own) { return own.get() == &field; });
+    if (it != m_fields.end()) {
+        recorder()->record("releaseForceField");
+        m_fields.erase(it);
+    }
+}
+
+void NxScene::setTiming(float maxTimestep, NxU32 maxIter, NxTimeStepMethod method)
+{
+    recorder()->record("setTiming", maxTimestep, maxIter, int(method));
+    m_desc.maxTimestep = maxTimestep;
+    m_desc.maxIter = maxIter;
+    m_desc.timeStepMethod = method;
+}
+
+void NxScene::getTiming(float& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const
+{
+    maxTimestep = m_desc.maxTimestep;
+    maxIter = m_desc.maxIter;
+    method = m_desc.timeStepMethod;
+}
+
+void NxScene::simulate(float elapsedTime)
+{
+    recorder()->record("simulate", elapsedTime);
+    if (!(elapsedTime > 0.0f) || !std::isfinite(elapsedTime)) {
+        return;
+    }
+    for (const auto& field : m_fields) {
+        field->apply(m_noiseState);
+    }
+    for (NxActor* actor : m_actors) {
+        if (actor->isSimulated()) {
+            NxStepWheels(*actor, elapsedTime);
+            actor->applyDampingAndCap(elapsedTime);
+        }
+    }
+    m_world->world.stepSimulation(elapsedTime, 0, elapsedTime);
+    for (NxActor* actor : m_actors) {
+        if (actor->isSimulated()) {
+            actor->capAngularVelocity();
+        }
+    }
+    m_world->contacts.collect(*this, m_world->dispatcher, elapsedTime);
+    m_world->triggers.collect(*this, *m_world->world.getPairCache());
+    recordActiveTransforms();
+    m_stepPending = true;
+}
+
+bool NxScene::checkResults(NxSimulationStatus, bool) const
+{
+    return m_stepPending;
+}
+
+bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
+{
+    recorder()->record("fetchResults");
+    if (errorState) {
+        *errorState = 0;
+    }
+    if (!m_stepPending) {
+        return false;
+    }
+    m_stepPending = false;
+    m_delivering = true;
+    m_world->contacts.deliver(m_contactReport);
+    m_world->triggers.deliver(m_triggerReport);
+    m_delivering = false;
+    destroyReleased();
+    return true;
+}
+
+void NxScene::recordActiveTransforms()
+{
+    m_activeTransforms.clear();
+    if (!(m_desc.flags & NX_SF_ENABLE_ACTIVETRANSFORMS)) {
+        return;
+    }
+    for (NxActor* actor : m_actors) {
+        if (actor->isSimulated() && actor->body().isActive()) {
+            m_activeTransforms.push_back({actor, actor->userData, actor->getGlobalPose()});
+        }
+    }
+}
+
+NxActiveTransform* NxScene::getActiveTransforms(NxU32& count)
+{
+    count = NxU32(m_activeTransforms.size());
+    return m_activeTransforms.empty() ? nullptr : m_activeTransforms.data();
+}
+
+void NxScene::destroyLater(std::unique_ptr<NxShape> shape)
+{
+    if (m_delivering) {
+        m_releasedShapes.push_back(std::move(shape));
+    }
+}
+
+void NxScene::forgetShape(const NxShape& shape)
+{
+    m_world->contacts.shapeReleased(shape);
+    m_world->triggers.shapeReleased(shape);
+    for (NxActor* actor : m_actors) {
+        for (NxU32 i = 0; i < actor->getNbShapes(); ++i) {
+            if (NxWheelShape* wheel = actor->getShapes()[i]->isWheel()) {
+                wheel->forget(shape);
+            }
+        }
+    }
+}
+
+void NxScene::destroyReleased()
+{
+    for (NxActor* actor : m_releasedActors) {
+        delete actor;
+    }
+    m_releasedActors.clear();
+    m_releasedShapes.clear();
+}

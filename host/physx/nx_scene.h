@@ -1,0 +1,179 @@
+#pragma once
+// Physics platform stand-in: a scene, carried by one Bullet world. Synchronous and
+// single-threaded: `simulate` runs exactly one step of the given length at once (force fields,
+// wheels, damping, then Bullet); `fetchResults` delivers the step's contact and trigger reports
+// on the caller's thread, so the callbacks may change flags, velocities and sizes. The same
+// calls in the same order give bit-identical poses.
+
+#include "host/physx/nx_actor.h"
+#include "host/physx/nx_contact_report.h"
+#include "host/physx/nx_filter.h"
+#include "host/physx/nx_force_field.h"
+#include "host/physx/nx_material.h"
+#include "host/physx/nx_trigger_report.h"
+
+#include <memory>
+#include <vector>
+
+class NxPhysicsSDK;
+class NxRecorder;
+struct NxSceneWorld;
+
+enum NxSceneFlags : NxU32 {
+    NX_SF_DISABLE_SSE = 1u << 0,
+    NX_SF_DISABLE_COLLISIONS = 1u << 1,
+    NX_SF_SIMULATE_SEPARATE_THREAD = 1u << 2,
+    NX_SF_ENABLE_MULTITHREAD = 1u << 3,
+    NX_SF_ENABLE_ACTIVETRANSFORMS = 1u << 4,
+    NX_SF_DISABLE_SCENE_MUTEX = 1u << 10,
+};
+
+enum NxSimulationType { NX_SIMULATION_SW = 0, NX_SIMULATION_HW = 1 };
+enum NxPruningStructure { NX_PRUNING_NONE, NX_PRUNING_OCTREE, NX_PRUNING_QUADTREE, NX_PRUNING_DYNAMIC_AABB_TREE, NX_PRUNING_STATIC_AABB_TREE };
+enum NxBroadPhaseType { NX_BP_TYPE_SAP_SINGLE, NX_BP_TYPE_SAP_MULTI };
+enum NxTimeStepMethod { NX_TIMESTEP_FIXED, NX_TIMESTEP_VARIABLE };
+enum NxSimulationStatus : NxU32 { NX_RIGID_BODY_FINISHED = 1u << 0, NX_ALL_FINISHED = NX_RIGID_BODY_FINISHED };
+
+struct NxBounds3 {
+    NxVec3 min;
+    NxVec3 max;
+};
+
+// Kept as given; the stand-in's world is unbounded and never multithreaded.
+struct NxSceneDesc {
+    NxVec3 gravity;
+    const NxBounds3* maxBounds = nullptr;
+    NxSimulationType simType = NX_SIMULATION_SW;
+    bool groundPlane = false;
+    bool boundsPlanes = false;
+    NxU32 flags = NX_SF_SIMULATE_SEPARATE_THREAD | NX_SF_DISABLE_SCENE_MUTEX;
+    NxU32 upAxis = 0;
+    NxU32 subdivisionLevel = 5;
+    NxPruningStructure staticStructure = NX_PRUNING_DYNAMIC_AABB_TREE;
+    NxPruningStructure dynamicStructure = NX_PRUNING_NONE;
+    NxU32 dynamicTreeRebuildRateHint = 100;
+    NxBroadPhaseType bpType = NX_BP_TYPE_SAP_SINGLE;
+    NxU32 nbGridCellsX = 0;
+    NxU32 nbGridCellsY = 0;
+    float maxTimestep = 1.0f / 60.0f;
+    NxU32 maxIter = 8;
+    NxTimeStepMethod timeStepMethod = NX_TIMESTEP_FIXED;
+    NxUserContactReport* userContactReport = nullptr;
+    NxUserTriggerReport* userTriggerReport = nullptr;
+    void* userData = nullptr;
+};
+
+struct NxActiveTransform {
+    NxActor* actor;
+    void* userData;
+    NxMat34 actor2World;
+};
+
+class NxScene {
+public:
+    // Use NxPhysicsSDK::createScene.
+    NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc);
+    ~NxScene();
+    NxScene(const NxScene&) = delete;
+    NxScene& operator=(const NxScene&) = delete;
+
+    NxPhysicsSDK& getPhysicsSDK() const { return m_sdk; }
+    void setGravity(const NxVec3& gravity);
+    NxVec3 getGravity() const { return m_gravity; }
+    NxU32 getFlags() const { return m_desc.flags; }
+
+    // Null when the descriptor is not one the stand-in can build (see NxActorDesc::isValid).
+    NxActor* createActor(const NxActorDesc& desc);
+    // Inside a report the actor stays readable until the delivery ends; later pairs mark it
+    // deleted.
+    void releaseActor(NxActor& actor);
+    NxU32 getNbActors() const { return NxU32(m_actors.size()); }
+    NxActor** getActors() { return m_actors.data(); }
+
+    NxMaterial* createMaterial(const NxMaterialDesc& desc);
+    void releaseMaterial(NxMaterial& material);
+    NxU32 getNbMaterials() const;
+    NxMaterialIndex getHighestMaterialIndex() const { return NxMaterialIndex(m_materials.size() - 1); }
+    // Null for an index without a material.
+    NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const;
+
+    void setGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b, bool enable);
+    bool getGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b) const { return m_filter.getGroupCollisionFlag(a, b); }
+    void setFilterOps(NxFilterOp op0, NxFilterOp op1, NxFilterOp op2);
+    void setFilterBool(bool value);
+    void setFilterConstant0(const NxGroupsMask& mask);
+    void setFilterConstant1(const NxGroupsMask& mask);
+    void setActorGroupPairFlags(NxActorGroup a, NxActorGroup b, NxU32 flags);
+    NxU32 getActorGroupPairFlags(NxActorGroup a, NxActorGroup b) const;
+    void setUserContactReport(NxUserContactReport* report) { m_contactReport = report; }
+    NxUserContactReport* getUserContactReport() const { return m_contactReport; }
+    void setUserTriggerReport(NxUserTriggerReport* report) { m_triggerReport = report; }
+    NxUserTriggerReport* getUserTriggerReport() const { return m_triggerReport; }
+
+    NxForceFieldLinearKernel* createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc);
+    void releaseForceFieldLinearKernel(NxForceFieldLinearKernel& kernel);
+    NxForceFieldShapeGroup* createForceFieldShapeGroup(const NxForceFieldShapeGroupDesc& desc);
+    void releaseForceFieldShapeGroup(NxForceFieldShapeGroup& group);
+    NxForceField* createForceField(const NxForceFieldDesc& desc);
+    void releaseForceField(NxForceField& field);
+    NxU32 getNbForceFields() const { return NxU32(m_fields.size()); }
+
+    // Kept; every simulate call runs one step of exactly its elapsed time.
+    void setTiming(float maxTimestep = 1.0f / 60.0f, NxU32 maxIter = 8, NxTimeStepMethod method = NX_TIMESTEP_FIXED);
+    void getTiming(float& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const;
+    void simulate(float elapsedTime);
+    void flushStream() {}
+    bool checkResults(NxSimulationStatus status, bool block = false) const;
+    // Delivers the reports of the last step; true when a step was waiting.
+    bool fetchResults(NxSimulationStatus status, bool block = false, NxU32* errorState = nullptr);
+    void shutdownWorkerThreads() {}
+    // Actors the last step moved (with NX_SF_ENABLE_ACTIVETRANSFORMS).
+    NxActiveTransform* getActiveTransforms(NxU32& count);
+
+    void* userData = nullptr;
+
+    // Used by the stand-in itself.
+    NxSceneWorld& world() const { return *m_world; }
+    const NxFilter& filter() const { return m_filter; }
+    NxRecorder* recorder() const;
+    float skinWidth() const;
+    // Whether two shapes of different actors may collide (triggers and wheels never do).
+    bool shapesCollide(const NxShape& a, const NxShape& b) const;
+    // Whether a shape takes part in collisions at all.
+    static bool shapeCollides(const NxShape& shape);
+    const NxMaterialDesc& materialDesc(NxMaterialIndex index) const;
+    // Material at a point of a shape: a mesh's triangle material where it has one.
+    NxMaterialIndex materialAt(const NxShape& shape, int triangle) const;
+    void destroyLater(std::unique_ptr<NxShape> shape);
+    // A shape leaves its actor: nothing of the scene may point at it any more.
+    void forgetShape(const NxShape& shape);
+    NxU32 nextShapeSerial() { return m_nextShapeSerial++; }
+
+private:
+    void collectReports(float dt);
+    void deliverReports();
+    void destroyReleased();
+    void recordActiveTransforms();
+
+    NxPhysicsSDK& m_sdk;
+    NxSceneDesc m_desc;
+    NxVec3 m_gravity;
+    std::unique_ptr<NxSceneWorld> m_world;
+    NxFilter m_filter;
+    NxU32 m_pairFlags[32][32] = {};
+    NxUserContactReport* m_contactReport;
+    NxUserTriggerReport* m_triggerReport;
+    std::vector<std::unique_ptr<NxMaterial>> m_materials;   // by index; null for a free index
+    std::vector<NxActor*> m_actors;                          // owned, in creation order
+    std::vector<std::unique_ptr<NxForceFieldLinearKernel>> m_kernels;
+    std::vector<std::unique_ptr<NxForceFieldShapeGroup>> m_shapeGroups;
+    std::vector<std::unique_ptr<NxForceField>> m_fields;
+    std::vector<NxActor*> m_releasedActors;                  // owned, destroyed after delivery
+    std::vector<std::unique_ptr<NxShape>> m_releasedShapes;
+    std::vector<NxActiveTransform> m_activeTransforms;
+    NxU32 m_nextActorSerial = 1;
+    NxU32 m_nextShapeSerial = 1;
+    NxU32 m_noiseState = 0x9E3779B9u;
+    bool m_stepPending = false;
+    bool m_delivering = false;
+};

@@ -1,0 +1,200 @@
+#include "host/physx/nx_scene_world.h"
+
+#include "host/physx/nx_bullet.h"
+#include "host/physx/nx_scene.h"
+#include "host/physx/nx_wheel_shape.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+namespace {
+
+// Child pairs of two compounds: the scene's collision rule. Shapes of other Bullet worlds
+// (without a stand-in shape) are left alone.
+bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
+{
+    const NxShape* shapeA = NxActor::shapeOf(*a);
+    const NxShape* shapeB = NxActor::shapeOf(*b);
+    if (!shapeA || !shapeB) {
+        return true;
+    }
+    return shapeA->getActor().getScene().shapesCollide(*shapeA, *shapeB);
+}
+
+// The stand-in shape behind a wrapper, and the triangle when the contact is on a mesh.
+const NxShape* WrappedShape(const btCollisionObjectWrapper* wrapper, int& triangle)
+{
+    triangle = -1;
+    for (; wrapper; wrapper = wrapper->m_parent) {
+        if (const NxShape* shape = NxActor::shapeOf(*wrapper->getCollisionShape())) {
+            return shape;
+        }
+        triangle = wrapper->m_index;
+    }
+    return nullptr;
+}
+
+// New contact points take the combined material of the two shapes (or mesh triangles).
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                  const btCollisionObjectWrapper* wrapper1, int, int)
+{
+    int triangle0 = -1;
+    int triangle1 = -1;
+    const NxShape* shape0 = WrappedShape(wrapper0, triangle0);
+    const NxShape* shape1 = WrappedShape(wrapper1, triangle1);
+    if (!shape0 || !shape1) {
+        return false;
+    }
+    const NxScene& scene = shape0->getActor().getScene();
+    const NxCombinedMaterial combined = NxCombineMaterials(scene.materialDesc(scene.materialAt(*shape0, triangle0)),
+                                                           scene.materialDesc(scene.materialAt(*shape1, triangle1)));
+    point.m_combinedFriction = combined.friction;
+    point.m_combinedRestitution = combined.restitution;
+    return true;
+}
+
+struct CandidateCollector : btBroadphaseRayCallback {
+    CandidateCollector(const btVector3& from, const btVector3& to)
+    {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    btAlignedObjectArray<btCollisionObject*> objects;
+};
+
+struct NearestHit : btCollisionWorld::RayResultCallback {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        triangle = result.m_localShapeInfo && result.m_localShapeInfo->m_shapePart >= 0 ? result.m_localShapeInfo->m_triangleIndex : -1;
+        shape = current;
+        return result.m_hitFraction;
+    }
+    NxShape* current = nullptr;
+    NxShape* shape = nullptr;
+    int triangle = -1;
+    btVector3 normal;
+};
+
+}  // namespace
+
+bool NxBroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    const NxActor* a = NxActorOf(static_cast<btCollisionObject*>(proxy0->m_clientObject));
+    const NxActor* b = NxActorOf(static_cast<btCollisionObject*>(proxy1->m_clientObject));
+    return a && b && (a->isDynamic() || b->isDynamic());
+}
+
+NxSceneWorld::NxSceneWorld(NxScene& owner)
+    : scene(owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+{
+    gCompoundCompoundChildShapePairCallback = ChildPairCollides;
+    gContactAddedCallback = ContactAdded;
+    world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
+}
+
+NxSceneWorld::~NxSceneWorld() = default;
+
+bool NxSceneWorld::castWheelRay(const NxWheelShape& wheel, const NxVec3& origin, const NxVec3& direction, float length, NxRayHit& hit)
+{
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + direction * length);
+    CandidateCollector candidates(from, to);
+    broadphase.rayTest(from, to, candidates);
+
+    const btTransform fromTransform(btMatrix3x3::getIdentity(), from);
+    const btTransform toTransform(btMatrix3x3::getIdentity(), to);
+    NearestHit nearest;
+    for (int i = 0; i < candidates.objects.size(); ++i) {
+        btCollisionObject* object = candidates.objects[i];
+        const NxActor* actor = NxActorOf(object);
+        if (!actor || actor == &wheel.getActor()) {
+            continue;
+        }
+        const btCompoundShape& compound = actor->compound();
+        for (int child = 0; child < compound.getNumChildShapes(); ++child) {
+            NxShape* shape = NxActor::shapeOf(*compound.getChildShape(child));
+            if (!shape || !NxScene::shapeCollides(*shape) ||
+                !scene.filter().pass(wheel.getGroup(), wheel.getGroupsMask(), shape->getGroup(), shape->getGroupsMask())) {
+                continue;
+            }
+            nearest.current = shape;
+            btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, compound.getChildShape(child),
+                                            object->getWorldTransform() * compound.getChildTransform(child), nearest);
+        }
+    }
+    if (!nearest.shape) {
+        return false;
+    }
+    btVector3 normal = nearest.normal.normalized();
+    if (normal.dot(to - from) > 0) {
+        normal = -normal;
+    }
+    hit.shape = nearest.shape;
+    hit.triangle = nearest.triangle;
+    hit.distance = nearest.m_closestHitFraction * length;
+    hit.point = origin + direction * hit.distance;
+    hit.normal = ToNx(normal);
+    return true;
+}
+
+bool NxSceneWorld::shapesOverlap(const NxShape& a, const NxShape& b)
+{
+    const btCollisionShape& shapeA = a.collisionShape();
+    const btCollisionShape& shapeB = b.collisionShape();
+    if (!shapeA.isConvex() || !shapeB.isConvex()) {
+        return false;
+    }
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver penetration;
+    btGjkPairDetector detector(static_cast<const btConvexShape*>(&shapeA), static_cast<const btConvexShape*>(&shapeB),
+                               &simplex, &penetration);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = NxShapeWorldTransform(a);
+    input.m_transformB = NxShapeWorldTransform(b);
+    btPointCollector result;
+    detector.getClosestPoints(input, result, nullptr);
+    return result.m_hasResult && result.m_distance <= 0;
+}
+
+void NxSceneWorld::dropCachedPairs(btCollisionObject& object)
+{
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+        world.getPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+    }
+}
+
+NxActor* NxActorOf(const btCollisionObject* object)
+{
+    return object ? static_cast<NxActor*>(object->getUserPointer()) : nullptr;
+}
+
+btTransform NxShapeWorldTransform(const NxShape& shape)
+{
+    const btCompoundShape& compound = shape.getActor().compound();
+    const btTransform& actorTransform = shape.getActor().body().getWorldTransform();
+    for (int child = 0; child < compound.getNumChildShapes(); ++child) {
+        if (compound.getChildShape(child) == &shape.collisionShape()) {
+            return actorTransform * compound.getChildTransform(child);
+        }
+    }
+    return actorTransform;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The Bullet world under a scene and the queries the stand-in runs on it (stand-in internal).
+
+#include "host/physx/nx_contact_tracker.h"
+#include "host/physx/nx_trigger_tracker.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+class NxScene;
+class NxShape;
+class NxWheelShape;
+
+// Object-level rule of the broad phase: two actors without a body never meet. Finer choices
+// are made per child pair, where flags and masks can change at any time.
+struct NxBroadphaseFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct NxRayHit {
+    NxShape* shape = nullptr;
+    int triangle = -1;
+    float distance = 0.0f;
+    NxVec3 point;
+    NxVec3 normal;
+};
+
+struct NxSceneWorld {
+    explicit NxSceneWorld(NxScene& owner);
+    ~NxSceneWorld();
+
+    // The nearest shape a wheel's ray meets (the wheel's own actor, triggers and shapes the
+    // filter keeps apart are passed through).
+    bool castWheelRay(const NxWheelShape& wheel, const NxVec3& origin, const NxVec3& direction, float length, NxRayHit& hit);
+    // Whether two convex shapes overlap where their actors stand now.
+    static bool shapesOverlap(const NxShape& a, const NxShape& b);
+    // Drops the cached contact state of an actor's pairs.
+    void dropCachedPairs(btCollisionObject& object);
+
+    NxScene& scene;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    NxBroadphaseFilter broadphaseFilter;
+    NxContactTracker contacts;
+    NxTriggerTracker triggers;
+};
+
+// The actor a Bullet object carries.
+NxActor* NxActorOf(const btCollisionObject* object);
+// Bullet's world transform of a shape.
+btTransform NxShapeWorldTransform(const NxShape& shape);

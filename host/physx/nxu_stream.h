@@ -1,0 +1,86 @@
+#pragma once
+// Physics platform stand-in: the collection utility. A collection is loaded from bytes in the
+// stand-in's own XML form, instantiated into a scene (the notification object may refuse each
+// object before it is made and hears of each one made) and released. The binary form
+// ("NXUSTREAM2") is not read: loading it gives null.
+//
+// The XML form: one <collection> holding <material> and <actor> elements; an actor holds at
+// most one <body> and one or more <sphere>, <box> or <capsule> shapes. Numbers are attributes:
+//   <material index="1" dynamicFriction=".5" staticFriction=".5" restitution=".2" flags="0"
+//             frictionCombineMode="0" restitutionCombineMode="0"/>
+//   <actor name="crate" density="1" group="0" pose="r00 r01 r02 r10 r11 r12 r20 r21 r22 x y z">
+//     <body mass="0" linearDamping="0" angularDamping="0.05" flags="256"
+//           linearVelocity="x y z" angularVelocity="x y z"/>
+//     <sphere radius=".5" pose="..." material="1" group="0" flags="1179656"/>
+//     <box dimensions="hx hy hz" .../>  <capsule radius=".3" height="1" .../>
+//   </actor>
+// Shapes name materials by the collection's indices. Any other element, attribute, a document
+// type declaration, a number that does not read whole and finite, or more than 4096 elements
+// make loading fail.
+
+#include "host/physx/nx_actor.h"
+#include "host/physx/nx_material.h"
+
+class NxPhysicsSDK;
+class NxScene;
+class NxForceField;
+class NxJoint;
+class NxCloth;
+class NxSoftBody;
+class NxFluid;
+class NxTriangleMesh;
+struct NxJointDesc;
+struct NxClothDesc;
+struct NxSoftBodyDesc;
+struct NxFluidDesc;
+struct NxForceFieldDesc;
+struct NxSpringAndDamperEffectorDesc;
+struct NxCCDSkeletonDesc;
+struct NxHeightFieldDesc;
+
+namespace NXU {
+
+enum NXU_FileType { FT_BINARY, FT_XML, FT_COLLADA };
+
+struct NxuPhysicsCollection;
+
+// Answers the utility while it instantiates a collection. A pre-notification returning false
+// refuses the object; by default cloths, soft bodies and fluids are refused and the rest
+// accepted.
+class NXU_userNotify {
+public:
+    virtual ~NXU_userNotify() = default;
+    virtual bool NXU_preNotifyActor(NxActorDesc&, const char* /*userProperties*/) { return true; }
+    virtual bool NXU_preNotifyMaterial(NxMaterialDesc&, const char*) { return true; }
+    virtual bool NXU_preNotifyJoint(NxJointDesc&, const char*) { return true; }
+    virtual bool NXU_preNotifySpringAndDamperEffector(NxSpringAndDamperEffectorDesc&, const char*) { return true; }
+    virtual bool NXU_preNotifyCCDSkeleton(NxCCDSkeletonDesc&, const char*) { return true; }
+    virtual bool NXU_preNotifyHeightField(NxHeightFieldDesc&, const char*) { return true; }
+    virtual bool NXU_preNotifyForceField(NxForceFieldDesc&, const char*) { return true; }
+    virtual bool NXU_preNotifyCloth(NxClothDesc&, const char*) { return false; }
+    virtual bool NXU_preNotifySoftBody(NxSoftBodyDesc&, const char*) { return false; }
+    virtual bool NXU_preNotifyFluid(NxFluidDesc&, const char*) { return false; }
+
+    virtual void NXU_notifyActor(NxActor*, const char*) {}
+    virtual void NXU_notifyMaterial(NxMaterial*, const char*) {}
+    virtual void NXU_notifyJoint(NxJoint*, const char*) {}
+    virtual void NXU_notifyCloth(NxCloth*, const char*) {}
+    virtual void NXU_notifySoftBody(NxSoftBody*, const char*) {}
+    virtual void NXU_notifyFluid(NxFluid*, const char*) {}
+    virtual void NXU_notifyForceField(NxForceField*, const char*) {}
+    virtual void NXU_notifyTriangleMesh(NxTriangleMesh*, const char*) {}
+};
+
+// Null when the bytes are not a whole collection in the XML form.
+NxuPhysicsCollection* loadCollection(const char* name, NXU_FileType type, const void* memory, int length);
+// Makes the collection's materials and actors in the scene, each actor's pose placed by the
+// root transform when one is given; false without a scene.
+bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK& sdk, NxScene* scene,
+                           const NxMat34* rootNode, NXU_userNotify* notify);
+void releaseCollection(NxuPhysicsCollection* collection);
+
+// How many actors and materials a collection holds.
+int getActorCount(const NxuPhysicsCollection& collection);
+int getMaterialCount(const NxuPhysicsCollection& collection);
+
+}  // namespace NXU
