@@ -3,12 +3,12 @@
 // settling, connected; bit 2 lets the settle time run out); the rest is the packet, header
 // included, which the client's reliable channel takes at sequence 1.
 
-#include "engine/core/reflection/class_registry.h"
 #include "engine/net/client/net_client.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_tuning.h"
+#include "fuzz/support/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +35,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        cClassRegistry::Global().FinalizeHierarchy();
+        if (!FuzzClassesReady())
+            return false;
         cNetMessage::BuildKindTables();
         return true;
     }();

@@ -2,7 +2,6 @@
 // with test message classes holding numbers, text, arrays, a nested object and nested
 // messages. Nothing that is not a net message may be made.
 
-#include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_int.h"
 #include "engine/core/reflection/property_int_array.h"
@@ -11,6 +10,7 @@
 #include "engine/core/text/string.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_packet.h"
+#include "fuzz/support/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +43,8 @@ BRISOLT_REGISTER_CLASS(cFuzzMessage);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        cClassRegistry::Global().FinalizeHierarchy();
+        if (!FuzzClassesReady())
+            return false;
         cNetMessage::BuildKindTables();
         return true;
     }();

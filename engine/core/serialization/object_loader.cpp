@@ -65,10 +65,6 @@ T* CreateScratch()
     return static_cast<T*>(object);
 }
 
-}  // namespace
-
-namespace {
-
 std::recursive_mutex& ObjectLoadLock()
 {
     static std::recursive_mutex lock;
