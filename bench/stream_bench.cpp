@@ -62,6 +62,23 @@ void ReadOneByOne(cMemoryStream& stream, std::vector<uint32_t>& values)
     stream.Close();
 }
 
+// A memory stream holding the values big-endian, and room for what each side reads back.
+struct cWrittenValues {
+    cWrittenValues() { WriteArray(stream, expected); }
+    // The floor: a copy of the stream's bytes as they stand.
+    void CopyBytes() { std::memcpy(baseline.data(), stream.GetBytes().GetData(), kValues * 4); }
+
+    const std::vector<uint32_t> expected = Values();
+    cMemoryStream stream;
+    std::vector<uint32_t> engine = std::vector<uint32_t>(kValues);
+    std::vector<uint32_t> baseline = std::vector<uint32_t>(kValues);
+};
+
+void CountBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+}
+
 void BM_WriteU32ArrayVsSwapLoop(benchmark::State& state)
 {
     const std::vector<uint32_t> values = Values();
@@ -71,7 +88,7 @@ void BM_WriteU32ArrayVsSwapLoop(benchmark::State& state)
         state, [&] { WriteArray(stream, values); },
         [&] { SwapCopy(reinterpret_cast<const uint8_t*>(values.data()), plain.data(), kValues); },
         [&] { return SameBytes(stream.GetBytes(), plain); });
-    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+    CountBytes(state);
 }
 BENCHMARK(BM_WriteU32ArrayVsSwapLoop);
 
@@ -84,67 +101,49 @@ void BM_WriteU32ArrayVsMemcpy(benchmark::State& state)
         state, [&] { WriteArray(stream, values); },
         [&] { std::memcpy(plain.data(), values.data(), plain.size()); },
         [&] { return stream.GetBytes().GetLength() == plain.size(); });
-    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+    CountBytes(state);
 }
 BENCHMARK(BM_WriteU32ArrayVsMemcpy);
 
 void BM_ReadU32ArrayVsSwapLoop(benchmark::State& state)
 {
-    const std::vector<uint32_t> expected = Values();
-    cMemoryStream stream;
-    WriteArray(stream, expected);
-    std::vector<uint32_t> read(kValues);
-    std::vector<uint32_t> plain(kValues);
+    cWrittenValues v;
     MeasureRatio(
-        state, [&] { ReadArray(stream, read); },
-        [&] { SwapCopy(stream.GetBytes().GetData(), reinterpret_cast<uint8_t*>(plain.data()), kValues); },
-        [&] { return read == expected && plain == expected; });
-    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+        state, [&] { ReadArray(v.stream, v.engine); },
+        [&] { SwapCopy(v.stream.GetBytes().GetData(), reinterpret_cast<uint8_t*>(v.baseline.data()), kValues); },
+        [&] { return v.engine == v.expected && v.baseline == v.expected; });
+    CountBytes(state);
 }
 BENCHMARK(BM_ReadU32ArrayVsSwapLoop);
 
 void BM_ReadU32ArrayVsMemcpy(benchmark::State& state)
 {
-    const std::vector<uint32_t> expected = Values();
-    cMemoryStream stream;
-    WriteArray(stream, expected);
-    std::vector<uint32_t> read(kValues);
-    std::vector<uint32_t> plain(kValues);
+    cWrittenValues v;
     MeasureRatio(
-        state, [&] { ReadArray(stream, read); },
-        [&] { std::memcpy(plain.data(), stream.GetBytes().GetData(), kValues * 4); },
-        [&] { return read == expected; });
-    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+        state, [&] { ReadArray(v.stream, v.engine); }, [&] { v.CopyBytes(); },
+        [&] { return v.engine == v.expected; });
+    CountBytes(state);
 }
 BENCHMARK(BM_ReadU32ArrayVsMemcpy);
 
 // Float properties read one value at a time.
 void BM_ReadU32VsArray(benchmark::State& state)
 {
-    const std::vector<uint32_t> expected = Values();
-    cMemoryStream stream;
-    WriteArray(stream, expected);
-    std::vector<uint32_t> single(kValues);
-    std::vector<uint32_t> array(kValues);
+    cWrittenValues v;
     MeasureRatio(
-        state, [&] { ReadOneByOne(stream, single); },
-        [&] { ReadArray(stream, array); }, [&] { return single == expected && array == expected; });
-    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+        state, [&] { ReadOneByOne(v.stream, v.engine); }, [&] { ReadArray(v.stream, v.baseline); },
+        [&] { return v.engine == v.expected && v.baseline == v.expected; });
+    CountBytes(state);
 }
 BENCHMARK(BM_ReadU32VsArray);
 
 void BM_ReadU32VsMemcpy(benchmark::State& state)
 {
-    const std::vector<uint32_t> expected = Values();
-    cMemoryStream stream;
-    WriteArray(stream, expected);
-    std::vector<uint32_t> single(kValues);
-    std::vector<uint32_t> plain(kValues);
+    cWrittenValues v;
     MeasureRatio(
-        state, [&] { ReadOneByOne(stream, single); },
-        [&] { std::memcpy(plain.data(), stream.GetBytes().GetData(), kValues * 4); },
-        [&] { return single == expected; });
-    state.SetBytesProcessed(state.iterations() * int64_t(kValues) * 4);
+        state, [&] { ReadOneByOne(v.stream, v.engine); }, [&] { v.CopyBytes(); },
+        [&] { return v.engine == v.expected; });
+    CountBytes(state);
 }
 BENCHMARK(BM_ReadU32VsMemcpy);
 

@@ -6,7 +6,6 @@
 //   bit 3  a stream that cannot tell its size
 
 #include "engine/core/io/memory_stream.h"
-#include "engine/core/serialization/object_loader.h"
 #include "fuzz/support/fuzz_classes.h"
 #include "fuzz/support/fuzz_support.h"
 #include "tests/support/unsized_stream.h"
@@ -53,22 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stream = std::move(fixed);
     }
 
-    cObject* target = nullptr;
+    const cClassRecord* targetClass = nullptr;
     if (choice & 0x04) {
-        const cClassRecord* cls = (choice & 0x10) ? cFuzzDerivedRecord::Class() : cFuzzRecord::Class();
-        target = cClassRecord::CreateInstance(cls, 0);
-        target->AddRef();
+        targetClass = (choice & 0x10) ? cFuzzDerivedRecord::Class() : cFuzzRecord::Class();
     }
-    {
-        cObjectLoader loader;
-        cObject* root = loader.LoadFromStream(0, *stream, target);
-        if (root != nullptr && root != target) {
-            ReleaseGraph(root);
-        }
-    }
-    if (target != nullptr) {
-        ReleaseGraph(target);
-        target->Release();
-    }
+    LoadAndRelease(*stream, targetClass);
     return 0;
 }

@@ -2,7 +2,6 @@
 // into a cFuzzRecord (with bit 1 a cFuzzDerivedRecord); the rest is the file.
 
 #include "engine/core/io/memory_stream.h"
-#include "engine/core/serialization/object_loader.h"
 #include "fuzz/support/fuzz_classes.h"
 #include "fuzz/support/fuzz_support.h"
 
@@ -19,22 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!stream.Open(StreamRead | StreamNoHeader)) {
         return 0;
     }
-    cObject* target = nullptr;
+    const cClassRecord* targetClass = nullptr;
     if (choice & 0x01) {
-        const cClassRecord* cls = (choice & 0x02) ? cFuzzDerivedRecord::Class() : cFuzzRecord::Class();
-        target = cClassRecord::CreateInstance(cls, 0);
-        target->AddRef();
+        targetClass = (choice & 0x02) ? cFuzzDerivedRecord::Class() : cFuzzRecord::Class();
     }
-    {
-        cObjectLoader loader;
-        cObject* root = loader.LoadFromStream(0, stream, target);
-        if (root != nullptr && root != target) {
-            ReleaseGraph(root);
-        }
-    }
-    if (target != nullptr) {
-        ReleaseGraph(target);
-        target->Release();
-    }
+    LoadAndRelease(stream, targetClass);
     return 0;
 }

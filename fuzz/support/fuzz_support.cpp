@@ -58,3 +58,23 @@ void ReleaseGraph(cObject* root)
     cObjectLoader::DropObjects(graph);
     root->Release();
 }
+
+void LoadAndRelease(cStream& stream, const cClassRecord* targetClass)
+{
+    cObject* target = nullptr;
+    if (targetClass != nullptr) {
+        target = cClassRecord::CreateInstance(targetClass, 0);
+        target->AddRef();
+    }
+    {
+        cObjectLoader loader;
+        cObject* root = loader.LoadFromStream(0, stream, target);
+        if (root != nullptr && root != target) {
+            ReleaseGraph(root);
+        }
+    }
+    if (target != nullptr) {
+        ReleaseGraph(target);
+        target->Release();
+    }
+}

@@ -1,8 +1,11 @@
 #pragma once
-// What the fuzz targets share: the class registry made ready once, and the release of a loaded
-// object graph whose shared references may form cycles.
+// What the fuzz targets share: the class registry made ready once, the release of a loaded
+// object graph whose shared references may form cycles, and an object-file load with its release.
 
 #include "engine/core/object/object.h"
+
+class cClassRecord;
+class cStream;
 
 // Finalises the class registry on the first call; false when it cannot.
 bool FuzzClassesReady();
@@ -11,3 +14,7 @@ bool FuzzClassesReady();
 // properties (cObjectLoader::DropObjects), and gives the reference back: what nothing else
 // holds is destroyed, cycles included.
 void ReleaseGraph(cObject* root);
+
+// Loads the object file in `stream`, into a new object of `targetClass` when one is given, then
+// releases the target and whatever the load gave.
+void LoadAndRelease(cStream& stream, const cClassRecord* targetClass);

@@ -3,12 +3,12 @@
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/io/stream.h"
 #include "tests/support/fixture_bytes.h"
+#include "tests/support/unsized_stream.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -47,22 +47,11 @@ void Fill(cMemoryStream& stream, const FixtureBytes& file)
 }
 
 // A target that hands its bytes out through ReadRaw only, as a file does: none in place.
-class cCopyingTarget : public cStream {
+class cCopyingTarget : public cUnsizedStream {
 public:
-    explicit cCopyingTarget(const FixtureBytes& file) : m_bytes(file.Data(), file.Data() + file.Size()) {}
+    explicit cCopyingTarget(const FixtureBytes& file) : cUnsizedStream({file.Data(), file.Data() + file.Size()}) {}
 
     bool Open() { return OpenEnvelope(StreamRead, StreamRead, [] {}); }
-    std::size_t ReadRaw(void* dst, std::size_t count) override
-    {
-        std::size_t n = std::min(count, m_bytes.size() - m_at);
-        std::memcpy(dst, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    std::size_t m_at = 0;
 };
 
 }  // namespace
