@@ -1,5 +1,7 @@
 #include "game/physics/core/physx_math.h"
 
+#include <cmath>
+
 NxMat34 PoseFromMatrix(const mat4x4& m)
 {
     NxMat34 pose;
@@ -20,6 +22,21 @@ mat4x4 MatrixFromPose(const NxMat34& pose)
     m.m[1][3] = pose.t.y;
     m.m[2][3] = pose.t.z;
     return m;
+}
+
+NxMat33 RotationFromAngles(float x, float y, float z)
+{
+    NxMat33 rx, ry, rz;
+    rx.m[1][1] = rx.m[2][2] = std::cos(x);
+    rx.m[2][1] = std::sin(x);
+    rx.m[1][2] = -rx.m[2][1];
+    ry.m[0][0] = ry.m[2][2] = std::cos(y);
+    ry.m[0][2] = std::sin(y);
+    ry.m[2][0] = -ry.m[0][2];
+    rz.m[0][0] = rz.m[1][1] = std::cos(z);
+    rz.m[1][0] = std::sin(z);
+    rz.m[0][1] = -rz.m[1][0];
+    return rx * (ry * rz);
 }
 
 NxMat33 InvertMatrix3x3(const NxMat33& m)

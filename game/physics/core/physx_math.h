@@ -14,5 +14,9 @@ NxMat34 PoseFromMatrix(const mat4x4& m);
 // A pose as a transform with the last row (0, 0, 0, 1).
 mat4x4 MatrixFromPose(const NxMat34& pose);
 
+// Rotation by x radians about X, y about Y and z about Z: Rx * Ry * Rz, so a vector is turned
+// about Z first.
+NxMat33 RotationFromAngles(float x, float y, float z);
+
 // Inverse by cofactors over the determinant; a determinant of exactly 0 gives the identity.
 NxMat33 InvertMatrix3x3(const NxMat33& m);
