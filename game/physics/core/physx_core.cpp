@@ -97,6 +97,8 @@ bool PhysXCore::Init()
         return false;
     }
     RegisterCollisionGroup(kDefaultCollisionGroup);
+    m_scene->setUserTriggerReport(&m_triggerReport);
+    m_scene->setUserContactReport(&m_contactReport);
     return true;
 }
 

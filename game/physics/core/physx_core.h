@@ -19,6 +19,7 @@
 
 #include "engine/core/math/mat4x4.h"
 #include "game/physics/core/physx_records.h"
+#include "game/physics/core/physx_reports.h"
 #include "game/physics/core/physx_wheel_record.h"
 #include "host/physx/nx_physics.h"
 
@@ -180,6 +181,8 @@ private:
     std::map<PhysXNameId, NxForceFieldShapeGroup*> m_shapeGroups;
     PhysXOutputStream m_outputStream;
     PhysXAllocator m_allocator;
+    PhysXContactReport m_contactReport{*this};
+    PhysXTriggerReport m_triggerReport{*this};
     CarTuning m_carTuning = {1.0f, 1.0f, 1.0f};
     NxGroupsMask m_groupsMasks[kGroupsMaskCount];
     std::shared_ptr<mat4x4> m_debugTransform;
