@@ -124,7 +124,7 @@ TEST_F(PhysXActorFactoryTest, SpillSphereDoesNotCollideAndBarrelIsFrozen)
     EXPECT_TRUE(core.FindActor(kProp)->readBodyFlag(NX_BF_FROZEN));
 }
 
-TEST_F(PhysXActorFactoryTest, ConeCapsulesLeanTowardsTheTip)
+TEST_F(PhysXActorFactoryTest, ConeCapsulesLeanTowardsItsAxis)
 {
     factory.CreateTrafficConeActor(kProp, kMat4x4Identity);
     for (int i = 0; i < 4; ++i) {

@@ -10,7 +10,8 @@
 // registration of a name wins everywhere; descriptors stay until ReleaseAll.
 // Each tick (physx_core_sync.cpp): UpdateCarPhysics per car, ApplyCarForces (the queued forces,
 // network states and the hot spot, then one simulation step of 1/60 s); after the fetch the
-// poses are read back. Explosions grow in physx_core_explosion.cpp.
+// poses are read back. Explosions grow in physx_core_explosion.cpp. The contact and trigger
+// reports (physx_reports.h) are installed on every new scene.
 //
 // When the SDK or its scene cannot be made the core stays without a scene: everything still
 // registers what needs no scene, nothing is simulated, and HasScene() tells the race not to
@@ -25,8 +26,6 @@
 
 #include <map>
 #include <memory>
-#include <utility>
-#include <vector>
 
 struct VehicleComponentData;
 struct ExplodingBarrelPhysicsState;
@@ -112,7 +111,7 @@ public:
     bool HasExcludeShapeDescriptor(PhysXNameId shape) const { return m_excludeShapes.count(shape) != 0; }
     // The registered actor id, or the empty id when nothing was made.
     PhysXNameId CreateActor(const PhysXActorRecord& record, const mat4x4& transform);
-    NxActor* FindActor(PhysXNameId actor, bool mustExist = true) const;
+    NxActor* FindActor(PhysXNameId actor) const;
     NxShape* FindActorShape(PhysXNameId actor, PhysXNameId shape) const;
     void ReleaseActorShape(PhysXNameId actor, PhysXNameId shape);
     void ReleaseActor(PhysXNameId actor);

@@ -197,7 +197,7 @@ PhysXNameId PhysXCore::CreateActor(const PhysXActorRecord& record, const mat4x4&
     return record.actorId;
 }
 
-NxActor* PhysXCore::FindActor(PhysXNameId actor, bool) const
+NxActor* PhysXCore::FindActor(PhysXNameId actor) const
 {
     const auto found = m_actors.find(actor);
     return found != m_actors.end() ? found->second.actor : nullptr;

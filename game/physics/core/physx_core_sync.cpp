@@ -106,7 +106,7 @@ void PhysXCore::ApplyNetworkStates()
 void PhysXCore::MoveHotSpots()
 {
     DrainPending(GetHotSpotPositionMessageQueue(), [this](const HotSpotPositionMessage& message) {
-        if (NxActor* actor = FindActor(message.actorId, true))
+        if (NxActor* actor = FindActor(message.actorId))
             actor->setGlobalPosition(Vec(message.position));
         return true;
     });
