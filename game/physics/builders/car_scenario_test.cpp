@@ -1,0 +1,81 @@
+#include "game/app/pr_game.h"
+#include "game/physics/builders/physx_actor_factory.h"
+#include "game/physics/messages/physics_messages.h"
+#include "game/race/vehicle_component_data.h"
+#include "tests/support/cooked_mesh_cooker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr PhysXNameId kCar = 300;
+const std::vector<PhysXNameId> kIds = {kCar, 301, 302, 303, 304};
+const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
+
+VehicleComponentData Vehicle()
+{
+    VehicleComponentData vehicle;
+    vehicle.density = 100.0f;
+    const float3 corners[4] = {{-0.75f, 0.3f, 1.3f}, {0.75f, 0.3f, 1.3f}, {-0.75f, 0.3f, -1.3f}, {0.75f, 0.3f, -1.3f}};
+    for (int i = 0; i < 4; ++i) {
+        vehicle.suspensionValue[i] = 1.0f;
+        vehicle.springValue[i] = 20.0f;
+        vehicle.damperValue[i] = 40.0f;
+        vehicle.wheelSteerWeight[i] = i < 2;
+        vehicle.drivenWheelValue[i] = i >= 2;
+        vehicle.brakedWheelValue[i] = 1.0f;
+        vehicle.wheelPosition[i] = corners[i];
+    }
+    return vehicle;
+}
+
+// One car on a cooked flat ground, driven through the physics part of the race tick.
+class CarScenario : public ::testing::Test {
+protected:
+    CarScenario()
+    {
+        cPRGame::SetTickTime(1.0f / 60.0f);
+        const std::vector<uint8_t> ground = CookFlatSquare(50.0f);
+        factory.CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, kNoPhysXName);
+        mat4x4 spawn = kMat4x4Identity;
+        spawn.m[1][3] = 0.5f;
+        EXPECT_EQ(factory.CreateCarActor(kIds, spawn, vehicle, kBox), kCar);
+    }
+    ~CarScenario() override { GetWheelMaterialChangeMessageQueue().clear(); }
+
+    void Tick(int ticks)
+    {
+        for (int t = 0; t < ticks; ++t) {
+            core.UpdateCarPhysics(kCar, vehicle);
+            core.ApplyCarForces(PhysXCore::kStepLength, float(t) / 60.0f);
+            core.GetScene()->fetchResults(NX_RIGID_BODY_FINISHED, true);
+            mat4x4 wheelPose;
+            for (int i = 1; i <= 4; ++i)
+                core.UpdateWheelPose(kCar, PhysXCore::kStepLength, kIds[i], wheelPose);
+        }
+    }
+
+    PhysXCore core;
+    PhysXActorFactory factory{core};
+    VehicleComponentData vehicle = Vehicle();
+};
+
+TEST_F(CarScenario, CarRestsOnItsWheels)
+{
+    Tick(180);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(vehicle.wheelContact[i], 0.02f) << i;
+    EXPECT_LT(core.FindActor(kCar)->getLinearVelocity().magnitude(), 0.05f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(vehicle.wheelSurface[i], kPhysXDefaultMaterial);
+}
+
+TEST_F(CarScenario, MotorInputDrivesTheCarForward)
+{
+    Tick(60);
+    vehicle.wheelMotorInput = 1000.0f;
+    Tick(60);
+    EXPECT_GT(vehicle.linearVelocity.z, 0.5f);
+}
+
+}  // namespace

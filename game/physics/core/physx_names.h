@@ -1,0 +1,21 @@
+#pragma once
+// Well-known name ids of the physics registries. Every physics object of the game is named by
+// the string id of its name; 0, the id of the empty name, means none.
+
+#include "engine/platform/string_hash.h"
+
+#include <cstdint>
+
+using PhysXNameId = uint32_t;
+
+inline constexpr PhysXNameId kNoPhysXName = StringHash("");
+inline constexpr PhysXNameId kPhysXDefaultMaterial = StringHash("PHYSX_DEFAULT_MATERIAL");
+inline constexpr PhysXNameId kUnknownPhysXMaterial = StringHash("UNKNOWN_PHYSX_MATERIAL");
+inline constexpr PhysXNameId kUnknownPhysXActor = StringHash("UNKNOWN_PHYSX_ACTOR");
+inline constexpr PhysXNameId kUnknownPhysXForceField = StringHash("UNKNOWN_PHYSX_FORCEFIELD");
+inline constexpr PhysXNameId kUnknownPhysXForceFieldLinearKernel = StringHash("UNKNOWN_PHYSX_FORCEFIELD_LINEAR_KERNEL");
+inline constexpr PhysXNameId kUnknownCollisionGroup = StringHash("UNKNOWN_COLLISION_GROUP");
+inline constexpr PhysXNameId kDefaultCollisionGroup = StringHash("Default_Collision_Group");
+
+// Material index that stands for "no surface".
+inline constexpr uint16_t kNoPhysXMaterialIndex = 999;
