@@ -348,7 +348,9 @@ void cHashMap<Entry>::Destroy()
 // The map holds the address of a live iterator only until the iterator's destructor unlinks it
 // (or the map detaches it); the compiler cannot see that pairing.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 template <typename Entry>
 cHashMapIterator<Entry>::cHashMapIterator(cHashMap<Entry>& map, int32_t bucket, bool wholeMap)
     : m_next(map.m_iterators)
