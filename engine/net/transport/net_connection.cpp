@@ -255,8 +255,10 @@ void cNetConnection::ReceiveDatagram(cNetPacket* packet)
     if (packet == nullptr)
         return;
     // A connection with one peer hears only that peer: a stranger's group could otherwise
-    // settle acknowledgements of packets that never arrived.
-    bool stranger = TracksAcknowledgements() && !SamePeer(packet->address, peerAddress);
+    // settle acknowledgements of packets that never arrived. The broadcast address of a LAN
+    // browse names no single peer: every server answers it.
+    bool broadcast = peerAddress.ipv4 == cNetAddress::kAllOnes && transport != nullptr && !transport->IsSteam();
+    bool stranger = TracksAcknowledgements() && !broadcast && !SamePeer(packet->address, peerAddress);
     if (!open || stranger || !packet->CheckCRC()) {
         pool->Release(packet);
         return;
