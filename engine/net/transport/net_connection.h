@@ -62,7 +62,8 @@ public:
     cNetConnection& operator=(const cNetConnection&) = delete;
 
     // Finalises the packet and holds it for the next flush, sends it at once (a packet whose
-    // length field was written early), or hands it to the in-process target. Takes over the
+    // length field was written early; a reliable one in a group of its own, so that it can be
+    // acknowledged), or hands it to the in-process target. Takes over the
     // caller's reference.
     NetResult Send(cNetPacket* packet);
     // One datagram to the peer at once; releases the packet.
