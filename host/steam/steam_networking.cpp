@@ -70,8 +70,10 @@ uint64_t IdOf(int kind)
     return kind == 3 ? State().serverId : State().userId;
 }
 
+using cInbox = std::deque<steam_host::cP2PPacket>;
+
 // Under the lock.
-std::deque<steam_host::cP2PPacket>* InboxOf(uint64_t id)
+cInbox* InboxOf(uint64_t id)
 {
     if (id == State().userId)
         return &State().userInbox;
@@ -89,10 +91,14 @@ void CollectRouted()
     });
 }
 
-std::deque<steam_host::cP2PPacket>::iterator NextOnChannel(std::deque<steam_host::cP2PPacket>& inbox, int channel)
+// The inbox of the interface of `kind` and its oldest packet on the channel (the inbox's end
+// when none), after collecting what other processes sent; under the lock.
+std::pair<cInbox*, cInbox::iterator> NextOnChannel(int kind, int channel)
 {
-    return std::find_if(inbox.begin(), inbox.end(),
-                        [channel](const steam_host::cP2PPacket& packet) { return packet.channel == channel; });
+    CollectRouted();
+    cInbox* inbox = InboxOf(IdOf(kind));
+    return {inbox, std::find_if(inbox->begin(), inbox->end(),
+                                [channel](const steam_host::cP2PPacket& packet) { return packet.channel == channel; })};
 }
 
 }  // namespace
@@ -114,10 +120,8 @@ bool cSteamNetworking::SendP2PPacket(uint64_t target, const void* data, uint32_t
 bool cSteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel)
 {
     std::lock_guard<std::mutex> guard(gLock);
-    CollectRouted();
-    auto& inbox = *InboxOf(IdOf(m_kind));
-    auto next = NextOnChannel(inbox, channel);
-    if (next == inbox.end())
+    auto [inbox, next] = NextOnChannel(m_kind, channel);
+    if (next == inbox->end())
         return false;
     if (size != nullptr)
         *size = static_cast<uint32_t>(next->bytes.size());
@@ -127,10 +131,8 @@ bool cSteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel)
 bool cSteamNetworking::ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, uint64_t* sender, int channel)
 {
     std::lock_guard<std::mutex> guard(gLock);
-    CollectRouted();
-    auto& inbox = *InboxOf(IdOf(m_kind));
-    auto next = NextOnChannel(inbox, channel);
-    if (next == inbox.end())
+    auto [inbox, next] = NextOnChannel(m_kind, channel);
+    if (next == inbox->end())
         return false;
     if (buffer != nullptr)
         std::memcpy(buffer, next->bytes.data(), std::min<size_t>(capacity, next->bytes.size()));
@@ -138,7 +140,7 @@ bool cSteamNetworking::ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* 
         *size = static_cast<uint32_t>(next->bytes.size());
     if (sender != nullptr)
         *sender = next->sender;
-    inbox.erase(next);
+    inbox->erase(next);
     return true;
 }
 

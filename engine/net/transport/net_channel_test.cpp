@@ -274,3 +274,24 @@ TEST(NetReliableChannel, ALargePacketLeavesAsTheFragmentsOfTheFixture)
     EXPECT_EQ(std::vector<uint8_t>(rebuilt->bytes.GetData(), rebuilt->bytes.GetData() + rebuilt->Size()), whole);
     link.b.pool.Release(rebuilt);
 }
+
+TEST(NetReliableChannel, APacketThatMayNotWaitLeavesAtOnceAndIsAcknowledged)
+{
+    cLink link(cSwitchSettings{});
+    cNetPacket* urgent = MakePacket(*link.a.reliable, 40, 9);
+    urgent->bytes[0] = kNetPacketHeaderSize - 2;    // length written before the payload
+    ASSERT_EQ(link.a.reliable->Send(urgent), NetResult::OK);
+    link.a.reliable->Update();
+    EXPECT_EQ(link.network.Log().size(), 1u) << "sent by the update, before any flush";
+    for (int step = 0; step < 600 && link.a.reliable->HasPending(); ++step)
+        link.Step();
+    EXPECT_FALSE(link.a.reliable->HasPending()) << "acknowledged";
+    EXPECT_TRUE(link.a.failures.empty());
+    int delivered = 0;
+    while (cNetPacket* packet = link.b.reliable->PopReceived()) {
+        EXPECT_EQ(packet->bytes[12], 9);
+        link.b.pool.Release(packet);
+        ++delivered;
+    }
+    EXPECT_EQ(delivered, 1);
+}

@@ -70,17 +70,20 @@ NetResult cNetConnection::Send(cNetPacket* packet)
     if (transport != nullptr) {
         uint32_t maxDatagram = NetTuning().MaxDatagramSize;
         bool groupable = packet->LengthField() == packet->Size() - 2;
-        if (packet->Size() > (groupable ? NetLargestGroupedPacket(maxDatagram) : maxDatagram)) {
+        // Only a group is acknowledged: a reliable packet that may not wait leaves at once in a
+        // group of its own, or its channel would resend it until it gives up.
+        bool alone = !groupable && packet->IsReliable();
+        if (packet->Size() > (groupable || alone ? NetLargestGroupedPacket(maxDatagram) : maxDatagram)) {
             pool->Release(packet);
             return NetResult::BufferOverflow;
         }
-        if (!groupable)
+        if (!groupable && !alone)
             return SendRaw(packet);
         if (!pending.PushBack(packet)) {
             pool->Release(packet);
             return NetResult::InternalError;
         }
-        return NetResult::OK;
+        return alone ? SendGroup(pending.Count() - 1, 0) : NetResult::OK;
     }
     if (inProcessTarget != nullptr) {
         NetResult result = cNetInterface::PushDatagram(inProcessTarget, packet->Size(), packet->bytes.GetData(),
@@ -255,8 +258,10 @@ void cNetConnection::ReceiveDatagram(cNetPacket* packet)
     if (packet == nullptr)
         return;
     // A connection with one peer hears only that peer: a stranger's group could otherwise
-    // settle acknowledgements of packets that never arrived.
-    bool stranger = TracksAcknowledgements() && !SamePeer(packet->address, peerAddress);
+    // settle acknowledgements of packets that never arrived. The broadcast address of a LAN
+    // browse names no single peer: every server answers it.
+    bool broadcast = peerAddress.ipv4 == cNetAddress::kAllOnes && transport != nullptr && !transport->IsSteam();
+    bool stranger = TracksAcknowledgements() && !broadcast && !SamePeer(packet->address, peerAddress);
     if (!open || stranger || !packet->CheckCRC()) {
         pool->Release(packet);
         return;

@@ -6,7 +6,8 @@
 //
 // Every datagram stays within MaxDatagramSize: a packet that could not travel alone in a group
 // is refused (BufferOverflow), and acknowledgements that do not fit beside a packet go in a
-// further group. A connection with one peer takes datagrams from that peer only.
+// further group. A connection with one peer takes datagrams from that peer only (one to the
+// broadcast address takes them from every sender).
 //
 // No lock: everything runs under the lock of the interface that owns the connection; the
 // in-process hand-over takes only the target's receive-queue lock.
@@ -61,7 +62,8 @@ public:
     cNetConnection& operator=(const cNetConnection&) = delete;
 
     // Finalises the packet and holds it for the next flush, sends it at once (a packet whose
-    // length field was written early), or hands it to the in-process target. Takes over the
+    // length field was written early; a reliable one in a group of its own, so that it can be
+    // acknowledged), or hands it to the in-process target. Takes over the
     // caller's reference.
     NetResult Send(cNetPacket* packet);
     // One datagram to the peer at once; releases the packet.

@@ -215,3 +215,26 @@ TEST(NetConnection, StrangersAndTruncatedListsSettleNothingTheyShouldNot)
         EXPECT_EQ(link.a.pool.InUseCount(), 0) << c.why;
     }
 }
+
+TEST(NetConnection, AConnectionToTheBroadcastAddressHearsEverySender)
+{
+    cLink link(cSwitchSettings{});
+    cNetTransport browse;
+    ASSERT_EQ(browse.Open(kNetTransportUdpBroadcast, 0, 0), NetResult::OK);
+    cNetConnection finder(&link.a.pool);
+    finder.transport = &browse;
+    finder.peerAddress = MakeNetAddress(cNetAddress::kAllOnes, link.b.transport.port);
+
+    // A server's ServerInformation reply comes from the server's own address, in a group.
+    cNetPacket* reply = link.b.pool.Acquire();
+    reply->WriteHeader(1, 0, 0);
+    link.b.connection.Send(reply);
+    link.b.connection.peerAddress = MakeNetAddress(NetIPv4(127, 0, 0, 1), browse.port);
+    link.b.connection.Flush();
+    std::vector<cSwitchRecord> log = link.network.Log();
+    ASSERT_EQ(log.size(), 1u);
+    finder.ReceiveDatagram(Datagram(link, log[0].bytes, cLink::AddressOf(link.b)));
+    ASSERT_EQ(finder.incoming.Count(), 1) << "every server answers a broadcast";
+    EXPECT_EQ(finder.incoming[0]->Type(), 1);
+    browse.Close();
+}
