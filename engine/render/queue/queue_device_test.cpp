@@ -7,10 +7,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/render/queue/queue_test_support.h"
 #include "engine/render/queue/visualization_thread.h"
-#include "host/d3d9/d3d9.h"
-#include "host/d3d9/d3d9_host.h"
-#include "host/d3d9/d3d9_journal.h"
-#include "host/d3d9/d3d9_strict.h"
+#include "host/d3d9/d3d9_test_device.h"
 
 #include <thread>
 
@@ -86,24 +83,15 @@ private:
     cDeviceScene& m_scene;
 };
 
-class QueueWithDevice : public ::testing::TestWithParam<bool> {
+// The device test fixture's strict device, with a queue, the device platform and, for
+// parameter true, a thread system and so a visualization thread.
+class QueueWithDevice : public D3D9DeviceTest, public ::testing::WithParamInterface<bool> {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
     void SetUp() override
     {
-        d3d9_host::ResetHost();
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION | D3D_SDK_DEBUG_BIT);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 320;
-        parameters.BackBufferHeight = 200;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &parameters,
-                                      &m_scene.device),
-                  S_OK);
+        D3D9DeviceTest::SetUp();
+        m_scene.device = m_device;
         cRIQueuePlatform::SetCurrent(&m_platform);
         if (GetParam()) {
             m_threads = new cThreadSystem();
@@ -119,12 +107,8 @@ protected:
         if (m_threads != nullptr)
             m_threads->Destroy();
         cRIQueuePlatform::SetCurrent(nullptr);
-        d3d9_host::SetDeviceThread(m_scene.device, std::this_thread::get_id());
-        m_scene.device->Release();
-        m_d3d->Release();
-        for (int kind = 0; kind < int(eD3D9Kind::Count); ++kind)
-            EXPECT_EQ(d3d9_host::LiveObjects(eD3D9Kind(kind)), 0) << "objects of kind " << kind << " still live";
-        d3d9_host::ResetHost();
+        d3d9_host::SetDeviceThread(m_device, std::this_thread::get_id());
+        D3D9DeviceTest::TearDown();
     }
 
     cTestWatchdog watchdog;
@@ -132,7 +116,6 @@ protected:
     cDeviceScene m_scene;
 
 private:
-    IDirect3D9* m_d3d = nullptr;
     cThreadSystem* m_threads = nullptr;
     cDevicePlatform m_platform{m_scene};
 };
