@@ -131,7 +131,7 @@ public:
         client->SetTransport(&transport, cNetAddress{});
         client->Connect(server);
     }
-    // Moves the client's events into `events`; the messages are released.
+    // Moves the client's events into `events` and their messages into `messages`.
     void Collect()
     {
         cNetEventRing ring;
@@ -143,7 +143,7 @@ public:
         while (!ring.IsEmpty()) {
             NetEvent event = ring.PopFront();
             if (event.message != nullptr) {
-                event.message->Release();
+                messages.push_back(event.message);
                 event.message = nullptr;
             }
             events.push_back(event);
@@ -171,12 +171,16 @@ public:
             client = nullptr;
         }
         transport.Close();
+        for (cNetMessage* message : messages)
+            message->Release();
+        messages.clear();
     }
 
     cNetClient* client = nullptr;
     cNetSocketConnection* worker = nullptr;
     cNetTransport transport;
     std::vector<NetEvent> events;
+    std::vector<cNetMessage*> messages;     // one reference each
 };
 
 }  // namespace net_api_test

@@ -56,14 +56,15 @@ public:
     uint64_t RecordLifetime = 2000;
     bool changed = false;
 
-protected:
-    // Appends the ServerBrowse payload; the engine's has none.
-    virtual void WriteBrowse(cNetPacket&) {}
-    virtual cNetServerRecord* CreateRecord();
     // Reads a ServerInformation into the record: the address, then the protocol identity.
     // Packet_Read_NoData when the identity length is missing, Failed when it differs from ours
     // or claims more bytes than remain.
     virtual NetResult ParseInformation(cNetServerRecord& record, cNetPacket& packet);
+
+protected:
+    // Appends the ServerBrowse payload; the engine's has none.
+    virtual void WriteBrowse(cNetPacket&) {}
+    virtual cNetServerRecord* CreateRecord();
 
 private:
     void SendBrowse(cNetConnection& connection);
