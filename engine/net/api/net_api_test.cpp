@@ -8,6 +8,7 @@
 #include "engine/net/transport/net_startup.h"
 #include "host/sockets/simulated_lan.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -258,6 +259,15 @@ TEST_F(NetApiTest, AHostWithTwoRemoteClientsReportsTheSessionOnTheMainThreadDuri
         }
         return false;
     }));
+    const uint8_t hostData[] = {'h'};
+    EXPECT_EQ(api->SetLocalData(hostData, 1), NetResult::OK);
+    ASSERT_TRUE(SpinUntil([&] { return first->Saw(NetEventKind::PeerDataChanged); }));
+    Sleep(200);
+    first->Collect();
+    EXPECT_EQ(std::count_if(first->events.begin(), first->events.end(),
+                            [](const NetEvent& event) { return event.kind == NetEventKind::PeerDataChanged; }),
+              1)
+        << "the host's SetLocalData sends Client_DataChanged once";
     EXPECT_EQ(api->SetEventInProgress(true), NetResult::OK);
     ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_SERVER_STATUS_CHANGED) > 0; }));
 
