@@ -12,6 +12,7 @@
 #include "engine/net/game/net_game_target.h"
 #include "engine/net/transport/net_startup.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -182,11 +183,13 @@ protected:
             ASSERT_TRUE(SpinUntil([&] { return client->Saw(NetEventKind::Connected); }));
     }
     // Serialises a test message with the mark and sends it from the client.
-    static NetResult Send(cBareClient& from, bool urgent, int32_t mark, int32_t target, uint8_t channel)
+    static NetResult Send(cBareClient& from, bool urgent, int32_t mark, int32_t target, uint8_t channel,
+                          uint8_t wireFlags = 0)
     {
         cGameTestMessage* message = urgent ? new cGameUrgentMessage : new cGameTestMessage;
         message->AddRef();
         message->mark = mark;
+        message->flags |= wireFlags;
         cMemoryStream stream;
         NetResult result = cNetMessage::Serialize(stream, *message);
         message->Release();
@@ -231,12 +234,18 @@ TEST_F(NetGameSession, HeldMessagesWaitForTheGameTickUnlessTheirClassSaysOtherwi
     ASSERT_EQ(Send(*remote[0], false, 1, 0, 1), NetResult::OK);
     ASSERT_TRUE(services->TickUntil([&] { return api->HeldCount() == 1; }));
     EXPECT_EQ(Executed(1), 0);
+    ASSERT_EQ(Send(*remote[0], false, 8, 0, 1, cNetMessage::kDeliverWhileHeld), NetResult::OK);
+    ASSERT_TRUE(services->TickUntil([&] { return api->HeldCount() == 2; }))
+        << "the flag a peer sets on the wire does not skip the hold";
+    EXPECT_EQ(Executed(8), 0);
     ASSERT_EQ(Send(*remote[0], true, 2, 0, 1), NetResult::OK);
     ASSERT_TRUE(services->TickUntil([&] { return Executed(2) == 1; })) << "delivered during the API's update";
-    EXPECT_EQ(api->HeldCount(), 1);
+    EXPECT_EQ(api->HeldCount(), 2);
     services->scheduler.ResumeGroup(2, 1);
-    ASSERT_TRUE(services->TickUntil([&] { return Executed(1) == 1; }));
+    ASSERT_TRUE(services->TickUntil([&] { return Executed(1) == 1 && Executed(8) == 1; }));
     EXPECT_EQ(api->HeldCount(), 0);
+    EXPECT_LT(std::find(gExecuted.begin(), gExecuted.end(), 1), std::find(gExecuted.begin(), gExecuted.end(), 8))
+        << "held messages are delivered in arrival order";
 }
 
 TEST_F(NetGameSession, StoppingDropsHeldMessagesUndelivered)
