@@ -59,6 +59,9 @@ public:
     // Whether the receiving client dispatches it on its worker thread: decided by the local
     // class's own default flags, never by the flags a peer sent.
     bool DeliversOnWorker() const { return (m_classFlags & kDeliverOnWorker) != 0; }
+    // Whether the game's API delivers it while holding messages back: likewise decided by the
+    // local class's default flags.
+    bool DeliversWhileHeld() const { return (m_classFlags & kDeliverWhileHeld) != 0; }
 
     uint8_t flags = kDefaultFlags;
 

@@ -346,10 +346,10 @@ NetResult cNetServer::ReadTarget(cNetPacket& packet, int32_t& target)
     return read;
 }
 
-void cNetServer::RelayData(cNetServerClient& sender, uint8_t channelId)
+void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8_t channelId)
 {
-    while (!sender.incomingData.IsEmpty()) {
-        cNetPacket* packet = sender.incomingData.PopFront();
+    while (!ring.IsEmpty()) {
+        cNetPacket* packet = ring.PopFront();
         int32_t target = 0;
         if (ReadTarget(*packet, target) == NetResult::OK) {
             for (int32_t i = 0; i < records.Count(); ++i) {

@@ -65,7 +65,7 @@ public:
     // Reasons 0-13 refuse; kNetAdmitted admits. `clientId` takes a filter entry's id.
     virtual int32_t CheckAdmission(const cNetAddress& address, int32_t connectedCount, int32_t& clientId);
     // The smallest id from 1 that no record or filter entry uses; -1 past ClientIdLimit.
-    int32_t AllocateClientId() const;
+    virtual int32_t AllocateClientId() const;
 
     int32_t RecordCount() const { return records.Count(); }
     cNetServerClient* Record(int32_t index) const { return records[index]; }
@@ -84,7 +84,9 @@ protected:
     virtual void AnswerBrowse(cNetConnection&, cNetPacket&) {}
     virtual cNetServerClient* CreateClient(int32_t clientId, cNetPacketPool* packetPool);
     virtual void OnClientConnected(cNetServerClient&) {}
-    void RelayData(cNetServerClient& sender, uint8_t channelId);
+    void RelayData(cNetServerClient& sender, uint8_t channelId) { RelayData(sender, sender.incomingData, channelId); }
+    // Relays the Data packets of one of the sender's rings on the channel, emptying the ring.
+    void RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8_t channelId);
 
     cArray<cNetServerClient*> records;
 
