@@ -33,7 +33,6 @@ cNetServerFinder::~cNetServerFinder()
 
 void cNetServerFinder::SetBroadcastTarget(cNetTransport* transport, uint16_t port)
 {
-    mainConnection.broadcast = true;
     SetTransport(transport, BroadcastAddress(port));
 }
 
@@ -53,7 +52,6 @@ bool cNetServerFinder::AddBrowseSocket(cNetTransport* transport, uint16_t port)
         delete connection;
         return false;
     }
-    connection->broadcast = true;
     connection->transport = transport;
     connection->peerAddress = BroadcastAddress(port);
     return true;

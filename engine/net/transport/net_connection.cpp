@@ -59,7 +59,7 @@ cNetConnection::~cNetConnection()
 
 bool cNetConnection::TracksAcknowledgements() const
 {
-    return inProcessTarget == nullptr && !broadcast && peerAddress.ipv4 != 0;
+    return inProcessTarget == nullptr && peerAddress.ipv4 != 0;
 }
 
 NetResult cNetConnection::Send(cNetPacket* packet)

@@ -76,7 +76,7 @@ public:
     // Releases the packets held for the next flush.
     void ReleasePending();
 
-    // No in-process target, not a broadcast and a peer with a non-zero IPv4 field.
+    // No in-process target and a peer with a non-zero IPv4 field.
     bool TracksAcknowledgements() const;
 
     void AddChannelSet(cNetChannelSet* set) { channelSets.PushBack(set); }
@@ -87,7 +87,6 @@ public:
     bool open = true;
     cNetTransport* transport = nullptr;
     cNetAddress peerAddress;
-    bool broadcast = false;     // sends to 255.255.255.255 and hears every answer
     cNetInterface* inProcessTarget = nullptr;
     cNetPacketRing incoming;
     cArray<cNetChannelSet*> channelSets;
