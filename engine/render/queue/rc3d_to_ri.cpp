@@ -1,0 +1,251 @@
+#include "engine/render/queue/rc3d_to_ri.h"
+
+#include "engine/core/app/thread_system.h"
+#include "engine/core/memory/memory_pools.h"
+#include "engine/render/queue/queue_platform.h"
+#include "engine/render/queue/visualization_thread.h"
+#include "host/win32/threads.h"
+
+#include <cstring>
+#include <memory>
+
+BRISOLT_REGISTER_CLASS(cRC3DToRI);
+
+namespace {
+
+constexpr int kRenderPool = 5;
+
+constexpr auto kEndOfBatch = MakeRICommand<cRINoPayload, cRC3DToRI::ExecEndOfBatch>("cRC3DToRI::ExecEndOfBatch");
+constexpr auto kFence = MakeRICommand<cRINoPayload, cRC3DToRI::ExecFence>("cRC3DToRI::ExecFence");
+constexpr auto kFrameMarker =
+    MakeRICommand<cRIFrameMarker, cRC3DToRI::ExecFrameMarker>("cRC3DToRI::ExecFrameMarker");
+
+std::atomic<cRC3DToRI*> gCurrentQueue{nullptr};
+// Drains started through DrainCurrent that may still run; the destructor waits for 0.
+std::atomic<int32_t> gRunningDrains{0};
+
+// The routine of the wake-up calls: queuing it ends the target's alertable sleep.
+void WakeCall(ULONG_PTR) {}
+
+void Wake(cThread* thread)
+{
+    if (thread != nullptr)
+        QueueUserAPC(WakeCall, thread->Handle(), 0);
+}
+
+// The waits of the claim and the drain: runs queued wake-up calls, else gives up the time slice.
+void YieldAlertably()
+{
+    if (SleepEx(0, TRUE) != WAIT_IO_COMPLETION)
+        Sleep(0);
+}
+
+}  // namespace
+
+cRC3DToRI::cRC3DToRI()
+{
+    gCurrentQueue.store(this);
+    m_slots = static_cast<cRICommandSlot*>(AllocFromPool(kRenderPool, sizeof(cRICommandSlot) * ri_queue::kSlotCount));
+    if (m_slots != nullptr)
+        std::uninitialized_value_construct_n(m_slots, ri_queue::kSlotCount);
+    m_arena = static_cast<uint8_t*>(AllocFromPool(kRenderPool, ri_queue::kArenaBytes));
+    if (m_arena != nullptr)
+        std::memset(m_arena, 0, ri_queue::kArenaBytes);
+}
+
+cRC3DToRI::~cRC3DToRI()
+{
+    WaitUntilEmpty();
+    if (cRIQueuePlatform* platform = cRIQueuePlatform::Current())
+        platform->ReleaseDeviceObjects();
+    EnqueueEndOfBatch();
+    WaitUntilEmpty();
+
+    cRC3DToRI* self = this;
+    gCurrentQueue.compare_exchange_strong(self, nullptr);
+    while (gRunningDrains.load() != 0)
+        Sleep(0);
+    FreeToPool(m_slots);
+    FreeToPool(m_arena);
+}
+
+cRC3DToRI* cRC3DToRI::Current()
+{
+    return gCurrentQueue.load();
+}
+
+bool cRC3DToRI::DrainCurrent()
+{
+    gRunningDrains.fetch_add(1);
+    cRC3DToRI* queue = gCurrentQueue.load();
+    if (queue != nullptr)
+        queue->Drain();
+    gRunningDrains.fetch_sub(1);
+    return queue != nullptr;
+}
+
+// ---- Producer side ----
+
+bool cRC3DToRI::Claim(std::size_t recordBytes, cClaim* claim)
+{
+    using namespace ri_queue;
+    const uint32_t reserved = ReservedBytes(recordBytes);
+    if (reserved == 0 || m_slots == nullptr || m_arena == nullptr)
+        return false;
+    // The consumer's positions are read after the cursor: while the cursor stays unchanged up
+    // to the compare-exchange, they can only have freed more room since. Every wait starts over
+    // from the cursor, which another producer may have moved meanwhile.
+    uint64_t cursor = m_producer.load(std::memory_order_acquire);
+    for (;;) {
+        const uint32_t slot = CursorSlot(cursor);
+        const cPlacement placement =
+            PlaceRecord(CursorArena(cursor), reserved, m_consumerArena.load(std::memory_order_acquire));
+        const bool lapWait = placement.kind == cPlacementKind::WaitForConsumerLap;
+        if (lapWait || placement.kind == cPlacementKind::WaitForConsumer ||
+            IsRingFull(slot, m_consumerSlot.load(std::memory_order_acquire))) {
+            if (!lapWait)
+                YieldAlertably();
+            cursor = m_producer.load(std::memory_order_acquire);
+            continue;
+        }
+        if (m_producer.compare_exchange_weak(cursor, PackCursor(NextSlot(slot), placement.begin + reserved),
+                                             std::memory_order_acq_rel, std::memory_order_acquire)) {
+            claim->slot = &m_slots[slot];
+            claim->payload = m_arena + placement.begin;
+            return true;
+        }
+    }
+}
+
+void cRC3DToRI::Publish(const cClaim& claim, const cRICommandType& command, std::size_t recordBytes)
+{
+    claim.slot->command = &command;
+    claim.slot->payloadBegin = claim.payload;
+    claim.slot->payloadEnd = claim.payload + recordBytes;
+    if (m_journal.IsRecording())
+        m_journal.Record(command.name, claim.payload, recordBytes);
+    claim.slot->ready.store(1, std::memory_order_release);
+}
+
+bool cRC3DToRI::EnqueueEndOfBatch()
+{
+    return Enqueue(kEndOfBatch);
+}
+
+bool cRC3DToRI::EnqueueFrameMarker()
+{
+    const uint32_t frame = m_submittedFrames.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const bool queued = Enqueue(kFrameMarker, frame);
+    Wake(cVisualizationThread::Current());
+    return queued;
+}
+
+void cRC3DToRI::WaitForRenderThread()
+{
+    // The completed frame never passes the submitted one, so "not equal" is "behind", also
+    // once the counters wrap.
+    WaitWhile([this] { return CompletedFrame() != SubmittedFrames(); }, [] { SleepEx(1, TRUE); });
+}
+
+bool cRC3DToRI::EnqueueFence()
+{
+    if (!Enqueue(kFence))
+        return false;
+    WaitWhile([this] { return !m_fence.load(std::memory_order_acquire); }, [] { Sleep(0); });
+    m_fence.store(false, std::memory_order_release);
+    return true;
+}
+
+void cRC3DToRI::Flush()
+{
+    EnqueueEndOfBatch();
+    WaitUntilEmpty();
+    if (cRIQueuePlatform* platform = cRIQueuePlatform::Current())
+        platform->Present();
+}
+
+void cRC3DToRI::RecoverDevice()
+{
+    WaitUntilEmpty();
+    if (cRIQueuePlatform* platform = cRIQueuePlatform::Current())
+        platform->RecoverLostDevice();
+}
+
+// ---- Consumer side ----
+
+void cRC3DToRI::Drain()
+{
+    if (IsEmpty())
+        return;
+    for (;;) {
+        while (IsEmpty())
+            YieldAlertably();
+        if (ExecuteNext() == &kEndOfBatch)
+            return;
+    }
+}
+
+const cRICommandType* cRC3DToRI::ExecuteNext()
+{
+    const uint32_t index = m_consumerSlot.load(std::memory_order_relaxed);
+    cRICommandSlot& slot = m_slots[index];
+    while (slot.ready.load(std::memory_order_acquire) == 0)
+        YieldAlertably();
+    const cRICommandType* command = slot.command;
+    uint8_t* payloadEnd = slot.payloadEnd;
+    command->run(slot.payloadBegin);
+    slot.ready.store(0, std::memory_order_relaxed);
+    m_consumerSlot.store(ri_queue::NextSlot(index), std::memory_order_release);
+    m_consumerArena.store(uint32_t(payloadEnd - m_arena), std::memory_order_release);
+    return command;
+}
+
+void cRC3DToRI::ExecutePending()
+{
+    while (!IsEmpty())
+        ExecuteNext();
+}
+
+void cRC3DToRI::WaitUntilEmpty()
+{
+    WaitWhile([this] { return !IsEmpty(); }, [] { Sleep(0); });
+}
+
+template <typename Busy, typename Idle>
+void cRC3DToRI::WaitWhile(Busy busy, Idle idle)
+{
+    while (busy()) {
+        if (IsSingleThreaded())
+            ExecutePending();
+        else
+            idle();
+    }
+}
+
+void cRC3DToRI::ExecEndOfBatch(cRINoPayload&) {}
+
+void cRC3DToRI::ExecFence(cRINoPayload&)
+{
+    if (cRC3DToRI* queue = Current())
+        queue->m_fence.store(true, std::memory_order_release);
+}
+
+void cRC3DToRI::ExecFrameMarker(cRIFrameMarker& marker)
+{
+    if (cRC3DToRI* queue = Current())
+        queue->m_completedFrame.exchange(marker.frame, std::memory_order_acq_rel);
+    if (cThreadSystem* threads = cThreadSystem::Current())
+        Wake(threads->MainThread());
+}
+
+// ---- State ----
+
+bool cRC3DToRI::IsEmpty() const
+{
+    return ProducerSlot() == ConsumerSlot();
+}
+
+bool cRC3DToRI::IsSingleThreaded() const
+{
+    return cVisualizationThread::Current() == nullptr;
+}
