@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 const DIDATAFORMAT c_dfDIKeyboard{256};
+const DIDATAFORMAT c_dfDIMouse{16};
 
 namespace {
 
-// The live keyboard devices, which receive the key events.
+// The live devices, which receive the key and mouse events.
 struct cKeyboardRegistry {
     std::mutex lock;
     std::vector<IDirectInputDevice8W*> devices;
@@ -28,7 +30,7 @@ std::atomic<bool> gDirectInputAvailable{true};
 
 }
 
-IDirectInputDevice8W::IDirectInputDevice8W()
+IDirectInputDevice8W::IDirectInputDevice8W(bool mouse) : m_mouse(mouse)
 {
     cKeyboardRegistry& registry = Keyboards();
     std::lock_guard guard(registry.lock);
@@ -44,7 +46,8 @@ IDirectInputDevice8W::~IDirectInputDevice8W()
 
 HRESULT IDirectInputDevice8W::SetDataFormat(const DIDATAFORMAT* format)
 {
-    if (format == nullptr || format->dwDataSize != c_dfDIKeyboard.dwDataSize)
+    const DIDATAFORMAT& expected = m_mouse ? c_dfDIMouse : c_dfDIKeyboard;
+    if (format == nullptr || format->dwDataSize != expected.dwDataSize)
         return DIERR_INVALIDPARAM;
     std::lock_guard guard(Keyboards().lock);
     m_hasFormat = true;
@@ -80,6 +83,10 @@ HRESULT IDirectInputDevice8W::Acquire()
     if (!m_hasFormat)
         return DIERR_INVALIDPARAM;
     CheckFocus();
+    if (m_failedAcquires > 0) {
+        --m_failedAcquires;
+        return DIERR_INPUTLOST;
+    }
     if (m_acquired)
         return DI_NOEFFECT;
     if (m_foregroundLevel && m_window != GetForegroundWindow())
@@ -104,7 +111,9 @@ HRESULT IDirectInputDevice8W::Poll()
 {
     std::lock_guard guard(Keyboards().lock);
     CheckFocus();
-    return m_acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED;
+    if (m_acquired)
+        return DI_NOEFFECT;
+    return std::exchange(m_lost, false) ? DIERR_INPUTLOST : DIERR_NOTACQUIRED;
 }
 
 HRESULT IDirectInputDevice8W::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data,
@@ -143,6 +152,29 @@ ULONG IDirectInputDevice8W::Release()
 
 void IDirectInputDevice8W::ReceiveKeyEvent(BYTE scanCode, bool down, DWORD sequence)
 {
+    if (!m_mouse)
+        Buffer(scanCode, down ? 0x80u : 0u, sequence);
+}
+
+void IDirectInputDevice8W::ReceiveMouseEvent(DWORD offset, LONG motion, DWORD sequence)
+{
+    if (m_mouse)
+        Buffer(offset, static_cast<DWORD>(motion), sequence);
+}
+
+void IDirectInputDevice8W::LoseInput(int failedAcquires)
+{
+    if (m_acquired) {
+        m_acquired = false;
+        m_lost = true;
+        m_buffer.clear();
+        m_overflowed = false;
+    }
+    m_failedAcquires = failedAcquires;
+}
+
+void IDirectInputDevice8W::Buffer(DWORD offset, DWORD data, DWORD sequence)
+{
     CheckFocus();
     if (!m_acquired)
         return;
@@ -150,7 +182,7 @@ void IDirectInputDevice8W::ReceiveKeyEvent(BYTE scanCode, bool down, DWORD seque
         m_overflowed = true;
         return;
     }
-    m_buffer.push_back({scanCode, down ? 0x80u : 0u, 0, sequence, 0});
+    m_buffer.push_back({offset, data, 0, sequence, 0});
 }
 
 void IDirectInputDevice8W::CheckFocus()
@@ -168,9 +200,9 @@ HRESULT IDirectInput8W::CreateDevice(const GUID& device, IDirectInputDevice8W** 
     if (out == nullptr)
         return DIERR_INVALIDPARAM;
     *out = nullptr;
-    if (!(device == GUID_SysKeyboard) || outer != nullptr)
+    if (!(device == GUID_SysKeyboard || device == GUID_SysMouse) || outer != nullptr)
         return DIERR_INVALIDPARAM;
-    *out = new IDirectInputDevice8W;
+    *out = new IDirectInputDevice8W(device == GUID_SysMouse);
     return DI_OK;
 }
 
@@ -222,7 +254,35 @@ int KeyboardDeviceCount()
 {
     cKeyboardRegistry& registry = Keyboards();
     std::lock_guard guard(registry.lock);
-    return static_cast<int>(registry.devices.size());
+    return static_cast<int>(std::count_if(registry.devices.begin(), registry.devices.end(),
+                                          [](const IDirectInputDevice8W* device) { return !device->IsMouse(); }));
+}
+
+void MouseEvent(DWORD offset, LONG motion)
+{
+    cKeyboardRegistry& registry = Keyboards();
+    std::lock_guard guard(registry.lock);
+    ++registry.sequence;
+    for (IDirectInputDevice8W* device : registry.devices)
+        device->ReceiveMouseEvent(offset, motion, registry.sequence);
+}
+
+void LoseMouseInput(int failedAcquires)
+{
+    cKeyboardRegistry& registry = Keyboards();
+    std::lock_guard guard(registry.lock);
+    for (IDirectInputDevice8W* device : registry.devices) {
+        if (device->IsMouse())
+            device->LoseInput(failedAcquires);
+    }
+}
+
+int MouseDeviceCount()
+{
+    cKeyboardRegistry& registry = Keyboards();
+    std::lock_guard guard(registry.lock);
+    return static_cast<int>(std::count_if(registry.devices.begin(), registry.devices.end(),
+                                          [](const IDirectInputDevice8W* device) { return device->IsMouse(); }));
 }
 
 }

@@ -1,12 +1,16 @@
 #pragma once
-// DirectInput 8 stand-in: the system keyboard as a buffered device. Tests and scripted runs
-// press and release keys by scan code; every keyboard device that is acquired (and, at the
-// foreground level, whose window is the foreground window) buffers the event.
+// DirectInput 8 stand-in: the system keyboard and the system mouse as buffered devices. Tests
+// and scripted runs press and release keys by scan code and move the mouse by buffered motion
+// events; every device of that kind that is acquired (and, at the foreground level, whose window
+// is the foreground window) buffers the event.
 //
 // A device at the foreground level loses its acquisition when its window is no longer the
 // foreground window: the next read reports DIERR_INPUTLOST once, later ones DIERR_NOTACQUIRED,
 // and Acquire fails with DIERR_OTHERAPPHASPRIO until the window is in front again. Events
 // beyond the buffer size are dropped and the next read reports DI_BUFFEROVERFLOW.
+// A mouse's input is lost on demand (input_host::LoseMouseInput): its acquisition goes, its
+// next Poll reports DIERR_INPUTLOST, and a given number of Acquire calls report it too before
+// one succeeds.
 
 #include "host/win32/win32_types.h"
 
@@ -48,12 +52,20 @@ struct GUID {
 inline constexpr GUID DIPROP_BUFFERSIZE{1};
 inline constexpr GUID IID_IDirectInput8W{0x100};
 inline constexpr GUID GUID_SysKeyboard{0x200};
+inline constexpr GUID GUID_SysMouse{0x201};
+
+// Buffered mouse event offsets: x and y motion and the wheel.
+inline constexpr DWORD DIMOFS_X = 0;
+inline constexpr DWORD DIMOFS_Y = 4;
+inline constexpr DWORD DIMOFS_Z = 8;
 
 struct DIDATAFORMAT {
     DWORD dwDataSize;   // bytes of the device state the format describes
 };
 // The standard keyboard format: 256 key bytes by scan code.
 extern const DIDATAFORMAT c_dfDIKeyboard;
+// The standard mouse format: three axes and four buttons.
+extern const DIDATAFORMAT c_dfDIMouse;
 
 struct DIPROPHEADER {
     DWORD dwSize;       // of the whole property structure
@@ -68,7 +80,8 @@ struct DIPROPDWORD {
 };
 
 // One buffered event: for the keyboard the offset is the key's scan code and bit 0x80 of
-// the data is set while the key is down.
+// the data is set while the key is down; for the mouse the offset is DIMOFS_X, _Y or _Z and the
+// data the signed motion.
 struct DIDEVICEOBJECTDATA {
     DWORD dwOfs;
     DWORD dwData;
@@ -79,11 +92,11 @@ struct DIDEVICEOBJECTDATA {
 
 class IDirectInputDevice8W {
 public:
-    IDirectInputDevice8W();
+    explicit IDirectInputDevice8W(bool mouse);
     IDirectInputDevice8W(const IDirectInputDevice8W&) = delete;
     IDirectInputDevice8W& operator=(const IDirectInputDevice8W&) = delete;
 
-    // Only the keyboard format is known.
+    // The format of the device's kind.
     HRESULT SetDataFormat(const DIDATAFORMAT* format);
     // One of exclusive/non-exclusive and one of foreground/background.
     HRESULT SetCooperativeLevel(HWND window, DWORD flags);
@@ -92,7 +105,7 @@ public:
     // DI_OK, or DI_NOEFFECT when already acquired; needs a data format.
     HRESULT Acquire();
     HRESULT Unacquire();
-    // Keyboards need no polling: DI_NOEFFECT while acquired.
+    // Nothing to poll: DI_NOEFFECT while acquired; DIERR_INPUTLOST once after a loss.
     HRESULT Poll();
     // Moves up to *count buffered events, oldest first, into `data` and sets *count to the
     // number moved. `objectDataSize` must be sizeof(DIDEVICEOBJECTDATA); flags must be 0.
@@ -102,13 +115,21 @@ public:
 
     // Buffers a key event when the device can receive it (input_host::KeyEvent calls this).
     void ReceiveKeyEvent(BYTE scanCode, bool down, DWORD sequence);
+    // Buffers a mouse motion (input_host::MouseEvent calls this).
+    void ReceiveMouseEvent(DWORD offset, LONG motion, DWORD sequence);
+    // The acquisition goes; `failedAcquires` Acquire calls report DIERR_INPUTLOST.
+    void LoseInput(int failedAcquires);
+    bool IsMouse() const { return m_mouse; }
 
 private:
     ~IDirectInputDevice8W();
     // Drops the acquisition when a foreground-level device's window left the foreground.
     void CheckFocus();
+    void Buffer(DWORD offset, DWORD data, DWORD sequence);
 
+    const bool m_mouse;
     ULONG m_references = 1;
+    int m_failedAcquires = 0;   // Acquire calls still to report DIERR_INPUTLOST
     bool m_hasFormat = false;
     bool m_foregroundLevel = false;
     HWND m_window = nullptr;
@@ -125,7 +146,7 @@ public:
     IDirectInput8W(const IDirectInput8W&) = delete;
     IDirectInput8W& operator=(const IDirectInput8W&) = delete;
 
-    // Only GUID_SysKeyboard; aggregation (a non-null outer) is refused.
+    // GUID_SysKeyboard or GUID_SysMouse; aggregation (a non-null outer) is refused.
     HRESULT CreateDevice(const GUID& device, IDirectInputDevice8W** out, void* outer);
     ULONG Release();
 
@@ -149,5 +170,10 @@ void SetDirectInputAvailable(bool available);
 void KeyEvent(BYTE scanCode, bool down);
 // Keyboard devices created and not yet released.
 int KeyboardDeviceCount();
+// The system mouse moves (offset DIMOFS_X, _Y or _Z by `motion`).
+void MouseEvent(DWORD offset, LONG motion);
+// Every mouse device loses its input (see the header comment).
+void LoseMouseInput(int failedAcquires);
+int MouseDeviceCount();
 
 }

@@ -1,15 +1,13 @@
 #pragma once
 // The few Win32 calls the input devices make about the program and its focus: the module
-// handle, the calling thread's active window and the foreground window. Headless, the two
-// windows are whatever tests set; both are null at start, so the program counts as being
-// in the foreground.
+// handle and (from the window stand-in) the calling thread's active window and the foreground
+// window. Headless, the two windows are whatever the window manager or tests set; both are null
+// at start, so the program counts as being in the foreground.
 
-#include "host/win32/win32_types.h"
+#include "host/win32/windows.h"
 
 // The program's own module for a null name; null for any other name.
 HINSTANCE GetModuleHandleW(const wchar_t* moduleName);
-HWND GetActiveWindow();
-HWND GetForegroundWindow();
 
 namespace input_host {
 

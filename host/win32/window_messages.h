@@ -8,8 +8,10 @@
 //
 // Stand-in close of the headless main window: with ZARNITH_HOST_QUIT_AFTER_FRAMES=N (N > 0),
 // the N-th message-pump pass of the first thread that pumps (a PeekMessageA with PM_REMOVE
-// that finds its queue empty ends a pass) posts WM_QUIT with exit code 0 to that thread's
-// queue, once. Unset or 0: never.
+// that finds its queue empty ends a pass) posts WM_CLOSE to the main window
+// (win32_host::HeadlessMainWindow, windows.h), once, so the program quits the way it does when
+// the user closes it; without such a window it posts WM_QUIT with exit code 0 to that thread's
+// queue. Unset or 0: never.
 
 #include <cstdint>
 

@@ -1,0 +1,106 @@
+#include "engine/platform/input/input_config.h"
+
+#include "engine/platform/input/direct_input_hid.h"
+#include "engine/platform/input/input_hub.h"
+#include "engine/platform/input/input_manager.h"
+#include "engine/platform/input/xinput_hid.h"
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cInputConfig);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cWin32XBoxInputConfig);
+
+namespace {
+
+constexpr int32_t kPadButtons = 16;
+constexpr int32_t kStickAxes = 4;
+
+struct cPadAxisBinding {
+    int32_t button;
+    uint8_t axis;
+    float scale;
+};
+
+constexpr cPadAxisBinding kPadAxisBindings[] = {
+    {2, 4, -1.0f}, {3, 4, 1.0f},    // directional pad left, right
+    {1, 5, -1.0f}, {0, 5, 1.0f},    // directional pad down, up
+    {14, 6, -1.0f}, {15, 6, 1.0f},  // left and right triggers
+};
+
+// Holds the locks of the input update jobs for its lifetime.
+class cInputJobsLock {
+public:
+    cInputJobsLock() { Each(&cInputUpdateJob::Lock); }
+    ~cInputJobsLock() { Each(&cInputUpdateJob::Unlock); }
+
+private:
+    static void Each(void (cInputUpdateJob::*step)())
+    {
+        cInputUpdateThread* thread = cInputUpdateThread::Current();
+        if (thread == nullptr)
+            return;
+        for (cObject* job : thread->Jobs().GetInstances()) {
+            if (job != nullptr && job->IsA(cInputUpdateJob::Class()))
+                (static_cast<cInputUpdateJob*>(job)->*step)();
+        }
+    }
+};
+
+}
+
+cWin32XBoxInputConfig::cWin32XBoxInputConfig(cInputHub* const (&playerHubs)[kPlayerCount], HWND gameWindow)
+{
+    cInputManager* manager = cInputManager::Instance();
+    if (manager == nullptr)
+        return;
+    cInputJobsLock locks;
+    cInputHID* windowDevice = manager->FindDevice("WIN32WND_HID");
+    if (cInputHID* mouse = manager->FindDevice("DIRECTINPUT_HID"); mouse != nullptr && mouse->IsA(cDirectInputHID::Class()))
+        static_cast<cDirectInputHID*>(mouse)->BindToWindow(gameWindow);
+    for (int player = 0; player < kPlayerCount; ++player) {
+        auto* pad = new (PoolIndex()) cXInputHID(static_cast<uint32_t>(player));
+        if (pad == nullptr)
+            continue;
+        manager->AddDevice(pad);
+        if (!pad->IsOpen())
+            pad->Open();
+        m_pads[player] = pad;
+        m_hubs[player] = playerHubs[player];
+        if (playerHubs[player] != nullptr) {
+            playerHubs[player]->LinkDevice(pad);
+            BindPad(*playerHubs[player], *pad);
+        }
+    }
+    if (windowDevice != nullptr && playerHubs[0] != nullptr) {
+        playerHubs[0]->LinkDevice(windowDevice);
+        playerHubs[0]->Global = true;
+        m_windowDevice = windowDevice;
+    }
+}
+
+cWin32XBoxInputConfig::~cWin32XBoxInputConfig()
+{
+    cInputJobsLock locks;
+    for (int player = 0; player < kPlayerCount; ++player) {
+        auto* hub = static_cast<cInputHub*>(m_hubs[player].Get());
+        if (hub == nullptr)
+            continue;
+        hub->UnlinkDevice(static_cast<cInputHID*>(m_pads[player].Get()));
+        if (player == 0)
+            hub->UnlinkDevice(static_cast<cInputHID*>(m_windowDevice.Get()));
+    }
+}
+
+cXInputHID* cWin32XBoxInputConfig::Pad(int player) const
+{
+    return static_cast<cXInputHID*>(m_pads[player].Get());
+}
+
+void cWin32XBoxInputConfig::BindPad(cInputHub& hub, const cXInputHID& pad)
+{
+    const uint8_t device = pad.IdentityByte();
+    for (int32_t button = 0; button < kPadButtons; ++button)
+        hub.AddBinding(kBindButtonToButton, device, button, static_cast<uint8_t>(button), 0.0f);
+    for (const cPadAxisBinding& binding : kPadAxisBindings)
+        hub.AddBinding(kBindButtonToAxis, device, binding.button, binding.axis, binding.scale);
+    for (int32_t axis = 0; axis < kStickAxes; ++axis)
+        hub.AddBinding(kBindAxisToAxis, device, axis, static_cast<uint8_t>(axis), 1.0f);
+}

@@ -1,0 +1,44 @@
+#include "engine/platform/window/ui_system.h"
+
+#include "engine/core/object/local_settings.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/platform/window/window_manager.h"
+#include "engine/render/context/three_d_context.h"
+#include "engine/world/main_target.h"
+
+BRISOLT_REGISTER_CLASS(cUISystem);
+
+void cUISystem::DeclareProperties(cClassRecord& record)
+{
+    record.Attributes().Set(kClassAttrTransient);
+}
+
+cUISystem::cUISystem()
+{
+    s_instance = this;
+}
+
+cUISystem::~cUISystem()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void cUISystem::Init()
+{
+    cStubContent::Init();
+    cWindowManager* manager = cWindowManager::Instance();
+    cWindow* window = manager != nullptr ? manager->GetMainWindow() : nullptr;
+    if (window == nullptr)
+        return;
+    window->Init();
+    const cLocalSettings* settings = cLocalSettings::Instance();
+    window->LayerFile.AssignLiteral(settings != nullptr && settings->DisableHDR ? "modelviewer.layer" : "normal.layer");
+    if (c3DContext* context = window->Context())
+        context->LayerFile = window->LayerFile;
+    window->BringToFront();
+    if (cMainTarget* target = cMainTarget::Instance()) {
+        target->SetWindow(window);
+        target->SetView(window->Context());
+    }
+}

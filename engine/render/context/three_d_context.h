@@ -1,0 +1,47 @@
+#pragma once
+// The 3D output context of a window, as far as the window layer needs it: its description,
+// its render-side id and its layer file, and the 3D engine operation that makes one.
+//
+// c3DEngine is the interface the 3D engine implements; until one is current, CreateContext
+// cannot be reached and windows have no 3D context.
+
+#include "engine/core/object/object.h"
+#include "engine/core/text/string.h"
+#include "host/win32/win32_types.h"
+
+#include <cstdint>
+
+// Kind 2 is a window's output context; format 23 its back buffer's.
+struct c3DContextDesc {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t kind = 0;
+    HWND window = nullptr;
+    int32_t format = 0;
+    float scales[4] = {};
+    uint8_t flag = 1;
+    cString name;
+    cString layerFile;
+};
+
+class c3DContext : public cObject {
+    BRISOLT_CLASS(c3DContext, cObject);
+
+public:
+    c3DContextDesc Desc;
+    uint32_t RenderId = 0;      // names the context in render commands
+    cString LayerFile;
+};
+
+class c3DEngine {
+public:
+    // A new context with one reference taken for the caller, or null.
+    virtual c3DContext* CreateContext(cObject* owner, const c3DContextDesc& desc) = 0;
+
+    // The 3D engine, null until one exists.
+    static c3DEngine* Current();
+    static void SetCurrent(c3DEngine* engine);
+
+protected:
+    ~c3DEngine() = default;
+};

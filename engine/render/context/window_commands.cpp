@@ -1,0 +1,43 @@
+#include "engine/render/context/window_commands.h"
+
+#include "engine/render/context/three_d_context.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<cRIWindowCommandTarget*> gWindowCommandTarget{nullptr};
+
+}  // namespace
+
+cRIWindowCommandTarget* cRIWindowCommandTarget::Current()
+{
+    return gWindowCommandTarget.load(std::memory_order_acquire);
+}
+
+void cRIWindowCommandTarget::SetCurrent(cRIWindowCommandTarget* target)
+{
+    gWindowCommandTarget.store(target, std::memory_order_release);
+}
+
+void ExecClear(cRIClearRecord& record)
+{
+    if (cRIWindowCommandTarget* target = cRIWindowCommandTarget::Current())
+        target->Clear(record);
+}
+
+void ExecSetContextSize(cRISetContextSizeRecord& record)
+{
+    if (cRIWindowCommandTarget* target = cRIWindowCommandTarget::Current())
+        target->SetContextSize(record.context, record.width, record.height);
+}
+
+bool EnqueueClear(cRC3DToRI& queue, uint32_t flags, float r, float g, float b, float a, float depth, uint32_t stencil)
+{
+    return queue.Enqueue(kRIClear, flags, r, g, b, a, depth, stencil);
+}
+
+bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContext& context, int32_t width, int32_t height)
+{
+    return queue.Enqueue(kRISetContextSize, context.RenderId, width, height);
+}
