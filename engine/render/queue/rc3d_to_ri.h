@@ -20,6 +20,8 @@
 // thread), so that there is never more than one consumer.
 //
 // Waits have no time-out: a consumer that stops draining blocks its producers for good.
+// Executors may enqueue, but never wait on the queue (EnqueueAndWait, fences, Flush): they
+// would wait for themselves.
 
 #include "engine/core/object/object.h"
 #include "engine/render/queue/queue_journal.h"
