@@ -97,8 +97,6 @@ c3DHub::c3DHub()
         if (server != nullptr)
             server->MarkMemberOwned();
         this->*kMemberPointers[entry.member] = server;
-        if (entry.member == k3DToRI && server != nullptr)
-            EnqueueAdoptDeviceThread(*Queue());
     }
 }
 
@@ -133,14 +131,20 @@ void c3DHub::WaitForEmptyQueue() const
 void c3DHub::Init()
 {
     cStubContent::Init();
-    if (IsQuitting())
+    cRC3DToRI* queue = Queue();
+    if (queue == nullptr)
         return;
-    if (cRC3DToRI* queue = Queue())
+    // The platform has made the device by now (it is initialised first): the visualization
+    // thread becomes its user.
+    EnqueueAdoptDeviceThread(*queue);
+    if (!IsQuitting())
         EnqueuePrecompileShaders(*queue);
 }
 
 void c3DHub::Shutdown()
 {
+    if (!HasFlags(kObjectInitialised))
+        return;
     WaitForEmptyQueue();
     for (eMember member : {k3DDebugRenderer, k3DRenderer, k2DRender})
         DestroyMember(member);

@@ -20,8 +20,10 @@ public:
 
     static c3DHub* Current() { return s_current; }
 
-    // Common Init; unless quitting, the synchronous shader precompilation.
+    // Common Init, the device handed to the visualization thread, then, unless quitting, the
+    // synchronous shader precompilation.
     void Init() override;
+    // Nothing for a hub never initialised: no command of its servers is in flight.
     void Shutdown() override;
 
     cRC3DToRI* Queue() const;
