@@ -9,7 +9,6 @@
 // are errors. The output is written to a temporary file first and renamed, so a failure never
 // leaves a partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
 
-#include "engine/core/app/thread_system.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/object/instance_container.h"
 #include "engine/core/object/stub_content.h"
@@ -123,10 +122,6 @@ bool MakeStubContent(const char* sourceName, const char* outputName)
     servers.MarkMemberOwned();
     servers.Setup(cStubContent::Class(), "", "");
     servers.Load(true, false, nullptr);
-    // The threads the thread system made wait for its Init; woken, they serve the servers whose
-    // destruction waits for them (the render queue's drain).
-    if (cThreadSystem* threads = cThreadSystem::Current())
-        threads->Init();
     bool made = ApplySource(source, sourceName, servers);
     cMemoryStream stream;
     stream.MarkMemberOwned();

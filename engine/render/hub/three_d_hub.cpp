@@ -90,6 +90,10 @@ void c3DHub::DeclareProperties(cClassRecord& record)
 c3DHub::c3DHub()
 {
     s_current = this;
+}
+
+void c3DHub::CreateServers()
+{
     for (const cMemberClass& entry : kCreationOrder) {
         SetCurrentPoolIndex(5);
         const cClassRecord* record = cClassRegistry::Global().FindClass(entry.className);
@@ -130,6 +134,7 @@ void c3DHub::WaitForEmptyQueue() const
 
 void c3DHub::Init()
 {
+    CreateServers();
     cStubContent::Init();
     cRC3DToRI* queue = Queue();
     if (queue == nullptr)
