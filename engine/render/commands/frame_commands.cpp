@@ -32,6 +32,8 @@ constexpr auto kBeginScene =
 constexpr auto kEndScene = MakeRICommand<cRINoPayload, RunOnPlatform<&cRIPlatformWDX9::EndScene>>("cRC3DToRI::ExecEndScene");
 constexpr auto kUpdateFrameStats =
     MakeRICommand<cRINoPayload, RunOnPlatform<&cRIPlatformWDX9::UpdateFrameStats>>("cRC3DToRI::ExecUpdateFrameStats");
+constexpr auto kUpdateTime =
+    MakeRICommand<cRINoPayload, RunOnPlatform<&cRIPlatformWDX9::UpdateTimeConstant>>("cRC3DToRI::ExecUpdateTime");
 constexpr auto kSetGamma = MakeRICommand<cGammaRecord, ExecSetGamma>("cRC3DToRI::ExecSetGamma");
 constexpr auto kPrecompileShaders =
     MakeRICommand<cRINoPayload, ExecPrecompileShaders>("cRC3DToRI::ExecPrecompileShaders");
@@ -61,6 +63,11 @@ bool EnqueueSetGamma(cRC3DToRI& queue, float gamma)
 bool EnqueueUpdateFrameStats(cRC3DToRI& queue)
 {
     return queue.Enqueue(kUpdateFrameStats);
+}
+
+bool EnqueueUpdateTime(cRC3DToRI& queue)
+{
+    return queue.Enqueue(kUpdateTime);
 }
 
 bool EnqueuePrecompileShaders(cRC3DToRI& queue)

@@ -3,6 +3,7 @@
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/platform/platform_test_fixture.h"
 #include "engine/render/platform/ri_context.h"
+#include "engine/render/shaders/shader_const_server.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ TEST(RenderTwins, StoringATwinReleasesThePreviousOccupant)
 TEST_F(RenderPlatformTest, ContextCommandsMakeInitialiseSelectAndDestroyTheContext)
 {
     cRC3DToRI queue;
+    cRIShaderConstServer constants;
+    constants.MarkMemberOwned();
     const int surfaces = d3d9_host::LiveObjects(eD3D9Kind::Surface);
     cRIHandleCell* cell = AllocateHandleCell();
     EnqueueCreateContext(queue, cell, 0x1234, WindowContextDesc("Main"));
@@ -84,6 +87,7 @@ TEST_F(RenderPlatformTest, ContextCommandsMakeInitialiseSelectAndDestroyTheConte
     EnqueueBeginScene(queue);
     EnqueueSetGamma(queue, 1.0f);
     EnqueueUpdateFrameStats(queue);
+    EnqueueUpdateTime(queue);
     EnqueueEndScene(queue);
     queue.EnqueueEndOfBatch();
     queue.Drain();
@@ -96,6 +100,7 @@ TEST_F(RenderPlatformTest, ContextCommandsMakeInitialiseSelectAndDestroyTheConte
     EXPECT_EQ(d3d9_host::CallCount("BeginScene"), 1u);
     EXPECT_EQ(d3d9_host::CallCount("EndScene"), 1u);
     EXPECT_EQ(d3d9_host::CallCount("SetGammaRamp"), 1u);
+    EXPECT_GT(constants.RegisterImage()[4 * 27], 0.0f) << "Time in c27: the synchronised clock";
 
     EnqueueDestroyContext(queue, cell);
     queue.EnqueueEndOfBatch();

@@ -136,6 +136,8 @@ public:
     // Ramp pow(x, 1 / gamma) on swap chain 0, only with full-screen gamma support.
     void SetGamma(float gamma);
     void UpdateFrameStats();
+    // "Time" = {synchronised clock in milliseconds, the current context's last frame time}.
+    void UpdateTimeConstant();
     uint64_t LastPresentTime() const { return m_lastPresent; }
 
     // cRIQueuePlatform, on the game thread once the queue is drained.

@@ -2,9 +2,11 @@
 // views, display modes and stretch copies.
 
 #include "engine/core/app/elapsed_time.h"
+#include "engine/core/app/synchronised_clock.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/texture_formats.h"
+#include "engine/render/shaders/shader_const_server.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +153,16 @@ void cRIPlatformWDX9::UpdateFrameStats()
 {
     if (m_currentContext != nullptr)
         FrameStats::Update(m_currentContext->Stats(), GetElapsedMilliseconds());
+}
+
+void cRIPlatformWDX9::UpdateTimeConstant()
+{
+    cRIShaderConstServer* constants = cRIShaderConstServer::Current();
+    if (constants == nullptr)
+        return;
+    const float time[2] = {float(GetSynchronisedTime()),
+                           m_currentContext != nullptr ? m_currentContext->Stats().frameTime : 0.0f};
+    constants->SetGlobalValue(cRIShaderConstServer::kTime, time, 2);
 }
 
 void cRIPlatformWDX9::Present()
