@@ -81,8 +81,8 @@ TEST_F(VisualizationThread, ThreadSystemStartsItOnIdealProcessorOneWithExactlyOn
     EXPECT_EQ(found, 1);
     EXPECT_NE(thread->Flags() & kThreadRunning, 0u);
     EXPECT_EQ(cVisualizationThread::Class()->Attributes().GetValue(kClassAttrIdealProcessor, -1), 1);
-    ASSERT_EQ(thread->Jobs().Count(), 1);
-    EXPECT_EQ(thread->Jobs()[0]->GetClass(), cRIJob::Class()) << "the base job class is never instantiated";
+    ASSERT_EQ(thread->Jobs().GetInstances().Count(), 1);
+    EXPECT_EQ(thread->Jobs().GetInstances()[0]->GetClass(), cRIJob::Class()) << "the base job class is never instantiated";
 }
 
 TEST_F(VisualizationThread, WithoutAQueueItOnlyYieldsThenDrainsTheQueueOnceOneExists)
