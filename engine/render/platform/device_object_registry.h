@@ -12,6 +12,8 @@
 class cRIContextWDX9;
 class cRIImage;
 class cRITexture;
+class cRIVertexDeclaration;
+class cRIVertexFormat;
 
 // A list of objects by identity; removal moves the last entry into the gap.
 template <typename T>
@@ -43,7 +45,10 @@ private:
 };
 
 struct cRIDeviceObjectRegistry {
-    explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock) : images(lock), textures(lock), m_lock(lock) {}
+    explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
+        : images(lock), textures(lock), vertexFormats(lock), m_lock(lock)
+    {
+    }
 
     // Contexts keep their registration order: the first uses the device's own swap chain.
     void AddContext(cRIContextWDX9* context);
@@ -53,6 +58,10 @@ struct cRIDeviceObjectRegistry {
 
     cRIObjectList<cRIImage> images;
     cRIObjectList<cRITexture> textures;
+    cRIObjectList<cRIVertexFormat> vertexFormats;
+    // The registry keeps each declaration alive (one counted reference) until it is released
+    // while no one else holds it, or the registry is cleared.
+    cArray<cRIVertexDeclaration*> declarations;
     IDirect3DVertexBuffer9* sharedVertexBuffer = nullptr;   // counted
     IDirect3DIndexBuffer9* sharedIndexBuffer = nullptr;     // counted
 

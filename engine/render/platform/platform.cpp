@@ -10,6 +10,7 @@
 #include "engine/render/platform/present_parameters.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/texture_formats.h"
+#include "engine/render/platform/vertex_format.h"
 #include "engine/scene/base/ceil_float.h"
 #include "host/d3d9/d3d9_host.h"
 
@@ -258,17 +259,81 @@ void cRIPlatformWDX9::ApplyWindowRelativeSize(int32_t widthDivisor, int32_t heig
     *height = int32_t(CeilFloat(float(window->Desc()->Height) / float(heightDivisor)));
 }
 
+cRIVertexFormat* cRIPlatformWDX9::FindOrCreateVertexFormat(const cRIVertexElement* elements, int32_t count)
+{
+    EnterCriticalSection(&m_lock);
+    cRIVertexFormat* format = nullptr;
+    for (int32_t i = 0; i < m_registry.vertexFormats.Count() && format == nullptr; ++i) {
+        if (m_registry.vertexFormats[i]->HasElements(elements, count))
+            format = m_registry.vertexFormats[i];
+    }
+    if (format == nullptr) {
+        SetCurrentPoolIndex(5);
+        format = new (5) cRIVertexFormat(elements, count);
+    }
+    if (format != nullptr)
+        format->AddRef();
+    LeaveCriticalSection(&m_lock);
+    return format;
+}
+
+cRIVertexDeclaration* cRIPlatformWDX9::FindOrCreateVertexDeclaration(cRIVertexFormat* const* streams, int32_t count)
+{
+    if (count < 0 || count > cRIVertexDeclaration::kMaxStreams)
+        return nullptr;
+    EnterCriticalSection(&m_lock);
+    cRIVertexDeclaration* declaration = nullptr;
+    for (cRIVertexDeclaration* listed : m_registry.declarations) {
+        if (listed->HasStreams(streams, count)) {
+            declaration = listed;
+            break;
+        }
+    }
+    if (declaration == nullptr) {
+        const cArray<D3DVERTEXELEMENT9> elements = BuildDeclarationElements(streams, count);
+        IDirect3DVertexDeclaration9* device = nullptr;
+        if (m_device != nullptr)
+            m_device->CreateVertexDeclaration(elements.Data(), &device);
+        SetCurrentPoolIndex(5);
+        declaration = new (5) cRIVertexDeclarationWDX9(device, streams, count);
+        if (declaration != nullptr) {
+            declaration->AddRef();
+            m_registry.declarations.PushBack(declaration);
+        }
+    }
+    if (declaration != nullptr)
+        declaration->AddRef();
+    LeaveCriticalSection(&m_lock);
+    return declaration;
+}
+
+void cRIPlatformWDX9::ReleaseVertexDeclaration(cRIVertexDeclaration* declaration)
+{
+    if (declaration == nullptr)
+        return;
+    EnterCriticalSection(&m_lock);
+    const int32_t index = m_registry.declarations.IndexOf(declaration);
+    // Held only by the registry and the caller.
+    if (index >= 0 && declaration->RefCount() == 2) {
+        m_registry.declarations[index] = m_registry.declarations.Back();
+        m_registry.declarations.PopBack();
+        declaration->Release();
+    }
+    LeaveCriticalSection(&m_lock);
+    declaration->Release();
+}
+
 void cRIPlatformWDX9::ReleaseDeviceObjects()
 {
     m_currentContext = nullptr;
     EnterCriticalSection(&m_lock);
-    if (m_device != nullptr) {
-        d3d9_host::cDeviceLoan loan(m_device);
-        if (m_registry.sharedVertexBuffer != nullptr)
-            m_registry.sharedVertexBuffer->Release();
-        if (m_registry.sharedIndexBuffer != nullptr)
-            m_registry.sharedIndexBuffer->Release();
-    }
+    for (cRIVertexDeclaration* declaration : m_registry.declarations)
+        declaration->Release();
+    m_registry.declarations.Clear();
+    if (m_registry.sharedVertexBuffer != nullptr)
+        m_registry.sharedVertexBuffer->Release();
+    if (m_registry.sharedIndexBuffer != nullptr)
+        m_registry.sharedIndexBuffer->Release();
     m_registry.sharedVertexBuffer = nullptr;
     m_registry.sharedIndexBuffer = nullptr;
     LeaveCriticalSection(&m_lock);

@@ -24,6 +24,9 @@
 
 class cRIContextWDX9;
 class cRITexture;
+class cRIVertexDeclaration;
+class cRIVertexFormat;
+struct cRIVertexElement;
 
 class cRIPlatformBase : public cStubContent {
     BRISOLT_CLASS(cRIPlatformBase, cStubContent);
@@ -125,6 +128,15 @@ public:
     void CreateSwapChain(cRIContextWDX9* context);
     // The size of a window-relative texture or image: ceil(main window size / divisor).
     void ApplyWindowRelativeSize(int32_t widthDivisor, int32_t heightDivisor, int32_t* width, int32_t* height) const;
+
+    // The first registered format with these elements, else a new one; with a reference taken
+    // for the caller.
+    cRIVertexFormat* FindOrCreateVertexFormat(const cRIVertexElement* elements, int32_t count);
+    // The registered declaration over these very formats, else a new one around a device
+    // declaration; with a reference taken for the caller. At most 16 streams.
+    cRIVertexDeclaration* FindOrCreateVertexDeclaration(cRIVertexFormat* const* streams, int32_t count);
+    // Drops the caller's reference; the registry lets go of a declaration no one else holds.
+    void ReleaseVertexDeclaration(cRIVertexDeclaration* declaration);
 
     // Frame work, on the visualization thread.
     void SetContext(cRIContextWDX9* context) { m_currentContext = context; }
