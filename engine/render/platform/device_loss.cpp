@@ -7,6 +7,7 @@
 #include "engine/render/platform/present_parameters.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_image.h"
+#include "engine/render/platform/ri_texture.h"
 #include "engine/render/platform/texture_formats.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "host/d3d9/d3d9_host.h"
@@ -49,6 +50,8 @@ void cRIPlatformWDX9::ResetDevice()
         m_registry.Context(i)->ReleaseSurfaces();
     for (int32_t i = 0; i < m_registry.images.Count(); ++i)
         m_registry.images[i]->ReleaseSurface();
+    for (int32_t i = 0; i < m_registry.textures.Count(); ++i)
+        m_registry.textures[i]->ReleaseDeviceTexture();
 
     for (int32_t i = 0; i < m_registry.ContextCount(); ++i) {
         cRIContextWDX9* context = m_registry.Context(i);
@@ -64,6 +67,8 @@ void cRIPlatformWDX9::ResetDevice()
         if (swapChain != nullptr)
             swapChain->Release();
     }
+    for (int32_t i = 0; i < m_registry.textures.Count(); ++i)
+        m_registry.textures[i]->CreateDeviceTexture();
     for (int32_t i = 0; i < m_registry.images.Count(); ++i)
         m_registry.images[i]->CreateSurface();
     m_registry.sharedIndexBuffer = CreateD3DIndexBuffer(kMemoryDynamic, 1, kSharedIndexBytes);

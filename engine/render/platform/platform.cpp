@@ -193,6 +193,37 @@ void cRIPlatformWDX9::CreateSharedBuffers()
     m_registry.sharedIndexBuffer = CreateD3DIndexBuffer(kMemoryDynamic, 1, kSharedIndexBytes);
 }
 
+IDirect3DBaseTexture9* cRIPlatformWDX9::CreateD3DTexture(const cRITextureDesc& desc)
+{
+    if (m_device == nullptr || desc.format >= kFormatCount)
+        return nullptr;
+    const D3DFORMAT format = D3DFormatOf(desc.format);
+    const DWORD usage = TextureUsageOf(desc.flags);
+    const DWORD pool = PoolOf(desc.flags);
+    const UINT levels = UINT(desc.levelCount);
+    switch (desc.kind) {
+    case kKindVolumeTexture: {
+        IDirect3DVolumeTexture9* texture = nullptr;
+        m_device->CreateVolumeTexture(UINT(desc.width), UINT(desc.height), UINT(desc.depth), levels, usage, format,
+                                      pool, &texture, nullptr);
+        return texture;
+    }
+    case kKindCubeTexture: {
+        IDirect3DCubeTexture9* texture = nullptr;
+        m_device->CreateCubeTexture(UINT(desc.width), levels, usage, format, pool, &texture, nullptr);
+        return texture;
+    }
+    case 1:
+    case kKindTexture2D: {
+        IDirect3DTexture9* texture = nullptr;
+        m_device->CreateTexture(UINT(desc.width), UINT(desc.height), levels, usage, format, pool, &texture, nullptr);
+        return texture;
+    }
+    default:
+        return nullptr;
+    }
+}
+
 IDirect3DSurface9* cRIPlatformWDX9::CreateSurface(const cRIImageDesc& desc)
 {
     IDirect3DSurface9* surface = nullptr;

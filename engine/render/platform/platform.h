@@ -16,6 +16,7 @@
 #include "engine/render/context/window_commands.h"
 #include "engine/render/platform/device_object_registry.h"
 #include "engine/render/platform/ri_image.h"
+#include "engine/render/platform/ri_texture.h"
 #include "engine/render/queue/queue_platform.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
@@ -119,6 +120,9 @@ public:
 
     // The device and its shared buffers for `desc`; false when the device cannot be made.
     bool CreateDevice(const c3DContextDesc& desc);
+    // By the description's kind: a volume (3), cube (4) or 2D (1, 2) texture; null for the format
+    // 34, another kind, or without a device.
+    IDirect3DBaseTexture9* CreateD3DTexture(const cRITextureDesc& desc);
     // Colour and depth-stencil targets of kind 6 (flag 0x20, else 0x40); null otherwise.
     IDirect3DSurface9* CreateSurface(const cRIImageDesc& desc);
     // A device surface and the image around it; the image holds the only reference to it.
