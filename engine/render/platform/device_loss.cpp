@@ -3,6 +3,7 @@
 // first context's parameters, give every other context an additional swap chain, make the
 // resources again and raise the queue's device-reset flag.
 
+#include "engine/render/platform/occlusion_query.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/present_parameters.h"
 #include "engine/render/platform/ri_context.h"
@@ -52,6 +53,8 @@ void cRIPlatformWDX9::ResetDevice()
         m_registry.images[i]->ReleaseSurface();
     for (int32_t i = 0; i < m_registry.textures.Count(); ++i)
         m_registry.textures[i]->ReleaseDeviceTexture();
+    for (cRIOcclusionQuery* query : m_registry.queries)
+        query->ReleaseDeviceQuery();
 
     for (int32_t i = 0; i < m_registry.ContextCount(); ++i) {
         cRIContextWDX9* context = m_registry.Context(i);
@@ -71,6 +74,8 @@ void cRIPlatformWDX9::ResetDevice()
         m_registry.textures[i]->CreateDeviceTexture();
     for (int32_t i = 0; i < m_registry.images.Count(); ++i)
         m_registry.images[i]->CreateSurface();
+    for (cRIOcclusionQuery* query : m_registry.queries)
+        query->RecreateDeviceQuery();
     m_registry.sharedIndexBuffer = CreateD3DIndexBuffer(kMemoryDynamic, 1, kSharedIndexBytes);
     m_registry.sharedVertexBuffer = CreateD3DVertexBuffer(kMemoryDynamic, kSharedVertexBytes);
     LeaveCriticalSection(&m_lock);

@@ -11,6 +11,7 @@
 
 class cRIContextWDX9;
 class cRIImage;
+class cRIOcclusionQuery;
 class cRITexture;
 class cRIVertexDeclaration;
 class cRIVertexFormat;
@@ -62,6 +63,8 @@ struct cRIDeviceObjectRegistry {
     // The registry keeps each declaration alive (one counted reference) until it is released
     // while no one else holds it, or the registry is cleared.
     cArray<cRIVertexDeclaration*> declarations;
+    // Every occlusion query, each held by one counted reference until the platform releases it.
+    cArray<cRIOcclusionQuery*> queries;
     IDirect3DVertexBuffer9* sharedVertexBuffer = nullptr;   // counted
     IDirect3DIndexBuffer9* sharedIndexBuffer = nullptr;     // counted
 

@@ -7,6 +7,7 @@
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/main_window.h"
 #include "engine/platform/window/window_manager.h"
+#include "engine/render/platform/occlusion_query.h"
 #include "engine/render/platform/present_parameters.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/texture_formats.h"
@@ -354,10 +355,36 @@ void cRIPlatformWDX9::ReleaseVertexDeclaration(cRIVertexDeclaration* declaration
     declaration->Release();
 }
 
+void cRIPlatformWDX9::RegisterQuery(cRIOcclusionQuery* query)
+{
+    EnterCriticalSection(&m_lock);
+    query->AddRef();
+    m_registry.queries.PushBack(query);
+    LeaveCriticalSection(&m_lock);
+}
+
+void cRIPlatformWDX9::ReleaseQuery(cRIOcclusionQuery* query)
+{
+    if (query == nullptr)
+        return;
+    EnterCriticalSection(&m_lock);
+    const int32_t index = m_registry.queries.IndexOf(query);
+    if (index >= 0) {
+        m_registry.queries[index] = m_registry.queries.Back();
+        m_registry.queries.PopBack();
+        query->Release();
+    }
+    LeaveCriticalSection(&m_lock);
+    query->Release();
+}
+
 void cRIPlatformWDX9::ReleaseDeviceObjects()
 {
     m_currentContext = nullptr;
     EnterCriticalSection(&m_lock);
+    for (cRIOcclusionQuery* query : m_registry.queries)
+        query->Release();
+    m_registry.queries.Clear();
     for (cRIVertexDeclaration* declaration : m_registry.declarations)
         declaration->Release();
     m_registry.declarations.Clear();

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 class cRIContextWDX9;
+class cRIOcclusionQuery;
 class cRITexture;
 class cRIVertexDeclaration;
 class cRIVertexFormat;
@@ -141,6 +142,10 @@ public:
     cRIVertexDeclaration* FindOrCreateVertexDeclaration(cRIVertexFormat* const* streams, int32_t count);
     // Drops the caller's reference; the registry lets go of a declaration no one else holds.
     void ReleaseVertexDeclaration(cRIVertexDeclaration* declaration);
+
+    // The query list takes a reference; ReleaseQuery drops it and the caller's.
+    void RegisterQuery(cRIOcclusionQuery* query);
+    void ReleaseQuery(cRIOcclusionQuery* query);
 
     // Frame work, on the visualization thread.
     void SetContext(cRIContextWDX9* context) { m_currentContext = context; }
