@@ -1,8 +1,10 @@
 // The process entry: hands the arguments to the engine's entry point as one UTF-16 command
-// line, each argument that holds a blank, or is empty, in double quotes.
+// line, each argument that holds a blank, or is empty, in double quotes. A render device that
+// could not be made ends the start like a quit; the process then exits with code 1.
 
 #include "engine/core/app/win_main.h"
 #include "engine/core/text/string.h"
+#include "engine/render/platform/platform.h"
 
 #include <cstring>
 
@@ -21,5 +23,6 @@ int main(int argc, char** argv)
     }
     cStringW commandLine;
     line.UTF8ToWide(commandLine);
-    return wWinMain(nullptr, nullptr, commandLine.CStr(), 0);
+    const int exitCode = wWinMain(nullptr, nullptr, commandLine.CStr(), 0);
+    return cRIPlatformWDX9::DeviceCreationFailed() ? 1 : exitCode;
 }

@@ -36,3 +36,16 @@ std::string FormatArgument(double value) {
 std::string FormatArgument(long long value) { return std::to_string(value); }
 
 std::string FormatArgument(unsigned long long value) { return std::to_string(value); }
+
+std::string FormatArgument(const D3DPRESENT_PARAMETERS* parameters) {
+    if (parameters == nullptr) {
+        return "null";
+    }
+    const D3DPRESENT_PARAMETERS& p = *parameters;
+    return "{" + std::to_string(p.BackBufferWidth) + "x" + std::to_string(p.BackBufferHeight) + ", format " +
+           std::to_string(p.BackBufferFormat) + ", count " + std::to_string(p.BackBufferCount) + ", multisample " +
+           std::to_string(p.MultiSampleType) + "/" + std::to_string(p.MultiSampleQuality) + ", swap " +
+           std::to_string(p.SwapEffect) + ", windowed " + std::to_string(p.Windowed) + ", autodepth " +
+           std::to_string(p.EnableAutoDepthStencil) + "/" + std::to_string(p.AutoDepthStencilFormat) + ", flags " +
+           std::to_string(p.Flags) + "}";
+}

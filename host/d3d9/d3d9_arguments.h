@@ -11,6 +11,8 @@ std::string FormatArgument(const void* pointer);  // "null" or "ptr"
 std::string FormatArgument(const char* text);
 std::string FormatArgument(const RECT* rect);
 std::string FormatArgument(const D3DVIEWPORT9* viewport);
+// "{width x height, format f, count c, multisample t/q, swap s, windowed w, autodepth a/f, flags f}"
+std::string FormatArgument(const D3DPRESENT_PARAMETERS* parameters);
 std::string FormatArgument(double value);
 std::string FormatArgument(long long value);
 std::string FormatArgument(unsigned long long value);

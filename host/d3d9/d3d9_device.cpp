@@ -146,7 +146,7 @@ HRESULT IDirect3DDevice9::TestCooperativeLevel() {
 
 HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
     std::lock_guard lock(m_core->mutex);
-    m_core->Record("Reset", Arguments(parameters));
+    m_core->Record("Reset", Arguments(static_cast<const D3DPRESENT_PARAMETERS*>(parameters)));
     if (parameters == nullptr) {
         return D3DERR_INVALIDCALL;
     }

@@ -36,7 +36,7 @@ bool IsDepthFormat(D3DFORMAT format) {
 HRESULT IDirect3DDevice9::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters,
                                                     IDirect3DSwapChain9** swapChain) {
     std::lock_guard lock(m_core->mutex);
-    m_core->Record("CreateAdditionalSwapChain", Arguments(static_cast<const void*>(parameters)));
+    m_core->Record("CreateAdditionalSwapChain", Arguments(static_cast<const D3DPRESENT_PARAMETERS*>(parameters)));
     HRESULT result = S_OK;
     if (!BeginCreation(eD3D9Kind::SwapChain, swapChain, nullptr, &result)) {
         return result;

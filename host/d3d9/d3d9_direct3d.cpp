@@ -98,7 +98,8 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, DWORD deviceType, D3DCAPS9* caps
 
 HRESULT IDirect3D9::CreateDevice(UINT adapter, DWORD deviceType, HWND focusWindow, DWORD behaviourFlags,
                                  D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) {
-    Record("CreateDevice", Arguments(adapter, deviceType, focusWindow, behaviourFlags));
+    Record("CreateDevice", Arguments(adapter, deviceType, focusWindow, behaviourFlags,
+                                     static_cast<const D3DPRESENT_PARAMETERS*>(parameters)));
     if (device == nullptr) {
         return D3DERR_INVALIDCALL;
     }

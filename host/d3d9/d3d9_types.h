@@ -3,7 +3,7 @@
 
 #include "host/d3d9/d3d9_constants.h"
 
-using HMONITOR = void*;
+#include "host/win32/monitors.h"  // HMONITOR: adapters name the window stand-in's monitors
 
 struct D3DSURFACE_DESC {
     D3DFORMAT Format;

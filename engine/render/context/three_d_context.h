@@ -22,6 +22,15 @@ struct c3DContextDesc {
     uint8_t flag = 1;
     cString name;
     cString layerFile;
+    // What the render platform reads to make the context's swap chain and depth surface.
+    int32_t colourFormat = 0;       // engine format of the back buffer
+    int32_t multiSampleType = 0;
+    int32_t multiSampleQuality = 0;
+    int32_t backBufferCount = 0;
+    uint8_t windowed = 0;
+    uint8_t depthWanted = 0;
+    uint8_t depthDiscard = 1;
+    int32_t depthFormat = 0;        // engine format of the depth-stencil surface
 };
 
 class c3DContext : public cObject {

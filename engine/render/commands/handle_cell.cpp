@@ -1,0 +1,31 @@
+#include "engine/render/commands/handle_cell.h"
+
+#include "engine/core/memory/memory_pools.h"
+
+cRIHandleCell* AllocateHandleCell()
+{
+    SetCurrentPoolIndex(5);
+    auto* cell = static_cast<cRIHandleCell*>(AllocFromPool(5, sizeof(cRIHandleCell)));
+    if (cell != nullptr)
+        cell->twin = nullptr;
+    return cell;
+}
+
+void StoreTwin(cRIHandleCell* cell, cObject* twin)
+{
+    if (cell == nullptr)
+        return;
+    if (twin != nullptr)
+        twin->AddRef();
+    if (cell->twin != nullptr)
+        cell->twin->Release();
+    cell->twin = twin;
+}
+
+void ReleaseTwinAndFreeCell(cRIHandleCell* cell)
+{
+    if (cell == nullptr)
+        return;
+    StoreTwin(cell, nullptr);
+    FreeToPool(cell);
+}

@@ -1,0 +1,61 @@
+#include "engine/render/hub/three_d_hub.h"
+
+#include "engine/core/reflection/property.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/base/font_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(ThreeDHub, PropertiesAreTheFourteenServersInRegistrationOrderWithTheirFlags)
+{
+    struct Expected {
+        const char* name;
+        bool server;
+    };
+    const Expected expected[] = {
+        {"3DEngine", true},    {"StorageTypeServer", true}, {"StoragePropertyTable", true},
+        {"2DRender", true},    {"3DRenderer", false},       {"3DDebugRenderer", true},
+        {"3DToRI", true},      {"LayerSystem", true},       {"ShaderManager", true},
+        {"ShaderConstServer", true}, {"FontManager", false}, {"DebugProperties", false},
+        {"GFxPlayer", true},   {"RI2DBridge", true},
+    };
+    const auto& properties = c3DHub::Class()->Properties().Declared();
+    ASSERT_EQ(properties.Count(), 14);
+    for (int32_t i = 0; i < 14; ++i) {
+        const cProperty* property = properties[i];
+        EXPECT_EQ(property->Name(), cString(expected[i].name));
+        EXPECT_EQ(property->Flags() & 0x140000u, 0x140000u) << expected[i].name;
+        EXPECT_EQ((property->Flags() & 0x40u) != 0, expected[i].server) << expected[i].name;
+    }
+}
+
+TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmptied)
+{
+    c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
+    ASSERT_NE(hub, nullptr);
+    hub->MarkMemberOwned();
+    EXPECT_EQ(c3DHub::Current(), hub);
+    EXPECT_EQ(hub->Queue(), nullptr) << "nothing is made before Init";
+    hub->Init();
+    cRC3DToRI* queue = hub->Queue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(cRC3DToRI::Current(), queue) << "the queue is made first";
+    EXPECT_NE(dynamic_cast<cFontManager*>(hub->Member(c3DHub::kFontManager)), nullptr);
+    EXPECT_EQ(hub->Member(c3DHub::kFontManager)->RefCount(), -1) << "owned members";
+    EXPECT_EQ(hub->Member(c3DHub::kGFxPlayer), nullptr);
+    EXPECT_EQ(hub->Member(c3DHub::k3DEngine), nullptr) << "no factory yet: the member stays null";
+
+    EXPECT_TRUE(queue->IsEmpty()) << "the precompilation is synchronous";
+
+    hub->Shutdown();
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(hub->Member(c3DHub::kFontManager), nullptr);
+    EXPECT_EQ(hub->Queue(), queue) << "the queue stays until destruction";
+
+    hub->Destroy();
+    EXPECT_EQ(c3DHub::Current(), nullptr);
+    EXPECT_EQ(cRC3DToRI::Current(), nullptr);
+}

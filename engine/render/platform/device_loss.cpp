@@ -1,0 +1,82 @@
+// Recovery from a lost device: wait until the device can be reset (one check per call, so the
+// message loop keeps running), give up every default-pool resource, reset the device with the
+// first context's parameters, give every other context an additional swap chain, make the
+// resources again and raise the queue's device-reset flag.
+
+#include "engine/render/platform/occlusion_query.h"
+#include "engine/render/platform/platform.h"
+#include "engine/render/platform/present_parameters.h"
+#include "engine/render/platform/ri_context.h"
+#include "engine/render/platform/ri_image.h"
+#include "engine/render/platform/ri_texture.h"
+#include "engine/render/platform/texture_formats.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+#include "host/d3d9/d3d9_host.h"
+#include "host/win32/threads.h"
+
+namespace {
+
+template <typename Buffer>
+void GiveUp(Buffer*& buffer)
+{
+    if (buffer != nullptr)
+        buffer->Release();
+    buffer = nullptr;
+}
+
+}  // namespace
+
+void cRIPlatformWDX9::RecoverLostDevice()
+{
+    if (!HasFlags(kObjectInitialised) || m_device == nullptr)
+        return;
+    d3d9_host::cDeviceLoan loan(m_device);
+    Sleep(0);
+    if (m_device->TestCooperativeLevel() == D3DERR_DEVICELOST) {
+        m_recoveryPending = true;
+        return;
+    }
+    m_recoveryPending = false;
+    ResetDevice();
+    if (cRC3DToRI* queue = cRC3DToRI::Current())
+        queue->RaiseDeviceReset();
+}
+
+void cRIPlatformWDX9::ResetDevice()
+{
+    EnterCriticalSection(&m_lock);
+    GiveUp(m_registry.sharedIndexBuffer);
+    GiveUp(m_registry.sharedVertexBuffer);
+    for (int32_t i = 0; i < m_registry.ContextCount(); ++i)
+        m_registry.Context(i)->ReleaseSurfaces();
+    for (int32_t i = 0; i < m_registry.images.Count(); ++i)
+        m_registry.images[i]->ReleaseSurface();
+    for (int32_t i = 0; i < m_registry.textures.Count(); ++i)
+        m_registry.textures[i]->ReleaseDeviceTexture();
+    for (cRIOcclusionQuery* query : m_registry.queries)
+        query->ReleaseDeviceQuery();
+
+    for (int32_t i = 0; i < m_registry.ContextCount(); ++i) {
+        cRIContextWDX9* context = m_registry.Context(i);
+        D3DPRESENT_PARAMETERS parameters = PresentParametersOf(context->Desc());
+        IDirect3DSwapChain9* swapChain = nullptr;
+        if (i == 0) {
+            m_device->Reset(&parameters);
+            m_device->GetSwapChain(0, &swapChain);
+        } else {
+            m_device->CreateAdditionalSwapChain(&parameters, &swapChain);
+        }
+        context->SetSwapChain(swapChain, context->Desc());
+        if (swapChain != nullptr)
+            swapChain->Release();
+    }
+    for (int32_t i = 0; i < m_registry.textures.Count(); ++i)
+        m_registry.textures[i]->CreateDeviceTexture();
+    for (int32_t i = 0; i < m_registry.images.Count(); ++i)
+        m_registry.images[i]->CreateSurface();
+    for (cRIOcclusionQuery* query : m_registry.queries)
+        query->RecreateDeviceQuery();
+    m_registry.sharedIndexBuffer = CreateD3DIndexBuffer(kMemoryDynamic, 1, kSharedIndexBytes);
+    m_registry.sharedVertexBuffer = CreateD3DVertexBuffer(kMemoryDynamic, kSharedVertexBytes);
+    LeaveCriticalSection(&m_lock);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The render platform's lists of every live render-side object that holds a device resource,
+// so that a device reset reaches all of them, and the two shared dynamic buffers. Objects add
+// themselves when constructed and remove themselves when destroyed, under the platform lock.
+
+#include "engine/core/containers/array.h"
+#include "host/d3d9/d3d9.h"
+#include "host/win32/critical_section.h"
+
+#include <cstdint>
+
+class cRIContextWDX9;
+class cRIImage;
+class cRIOcclusionQuery;
+class cRITexture;
+class cRIVertexDeclaration;
+class cRIVertexFormat;
+
+// A list of objects by identity; removal moves the last entry into the gap.
+template <typename T>
+class cRIObjectList {
+public:
+    explicit cRIObjectList(CRITICAL_SECTION* lock) : m_lock(lock) {}
+    void Add(T* object)
+    {
+        EnterCriticalSection(m_lock);
+        m_objects.PushBack(object);
+        LeaveCriticalSection(m_lock);
+    }
+    void Remove(T* object)
+    {
+        EnterCriticalSection(m_lock);
+        const int32_t index = m_objects.IndexOf(object);
+        if (index >= 0) {
+            m_objects[index] = m_objects.Back();
+            m_objects.PopBack();
+        }
+        LeaveCriticalSection(m_lock);
+    }
+    int32_t Count() const { return m_objects.Count(); }
+    T* operator[](int32_t i) const { return m_objects[i]; }
+
+private:
+    CRITICAL_SECTION* m_lock;
+    cArray<T*> m_objects;
+};
+
+struct cRIDeviceObjectRegistry {
+    explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
+        : images(lock), textures(lock), vertexFormats(lock), m_lock(lock)
+    {
+    }
+
+    // Contexts keep their registration order: the first uses the device's own swap chain.
+    void AddContext(cRIContextWDX9* context);
+    void RemoveContext(cRIContextWDX9* context);
+    int32_t ContextCount() const { return m_contexts.Count(); }
+    cRIContextWDX9* Context(int32_t i) const { return m_contexts[i]; }
+
+    cRIObjectList<cRIImage> images;
+    cRIObjectList<cRITexture> textures;
+    cRIObjectList<cRIVertexFormat> vertexFormats;
+    // The registry keeps each declaration alive (one counted reference) until it is released
+    // while no one else holds it, or the registry is cleared.
+    cArray<cRIVertexDeclaration*> declarations;
+    // Every occlusion query, each held by one counted reference until the platform releases it.
+    cArray<cRIOcclusionQuery*> queries;
+    IDirect3DVertexBuffer9* sharedVertexBuffer = nullptr;   // counted
+    IDirect3DIndexBuffer9* sharedIndexBuffer = nullptr;     // counted
+
+private:
+    CRITICAL_SECTION* m_lock;
+    cArray<cRIContextWDX9*> m_contexts;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// Tests of the render platform: a fresh recording host and a platform whose device is made for
+// a 1280 x 720 windowed description, without a window manager; at the end no device object of
+// any kind is left.
+
+#include "engine/render/platform/platform.h"
+#include "engine/render/platform/texture_formats.h"
+#include "host/d3d9/d3d9_faults.h"
+#include "host/d3d9/d3d9_host.h"
+#include "host/d3d9/d3d9_journal.h"
+#include "host/d3d9/d3d9_strict.h"
+
+#include <gtest/gtest.h>
+
+inline c3DContextDesc WindowContextDesc(const char* name, int32_t width = 1280, int32_t height = 720)
+{
+    c3DContextDesc desc;
+    desc.name = name;
+    desc.width = width;
+    desc.height = height;
+    desc.colourFormat = kFormatX8R8G8B8;
+    desc.windowed = 1;
+    desc.depthWanted = 1;
+    desc.depthDiscard = 1;
+    desc.depthFormat = kFormatD24S8;
+    return desc;
+}
+
+class RenderPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d3d9_host::ResetHost();
+        m_platform = new cRIPlatformWDX9();
+        ASSERT_NE(m_platform, nullptr);
+        m_platform->SetFlags(kObjectInitialised);
+        ASSERT_TRUE(m_platform->CreateDevice(WindowContextDesc("Main")));
+        d3d9_host::ClearJournal();
+    }
+
+    void TearDown() override
+    {
+        delete m_platform;
+        for (int kind = 0; kind < int(eD3D9Kind::Count); ++kind)
+            EXPECT_EQ(d3d9_host::LiveObjects(eD3D9Kind(kind)), 0) << "objects of kind " << kind << " still live";
+        EXPECT_TRUE(d3d9_host::Errors().empty()) << d3d9_host::Errors().front();
+        d3d9_host::ResetHost();
+    }
+
+    IDirect3DDevice9* Device() const { return m_platform->Device(); }
+
+    cRIPlatformWDX9* m_platform = nullptr;
+};
