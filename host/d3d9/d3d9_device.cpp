@@ -4,24 +4,13 @@
 #include "host/d3d9/d3d9_device_core.h"
 #include "host/d3d9/d3d9_faults.h"
 #include "host/d3d9/d3d9_journal.h"
+#include "host/d3d9/d3d9_out_params.h"
 #include "host/d3d9/d3d9_strict.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-template <typename T>
-HRESULT HandOut(T* object, T** out) {
-    if (out == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (object != nullptr) {
-        object->AddRef();
-    }
-    *out = object;
-    return S_OK;
-}
 
 UINT IndexSize(const IDirect3DIndexBuffer9* buffer) { return buffer->HostFormat() == D3DFMT_INDEX32 ? 4 : 2; }
 

@@ -2,6 +2,7 @@
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/d3d9_arguments.h"
 #include "host/d3d9/d3d9_device_core.h"
+#include "host/d3d9/d3d9_out_params.h"
 #include "host/d3d9/d3d9_strict.h"
 
 namespace {
@@ -162,12 +163,10 @@ HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 }
 
 HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
-    if (surface == nullptr || level >= m_surfaces.size()) {
+    if (level >= m_surfaces.size()) {
         return D3DERR_INVALIDCALL;
     }
-    *surface = m_surfaces[level].get();
-    (*surface)->AddRef();
-    return S_OK;
+    return HandOut(m_surfaces[level].get(), surface);
 }
 
 HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -199,12 +198,10 @@ HRESULT IDirect3DCubeTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 }
 
 HRESULT IDirect3DCubeTexture9::GetCubeMapSurface(DWORD face, UINT level, IDirect3DSurface9** surface) {
-    if (surface == nullptr || face >= D3DCUBEMAP_FACE_COUNT || level >= m_levelCount) {
+    if (face >= D3DCUBEMAP_FACE_COUNT || level >= m_levelCount) {
         return D3DERR_INVALIDCALL;
     }
-    *surface = m_surfaces[face * m_levelCount + level].get();
-    (*surface)->AddRef();
-    return S_OK;
+    return HandOut(m_surfaces[face * m_levelCount + level].get(), surface);
 }
 
 HRESULT IDirect3DCubeTexture9::LockRect(DWORD face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
@@ -237,12 +234,10 @@ HRESULT IDirect3DVolumeTexture9::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) 
 }
 
 HRESULT IDirect3DVolumeTexture9::GetVolumeLevel(UINT level, IDirect3DVolume9** volume) {
-    if (volume == nullptr || level >= m_volumes.size()) {
+    if (level >= m_volumes.size()) {
         return D3DERR_INVALIDCALL;
     }
-    *volume = m_volumes[level].get();
-    (*volume)->AddRef();
-    return S_OK;
+    return HandOut(m_volumes[level].get(), volume);
 }
 
 HRESULT IDirect3DVolumeTexture9::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) {
