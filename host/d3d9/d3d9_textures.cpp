@@ -12,6 +12,17 @@ void DescribeSurface(const cD3D9Level& level, DWORD usage, DWORD pool, DWORD mul
     *desc = {level.format, D3DRTYPE_SURFACE, usage, pool, multiSample, quality, level.width, level.height};
 }
 
+// One surface over each level, each counted with the texture that owns the memory.
+std::vector<std::unique_ptr<IDirect3DSurface9>> SurfacesOf(const std::shared_ptr<cD3D9DeviceCore>& core,
+                                                           std::vector<cD3D9Level>& levels, cD3D9Object* texture,
+                                                           DWORD usage, DWORD pool) {
+    std::vector<std::unique_ptr<IDirect3DSurface9>> surfaces;
+    for (cD3D9Level& level : levels) {
+        surfaces.push_back(std::make_unique<IDirect3DSurface9>(core, &level, texture, usage, pool));
+    }
+    return surfaces;
+}
+
 HRESULT LockRectOf(cD3D9DeviceCore& core, cD3D9Level* level, D3DLOCKED_RECT* locked, const RECT* rect) {
     std::lock_guard lock(core.mutex);
     if (level == nullptr || locked == nullptr) {
@@ -148,9 +159,7 @@ IDirect3DTexture9::IDirect3DTexture9(std::shared_ptr<cD3D9DeviceCore> core, std:
                                      DWORD usage, DWORD pool)
     : IDirect3DBaseTexture9(eD3D9Kind::Texture, std::move(core), std::move(levels), 0, usage, pool) {
     m_levelCount = UINT(m_levels.size());
-    for (cD3D9Level& level : m_levels) {
-        m_surfaces.push_back(std::make_unique<IDirect3DSurface9>(m_core, &level, this, usage, pool));
-    }
+    m_surfaces = SurfacesOf(m_core, m_levels, this, usage, pool);
 }
 
 IDirect3DTexture9::~IDirect3DTexture9() = default;
@@ -183,9 +192,7 @@ IDirect3DCubeTexture9::IDirect3DCubeTexture9(std::shared_ptr<cD3D9DeviceCore> co
                                              DWORD usage, DWORD pool)
     : IDirect3DBaseTexture9(eD3D9Kind::CubeTexture, std::move(core), std::move(levels), 0, usage, pool) {
     m_levelCount = UINT(m_levels.size() / D3DCUBEMAP_FACE_COUNT);
-    for (cD3D9Level& level : m_levels) {
-        m_surfaces.push_back(std::make_unique<IDirect3DSurface9>(m_core, &level, this, usage, pool));
-    }
+    m_surfaces = SurfacesOf(m_core, m_levels, this, usage, pool);
 }
 
 IDirect3DCubeTexture9::~IDirect3DCubeTexture9() = default;
