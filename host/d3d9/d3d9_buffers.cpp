@@ -2,9 +2,8 @@
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/d3d9_arguments.h"
 #include "host/d3d9/d3d9_device_core.h"
+#include "host/d3d9/d3d9_out_params.h"
 #include "host/d3d9/d3d9_strict.h"
-
-#include <cstring>
 
 cD3D9Buffer::cD3D9Buffer(eD3D9Kind kind, std::shared_ptr<cD3D9DeviceCore> core, UINT length, DWORD usage,
                          DWORD pool)
@@ -67,34 +66,14 @@ IDirect3DVertexDeclaration9::IDirect3DVertexDeclaration9(std::vector<D3DVERTEXEL
     : cD3D9Object(eD3D9Kind::VertexDeclaration), m_elements(std::move(elements)) {}
 
 HRESULT IDirect3DVertexDeclaration9::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) {
-    if (count == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (elements != nullptr) {
-        if (*count < m_elements.size()) {
-            return D3DERR_INVALIDCALL;
-        }
-        std::memcpy(elements, m_elements.data(), m_elements.size() * sizeof(D3DVERTEXELEMENT9));
-    }
-    *count = UINT(m_elements.size());
-    return S_OK;
+    return CopyOutArray(m_elements, elements, count);
 }
 
 cD3D9Shader::cD3D9Shader(eD3D9Kind kind, std::vector<uint8_t> byteCode)
     : cD3D9Object(kind), m_byteCode(std::move(byteCode)) {}
 
 HRESULT cD3D9Shader::GetFunction(void* data, UINT* size) {
-    if (size == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (data != nullptr) {
-        if (*size < m_byteCode.size()) {
-            return D3DERR_INVALIDCALL;
-        }
-        std::memcpy(data, m_byteCode.data(), m_byteCode.size());
-    }
-    *size = UINT(m_byteCode.size());
-    return S_OK;
+    return CopyOutArray(m_byteCode, static_cast<uint8_t*>(data), size);
 }
 
 IDirect3DVertexShader9::IDirect3DVertexShader9(std::vector<uint8_t> byteCode)

@@ -4,24 +4,14 @@
 #include "host/d3d9/d3d9_device_core.h"
 #include "host/d3d9/d3d9_faults.h"
 #include "host/d3d9/d3d9_journal.h"
+#include "host/d3d9/d3d9_little_endian.h"
+#include "host/d3d9/d3d9_out_params.h"
 #include "host/d3d9/d3d9_strict.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-template <typename T>
-HRESULT HandOut(T* object, T** out) {
-    if (out == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (object != nullptr) {
-        object->AddRef();
-    }
-    *out = object;
-    return S_OK;
-}
 
 UINT IndexSize(const IDirect3DIndexBuffer9* buffer) { return buffer->HostFormat() == D3DFMT_INDEX32 ? 4 : 2; }
 
@@ -77,8 +67,7 @@ const char* IndexedRangeError(const cDeviceState& state, int baseVertex, UINT st
     int64_t highest = -1;
     for (uint64_t i = startIndex; i < startIndex + indexCount; ++i) {
         const uint8_t* p = indices->HostBytes() + i * size;
-        const int64_t index = size == 4 ? int64_t(DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24)
-                                        : int64_t(WORD(p[0] | p[1] << 8));
+        const int64_t index = size == 4 ? int64_t(ReadLittleU32(p)) : int64_t(ReadLittleU16(p));
         if (index + baseVertex < 0) {
             return "DrawIndexedPrimitive: an index below the first vertex";
         }

@@ -2,25 +2,10 @@
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/d3d9_arguments.h"
 #include "host/d3d9/d3d9_device_core.h"
+#include "host/d3d9/d3d9_out_params.h"
 #include "host/d3d9/d3d9_strict.h"
 
 #include <cstring>
-
-namespace {
-
-template <typename T, typename U>
-HRESULT HandOutBound(T* object, U** out) {
-    if (out == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    if (object != nullptr) {
-        object->AddRef();
-    }
-    *out = object;
-    return S_OK;
-}
-
-}  // namespace
 
 HRESULT IDirect3DDevice9::SetRenderState(DWORD state, DWORD value) {
     std::lock_guard lock(m_core->mutex);
@@ -98,7 +83,7 @@ HRESULT IDirect3DDevice9::GetTexture(DWORD sampler, IDirect3DBaseTexture9** text
     if (slot < 0) {
         return D3DERR_INVALIDCALL;
     }
-    return HandOutBound(m_core->state.textures[slot], texture);
+    return HandOut(m_core->state.textures[slot], texture);
 }
 
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
@@ -121,7 +106,7 @@ HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** surfa
     if (index >= kRenderTargetCount) {
         return D3DERR_INVALIDCALL;
     }
-    return HandOutBound(m_core->state.renderTargets[index], surface);
+    return HandOut(m_core->state.renderTargets[index], surface);
 }
 
 HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
@@ -133,7 +118,7 @@ HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
 
 HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     std::lock_guard lock(m_core->mutex);
-    return HandOutBound(m_core->state.depthStencil, surface);
+    return HandOut(m_core->state.depthStencil, surface);
 }
 
 HRESULT IDirect3DDevice9::SetViewport(const D3DVIEWPORT9* viewport) {
@@ -183,7 +168,7 @@ HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl
 
 HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
     std::lock_guard lock(m_core->mutex);
-    return HandOutBound(m_core->state.declaration, declaration);
+    return HandOut(m_core->state.declaration, declaration);
 }
 
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
@@ -207,7 +192,7 @@ HRESULT IDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** 
     const cStreamBinding& binding = m_core->state.streams[stream];
     *offset = binding.offset;
     *stride = binding.stride;
-    return HandOutBound(binding.buffer, buffer);
+    return HandOut(binding.buffer, buffer);
 }
 
 HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT frequency) {
@@ -238,7 +223,7 @@ HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer) {
 
 HRESULT IDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** buffer) {
     std::lock_guard lock(m_core->mutex);
-    return HandOutBound(m_core->state.indices, buffer);
+    return HandOut(m_core->state.indices, buffer);
 }
 
 HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader) {
@@ -250,7 +235,7 @@ HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader) {
 
 HRESULT IDirect3DDevice9::GetVertexShader(IDirect3DVertexShader9** shader) {
     std::lock_guard lock(m_core->mutex);
-    return HandOutBound(m_core->state.vertexShader, shader);
+    return HandOut(m_core->state.vertexShader, shader);
 }
 
 HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader) {
@@ -262,7 +247,7 @@ HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader) {
 
 HRESULT IDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** shader) {
     std::lock_guard lock(m_core->mutex);
-    return HandOutBound(m_core->state.pixelShader, shader);
+    return HandOut(m_core->state.pixelShader, shader);
 }
 
 namespace {

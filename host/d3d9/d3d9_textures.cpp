@@ -2,6 +2,7 @@
 #include "host/d3d9/d3d9.h"
 #include "host/d3d9/d3d9_arguments.h"
 #include "host/d3d9/d3d9_device_core.h"
+#include "host/d3d9/d3d9_out_params.h"
 #include "host/d3d9/d3d9_strict.h"
 
 namespace {
@@ -9,6 +10,17 @@ namespace {
 void DescribeSurface(const cD3D9Level& level, DWORD usage, DWORD pool, DWORD multiSample, DWORD quality,
                      D3DSURFACE_DESC* desc) {
     *desc = {level.format, D3DRTYPE_SURFACE, usage, pool, multiSample, quality, level.width, level.height};
+}
+
+// One surface over each level, each counted with the texture that owns the memory.
+std::vector<std::unique_ptr<IDirect3DSurface9>> SurfacesOf(const std::shared_ptr<cD3D9DeviceCore>& core,
+                                                           std::vector<cD3D9Level>& levels, cD3D9Object* texture,
+                                                           DWORD usage, DWORD pool) {
+    std::vector<std::unique_ptr<IDirect3DSurface9>> surfaces;
+    for (cD3D9Level& level : levels) {
+        surfaces.push_back(std::make_unique<IDirect3DSurface9>(core, &level, texture, usage, pool));
+    }
+    return surfaces;
 }
 
 HRESULT LockRectOf(cD3D9DeviceCore& core, cD3D9Level* level, D3DLOCKED_RECT* locked, const RECT* rect) {
@@ -147,9 +159,7 @@ IDirect3DTexture9::IDirect3DTexture9(std::shared_ptr<cD3D9DeviceCore> core, std:
                                      DWORD usage, DWORD pool)
     : IDirect3DBaseTexture9(eD3D9Kind::Texture, std::move(core), std::move(levels), 0, usage, pool) {
     m_levelCount = UINT(m_levels.size());
-    for (cD3D9Level& level : m_levels) {
-        m_surfaces.push_back(std::make_unique<IDirect3DSurface9>(m_core, &level, this, usage, pool));
-    }
+    m_surfaces = SurfacesOf(m_core, m_levels, this, usage, pool);
 }
 
 IDirect3DTexture9::~IDirect3DTexture9() = default;
@@ -162,12 +172,10 @@ HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 }
 
 HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
-    if (surface == nullptr || level >= m_surfaces.size()) {
+    if (level >= m_surfaces.size()) {
         return D3DERR_INVALIDCALL;
     }
-    *surface = m_surfaces[level].get();
-    (*surface)->AddRef();
-    return S_OK;
+    return HandOut(m_surfaces[level].get(), surface);
 }
 
 HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -184,9 +192,7 @@ IDirect3DCubeTexture9::IDirect3DCubeTexture9(std::shared_ptr<cD3D9DeviceCore> co
                                              DWORD usage, DWORD pool)
     : IDirect3DBaseTexture9(eD3D9Kind::CubeTexture, std::move(core), std::move(levels), 0, usage, pool) {
     m_levelCount = UINT(m_levels.size() / D3DCUBEMAP_FACE_COUNT);
-    for (cD3D9Level& level : m_levels) {
-        m_surfaces.push_back(std::make_unique<IDirect3DSurface9>(m_core, &level, this, usage, pool));
-    }
+    m_surfaces = SurfacesOf(m_core, m_levels, this, usage, pool);
 }
 
 IDirect3DCubeTexture9::~IDirect3DCubeTexture9() = default;
@@ -199,12 +205,10 @@ HRESULT IDirect3DCubeTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 }
 
 HRESULT IDirect3DCubeTexture9::GetCubeMapSurface(DWORD face, UINT level, IDirect3DSurface9** surface) {
-    if (surface == nullptr || face >= D3DCUBEMAP_FACE_COUNT || level >= m_levelCount) {
+    if (face >= D3DCUBEMAP_FACE_COUNT || level >= m_levelCount) {
         return D3DERR_INVALIDCALL;
     }
-    *surface = m_surfaces[face * m_levelCount + level].get();
-    (*surface)->AddRef();
-    return S_OK;
+    return HandOut(m_surfaces[face * m_levelCount + level].get(), surface);
 }
 
 HRESULT IDirect3DCubeTexture9::LockRect(DWORD face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
@@ -237,12 +241,10 @@ HRESULT IDirect3DVolumeTexture9::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) 
 }
 
 HRESULT IDirect3DVolumeTexture9::GetVolumeLevel(UINT level, IDirect3DVolume9** volume) {
-    if (volume == nullptr || level >= m_volumes.size()) {
+    if (level >= m_volumes.size()) {
         return D3DERR_INVALIDCALL;
     }
-    *volume = m_volumes[level].get();
-    (*volume)->AddRef();
-    return S_OK;
+    return HandOut(m_volumes[level].get(), volume);
 }
 
 HRESULT IDirect3DVolumeTexture9::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) {

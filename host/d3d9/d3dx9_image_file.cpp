@@ -1,14 +1,12 @@
 #include "host/d3d9/d3dx9_image_file.h"
 
 #include "host/d3d9/d3d9_levels.h"
+#include "host/d3d9/d3d9_little_endian.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // DDS layout.
 constexpr uint32_t kDdsMagic = MakeFourCC('D', 'D', 'S', ' ');
@@ -50,15 +48,15 @@ constexpr cMaskedFormat kMaskedFormats[] = {
 };
 
 D3DFORMAT DdsFormat(const uint8_t* pixelFormat) {
-    const uint32_t flags = ReadU32(pixelFormat + 4);
+    const uint32_t flags = ReadLittleU32(pixelFormat + 4);
     if ((flags & kDdsPixelFourCC) != 0) {
-        const D3DFORMAT code = ReadU32(pixelFormat + 8);
+        const D3DFORMAT code = ReadLittleU32(pixelFormat + 8);
         cD3D9FormatLayout layout;
         return DescribeFormat(code, &layout) && !layout.depth ? code : D3DFMT_UNKNOWN;
     }
-    const uint32_t bits = ReadU32(pixelFormat + 12);
-    const uint32_t red = ReadU32(pixelFormat + 16), green = ReadU32(pixelFormat + 20);
-    const uint32_t blue = ReadU32(pixelFormat + 24), alpha = ReadU32(pixelFormat + 28);
+    const uint32_t bits = ReadLittleU32(pixelFormat + 12);
+    const uint32_t red = ReadLittleU32(pixelFormat + 16), green = ReadLittleU32(pixelFormat + 20);
+    const uint32_t blue = ReadLittleU32(pixelFormat + 24), alpha = ReadLittleU32(pixelFormat + 28);
     for (const cMaskedFormat& entry : kMaskedFormats) {
         const uint32_t wantedAlpha = (flags & 0x1) != 0 || entry.flag == kDdsPixelAlpha ? alpha : 0;
         if ((flags & entry.flag) != 0 && entry.bits == bits && entry.red == red && entry.green == green &&
@@ -84,17 +82,17 @@ uint64_t FaceBytes(D3DFORMAT format, UINT width, UINT height, UINT depth, UINT l
 }
 
 bool ReadDds(const uint8_t* bytes, size_t size, bool infoOnly, cD3DXImage* image) {
-    if (size < kDdsHeaderBytes || ReadU32(bytes) != kDdsMagic || ReadU32(bytes + 4) != 124 ||
-        ReadU32(bytes + 76) != 32) {
+    if (size < kDdsHeaderBytes || ReadLittleU32(bytes) != kDdsMagic || ReadLittleU32(bytes + 4) != 124 ||
+        ReadLittleU32(bytes + 76) != 32) {
         return false;
     }
-    const uint32_t flags = ReadU32(bytes + 8);
-    const UINT height = ReadU32(bytes + 12), width = ReadU32(bytes + 16);
-    const uint32_t caps2 = ReadU32(bytes + 112);
+    const uint32_t flags = ReadLittleU32(bytes + 8);
+    const UINT height = ReadLittleU32(bytes + 12), width = ReadLittleU32(bytes + 16);
+    const uint32_t caps2 = ReadLittleU32(bytes + 112);
     const bool cube = (caps2 & kDdsCaps2Cube) != 0;
     const bool volume = (caps2 & kDdsCaps2Volume) != 0 && (flags & kDdsFlagDepth) != 0;
-    const UINT depth = volume ? ReadU32(bytes + 24) : 1;
-    const UINT mipCount = (flags & kDdsFlagMipCount) != 0 && ReadU32(bytes + 28) != 0 ? ReadU32(bytes + 28) : 1;
+    const UINT depth = volume ? ReadLittleU32(bytes + 24) : 1;
+    const UINT mipCount = (flags & kDdsFlagMipCount) != 0 && ReadLittleU32(bytes + 28) != 0 ? ReadLittleU32(bytes + 28) : 1;
     const D3DFORMAT format = DdsFormat(bytes + 76);
     if (format == D3DFMT_UNKNOWN || width == 0 || height == 0 || depth == 0 || (cube && volume) ||
         (cube && ((caps2 & kDdsCaps2AllFaces) != kDdsCaps2AllFaces || width != height)) ||
@@ -166,8 +164,8 @@ bool ReadTga(const uint8_t* bytes, size_t size, bool infoOnly, cD3DXImage* image
         return false;
     }
     const uint8_t idLength = bytes[0], colourMapType = bytes[1], imageType = bytes[2];
-    const size_t colourMapBytes = colourMapType == 1 ? size_t(ReadU16(bytes + 5)) * ((bytes[7] + 7) / 8) : 0;
-    const UINT width = ReadU16(bytes + 12), height = ReadU16(bytes + 14);
+    const size_t colourMapBytes = colourMapType == 1 ? size_t(ReadLittleU16(bytes + 5)) * ((bytes[7] + 7) / 8) : 0;
+    const UINT width = ReadLittleU16(bytes + 12), height = ReadLittleU16(bytes + 14);
     const uint8_t bits = bytes[16], descriptor = bytes[17];
     if ((imageType != kTgaTrueColour && imageType != kTgaRunLengthTrueColour) || colourMapType > 1 ||
         (bits != 24 && bits != 32) || width == 0 || height == 0 || width > kMaxTextureExtent ||
@@ -210,7 +208,7 @@ bool ReadImageFile(const uint8_t* bytes, size_t size, bool infoOnly, cD3DXImage*
         return false;
     }
     cD3DXImage read{};
-    const bool sound = size >= 4 && ReadU32(bytes) == kDdsMagic ? ReadDds(bytes, size, infoOnly, &read)
+    const bool sound = size >= 4 && ReadLittleU32(bytes) == kDdsMagic ? ReadDds(bytes, size, infoOnly, &read)
                                                                  : ReadTga(bytes, size, infoOnly, &read);
     if (sound) {
         *image = std::move(read);

@@ -1,5 +1,7 @@
 #include "host/d3d9/shader_bytecode.h"
 
+#include "host/d3d9/d3d9_little_endian.h"
+
 namespace {
 
 constexpr DWORD kClassObject = 4;
@@ -15,8 +17,7 @@ public:
         if (m_size - m_position < 4) {
             return false;
         }
-        const uint8_t* p = m_bytes + m_position;
-        *token = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+        *token = ReadLittleU32(m_bytes + m_position);
         m_position += 4;
         return true;
     }

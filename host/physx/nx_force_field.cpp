@@ -1,6 +1,7 @@
 #include "host/physx/nx_force_field.h"
 
 #include "host/physx/nx_actor.h"
+#include "host/physx/nx_owned.h"
 #include "host/physx/nx_scene.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ NxForceFieldShape* NxForceFieldShapeGroup::createShape(const NxForceFieldShapeDe
 
 void NxForceFieldShapeGroup::releaseShape(const NxForceFieldShape& shape)
 {
-    auto it = std::find_if(m_shapes.begin(), m_shapes.end(), [&](const auto& own) { return own.get() == &shape; });
+    auto it = FindOwned(m_shapes, shape);
     if (it != m_shapes.end()) {
         if (size_t(it - m_shapes.begin()) < m_iterator) {
             --m_iterator;

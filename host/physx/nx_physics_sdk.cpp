@@ -1,6 +1,7 @@
 #include "host/physx/nx_physics_sdk.h"
 
 #include "host/physx/nx_convex_mesh.h"
+#include "host/physx/nx_owned.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_stream.h"
 #include "host/physx/nx_triangle_mesh.h"
@@ -59,7 +60,7 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
 
 void NxPhysicsSDK::releaseScene(NxScene& scene)
 {
-    auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& own) { return own.get() == &scene; });
+    auto it = FindOwned(m_scenes, scene);
     if (it != m_scenes.end()) {
         m_recorder.record("releaseScene");
         m_scenes.erase(it);
@@ -78,17 +79,23 @@ NxTriangleMesh* NxPhysicsSDK::createTriangleMesh(const NxStream& stream)
     return m_meshes.back().get();
 }
 
-void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh)
+template <typename Mesh>
+void NxPhysicsSDK::releaseMesh(std::vector<std::unique_ptr<Mesh>>& meshes, Mesh& mesh, const char* call)
 {
     if (mesh.getReferenceCount() != 0) {
-        reportError(NXE_INVALID_OPERATION, "releaseTriangleMesh: the mesh is still used by a shape");
+        reportError(NXE_INVALID_OPERATION, (std::string(call) + ": the mesh is still used by a shape").c_str());
         return;
     }
-    auto it = std::find_if(m_meshes.begin(), m_meshes.end(), [&](const auto& own) { return own.get() == &mesh; });
-    if (it != m_meshes.end()) {
-        m_recorder.record("releaseTriangleMesh");
-        m_meshes.erase(it);
+    auto it = FindOwned(meshes, mesh);
+    if (it != meshes.end()) {
+        m_recorder.record(call);
+        meshes.erase(it);
     }
+}
+
+void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh)
+{
+    releaseMesh(m_meshes, mesh, "releaseTriangleMesh");
 }
 
 NxConvexMesh* NxPhysicsSDK::createConvexMesh(const NxStream& stream)
@@ -105,15 +112,7 @@ NxConvexMesh* NxPhysicsSDK::createConvexMesh(const NxStream& stream)
 
 void NxPhysicsSDK::releaseConvexMesh(NxConvexMesh& mesh)
 {
-    if (mesh.getReferenceCount() != 0) {
-        reportError(NXE_INVALID_OPERATION, "releaseConvexMesh: the mesh is still used by a shape");
-        return;
-    }
-    auto it = std::find_if(m_convexMeshes.begin(), m_convexMeshes.end(), [&](const auto& own) { return own.get() == &mesh; });
-    if (it != m_convexMeshes.end()) {
-        m_recorder.record("releaseConvexMesh");
-        m_convexMeshes.erase(it);
-    }
+    releaseMesh(m_convexMeshes, mesh, "releaseConvexMesh");
 }
 
 void NxPhysicsSDK::reportError(NxErrorCode code, const char* message) const

@@ -93,6 +93,10 @@ public:
     void reportError(NxErrorCode code, const char* message) const;
 
 private:
+    // Frees a mesh this SDK owns unless a shape still uses it; call names the release.
+    template <typename Mesh>
+    void releaseMesh(std::vector<std::unique_ptr<Mesh>>& meshes, Mesh& mesh, const char* call);
+
     NxUserAllocator* m_allocator;
     NxUserOutputStream* m_output;
     NxPhysicsSDKDesc m_desc;

@@ -1,6 +1,7 @@
 #include "host/physx/nx_scene.h"
 
 #include "host/physx/nx_bullet.h"
+#include "host/physx/nx_owned.h"
 #include "host/physx/nx_physics_sdk.h"
 #include "host/physx/nx_scene_world.h"
 #include "host/physx/nx_wheel_shape.h"
@@ -207,16 +208,22 @@ NxForceFieldLinearKernel* NxScene::createForceFieldLinearKernel(const NxForceFie
     return m_kernels.back().get();
 }
 
+template <typename Part>
+void NxScene::releaseFieldPart(std::vector<std::unique_ptr<Part>>& parts, Part& part, const char* call)
+{
+    auto it = FindOwned(parts, part);
+    if (it != parts.end()) {
+        recorder()->record(call);
+        for (const auto& field : m_fields) {
+            field->forget(part);
+        }
+        parts.erase(it);
+    }
+}
+
 void NxScene::releaseForceFieldLinearKernel(NxForceFieldLinearKernel& kernel)
 {
-    auto it = std::find_if(m_kernels.begin(), m_kernels.end(), [&](const auto& own) { return own.get() == &kernel; });
-    if (it != m_kernels.end()) {
-        recorder()->record("releaseForceFieldLinearKernel");
-        for (const auto& field : m_fields) {
-            field->forget(kernel);
-        }
-        m_kernels.erase(it);
-    }
+    releaseFieldPart(m_kernels, kernel, "releaseForceFieldLinearKernel");
 }
 
 NxForceFieldShapeGroup* NxScene::createForceFieldShapeGroup(const NxForceFieldShapeGroupDesc& desc)
@@ -228,14 +235,7 @@ NxForceFieldShapeGroup* NxScene::createForceFieldShapeGroup(const NxForceFieldSh
 
 void NxScene::releaseForceFieldShapeGroup(NxForceFieldShapeGroup& group)
 {
-    auto it = std::find_if(m_shapeGroups.begin(), m_shapeGroups.end(), [&](const auto& own) { return own.get() == &group; });
-    if (it != m_shapeGroups.end()) {
-        recorder()->record("releaseForceFieldShapeGroup");
-        for (const auto& field : m_fields) {
-            field->forget(group);
-        }
-        m_shapeGroups.erase(it);
-    }
+    releaseFieldPart(m_shapeGroups, group, "releaseForceFieldShapeGroup");
 }
 
 NxForceField* NxScene::createForceField(const NxForceFieldDesc& desc)
@@ -250,7 +250,7 @@ NxForceField* NxScene::createForceField(const NxForceFieldDesc& desc)
 
 void NxScene::releaseForceField(NxForceField& field)
 {
-    auto it = std::find_if(m_fields.begin(), m_fields.end(), [&](const auto& own) { return own.get() == &field; });
+    auto it = FindOwned(m_fields, field);
     if (it != m_fields.end()) {
         recorder()->record("releaseForceField");
         m_fields.erase(it);

@@ -154,6 +154,9 @@ private:
     void deliverReports();
     void destroyReleased();
     void recordActiveTransforms();
+    // Frees a kernel or shape group the scene owns; every force field forgets it first.
+    template <typename Part>
+    void releaseFieldPart(std::vector<std::unique_ptr<Part>>& parts, Part& part, const char* call);
 
     NxPhysicsSDK& m_sdk;
     NxSceneDesc m_desc;

@@ -1,14 +1,10 @@
 #include "tests/support/dds_writer.h"
 
+#include "tests/support/little_endian_bytes.h"
+
 #include <algorithm>
 
 namespace {
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(uint8_t(value >> shift));
-    }
-}
 
 bool IsBlockFormat(D3DFORMAT format) {
     return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4 ||
@@ -29,22 +25,22 @@ UINT BytesPerPixel(D3DFORMAT format) {
 
 void PutPixelFormat(std::vector<uint8_t>& out, D3DFORMAT format) {
     constexpr uint32_t kAlphaPixels = 0x1, kFourCC = 0x4, kRgb = 0x40;
-    PutU32(out, 32);
+    PutLittleU32(out, 32);
     if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
         const bool alpha = format == D3DFMT_A8R8G8B8;
-        PutU32(out, kRgb | (alpha ? kAlphaPixels : 0));
-        PutU32(out, 0);
-        PutU32(out, 32);
-        PutU32(out, 0x00FF0000);
-        PutU32(out, 0x0000FF00);
-        PutU32(out, 0x000000FF);
-        PutU32(out, alpha ? 0xFF000000 : 0);
+        PutLittleU32(out, kRgb | (alpha ? kAlphaPixels : 0));
+        PutLittleU32(out, 0);
+        PutLittleU32(out, 32);
+        PutLittleU32(out, 0x00FF0000);
+        PutLittleU32(out, 0x0000FF00);
+        PutLittleU32(out, 0x000000FF);
+        PutLittleU32(out, alpha ? 0xFF000000 : 0);
         return;
     }
-    PutU32(out, kFourCC);
-    PutU32(out, format);
+    PutLittleU32(out, kFourCC);
+    PutLittleU32(out, format);
     for (int i = 0; i < 5; ++i) {
-        PutU32(out, 0);
+        PutLittleU32(out, 0);
     }
 }
 
@@ -79,23 +75,23 @@ std::vector<uint8_t> WriteDds(const cDdsDescription& description, const std::vec
     constexpr uint32_t kCaps2Cube = 0x200 | 0xFC00, kCaps2Volume = 0x200000;
     const bool volume = description.kind == eDdsKind::Volume;
     std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-    PutU32(out, 124);
-    PutU32(out, kCaps | kHeight | kWidth | kPixelFormat | kLinearSize | (description.mipLevels > 1 ? kMipCount : 0) |
+    PutLittleU32(out, 124);
+    PutLittleU32(out, kCaps | kHeight | kWidth | kPixelFormat | kLinearSize | (description.mipLevels > 1 ? kMipCount : 0) |
                     (volume ? kDepth : 0));
-    PutU32(out, description.height);
-    PutU32(out, description.width);
-    PutU32(out, uint32_t(DdsLevelSize(description, 0)));
-    PutU32(out, volume ? description.depth : 0);
-    PutU32(out, description.mipLevels);
+    PutLittleU32(out, description.height);
+    PutLittleU32(out, description.width);
+    PutLittleU32(out, uint32_t(DdsLevelSize(description, 0)));
+    PutLittleU32(out, volume ? description.depth : 0);
+    PutLittleU32(out, description.mipLevels);
     for (int i = 0; i < 11; ++i) {
-        PutU32(out, 0);
+        PutLittleU32(out, 0);
     }
     PutPixelFormat(out, description.format);
     const bool complex = description.mipLevels > 1 || description.kind != eDdsKind::Texture2D;
-    PutU32(out, kCapsTexture | (complex ? kCapsComplex : 0) | (description.mipLevels > 1 ? kCapsMipMap : 0));
-    PutU32(out, description.kind == eDdsKind::Cube ? kCaps2Cube : volume ? kCaps2Volume : 0);
+    PutLittleU32(out, kCapsTexture | (complex ? kCapsComplex : 0) | (description.mipLevels > 1 ? kCapsMipMap : 0));
+    PutLittleU32(out, description.kind == eDdsKind::Cube ? kCaps2Cube : volume ? kCaps2Volume : 0);
     for (int i = 0; i < 3; ++i) {
-        PutU32(out, 0);
+        PutLittleU32(out, 0);
     }
     out.insert(out.end(), payload.begin(), payload.end());
     return out;

@@ -1,5 +1,7 @@
 #include "tests/support/shader_bytecode_writer.h"
 
+#include "tests/support/little_endian_bytes.h"
+
 #include <cstring>
 
 namespace {
@@ -52,23 +54,17 @@ const char* RefusalOf(eShaderKind kind, const cShaderConstantSpec& constant) {
     return nullptr;
 }
 
-void PutToken(std::vector<uint8_t>& out, DWORD token) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(uint8_t(token >> shift));
-    }
-}
-
 std::vector<uint8_t> ConstantTable(const std::vector<cShaderConstantSpec>& constants) {
     std::vector<uint8_t> table;
-    PutToken(table, MakeFourCC('C', 'T', 'A', 'B'));
-    PutToken(table, DWORD(constants.size()));
+    PutLittleU32(table, MakeFourCC('C', 'T', 'A', 'B'));
+    PutLittleU32(table, DWORD(constants.size()));
     for (const cShaderConstantSpec& constant : constants) {
-        PutToken(table, DWORD(constant.name.size()));
+        PutLittleU32(table, DWORD(constant.name.size()));
         table.insert(table.end(), constant.name.begin(), constant.name.end());
         table.resize(table.size() + (4 - constant.name.size() % 4) % 4, 0);
         for (DWORD field : {constant.parameterClass, constant.type, constant.rows, constant.columns,
                             constant.elements, constant.registerIndex, constant.registerCount}) {
-            PutToken(table, field);
+            PutLittleU32(table, field);
         }
     }
     return table;
@@ -88,12 +84,12 @@ bool WriteShaderByteCode(eShaderKind kind, const std::vector<cShaderConstantSpec
     }
     const std::vector<uint8_t> table = ConstantTable(constants);
     std::vector<uint8_t> out;
-    PutToken(out, kind == eShaderKind::Vertex ? 0xFFFE0300 : 0xFFFF0300);
-    PutToken(out, 0x0000FFFE | DWORD(table.size() / 4) << 16);
+    PutLittleU32(out, kind == eShaderKind::Vertex ? 0xFFFE0300 : 0xFFFF0300);
+    PutLittleU32(out, 0x0000FFFE | DWORD(table.size() / 4) << 16);
     out.insert(out.end(), table.begin(), table.end());
-    PutToken(out, 0x00000001);  // a few instruction tokens, opaque to every reader
-    PutToken(out, 0x00000000);
-    PutToken(out, 0x0000FFFF);
+    PutLittleU32(out, 0x00000001);  // a few instruction tokens, opaque to every reader
+    PutLittleU32(out, 0x00000000);
+    PutLittleU32(out, 0x0000FFFF);
     *byteCode = std::move(out);
     return true;
 }

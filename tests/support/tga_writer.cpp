@@ -1,16 +1,13 @@
 #include "tests/support/tga_writer.h"
 
+#include "tests/support/little_endian_bytes.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr size_t kMaxPacketPixels = 128;
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
 
 // Runs of two or more equal pixels become run packets, everything else raw packets.
 void EncodeRunLength(const std::vector<uint8_t>& pixels, size_t pixelBytes, std::vector<uint8_t>& out) {
@@ -50,10 +47,10 @@ std::vector<uint8_t> WriteTga(const cTgaDescription& description, const std::vec
         return {};
     }
     std::vector<uint8_t> out = {0, 0, uint8_t(description.runLength ? 10 : 2), 0, 0, 0, 0, 0};
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU16(out, description.width);
-    PutU16(out, description.height);
+    PutLittleU16(out, 0);
+    PutLittleU16(out, 0);
+    PutLittleU16(out, description.width);
+    PutLittleU16(out, description.height);
     out.push_back(description.bitsPerPixel);
     out.push_back(uint8_t((description.topToBottom ? 0x20 : 0) | (description.bitsPerPixel == 32 ? 8 : 0)));
     std::vector<uint8_t> stored;

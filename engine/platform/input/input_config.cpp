@@ -14,9 +14,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(ecKeys);
 
 namespace {
 
-constexpr int32_t kPadButtons = 16;
-constexpr int32_t kStickAxes = 4;
-
 struct cPadAxisBinding {
     int32_t button;
     uint8_t axis;
@@ -101,10 +98,10 @@ cXInputHID* cWin32XBoxInputConfig::Pad(int player) const
 void cWin32XBoxInputConfig::BindPad(cInputHub& hub, const cXInputHID& pad)
 {
     const uint8_t device = pad.IdentityByte();
-    for (int32_t button = 0; button < kPadButtons; ++button)
+    for (int32_t button = 0; button < cXInputHID::kButtonCount; ++button)
         hub.AddBinding(kBindButtonToButton, device, button, static_cast<uint8_t>(button), 0.0f);
     for (const cPadAxisBinding& binding : kPadAxisBindings)
         hub.AddBinding(kBindButtonToAxis, device, binding.button, binding.axis, binding.scale);
-    for (int32_t axis = 0; axis < kStickAxes; ++axis)
+    for (int32_t axis = 0; axis < cXInputHID::kAxisCount; ++axis)
         hub.AddBinding(kBindAxisToAxis, device, axis, static_cast<uint8_t>(axis), 1.0f);
 }

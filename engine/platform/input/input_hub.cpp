@@ -35,24 +35,24 @@ void cInputHub::SetButton(int32_t button, float value, float raw)
 {
     if (button < 0 || button >= kButtonCount)
         return;
-    const float oldValue = m_buttons[button];
-    const float oldRaw = m_buttonRaws[button];
-    m_buttons[button] = value;
-    m_buttonRaws[button] = raw;
-    if (value != oldValue || raw != oldRaw)
-        m_listeners.Send({kInputEventButton, button, value, raw, oldValue, oldRaw, {}, {}});
+    StoreInput(kInputEventButton, button, m_buttons[button], m_buttonRaws[button], value, raw);
 }
 
 void cInputHub::SetAxis(int32_t axis, float value, float raw)
 {
     if (axis < 0 || axis >= kAxisCount)
         return;
-    const float oldValue = m_axes[axis];
-    const float oldRaw = m_axisRaws[axis];
-    m_axes[axis] = value;
-    m_axisRaws[axis] = raw;
+    StoreInput(kInputEventAxis, axis, m_axes[axis], m_axisRaws[axis], value, raw);
+}
+
+void cInputHub::StoreInput(int32_t kind, int32_t index, float& stored, float& storedRaw, float value, float raw)
+{
+    const float oldValue = stored;
+    const float oldRaw = storedRaw;
+    stored = value;
+    storedRaw = raw;
     if (value != oldValue || raw != oldRaw)
-        m_listeners.Send({kInputEventAxis, axis, value, raw, oldValue, oldRaw, {}, {}});
+        m_listeners.Send({kind, index, value, raw, oldValue, oldRaw, {}, {}});
 }
 
 void cInputHub::SetPointerRecord(int32_t index, const cPointerRecord& record)

@@ -84,6 +84,8 @@ private:
     cArray<cInputBinding>& Bucket(int32_t code) { return m_bindings[static_cast<uint32_t>(code) % kBindingBuckets]; }
     float LargestButtonInput(uint8_t target) const;
     float AxisContributionSum(uint8_t target) const;
+    // Stores a button's or axis's value and raw value; listeners hear of a change of either.
+    void StoreInput(int32_t kind, int32_t index, float& stored, float& storedRaw, float value, float raw);
 
     cInputListeners m_listeners;
     float m_buttons[kButtonCount] = {};

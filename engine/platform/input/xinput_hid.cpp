@@ -14,8 +14,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cXInputKeyboardHID);
 namespace {
 
 constexpr uint32_t kPadIdentity = 0x58495030;
-constexpr int32_t kPadButtonCount = 16;
-constexpr int32_t kPadAxisCount = 4;
 constexpr int32_t kLeftTriggerButton = 14;
 constexpr int32_t kRightTriggerButton = 15;
 
@@ -101,9 +99,9 @@ void cXInputHID::ResetState()
 {
     m_current = {};
     m_previous = {};
-    for (int32_t button = 0; button < kPadButtonCount; ++button)
+    for (int32_t button = 0; button < kButtonCount; ++button)
         SendButton(button, 0.0f, 1.0f);
-    for (int32_t axis = 0; axis < kPadAxisCount; ++axis)
+    for (int32_t axis = 0; axis < kAxisCount; ++axis)
         SendAxis(axis, 0.0f, -1.0f, 1.0f);
     const float stop[2] = {0.0f, 0.0f};
     SetRumble(2, stop);
@@ -180,7 +178,7 @@ void cXInputHID::Process(const cSample& sample)
         SendButton(kLeftTriggerButton, TriggerValue(m_current.leftTrigger, m_triggerThreshold), 1.0f);
     if (m_current.rightTrigger != m_previous.rightTrigger)
         SendButton(kRightTriggerButton, TriggerValue(m_current.rightTrigger, m_triggerThreshold), 1.0f);
-    for (int32_t axis = 0; axis < kPadAxisCount; ++axis) {
+    for (int32_t axis = 0; axis < kAxisCount; ++axis) {
         if (m_current.thumbs[axis] != m_previous.thumbs[axis])
             SendAxis(axis, StickValue(m_current.thumbs[axis], m_deadZones[axis / 2]), -1.0f, 1.0f);
     }

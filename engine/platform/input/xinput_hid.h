@@ -36,6 +36,10 @@ public:
         uint64_t elapsedMs;
     };
 
+    // The pad's inputs: buttons 0..15 and axes 0..3 (see above).
+    static constexpr int32_t kButtonCount = 16;
+    static constexpr int32_t kAxisCount = 4;
+
     // Name "XINPUTHID<n>", identity 0x58495030 + n.
     explicit cXInputHID(uint32_t userIndex);
     // Closes the device when it is open.

@@ -1,7 +1,7 @@
 #include "game/app/pr_game.h"
+#include "game/physics/builders/builders_test_support.h"
 #include "game/physics/builders/physx_actor_factory.h"
 #include "game/physics/messages/physics_messages.h"
-#include "game/race/vehicle_component_data.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +11,6 @@ namespace {
 constexpr PhysXNameId kCar = 300;
 const std::vector<PhysXNameId> kIds = {kCar, 301, 302, 303, 304};
 const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
-
-VehicleComponentData Vehicle()
-{
-    VehicleComponentData vehicle;
-    vehicle.density = 100.0f;
-    const float3 corners[4] = {{-0.75f, 0.3f, 1.3f}, {0.75f, 0.3f, 1.3f}, {-0.75f, 0.3f, -1.3f}, {0.75f, 0.3f, -1.3f}};
-    for (int i = 0; i < 4; ++i) {
-        vehicle.suspensionValue[i] = 1.0f;
-        vehicle.springValue[i] = 20.0f;
-        vehicle.damperValue[i] = 40.0f;
-        vehicle.wheelSteerWeight[i] = i < 2;
-        vehicle.drivenWheelValue[i] = i >= 2;
-        vehicle.brakedWheelValue[i] = 1.0f;
-        vehicle.wheelPosition[i] = corners[i];
-    }
-    return vehicle;
-}
 
 // One car on a cooked flat ground, driven through the physics part of the race tick.
 class CarScenario : public ::testing::Test {
@@ -57,7 +40,7 @@ protected:
 
     PhysXCore core;
     PhysXActorFactory factory{core};
-    VehicleComponentData vehicle = Vehicle();
+    VehicleComponentData vehicle = TestVehicle(0.75f, 0.3f, 40.0f, true);
 };
 
 TEST_F(CarScenario, CarRestsOnItsWheels)

@@ -42,6 +42,16 @@ PhysXBodyRecord BodyRecord(PhysXNameId body, NxVec3 centreOfMass, float contactR
     return record;
 }
 
+PhysXActorRecord ActorRecord(PhysXNameId actor, PhysXNameId body, PhysXNameId group, float density)
+{
+    PhysXActorRecord record;
+    record.actorId = actor;
+    record.bodyId = body;
+    record.groupId = group;
+    record.density = density;
+    return record;
+}
+
 // The transform with its translation raised on Y.
 mat4x4 Raised(const mat4x4& transform, float lift)
 {
@@ -85,11 +95,7 @@ PhysXNameId PhysXActorFactory::CreateProp(const PropSpec& spec, const std::strin
 {
     PhysXBodyRecord body = BodyRecord(Id(name + "_body"), spec.centreOfMass, spec.contactReportThreshold, spec.bodyFlags);
     m_core.AddBodyDescriptor(body);
-    PhysXActorRecord actor;
-    actor.actorId = actorId;
-    actor.bodyId = body.bodyId;
-    actor.groupId = spec.actorGroup;
-    actor.density = spec.density;
+    PhysXActorRecord actor = ActorRecord(actorId, body.bodyId, spec.actorGroup, spec.density);
     actor.dominanceGroup = spec.dominanceGroup;
     const PhysXNameId created = m_core.CreateActor(actor, Raised(transform, spec.lift));
     if (created != kNoPhysXName)
@@ -227,12 +233,7 @@ PhysXNameId PhysXActorFactory::CreateHotSpotActor()
     PhysXBodyRecord body = BodyRecord(StringHash("HOT_SPOT_body"), {}, FLT_MAX, kKinematicFlags);
     body.mass = 5.0f;
     m_core.AddBodyDescriptor(body);
-    PhysXActorRecord actor;
-    actor.actorId = kHotSpotActor;
-    actor.bodyId = body.bodyId;
-    actor.groupId = kGroup;
-    actor.density = 0.0f;
-    return m_core.CreateActor(actor, kMat4x4Identity);
+    return m_core.CreateActor(ActorRecord(kHotSpotActor, body.bodyId, kGroup, 0.0f), kMat4x4Identity);
 }
 
 PhysXNameId PhysXActorFactory::CreateCarActor(const std::vector<PhysXNameId>& ids, const mat4x4& transform,
@@ -293,11 +294,7 @@ PhysXNameId PhysXActorFactory::CreateCarActor(const std::vector<PhysXNameId>& id
     PhysXBodyRecord body = BodyRecord(Id(name + "_body"), {0.0f, 0.5f, 0.0f}, FLT_MAX, kFreeBodyFlags);
     body.angularDamping = 0.08f;
     m_core.AddBodyDescriptor(body);
-    PhysXActorRecord actor;
-    actor.actorId = carId;
-    actor.bodyId = body.bodyId;
-    actor.groupId = kCarBodyGroup;
-    actor.density = vehicle.density;
+    PhysXActorRecord actor = ActorRecord(carId, body.bodyId, kCarBodyGroup, vehicle.density);
     actor.setInertia = 1;
     actor.inertia = {45.0f, 25.0f, 45.5f};
     return m_core.CreateActor(actor, transform);
@@ -310,10 +307,7 @@ PhysXNameId PhysXActorFactory::CreateCollisionMeshActor(const uint8_t* bytes, si
     const PhysXNameId actorId = Id(name);
     const PhysXNameId shape = Id(name + "_mesh_shape");
     m_core.AddMeshShapeDescriptor(shape, ShapeRecord(shape, actorId, material, group, {}), bytes, size);
-    PhysXActorRecord actor;
-    actor.actorId = actorId;
-    actor.groupId = group;
+    PhysXActorRecord actor = ActorRecord(actorId, kNoPhysXName, group, 1000.0f);
     actor.isStatic = 1;
-    actor.density = 1000.0f;
     return m_core.CreateActor(actor, kMat4x4Identity);
 }

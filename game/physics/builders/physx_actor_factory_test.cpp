@@ -1,7 +1,7 @@
 #include "game/physics/builders/physx_actor_factory.h"
 
+#include "game/physics/builders/builders_test_support.h"
 #include "game/race/exploding_barrel_settings.h"
-#include "game/race/vehicle_component_data.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +13,6 @@
 namespace {
 
 constexpr PhysXNameId kProp = 1234;
-
-mat4x4 At(float x, float y, float z)
-{
-    mat4x4 m = kMat4x4Identity;
-    m.m[0][3] = x;
-    m.m[1][3] = y;
-    m.m[2][3] = z;
-    return m;
-}
 
 NxBodyDesc BodyOf(const NxActor& actor)
 {
@@ -183,22 +174,7 @@ TEST_F(PhysXActorFactoryTest, HotSpotIsOneKinematicTrigger)
     EXPECT_TRUE(factory.GetPropActorIds().empty());
 }
 
-VehicleComponentData Vehicle()
-{
-    VehicleComponentData vehicle;
-    vehicle.density = 100.0f;
-    const float3 corners[4] = {{-0.8f, 0.35f, 1.3f}, {0.8f, 0.35f, 1.3f}, {-0.8f, 0.35f, -1.3f}, {0.8f, 0.35f, -1.3f}};
-    for (int i = 0; i < 4; ++i) {
-        vehicle.suspensionValue[i] = 1.0f;
-        vehicle.springValue[i] = 20.0f;
-        vehicle.damperValue[i] = 30.0f;
-        vehicle.wheelSteerWeight[i] = i < 2 ? 1.0f : 0.0f;
-        vehicle.drivenWheelValue[i] = i < 2 ? 0.0f : 1.0f;
-        vehicle.brakedWheelValue[i] = 1.0f;
-        vehicle.wheelPosition[i] = corners[i];
-    }
-    return vehicle;
-}
+VehicleComponentData Vehicle() { return TestVehicle(0.8f, 0.35f, 30.0f, true); }
 
 TEST_F(PhysXActorFactoryTest, CarHasSixCapsulesAndFourWheels)
 {

@@ -1,9 +1,9 @@
 #include "game/app/pr_game.h"
+#include "game/physics/builders/builders_test_support.h"
 #include "game/physics/builders/physx_actor_factory.h"
 #include "game/physics/core/physx_barrel_burst.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/race/exploding_barrel_settings.h"
-#include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
@@ -17,30 +17,6 @@ namespace {
 
 constexpr PhysXNameId kCar = 100, kOtherCar = 200, kTyre = 300, kCone = 400, kWater = 500, kOil = 600, kExploding = 700;
 const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
-
-VehicleComponentData Vehicle()
-{
-    VehicleComponentData vehicle;
-    vehicle.density = 100.0f;
-    const float3 corners[4] = {{-0.75f, 0.3f, 1.3f}, {0.75f, 0.3f, 1.3f}, {-0.75f, 0.3f, -1.3f}, {0.75f, 0.3f, -1.3f}};
-    for (int i = 0; i < 4; ++i) {
-        vehicle.suspensionValue[i] = 1.0f;
-        vehicle.springValue[i] = 20.0f;
-        vehicle.damperValue[i] = 40.0f;
-        vehicle.drivenWheelValue[i] = i >= 2;
-        vehicle.wheelPosition[i] = corners[i];
-    }
-    return vehicle;
-}
-
-mat4x4 At(float x, float y, float z)
-{
-    mat4x4 m = kMat4x4Identity;
-    m.m[0][3] = x;
-    m.m[1][3] = y;
-    m.m[2][3] = z;
-    return m;
-}
 
 std::string Text(const char* kind, uint32_t a, double b, double c = 0.0, double d = 0.0)
 {
@@ -142,7 +118,7 @@ protected:
 
     PhysXCore core;
     PhysXActorFactory factory{core};
-    VehicleComponentData vehicle = Vehicle();
+    VehicleComponentData vehicle = TestVehicle(0.75f, 0.3f, 40.0f, false);
     PhysXNameId m_wall = kNoPhysXName;
 };
 

@@ -243,8 +243,7 @@ void PhysXCore::AddTyreFunction(const PhysXTyreFunctionRecord& record)
 
 const NxTireFunctionDesc* PhysXCore::FindTyreFunction(PhysXNameId name) const
 {
-    const auto found = m_tyreFunctions.find(name);
-    return found != m_tyreFunctions.end() ? found->second.get() : nullptr;
+    return FindNamed(m_tyreFunctions, name);
 }
 
 void PhysXCore::ReleaseTyreFunctions() { m_tyreFunctions.clear(); }

@@ -48,8 +48,7 @@ void PhysXCore::AddBodyDescriptor(const PhysXBodyRecord& record)
 
 const NxBodyDesc* PhysXCore::FindBodyDescriptor(PhysXNameId body) const
 {
-    const auto found = m_bodyDescriptors.find(body);
-    return found != m_bodyDescriptors.end() ? found->second.get() : nullptr;
+    return FindNamed(m_bodyDescriptors, body);
 }
 
 void PhysXCore::FillShapeDescriptor(const PhysXShapeRecord& record, NxShapeDesc& desc)
@@ -208,8 +207,7 @@ NxShape* PhysXCore::FindActorShape(PhysXNameId actor, PhysXNameId shape) const
     const auto found = m_actors.find(actor);
     if (found == m_actors.end())
         return nullptr;
-    const auto named = found->second.shapes.find(shape);
-    return named != found->second.shapes.end() ? named->second : nullptr;
+    return FindNamed(found->second.shapes, shape);
 }
 
 void PhysXCore::ReleaseActorShape(PhysXNameId actor, PhysXNameId shape)
@@ -267,8 +265,7 @@ void PhysXCore::CreateLinearKernel(const PhysXLinearKernelRecord& record)
 
 NxForceFieldLinearKernel* PhysXCore::FindLinearKernel(PhysXNameId kernel) const
 {
-    const auto found = m_linearKernels.find(kernel);
-    return found != m_linearKernels.end() ? found->second : nullptr;
+    return FindNamed(m_linearKernels, kernel);
 }
 
 NxForceFieldShapeGroup* PhysXCore::ExcludeGroupFor(PhysXNameId field, NxActor* actor)
@@ -314,14 +311,12 @@ void PhysXCore::CreateForceField(const PhysXForceFieldRecord& record)
 
 NxForceField* PhysXCore::FindForceField(PhysXNameId field) const
 {
-    const auto found = m_forceFields.find(field);
-    return found != m_forceFields.end() ? found->second : nullptr;
+    return FindNamed(m_forceFields, field);
 }
 
 NxForceFieldShapeGroup* PhysXCore::FindForceFieldShapeGroup(PhysXNameId field) const
 {
-    const auto found = m_shapeGroups.find(field);
-    return found != m_shapeGroups.end() ? found->second : nullptr;
+    return FindNamed(m_shapeGroups, field);
 }
 
 void PhysXCore::ReleaseForceField(PhysXNameId field)

@@ -5,6 +5,7 @@
 #include "engine/platform/string_hash.h"
 
 #include <cstdint>
+#include <memory>
 
 using PhysXNameId = uint32_t;
 
@@ -19,3 +20,11 @@ inline constexpr PhysXNameId kDefaultCollisionGroup = StringHash("Default_Collis
 
 // Material index that stands for "no surface".
 inline constexpr uint16_t kNoPhysXMaterialIndex = 999;
+
+// What a registry (a map from name id) files under name, as a plain pointer; null when nothing is.
+template <typename Registry>
+auto FindNamed(const Registry& registry, PhysXNameId name) -> decltype(std::to_address(registry.begin()->second))
+{
+    const auto found = registry.find(name);
+    return found != registry.end() ? std::to_address(found->second) : nullptr;
+}
