@@ -1,0 +1,59 @@
+#include "engine/world/entity/entity_test_classes.h"
+
+#include "engine/world/entity/entity_base.h"
+#include "engine/world/entity/entity_enums.h"
+
+#include <cstdio>
+
+BRISOLT_REGISTER_CLASS(cJournalComponentBase);
+BRISOLT_REGISTER_CLASS(cJournalComponent);
+BRISOLT_REGISTER_CLASS(cOtherComponentBase);
+BRISOLT_REGISTER_CLASS(cOtherComponent);
+BRISOLT_REGISTER_CLASS(cJournalEntityBase);
+BRISOLT_REGISTER_CLASS(cJournalEntity);
+
+std::vector<std::string>& Journal()
+{
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+void cJournalComponentBase::Start()
+{
+    ++starts;
+    cEntityBase* base = EntityBase();
+    const int32_t key = SlotKey();
+    if (base == nullptr || key == -1) {
+        return;
+    }
+    base->AddMessageHandler({cEntity::Class()->Index(), kEntityCollide}, key, &cJournalComponent::OnCollide);
+    base->AddUpdateCallback(period, key, &cJournalComponent::OnUpdate);
+}
+
+void cJournalComponent::OnCollide(const EntityMessage*)
+{
+    Journal().push_back(label + ":collide");
+}
+
+void cJournalComponent::OnUpdate(float seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), ":update %.4f", static_cast<double>(seconds));
+    Journal().push_back(label + text);
+}
+
+void cJournalEntity::OnCollide(const EntityMessage*)
+{
+    Journal().push_back("entity:collide");
+}
+
+void cJournalEntity::OnUpdate(float)
+{
+    Journal().push_back("entity:update");
+}
+
+void cJournalEntityBase::Start()
+{
+    AddMessageHandler({cEntity::Class()->Index(), kEntityCollide}, kEntityComponentKey, &cJournalEntity::OnCollide);
+    AddUpdateCallback(1, kEntityComponentKey, &cJournalEntity::OnUpdate);
+}
