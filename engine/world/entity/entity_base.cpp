@@ -66,7 +66,8 @@ void cEntityBase::DeclareProperties(cClassRecord& record)
         .Attribute<cEntityCategoryEnum>();
 }
 
-cEntityBase::cEntityBase() : m_phases(PhaseCountFromScheduler())
+cEntityBase::cEntityBase()
+    : m_handlers(kEntityHandlerBuckets, cMemoryManager::GetPool(0)), m_phases(PhaseCountFromScheduler())
 {
     SetFlags(kEntityBaseTerrainRelative | kEntityBaseFreezed);
     ComponentClassBase = cComponent::Class()->Index();
@@ -158,26 +159,24 @@ void cEntityBase::StartAll()
 
 EntityMessageHandler* cEntityBase::AddMessageHandler(cMessageType key)
 {
-    return m_handlers.Add(key);
+    return m_handlers.Append({key.Hash(), key, kEntityComponentKey, nullptr});
 }
 
 void cEntityBase::DispatchMessage(cEntity* entity, cObject* sender, cMessageType key, cObject* payload)
 {
     EntityMessage message{cWPtr(sender), key, cWPtr(payload)};
-    cEntityHandlerTable::cIterator it;
-    m_handlers.Begin(it, key);
-    while (EntityMessageHandler* record = m_handlers.Next(it)) {
-        if (record->key != key) {
+    for (cHashMapIterator<EntityMessageHandler> it(m_handlers, m_handlers.BucketOf(key.Hash())); it.Next();) {
+        const EntityMessageHandler record = it.Current();
+        if (record.key != key) {
             continue;
         }
-        cObject* receiver = ReceiverOf(entity, record->componentKey);
+        cObject* receiver = ReceiverOf(entity, record.componentKey);
         if (receiver == nullptr) {
-            m_handlers.RemoveCurrent(it);
+            it.RemoveCurrent();
             continue;
         }
-        (receiver->*(record->handler))(&message);
+        (receiver->*(record.handler))(&message);
     }
-    m_handlers.End(it);
     if (cMessageServer* server = cMessageServer::Instance()) {
         server->Send(message.payload.Get(), message.sender.Get(), key);
     }
@@ -186,14 +185,12 @@ void cEntityBase::DispatchMessage(cEntity* entity, cObject* sender, cMessageType
 void cEntityBase::RemoveMessageHandler(const cComponentBase* component, cMessageType key, cEntityMessageMethod handler)
 {
     const int32_t componentKey = ComponentKeyOf(component);
-    cEntityHandlerTable::cIterator it;
-    m_handlers.Begin(it, key);
-    while (EntityMessageHandler* record = m_handlers.Next(it)) {
-        if (record->key == key && record->componentKey == componentKey && record->handler == handler) {
-            m_handlers.RemoveCurrent(it);
+    for (cHashMapIterator<EntityMessageHandler> it(m_handlers, m_handlers.BucketOf(key.Hash())); it.Next();) {
+        const EntityMessageHandler& record = it.Current();
+        if (record.key == key && record.componentKey == componentKey && record.handler == handler) {
+            it.RemoveCurrent();
         }
     }
-    m_handlers.End(it);
 }
 
 bool cEntityBase::AddUpdateCallback(int32_t period, EntityUpdateCallback* record)

@@ -6,9 +6,11 @@
 // - the component slot map: component key (class index of a run-time component class minus
 //   that of cComponent) to the component's index in the entity's list, -1 when no component or
 //   more than one has that class (or intermediate base class);
-// - the message-handler table (entity_handler_table.h): messages reach the handlers of their
-//   key in registration order, each on the entity (key -1) or on its component of the key's
-//   slot, and then the message server's subscribers;
+// - the message-handler table, 7 buckets of handler records (bucket key.Hash() mod 7, records
+//   in registration order): messages reach the handlers of their key in that order, each on the
+//   entity (key -1) or on its component of the key's slot, and then the message server's
+//   subscribers. A handler may add or remove registrations during a dispatch, nested dispatches
+//   included: the table's iterators neither skip nor repeat a record (hash_map.h);
 // - the per-phase update table (entity_phase_table.h), one phase per tick of the scheduler's
 //   second.
 //
@@ -18,7 +20,8 @@
 #include "engine/core/object/base.h"
 #include "engine/core/object/global_ref.h"
 #include "engine/core/object/ptr_arrays.h"
-#include "engine/world/entity/entity_handler_table.h"
+#include "engine/core/containers/hash_map.h"
+#include "engine/world/entity/entity_update_callback.h"
 #include "engine/world/entity/entity_phase_table.h"
 
 #include <cstdint>
@@ -40,6 +43,8 @@ enum : uint32_t {
 
 // Physics types (cPhysxTypeEnum).
 enum : int32_t { kPhysxNone = 0, kPhysxStatic = 1, kPhysxKinematic = 2, kPhysxDynamic = 3 };
+
+inline constexpr int32_t kEntityHandlerBuckets = 7;
 
 class cEntityBase : public cBase {
     BRISOLT_CLASS(cEntityBase, cBase);
@@ -87,7 +92,8 @@ public:
     // Delivers a message to the handlers of the entity's key (entity or component), then to the
     // message server. A handler record whose component key maps to no component is removed.
     void DispatchMessage(cEntity* entity, cObject* sender, cMessageType key, cObject* payload);
-    // Removes the component's records of the key with this handler.
+    // Removes the component's records of the key with this handler (a null component: the
+    // entity's own records).
     void RemoveMessageHandler(const cComponentBase* component, cMessageType key, cEntityMessageMethod handler);
 
     // Enters a filled record (component key and callback set, from the game object's pool) in
@@ -122,7 +128,7 @@ public:
     // The Components property's accessor: array operations that keep the slot map current.
     int32_t AccessComponents(int32_t op, int32_t index, cObject** slot);
     const cArray<int32_t>& ComponentSlotMap() const { return m_slotMap; }
-    const cEntityHandlerTable& MessageHandlers() const { return m_handlers; }
+    const cHashMap<EntityMessageHandler>& MessageHandlers() const { return m_handlers; }
     const cEntityPhaseTable& UpdatePhases() const { return m_phases; }
 
 private:
@@ -154,6 +160,6 @@ private:
     cGlobalRef m_physics;
     cMPtrArray<cComponentBase> m_components;
     cArray<int32_t> m_slotMap;
-    cEntityHandlerTable m_handlers;
+    cHashMap<EntityMessageHandler> m_handlers;
     cEntityPhaseTable m_phases;
 };

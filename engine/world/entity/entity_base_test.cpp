@@ -104,6 +104,36 @@ TEST_F(EntityTest, UpdateRecordsReturnToThePoolWithTheirTemplate)
     EXPECT_EQ(game.UpdateRecordPool().BlocksInUse(), 0);
 }
 
+TEST_F(EntityTest, HandlerRemovingRegistrationsDuringDispatchNeitherSkipsNorRepeats)
+{
+    struct Case {
+        cEntityMessageMethod removed;
+        Lines during;
+        Lines after;
+        const char* why;
+    };
+    const Case cases[] = {
+        {AsMessageMethod(&cRemovalEntity::A), {"A", "B", "C", "D"}, {"B", "C", "D"}, "an earlier handler"},
+        {AsMessageMethod(&cRemovalEntity::B), {"A", "B", "D", "C"}, {"A", "D", "C"}, "the running handler: the last takes its place"},
+        {AsMessageMethod(&cRemovalEntity::D), {"A", "B", "C"}, {"A", "B", "C"}, "a later handler does not run"},
+    };
+    for (const Case& c : cases) {
+        auto* base = Make<cRemovalEntityBase>();
+        base->StartAll();
+        cEntity* entity = Instantiate(base);
+        cRemovalEntity::duringB = [&](cRemovalEntity*) {
+            base->RemoveMessageHandler(nullptr, Collide(), c.removed);
+        };
+        Journal().clear();
+        entity->SendEntityMessage(kEntityCollide);
+        EXPECT_EQ(Journal(), c.during) << c.why;
+        cRemovalEntity::duringB = nullptr;
+        Journal().clear();
+        entity->SendEntityMessage(kEntityCollide);
+        EXPECT_EQ(Journal(), c.after) << c.why;
+    }
+}
+
 TEST_F(EntityTest, TwoComponentsOfOneClassGetNothingAndAThirdRetakesTheSlot)
 {
     auto* base = Make<cJournalEntityBase>();

@@ -8,6 +8,7 @@
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/entity_update_callback.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,4 +57,25 @@ class cJournalEntity : public cEntity {
 public:
     void OnCollide(const EntityMessage* message);
     void OnUpdate(float seconds);
+};
+
+// A template whose Start registers four Collide handlers A, B, C, D on the entity; B runs
+// `duringB` (a removal under test).
+class cRemovalEntityBase : public cEntityBase {
+    BRISOLT_CLASS(cRemovalEntityBase, cEntityBase);
+
+public:
+    void Start() override;
+};
+
+class cRemovalEntity : public cEntity {
+    BRISOLT_CLASS(cRemovalEntity, cEntity);
+
+public:
+    void A(const EntityMessage*) { Journal().push_back("A"); }
+    void B(const EntityMessage*);
+    void C(const EntityMessage*) { Journal().push_back("C"); }
+    void D(const EntityMessage*) { Journal().push_back("D"); }
+
+    static inline std::function<void(cRemovalEntity*)> duringB;
 };

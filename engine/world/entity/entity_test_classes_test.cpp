@@ -11,6 +11,8 @@ BRISOLT_REGISTER_CLASS(cOtherComponentBase);
 BRISOLT_REGISTER_CLASS(cOtherComponent);
 BRISOLT_REGISTER_CLASS(cJournalEntityBase);
 BRISOLT_REGISTER_CLASS(cJournalEntity);
+BRISOLT_REGISTER_CLASS(cRemovalEntityBase);
+BRISOLT_REGISTER_CLASS(cRemovalEntity);
 
 std::vector<std::string>& Journal()
 {
@@ -56,4 +58,21 @@ void cJournalEntityBase::Start()
 {
     AddMessageHandler({cEntity::Class()->Index(), kEntityCollide}, kEntityComponentKey, &cJournalEntity::OnCollide);
     AddUpdateCallback(1, kEntityComponentKey, &cJournalEntity::OnUpdate);
+}
+
+void cRemovalEntityBase::Start()
+{
+    const cMessageType collide{cEntity::Class()->Index(), kEntityCollide};
+    AddMessageHandler(collide, kEntityComponentKey, &cRemovalEntity::A);
+    AddMessageHandler(collide, kEntityComponentKey, &cRemovalEntity::B);
+    AddMessageHandler(collide, kEntityComponentKey, &cRemovalEntity::C);
+    AddMessageHandler(collide, kEntityComponentKey, &cRemovalEntity::D);
+}
+
+void cRemovalEntity::B(const EntityMessage*)
+{
+    Journal().push_back("B");
+    if (duringB) {
+        duringB(this);
+    }
 }
