@@ -7,6 +7,8 @@
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/entity_update_callback.h"
+#include "engine/core/resources/resource.h"
+#include "engine/scene/node/three_d_node.h"
 
 #include <functional>
 #include <string>
@@ -78,4 +80,17 @@ public:
     void D(const EntityMessage*) { Journal().push_back("D"); }
 
     static inline std::function<void(cRemovalEntity*)> duringB;
+};
+
+// A model resource whose content is a node with one child, named "root" and "child".
+class cTestModelResource : public cResource {
+    BRISOLT_CLASS(cTestModelResource, cResource);
+
+public:
+    cTestModelResource();
+    ~cTestModelResource() override;
+    cObject* GetContent() override { return m_root; }
+
+private:
+    c3DNode* m_root;
 };

@@ -13,6 +13,7 @@ BRISOLT_REGISTER_CLASS(cJournalEntityBase);
 BRISOLT_REGISTER_CLASS(cJournalEntity);
 BRISOLT_REGISTER_CLASS(cRemovalEntityBase);
 BRISOLT_REGISTER_CLASS(cRemovalEntity);
+BRISOLT_REGISTER_CLASS(cTestModelResource);
 
 std::vector<std::string>& Journal()
 {
@@ -75,4 +76,19 @@ void cRemovalEntity::B(const EntityMessage*)
     if (duringB) {
         duringB(this);
     }
+}
+
+cTestModelResource::cTestModelResource()
+{
+    m_root = static_cast<c3DNode*>(cClassRecord::CreateInstance(c3DNode::Class(), 0));
+    m_root->AddRef();
+    m_root->SetName(cString("root"));
+    auto* child = static_cast<c3DNode*>(cClassRecord::CreateInstance(c3DNode::Class(), 0));
+    child->SetName(cString("child"));
+    m_root->AddChild(child);
+}
+
+cTestModelResource::~cTestModelResource()
+{
+    m_root->Release();
 }
