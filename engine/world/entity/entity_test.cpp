@@ -4,6 +4,7 @@
 #include "engine/core/lua/lua_group.h"
 #include "engine/core/reflection/property.h"
 #include "engine/effects/effect_server.h"
+#include "engine/world/entity/engine_components.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/world/entity/entity_enums.h"
 #include "engine/world/entity/world.h"
@@ -266,6 +267,56 @@ TEST_F(EntityInWorld, DestroyedEntityStopsTheEffectsOfItsNodeAndLeavesTheNameMap
     EXPECT_TRUE(bound->stop);
     EXPECT_FALSE(free->stop);
     EXPECT_FALSE(world.NameIndex().Contains(cString("lamp")));
+}
+
+TEST_F(EntityInWorld, GraphContainersTakeTheWorldsGraphsLastFirst)
+{
+    cObject* graphs[2];
+    for (cObject*& graph : graphs) {
+        graph = cClassRecord::CreateInstance(c3DNode::Class(), 0);
+        world.Graphs().PushBack(graph);
+    }
+    auto* base = Template("props/sign.base");
+    AddComponent<c3DGraphContainerComponentBase>(base);
+    AddComponent<c3dSplineContainerComponentBase>(base);
+
+    cEntity* first = Instantiate(base);
+    first->Init();
+    cEntity* second = Instantiate(base);
+    second->Init();
+    cEntity* third = Instantiate(base);
+    third->Init();
+
+    auto held = [](cEntity* entity, int32_t slot) {
+        return static_cast<c3DGraphContainerComponent*>(entity->ComponentAt(slot))->Held();
+    };
+    EXPECT_EQ(held(first, 0), graphs[1]);
+    EXPECT_EQ(held(second, 0), graphs[0]);
+    EXPECT_EQ(held(third, 0), nullptr) << "an empty list leaves the container empty";
+    EXPECT_EQ(static_cast<c3dSplineContainerComponent*>(first->ComponentAt(1))->Held(), nullptr) << "no splines";
+    EXPECT_EQ(world.Graphs().Count(), 0);
+}
+
+TEST_F(EntityInWorld, PhysxComponentMakesItsTemplateDynamic)
+{
+    auto* base = Template("props/crate.base");
+    base->PhType = kPhysxStatic;
+    AddComponent<cPhysxComponentBase>(base);
+    EXPECT_EQ(base->PhType, kPhysxStatic);
+    base->Init();
+    EXPECT_EQ(base->PhType, kPhysxDynamic);
+}
+
+TEST_F(EntityInWorld, TestComponentRegistersItsHandlersAtInit)
+{
+    auto* base = Template("props/test.base");
+    AddComponent<cTestComponentBase>(base);
+    base->Init();
+    EXPECT_EQ(base->MessageHandlers().Count(), 1);
+    EXPECT_EQ(base->UpdatePhases().Phase(0).size(), 1u);
+    cEntity* entity = Instantiate(base);
+    entity->SetPosition({0, 0, 1});
+    base->RunUpdatePhase(0, entity, 1.0f);
 }
 
 }  // namespace
