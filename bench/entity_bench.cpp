@@ -5,9 +5,9 @@
 // server's Send of another key to as many subscribers. One run is 1000 messages; both sides
 // count their handler calls and must agree.
 //
-// Update phase: the per-tick pass the world makes, the template's phase-0 callbacks (two per
-// entity: one on the entity, one on its component) run on 1000 entities, beside a plain loop
-// calling the same member functions on the same objects. One run is one pass.
+// World update: one pass of the world's update over 1000 entities (two phase-0 callbacks each:
+// one on the entity, one on its component; then the compaction of the entity list), beside a
+// plain loop calling the same member functions on the same objects. One run is one pass.
 
 #include "bench/bench_ratio.h"
 #include "engine/core/messages/message_server.h"
@@ -15,6 +15,7 @@
 #include "engine/world/entity/component.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
+#include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
 
 #include <cstdint>
@@ -34,7 +35,11 @@ class cBenchEntity : public cEntity {
 
 public:
     void OnMessage(const EntityMessage*) { ++g_calls; }
-    void OnUpdate(float seconds) { m_time += seconds; }
+    void OnUpdate(float seconds)
+    {
+        m_time += seconds;
+        ++g_calls;
+    }
 
     float m_time = 0.0f;
 };
@@ -47,7 +52,11 @@ class cBenchComponent : public cComponent {
     BRISOLT_CLASS(cBenchComponent, cComponent);
 
 public:
-    void OnUpdate(float seconds) { m_time += seconds; }
+    void OnUpdate(float seconds)
+    {
+        m_time += seconds;
+        ++g_calls;
+    }
 
     float m_time = 0.0f;
 };
@@ -126,9 +135,11 @@ void DispatchVersusMessageServer(benchmark::State& state)
 }
 BENCHMARK(DispatchVersusMessageServer)->Arg(8)->Arg(64);
 
-void UpdatePhaseVersusPlainLoop(benchmark::State& state)
+void WorldUpdateVersusPlainLoop(benchmark::State& state)
 {
-    cBenchWorld world;
+    cBenchWorld bench;
+    cWorld world;
+    world.MarkMemberOwned();
     auto* base = cBenchWorld::Make<cBenchEntityBase>();
     cObject* component = cClassRecord::CreateInstance(cBenchComponentBase::Class(), 0);
     base->AccessComponents(kArrayOpInsert, -1, &component);
@@ -137,34 +148,30 @@ void UpdatePhaseVersusPlainLoop(benchmark::State& state)
     base->AddUpdateCallback(1, key, &cBenchComponent::OnUpdate);
     std::vector<cBenchEntity*> entities;
     for (int i = 0; i < kEntities; ++i) {
-        entities.push_back(static_cast<cBenchEntity*>(base->Instantiate(0)));
-        entities.back()->AddRef();
+        entities.push_back(static_cast<cBenchEntity*>(world.CreateEntity(base, cString("lamp"))));
     }
     const float dt = 1.0f / 60.0f;
-    float viaTable = 0.0f;
-    float viaLoop = 0.0f;
+    int64_t viaWorld = 0;
+    int64_t viaLoop = 0;
     MeasureRatio(
         state,
         [&] {
-            for (cBenchEntity* entity : entities) {
-                base->RunUpdatePhase(0, entity, dt);
-            }
-            viaTable += dt;
+            g_calls = 0;
+            world.Update(dt);
+            viaWorld = g_calls;
         },
         [&] {
+            g_calls = 0;
             for (cBenchEntity* entity : entities) {
                 entity->OnUpdate(dt);
                 static_cast<cBenchComponent*>(entity->ComponentAt(0))->OnUpdate(dt);
             }
-            viaLoop += dt;
+            viaLoop = g_calls;
         },
-        [&] { return viaTable == viaLoop; });
+        [&] { return viaWorld == viaLoop && viaWorld == 2 * kEntities; });
     state.SetItemsProcessed(state.iterations() * kEntities);
-    for (cBenchEntity* entity : entities) {
-        entity->Release();
-    }
     base->Release();
 }
-BENCHMARK(UpdatePhaseVersusPlainLoop);
+BENCHMARK(WorldUpdateVersusPlainLoop);
 
 }  // namespace

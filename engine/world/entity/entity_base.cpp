@@ -73,10 +73,7 @@ cEntityBase::cEntityBase()
     ComponentClassBase = cComponent::Class()->Index();
 }
 
-cEntityBase::~cEntityBase()
-{
-    m_components.Clear();
-}
+cEntityBase::~cEntityBase() = default;
 
 void cEntityBase::Init()
 {

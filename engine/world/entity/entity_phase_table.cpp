@@ -37,7 +37,7 @@ bool cEntityPhaseTable::Add(EntityUpdateCallback* record, int32_t period)
 
 std::span<EntityUpdateCallback* const> cEntityPhaseTable::Phase(int32_t q) const
 {
-    const int32_t phase = q % PhaseCount();
+    const int32_t phase = ((q % PhaseCount()) + PhaseCount()) % PhaseCount();
     const int32_t first = m_phaseStart[phase];
     return {m_callbacks.begin() + first, static_cast<size_t>(m_phaseStart[phase + 1] - first)};
 }

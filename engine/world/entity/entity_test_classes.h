@@ -59,6 +59,9 @@ class cJournalEntity : public cEntity {
 public:
     void OnCollide(const EntityMessage* message);
     void OnUpdate(float seconds);
+
+    // Runs inside OnUpdate when set.
+    static inline std::function<void(cJournalEntity*)> duringUpdate;
 };
 
 // A template whose Start registers four Collide handlers A, B, C, D on the entity; B runs

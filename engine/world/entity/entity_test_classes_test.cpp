@@ -53,6 +53,9 @@ void cJournalEntity::OnCollide(const EntityMessage*)
 void cJournalEntity::OnUpdate(float)
 {
     Journal().push_back("entity:update");
+    if (duringUpdate) {
+        duringUpdate(this);
+    }
 }
 
 void cJournalEntityBase::Start()
