@@ -1,6 +1,5 @@
 #include "engine/world/entity/entity_test_support.h"
 
-#include "engine/core/io/memory_stream.h"
 #include "engine/world/entity/engine_components.h"
 #include "engine/world/entity/entity_enums.h"
 #include "engine/world/entity/entity_resource.h"
@@ -10,29 +9,6 @@
 #include <string>
 
 namespace {
-
-// A ".base" file in the text form: a template with two components.
-const char* const kConeBase = R"(<?xml version="1.0" encoding="utf-8"?>
-<file>
-  <desc>
-    <properties><String v="1"/><Bool v="2"/><Enum v="3"/><MPtrArray v="4"/></properties>
-    <classes>
-      <cEntityBase v="100">
-        <Name v="1"/><Freezed v="2"/><SnapType v="3"/><Components v="4"/><PhType v="3"/><Category v="3"/>
-      </cEntityBase>
-      <cJournalComponentBase v="101"><Name v="1"/></cJournalComponentBase>
-      <cTestComponentBase v="102"><Name v="1"/></cTestComponentBase>
-    </classes>
-  </desc>
-  <cEntityBase>
-    <Name v="anything"/><Freezed v="0"/><SnapType v="2"/><PhType v="1"/><Category v="23"/>
-    <Components v="2">
-      <cJournalComponentBase><Name v="first"/></cJournalComponentBase>
-      <cTestComponentBase><Name v="second"/></cTestComponentBase>
-    </Components>
-  </cEntityBase>
-</file>
-)";
 
 const char* const kNotATemplate = R"(<?xml version="1.0" encoding="utf-8"?>
 <file>
@@ -53,13 +29,6 @@ std::string Utf8(const cStringW& text)
     return Text(utf8);
 }
 
-bool LoadText(cEntityResource& resource, const char* text)
-{
-    cFixMemoryStream stream(text, std::strlen(text));
-    EXPECT_TRUE(stream.Open(StreamRead | StreamNoHeader));
-    return resource.Load(stream);
-}
-
 class EntityResource : public EntityTest {
 protected:
     cEntityResource* Resource(const char* name)
@@ -73,7 +42,7 @@ protected:
 TEST_F(EntityResource, BaseFileLoadsATemplateWithItsComponents)
 {
     cEntityResource* resource = Resource("Props/Cone.base");
-    ASSERT_TRUE(LoadText(*resource, kConeBase));
+    ASSERT_TRUE(LoadBaseText(*resource, kConeBaseFile));
 
     auto* base = static_cast<cEntityBase*>(resource->GetContent());
     ASSERT_NE(base, nullptr);
@@ -96,10 +65,10 @@ TEST_F(EntityResource, BaseFileLoadsATemplateWithItsComponents)
 TEST_F(EntityResource, SecondLoadDestroysTheFirstTemplate)
 {
     cEntityResource* resource = Resource("props/cone.base");
-    ASSERT_TRUE(LoadText(*resource, kConeBase));
+    ASSERT_TRUE(LoadBaseText(*resource, kConeBaseFile));
     cWPtr first(resource->GetContent());
 
-    ASSERT_TRUE(LoadText(*resource, kConeBase));
+    ASSERT_TRUE(LoadBaseText(*resource, kConeBaseFile));
 
     EXPECT_EQ(first.Get(), nullptr);
     EXPECT_NE(resource->GetContent(), nullptr);
@@ -108,13 +77,13 @@ TEST_F(EntityResource, SecondLoadDestroysTheFirstTemplate)
 TEST_F(EntityResource, FileOfAnotherClassOrDamagedLeavesTheContent)
 {
     cEntityResource* resource = Resource("props/cone.base");
-    ASSERT_TRUE(LoadText(*resource, kConeBase));
+    ASSERT_TRUE(LoadBaseText(*resource, kConeBaseFile));
     cObject* content = resource->GetContent();
 
-    EXPECT_FALSE(LoadText(*resource, kNotATemplate));
+    EXPECT_FALSE(LoadBaseText(*resource, kNotATemplate));
     EXPECT_EQ(resource->GetContent(), content);
-    const std::string truncated(kConeBase, std::strlen(kConeBase) / 2);
-    EXPECT_FALSE(LoadText(*resource, truncated.c_str()));
+    const std::string truncated(kConeBaseFile, std::strlen(kConeBaseFile) / 2);
+    EXPECT_FALSE(LoadBaseText(*resource, truncated.c_str()));
     EXPECT_EQ(resource->GetContent(), content);
 
     resource->Unload();

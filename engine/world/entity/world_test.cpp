@@ -2,6 +2,7 @@
 
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/resources/resource_manager.h"
 #include "engine/world/entity/world.h"
 
 #include <string>
@@ -71,6 +72,28 @@ TEST_F(WorldTest, CreatingAndDestroyingEntitiesPostsSevenAndEight)
     EXPECT_EQ(TakePosted(), Codes{}) << "an entity outside the world is left alone";
     EXPECT_EQ(world->FindEntity(cString("barrel - 1")), nullptr) << "names with \" - \" are never found";
     EXPECT_EQ(world->FindEntityContaining(cString("rel - 1")), second);
+}
+
+TEST_F(WorldTest, PlaceEntityMakesAnEntityOfAResourceAtAPosition)
+{
+    auto* resources = new cResourceManager;
+    auto* resource = static_cast<cEntityResource*>(cClassRecord::CreateInstance(cEntityResource::Class(), 0));
+    resource->SetName(cString("props/cone.base"));
+    ASSERT_TRUE(LoadBaseText(*resource, kConeBaseFile));
+    resources->AddResource(resource);
+    TakePosted();
+
+    cEntity* cone = world->PlaceEntity(cString("Props\\Cone.base"), {1, 2, 3}, cString());
+    EXPECT_EQ(world->PlaceEntity(cString("props/missing.base"), {0, 0, 0}, cString()), nullptr);
+
+    ASSERT_NE(cone, nullptr);
+    EXPECT_EQ(Text(cone->GetName()), "cone - 0");
+    EXPECT_EQ(cone->GetWorldMatrix().m[2][3], 3.0f);
+    EXPECT_EQ(cone->ComponentCount(), 2);
+    EXPECT_TRUE(cone->HasFlags(kObjectInitialised));
+    EXPECT_EQ(TakePosted(), (Codes{7})) << "one entity, none for the missing resource";
+    world->DestroyEntity(cone);
+    delete resources;
 }
 
 TEST_F(WorldTest, EntityDestroyedDuringTheUpdatePassLeavesNoSlotAfterIt)
