@@ -62,28 +62,28 @@ void cEntity::DeclareProperties(cClassRecord& record)
     record.Attributes().Insert(&label);
     RegisterEntityMessageTypes(record);
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyString>("Name", &cEntity::GetNameText, &cEntity::SetNameText)
+    declare.Add<cPropertyString>("Name", &cEntity::GetName, &cEntity::SetName)
         .Attribute<cAttributeInt>(kPropAttrScriptAccess, 1);
     declare.Add<cPropertyBool>("EditorFixed", &cEntity::GetEditorFixed, &cEntity::SetEditorFixed);
-    declare.Add<cPropertyFloat3>("Pos", &cEntity::GetPos, &cEntity::LuaSetPos)
+    declare.Add<cPropertyFloat3>("Pos", &cEntity::GetPos, &cEntity::SetPosition)
         .Attribute<cAttributeInt>(kPropAttrScriptAccess, 1);
     declare.Add<cPropertyFloat3>("Scale", &cEntity::GetScaleLengths, &cEntity::SetScale);
     declare.Add<cPropertyFloat3>("Rotate", &cEntity::GetRotate, &cEntity::SetRotation);
     declare.Add<cPropertySPtr>("Model", &cEntity::m_modelNode);
-    declare.Add<cPropertyColor>("ModelColor", &cEntity::GetModelColor, &cEntity::SetModelColorValue);
-    declare.Add<cPropertyMat4x3>("LocalMatrix", &cEntity::GetMatrix, &cEntity::SetLocalMatrixValue).Flag(kPropAttrHidden);
-    declare.Add<cPropertyMat4x3>("WorldMatrix", &cEntity::GetMatrix, &cEntity::SetMatrixValue).Flag(kPropAttrHidden);
+    declare.Add<cPropertyColor>("ModelColor", &cEntity::GetModelColor, &cEntity::SetModelColor);
+    declare.Add<cPropertyMat4x3>("LocalMatrix", &cEntity::GetWorldMatrix, &cEntity::SetLocalMatrix).Flag(kPropAttrHidden);
+    declare.Add<cPropertyMat4x3>("WorldMatrix", &cEntity::GetWorldMatrix, &cEntity::SetMatrix).Flag(kPropAttrHidden);
     declare.Add<cPropertyMPtrArray>("Components", &cEntity::m_components)
         .Attribute<cAttributeString>("Components", kPropAttrTemplateLink);
-    declare.Add<cPropertyFloat>("TerrainOffset", &cEntity::GetTerrainOffset, &cEntity::SetTerrainOffsetValue);
+    declare.Add<cPropertyFloat>("TerrainOffset", &cEntity::GetTerrainOffset, &cEntity::SetTerrainOffset);
     declare.Add<cPropertyBool>("TerrainRelative", &cEntity::GetTerrainRelative, &cEntity::SetTerrainRelative);
     declare.Add<cPropertyBool>("AlignToTerrain", &cEntity::GetAlignToTerrain, &cEntity::SetAlignToTerrain);
     declare.Add<cPropertyBool>("Scalable", &cEntity::GetScalable, &cEntity::SetScalable);
-    declare.Add<cPropertyEnum>("SnapType", &cEntity::GetSnapType, &cEntity::SetSnapTypeValue).Attribute<ecSnapType>();
-    declare.Add<cPropertyColor>("ScriptGroups", &cEntity::GetScriptGroups, &cEntity::SetScriptGroupsValue)
+    declare.Add<cPropertyEnum>("SnapType", &cEntity::GetSnapType, &cEntity::SetSnapType).Attribute<ecSnapType>();
+    declare.Add<cPropertyColor>("ScriptGroups", &cEntity::GetScriptGroups, &cEntity::SetScriptGroups)
         .Flag(kPropAttrHidden);
     declare.Add<cPropertyU32>("HideFlags", &cEntity::m_hideFlags).Flag(kPropAttrHidden);
-    declare.Add<cPropertyBool>("EntityVisible", &cEntity::GetEntityVisible, &cEntity::SetEntityVisible);
+    declare.Add<cPropertyBool>("EntityVisible", &cEntity::GetEntityVisible, &cEntity::SetVisible);
     declare.Add<cPropertyEnum>("SplitScreenVisibility", &cEntity::m_splitScreenVisibility)
         .Attribute<cSplitScreenVisibility>();
 

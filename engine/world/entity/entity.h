@@ -122,6 +122,7 @@ public:
     void SendEntityMessage(int32_t code);
 
     const cString& GetName() const { return m_name; }
+    float GetTerrainOffset() const { return m_terrainOffset; }
     const cColor& GetModelColor() const { return m_modelColor; }
     const cColor& GetScriptGroups() const { return m_scriptGroups; }
     uint32_t GetHideFlags() const { return m_hideFlags; }
@@ -144,18 +145,7 @@ private:
     const float3& GetPos() const;
     const float3& GetScaleLengths() const;
     const float3& GetRotate() const;
-    const cString& GetNameText() const { return m_name; }
-    void SetNameText(const cString& name) { SetName(name); }
-    const mat4x3& GetMatrix() const { return m_worldMatrix; }
-    void SetMatrixValue(const mat4x3& matrix) { SetMatrix(matrix); }
-    void SetLocalMatrixValue(const mat4x3& matrix) { SetLocalMatrix(matrix); }
-    float GetTerrainOffset() const { return m_terrainOffset; }
-    void SetTerrainOffsetValue(float offset) { SetTerrainOffset(offset); }
-    void SetModelColorValue(const cColor& color) { SetModelColor(color); }
-    void SetScriptGroupsValue(const cColor& groups) { SetScriptGroups(groups); }
     bool GetEntityVisible() const { return HasHideFlags(kEntityVisibleBit); }
-    void SetEntityVisible(bool visible) { SetVisible(visible); }
-    void SetSnapTypeValue(int32_t type) { SetSnapType(type); }
     bool GetFlag(uint32_t flag) const { return HasFlags(flag); }
     void SetFlag(uint32_t flag, bool on) { on ? SetFlags(flag) : ClearFlags(flag); }
     bool GetEditorFixed() const { return GetFlag(kEntityEditorFixed); }

@@ -102,7 +102,6 @@ public:
 
     bool Started() const { return m_started; }
     bool Running() const { return m_running; }
-    void SetDestroying(bool destroying) { m_destroying = destroying; }
     void SetLocalTimeSource(cLocalTimeSource source) { m_localTime = source; }
 
     cRandom* Random() const { return m_random; }
@@ -131,6 +130,5 @@ private:
     cString m_soundListDir;
     cEntityNameIndex m_nameIndex;
     bool m_running = false;
-    bool m_destroying = false;
     cLocalTimeSource m_localTime;
 };
