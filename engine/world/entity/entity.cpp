@@ -1,7 +1,6 @@
 #include "engine/world/entity/entity.h"
 
 #include "engine/core/app/app_control.h"
-#include "engine/core/app/stub.h"
 #include "engine/core/lua/function_lua.h"
 #include "engine/core/lua/lua_group.h"
 #include "engine/core/object/object_copy.h"
