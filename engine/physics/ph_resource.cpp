@@ -1,0 +1,17 @@
+#include "engine/physics/ph_resource.h"
+
+#include "engine/core/reflection/attribute.h"
+
+BRISOLT_REGISTER_CLASS(cPHResource);
+
+namespace {
+
+constexpr int32_t kClassAttrFileExtensions = 98;
+
+}  // namespace
+
+void cPHResource::DeclareProperties(cClassRecord& record)
+{
+    static cAttributeString extensions("nxb", kClassAttrFileExtensions);
+    record.Attributes().Insert(&extensions);
+}

@@ -1,0 +1,97 @@
+#include "engine/scene/node/three_d_node.h"
+
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_matrix.h"
+#include "engine/core/reflection/property_pointer_array.h"
+
+BRISOLT_REGISTER_CLASS(c3DNode);
+
+void c3DNode::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyMat4x3>("LocalMatrix", &c3DNode::m_local);
+    declare.Add<cPropertySPtrArray>("Children", &c3DNode::m_children);
+}
+
+c3DNode::c3DNode() = default;
+
+void c3DNode::SetName(const cString& name)
+{
+    cNamedObject::SetName(name);
+    MarkDirty(k3DNodeNameChanged);
+}
+
+std::span<cObject* const> c3DNode::GetChildren()
+{
+    return {m_children.begin(), static_cast<size_t>(m_children.Count())};
+}
+
+bool c3DNode::AddChild(c3DNode* child)
+{
+    if (child == nullptr || !m_children.PushBack(child)) {
+        return false;
+    }
+    child->m_parent = this;
+    child->InvalidateWorldMatrix();
+    return true;
+}
+
+void c3DNode::SetLocalMatrix(const mat4x3& matrix)
+{
+    if (Mat4x3Equal(matrix, m_local)) {
+        return;
+    }
+    m_local = matrix;
+    InvalidateWorldMatrix();
+}
+
+const mat4x3& c3DNode::GetWorldMatrix()
+{
+    if (!HasState(k3DNodeWorldMatrixValid)) {
+        m_world = m_parent != nullptr ? Mat4x3Multiply(m_parent->GetWorldMatrix(), m_local) : m_local;
+        m_state |= k3DNodeWorldMatrixValid;
+    }
+    return m_world;
+}
+
+void c3DNode::InvalidateWorldMatrix()
+{
+    m_state = (m_state & ~k3DNodeWorldMatrixValid) | k3DNodeWorldMatrixChanged;
+    for (int32_t i = 0; i < m_children.Count(); ++i) {
+        m_children[i]->InvalidateWorldMatrix();
+    }
+}
+
+void c3DNode::AddStorageProperty(int32_t index, bool descendants)
+{
+    if (!HasStorageProperty(index)) {
+        m_storageIndices.PushBack(index);
+        m_storageValues.PushBack(float4{0, 0, 0, 0});
+        MarkDirty(k3DNodeStorageChanged);
+    }
+    if (descendants) {
+        for (int32_t i = 0; i < m_children.Count(); ++i) {
+            m_children[i]->AddStorageProperty(index, true);
+        }
+    }
+}
+
+void c3DNode::SetStorageValue(int32_t index, const float4& value, bool descendants)
+{
+    const int32_t slot = m_storageIndices.IndexOf(index);
+    if (slot >= 0) {
+        m_storageValues[slot] = value;
+        MarkDirty(k3DNodeStorageChanged);
+    }
+    if (descendants) {
+        for (int32_t i = 0; i < m_children.Count(); ++i) {
+            m_children[i]->SetStorageValue(index, value, true);
+        }
+    }
+}
+
+const float4* c3DNode::StorageValue(int32_t index) const
+{
+    const int32_t slot = m_storageIndices.IndexOf(index);
+    return slot >= 0 ? &m_storageValues[slot] : nullptr;
+}

@@ -1,0 +1,68 @@
+#include "engine/scene/node/three_d_node.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ThreeDNode : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+
+    void TearDown() override { root->Release(); }
+
+    // root -> child -> grandchild
+    c3DNode* Node(c3DNode* parent)
+    {
+        auto* node = static_cast<c3DNode*>(cClassRecord::CreateInstance(c3DNode::Class(), 0));
+        if (parent != nullptr) {
+            parent->AddChild(node);
+        }
+        return node;
+    }
+    static mat4x3 At(float x)
+    {
+        mat4x3 m = kMat4x3Identity;
+        m.m[0][3] = x;
+        return m;
+    }
+
+    c3DNode* root = [this] {
+        c3DNode* node = Node(nullptr);
+        node->AddRef();
+        return node;
+    }();
+    c3DNode* child = Node(root);
+    c3DNode* grandchild = Node(child);
+};
+
+TEST_F(ThreeDNode, MovingTheRootMovesTheGrandchildOnItsNextRead)
+{
+    child->SetLocalMatrix(At(2));
+    grandchild->SetLocalMatrix(At(3));
+    EXPECT_EQ(grandchild->GetWorldMatrix().m[0][3], 5.0f);
+    EXPECT_TRUE(grandchild->HasState(k3DNodeWorldMatrixValid));
+
+    root->SetLocalMatrix(At(10));
+    EXPECT_FALSE(grandchild->HasState(k3DNodeWorldMatrixValid)) << "the setter only marks";
+    EXPECT_EQ(grandchild->GetWorldMatrix().m[0][3], 15.0f);
+}
+
+TEST_F(ThreeDNode, StorageValuesReachOnlyTheNodesThatHaveTheProperty)
+{
+    root->AddStorageProperty(k3DStorageOwner, false);
+    root->AddStorageProperty(k3DStorageModelColor, true);
+    grandchild->AddStorageProperty(k3DStorageOwner, false);
+
+    root->SetStorageValue(k3DStorageOwner, float4{1, 1, 1, 1}, true);
+    root->SetStorageValue(k3DStorageModelColor, float4{0.5f, 0, 0, 1}, true);
+
+    EXPECT_EQ(child->StorageValue(k3DStorageModelColor)->x, 0.5f);
+    EXPECT_EQ(grandchild->StorageValue(k3DStorageModelColor)->x, 0.5f);
+    EXPECT_EQ(child->StorageValue(k3DStorageOwner), nullptr);
+    EXPECT_EQ(child->StorageOwner(), nullptr);
+    EXPECT_NE(grandchild->StorageOwner(), nullptr);
+    EXPECT_TRUE(child->HasState(k3DNodeStorageChanged));
+    EXPECT_EQ(root->StorageProperties().Count(), 2);
+}
+
+}  // namespace

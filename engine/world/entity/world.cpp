@@ -1,0 +1,332 @@
+#include "engine/world/entity/world.h"
+
+#include "engine/core/app/elapsed_time.h"
+#include "engine/core/app/scheduler.h"
+#include "engine/core/app/timer_manager.h"
+#include "engine/core/lua/lua_group.h"
+#include "engine/core/messages/message_server.h"
+#include "engine/core/object/random.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_pointer.h"
+#include "engine/core/reflection/property_pointer_array.h"
+#include "engine/core/reflection/property_scalar.h"
+#include "engine/core/reflection/property_string.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/scene/node/three_d_node.h"
+#include "engine/world/entity/entity.h"
+#include "engine/world/entity/entity_base.h"
+#include "engine/world/entity/entity_resource.h"
+
+BRISOLT_REGISTER_CLASS(cWorld);
+
+namespace {
+
+constexpr int kLevelPool = 8;
+constexpr uint32_t kWorldTimerGroup = 2;
+constexpr int32_t kUpdateOrder = 7;
+constexpr int32_t kSlowTickPeriod = 30;
+
+constexpr const char16_t* kWorldMessageNames[] = {
+    u"Revive",          u"PreStartGame",  u"PostStartGame",  u"PreStartRunning", u"PostStartRunning",
+    u"PreStopRunning",  u"PostStopRunning", u"Entity_Created", u"Entity_Destroyed",
+};
+
+// A new member object of the class in the level pool, owned by the world.
+template <typename T>
+T* CreateMember(cObject* owner)
+{
+    auto* member = static_cast<T*>(cClassRecord::CreateInstance(T::Class(), kLevelPool));
+    if (member != nullptr) {
+        member->MarkMemberOwned();
+        cObject::SetOwner(member, owner);
+    }
+    return member;
+}
+
+}  // namespace
+
+void cWorld::DeclareProperties(cClassRecord& record)
+{
+    int32_t code = 0;
+    for (const char16_t* name : kWorldMessageNames) {
+        record.Properties().AddMessageTypeName(code++, name);
+    }
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyMPtr>("Random", &cWorld::m_random).Flag(kPropAttrHidden);
+    declare.Add<cPropertyMPtrArray>("3dSplines", &cWorld::m_splines);
+    declare.Add<cPropertyMPtr>("ScriptGroups2", &cWorld::m_scriptGroups).Flag(kPropAttrKeepArrayCount);
+    declare.Add<cPropertyMPtrArray>("Entities", &cWorld::m_entities)
+        .Flag(kPropAttrHidden)
+        .Flag(kPropAttrIgnoreNullInsert);
+    declare.Add<cPropertySPtrArray>("3DGraphs", &cWorld::m_graphs);
+    declare.Add<cPropertyBool>("Started", &cWorld::m_started);
+    declare.Add<cPropertyString>("MissionID", &cWorld::m_missionId);
+    declare.Add<cPropertyString>("LuaFolderOverride", &cWorld::m_luaFolderOverride);
+    declare.Add<cPropertyString>("LuaFileOverride", &cWorld::m_luaFileOverride);
+    declare.Add<cPropertyString>("SoundListDir", &cWorld::m_soundListDir);
+}
+
+cWorld::cWorld() : m_localTime(&GetPackedLocalTime)
+{
+    s_instance = this;
+    m_random = CreateMember<cRandom>(this);
+    m_scriptGroups = CreateMember<cLuaGroups>(this);
+}
+
+// Entities go first, while the name map, the script groups and the current world they leave
+// still exist.
+cWorld::~cWorld()
+{
+    if (cScheduler* scheduler = cScheduler::Instance()) {
+        scheduler->RemoveOwner(this);
+    }
+    m_nameIndex.Clear();
+    m_entities.Clear();
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+    m_graphs.Clear();
+    m_splines.Clear();
+    for (cObject* member : {static_cast<cObject*>(m_scriptGroups), static_cast<cObject*>(m_random)}) {
+        if (member != nullptr) {
+            member->Destroy();
+        }
+    }
+}
+
+void cWorld::Init()
+{
+    cObject::Init();
+    if (cScheduler* scheduler = cScheduler::Instance()) {
+        scheduler->AddPeriodic(kWorldTimerGroup, kUpdateOrder, 1, this, &cWorld::Update);
+        scheduler->AddPeriodic(kWorldTimerGroup, 0, kSlowTickPeriod, this, &cWorld::OnSlowTick);
+    }
+    Post(kWorldRevive);
+}
+
+void cWorld::Post(int32_t code)
+{
+    if (cMessageServer* server = cMessageServer::Instance()) {
+        server->Send(nullptr, this, {Class()->Index(), code});
+    }
+}
+
+cEntity* cWorld::CreateEntity(cEntityBase* base, const cString& name)
+{
+    cDeed* made = base != nullptr ? base->Instantiate(-1) : nullptr;
+    if (made == nullptr) {
+        return nullptr;
+    }
+    if (!made->IsA(cEntity::Class())) {
+        made->Destroy();
+        return nullptr;
+    }
+    auto* entity = static_cast<cEntity*>(made);
+    entity->SetName(cEntity::MakeUniqueName(name, entity));
+    if (!m_entities.PushBack(entity)) {
+        entity->Destroy();
+        return nullptr;
+    }
+    Post(kWorldEntityCreated);
+    return entity;
+}
+
+cEntity* cWorld::CreateEntityFromResource(const cString& path, const cString& name)
+{
+    cResourceManager* resources = cResourceManager::Instance();
+    cResource* resource = resources != nullptr ? resources->FindResourceByPath(path) : nullptr;
+    if (resource == nullptr || !resource->IsA(cEntityResource::Class())) {
+        return nullptr;
+    }
+    cObject* content = resource->GetContent();
+    return content != nullptr ? CreateEntity(static_cast<cEntityBase*>(content), name) : nullptr;
+}
+
+cEntity* cWorld::PlaceEntity(const cString& path, const float3& position, const cString& name)
+{
+    cEntity* entity = CreateEntityFromResource(path, name);
+    if (entity != nullptr) {
+        mat4x3 matrix = kMat4x3Identity;
+        Mat4x3SetColumn(matrix, 3, position);
+        entity->SetLocalMatrix(matrix);
+        entity->Init();
+    }
+    return entity;
+}
+
+cEntity* cWorld::FindEntity(const cString& name)
+{
+    return name.Find(" - ") >= 0 ? nullptr : m_nameIndex.Find(name);
+}
+
+cEntity* cWorld::FindEntityContaining(const cString& text) const
+{
+    for (int32_t i = 0; i < m_entities.Count(); ++i) {
+        cEntity* entity = m_entities[i];
+        if (entity != nullptr && entity->GetName().Find(text.Text(), text.Length()) >= 0) {
+            return entity;
+        }
+    }
+    return nullptr;
+}
+
+void cWorld::DestroyEntity(cEntity* entity)
+{
+    const int32_t index = entity != nullptr ? m_entities.IndexOf(entity) : -1;
+    if (index < 0) {
+        return;
+    }
+    if (m_running) {
+        entity->StopRunning();
+    }
+    m_entities.StoreAt(index, nullptr);
+    entity->Destroy();
+    Post(kWorldEntityDestroyed);
+}
+
+int32_t cWorld::CurrentPhase() const
+{
+    const cScheduler* scheduler = cScheduler::Instance();
+    const cTimerManager* group = scheduler != nullptr ? scheduler->Group(kWorldTimerGroup) : nullptr;
+    if (group == nullptr) {
+        return 0;
+    }
+    const int32_t frequency = static_cast<int32_t>(scheduler->Frequency);
+    return ((group->CurrentTick() % frequency) + frequency) % frequency;
+}
+
+void cWorld::Update(float step)
+{
+    const int32_t phase = CurrentPhase();
+    for (int32_t i = 0; i < m_entities.Count(); ++i) {
+        cEntity* entity = m_entities[i];
+        if (entity == nullptr) {
+            continue;
+        }
+        if (cEntityBase* base = entity->GetEntityBase()) {
+            base->RunUpdatePhase(phase, entity, step);
+        }
+    }
+    RemoveNullEntities();
+}
+
+void cWorld::RemoveNullEntities()
+{
+    int32_t live = m_entities.IndexOf(nullptr);
+    if (live < 0) {
+        return;
+    }
+    for (int32_t i = live; i < m_entities.Count(); ++i) {
+        if (cEntity* entity = m_entities[i]) {
+            m_entities.StoreAt(live++, entity);
+        }
+    }
+    for (int32_t i = live; i < m_entities.Count(); ++i) {
+        m_entities.StoreAt(i, nullptr);
+    }
+    m_entities.ResizeRange(live);
+}
+
+void cWorld::StartGameGroup()
+{
+    if (m_started) {
+        return;
+    }
+    PreStartGame();
+    StartGame();
+    PostStartGame();
+}
+
+void cWorld::PreStartGame()
+{
+    Post(kWorldPreStartGame);
+    SetGameVisibility(true);
+}
+
+void cWorld::StartGame()
+{
+    m_started = true;
+    if (m_random != nullptr) {
+        m_random->Seed(static_cast<uint32_t>(m_localTime()));
+    }
+    for (int32_t i = 0; i < m_entities.Count(); ++i) {
+        if (cEntity* entity = m_entities[i]) {
+            entity->OnGameStart();
+        }
+    }
+}
+
+void cWorld::PostStartGame()
+{
+    Post(kWorldPostStartGame);
+}
+
+void cWorld::StartRunningGroup()
+{
+    PreStartRunning();
+    StartRunning();
+    PostStartRunning();
+}
+
+void cWorld::PreStartRunning()
+{
+    Post(kWorldPreStartRunning);
+}
+
+void cWorld::StartRunning()
+{
+    m_running = true;
+    for (int32_t i = 0; i < m_entities.Count(); ++i) {
+        if (cEntity* entity = m_entities[i]) {
+            entity->StartRunning();
+        }
+    }
+}
+
+void cWorld::PostStartRunning()
+{
+    Post(kWorldPostStartRunning);
+}
+
+void cWorld::StopRunningGroup()
+{
+    PreStopRunning();
+    StopRunning();
+    PostStopRunning();
+}
+
+void cWorld::PreStopRunning()
+{
+    Post(kWorldPreStopRunning);
+}
+
+void cWorld::StopRunning()
+{
+    m_running = false;
+    for (int32_t i = 0; i < m_entities.Count(); ++i) {
+        if (cEntity* entity = m_entities[i]) {
+            entity->StopRunning();
+        }
+    }
+    SetGameVisibility(false);
+}
+
+void cWorld::PostStopRunning()
+{
+    Post(kWorldPostStopRunning);
+}
+
+void cWorld::SetGameVisibility(bool on)
+{
+    for (int32_t i = 0; i < m_entities.Count(); ++i) {
+        cEntity* entity = m_entities[i];
+        c3DNode* node = entity != nullptr ? entity->GetModelNode() : nullptr;
+        if (node == nullptr) {
+            continue;
+        }
+        const cEntityBase* base = entity->GetEntityBase();
+        node->SetState(k3DNodeFrozen, on && base != nullptr && base->HasFlags(kEntityBaseFreezed));
+        node->MarkDirty(k3DNodeFlagsChanged);
+    }
+}

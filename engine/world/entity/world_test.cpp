@@ -1,0 +1,173 @@
+#include "engine/world/entity/entity_test_support.h"
+
+#include "engine/core/object/random.h"
+#include "engine/core/reflection/property.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/world/entity/world.h"
+
+#include <string>
+
+namespace {
+
+using Codes = std::vector<int32_t>;
+
+std::string Text(const cString& text)
+{
+    return std::string(text.Text(), static_cast<size_t>(text.Length()));
+}
+
+class WorldTest : public EntityTest {
+protected:
+    void SetUp() override
+    {
+        EntityTest::SetUp();
+        posted().clear();
+        world = static_cast<cWorld*>(cClassRecord::CreateInstance(cWorld::Class(), 0));
+        for (int32_t code = 0; code <= 8; ++code) {
+            server.Subscribe(&game, &Record, {cWorld::Class()->Index(), code}, world);
+        }
+    }
+    void TearDown() override
+    {
+        world->Destroy();
+        cJournalEntity::duringUpdate = nullptr;
+        EntityTest::TearDown();
+    }
+    // The codes of the world messages posted so far.
+    static void Record(cObject*, const cMessage& message) { posted().push_back(message.type.b); }
+    static Codes& posted()
+    {
+        static Codes codes;
+        return codes;
+    }
+    Codes TakePosted() { return std::exchange(posted(), {}); }
+    cEntityBase* Template(const char* name)
+    {
+        auto* base = Make<cJournalEntityBase>();
+        base->SetName(cString(name));
+        base->StartAll();
+        return base;
+    }
+
+    cWorld* world = nullptr;
+};
+
+TEST_F(WorldTest, CreatingAndDestroyingEntitiesPostsSevenAndEight)
+{
+    TakePosted();
+    cEntityBase* barrel = Template("props/barrel.base");
+    cEntity* first = world->CreateEntity(barrel, cString());
+    cEntity* second = world->CreateEntity(barrel, cString());
+    EXPECT_EQ(TakePosted(), (Codes{7, 7}));
+    EXPECT_EQ(Text(first->GetName()), "barrel - 0");
+    EXPECT_EQ(Text(second->GetName()), "barrel - 1");
+
+    world->DestroyEntity(first);
+    EXPECT_EQ(TakePosted(), (Codes{8}));
+    EXPECT_EQ(Text(world->CreateEntity(barrel, cString())->GetName()), "barrel - 0");
+    TakePosted();
+
+    cEntity* stranger = Instantiate(barrel);
+    world->DestroyEntity(stranger);
+    EXPECT_EQ(TakePosted(), Codes{}) << "an entity outside the world is left alone";
+    EXPECT_EQ(world->FindEntity(cString("barrel - 1")), nullptr) << "names with \" - \" are never found";
+    EXPECT_EQ(world->FindEntityContaining(cString("rel - 1")), second);
+}
+
+TEST_F(WorldTest, PlaceEntityMakesAnEntityOfAResourceAtAPosition)
+{
+    auto* resources = new cResourceManager;
+    auto* resource = static_cast<cEntityResource*>(cClassRecord::CreateInstance(cEntityResource::Class(), 0));
+    resource->SetName(cString("props/cone.base"));
+    ASSERT_TRUE(LoadBaseText(*resource, kConeBaseFile));
+    resources->AddResource(resource);
+    TakePosted();
+
+    cEntity* cone = world->PlaceEntity(cString("Props\\Cone.base"), {1, 2, 3}, cString());
+    EXPECT_EQ(world->PlaceEntity(cString("props/missing.base"), {0, 0, 0}, cString()), nullptr);
+
+    ASSERT_NE(cone, nullptr);
+    EXPECT_EQ(Text(cone->GetName()), "cone - 0");
+    EXPECT_EQ(cone->GetWorldMatrix().m[2][3], 3.0f);
+    EXPECT_EQ(cone->ComponentCount(), 2);
+    EXPECT_TRUE(cone->HasFlags(kObjectInitialised));
+    EXPECT_EQ(TakePosted(), (Codes{7})) << "one entity, none for the missing resource";
+    world->DestroyEntity(cone);
+    delete resources;
+}
+
+TEST_F(WorldTest, EntityDestroyedDuringTheUpdatePassLeavesNoSlotAfterIt)
+{
+    cEntityBase* base = Template("props/lamp.base");
+    cEntity* a = world->CreateEntity(base, cString("a"));
+    cEntity* b = world->CreateEntity(base, cString("b"));
+    cEntity* c = world->CreateEntity(base, cString("c"));
+    cJournalEntity::duringUpdate = [&](cJournalEntity* entity) {
+        if (entity == a) {
+            world->DestroyEntity(b);
+        }
+    };
+    Journal().clear();
+
+    world->Update(1.0f / 60.0f);
+
+    EXPECT_EQ(Journal().size(), 2u) << "the destroyed entity is not updated";
+    ASSERT_EQ(world->Entities().Count(), 2);
+    EXPECT_EQ(world->Entities()[0], a);
+    EXPECT_EQ(world->Entities()[1], c);
+}
+
+TEST_F(WorldTest, GameStartsOnceAcrossStopAndStart)
+{
+    world->Init();
+    EXPECT_EQ(TakePosted(), (Codes{0}));
+
+    for (int run = 0; run < 2; ++run) {
+        world->StartGameGroup();
+        world->StartRunningGroup();
+        if (run == 0) {
+            EXPECT_TRUE(world->Running());
+            world->StopRunningGroup();
+        }
+    }
+
+    EXPECT_EQ(TakePosted(), (Codes{1, 2, 3, 4, 5, 6, 3, 4}));
+    EXPECT_TRUE(world->Started());
+}
+
+TEST_F(WorldTest, SavedStartedSkipsTheGameStart)
+{
+    world->GetClass()->Properties().FindProperty("Started")->FromString(world, -1, cStringW(u"1"));
+    TakePosted();
+    world->StartGameGroup();
+    EXPECT_EQ(TakePosted(), Codes{});
+}
+
+TEST_F(WorldTest, GameStartReseedsTheRandomGeneratorFromTheLocalTime)
+{
+    world->SetLocalTimeSource([]() -> uint64_t { return (uint64_t{0x7EA0C0C} << 32) | (13u << 24 | 5u << 18 | 42u << 12); });
+    cRandom expected;
+    expected.MarkMemberOwned();
+    expected.Seed(13u << 24 | 5u << 18 | 42u << 12);
+
+    world->StartGameGroup();
+
+    EXPECT_EQ(world->Random()->Next(), expected.Next());
+}
+
+TEST_F(WorldTest, GameVisibilityFreezesTheNodesOfFreezedTemplates)
+{
+    auto* base = Template("props/tree.base");
+    base->GetClass()->Properties().FindProperty("Model")->SetObject(base, -1, Make<cTestModelResource>());
+    cEntity* tree = world->CreateEntity(base, cString());
+
+    world->SetGameVisibility(true);
+    EXPECT_TRUE(tree->GetModelNode()->HasState(k3DNodeFrozen));
+    world->SetGameVisibility(false);
+    EXPECT_FALSE(tree->GetModelNode()->HasState(k3DNodeFrozen));
+    base->ClearFlags(kEntityBaseFreezed);
+    world->SetGameVisibility(true);
+    EXPECT_FALSE(tree->GetModelNode()->HasState(k3DNodeFrozen));
+}
+
+}  // namespace
