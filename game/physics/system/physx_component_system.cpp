@@ -160,6 +160,8 @@ void PhysXComponentSystem::UpdateBarrels()
                 m_core.ReadActorPose(state.barrelId, pose);
                 effects.PlayExplosion(Translation(pose));
                 Hide(barrel->engineEntity);
+                // The blast may not grow this tick; the effect still plays only once.
+                state.previousExplosionPhase = ExplodingBarrelPhysicsState::kGrowing;
             }
             m_core.UpdateExplosion(state);
         } else if (state.explosionPhase == ExplodingBarrelPhysicsState::kComplete &&
