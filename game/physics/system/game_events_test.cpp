@@ -113,4 +113,15 @@ TEST_F(GameEventsTest, RollingWheelsThatDoNotSkidSendSkidStop)
     EXPECT_EQ(Received(), std::vector<int32_t>(8, int32_t(GameEvent::kSkidStop))) << "four wheels of two cars";
 }
 
+TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHidden)
+{
+    cEntity* removed = cars[0]->engineEntity;
+    PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(kCar));
+    system->Update();
+    system->UpdateCarWheelVisuals();
+    EXPECT_TRUE(removed->HasHideFlags(kEntityHideBits));
+    EXPECT_FALSE(cars[1]->engineEntity->HasHideFlags(kEntityHideBits));
+    EXPECT_EQ(EntityDatabase::Get().FindCar(kCar), nullptr);
+}
+
 }  // namespace

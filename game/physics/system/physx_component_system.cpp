@@ -47,6 +47,17 @@ void Hide(cEntity* entity)
         entity->SetHideFlags(kEntityHideBits, true);
 }
 
+// A removed car's engine entity stops its components and leaves the picture.
+void StopEngineEntity(cEntity* entity)
+{
+    if (!entity)
+        return;
+    for (int32_t i = 0; i < entity->ComponentCount(); ++i)
+        if (cComponent* component = entity->ComponentAt(i))
+            component->OnStopRunning();
+    Hide(entity);
+}
+
 // Groups mask of collision slot i: bit 4(i+1), the last slot bit 32.
 PhysXCore::GroupsMask SlotMask(int slot) { return PhysXCore::GroupsMask(PhysXCore::kBit4 + slot); }
 
@@ -107,7 +118,7 @@ void PhysXComponentSystem::RemoveDeletedCars()
         ForgetTracked(car->carId);
         m_core.ReleaseActor(car->carId);
         PostMessage(GetRumbleMessageQueue(), std::make_shared<RumbleMessage>(car->carId, -1.0f, 0.0f, 0.0f));
-        Hide(car->engineEntity);
+        StopEngineEntity(car->engineEntity);
         entities.cars.Remove(car);
     }
 }
