@@ -222,6 +222,28 @@ TEST_F(PhysXComponentSystemTest, ResetRebuildsTheSceneAndDropsDeletions)
     EXPECT_EQ(system->Core().CollisionGroupCount(), 1u) << "the pair table is not applied again";
 }
 
+TEST_F(PhysXComponentSystemTest, CarDrivingIntoAConeKnocksItOverWithItsSphere)
+{
+    constexpr uint32_t kCone = 400;
+    AddGround("collision_tarmac");
+    AddCar(kCar, 0.0f);
+    system->Factory().CreateTrafficConeActor(kCone, At(0, 0, 6));
+    auto cone = EntityDatabase::Get().cones.Add(std::make_shared<ConeEntityType>());
+    cone->id = kCone;
+    Tick(30);
+    GetRumbleMessageQueue().clear();
+    for (int t = 0; t < 60 && cone->knockTimer < 0.0f; ++t) {
+        system->Core().FindActor(kCar)->setLinearVelocity({0.0f, 0.0f, 6.0f});
+        Tick();
+    }
+    EXPECT_EQ(cone->knockTimer, 8.0f);
+    EXPECT_EQ(cone->knockedActor, kCone);
+    ASSERT_FALSE(GetRumbleMessageQueue().empty());
+    EXPECT_EQ(GetRumbleMessageQueue()[0]->high, 0.2f);
+    Tick(30);
+    EXPECT_GT(system->Core().FindActor(kCone)->getGlobalPosition().z, 6.5f) << "the car pushed the cone along";
+}
+
 TEST(PhysXComponentSystemSurfaces, SurfaceKindsNameTheirMaterials)
 {
     const struct {
