@@ -1,4 +1,7 @@
+#include "game/app/entity_database.h"
+#include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/game_stats_recorder.h"
 #include "game/physics/builders/builders_test_support.h"
 #include "game/physics/builders/physx_actor_factory.h"
 #include "game/physics/core/physx_barrel_burst.h"
@@ -238,6 +241,140 @@ TEST_F(ReportsTest, CarPushedIntoAWallLosesHealthOnce)
     for (const std::string& posted : TakePosted())
         wallHits += posted.rfind(Text("health", kCar, 1, 0).substr(0, 12), 0) == 0;
     EXPECT_EQ(wallHits, 1);
+}
+
+// The same reports with the cars and props in the entity database.
+class EntityReportsTest : public ReportsTest {
+protected:
+    EntityReportsTest()
+    {
+        ClearEntities();
+        for (const PhysXNameId id : {kCar, kOtherCar}) {
+            auto car = std::make_shared<CarEntityType>();
+            car->carId = id;
+            car->vehicle = id == kCar ? &vehicle : &otherVehicle;
+            cars.push_back(EntityDatabase::Get().cars.Add(car));
+        }
+        tyre = EntityDatabase::Get().tyres.Add(std::make_shared<TyreEntityType>());
+        tyre->id = kTyre;
+        cone = EntityDatabase::Get().cones.Add(std::make_shared<ConeEntityType>());
+        cone->id = kCone;
+    }
+    ~EntityReportsTest() override { ClearEntities(); }
+    static void ClearEntities()
+    {
+        EntityDatabase::Get().Clear();
+        cZNTEventsWrapper::Get().Reset();
+        GameStatsRecorder::Get().Clear();
+    }
+    // A contact with a stream of points 2 m apart along x.
+    void ContactAt(PhysXNameId a, PhysXNameId b, NxU32 events, float force, int points)
+    {
+        NxContactStreamData stream;
+        stream.pairs.push_back({{nullptr, nullptr}, {{{0, 1, 0}, {}}}});
+        for (int i = 0; i < points; ++i)
+            stream.pairs[0].patches[0].points.push_back({{2.0f * float(i), 0.0f, 0.0f}, 0.0f, force});
+        NxContactPair pair;
+        pair.actors[0] = Actor(a);
+        pair.actors[1] = Actor(b);
+        pair.stream = &stream;
+        pair.sumNormalForce = {0.0f, force, 0.0f};
+        core.GetScene()->getUserContactReport()->onContactNotify(pair, events);
+    }
+    int Sparks(int kind) const { return cZNTEventsWrapper::Get().sparksStarted[kind] + cZNTEventsWrapper::Get().sparksContinued[kind]; }
+
+    VehicleComponentData otherVehicle = TestVehicle(0.75f, 0.3f, 40.0f, false);
+    std::vector<std::shared_ptr<CarEntityType>> cars;
+    std::shared_ptr<TyreEntityType> tyre;
+    std::shared_ptr<ConeEntityType> cone;
+};
+
+TEST_F(EntityReportsTest, ScrapingCarsLoseHealthOnceButHaveTheirSpinCorrectedOnEveryTouch)
+{
+    vehicle.steerInput = 0.5f;
+    otherVehicle.steerInput = -1.0f;
+    ContactAt(kCar, kOtherCar, kStart, 500.0f, 3);
+    for (int t = 0; t < 3; ++t) {
+        Actor(kCar)->setAngularVelocity({1.0f, 4.0f, 1.0f});
+        ContactAt(kCar, kOtherCar, kTouch, 500.0f, 3);
+        EXPECT_EQ(Actor(kCar)->getAngularVelocity(), NxVec3(0.0f, 0.9f, 0.0f));
+        EXPECT_EQ(Actor(kOtherCar)->getAngularVelocity(), NxVec3(0.0f, -1.8f, 0.0f));
+    }
+    EXPECT_EQ(GetHealthChangeMessageQueue().size(), 2u);
+    EXPECT_EQ(Sparks(0), 3) << "sparks at every contact point of the start only";
+
+    const struct {
+        bool ai[2];
+        NxVec3 spin[2];
+        float damping[2];
+        const char* why;
+    } cases[] = {
+        {{true, true}, {{0, 0.5f, 0}, {0, -1.0f, 0}}, {0.9f, 0.9f}, "two AI cars spin as they steer"},
+        {{true, false}, {{0, 4.0f, 0}, {0, -1.8f, 0}}, {1.0f, 0.25f}, "an AI car keeps its yaw only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (int i = 0; i < 2; ++i) {
+            cars[i]->hasRaceAi = c.ai[i];
+            Actor(cars[i]->carId)->setAngularVelocity({1.0f, 4.0f, 1.0f});
+            Actor(cars[i]->carId)->setAngularDamping(0.25f);
+        }
+        ContactAt(kCar, kOtherCar, kTouch, 500.0f, 1);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(Actor(cars[i]->carId)->getAngularVelocity(), c.spin[i]);
+            EXPECT_EQ(Actor(cars[i]->carId)->getAngularDamping(), c.damping[i]);
+        }
+    }
+}
+
+TEST_F(EntityReportsTest, WallTouchRefreshesSteeringHelpAndSparksOnlyWhenMovingForwards)
+{
+    ContactAt(m_wall, kCar, kStart, 250.0f, 2);
+    EXPECT_EQ(cars[0]->wallSteerTime, 1.0f);
+    EXPECT_EQ(Sparks(1), 2) << "start of touch, forward speed 0";
+    cars[0]->wallSteerTime = 0.2f;
+    vehicle.linearVelocity = {0.0f, 0.0f, 1.0f};
+    ContactAt(kCar, m_wall, kTouch, 250.0f, 2);
+    EXPECT_EQ(cars[0]->wallSteerTime, 1.0f);
+    EXPECT_EQ(Sparks(1), 2) << "1 m/s is not enough";
+    vehicle.linearVelocity = {0.0f, 0.0f, 1.5f};
+    ContactAt(kCar, m_wall, kTouch, 250.0f, 2);
+    EXPECT_EQ(Sparks(1), 4);
+}
+
+TEST_F(EntityReportsTest, KnockedTyresAndConesStartTheirTimerOnce)
+{
+    for (KnockableEntityType* prop : {static_cast<KnockableEntityType*>(tyre.get()), static_cast<KnockableEntityType*>(cone.get())}) {
+        SCOPED_TRACE(prop->id);
+        ContactAt(prop->id, kCar, kTouch, 30.0f, 1);
+        EXPECT_EQ(prop->knockTimer, 8.0f);
+        EXPECT_EQ(prop->knockedActor, prop->id);
+        prop->knockTimer = 3.0f;
+        ContactAt(kCar, prop->id, kTouch, 30.0f, 1);
+        EXPECT_EQ(prop->knockTimer, 3.0f) << "a running timer is not restarted";
+    }
+    EXPECT_EQ(Sparks(2), 4);
+}
+
+TEST_F(EntityReportsTest, BarrelHitsCountOncePerBarrelForPlayers)
+{
+    PlayerStatsRecord& player = GameStatsRecorder::Get().AddPlayer(kCar);
+    const struct {
+        PhysXNameId car, barrel;
+        int hits;
+        const char* why;
+    } cases[] = {
+        {kCar, kWater, 1, "a water barrel"},
+        {kCar, kWater, 1, "the same barrel again"},
+        {kCar, kExploding, 2, "another barrel"},
+        {kOtherCar, kOil, 2, "a car without a player record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ContactAt(c.barrel, c.car, kTouch, 10.0f, 1);
+        EXPECT_EQ(player.barrelHits, c.hits);
+    }
+    EXPECT_EQ(Sparks(0), 4);
 }
 
 }  // namespace

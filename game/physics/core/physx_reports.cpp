@@ -1,10 +1,16 @@
 #include "game/physics/core/physx_reports.h"
 
+#include "game/app/entity_database.h"
+#include "game/app/events_wrapper.h"
+#include "game/frontend/game_stats_recorder.h"
 #include "game/physics/core/physx_barrel_burst.h"
 #include "game/physics/core/physx_collision_groups.h"
 #include "game/physics/core/physx_core.h"
 #include "game/physics/messages/physics_messages.h"
+#include "game/race/game_events.h"
+#include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
+#include "host/physx/nx_actor.h"
 
 namespace {
 
@@ -30,6 +36,64 @@ void StopSpin(NxActor& actor)
     actor.setAngularDamping(0.0f);
     actor.setAngularMomentum({});
     actor.setAngularVelocity({});
+}
+
+// Sparks of a kind at every contact point of the pair, in stream order.
+void Sparks(const NxContactPair& pair, int kind)
+{
+    if (!pair.stream)
+        return;
+    NxContactStreamIterator it(pair.stream);
+    while (it.goNextPair())
+        while (it.goNextPatch())
+            while (it.goNextPoint()) {
+                const NxVec3& p = it.getPoint();
+                cZNTEventsWrapper::Get().ContactSparks({p.x, p.y, p.z}, kind);
+            }
+}
+
+void SendCarEvent(const CarEntityType* car, GameEvent event)
+{
+    if (car)
+        SendGameEvent(car->engineEntity, event);
+}
+
+// A hit tyre or cone starts its knock timer unless it already runs.
+void Knock(KnockableEntityType* prop, PhysXNameId actor)
+{
+    if (prop && prop->knockTimer < 0.0f) {
+        prop->knockTimer = KnockableEntityType::kKnockSeconds;
+        prop->knockedActor = actor;
+    }
+}
+
+void RecordBarrelHit(PhysXNameId car, PhysXNameId barrel, PhysXNameId barrelGroup)
+{
+    GameStatsRecorder& recorder = GameStatsRecorder::Get();
+    if (PlayerStatsRecord* player = recorder.FindPlayerRecord(car))
+        recorder.RecordBarrelHit(barrel, barrelGroup, *player);
+}
+
+// Two touching cars stop spinning apart: two AI cars spin as they steer, heavily damped; else an
+// AI car keeps only its yaw, fully damped, and a player car yaws as it steers.
+void CorrectSpin(NxActor* const (&actors)[2], CarEntityType* const (&cars)[2])
+{
+    const bool bothAi = cars[0] && cars[1] && AnyRaceAiComponents(*cars[0]) && AnyRaceAiComponents(*cars[1]);
+    for (int i = 0; i < 2; ++i) {
+        if (!cars[i] || !cars[i]->vehicle)
+            continue;
+        NxActor& actor = *actors[i];
+        const float steer = cars[i]->vehicle->steerInput;
+        if (bothAi) {
+            actor.setAngularVelocity({0.0f, steer, 0.0f});
+            actor.setAngularDamping(0.9f);
+        } else if (AnyRaceAiComponents(*cars[i])) {
+            actor.setAngularDamping(1.0f);
+            actor.setAngularVelocity({0.0f, actor.getAngularVelocity().y, 0.0f});
+        } else {
+            actor.setAngularVelocity({0.0f, 1.8f * steer, 0.0f});
+        }
+    }
 }
 
 // One side of a contact pair: its actor, id and group name.
@@ -67,33 +131,63 @@ void PhysXContactReport::onContactNotify(NxContactPair& pair, NxU32 events)
     };
     const float force = pair.sumNormalForce.magnitude();
     const bool startOfTouch = (events & NX_NOTIFY_ON_START_TOUCH) != 0;
+    const bool touch = (events & NX_NOTIFY_ON_TOUCH) != 0;
+    const EntityDatabase& entities = EntityDatabase::Get();
 
-    if (sides[0].group == kCarBodyCollisionGroup && sides[1].group == kCarBodyCollisionGroup && startOfTouch) {
-        PostHealthChange(sides[0].id, HealthChangeMessage::kCar, force);
-        PostHealthChange(sides[1].id, HealthChangeMessage::kCar, force);
-        PostRumble(sides[1].id, 1.0f, 0.0f);
+    if (sides[0].group == kCarBodyCollisionGroup && sides[1].group == kCarBodyCollisionGroup) {
+        CarEntityType* const cars[2] = {entities.FindCar(sides[0].id).get(), entities.FindCar(sides[1].id).get()};
+        if (startOfTouch) {
+            PostHealthChange(sides[0].id, HealthChangeMessage::kCar, force);
+            PostHealthChange(sides[1].id, HealthChangeMessage::kCar, force);
+            SendCarEvent(cars[1], GameEvent::kHitCollision);
+            PostRumble(sides[1].id, 1.0f, 0.0f);
+            Sparks(pair, 0);
+        }
+        if (touch)
+            CorrectSpin(pair.actors, cars);
     }
-    if ((sides[0].group == kWallCollisionGroup || sides[1].group == kWallCollisionGroup) && startOfTouch) {
-        const PhysXNameId car = sides[0].group == kWallCollisionGroup ? sides[1].id : sides[0].id;
-        PostHealthChange(car, HealthChangeMessage::kWall, force);
-        PostRumble(car, 1.0f, 0.0f);
+    if (sides[0].group == kWallCollisionGroup || sides[1].group == kWallCollisionGroup) {
+        const PhysXNameId carId = sides[0].group == kWallCollisionGroup ? sides[1].id : sides[0].id;
+        CarEntityType* car = entities.FindCar(carId).get();
+        if (startOfTouch) {
+            PostHealthChange(carId, HealthChangeMessage::kWall, force);
+            SendCarEvent(car, GameEvent::kVehicleToWallCollision);
+            PostRumble(carId, 1.0f, 0.0f);
+            Sparks(pair, 1);
+        }
+        if (touch && car) {
+            car->wallSteerTime = 1.0f;
+            if (car->vehicle && car->vehicle->linearVelocity.z > 1.0f)
+                Sparks(pair, 1);
+        }
     }
     if (const Side* car = CarAgainst(sides, kTyreCollisionGroup)) {
+        const Side& tyre = car == &sides[0] ? sides[1] : sides[0];
+        SendCarEvent(entities.FindCar(car->id).get(), GameEvent::kVehicleToTyreCollision);
+        Knock(entities.FindTyre(tyre.id).get(), tyre.id);
         PostHealthChange(car->id, HealthChangeMessage::kLooseTyre, 0.0f);
         PostRumble(car->id, 0.0f, 0.3f);
+        Sparks(pair, 2);
     }
-    if (const Side* car = CarAgainst(sides, kTrafficConeCollisionGroup))
+    if (const Side* car = CarAgainst(sides, kTrafficConeCollisionGroup)) {
+        const Side& cone = car == &sides[0] ? sides[1] : sides[0];
+        SendCarEvent(entities.FindCar(car->id).get(), GameEvent::kVehicleToConeCollision);
+        Knock(entities.FindCone(cone.id).get(), cone.id);
         PostRumble(car->id, 0.0f, 0.2f);
+        Sparks(pair, 2);
+    }
 
     const struct {
         PhysXNameId group;
         float thresholdShare;
         void (*burst)(NxActor&, PhysXNameId);
         bool stopsSpin;
+        bool hasEvent;
+        GameEvent event;
     } barrels[] = {
-        {kExplodingBarrelCollisionGroup, 0.5f, BurstExplodingBarrel, false},
-        {kWaterBarrelCollisionGroup, 1.0f, BurstWaterBarrel, true},
-        {kOilBarrelCollisionGroup, 1.0f, BurstOilBarrel, true},
+        {kExplodingBarrelCollisionGroup, 0.5f, BurstExplodingBarrel, false, false, GameEvent::kHitCollision},
+        {kWaterBarrelCollisionGroup, 1.0f, BurstWaterBarrel, true, true, GameEvent::kWaterBarrelHit},
+        {kOilBarrelCollisionGroup, 1.0f, BurstOilBarrel, true, true, GameEvent::kOilBarrelHit},
     };
     for (const auto& kind : barrels) {
         const Side* barrel = BarrelSide(sides, kind.group);
@@ -103,11 +197,15 @@ void PhysXContactReport::onContactNotify(NxContactPair& pair, NxU32 events)
         if (force >= kind.thresholdShare * barrel->actor->contactReportThreshold())
             kind.burst(*barrel->actor, barrel->id);
         if (other.group == kCarBodyCollisionGroup) {
+            if (kind.hasEvent)
+                SendCarEvent(entities.FindCar(other.id).get(), kind.event);
             PostRumble(other.id, 0.0f, 0.4f);
             if (kind.stopsSpin) {
                 StopSpin(*sides[0].actor);
                 StopSpin(*sides[1].actor);
             }
+            Sparks(pair, 0);
+            RecordBarrelHit(other.id, barrel->id, kind.group);
         }
     }
 }

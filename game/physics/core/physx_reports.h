@@ -10,8 +10,10 @@
 //   (F) and a rumble; car against tyre: a health change of kind 2 and a rumble; car against
 //   cone: a rumble; barrels burst at their contact-report threshold (exploding ones at half of
 //   it), the car that hit one rumbles, and a water or oil barrel stops the spin of the dynamic
-//   actors of the pair. The reactions on the cars' and props' entities (game events, spin,
-//   wall steering, knock timers, sparks, statistics) belong to the physics component system.
+//   actors of the pair. Cars found in the entity database also get their game events, spin
+//   correction (on every touch of two cars) and wall steering time; hit tyres and cones start
+//   their knock timers; sparks fly at the contact points; barrel hits count in the players'
+//   statistics.
 // Trigger report: cars entering and leaving spills, a car body capsule reaching the hot spot,
 // cars and other objects caught in an explosion, and water barrels that reach a trigger.
 

@@ -1,0 +1,27 @@
+#pragma once
+// The race statistics of the players. So far the barrel hits: a player's hit of a barrel counts
+// once, until the player hits another barrel.
+
+#include <cstdint>
+#include <map>
+
+struct PlayerStatsRecord {
+    uint32_t carId = 0;
+    int32_t barrelHits = 0;
+    uint32_t lastBarrelId = 0;
+    uint32_t lastBarrelGroup = 0;
+};
+
+class GameStatsRecorder {
+public:
+    static GameStatsRecorder& Get();
+
+    PlayerStatsRecord& AddPlayer(uint32_t carId);
+    // The player's record of that car, null when none.
+    PlayerStatsRecord* FindPlayerRecord(uint32_t carId);
+    void RecordBarrelHit(uint32_t barrelId, uint32_t barrelGroup, PlayerStatsRecord& player);
+    void Clear() { m_players.clear(); }
+
+private:
+    std::map<uint32_t, PlayerStatsRecord> m_players;
+};

@@ -1,0 +1,127 @@
+#include "game/race/game_events.h"
+
+#include "engine/core/messages/message_server.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/world/entity/entity.h"
+#include "engine/world/entity/entity_base.h"
+#include "game/app/entity_database.h"
+#include "game/app/pr_game.h"
+#include "game/physics/builders/builders_test_support.h"
+#include "game/physics/messages/physics_messages.h"
+#include "game/physics/system/physx_component_system.h"
+#include "game/race/spatial_component_system.h"
+#include "game/states/race_messages.h"
+#include "host/physx/nx_scene.h"
+#include "tests/support/cooked_mesh_cooker.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kCar = 100, kOtherCar = 200;
+const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
+
+std::vector<int32_t>& Received()
+{
+    static std::vector<int32_t> events;
+    return events;
+}
+
+void Receive(cObject*, const cMessage& message) { Received().push_back(message.type.b); }
+
+// Two cars with engine entities whose game events the message server hands to Receive.
+class GameEventsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+
+    GameEventsTest()
+    {
+        server.MarkMemberOwned();
+        Received().clear();
+        EntityDatabase::Get().Clear();
+        for (const GameEvent event : {GameEvent::kHitCollision, GameEvent::kVehicleToWallCollision, GameEvent::kSkidStart,
+                                      GameEvent::kSkidStop})
+            server.Subscribe(&server, Receive, GameEventKey(event));
+        base = static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0));
+        base->AddRef();
+        RegisterGameSystem(SpatialComponentSystem::kName, std::make_shared<SpatialComponentSystem>());
+        system = std::make_unique<PhysXComponentSystem>();
+        PhysXMaterialRecord tarmac;
+        tarmac.name = StringHash("collision_tarmac");
+        tarmac.dynamicFriction = tarmac.staticFriction = 1.0f;
+        system->Core().AddMaterial(tarmac);
+        const std::vector<uint8_t> ground = CookFlatSquare(100.0f);
+        system->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, tarmac.name);
+        for (const uint32_t id : {kCar, kOtherCar}) {
+            auto car = std::make_shared<CarEntityType>();
+            car->carId = id;
+            car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
+            car->vehicle = &vehicles[id == kCar ? 0 : 1];
+            car->engineEntity = static_cast<cEntity*>(base->Instantiate(0));
+            car->engineEntity->AddRef();
+            system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(id == kCar ? 0.0f : 20.0f, 0.6f, 0),
+                                             *car->vehicle, kBox);
+            cars.push_back(EntityDatabase::Get().cars.Add(car));
+        }
+    }
+    ~GameEventsTest() override
+    {
+        system.reset();
+        RegisterGameSystem(SpatialComponentSystem::kName, nullptr);
+        for (const auto& car : cars)
+            car->engineEntity->Release();
+        base->Release();
+        EntityDatabase::Get().Clear();
+        GetRumbleMessageQueue().clear();
+        GetHealthChangeMessageQueue().clear();
+        GetWheelMaterialChangeMessageQueue().clear();
+    }
+    void Contact(uint32_t a, uint32_t b, NxU32 events)
+    {
+        NxContactPair pair;
+        pair.actors[0] = system->Core().FindActor(a);
+        pair.actors[1] = system->Core().FindActor(b);
+        system->Core().GetScene()->getUserContactReport()->onContactNotify(pair, events);
+    }
+
+    cMessageServer server;
+    cEntityBase* base = nullptr;
+    VehicleComponentData vehicles[2] = {TestVehicle(0.75f, 0.3f, 40.0f, true), TestVehicle(0.75f, 0.3f, 40.0f, true)};
+    std::unique_ptr<PhysXComponentSystem> system;
+    std::vector<std::shared_ptr<CarEntityType>> cars;
+};
+
+TEST_F(GameEventsTest, CarsMeetingTellTheSecondCarOnceAtTheStartOfTouch)
+{
+    Contact(kCar, kOtherCar, NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH);
+    Contact(kCar, kOtherCar, NX_NOTIFY_ON_TOUCH);
+    Contact(kCar, kOtherCar, NX_NOTIFY_ON_TOUCH);
+    EXPECT_EQ(Received(), std::vector<int32_t>{int32_t(GameEvent::kHitCollision)});
+}
+
+TEST_F(GameEventsTest, RollingWheelsThatDoNotSkidSendSkidStop)
+{
+    for (int t = 0; t < 60; ++t) {
+        system->Update();
+        system->UpdateCarWheelVisuals();
+    }
+    Received().clear();
+    system->Update();
+    system->UpdateCarWheelVisuals();
+    EXPECT_EQ(Received(), std::vector<int32_t>(8, int32_t(GameEvent::kSkidStop))) << "four wheels of two cars";
+}
+
+TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHidden)
+{
+    cEntity* removed = cars[0]->engineEntity;
+    PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(kCar));
+    system->Update();
+    system->UpdateCarWheelVisuals();
+    EXPECT_TRUE(removed->HasHideFlags(kEntityHideBits));
+    EXPECT_FALSE(cars[1]->engineEntity->HasHideFlags(kEntityHideBits));
+    EXPECT_EQ(EntityDatabase::Get().FindCar(kCar), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "game/physics/system/physx_component_system.h"
+
+#include "engine/world/entity/entity.h"
+#include "game/app/entity_database.h"
+#include "game/app/events_wrapper.h"
+#include "game/app/pr_game.h"
+#include "game/race/spatial_component_system.h"
+#include "game/race/vehicle_component_data.h"
+#include "game/states/race_messages.h"
+#include "host/physx/nx_actor.h"
+#include "host/physx/nx_scene.h"
+
+#include <algorithm>
+
+const PhysXComponentSystem::GroupPair PhysXComponentSystem::kContactPairs[20] = {
+    {"WaterBarrelCollisionGroup", "CarBodyCollisionGroup", 0x82},
+    {"CarBodyCollisionGroup", "CarBodyCollisionGroup", 0x8A},
+    {"OilBarrelCollisionGroup", "CarBodyCollisionGroup", 0x82},
+    {"ExplodingBarrelCollisionGroup", "CarBodyCollisionGroup", 0x82},
+    {"Traffic_Cone_Collison_group", "CarBodyCollisionGroup", 0x82},
+    {"Tyre_Collison_group", "CarBodyCollisionGroup", 0x82},
+    {"CollisionGroup_Wall", "CarBodyCollisionGroup", 0x8A},
+    {"ExplodingBarrelExplosionCollisonGroup", "CarBodyCollisionGroup", 0x82},
+    {"Tyre_Collison_group", "OilBarrelCollisionGroup", 0x82},
+    {"Traffic_Cone_Collison_group", "OilBarrelCollisionGroup", 0x82},
+    {"ExplodingBarrelExplosionCollisonGroup", "OilBarrelCollisionGroup", 0x82},
+    {"OilBarrelExplosionCollisonGroup", "OilBarrelCollisionGroup", 0x02},
+    {"Tyre_Collison_group", "ExplodingBarrelCollisionGroup", 0x82},
+    {"Traffic_Cone_Collison_group", "ExplodingBarrelCollisionGroup", 0x82},
+    {"WaterBarrelCollisionGroup", "ExplodingBarrelCollisionGroup", 0x82},
+    {"ExplodingBarrelExplosionCollisonGroup", "ExplodingBarrelCollisionGroup", 0x82},
+    {"Traffic_Cone_Collison_group", "WaterBarrelCollisionGroup", 0x82},
+    {"ExplodingBarrelCollisionGroup", "WaterBarrelCollisionGroup", 0x82},
+    {"Tyre_Collison_group", "WaterBarrelCollisionGroup", 0x82},
+    {"WaterBarrelExplosionCollisonGroup", "WaterBarrelCollisionGroup", 0x02},
+};
+
+namespace {
+
+constexpr int kSlotCount = 8;
+
+float3 Translation(const mat4x4& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
+
+void Hide(cEntity* entity)
+{
+    if (entity)
+        entity->SetHideFlags(kEntityHideBits, true);
+}
+
+// A removed car's engine entity stops its components and leaves the picture.
+void StopEngineEntity(cEntity* entity)
+{
+    if (!entity)
+        return;
+    for (int32_t i = 0; i < entity->ComponentCount(); ++i)
+        if (cComponent* component = entity->ComponentAt(i))
+            component->OnStopRunning();
+    Hide(entity);
+}
+
+// Groups mask of collision slot i: bit 4(i+1), the last slot bit 32.
+PhysXCore::GroupsMask SlotMask(int slot) { return PhysXCore::GroupsMask(PhysXCore::kBit4 + slot); }
+
+}  // namespace
+
+PhysXComponentSystem::PhysXComponentSystem()
+{
+    GetCarDeleteMessageQueue();
+    m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(SpatialComponentSystem::kName);
+    NxScene* scene = m_core.GetScene();
+    for (const GroupPair& pair : kContactPairs) {
+        const uint16_t a = m_core.RegisterCollisionGroup(StringHash(pair.a));
+        const uint16_t b = m_core.RegisterCollisionGroup(StringHash(pair.b));
+        if (scene && a != 0 && b != 0)
+            scene->setActorGroupPairFlags(a, b, pair.flags);
+    }
+    if (scene)
+        scene->setGroupCollisionFlag(m_core.RegisterCollisionGroup(StringHash("Traffic_Cone_Collison_group_2")),
+                                     m_core.RegisterCollisionGroup(StringHash("CarBodyCollisionGroup")), false);
+}
+
+PhysXComponentSystem::~PhysXComponentSystem()
+{
+    GetCarDeleteMessageQueue().clear();
+}
+
+void PhysXComponentSystem::Reset()
+{
+    m_ready = false;
+    m_core.Init();
+    m_ready = true;
+    GetCarDeleteMessageQueue().clear();
+}
+
+void PhysXComponentSystem::Update()
+{
+    RemoveDeletedCars();
+    m_stepTime = PhysXCore::kStepLength;
+    m_now = cPRGame::GetGameTime();
+    SynchroniseCars();
+    UpdateBarrels();
+    m_core.ApplyCarForces(m_stepTime, m_now);
+}
+
+void PhysXComponentSystem::ForgetTracked(uint32_t id)
+{
+    std::replace(m_trackedActorIds.begin(), m_trackedActorIds.end(), id, 0u);
+}
+
+void PhysXComponentSystem::RemoveDeletedCars()
+{
+    EntityDatabase& entities = EntityDatabase::Get();
+    MessageQueue<CarDeleteMessage> deletions = OpenCarDeleteMessageQueue();
+    while (const std::shared_ptr<CarDeleteMessage> message = deletions.Pop()) {
+        const std::shared_ptr<CarEntityType> car = entities.FindCar(message->carId);
+        if (!car)
+            continue;
+        ForgetTracked(car->carId);
+        m_core.ReleaseActor(car->carId);
+        PostMessage(GetRumbleMessageQueue(), std::make_shared<RumbleMessage>(car->carId, -1.0f, 0.0f, 0.0f));
+        StopEngineEntity(car->engineEntity);
+        entities.cars.Remove(car);
+    }
+}
+
+void PhysXComponentSystem::SynchroniseCars()
+{
+    const auto& cars = EntityDatabase::Get().cars.Entities();
+    for (size_t i = 0; i < cars.size(); ++i) {
+        CarEntityType& car = *cars[i];
+        if (car.vehicle)
+            m_core.UpdateCarPhysics(car.carId, *car.vehicle);
+        if (car.groupsMaskRequest == 0 || car.groupsMaskApplied != 0)
+            continue;
+        car.groupsMaskApplied = car.groupsMaskRequest;
+        car.groupsMaskRequest = 1;
+        if (i < kSlotCount)
+            if (NxActor* actor = m_core.FindActor(car.carId))
+                m_core.SetActorGroupsMask(*actor, m_core.GetGroupsMask(SlotMask(int(i))));
+    }
+}
+
+void PhysXComponentSystem::UpdateBarrels()
+{
+    EntityDatabase& entities = EntityDatabase::Get();
+    cZNTEventsWrapper& effects = cZNTEventsWrapper::Get();
+    // Bursts play their effects where the actor is; spilled barrels hide their node a tick later.
+    auto spill = [&](SpilledBarrelEntityType& barrel, int32_t burst, const std::string& effect,
+                     const std::string& decal) {
+        if (barrel.state == burst && barrel.previousState != burst) {
+            mat4x4 pose = kMat4x4Identity;
+            m_core.ReadActorPose(barrel.barrelId, pose);
+            effects.PlayEffect(effect, Translation(pose));
+            effects.PlayEffect(decal, Translation(pose));
+            barrel.previousState = burst;
+            barrel.state = burst + 1;
+        } else if (barrel.state == burst + 1 && barrel.previousState != burst + 1) {
+            barrel.previousState = burst + 1;
+            Hide(barrel.engineEntity);
+        }
+    };
+    for (const auto& barrel : entities.oilBarrels.Entities())
+        spill(*barrel, 2, effects.OilBarrelEffectName, effects.OilDecalEffectName);
+
+    std::vector<std::shared_ptr<ExplodingBarrelEntityType>> finished;
+    for (const auto& barrel : entities.explodingBarrels.Entities()) {
+        ExplodingBarrelPhysicsState& state = barrel->physics;
+        if (state.explosionPhase == ExplodingBarrelPhysicsState::kGrowing) {
+            if (state.previousExplosionPhase != ExplodingBarrelPhysicsState::kGrowing) {
+                mat4x4 pose = kMat4x4Identity;
+                m_core.ReadActorPose(state.barrelId, pose);
+                effects.PlayExplosion(Translation(pose));
+                Hide(barrel->engineEntity);
+                // The blast may not grow this tick; the effect still plays only once.
+                state.previousExplosionPhase = ExplodingBarrelPhysicsState::kGrowing;
+            }
+            m_core.UpdateExplosion(state);
+        } else if (state.explosionPhase == ExplodingBarrelPhysicsState::kComplete &&
+                   state.previousExplosionPhase != ExplodingBarrelPhysicsState::kComplete) {
+            state.previousExplosionPhase = ExplodingBarrelPhysicsState::kComplete;
+            ForgetTracked(state.barrelId);
+            m_core.ReleaseForceField(state.barrelId);
+            m_core.ReleaseActor(state.barrelId);
+            finished.push_back(barrel);
+        }
+    }
+    for (const auto& barrel : finished)
+        entities.explodingBarrels.Remove(barrel);
+
+    for (const auto& barrel : entities.waterBarrels.Entities())
+        spill(*barrel, 1, effects.WaterBarrelEffectName, effects.WaterDecalEffectName);
+}
+
+uint32_t GetSurfaceMaterialName(int32_t surfaceKind)
+{
+    static constexpr const char* kNames[] = {
+        "collision_tarmac", "collision_dirt", "collision_sand", "collision_snow", "collision_ice",   "collision_oil",
+        "collision_loose_sand", "collision_wall", "collision_pit", "Col_Barrel_Water", "collision_sakura", "collision_rumble",
+    };
+    const bool known = surfaceKind >= 1 && surfaceKind < int32_t(std::size(kNames));
+    return StringHash(kNames[known ? surfaceKind : 0]);
+}

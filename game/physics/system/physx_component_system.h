@@ -1,0 +1,77 @@
+#pragma once
+// The race's physics system: owns the physics core and its actor factory and runs the physics
+// half of every race tick. Update removes deleted cars, synchronises cars and barrels with
+// their actors and starts the next step of 1/60 s; after the frame is drawn,
+// UpdateCarWheelVisuals waits for the step and brings poses, skids and wheel surfaces back into
+// the race records. The constructor sets which collision-group pairs report contacts (and how)
+// and switches off collision between the second cone group and car bodies.
+// Main thread only.
+
+#include "game/app/game_system.h"
+#include "game/physics/builders/physx_actor_factory.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SpatialComponentSystem;
+struct CarEntityType;
+
+class PhysXComponentSystem : public GameSystem {
+public:
+    static constexpr const char* kName = "PhysXComponentSystem";
+
+    struct GroupPair {
+        const char* a;
+        const char* b;
+        uint32_t flags;   // 2 start of touch, 8 touch, 0x80 forces
+    };
+    static const GroupPair kContactPairs[20];
+
+    PhysXComponentSystem();
+    ~PhysXComponentSystem() override;
+
+    void Update() override;
+    // Rebuilds the core with an empty scene and drops pending car deletions.
+    void Reset() override;
+    // The post-step pass.
+    void UpdateCarWheelVisuals();
+
+    PhysXCore& Core() { return m_core; }
+    PhysXActorFactory& Factory() { return m_factory; }
+    bool Ready() const { return m_ready; }
+    // Actors whose poses the post-step pass copies; removed ones stay as 0.
+    std::vector<uint32_t>& TrackedActorIds() { return m_trackedActorIds; }
+
+private:
+    void RemoveDeletedCars();
+    void SynchroniseCars();
+    void UpdateBarrels();
+    void ForgetTracked(uint32_t id);
+    void UpdateCarPose(CarEntityType& car);
+    void UpdateWheel(CarEntityType& car, int wheel, bool fast);
+
+    PhysXCore m_core;
+    PhysXActorFactory m_factory{m_core};
+    float m_stepTime = 0.0f;
+    float m_now = 0.0f;
+    bool m_ready = true;
+    std::shared_ptr<SpatialComponentSystem> m_spatialSystem;
+    std::vector<uint32_t> m_trackedActorIds;
+};
+
+// The collision material name id of a surface kind (tarmac for unknown kinds).
+uint32_t GetSurfaceMaterialName(int32_t surfaceKind);
+
+// Holds the race's car light state; nothing to update yet.
+class CarLightComponentSystem : public GameSystem {
+public:
+    static constexpr const char* kName = "CarLightComponentSystem";
+    struct State {};
+
+    void Update() override {}
+    void Reset() override {}
+
+private:
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};

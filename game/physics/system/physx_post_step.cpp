@@ -1,0 +1,93 @@
+#include "game/physics/system/physx_component_system.h"
+
+#include "game/app/entity_database.h"
+#include "game/app/events_wrapper.h"
+#include "game/app/pr_game.h"
+#include "game/physics/system/wheel_surface_rules.h"
+#include "game/race/game_events.h"
+#include "game/race/spatial_component_system.h"
+#include "game/race/vehicle_component_data.h"
+#include "game/states/race_messages.h"
+#include "host/physx/nx_scene.h"
+
+namespace {
+
+constexpr float kFastSpeed = 8.0f;
+constexpr float kRumbleStripSpeed = 2.0f;
+constexpr float kSurfaceRumbleSeconds = 0.1f;
+
+void PostRumble(uint32_t car, float high)
+{
+    PostMessage(GetRumbleMessageQueue(), std::make_shared<RumbleMessage>(car, kSurfaceRumbleSeconds, 0.0f, high));
+}
+
+}  // namespace
+
+void PhysXComponentSystem::UpdateCarWheelVisuals()
+{
+    if (NxScene* scene = m_core.GetScene())
+        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    if (!m_spatialSystem)
+        m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(SpatialComponentSystem::kName);
+    if (!m_spatialSystem)
+        return;
+    for (const auto& car : EntityDatabase::Get().cars.Entities()) {
+        UpdateCarPose(*car);
+        const bool fast = car->vehicle && Length(car->vehicle->linearVelocity) > kFastSpeed;
+        for (int wheel = 0; wheel < 4; ++wheel)
+            UpdateWheel(*car, wheel, fast);
+    }
+    for (const uint32_t id : m_trackedActorIds) {
+        if (id == 0)
+            continue;
+        mat4x4& record = m_spatialSystem->GetTransform(id);
+        if (m_core.ReadActorPose(id, record))
+            m_spatialSystem->ApplyTransformById(id, record);
+    }
+}
+
+void PhysXComponentSystem::UpdateCarPose(CarEntityType& car)
+{
+    mat4x4& record = m_spatialSystem->GetTransform(car.carId);
+    m_core.ReadActorPose(car.carId, record);
+    m_spatialSystem->ApplyTransform(car.engineEntity, record);
+}
+
+void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, bool fast)
+{
+    if (car.wheelIds.empty())
+        return;
+    const uint32_t wheelId = car.wheelIds[std::min<size_t>(size_t(wheel), car.wheelIds.size() - 1)];
+    mat4x4& record = m_spatialSystem->GetTransform(wheelId);
+    m_core.UpdateWheelPose(car.carId, cPRGame::GetTickTime(), wheelId, record);
+    m_spatialSystem->ApplyTransformById(wheelId, record);
+
+    mat4x4 contact;
+    float slip = 0.0f;
+    PhysXNameId material = kUnknownPhysXMaterial;
+    bool changed = false;
+    float suspension = 0.0f;
+    if (!m_core.GetWheelContact(car.carId, wheelId, contact, slip, material, changed, suspension))
+        return;
+
+    const bool rear = wheel >= 2;
+    if (!WheelSkids(slip))
+        SendGameEvent(car.engineEntity, GameEvent::kSkidStop);
+    else if (rear)
+        SendGameEvent(car.engineEntity, GameEvent::kSkidStart);
+
+    const WheelSurfaceRule rule = WheelSurfaceRuleOf(material);
+    if (rule.surfaceKind >= 0) {
+        car.wheelSurfaceKind[wheel] = rule.surfaceKind;
+        car.wheelSurfaceTime[wheel] = m_now;
+    }
+    cZNTEventsWrapper& effects = cZNTEventsWrapper::Get();
+    if (rear && rule.effect == WheelSurfaceRule::kWheelEffect)
+        effects.WheelEffect(car, wheel, slip, rule.effectKind, fast);
+    if (rear && rule.effect == WheelSurfaceRule::kSurfaceEffectWhenFast && fast)
+        effects.WheelSurfaceEffect(rule.effectKind, car, wheel);
+    const float speed = car.vehicle ? Length(car.vehicle->linearVelocity) : 0.0f;
+    if ((rule.rumble == WheelSurfaceRule::kRearWhenFast && rear && fast) ||
+        (rule.rumble == WheelSurfaceRule::kAnyAbove2 && speed > kRumbleStripSpeed))
+        PostRumble(car.carId, rule.rumbleHigh);
+}
