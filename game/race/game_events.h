@@ -25,5 +25,7 @@ inline constexpr int32_t kGameEventMessageClass = 0x47455654;
 
 inline cMessageType GameEventKey(GameEvent event) { return {kGameEventMessageClass, static_cast<int32_t>(event)}; }
 
-// Sends the event from the entity to itself; nothing without an entity or its template.
+// Sends the event from the entity to itself; nothing without an entity or its template. With an
+// argument, the message's payload is a variant stack holding that one float.
 void SendGameEvent(cEntity* entity, GameEvent event);
+void SendGameEvent(cEntity* entity, GameEvent event, float argument);

@@ -2,6 +2,7 @@
 
 #include "engine/core/messages/message_server.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/variant_stack.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "game/app/entity_database.h"
@@ -9,6 +10,7 @@
 #include "game/physics/builders/builders_test_support.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
+#include "game/physics/system/wheel_surface_rules.h"
 #include "game/race/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "host/physx/nx_scene.h"
@@ -29,7 +31,20 @@ std::vector<int32_t>& Received()
     return events;
 }
 
-void Receive(cObject*, const cMessage& message) { Received().push_back(message.type.b); }
+// The float argument of each received event that carries one.
+std::vector<float>& Arguments()
+{
+    static std::vector<float> arguments;
+    return arguments;
+}
+
+void Receive(cObject*, const cMessage& message)
+{
+    Received().push_back(message.type.b);
+    const auto* payload = static_cast<const cVariantStack*>(message.payload.Get());
+    if (payload != nullptr && payload->Count() == 1 && &payload->TypeAt(0) == &ValueType(eValueType::Float))
+        Arguments().push_back(*static_cast<const float*>(payload->ValueAt(0)));
+}
 
 // Two cars with engine entities whose game events the message server hands to Receive.
 class GameEventsTest : public ::testing::Test {
@@ -40,6 +55,7 @@ protected:
     {
         server.MarkMemberOwned();
         Received().clear();
+        Arguments().clear();
         EntityDatabase::Get().Clear();
         for (const GameEvent event : {GameEvent::kHitCollision, GameEvent::kVehicleToWallCollision, GameEvent::kSkidStart,
                                       GameEvent::kSkidStop})
@@ -111,6 +127,14 @@ TEST_F(GameEventsTest, RollingWheelsThatDoNotSkidSendSkidStop)
     system->Update();
     system->UpdateCarWheelVisuals();
     EXPECT_EQ(Received(), std::vector<int32_t>(8, int32_t(GameEvent::kSkidStop))) << "four wheels of two cars";
+}
+
+TEST_F(GameEventsTest, SkidStartCarriesItsFloatArgument)
+{
+    SendGameEvent(cars[0]->engineEntity, GameEvent::kSkidStart, SkidStartArgument(20.0f));
+    SendGameEvent(cars[0]->engineEntity, GameEvent::kSkidStop);
+    EXPECT_EQ(Received(), (std::vector<int32_t>{int32_t(GameEvent::kSkidStart), int32_t(GameEvent::kSkidStop)}));
+    EXPECT_EQ(Arguments(), std::vector<float>{SkidStartArgument(20.0f)}) << "Skid Stop carries none";
 }
 
 TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHidden)

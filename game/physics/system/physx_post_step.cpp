@@ -74,7 +74,7 @@ void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, bool fast)
     if (!WheelSkids(slip))
         SendGameEvent(car.engineEntity, GameEvent::kSkidStop);
     else if (rear)
-        SendGameEvent(car.engineEntity, GameEvent::kSkidStart);
+        SendGameEvent(car.engineEntity, GameEvent::kSkidStart, SkidStartArgument(slip));
 
     const WheelSurfaceRule rule = WheelSurfaceRuleOf(material);
     if (rule.surfaceKind >= 0) {

@@ -27,6 +27,21 @@ TEST(WheelSurfaceRules, SkidsBelowThirtyAndAboveEighty)
         EXPECT_EQ(WheelSkids(c.slip), c.skids) << c.slip;
 }
 
+TEST(WheelSurfaceRules, SkidStartArgumentGrowsWithSlipUpToItsCap)
+{
+    const struct {
+        float slip;
+        float argument;
+    } cases[] = {
+        {20, 1.0f + 0.2f * (20.0f / 53) * (20.0f / 53) * (20.0f / 53) * (20.0f / 53)},
+        {29, 1.0f + 0.2f * (29.0f / 53) * (29.0f / 53) * (29.0f / 53) * (29.0f / 53)},
+        {90, 1.036f},   // (90/53)^4 is above 0.18
+        {500, 1.036f},  // slip counts up to 133
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(SkidStartArgument(c.slip), c.argument, 1e-6f) << c.slip;
+}
+
 TEST(WheelSurfaceRules, MaterialsGiveKindEffectAndRumble)
 {
     using R = WheelSurfaceRule;

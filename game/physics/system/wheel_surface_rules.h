@@ -2,10 +2,18 @@
 // What a wheel's contact means after a step: whether it skids and, per touched collision material the surface kind the handling reads,
 // the wheel effect and the pad rumble.
 
+#include <algorithm>
 #include <cstdint>
 
 // Skidding: slip above 80, or between 15 and 30.
 inline bool WheelSkids(float slip) { return slip > 80.0f || (slip > 15.0f && slip < 30.0f); }
+
+// The argument of a rear wheel's "Skid Start": 1 + 0.2 · min((min(slip, 133) / 53)^4, 0.18).
+inline float SkidStartArgument(float slip)
+{
+    const float ratio = std::min(slip, 133.0f) / 53.0f;
+    return 1.0f + 0.2f * std::min(ratio * ratio * ratio * ratio, 0.18f);
+}
 
 struct WheelSurfaceRule {
     enum Effect : uint8_t { kNoEffect, kWheelEffect, kSurfaceEffectWhenFast };
