@@ -38,8 +38,6 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     ASSERT_NE(hub, nullptr);
     hub->MarkMemberOwned();
     EXPECT_EQ(c3DHub::Current(), hub);
-    EXPECT_EQ(hub->Queue(), nullptr) << "nothing is made before Init";
-    hub->Init();
     cRC3DToRI* queue = hub->Queue();
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(cRC3DToRI::Current(), queue) << "the queue is made first";
@@ -48,7 +46,11 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     EXPECT_EQ(hub->Member(c3DHub::kGFxPlayer), nullptr);
     EXPECT_EQ(hub->Member(c3DHub::k3DEngine), nullptr) << "no factory yet: the member stays null";
 
+    queue->Journal().Start();
+    hub->Init();
     EXPECT_TRUE(queue->IsEmpty()) << "the precompilation is synchronous";
+    const std::vector<std::string> afterInit = {"cRC3DToRI::ExecAdoptDeviceThread", "cRC3DToRI::ExecPrecompileShaders"};
+    EXPECT_EQ(queue->Journal().Commands(), afterInit);
 
     hub->Shutdown();
     EXPECT_TRUE(queue->IsEmpty());

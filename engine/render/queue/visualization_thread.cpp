@@ -1,6 +1,7 @@
 #include "engine/render/queue/visualization_thread.h"
 
 #include "engine/core/app/elapsed_time.h"
+#include "engine/core/app/thread_system.h"
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -52,4 +53,10 @@ cVisualizationThread::~cVisualizationThread()
 cVisualizationThread* cVisualizationThread::Current()
 {
     return gVisualizationThread.load();
+}
+
+bool cVisualizationThread::IsDraining()
+{
+    const cThreadSystem* threads = cThreadSystem::Current();
+    return Current() != nullptr && threads != nullptr && threads->HasFlags(kObjectInitialised);
 }

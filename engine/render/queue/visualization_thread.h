@@ -37,6 +37,10 @@ public:
     cVisualizationThread();
     ~cVisualizationThread() override;
 
-    // The thread the frame markers wake; null when none exists (the queue's single-threaded mode).
+    // The thread the frame markers wake; null when none exists.
     static cVisualizationThread* Current();
+    // True once the thread exists and the thread system's Init has woken it: only then does it
+    // drain the queue. A thread made but never woken (servers made and destroyed without Init)
+    // leaves the queue in its single-threaded mode.
+    static bool IsDraining();
 };
