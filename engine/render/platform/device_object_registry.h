@@ -4,6 +4,7 @@
 // themselves when constructed and remove themselves when destroyed, under the platform lock.
 
 #include "engine/core/containers/array.h"
+#include "engine/core/math/color.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
 
@@ -50,6 +51,13 @@ struct cRIDeviceObjectRegistry {
         : images(lock), textures(lock), vertexFormats(lock), m_lock(lock)
     {
     }
+
+    // Fills the top-left width x height pixels of a texture level: formats 1 and 2 (A8R8G8B8,
+    // X8R8G8B8) with the colour as 8-bit ARGB (each channel x 255, clamped to 0..255), rows
+    // (width of the level) x 4 bytes apart; any other format with 16-bit zeros, rows (width of
+    // the level) x 2 bytes apart. The size must lie within the level. Nothing when the level
+    // cannot be locked.
+    void FillImageLevel(const cColorF& colour, int32_t width, int32_t height, cRITexture& image, int32_t level);
 
     // Contexts keep their registration order: the first uses the device's own swap chain.
     void AddContext(cRIContextWDX9* context);
