@@ -1,5 +1,6 @@
 #include "engine/render/platform/device_object_registry.h"
 
+#include "engine/render/platform/ri_material.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/platform/texture_formats.h"
 
@@ -54,5 +55,32 @@ void cRIDeviceObjectRegistry::FillImageLevel(const cColorF& colour, int32_t widt
         }
         image.Unlock(level);
     }
+    LeaveCriticalSection(m_lock);
+}
+
+void cRIDeviceObjectRegistry::RegisterMaterial(const cString& name, cRIMaterial* material)
+{
+    EnterCriticalSection(m_lock);
+    if (m_materials.Insert(name, material) != nullptr)
+        material->AddRef();
+    LeaveCriticalSection(m_lock);
+}
+
+cRIMaterial* cRIDeviceObjectRegistry::FindMaterial(const cString& name)
+{
+    EnterCriticalSection(m_lock);
+    cRIMaterial* material = m_materials.FindOr(name, nullptr);
+    LeaveCriticalSection(m_lock);
+    return material;
+}
+
+void cRIDeviceObjectRegistry::ClearMaterials()
+{
+    EnterCriticalSection(m_lock);
+    for (int32_t bucket = 0; bucket < m_materials.BucketCount(); ++bucket) {
+        for (const auto& entry : m_materials.Bucket(bucket))
+            entry.value->Release();
+    }
+    m_materials.Destroy();
     LeaveCriticalSection(m_lock);
 }

@@ -4,6 +4,7 @@
 // themselves when constructed and remove themselves when destroyed, under the platform lock.
 
 #include "engine/core/containers/array.h"
+#include "engine/core/containers/hash_map.h"
 #include "engine/core/math/color.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
@@ -12,6 +13,7 @@
 
 class cRIContextWDX9;
 class cRIImage;
+class cRIMaterial;
 class cRIOcclusionQuery;
 class cRITexture;
 class cRIVertexDeclaration;
@@ -59,6 +61,14 @@ struct cRIDeviceObjectRegistry {
     // cannot be locked.
     void FillImageLevel(const cColorF& colour, int32_t width, int32_t height, cRITexture& image, int32_t level);
 
+    // Render materials by name, each held by one counted reference until the registry is
+    // cleared. A name registered twice keeps both entries; a lookup finds the first.
+    void RegisterMaterial(const cString& name, cRIMaterial* material);
+    cRIMaterial* FindMaterial(const cString& name);
+    int32_t MaterialCount() const { return m_materials.Count(); }
+    // Empties the map, releasing the materials.
+    void ClearMaterials();
+
     // Contexts keep their registration order: the first uses the device's own swap chain.
     void AddContext(cRIContextWDX9* context);
     void RemoveContext(cRIContextWDX9* context);
@@ -77,6 +87,9 @@ struct cRIDeviceObjectRegistry {
     IDirect3DIndexBuffer9* sharedIndexBuffer = nullptr;     // counted
 
 private:
+    static constexpr int32_t kMaterialBuckets = 577;
+
     CRITICAL_SECTION* m_lock;
     cArray<cRIContextWDX9*> m_contexts;
+    cStringHashMap<cRIMaterial*> m_materials{kMaterialBuckets, cMemoryManager::GetPool(5)};
 };

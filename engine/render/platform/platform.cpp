@@ -388,6 +388,7 @@ void cRIPlatformWDX9::ReleaseDeviceObjects()
     for (cRIVertexDeclaration* declaration : m_registry.declarations)
         declaration->Release();
     m_registry.declarations.Clear();
+    m_registry.ClearMaterials();
     if (m_registry.sharedVertexBuffer != nullptr)
         m_registry.sharedVertexBuffer->Release();
     if (m_registry.sharedIndexBuffer != nullptr)
