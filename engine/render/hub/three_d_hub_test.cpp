@@ -1,5 +1,6 @@
 #include "engine/render/hub/three_d_hub.h"
 
+#include "engine/core/app/stub.h"
 #include "engine/core/reflection/property.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/base/font_manager.h"
@@ -60,4 +61,31 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     hub->Destroy();
     EXPECT_EQ(c3DHub::Current(), nullptr);
     EXPECT_EQ(cRC3DToRI::Current(), nullptr);
+}
+
+TEST(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuitting)
+{
+    struct Case {
+        bool quitting;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {false, {"cRC3DToRI::ExecAdoptDeviceThread", "cRC3DToRI::ExecPrecompileShaders"}},
+        {true, {"cRC3DToRI::ExecAdoptDeviceThread"}},
+    };
+    for (const Case& c : cases) {
+        cStub application;
+        if (c.quitting)
+            application.RequestQuit();
+        c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
+        ASSERT_NE(hub, nullptr);
+        hub->MarkMemberOwned();
+        cRC3DToRI* queue = hub->Queue();
+        ASSERT_NE(queue, nullptr);
+        queue->Journal().Start();
+        hub->Init();
+        EXPECT_EQ(queue->Journal().Commands(), c.commands) << "quitting " << c.quitting;
+        hub->Shutdown();
+        hub->Destroy();
+    }
 }
