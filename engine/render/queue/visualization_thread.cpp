@@ -1,7 +1,6 @@
 #include "engine/render/queue/visualization_thread.h"
 
 #include "engine/core/app/elapsed_time.h"
-#include "engine/core/app/thread_system.h"
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -57,6 +56,6 @@ cVisualizationThread* cVisualizationThread::Current()
 
 bool cVisualizationThread::IsDraining()
 {
-    const cThreadSystem* threads = cThreadSystem::Current();
-    return Current() != nullptr && threads != nullptr && threads->HasFlags(kObjectInitialised);
+    const cVisualizationThread* thread = Current();
+    return thread != nullptr && (thread->Flags() & kThreadWaiting) == 0;
 }

@@ -39,8 +39,8 @@ public:
 
     // The thread the frame markers wake; null when none exists.
     static cVisualizationThread* Current();
-    // True once the thread exists and the thread system's Init has woken it: only then does it
-    // drain the queue. A thread made but never woken (servers made and destroyed without Init)
-    // leaves the queue in its single-threaded mode.
+    // True when the thread exists and is not waiting for the wake that the thread system's Init
+    // gives it: only a woken thread drains the queue. A thread made but never woken (servers made
+    // and destroyed without that Init) leaves the queue in its single-threaded mode.
     static bool IsDraining();
 };

@@ -223,7 +223,10 @@ TEST(VisualizationThreadNotWoken, LeavesTheQueueSingleThreadedUntilTheThreadSyst
     gQueueLog.clear();
     gGateOpen = true;
     auto* system = new cThreadSystem();
-    ASSERT_NE(cVisualizationThread::Current(), nullptr) << "made by the thread system's constructor";
+    cVisualizationThread* thread = cVisualizationThread::Current();
+    ASSERT_NE(thread, nullptr) << "made by the thread system's constructor";
+    while ((thread->Flags() & kThreadWaiting) == 0)
+        Sleep(0);   // the started thread settles into its wait for the wake
 
     auto* queue = new (5) cRC3DToRI();
     EXPECT_TRUE(queue->IsSingleThreaded());
@@ -237,7 +240,7 @@ TEST(VisualizationThreadNotWoken, LeavesTheQueueSingleThreadedUntilTheThreadSyst
     EXPECT_FALSE(queue->IsSingleThreaded()) << "woken, the thread drains";
     queue->Enqueue(kGate, 2u);
     queue->Flush();
-    EXPECT_EQ(gExecutingThread.load(), cVisualizationThread::Current()->Id());
+    EXPECT_EQ(gExecutingThread.load(), thread->Id());
     queue->Destroy();
     system->Destroy();
     cRIQueuePlatform::SetCurrent(nullptr);
