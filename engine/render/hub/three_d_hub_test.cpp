@@ -1,8 +1,11 @@
 #include "engine/render/hub/three_d_hub.h"
 
 #include "engine/core/app/stub.h"
+#include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/property.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/render/queue/test_watchdog.h"
+#include "engine/render/queue/visualization_thread.h"
 #include "engine/scene/base/font_manager.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +91,22 @@ TEST(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuit
         hub->Shutdown();
         hub->Destroy();
     }
+}
+
+// The stub-content tool and a start that fails early make and destroy the servers without the
+// thread system's Init: the visualization thread never drains, so the queue runs inline.
+TEST(ThreeDHub, AHubNeverInitialisedIsTakenDownWhileTheVisualizationThreadWaitsForItsWake)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    cTestWatchdog watchdog;
+    auto* threads = new cThreadSystem();
+    ASSERT_NE(cVisualizationThread::Current(), nullptr);
+    c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
+    ASSERT_NE(hub, nullptr);
+    hub->MarkMemberOwned();
+    ASSERT_NE(hub->Queue(), nullptr) << "the constructor makes the servers";
+    hub->Shutdown();
+    hub->Destroy();
+    EXPECT_EQ(cRC3DToRI::Current(), nullptr);
+    threads->Destroy();
 }
