@@ -18,8 +18,6 @@ constexpr const wchar_t* kClassName = L"BrisoltClass";
 constexpr const char* kClassName8 = "BrisoltClass";
 constexpr UINT kClassStyle = CS_CLASSDC | CS_DBLCLKS;
 constexpr int kApplicationIcon = 101;
-constexpr int32_t kWindowContextKind = 2;
-constexpr int32_t kWindowContextFormat = 23;
 constexpr UINT kNoActivateNoCopy = SWP_NOACTIVATE | SWP_NOCOPYBITS;
 
 bool gFocus = false;
@@ -385,15 +383,7 @@ void cWindowManagerWin32::CreateWindowContext(cWindow* window, const cString& la
     c3DEngine* engine = c3DEngine::Current();
     if (engine == nullptr)
         return;
-    c3DContextDesc desc;
-    desc.width = window->Desc()->Width;
-    desc.height = window->Desc()->Height;
-    desc.kind = kWindowContextKind;
-    desc.window = NativeOf(window);
-    desc.format = kWindowContextFormat;
-    for (float& scale : desc.scales)
-        scale = 1.0f;
-    desc.flag = 1;
+    c3DContextDesc desc = c3DContextDesc::ForWindow(window->Desc()->Width, window->Desc()->Height, NativeOf(window));
     desc.name = window->Desc()->Name;
     desc.layerFile = layerFile;
     c3DContext* context = engine->CreateContext(window, desc);

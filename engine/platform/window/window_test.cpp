@@ -186,9 +186,15 @@ TEST_F(WindowFixture, ResizingAContextQueuesItsNewSizeAndWaitsForTheQueue)
     EXPECT_EQ(window->Views().Count(), 4);
     const c3DContextDesc& desc = window->Context()->Desc;
     EXPECT_EQ(desc.width, 300);
-    EXPECT_EQ(desc.kind, 2);
-    EXPECT_EQ(desc.format, 23);
+    EXPECT_EQ(desc.colourFormat, 2) << "X8R8G8B8";
+    EXPECT_EQ(desc.multiSampleType, 0);
+    EXPECT_EQ(desc.multiSampleQuality, 0);
+    EXPECT_EQ(desc.backBufferCount, 0);
     EXPECT_EQ(desc.window, Native(window));
+    EXPECT_EQ(desc.windowed, 1);
+    EXPECT_EQ(desc.depthWanted, 1);
+    EXPECT_EQ(desc.depthDiscard, 1);
+    EXPECT_EQ(desc.depthFormat, 23) << "D24S8";
     EXPECT_EQ(desc.scales[3], 1.0f);
     EXPECT_STREQ(desc.layerFile.CStr(), "default.layer");
 

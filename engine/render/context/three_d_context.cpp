@@ -1,5 +1,7 @@
 #include "engine/render/context/three_d_context.h"
 
+#include "engine/core/object/local_settings.h"
+
 #include <atomic>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DContext);
@@ -7,6 +9,9 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DContext);
 namespace {
 
 std::atomic<c3DEngine*> g3DEngine{nullptr};
+
+constexpr int32_t kWindowColourFormat = 2;    // X8R8G8B8
+constexpr int32_t kWindowDepthFormat = 23;    // D24S8
 
 }  // namespace
 
@@ -18,4 +23,21 @@ c3DEngine* c3DEngine::Current()
 void c3DEngine::SetCurrent(c3DEngine* engine)
 {
     g3DEngine.store(engine, std::memory_order_release);
+}
+
+c3DContextDesc c3DContextDesc::ForWindow(int32_t width, int32_t height, HWND window)
+{
+    c3DContextDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.colourFormat = kWindowColourFormat;
+    desc.window = window;
+    const cLocalSettings* settings = cLocalSettings::Instance();
+    desc.windowed = settings == nullptr || !settings->FullScreen;
+    desc.depthWanted = 1;
+    desc.depthDiscard = 1;
+    desc.depthFormat = kWindowDepthFormat;
+    for (float& scale : desc.scales)
+        scale = 1.0f;
+    return desc;
 }

@@ -11,26 +11,28 @@
 
 #include <cstdint>
 
-// Kind 2 is a window's output context; format 23 its back buffer's.
+// The description of an output context: its back buffer and depth-stencil surface, the window
+// it presents to, and its name and layer file. Formats are engine image format numbers.
 struct c3DContextDesc {
+    // A window's output context: an X8R8G8B8 back buffer of the window's size without
+    // multisampling, windowed unless the local settings ask for full screen, a D24S8
+    // depth-stencil surface whose contents are discarded, and scales 1.0.
+    static c3DContextDesc ForWindow(int32_t width, int32_t height, HWND window);
+
     int32_t width = 0;
     int32_t height = 0;
-    int32_t kind = 0;
-    HWND window = nullptr;
-    int32_t format = 0;
-    float scales[4] = {};
-    uint8_t flag = 1;
-    cString name;
-    cString layerFile;
-    // What the render platform reads to make the context's swap chain and depth surface.
-    int32_t colourFormat = 0;       // engine format of the back buffer
+    int32_t colourFormat = 0;
     int32_t multiSampleType = 0;
     int32_t multiSampleQuality = 0;
     int32_t backBufferCount = 0;
+    HWND window = nullptr;
     uint8_t windowed = 0;
     uint8_t depthWanted = 0;
     uint8_t depthDiscard = 1;
-    int32_t depthFormat = 0;        // engine format of the depth-stencil surface
+    int32_t depthFormat = 0;
+    float scales[4] = {};
+    cString name;
+    cString layerFile;
 };
 
 class c3DContext : public cObject {

@@ -90,10 +90,6 @@ void c3DHub::DeclareProperties(cClassRecord& record)
 c3DHub::c3DHub()
 {
     s_current = this;
-}
-
-void c3DHub::CreateServers()
-{
     for (const cMemberClass& entry : kCreationOrder) {
         SetCurrentPoolIndex(5);
         const cClassRecord* record = cClassRegistry::Global().FindClass(entry.className);
@@ -134,7 +130,6 @@ void c3DHub::WaitForEmptyQueue() const
 
 void c3DHub::Init()
 {
-    CreateServers();
     cStubContent::Init();
     cRC3DToRI* queue = Queue();
     if (queue == nullptr)
@@ -148,8 +143,6 @@ void c3DHub::Init()
 
 void c3DHub::Shutdown()
 {
-    if (!HasFlags(kObjectInitialised))
-        return;
     WaitForEmptyQueue();
     for (eMember member : {k3DDebugRenderer, k3DRenderer, k2DRender})
         DestroyMember(member);

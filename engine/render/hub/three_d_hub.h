@@ -1,13 +1,9 @@
 #pragma once
-// c3DHub: the server that owns the servers of the 3D layer and the render back end. Init makes
-// them in a fixed order, the render command queue first (the others queue commands as they are
-// built), then initialises them and precompiles the shaders; a class without a factory leaves
-// its member null. Shutdown takes the servers down in a fixed order with the queue emptied
-// between the steps; the destructor destroys the queue, then the rest.
-//
-// The servers are made at Init, not by the constructor: a hub that is made but never
-// initialised (a start that fails earlier, the stub-content tool) then holds no queue, whose
-// destruction would wait for a visualization thread that was never woken.
+// c3DHub: the server that owns the servers of the 3D layer and the render back end. Its
+// constructor makes them in a fixed order, the render command queue first (the others queue
+// commands as they are built); a class without a factory leaves its member null. Init
+// initialises them and precompiles the shaders; Shutdown takes the servers down in a fixed order
+// with the queue emptied between the steps; the destructor destroys the queue, then the rest.
 
 #include "engine/core/object/stub_content.h"
 
@@ -24,10 +20,9 @@ public:
 
     static c3DHub* Current() { return s_current; }
 
-    // The servers, common Init, the device handed to the visualization thread, then, unless quitting, the
+    // Common Init, the device handed to the visualization thread, then, unless quitting, the
     // synchronous shader precompilation.
     void Init() override;
-    // Nothing for a hub never initialised: no command of its servers is in flight.
     void Shutdown() override;
 
     cRC3DToRI* Queue() const;
@@ -43,7 +38,6 @@ public:
 private:
     using cMemberPointer = cObject* c3DHub::*;
     static const cMemberPointer kMemberPointers[kMemberCount];
-    void CreateServers();
 
     void DestroyMember(eMember member);
     // Yields until every queued command has run (runs them inline without a visualization thread).

@@ -1,7 +1,11 @@
 #include "engine/render/hub/three_d_hub.h"
 
+#include "engine/core/app/stub.h"
+#include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/property.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/render/queue/test_watchdog.h"
+#include "engine/render/queue/visualization_thread.h"
 #include "engine/scene/base/font_manager.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +42,6 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     ASSERT_NE(hub, nullptr);
     hub->MarkMemberOwned();
     EXPECT_EQ(c3DHub::Current(), hub);
-    EXPECT_EQ(hub->Queue(), nullptr) << "nothing is made before Init";
-    hub->Init();
     cRC3DToRI* queue = hub->Queue();
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(cRC3DToRI::Current(), queue) << "the queue is made first";
@@ -48,7 +50,11 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     EXPECT_EQ(hub->Member(c3DHub::kGFxPlayer), nullptr);
     EXPECT_EQ(hub->Member(c3DHub::k3DEngine), nullptr) << "no factory yet: the member stays null";
 
+    queue->Journal().Start();
+    hub->Init();
     EXPECT_TRUE(queue->IsEmpty()) << "the precompilation is synchronous";
+    const std::vector<std::string> afterInit = {"cRC3DToRI::ExecAdoptDeviceThread", "cRC3DToRI::ExecPrecompileShaders"};
+    EXPECT_EQ(queue->Journal().Commands(), afterInit);
 
     hub->Shutdown();
     EXPECT_TRUE(queue->IsEmpty());
@@ -58,4 +64,49 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     hub->Destroy();
     EXPECT_EQ(c3DHub::Current(), nullptr);
     EXPECT_EQ(cRC3DToRI::Current(), nullptr);
+}
+
+TEST(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuitting)
+{
+    struct Case {
+        bool quitting;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {false, {"cRC3DToRI::ExecAdoptDeviceThread", "cRC3DToRI::ExecPrecompileShaders"}},
+        {true, {"cRC3DToRI::ExecAdoptDeviceThread"}},
+    };
+    for (const Case& c : cases) {
+        cStub application;
+        if (c.quitting)
+            application.RequestQuit();
+        c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
+        ASSERT_NE(hub, nullptr);
+        hub->MarkMemberOwned();
+        cRC3DToRI* queue = hub->Queue();
+        ASSERT_NE(queue, nullptr);
+        queue->Journal().Start();
+        hub->Init();
+        EXPECT_EQ(queue->Journal().Commands(), c.commands) << "quitting " << c.quitting;
+        hub->Shutdown();
+        hub->Destroy();
+    }
+}
+
+// The stub-content tool and a start that fails early make and destroy the servers without the
+// thread system's Init: the visualization thread never drains, so the queue runs inline.
+TEST(ThreeDHub, AHubNeverInitialisedIsTakenDownWhileTheVisualizationThreadWaitsForItsWake)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    cTestWatchdog watchdog;
+    auto* threads = new cThreadSystem();
+    ASSERT_NE(cVisualizationThread::Current(), nullptr);
+    c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
+    ASSERT_NE(hub, nullptr);
+    hub->MarkMemberOwned();
+    ASSERT_NE(hub->Queue(), nullptr) << "the constructor makes the servers";
+    hub->Shutdown();
+    hub->Destroy();
+    EXPECT_EQ(cRC3DToRI::Current(), nullptr);
+    threads->Destroy();
 }

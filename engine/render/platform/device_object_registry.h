@@ -4,6 +4,8 @@
 // themselves when constructed and remove themselves when destroyed, under the platform lock.
 
 #include "engine/core/containers/array.h"
+#include "engine/core/containers/hash_map.h"
+#include "engine/core/math/color.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
 
@@ -11,6 +13,7 @@
 
 class cRIContextWDX9;
 class cRIImage;
+class cRIMaterial;
 class cRIOcclusionQuery;
 class cRITexture;
 class cRIVertexDeclaration;
@@ -51,6 +54,21 @@ struct cRIDeviceObjectRegistry {
     {
     }
 
+    // Fills the top-left width x height pixels of a texture level: formats 1 and 2 (A8R8G8B8,
+    // X8R8G8B8) with the colour as 8-bit ARGB (each channel x 255, clamped to 0..255), rows
+    // (width of the level) x 4 bytes apart; any other format with 16-bit zeros, rows (width of
+    // the level) x 2 bytes apart. The size must lie within the level. Nothing when the level
+    // cannot be locked.
+    void FillImageLevel(const cColorF& colour, int32_t width, int32_t height, cRITexture& image, int32_t level);
+
+    // Render materials by name, each held by one counted reference until the registry is
+    // cleared. A name registered twice keeps both entries; a lookup finds the first.
+    void RegisterMaterial(const cString& name, cRIMaterial* material);
+    cRIMaterial* FindMaterial(const cString& name);
+    int32_t MaterialCount() const { return m_materials.Count(); }
+    // Empties the map, releasing the materials.
+    void ClearMaterials();
+
     // Contexts keep their registration order: the first uses the device's own swap chain.
     void AddContext(cRIContextWDX9* context);
     void RemoveContext(cRIContextWDX9* context);
@@ -69,6 +87,9 @@ struct cRIDeviceObjectRegistry {
     IDirect3DIndexBuffer9* sharedIndexBuffer = nullptr;     // counted
 
 private:
+    static constexpr int32_t kMaterialBuckets = 577;
+
     CRITICAL_SECTION* m_lock;
     cArray<cRIContextWDX9*> m_contexts;
+    cStringHashMap<cRIMaterial*> m_materials{kMaterialBuckets, cMemoryManager::GetPool(5)};
 };

@@ -2,7 +2,6 @@
 
 #include "engine/core/app/stub.h"
 #include "engine/core/memory/memory_pools.h"
-#include "engine/core/object/local_settings.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/main_window.h"
@@ -33,19 +32,7 @@ std::atomic<bool> gDeviceCreationFailed{false};
 // The device description of the main window.
 c3DContextDesc MainWindowDesc(const cWindow& window)
 {
-    c3DContextDesc desc;
-    desc.width = window.Desc()->Width;
-    desc.height = window.Desc()->Height;
-    desc.colourFormat = kFormatX8R8G8B8;
-    desc.window = GetMainWindowHandle();
-    const cLocalSettings* settings = cLocalSettings::Instance();
-    desc.windowed = settings == nullptr || !settings->FullScreen;
-    desc.depthWanted = 1;
-    desc.depthDiscard = 1;
-    desc.depthFormat = kFormatD24S8;
-    for (float& scale : desc.scales)
-        scale = 1.0f;
-    return desc;
+    return c3DContextDesc::ForWindow(window.Desc()->Width, window.Desc()->Height, GetMainWindowHandle());
 }
 
 void FailStart(const char* reason)
@@ -388,6 +375,7 @@ void cRIPlatformWDX9::ReleaseDeviceObjects()
     for (cRIVertexDeclaration* declaration : m_registry.declarations)
         declaration->Release();
     m_registry.declarations.Clear();
+    m_registry.ClearMaterials();
     if (m_registry.sharedVertexBuffer != nullptr)
         m_registry.sharedVertexBuffer->Release();
     if (m_registry.sharedIndexBuffer != nullptr)

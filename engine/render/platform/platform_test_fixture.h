@@ -14,15 +14,8 @@
 
 inline c3DContextDesc WindowContextDesc(const char* name, int32_t width = 1280, int32_t height = 720)
 {
-    c3DContextDesc desc;
+    c3DContextDesc desc = c3DContextDesc::ForWindow(width, height, nullptr);
     desc.name = name;
-    desc.width = width;
-    desc.height = height;
-    desc.colourFormat = kFormatX8R8G8B8;
-    desc.windowed = 1;
-    desc.depthWanted = 1;
-    desc.depthDiscard = 1;
-    desc.depthFormat = kFormatD24S8;
     return desc;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/platform/window/window_manager_win32.h"
 #include "engine/render/platform/platform_test_fixture.h"
 #include "engine/render/platform/ri_texture.h"
 
@@ -123,4 +124,102 @@ TEST_F(RenderPlatformTest, AStripOfNSlicesBecomesAVolumeSliceBySliceRowByRow)
         EXPECT_NE(other->DeviceTexture(), nullptr);
         other->Release();
     }
+}
+
+// A window manager whose main window ("Main") is 1000 x 500: window-relative textures and images
+// take their size from it (the game object, which will hold the game window, does not exist yet).
+class WindowRelativeSizeTest : public RenderPlatformTest {
+protected:
+    void SetUp() override
+    {
+        RenderPlatformTest::SetUp();
+        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+        m_windows.MainWindowName = "Main";
+        cWindowDesc desc("Main", nullptr, 0, 1, 0, 0, 1000, 500);
+        m_main = m_windows.CreateWindow(desc, "cWindow");
+        ASSERT_NE(m_main, nullptr);
+        m_windows.AddWindow(m_main);
+        ASSERT_EQ(m_windows.GetMainWindow(), m_main);
+    }
+    void TearDown() override
+    {
+        m_windows.Shutdown();
+        m_windows.DestroyPendingWindows();
+        RenderPlatformTest::TearDown();
+    }
+
+    cWindowManagerWin32 m_windows;
+    cWindow* m_main = nullptr;
+};
+
+TEST_F(WindowRelativeSizeTest, TexturesAndImagesTakeTheMainWindowSizeOverTheirDivisorsRoundedUp)
+{
+    struct Case {
+        int32_t divisor;
+        int32_t width, height;
+    };
+    const Case cases[] = {{1, 1000, 500}, {2, 500, 250}, {3, 334, 167}};
+    for (const Case& c : cases) {
+        cRITextureDesc desc;
+        desc.name = "relative";
+        desc.format = kFormatA8R8G8B8;
+        desc.flags = kMemoryDevice | kFlagColourTarget | kFlagWindowRelative;
+        desc.widthDivisor = c.divisor;
+        desc.heightDivisor = c.divisor;
+        cRITexture* texture = new cRITexture(nullptr, desc);
+        texture->AddRef();
+        texture->CreateDeviceTexture();
+        EXPECT_EQ(texture->Desc().width, c.width) << "divisor " << c.divisor;
+        EXPECT_EQ(texture->Desc().height, c.height) << "divisor " << c.divisor;
+        ASSERT_EQ(texture->LevelImages().Count(), 1);
+        EXPECT_EQ(texture->LevelImages()[0]->Desc().width, c.width) << "level images are rebuilt at the new size";
+        texture->Release();
+
+        cRIImageDesc imageDesc;
+        imageDesc.kind = kKindSurface;
+        imageDesc.name = "relative image";
+        imageDesc.format = kFormatA8R8G8B8;
+        imageDesc.flags = kMemoryDevice | kFlagColourTarget | kFlagWindowRelative;
+        imageDesc.widthDivisor = c.divisor;
+        imageDesc.heightDivisor = c.divisor;
+        cRIImage* image = new cRIImage(nullptr, imageDesc);
+        image->AddRef();
+        image->CreateSurface();
+        EXPECT_NE(image->Surface(), nullptr);
+        EXPECT_EQ(image->Desc().width, c.width) << "divisor " << c.divisor;
+        EXPECT_EQ(image->Desc().height, c.height) << "divisor " << c.divisor;
+        image->Release();
+    }
+}
+
+TEST_F(WindowRelativeSizeTest, AResetTakesTheMainWindowsNewSizeAndWithoutAMainWindowSizesStay)
+{
+    cRITextureDesc desc;
+    desc.name = "relative";
+    desc.format = kFormatA8R8G8B8;
+    desc.flags = kMemoryDevice | kFlagColourTarget | kFlagWindowRelative;
+    desc.width = 64;
+    desc.height = 32;
+    desc.widthDivisor = 2;
+    desc.heightDivisor = 2;
+    cRITexture* texture = new cRITexture(nullptr, desc);
+    texture->AddRef();
+    texture->CreateDeviceTexture();
+    EXPECT_EQ(texture->Desc().width, 500);
+
+    ASSERT_TRUE(m_windows.SetWindowGeometry(m_main, 0, 0, 800, 600, false));
+    m_platform->ResetDevice();
+    EXPECT_EQ(texture->Desc().width, 400) << "recomputed when the device object is remade";
+    EXPECT_EQ(texture->Desc().height, 300);
+    texture->Release();
+
+    m_windows.MainWindowName = "Elsewhere";
+    m_windows.Shutdown();
+    ASSERT_EQ(m_windows.GetMainWindow(), nullptr);
+    texture = new cRITexture(nullptr, desc);
+    texture->AddRef();
+    texture->CreateDeviceTexture();
+    EXPECT_EQ(texture->Desc().width, 64) << "no main window: the size stays";
+    EXPECT_EQ(texture->Desc().height, 32);
+    texture->Release();
 }

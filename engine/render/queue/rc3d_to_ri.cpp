@@ -247,5 +247,5 @@ bool cRC3DToRI::IsEmpty() const
 
 bool cRC3DToRI::IsSingleThreaded() const
 {
-    return cVisualizationThread::Current() == nullptr;
+    return !cVisualizationThread::IsDraining();
 }

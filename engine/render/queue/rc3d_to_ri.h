@@ -12,8 +12,9 @@
 // the visualization thread has reached the previous one), carries fences, the flush that
 // presents once the queue is empty, device recovery and the device-reset flag.
 //
-// Modes: with a visualization thread, it alone drains (cRIJob), and the waits below yield
-// until it has done the work. Without one (single-threaded mode: tools and tests), nothing
+// Modes: with a visualization thread that the thread system has woken, it alone drains
+// (cRIJob), and the waits below yield until it has done the work. Without one (single-threaded
+// mode: tools, tests, servers made and destroyed before the thread system's Init), nothing
 // drains on its own: tests call Drain, and the synchronous waits (EnqueueAndWait, fences,
 // WaitForRenderThread, Flush, RecoverDevice, destruction) execute what is pending inline on the
 // calling thread. An enqueue into a full ring or arena still waits for a Drain (from another

@@ -53,3 +53,9 @@ cVisualizationThread* cVisualizationThread::Current()
 {
     return gVisualizationThread.load();
 }
+
+bool cVisualizationThread::IsDraining()
+{
+    const cVisualizationThread* thread = Current();
+    return thread != nullptr && (thread->Flags() & kThreadWaiting) == 0;
+}

@@ -37,6 +37,10 @@ public:
     cVisualizationThread();
     ~cVisualizationThread() override;
 
-    // The thread the frame markers wake; null when none exists (the queue's single-threaded mode).
+    // The thread the frame markers wake; null when none exists.
     static cVisualizationThread* Current();
+    // True when the thread exists and is not waiting for the wake that the thread system's Init
+    // gives it: only a woken thread drains the queue. A thread made but never woken (servers made
+    // and destroyed without that Init) leaves the queue in its single-threaded mode.
+    static bool IsDraining();
 };

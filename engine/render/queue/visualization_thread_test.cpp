@@ -210,3 +210,38 @@ TEST(VisualizationThreadSeed, ThreadsMadeInTheSameSecondShareTheSeedOfThePackedL
     }
     ADD_FAILURE() << "every attempt crossed a second boundary";
 }
+
+// Servers made and destroyed without the thread system's Init (a start that fails early, the
+// stub-content tool): the thread exists but waits for its wake, so the queue drains inline and
+// its destruction does not wait for a drainer that never comes.
+TEST(VisualizationThreadNotWoken, LeavesTheQueueSingleThreadedUntilTheThreadSystemInit)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    cTestWatchdog watchdog;
+    cTestQueuePlatform platform;
+    cRIQueuePlatform::SetCurrent(&platform);
+    gQueueLog.clear();
+    gGateOpen = true;
+    auto* system = new cThreadSystem();
+    cVisualizationThread* thread = cVisualizationThread::Current();
+    ASSERT_NE(thread, nullptr) << "made by the thread system's constructor";
+    while ((thread->Flags() & kThreadWaiting) == 0)
+        Sleep(0);   // the started thread settles into its wait for the wake
+
+    auto* queue = new (5) cRC3DToRI();
+    EXPECT_TRUE(queue->IsSingleThreaded());
+    queue->Enqueue(kGate, 1u);
+    queue->Destroy();
+    EXPECT_EQ(gExecutingThread.load(), GetCurrentThreadId()) << "executed inline by the destruction";
+    EXPECT_EQ(gQueueLog, (std::vector<std::string>{"gate 1", "ReleaseDeviceObjects (empty)"}));
+
+    system->Init();
+    queue = new (5) cRC3DToRI();
+    EXPECT_FALSE(queue->IsSingleThreaded()) << "woken, the thread drains";
+    queue->Enqueue(kGate, 2u);
+    queue->Flush();
+    EXPECT_EQ(gExecutingThread.load(), thread->Id());
+    queue->Destroy();
+    system->Destroy();
+    cRIQueuePlatform::SetCurrent(nullptr);
+}
