@@ -45,6 +45,7 @@ void cRIPlatformWDX9::RecoverLostDevice()
 void cRIPlatformWDX9::ResetDevice()
 {
     EnterCriticalSection(&m_lock);
+    m_stateCache.Forget();
     GiveUp(m_registry.sharedIndexBuffer);
     GiveUp(m_registry.sharedVertexBuffer);
     for (int32_t i = 0; i < m_registry.ContextCount(); ++i)

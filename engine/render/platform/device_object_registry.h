@@ -9,9 +9,13 @@
 
 #include <cstdint>
 
+class cRIBlendStateBlockWDX9;
 class cRIContextWDX9;
+class cRIDepthStencilStateBlockWDX9;
 class cRIImage;
 class cRIOcclusionQuery;
+class cRIRasterizerStateBlockWDX9;
+class cRISamplerStateBlockWDX9;
 class cRITexture;
 class cRIVertexDeclaration;
 class cRIVertexFormat;
@@ -47,7 +51,8 @@ private:
 
 struct cRIDeviceObjectRegistry {
     explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
-        : images(lock), textures(lock), vertexFormats(lock), m_lock(lock)
+        : images(lock), textures(lock), vertexFormats(lock), blendBlocks(lock), depthStencilBlocks(lock),
+          rasterizerBlocks(lock), samplerBlocks(lock), m_lock(lock)
     {
     }
 
@@ -60,6 +65,11 @@ struct cRIDeviceObjectRegistry {
     cRIObjectList<cRIImage> images;
     cRIObjectList<cRITexture> textures;
     cRIObjectList<cRIVertexFormat> vertexFormats;
+    // Every live state block of each kind; the holders (materials, the 2D bridge) keep them alive.
+    cRIObjectList<cRIBlendStateBlockWDX9> blendBlocks;
+    cRIObjectList<cRIDepthStencilStateBlockWDX9> depthStencilBlocks;
+    cRIObjectList<cRIRasterizerStateBlockWDX9> rasterizerBlocks;
+    cRIObjectList<cRISamplerStateBlockWDX9> samplerBlocks;
     // The registry keeps each declaration alive (one counted reference) until it is released
     // while no one else holds it, or the registry is cleared.
     cArray<cRIVertexDeclaration*> declarations;

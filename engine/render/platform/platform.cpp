@@ -178,6 +178,7 @@ bool cRIPlatformWDX9::CreateDevice(const c3DContextDesc& desc)
         return false;
     }
     ForgetReadableDepthFormat();
+    m_stateCache.Forget();
     CreateSharedBuffers();
     return true;
 }
