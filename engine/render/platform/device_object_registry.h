@@ -13,10 +13,14 @@ class cRIBlendStateBlockWDX9;
 class cRIContextWDX9;
 class cRIDepthStencilStateBlockWDX9;
 class cRIImage;
+class cRIIndexBufferDX9;
 class cRIOcclusionQuery;
 class cRIRasterizerStateBlockWDX9;
 class cRISamplerStateBlockWDX9;
+class cRISharedIndexBufferWDX9;
+class cRISharedVertexBufferWDX9;
 class cRITexture;
+class cRIVertexBufferDX9;
 class cRIVertexDeclaration;
 class cRIVertexFormat;
 
@@ -52,7 +56,8 @@ private:
 struct cRIDeviceObjectRegistry {
     explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
         : images(lock), textures(lock), vertexFormats(lock), blendBlocks(lock), depthStencilBlocks(lock),
-          rasterizerBlocks(lock), samplerBlocks(lock), m_lock(lock)
+          rasterizerBlocks(lock), samplerBlocks(lock), vertexBuffers(lock), indexBuffers(lock),
+          m_lock(lock)
     {
     }
 
@@ -70,13 +75,15 @@ struct cRIDeviceObjectRegistry {
     cRIObjectList<cRIDepthStencilStateBlockWDX9> depthStencilBlocks;
     cRIObjectList<cRIRasterizerStateBlockWDX9> rasterizerBlocks;
     cRIObjectList<cRISamplerStateBlockWDX9> samplerBlocks;
+    cRIObjectList<cRIVertexBufferDX9> vertexBuffers;
+    cRIObjectList<cRIIndexBufferDX9> indexBuffers;
     // The registry keeps each declaration alive (one counted reference) until it is released
     // while no one else holds it, or the registry is cleared.
     cArray<cRIVertexDeclaration*> declarations;
     // Every occlusion query, each held by one counted reference until the platform releases it.
     cArray<cRIOcclusionQuery*> queries;
-    IDirect3DVertexBuffer9* sharedVertexBuffer = nullptr;   // counted
-    IDirect3DIndexBuffer9* sharedIndexBuffer = nullptr;     // counted
+    cRISharedVertexBufferWDX9* sharedVertexBuffer = nullptr;   // counted
+    cRISharedIndexBufferWDX9* sharedIndexBuffer = nullptr;     // counted
 
 private:
     CRITICAL_SECTION* m_lock;

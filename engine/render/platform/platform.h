@@ -16,6 +16,7 @@
 #include "engine/render/context/window_commands.h"
 #include "engine/render/platform/device_object_registry.h"
 #include "engine/render/platform/device_state_cache.h"
+#include "engine/render/platform/ri_buffer.h"
 #include "engine/render/platform/ri_image.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/queue/queue_platform.h"
@@ -148,6 +149,11 @@ public:
     cRIVertexDeclaration* FindOrCreateVertexDeclaration(cRIVertexFormat* const* streams, int32_t count);
     // Drops the caller's reference; the registry lets go of a declaration no one else holds.
     void ReleaseVertexDeclaration(cRIVertexDeclaration* declaration);
+
+    // A buffer with its own device buffer, or, for a shared dynamic one, a share of the
+    // platform's shared buffer; under the lock; with a reference taken for the caller.
+    cRIVertexBufferWDX9* CreateVertexBuffer(const cRIVertexBufferDesc& desc);
+    cRIIndexBufferWDX9* CreateIndexBuffer(const cRIIndexBufferDesc& desc);
 
     // The first live block whose translated values equal the description's, else a new one
     // (initialised); with a reference taken for the caller.
