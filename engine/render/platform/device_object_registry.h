@@ -4,6 +4,7 @@
 // themselves when constructed and remove themselves when destroyed, under the platform lock.
 
 #include "engine/core/containers/array.h"
+#include "engine/core/text/string.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
 
@@ -53,6 +54,11 @@ private:
     cArray<T*> m_objects;
 };
 
+struct cRINamedTexture {
+    cString name;
+    cRITexture* texture;   // counted
+};
+
 struct cRIDeviceObjectRegistry {
     explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
         : images(lock), textures(lock), vertexFormats(lock), blendBlocks(lock), depthStencilBlocks(lock),
@@ -82,6 +88,8 @@ struct cRIDeviceObjectRegistry {
     cArray<cRIVertexDeclaration*> declarations;
     // Every occlusion query, each held by one counted reference until the platform releases it.
     cArray<cRIOcclusionQuery*> queries;
+    // Textures the renderer addresses by name, the error textures among them.
+    cArray<cRINamedTexture> namedTextures;
     cRISharedVertexBufferWDX9* sharedVertexBuffer = nullptr;   // counted
     cRISharedIndexBufferWDX9* sharedIndexBuffer = nullptr;     // counted
 

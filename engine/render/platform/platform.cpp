@@ -394,6 +394,9 @@ void cRIPlatformWDX9::ReleaseDeviceObjects()
     for (cRIOcclusionQuery* query : m_registry.queries)
         query->Release();
     m_registry.queries.Clear();
+    for (const cRINamedTexture& named : m_registry.namedTextures)
+        named.texture->Release();
+    m_registry.namedTextures.Clear();
     for (cRIVertexDeclaration* declaration : m_registry.declarations)
         declaration->Release();
     m_registry.declarations.Clear();

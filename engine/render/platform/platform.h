@@ -164,6 +164,12 @@ public:
     // The mirror of the states sent to the device; forgotten when the device is made or reset.
     cRIDeviceStateCache& StateCache() { return m_stateCache; }
 
+    // Textures by name (the error textures "ErrorTexture2D", "ErrorTexture3D" and
+    // "ErrorTextureCube" among them); the platform holds a reference until it releases its
+    // device objects. Setting a name again replaces the texture.
+    void SetNamedTexture(const cString& name, cRITexture* texture);
+    cRITexture* FindNamedTexture(const char* name) const;
+
     // The query list takes a reference; ReleaseQuery drops it and the caller's.
     void RegisterQuery(cRIOcclusionQuery* query);
     void ReleaseQuery(cRIOcclusionQuery* query);
