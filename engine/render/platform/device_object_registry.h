@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class cRIBlendStateBlockWDX9;
+class cObject;
 class cRIContextWDX9;
 class cRIDepthStencilStateBlockWDX9;
 class cRIImage;
@@ -59,6 +60,14 @@ struct cRINamedTexture {
     cRITexture* texture;   // counted
 };
 
+// A shader program by (file name, main function name); the program enters and leaves the map
+// itself, the map holds no reference.
+struct cRIProgramEntry {
+    cString file;
+    cString function;
+    cObject* program;
+};
+
 struct cRIDeviceObjectRegistry {
     explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
         : images(lock), textures(lock), vertexFormats(lock), blendBlocks(lock), depthStencilBlocks(lock),
@@ -88,6 +97,8 @@ struct cRIDeviceObjectRegistry {
     cArray<cRIVertexDeclaration*> declarations;
     // Every occlusion query, each held by one counted reference until the platform releases it.
     cArray<cRIOcclusionQuery*> queries;
+    cArray<cRIProgramEntry> vertexPrograms;
+    cArray<cRIProgramEntry> fragmentPrograms;
     // Textures the renderer addresses by name, the error textures among them.
     cArray<cRINamedTexture> namedTextures;
     cRISharedVertexBufferWDX9* sharedVertexBuffer = nullptr;   // counted

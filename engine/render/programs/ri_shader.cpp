@@ -4,6 +4,7 @@
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/state_blocks.h"
+#include "engine/render/programs/program_registry.h"
 #include "engine/render/programs/shader_manager.h"
 #include "engine/render/shaders/shader_const_server.h"
 #include "engine/render/shaders/shader_resource.h"
@@ -180,6 +181,17 @@ void cRIShader::UploadConstants(const cRIShaderVariation& variation, Upload uplo
         upload(start, m_constantBlock + start * 4, end - start);
 }
 
+cRIVertexProgram::cRIVertexProgram(const cString& name, const cString& function, cShaderResource* resource)
+    : cRIShader(name, function, resource)
+{
+    EnterProgramMap(&cRIDeviceObjectRegistry::vertexPrograms, this, name, function);
+}
+
+cRIVertexProgram::~cRIVertexProgram()
+{
+    LeaveProgramMap(&cRIDeviceObjectRegistry::vertexPrograms, this);
+}
+
 cRIShaderVariation* cRIVertexProgram::SelectVariation(const cRIMaterial* material, uint32_t mask)
 {
     return Select(mask, [&] {
@@ -207,6 +219,17 @@ void cRIVertexProgram::Apply(cRIPlatformWDX9& platform, const cRITextureOverride
     UploadConstants(*variation, [device](uint32_t start, const float* data, uint32_t count) {
         device->SetVertexShaderConstantF(start, data, count);
     });
+}
+
+cRIFragmentProgram::cRIFragmentProgram(const cString& name, const cString& function, cShaderResource* resource)
+    : cRIShader(name, function, resource)
+{
+    EnterProgramMap(&cRIDeviceObjectRegistry::fragmentPrograms, this, name, function);
+}
+
+cRIFragmentProgram::~cRIFragmentProgram()
+{
+    LeaveProgramMap(&cRIDeviceObjectRegistry::fragmentPrograms, this);
 }
 
 cRIShaderVariation* cRIFragmentProgram::SelectVariation(const cRIMaterial* material, uint32_t mask)

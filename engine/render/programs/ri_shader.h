@@ -124,11 +124,13 @@ private:
     cWPtr m_current;
 };
 
+// Programs enter the platform's program map of their kind while they live.
 class cRIVertexProgram : public cRIShader {
     BRISOLT_CLASS(cRIVertexProgram, cRIShader);
 
 public:
-    using cRIShader::cRIShader;
+    cRIVertexProgram(const cString& name, const cString& function, cShaderResource* resource);
+    ~cRIVertexProgram() override;
 
     cRIShaderVariation* SelectVariation(const cRIMaterial* material, uint32_t mask);
     // Nothing without a current variation.
@@ -139,7 +141,8 @@ class cRIFragmentProgram : public cRIShader {
     BRISOLT_CLASS(cRIFragmentProgram, cRIShader);
 
 public:
-    using cRIShader::cRIShader;
+    cRIFragmentProgram(const cString& name, const cString& function, cShaderResource* resource);
+    ~cRIFragmentProgram() override;
 
     cRIShaderVariation* SelectVariation(const cRIMaterial* material, uint32_t mask);
     // Nothing without a current variation.
