@@ -8,11 +8,18 @@
 
 #include <cstdint>
 
+class cRIMaterialPass;
+class cRIPlatformWDX9;
 class cRISamplerStateBlockWDX9;
 class cRITexture;
+struct c3DMaterialDesc;
 
 inline constexpr uint32_t kMaterialConstantVariation = 5;
 inline constexpr uint32_t kMaterialConstantManualVariation = 6;
+
+// The platform's error texture for a sampler kind ("ErrorTexture2D", "ErrorTexture3D",
+// "ErrorTextureCube" for 1, 2, 3); null for other kinds.
+const char* ErrorTextureName(uint32_t kind);
 
 // Kind 1 two-dimensional, 2 volume, 3 cube, 4 unset. Holds a reference to its block and texture.
 struct cRIMaterialSampler {
@@ -37,6 +44,9 @@ class cRIMaterial : public cNamedObject {
 
 public:
     explicit cRIMaterial(const cString& name);
+    // Samplers with their state blocks and the error texture of their kind, constants and
+    // passes, from the description (counts beyond its capacities are ignored).
+    cRIMaterial(cRIPlatformWDX9& platform, const c3DMaterialDesc& desc);
     ~cRIMaterial() override;
 
     // Takes a reference to the block and the texture (either may be null).
@@ -45,12 +55,18 @@ public:
 
     const cArray<cRIMaterialSampler>& Samplers() const { return m_samplers; }
     const cArray<cRIMaterialConstant>& Constants() const { return m_constants; }
+    const cArray<cRIMaterialPass*>& Passes() const { return m_passes; }
+    const cString& ConditionalSurveyBucket() const { return m_surveyBucket; }
+    const cString& ConditionalRenderingBucket() const { return m_renderingBucket; }
     // Index of the first sampler of exactly that name, or -1.
     int32_t FindSampler(const cString& name) const;
     // Variation switches are ignored in materials whose name contains "terrain".
     bool TakesVariations() const;
 
 private:
+    cString m_surveyBucket;
+    cString m_renderingBucket;
+    cArray<cRIMaterialPass*> m_passes;   // counted
     cArray<cRIMaterialSampler> m_samplers;
     cArray<cRIMaterialConstant> m_constants;
 };

@@ -1,38 +1,8 @@
 #include "engine/render/programs/program_registry.h"
 
-#include "engine/core/resources/resource_test_env.h"
-#include "engine/render/platform/platform_test_fixture.h"
-#include "engine/render/programs/ri_shader.h"
-#include "engine/render/programs/shader_manager.h"
-#include "engine/render/shaders/shader_resource.h"
+#include "engine/render/programs/programs_test_fixture.h"
 
-class ProgramRegistryTest : public ResourceTestEnv {
-protected:
-    void SetUp() override
-    {
-        ResourceTestEnv::SetUp();
-        d3d9_host::ResetHost();
-        m_platform = new cRIPlatformWDX9();
-        ASSERT_TRUE(m_platform->CreateDevice(WindowContextDesc("Main")));
-    }
-
-    void TearDown() override
-    {
-        delete m_platform;
-        ResourceTestEnv::TearDown();
-    }
-
-    cShaderResource* AddShader(const char* name, const char* source)
-    {
-        auto* resource = new cShaderResource();
-        resource->SetName(cString(name));
-        resource->SourceText = source;
-        Manager().AddResource(resource);
-        return resource;
-    }
-
-    cRIPlatformWDX9* m_platform = nullptr;
-};
+using ProgramRegistryTest = ProgramResourcesTest;
 
 TEST_F(ProgramRegistryTest, OneProgramPerFileAndFunctionWhileItLives)
 {
@@ -62,7 +32,7 @@ TEST_F(ProgramRegistryTest, IncludeHandlerServesSourcesAndFailsForMissingOrEmpty
     AddShader("common/render/shaders/lighting.hlsl", "float4 Light;");
     AddShader("common/render/shaders/empty.hlsl", "");
     AddShader("common/render/shaders/car.hlsl", "");
-    cRIShaderManagerDX9 manager;
+    cRIShaderManagerDX9& manager = *m_manager;
     cRIVertexProgram* program = CreateVertexProgram(*m_platform, cString("common/render/shaders/car.hlsl"), cString("vpmain"));
     manager.IncludeHandler().SetCurrentShader(program);
     const void* data = nullptr;

@@ -2,6 +2,7 @@
 // Tests of shader programs: the platform fixture with a constant server, a shader manager and a
 // shader resource that tests fill with byte code under their keys.
 
+#include "engine/core/resources/resource_test_env.h"
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/platform/platform_test_fixture.h"
 #include "engine/render/programs/ri_shader.h"
@@ -68,3 +69,39 @@ inline cShaderConstantSpec SamplerConstant(const char* name, DWORD type, DWORD r
 {
     return {name, D3DXPC_OBJECT, type, 1, 1, 1, reg, 1};
 }
+
+// Programs over loaded shader files: a resource manager, the platform, a constant server and a
+// shader manager.
+class ProgramResourcesTest : public ResourceTestEnv {
+protected:
+    void SetUp() override
+    {
+        ResourceTestEnv::SetUp();
+        d3d9_host::ResetHost();
+        m_platform = new cRIPlatformWDX9();
+        ASSERT_TRUE(m_platform->CreateDevice(WindowContextDesc("Main")));
+        m_server = new cRIShaderConstServer();
+        m_manager = new cRIShaderManagerDX9();
+    }
+
+    void TearDown() override
+    {
+        delete m_manager;
+        delete m_server;
+        delete m_platform;
+        ResourceTestEnv::TearDown();
+    }
+
+    cShaderResource* AddShader(const char* name, const char* source = "")
+    {
+        auto* resource = new cShaderResource();
+        resource->SetName(cString(name));
+        resource->SourceText = source;
+        Manager().AddResource(resource);
+        return resource;
+    }
+
+    cRIPlatformWDX9* m_platform = nullptr;
+    cRIShaderConstServer* m_server = nullptr;
+    cRIShaderManagerDX9* m_manager = nullptr;
+};

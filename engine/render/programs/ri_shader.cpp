@@ -27,16 +27,6 @@ void Replace(Shader*& slot, Shader* shader)
     slot = shader;
 }
 
-const char* ErrorTextureName(uint32_t kind)
-{
-    switch (kind) {
-    case 1: return "ErrorTexture2D";
-    case 2: return "ErrorTexture3D";
-    case 3: return "ErrorTextureCube";
-    default: return nullptr;
-    }
-}
-
 IDirect3DBaseTexture9* DeviceTextureOf(const cRITexture* texture)
 {
     return texture != nullptr ? texture->DeviceTexture() : nullptr;
