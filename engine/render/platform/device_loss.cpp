@@ -14,18 +14,6 @@
 #include "host/d3d9/d3d9_host.h"
 #include "host/win32/threads.h"
 
-namespace {
-
-template <typename Buffer>
-void GiveUp(Buffer*& buffer)
-{
-    if (buffer != nullptr)
-        buffer->Release();
-    buffer = nullptr;
-}
-
-}  // namespace
-
 void cRIPlatformWDX9::RecoverLostDevice()
 {
     if (!HasFlags(kObjectInitialised) || m_device == nullptr)
@@ -45,8 +33,15 @@ void cRIPlatformWDX9::RecoverLostDevice()
 void cRIPlatformWDX9::ResetDevice()
 {
     EnterCriticalSection(&m_lock);
-    GiveUp(m_registry.sharedIndexBuffer);
-    GiveUp(m_registry.sharedVertexBuffer);
+    m_stateCache.Forget();
+    if (m_registry.sharedIndexBuffer != nullptr)
+        m_registry.sharedIndexBuffer->ReleaseDeviceBuffers();
+    if (m_registry.sharedVertexBuffer != nullptr)
+        m_registry.sharedVertexBuffer->ReleaseDeviceBuffers();
+    for (int32_t i = 0; i < m_registry.vertexBuffers.Count(); ++i)
+        m_registry.vertexBuffers[i]->ReleaseDeviceBuffers();
+    for (int32_t i = 0; i < m_registry.indexBuffers.Count(); ++i)
+        m_registry.indexBuffers[i]->ReleaseDeviceBuffers();
     for (int32_t i = 0; i < m_registry.ContextCount(); ++i)
         m_registry.Context(i)->ReleaseSurfaces();
     for (int32_t i = 0; i < m_registry.images.Count(); ++i)
@@ -76,7 +71,13 @@ void cRIPlatformWDX9::ResetDevice()
         m_registry.images[i]->CreateSurface();
     for (cRIOcclusionQuery* query : m_registry.queries)
         query->RecreateDeviceQuery();
-    m_registry.sharedIndexBuffer = CreateD3DIndexBuffer(kMemoryDynamic, 1, kSharedIndexBytes);
-    m_registry.sharedVertexBuffer = CreateD3DVertexBuffer(kMemoryDynamic, kSharedVertexBytes);
+    if (m_registry.sharedIndexBuffer != nullptr)
+        m_registry.sharedIndexBuffer->CreateDeviceBuffers();
+    if (m_registry.sharedVertexBuffer != nullptr)
+        m_registry.sharedVertexBuffer->CreateDeviceBuffers();
+    for (int32_t i = 0; i < m_registry.vertexBuffers.Count(); ++i)
+        m_registry.vertexBuffers[i]->CreateDeviceBuffers();
+    for (int32_t i = 0; i < m_registry.indexBuffers.Count(); ++i)
+        m_registry.indexBuffers[i]->CreateDeviceBuffers();
     LeaveCriticalSection(&m_lock);
 }

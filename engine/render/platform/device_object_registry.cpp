@@ -1,6 +1,6 @@
 #include "engine/render/platform/device_object_registry.h"
 
-#include "engine/render/platform/ri_material.h"
+#include "engine/render/materials/ri_material.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/platform/texture_formats.h"
 

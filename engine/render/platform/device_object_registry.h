@@ -6,16 +6,26 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/math/color.h"
+#include "engine/core/text/string.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
 
 #include <cstdint>
 
+class cRIBlendStateBlockWDX9;
+class cObject;
 class cRIContextWDX9;
+class cRIDepthStencilStateBlockWDX9;
 class cRIImage;
 class cRIMaterial;
+class cRIIndexBufferDX9;
 class cRIOcclusionQuery;
+class cRIRasterizerStateBlockWDX9;
+class cRISamplerStateBlockWDX9;
+class cRISharedIndexBufferWDX9;
+class cRISharedVertexBufferWDX9;
 class cRITexture;
+class cRIVertexBufferDX9;
 class cRIVertexDeclaration;
 class cRIVertexFormat;
 
@@ -48,9 +58,24 @@ private:
     cArray<T*> m_objects;
 };
 
+struct cRINamedTexture {
+    cString name;
+    cRITexture* texture;   // counted
+};
+
+// A shader program by (file name, main function name); the program enters and leaves the map
+// itself, the map holds no reference.
+struct cRIProgramEntry {
+    cString file;
+    cString function;
+    cObject* program;
+};
+
 struct cRIDeviceObjectRegistry {
     explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
-        : images(lock), textures(lock), vertexFormats(lock), m_lock(lock)
+        : images(lock), textures(lock), vertexFormats(lock), blendBlocks(lock), depthStencilBlocks(lock),
+          rasterizerBlocks(lock), samplerBlocks(lock), vertexBuffers(lock), indexBuffers(lock),
+          m_lock(lock)
     {
     }
 
@@ -78,13 +103,24 @@ struct cRIDeviceObjectRegistry {
     cRIObjectList<cRIImage> images;
     cRIObjectList<cRITexture> textures;
     cRIObjectList<cRIVertexFormat> vertexFormats;
+    // Every live state block of each kind; the holders (materials, the 2D bridge) keep them alive.
+    cRIObjectList<cRIBlendStateBlockWDX9> blendBlocks;
+    cRIObjectList<cRIDepthStencilStateBlockWDX9> depthStencilBlocks;
+    cRIObjectList<cRIRasterizerStateBlockWDX9> rasterizerBlocks;
+    cRIObjectList<cRISamplerStateBlockWDX9> samplerBlocks;
+    cRIObjectList<cRIVertexBufferDX9> vertexBuffers;
+    cRIObjectList<cRIIndexBufferDX9> indexBuffers;
     // The registry keeps each declaration alive (one counted reference) until it is released
     // while no one else holds it, or the registry is cleared.
     cArray<cRIVertexDeclaration*> declarations;
     // Every occlusion query, each held by one counted reference until the platform releases it.
     cArray<cRIOcclusionQuery*> queries;
-    IDirect3DVertexBuffer9* sharedVertexBuffer = nullptr;   // counted
-    IDirect3DIndexBuffer9* sharedIndexBuffer = nullptr;     // counted
+    cArray<cRIProgramEntry> vertexPrograms;
+    cArray<cRIProgramEntry> fragmentPrograms;
+    // Textures the renderer addresses by name, the error textures among them.
+    cArray<cRINamedTexture> namedTextures;
+    cRISharedVertexBufferWDX9* sharedVertexBuffer = nullptr;   // counted
+    cRISharedIndexBufferWDX9* sharedIndexBuffer = nullptr;     // counted
 
 private:
     static constexpr int32_t kMaterialBuckets = 577;

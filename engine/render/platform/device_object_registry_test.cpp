@@ -1,5 +1,4 @@
 #include "engine/render/platform/platform_test_fixture.h"
-#include "engine/render/platform/ri_material.h"
 #include "engine/render/platform/ri_texture.h"
 
 #include <cstring>
@@ -67,29 +66,3 @@ TEST_F(RenderPlatformTest, FillImageLevelWritesTheColourOrZerosIntoTheFirstPixel
     }
 }
 
-TEST_F(RenderPlatformTest, MaterialsAreFoundByNameAndHeldUntilTheRegistryIsCleared)
-{
-    cRIDeviceObjectRegistry& registry = m_platform->Registry();
-    auto* first = new cRIMaterial();
-    auto* second = new cRIMaterial();
-    auto* other = new cRIMaterial();
-    for (cRIMaterial* material : {first, second, other})
-        material->AddRef();
-    registry.RegisterMaterial("materials/car/body", first);
-    registry.RegisterMaterial("materials/car/body", second);
-    registry.RegisterMaterial("materials/track", other);
-
-    EXPECT_EQ(registry.MaterialCount(), 3) << "a name registered twice keeps both entries";
-    EXPECT_EQ(registry.FindMaterial("materials/car/body"), first) << "the first entry of a name";
-    EXPECT_EQ(registry.FindMaterial("materials/track"), other);
-    EXPECT_EQ(registry.FindMaterial("materials/car"), nullptr);
-    EXPECT_EQ(first->RefCount(), 2) << "the map holds a reference";
-
-    m_platform->ReleaseDeviceObjects();
-    EXPECT_EQ(registry.MaterialCount(), 0);
-    EXPECT_EQ(registry.FindMaterial("materials/track"), nullptr);
-    for (cRIMaterial* material : {first, second, other}) {
-        EXPECT_EQ(material->RefCount(), 1) << "released by the clear";
-        material->Release();
-    }
-}

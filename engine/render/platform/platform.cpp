@@ -165,6 +165,7 @@ bool cRIPlatformWDX9::CreateDevice(const c3DContextDesc& desc)
         return false;
     }
     ForgetReadableDepthFormat();
+    m_stateCache.Forget();
     CreateSharedBuffers();
     return true;
 }
@@ -177,8 +178,16 @@ void cRIPlatformWDX9::AdoptDeviceThread()
 
 void cRIPlatformWDX9::CreateSharedBuffers()
 {
-    m_registry.sharedVertexBuffer = CreateD3DVertexBuffer(kMemoryDynamic, kSharedVertexBytes);
-    m_registry.sharedIndexBuffer = CreateD3DIndexBuffer(kMemoryDynamic, 1, kSharedIndexBytes);
+    SetCurrentPoolIndex(5);
+    m_registry.sharedVertexBuffer = new (5) cRISharedVertexBufferWDX9(kSharedVertexBytes);
+    m_registry.sharedIndexBuffer = new (5) cRISharedIndexBufferWDX9(kSharedIndexBytes);
+    for (cRISharedBuffer* shared : {static_cast<cRISharedBuffer*>(m_registry.sharedVertexBuffer),
+                                    static_cast<cRISharedBuffer*>(m_registry.sharedIndexBuffer)}) {
+        if (shared != nullptr) {
+            shared->AddRef();
+            shared->CreateDeviceBuffers();
+        }
+    }
 }
 
 IDirect3DBaseTexture9* cRIPlatformWDX9::CreateD3DTexture(const cRITextureDesc& desc)
@@ -372,14 +381,20 @@ void cRIPlatformWDX9::ReleaseDeviceObjects()
     for (cRIOcclusionQuery* query : m_registry.queries)
         query->Release();
     m_registry.queries.Clear();
+    for (const cRINamedTexture& named : m_registry.namedTextures)
+        named.texture->Release();
+    m_registry.namedTextures.Clear();
     for (cRIVertexDeclaration* declaration : m_registry.declarations)
         declaration->Release();
     m_registry.declarations.Clear();
     m_registry.ClearMaterials();
-    if (m_registry.sharedVertexBuffer != nullptr)
-        m_registry.sharedVertexBuffer->Release();
-    if (m_registry.sharedIndexBuffer != nullptr)
-        m_registry.sharedIndexBuffer->Release();
+    for (cRISharedBuffer* shared : {static_cast<cRISharedBuffer*>(m_registry.sharedVertexBuffer),
+                                    static_cast<cRISharedBuffer*>(m_registry.sharedIndexBuffer)}) {
+        if (shared != nullptr) {
+            shared->ReleaseDeviceBuffers();
+            shared->Release();
+        }
+    }
     m_registry.sharedVertexBuffer = nullptr;
     m_registry.sharedIndexBuffer = nullptr;
     LeaveCriticalSection(&m_lock);

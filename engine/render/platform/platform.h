@@ -15,16 +15,23 @@
 #include "engine/render/context/three_d_context.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/platform/device_object_registry.h"
+#include "engine/render/platform/device_state_cache.h"
+#include "engine/render/platform/ri_buffer.h"
 #include "engine/render/platform/ri_image.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/queue/queue_platform.h"
+#include "engine/scene/material/state_descs.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
 
 #include <cstdint>
 
+class cRIBlendStateBlockWDX9;
 class cRIContextWDX9;
+class cRIDepthStencilStateBlockWDX9;
 class cRIOcclusionQuery;
+class cRIRasterizerStateBlockWDX9;
+class cRISamplerStateBlockWDX9;
 class cRITexture;
 class cRIVertexDeclaration;
 class cRIVertexFormat;
@@ -143,6 +150,26 @@ public:
     // Drops the caller's reference; the registry lets go of a declaration no one else holds.
     void ReleaseVertexDeclaration(cRIVertexDeclaration* declaration);
 
+    // A buffer with its own device buffer, or, for a shared dynamic one, a share of the
+    // platform's shared buffer; under the lock; with a reference taken for the caller.
+    cRIVertexBufferWDX9* CreateVertexBuffer(const cRIVertexBufferDesc& desc);
+    cRIIndexBufferWDX9* CreateIndexBuffer(const cRIIndexBufferDesc& desc);
+
+    // The first live block whose translated values equal the description's, else a new one
+    // (initialised); with a reference taken for the caller.
+    cRIBlendStateBlockWDX9* FindOrCreateBlendStateBlock(const c3DBlendStateDesc& desc);
+    cRIDepthStencilStateBlockWDX9* FindOrCreateDepthStencilStateBlock(const c3DDepthStencilStateDesc& desc);
+    cRIRasterizerStateBlockWDX9* FindOrCreateRasterizerStateBlock(const c3DRasterizerStateDesc& desc);
+    cRISamplerStateBlockWDX9* FindOrCreateSamplerStateBlock(const c3DSamplerStateDesc& desc);
+    // The mirror of the states sent to the device; forgotten when the device is made or reset.
+    cRIDeviceStateCache& StateCache() { return m_stateCache; }
+
+    // Textures by name (the error textures "ErrorTexture2D", "ErrorTexture3D" and
+    // "ErrorTextureCube" among them); the platform holds a reference until it releases its
+    // device objects. Setting a name again replaces the texture.
+    void SetNamedTexture(const cString& name, cRITexture* texture);
+    cRITexture* FindNamedTexture(const char* name) const;
+
     // The query list takes a reference; ReleaseQuery drops it and the caller's.
     void RegisterQuery(cRIOcclusionQuery* query);
     void ReleaseQuery(cRIOcclusionQuery* query);
@@ -178,6 +205,7 @@ private:
     static D3DFORMAT QueryReadableDepthFormat();
 
     D3DCAPS9 m_caps{};
+    cRIDeviceStateCache m_stateCache;
     bool m_alphaToCoverage = false;
     bool m_recoveryPending = false;
     cRIContextWDX9* m_currentContext = nullptr;
