@@ -57,6 +57,13 @@ public:
     int32_t ChildCount() const { return m_children.Count(); }
     c3DNode* ChildAt(int32_t index) const { return m_children[index]; }
 
+    // Depth first, a node before its children: the first node named `name` (same length and
+    // bytes); null when none is (or `node` is null).
+    static c3DNode* FindByName(c3DNode* node, const cString& name);
+    // Depth first, a node before its children: appends each name that does not contain
+    // `excluded` (every name when `excluded` is empty).
+    static void CollectNamesExcluding(c3DNode* node, cArray<cString>& names, const cString& excluded);
+
     const mat4x3& LocalMatrix() const { return m_local; }
     // Stores a changed matrix and invalidates the world matrices of the subtree.
     void SetLocalMatrix(const mat4x3& matrix);
