@@ -5,16 +5,6 @@
 
 BRISOLT_REGISTER_CLASS(cMainTarget);
 
-namespace {
-
-void Announce(cMainTarget* target, int32_t code)
-{
-    if (cMessageServer* messages = cMessageServer::Instance())
-        messages->Send(nullptr, target, {cMainTarget::Class()->Index(), code});
-}
-
-}  // namespace
-
 cMainTarget::cMainTarget()
 {
     s_instance = this;
@@ -26,16 +16,65 @@ cMainTarget::~cMainTarget()
         s_instance = nullptr;
 }
 
-void cMainTarget::SetView(cObject* view)
+void cMainTarget::Announce(int32_t code)
 {
-    m_view = view;
-    Announce(this, kMainTargetViewChanged);
+    if (cMessageServer* messages = cMessageServer::Instance())
+        messages->Send(nullptr, this, {Class()->Index(), code});
 }
 
-void cMainTarget::SetWindow(cObject* window)
+void cMainTarget::Set(cWPtr& reference, cObject* object, int32_t code)
 {
-    m_window = window;
+    reference = object;
+    Announce(code);
+}
+
+void cMainTarget::SetScene(cObject* scene)
+{
+    Set(m_scene, scene, kMainTargetSceneSet);
+}
+
+void cMainTarget::SetRandomGenerator(cObject* generator)
+{
+    Set(m_randomGenerator, generator, kMainTargetRandomGeneratorSet);
+}
+
+void cMainTarget::SetLuaState(cObject* state)
+{
+    Set(m_luaState, state, kMainTargetLuaStateSet);
+}
+
+void cMainTarget::SetLayer(cObject* layer)
+{
+    Set(m_layer, layer, kMainTargetLayerSet);
+}
+
+void cMainTarget::SetGameCamera(cObject* camera)
+{
+    Set(m_gameCamera, camera, kMainTargetGameCameraSet);
+}
+
+void cMainTarget::SetMainWindow(cObject* window)
+{
+    m_mainWindow = window;
     if (cRC3DToRI* queue = cRC3DToRI::Current())
         queue->RecoverDevice();
-    Announce(this, kMainTargetWindowChanged);
+    Announce(kMainTargetWindowSet);
+    AnnounceScreenTexturesResized();
+}
+
+void cMainTarget::SetSplineList(const cSPtrArrayBase* splines)
+{
+    m_splineList = splines;
+    Announce(kMainTargetSplineListSet);
+}
+
+void cMainTarget::SetGraphList(const cSPtrArrayBase* graphs)
+{
+    m_graphList = graphs;
+    Announce(kMainTargetGraphListSet);
+}
+
+void cMainTarget::AnnounceScreenTexturesResized()
+{
+    Announce(kMainTargetScreenTexturesResized);
 }

@@ -38,7 +38,7 @@ void cUISystem::Init()
         context->LayerFile = window->LayerFile;
     window->BringToFront();
     if (cMainTarget* target = cMainTarget::Instance()) {
-        target->SetWindow(window);
-        target->SetView(window->Context());
+        target->SetMainWindow(window);
+        target->SetLayer(window->Context());
     }
 }

@@ -250,8 +250,8 @@ TEST_F(WindowFixture, TheUISystemGivesTheMainWindowItsLayerFileAndHandsItToTheMa
         EXPECT_STREQ(main->LayerFile.CStr(), c.layerFile);
         ASSERT_NE(main->Context(), nullptr);
         EXPECT_STREQ(main->Context()->LayerFile.CStr(), c.layerFile);
-        EXPECT_EQ(target.Window(), main);
-        EXPECT_EQ(target.View(), main->Context());
+        EXPECT_EQ(target.MainWindow(), main);
+        EXPECT_EQ(target.Layer(), main->Context());
         EXPECT_EQ(manager.ActiveWindow(), main);
     }
     EXPECT_EQ(engine.made, 1u) << "a window with a context keeps it";
@@ -266,7 +266,7 @@ TEST_F(WindowFixture, WithoutAMainWindowTheUISystemDoesNothingAndTheFirstUpdateQ
     manager.Init();
     cUISystem ui;
     ui.Init();
-    EXPECT_EQ(target.Window(), nullptr);
+    EXPECT_EQ(target.MainWindow(), nullptr);
     manager.Update();
     EXPECT_EQ(Pump(), 0);
 }

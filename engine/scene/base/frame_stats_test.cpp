@@ -30,6 +30,16 @@ TEST(FrameStats, UpdateTimesFramesKeepsExtremesAndMovesCounters)
     EXPECT_FLOAT_EQ(stats.minFrameTime, 100.0f);
 }
 
+TEST(FrameStats, SixteenMillisecondFramesRunAtSixtyTwoAndAHalf)
+{
+    FrameStats stats;
+    FrameStats::Update(stats, 5000);
+    FrameStats::Update(stats, 5016);
+    EXPECT_FLOAT_EQ(stats.frameTime, 16.0f);
+    EXPECT_FLOAT_EQ(stats.framesPerSecond, 62.5f);
+    EXPECT_EQ(static_cast<uint32_t>(stats.framesPerSecond), 62u);
+}
+
 TEST(CeilFloat, RoundsUp)
 {
     EXPECT_EQ(CeilFloat(426.67f), 427.0f);

@@ -3,6 +3,7 @@
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_matrix.h"
 #include "engine/core/reflection/property_pointer_array.h"
+#include "engine/scene/scene/three_d_scene.h"
 
 BRISOLT_REGISTER_CLASS(c3DNode);
 
@@ -14,6 +15,35 @@ void c3DNode::DeclareProperties(cClassRecord& record)
 }
 
 c3DNode::c3DNode() = default;
+
+c3DNode::~c3DNode()
+{
+    if (c3DScene* scene = Scene(); scene != nullptr && m_parent == nullptr)
+        scene->RemoveNode(this);
+}
+
+c3DScene* c3DNode::Scene() const
+{
+    return static_cast<c3DScene*>(m_scene.Get());
+}
+
+void c3DNode::SetScene(c3DScene* scene)
+{
+    if (m_parent == nullptr && Scene() != scene) {
+        if (c3DScene* old = Scene())
+            old->RemoveNode(this);
+        if (scene != nullptr)
+            scene->AddNode(this);
+    }
+    LinkSubtree(scene);
+}
+
+void c3DNode::LinkSubtree(c3DScene* scene)
+{
+    m_scene = scene;
+    for (int32_t i = 0; i < m_children.Count(); ++i)
+        m_children[i]->LinkSubtree(scene);
+}
 
 void c3DNode::SetName(const cString& name)
 {
@@ -31,7 +61,10 @@ bool c3DNode::AddChild(c3DNode* child)
     if (child == nullptr || !m_children.PushBack(child)) {
         return false;
     }
+    if (c3DScene* old = child->Scene(); old != nullptr && child->m_parent == nullptr)
+        old->RemoveNode(child);
     child->m_parent = this;
+    child->LinkSubtree(Scene());
     child->InvalidateWorldMatrix();
     return true;
 }

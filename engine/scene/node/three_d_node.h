@@ -11,6 +11,9 @@
 // reference that an entity points at itself (so a node leads back to its entity), index 1 the
 // model colour (four floats). Writing values marks the node's storage changed (0x100000).
 // Pending-change bits wait for the render side, which reads them when it exists.
+//
+// Scene: a node and its subtree belong to at most one scene (weak link); a node without a
+// parent is one of its scene's top-level nodes and leaves that set when it is destroyed.
 // Main thread only.
 
 #include "engine/core/containers/array.h"
@@ -39,6 +42,8 @@ enum : int32_t {
     k3DStorageModelColor = 1,
 };
 
+class c3DScene;
+
 class c3DNode : public cNamedObject {
     BRISOLT_CLASS(c3DNode, cNamedObject);
 
@@ -46,16 +51,30 @@ public:
     static void DeclareProperties(cClassRecord& record);
 
     c3DNode();
+    ~c3DNode() override;
 
     // Marks the name changed.
     void SetName(const cString& name) override;
     std::span<cObject* const> GetChildren() override;
 
-    // Appends a child (one reference held) and makes this node its parent.
+    // Appends a child (one reference held), makes this node its parent and moves the child's
+    // subtree into this node's scene.
     bool AddChild(c3DNode* child);
     c3DNode* Parent() const { return m_parent; }
     int32_t ChildCount() const { return m_children.Count(); }
     c3DNode* ChildAt(int32_t index) const { return m_children[index]; }
+
+    // Depth first, a node before its children: the first node named `name` (same length and
+    // bytes); null when none is (or `node` is null).
+    static c3DNode* FindByName(c3DNode* node, const cString& name);
+    // Depth first, a node before its children: appends each name that does not contain
+    // `excluded` (every name when `excluded` is empty).
+    static void CollectNamesExcluding(c3DNode* node, cArray<cString>& names, const cString& excluded);
+
+    // Moves the node and its subtree into `scene` (or out of any, with null); a node without a
+    // parent leaves the old scene's top-level set and joins the new one's.
+    void SetScene(c3DScene* scene);
+    c3DScene* Scene() const;
 
     const mat4x3& LocalMatrix() const { return m_local; }
     // Stores a changed matrix and invalidates the world matrices of the subtree.
@@ -82,6 +101,7 @@ public:
 
 private:
     void InvalidateWorldMatrix();
+    void LinkSubtree(c3DScene* scene);
 
     c3DNode* m_parent = nullptr;
     cSPtrArray<c3DNode> m_children;
@@ -91,4 +111,5 @@ private:
     cArray<int32_t> m_storageIndices;
     cArray<float4> m_storageValues;     // parallel to m_storageIndices
     cWPtr m_storageOwner;
+    cWPtr m_scene;
 };

@@ -65,4 +65,32 @@ TEST_F(ThreeDNode, StorageValuesReachOnlyTheNodesThatHaveTheProperty)
     EXPECT_EQ(root->StorageProperties().Count(), 2);
 }
 
+TEST_F(ThreeDNode, NameSearchesVisitANodeBeforeItsChildrenAndEarlierChildrenFirst)
+{
+    // root "body" -> child "wheel" -> grandchild "wheel"; root -> later "wheel_rear" -> "wheel"
+    c3DNode* later = Node(root);
+    c3DNode* laterChild = Node(later);
+    root->SetName("body");
+    child->SetName("wheel");
+    grandchild->SetName("wheel");
+    later->SetName("wheel_rear");
+    laterChild->SetName("wheel");
+
+    EXPECT_EQ(c3DNode::FindByName(root, "wheel"), child) << "the parent before its matching child";
+    EXPECT_EQ(c3DNode::FindByName(root, "wheel_rear"), later);
+    EXPECT_EQ(c3DNode::FindByName(root, "whee"), nullptr) << "same length, not a prefix";
+    EXPECT_EQ(c3DNode::FindByName(nullptr, "wheel"), nullptr);
+
+    cArray<cString> all;
+    c3DNode::CollectNamesExcluding(root, all, cString());
+    ASSERT_EQ(all.Count(), 5);
+    const char* order[] = {"body", "wheel", "wheel", "wheel_rear", "wheel"};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(all[i].EqualsCStr(order[i])) << i;
+
+    cArray<cString> kept;
+    c3DNode::CollectNamesExcluding(root, kept, "rear");
+    EXPECT_EQ(kept.Count(), 4);
+}
+
 }  // namespace

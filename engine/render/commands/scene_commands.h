@@ -1,0 +1,31 @@
+#pragma once
+// Render commands of scenes and viewports: the twins made into their handle cells, named,
+// linked to an atmosphere, rendered and released.
+
+#include "engine/render/commands/handle_cell.h"
+#include "engine/render/commands/ri_scene.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+
+#include <cstdint>
+
+struct alignas(16) cRIRenderSceneRecord {
+    cRIHandleCell* scene;
+    uint32_t mode;
+    cRIHandleCell* cameras[kRISceneMaxViews];       // 0 required; the others from 1 up, no gaps
+    cRIHandleCell* lodCameras[kRISceneMaxViews];    // each may be null
+};
+
+bool EnqueueCreateScene(cRC3DToRI& queue, cRIHandleCell* cell);
+bool EnqueueSetSceneName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name);
+// A null atmosphere cell unlinks.
+bool EnqueueSetSceneAtmosphere(cRC3DToRI& queue, cRIHandleCell* cell, cRIHandleCell* atmosphere);
+bool EnqueueRenderScene(cRC3DToRI& queue, const cRIRenderSceneRecord& record);
+bool EnqueueDestroyScene(cRC3DToRI& queue, cRIHandleCell* cell);
+
+// The views a render request makes: slot 0 always, slot i when its camera is given; each used
+// slot with the twin of its level-of-detail camera, or null.
+cRISceneViews SceneViewsOf(const cRIRenderSceneRecord& record);
+
+bool EnqueueCreateViewport(cRC3DToRI& queue, cRIHandleCell* cell, int32_t x, int32_t y, int32_t width,
+                           int32_t height, float minDepth, float maxDepth);
+bool EnqueueDestroyViewport(cRC3DToRI& queue, cRIHandleCell* cell);

@@ -1,0 +1,55 @@
+#pragma once
+// c3DScene: the top-level nodes of a node tree and an optional atmosphere, mirrored by a
+// render-side twin that its handle cell names. Set-up makes the cell and queues the twin's
+// creation; the name, the atmosphere link and render requests are queued in the order they are
+// made; destruction marks every remaining node out of the scene and queues the twin's release.
+// Without a render command queue nothing is queued. Main thread only.
+
+#include "engine/core/object/named_object.h"
+#include "engine/render/commands/handle_cell.h"
+#include "engine/render/commands/ri_scene.h"
+#include "engine/scene/scene/scene_node_set.h"
+
+class c3DAtmosphere;
+
+// The cameras of a render request by their render cells: main camera 0 always, further main
+// cameras from slot 1 up without gaps; each slot may carry a level-of-detail camera.
+struct c3DSceneCameras {
+    cRIHandleCell* cameras[kRISceneMaxViews] = {};
+    cRIHandleCell* lodCameras[kRISceneMaxViews] = {};
+};
+
+class c3DScene : public cNamedObject {
+    BRISOLT_CLASS(c3DScene, cNamedObject);
+
+public:
+    ~c3DScene() override;
+
+    // Makes the handle cell and queues the twin's creation.
+    void SetupProperties(int flag) override;
+    // Stores the name and queues it for the twin.
+    void SetName(const cString& name) override;
+
+    // For top-level nodes (c3DNode::SetScene); an equal entry or a missing one is no error.
+    void AddNode(c3DNode* node) { m_nodes.Insert(node); }
+    void RemoveNode(c3DNode* node) { m_nodes.Remove(node); }
+    const cSceneNodeSet& Nodes() const { return m_nodes; }
+
+    // Holds the atmosphere (or none), moves its nodes into this scene and queues the link.
+    void SetAtmosphere(c3DAtmosphere* atmosphere);
+    c3DAtmosphere* Atmosphere() const { return m_atmosphere; }
+
+    // Queues the collection and drawing of the scene for the given views (mode 3).
+    void Render(const c3DSceneCameras& cameras);
+    // Queues drawing what the last collection gathered (mode 2).
+    void RenderDrawOnly(const c3DSceneCameras& cameras);
+
+    cRIHandleCell* RenderCell() const { return m_cell; }
+
+private:
+    void QueueRender(const c3DSceneCameras& cameras, uint32_t mode);
+
+    cRIHandleCell* m_cell = nullptr;
+    cSceneNodeSet m_nodes;
+    c3DAtmosphere* m_atmosphere = nullptr;     // one reference held
+};
