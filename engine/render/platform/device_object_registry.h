@@ -91,6 +91,8 @@ struct cRIDeviceObjectRegistry {
     void RegisterMaterial(const cString& name, cRIMaterial* material);
     cRIMaterial* FindMaterial(const cString& name);
     int32_t MaterialCount() const { return m_materials.Count(); }
+    // The materials in map order; the map keeps holding them.
+    cArray<cRIMaterial*> Materials();
     // Empties the map, releasing the materials.
     void ClearMaterials();
 
