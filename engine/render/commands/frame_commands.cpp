@@ -1,6 +1,7 @@
 #include "engine/render/commands/frame_commands.h"
 
 #include "engine/render/platform/platform.h"
+#include "engine/render/programs/precompile_shaders.h"
 
 namespace {
 
@@ -21,9 +22,12 @@ void ExecSetGamma(cGammaRecord& record)
         platform->SetGamma(record.gamma);
 }
 
-// Shader programs and materials join the registry with the shader manager; until then there is
-// nothing to build.
-void ExecPrecompileShaders(cRINoPayload&) {}
+// Builds every variation the registered materials can select, and mask 0 of the other programs.
+void ExecPrecompileShaders(cRINoPayload&)
+{
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+        PrecompileShaders(*platform, platform->Registry().Materials());
+}
 
 constexpr auto kAdoptDeviceThread =
     MakeRICommand<cRINoPayload, RunOnPlatform<&cRIPlatformWDX9::AdoptDeviceThread>>("cRC3DToRI::ExecAdoptDeviceThread");

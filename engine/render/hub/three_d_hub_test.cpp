@@ -3,6 +3,7 @@
 #include "engine/core/app/stub.h"
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/property.h"
+#include "engine/render/programs/shader_manager.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/render/queue/test_watchdog.h"
 #include "engine/render/queue/visualization_thread.h"
@@ -49,6 +50,9 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     EXPECT_EQ(hub->Member(c3DHub::kFontManager)->RefCount(), -1) << "owned members";
     EXPECT_EQ(hub->Member(c3DHub::kGFxPlayer), nullptr);
     EXPECT_EQ(hub->Member(c3DHub::k3DEngine), nullptr) << "no factory yet: the member stays null";
+    auto* shaders = dynamic_cast<cRIShaderManagerDX9*>(hub->Member(c3DHub::kShaderManager));
+    ASSERT_NE(shaders, nullptr) << "the Direct3D 9 shader manager";
+    EXPECT_EQ(cRIShaderManagerDX9::Current(), shaders);
 
     queue->Journal().Start();
     hub->Init();
@@ -59,6 +63,8 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     hub->Shutdown();
     EXPECT_TRUE(queue->IsEmpty());
     EXPECT_EQ(hub->Member(c3DHub::kFontManager), nullptr);
+    EXPECT_EQ(hub->Member(c3DHub::kShaderManager), nullptr);
+    EXPECT_EQ(cRIShaderManagerDX9::Current(), nullptr);
     EXPECT_EQ(hub->Queue(), queue) << "the queue stays until destruction";
 
     hub->Destroy();

@@ -58,6 +58,7 @@ cRIMaterial::cRIMaterial(cRIPlatformWDX9& platform, const c3DMaterialDesc& desc)
         pass->AddRef();
         m_passes.PushBack(pass);
     }
+    platform.Registry().RegisterMaterial(GetName(), this);
 }
 
 cRIMaterial::~cRIMaterial()

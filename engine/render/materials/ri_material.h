@@ -45,7 +45,8 @@ class cRIMaterial : public cNamedObject {
 public:
     explicit cRIMaterial(const cString& name);
     // Samplers with their state blocks and the error texture of their kind, constants and
-    // passes, from the description (counts beyond its capacities are ignored).
+    // passes, from the description (counts beyond its capacities are ignored). Enters the
+    // platform's material map under its name, which holds it until the map is cleared.
     cRIMaterial(cRIPlatformWDX9& platform, const c3DMaterialDesc& desc);
     ~cRIMaterial() override;
 

@@ -38,10 +38,12 @@ cRIMaterialPass::cRIMaterialPass(cRIPlatformWDX9& platform, const c3DMaterialPas
     const int32_t buckets = std::clamp(desc.bucketCount, 0, kMaxLayers);
     for (int32_t i = 0; i < buckets; ++i)
         m_layers.PushBack(desc.buckets[i]);
+    EnlistWithPlatform<cRIMaterialPass>(this, &cRIDeviceObjectRegistry::materialPasses, true);
 }
 
 cRIMaterialPass::~cRIMaterialPass()
 {
+    EnlistWithPlatform<cRIMaterialPass>(this, &cRIDeviceObjectRegistry::materialPasses, false);
     Drop(m_vertexProgram);
     Drop(m_fragmentProgram);
     Drop(m_blend);

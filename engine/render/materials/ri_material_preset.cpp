@@ -1,5 +1,6 @@
 #include "engine/render/materials/ri_material_preset.h"
 
+#include "engine/render/platform/platform.h"
 #include "engine/render/programs/ri_shader.h"
 #include "engine/render/shaders/shader_const_server.h"
 
@@ -27,6 +28,12 @@ void WriteToProgram(cRIShader* program, const cRIPresetValue& value, uint32_t wo
 cRIMaterialPreset::cRIMaterialPreset(const cString& name)
 {
     SetName(name);
+    EnlistWithPlatform<cRIMaterialPreset>(this, &cRIDeviceObjectRegistry::materialPresets, true);
+}
+
+cRIMaterialPreset::~cRIMaterialPreset()
+{
+    EnlistWithPlatform<cRIMaterialPreset>(this, &cRIDeviceObjectRegistry::materialPresets, false);
 }
 
 void cRIMaterialPreset::Apply(cRIVertexProgram* vertex, cRIFragmentProgram* fragment) const

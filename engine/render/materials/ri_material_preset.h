@@ -23,7 +23,9 @@ class cRIMaterialPreset : public cNamedObject {
     BRISOLT_CLASS(cRIMaterialPreset, cNamedObject);
 
 public:
+    // Listed by the current platform from construction to destruction.
     explicit cRIMaterialPreset(const cString& name);
+    ~cRIMaterialPreset() override;
 
     void AddValue(const cRIPresetValue* value) { m_values.PushBack(value); }
     const cArray<const cRIPresetValue*>& Values() const { return m_values; }

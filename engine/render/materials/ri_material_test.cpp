@@ -201,3 +201,31 @@ TEST_F(RenderMaterialTest, MaterialsAreFoundByNameInTheRegistryAndHeldUntilItIsC
         material->Release();
     }
 }
+
+TEST_F(RenderMaterialTest, PassesAndPresetsAreListedByThePlatformWhileTheyLive)
+{
+    c3DMaterialDesc desc;
+    desc.name = "cars/body.mat";
+    desc.passCount = 2;
+    desc.passes[0] = PassDesc("vpmain", "fpmain");
+    desc.passes[1] = PassDesc("vpmain", "fpmain");
+    cRIDeviceObjectRegistry& registry = m_platform->Registry();
+    cRIMaterial* material = Make(desc);
+    EXPECT_EQ(registry.materialPasses.Count(), 2);
+    EXPECT_EQ(registry.FindMaterial("cars/body.mat"), material) << "a material enters the map when made";
+
+    auto* kept = new cRIMaterialPreset(cString("kept.psts"));
+    {
+        cRIMaterialPreset gone(cString("gone.psts"));
+        EXPECT_EQ(registry.materialPresets.Count(), 2);
+    }
+    ASSERT_EQ(registry.materialPresets.Count(), 1);
+    EXPECT_EQ(registry.materialPresets[0], kept);
+
+    m_platform->ReleaseDeviceObjects();
+    EXPECT_EQ(registry.materialPresets.Count(), 0) << "the release unlinks the presets";
+    EXPECT_EQ(registry.materialPasses.Count(), 2) << "the caller still holds the material";
+    material->Release();
+    EXPECT_EQ(registry.materialPasses.Count(), 0);
+    delete kept;
+}

@@ -74,6 +74,19 @@ cRIMaterial* cRIDeviceObjectRegistry::FindMaterial(const cString& name)
     return material;
 }
 
+cArray<cRIMaterial*> cRIDeviceObjectRegistry::Materials()
+{
+    cArray<cRIMaterial*> materials;
+    EnterCriticalSection(m_lock);
+    materials.Reserve(m_materials.Count());
+    for (int32_t bucket = 0; bucket < m_materials.BucketCount(); ++bucket) {
+        for (const auto& entry : m_materials.Bucket(bucket))
+            materials.PushBack(entry.value);
+    }
+    LeaveCriticalSection(m_lock);
+    return materials;
+}
+
 void cRIDeviceObjectRegistry::ClearMaterials()
 {
     EnterCriticalSection(m_lock);

@@ -18,6 +18,8 @@ class cRIContextWDX9;
 class cRIDepthStencilStateBlockWDX9;
 class cRIImage;
 class cRIMaterial;
+class cRIMaterialPass;
+class cRIMaterialPreset;
 class cRIIndexBufferDX9;
 class cRIOcclusionQuery;
 class cRIRasterizerStateBlockWDX9;
@@ -50,6 +52,13 @@ public:
         }
         LeaveCriticalSection(m_lock);
     }
+    // Unlinks every entry; the objects live on.
+    void Clear()
+    {
+        EnterCriticalSection(m_lock);
+        m_objects.Clear();
+        LeaveCriticalSection(m_lock);
+    }
     int32_t Count() const { return m_objects.Count(); }
     T* operator[](int32_t i) const { return m_objects[i]; }
 
@@ -75,7 +84,7 @@ struct cRIDeviceObjectRegistry {
     explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
         : images(lock), textures(lock), vertexFormats(lock), blendBlocks(lock), depthStencilBlocks(lock),
           rasterizerBlocks(lock), samplerBlocks(lock), vertexBuffers(lock), indexBuffers(lock),
-          m_lock(lock)
+          materialPasses(lock), materialPresets(lock), m_lock(lock)
     {
     }
 
@@ -91,6 +100,8 @@ struct cRIDeviceObjectRegistry {
     void RegisterMaterial(const cString& name, cRIMaterial* material);
     cRIMaterial* FindMaterial(const cString& name);
     int32_t MaterialCount() const { return m_materials.Count(); }
+    // The materials in map order; the map keeps holding them.
+    cArray<cRIMaterial*> Materials();
     // Empties the map, releasing the materials.
     void ClearMaterials();
 
@@ -110,6 +121,9 @@ struct cRIDeviceObjectRegistry {
     cRIObjectList<cRISamplerStateBlockWDX9> samplerBlocks;
     cRIObjectList<cRIVertexBufferDX9> vertexBuffers;
     cRIObjectList<cRIIndexBufferDX9> indexBuffers;
+    cRIObjectList<cRIMaterialPass> materialPasses;
+    // Emptied when the device objects are released; presets made later enter it again.
+    cRIObjectList<cRIMaterialPreset> materialPresets;
     // The registry keeps each declaration alive (one counted reference) until it is released
     // while no one else holds it, or the registry is cleared.
     cArray<cRIVertexDeclaration*> declarations;

@@ -387,6 +387,7 @@ void cRIPlatformWDX9::ReleaseDeviceObjects()
     for (cRIVertexDeclaration* declaration : m_registry.declarations)
         declaration->Release();
     m_registry.declarations.Clear();
+    m_registry.materialPresets.Clear();
     m_registry.ClearMaterials();
     for (cRISharedBuffer* shared : {static_cast<cRISharedBuffer*>(m_registry.sharedVertexBuffer),
                                     static_cast<cRISharedBuffer*>(m_registry.sharedIndexBuffer)}) {

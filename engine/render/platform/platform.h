@@ -211,3 +211,16 @@ private:
     cRIContextWDX9* m_currentContext = nullptr;
     uint64_t m_lastPresent = 0;
 };
+
+// Adds `object` to one of the current platform's object lists (add) or removes it; nothing
+// without a platform.
+template <typename T>
+void EnlistWithPlatform(T* object, cRIObjectList<T> cRIDeviceObjectRegistry::* list, bool add)
+{
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current()) {
+        if (add)
+            (platform->Registry().*list).Add(object);
+        else
+            (platform->Registry().*list).Remove(object);
+    }
+}

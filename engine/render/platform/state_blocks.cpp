@@ -15,18 +15,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRISamplerStateBlockWDX9);
 
 namespace {
 
-// Adds `block` to the platform's list on construction, removes it on destruction.
-template <typename T>
-void Enlist(T* block, cRIObjectList<T> cRIDeviceObjectRegistry::* list, bool add)
-{
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current()) {
-        if (add)
-            (platform->Registry().*list).Add(block);
-        else
-            (platform->Registry().*list).Remove(block);
-    }
-}
-
 DWORD FloatBits(float value)
 {
     DWORD bits;
@@ -50,12 +38,12 @@ void SetAlphaToCoverage(cRIPlatformWDX9& platform, bool on)
 
 cRIBlendStateBlockWDX9::cRIBlendStateBlockWDX9(const c3DBlendStateDesc& desc) : cRIBlendStateBlock(desc)
 {
-    Enlist<cRIBlendStateBlockWDX9>(this, &cRIDeviceObjectRegistry::blendBlocks, true);
+    EnlistWithPlatform<cRIBlendStateBlockWDX9>(this, &cRIDeviceObjectRegistry::blendBlocks, true);
 }
 
 cRIBlendStateBlockWDX9::~cRIBlendStateBlockWDX9()
 {
-    Enlist<cRIBlendStateBlockWDX9>(this, &cRIDeviceObjectRegistry::blendBlocks, false);
+    EnlistWithPlatform<cRIBlendStateBlockWDX9>(this, &cRIDeviceObjectRegistry::blendBlocks, false);
 }
 
 void cRIBlendStateBlockWDX9::Init()
@@ -83,12 +71,12 @@ void cRIBlendStateBlockWDX9::Apply(cRIPlatformWDX9& platform) const
 cRIDepthStencilStateBlockWDX9::cRIDepthStencilStateBlockWDX9(const c3DDepthStencilStateDesc& desc)
     : cRIDepthStencilStateBlock(desc)
 {
-    Enlist<cRIDepthStencilStateBlockWDX9>(this, &cRIDeviceObjectRegistry::depthStencilBlocks, true);
+    EnlistWithPlatform<cRIDepthStencilStateBlockWDX9>(this, &cRIDeviceObjectRegistry::depthStencilBlocks, true);
 }
 
 cRIDepthStencilStateBlockWDX9::~cRIDepthStencilStateBlockWDX9()
 {
-    Enlist<cRIDepthStencilStateBlockWDX9>(this, &cRIDeviceObjectRegistry::depthStencilBlocks, false);
+    EnlistWithPlatform<cRIDepthStencilStateBlockWDX9>(this, &cRIDeviceObjectRegistry::depthStencilBlocks, false);
 }
 
 void cRIDepthStencilStateBlockWDX9::Init()
@@ -124,12 +112,12 @@ void cRIDepthStencilStateBlockWDX9::Apply(cRIPlatformWDX9& platform, uint32_t st
 cRIRasterizerStateBlockWDX9::cRIRasterizerStateBlockWDX9(const c3DRasterizerStateDesc& desc)
     : cRIRasterizerStateBlock(desc)
 {
-    Enlist<cRIRasterizerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::rasterizerBlocks, true);
+    EnlistWithPlatform<cRIRasterizerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::rasterizerBlocks, true);
 }
 
 cRIRasterizerStateBlockWDX9::~cRIRasterizerStateBlockWDX9()
 {
-    Enlist<cRIRasterizerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::rasterizerBlocks, false);
+    EnlistWithPlatform<cRIRasterizerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::rasterizerBlocks, false);
 }
 
 void cRIRasterizerStateBlockWDX9::Init()
@@ -153,12 +141,12 @@ void cRIRasterizerStateBlockWDX9::Apply(cRIPlatformWDX9& platform) const
 
 cRISamplerStateBlockWDX9::cRISamplerStateBlockWDX9(const c3DSamplerStateDesc& desc) : cRISamplerStateBlock(desc)
 {
-    Enlist<cRISamplerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::samplerBlocks, true);
+    EnlistWithPlatform<cRISamplerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::samplerBlocks, true);
 }
 
 cRISamplerStateBlockWDX9::~cRISamplerStateBlockWDX9()
 {
-    Enlist<cRISamplerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::samplerBlocks, false);
+    EnlistWithPlatform<cRISamplerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::samplerBlocks, false);
 }
 
 void cRISamplerStateBlockWDX9::Init()

@@ -41,6 +41,12 @@ TEST_F(ProgramRegistryTest, IncludeHandlerServesSourcesAndFailsForMissingOrEmpty
     EXPECT_EQ(bytes, 13u);
     EXPECT_EQ(std::string(static_cast<const char*>(data), bytes), "float4 Light;");
     EXPECT_EQ(program->IncludeCount(), 1);
+    cRIShader* lighting = program->FindIncludeRef(cString("Common\\Render\\Shaders\\Lighting.hlsl"), cString(" "));
+    ASSERT_NE(lighting, nullptr) << "the included file's shaders enter the include map";
+    EXPECT_EQ(program->IncludeRefCount(), 1);
+    EXPECT_EQ(manager.IncludeHandler().Open(0, "Common\\Render\\Shaders\\Lighting.hlsl", nullptr, &data, &bytes), 0);
+    EXPECT_EQ(program->IncludeCount(), 2) << "the list appends on every include";
+    EXPECT_EQ(program->IncludeRefCount(), 1) << "the map keeps one entry per shader";
     EXPECT_EQ(manager.IncludeHandler().Open(0, "common/render/shaders/empty.hlsl", nullptr, &data, &bytes), 1);
     EXPECT_EQ(manager.IncludeHandler().Open(0, "common/render/shaders/none.hlsl", nullptr, &data, &bytes), 1);
     EXPECT_EQ(manager.IncludeHandler().Close(data), 0);

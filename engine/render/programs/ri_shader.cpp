@@ -135,6 +135,27 @@ void cRIShader::AddInclude(cRIShader* include)
     m_includes.PushBack(include);
 }
 
+void cRIShader::AddIncludeRef(cRIShader* include)
+{
+    const cString& name = include->GetName();
+    const cString& function = include->Function();
+    const uint32_t hash = cShaderResource::HashOf(name) ^ cShaderResource::HashOf(function);
+    auto matches = [&](const cIncludeRef& entry) { return entry.name == name && entry.function == function; };
+    if (cIncludeRef* entry = m_includeRefs.FindFirst(hash, matches)) {
+        entry->shader = include;
+        return;
+    }
+    m_includeRefs.Append(cIncludeRef{hash, name, function, cWPtr(include)});
+}
+
+cRIShader* cRIShader::FindIncludeRef(const cString& name, const cString& function) const
+{
+    const uint32_t hash = cShaderResource::HashOf(name) ^ cShaderResource::HashOf(function);
+    auto matches = [&](const cIncludeRef& entry) { return entry.name == name && entry.function == function; };
+    const cIncludeRef* entry = m_includeRefs.FindFirst(hash, matches);
+    return entry != nullptr ? static_cast<cRIShader*>(entry->shader.Get()) : nullptr;
+}
+
 int32_t cRIShader::VariationCount() const
 {
     int32_t count = 0;

@@ -6,6 +6,7 @@
 // blocks and per-object constants above the global block, then the device shader.
 
 #include "engine/core/containers/array.h"
+#include "engine/core/containers/hash_map.h"
 #include "engine/core/object/named_object.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/text/string.h"
@@ -99,6 +100,12 @@ public:
     // Keeps `include` alive with this shader.
     void AddInclude(cRIShader* include);
     int32_t IncludeCount() const { return m_includes.Count(); }
+    // Points the include map's entry for the include's (name, main function) at it, weakly;
+    // adds the entry when absent.
+    void AddIncludeRef(cRIShader* include);
+    // The shader the include map holds under (name, main function), or null.
+    cRIShader* FindIncludeRef(const cString& name, const cString& function) const;
+    int32_t IncludeRefCount() const { return m_includeRefs.Count(); }
     // Variations built so far (null entries count).
     int32_t VariationCount() const;
 
@@ -119,7 +126,16 @@ private:
     cString m_function;
     cWPtr m_resource;
     cArray<cVariationEntry> m_variations[kVariationBuckets];
+    struct cIncludeRef {
+        uint32_t hash;
+        cString name;
+        cString function;
+        cWPtr shader;
+    };
+    static constexpr int32_t kIncludeBuckets = 13;
+
     cArray<cRIShader*> m_includes;   // counted
+    cHashMap<cIncludeRef> m_includeRefs{kIncludeBuckets, cMemoryManager::GetPool(5)};
     float* m_constantBlock = nullptr;
     cWPtr m_current;
 };

@@ -191,8 +191,11 @@ HRESULT cRIShaderIncludeHandler::Open(DWORD, const char* fileName, const void*, 
         SetCurrentPoolIndex(5);
         include = new (5) cRIShader(name, noFunction, resource);
     }
-    if (auto* current = static_cast<cRIShader*>(m_current.Get()); current != nullptr && include != nullptr)
-        current->AddInclude(include);
+    if (auto* current = static_cast<cRIShader*>(m_current.Get()); current != nullptr) {
+        if (include != nullptr)
+            current->AddInclude(include);
+        resource->CollectShaderRefs(*current);
+    }
     *data = resource->SourceText.CStr();
     *bytes = UINT(resource->SourceText.Length());
     return 0;

@@ -30,6 +30,18 @@ public:
     void AddShaderRef(cObject* shader, const cString& name, const cString& function);
     int32_t RemoveShaderRef(const cString& name, const cString& function);
     cObject* FindShaderRef(const cString& name, const cString& function) const;
+    // Hands every live shader of the map, in bucket order, to `shader`'s AddIncludeRef (the
+    // render-side shader class, which holds its includes in a map of its own).
+    template <typename Shader>
+    void CollectShaderRefs(Shader& shader) const
+    {
+        for (const cArray<cShaderRef>& bucket : m_shaderMap) {
+            for (const cShaderRef& entry : bucket) {
+                if (cObject* include = entry.shader.Get())
+                    shader.AddIncludeRef(static_cast<Shader*>(include));
+            }
+        }
+    }
 
     // The engine's string hash: h = h * 31 + byte over the unsigned bytes.
     static uint32_t HashOf(const cString& text);
