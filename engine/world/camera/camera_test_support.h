@@ -1,0 +1,68 @@
+#pragma once
+// Helpers of the camera tests: a save and load through both object file forms, and property
+// access by name.
+
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/object/object_checksum.h"
+#include "engine/core/reflection/class_record.h"
+#include "engine/core/reflection/property.h"
+#include "engine/core/serialization/object_loader.h"
+#include "engine/core/serialization/object_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+// The two file forms: with a class table, and without one (StreamCompactObjects).
+inline constexpr uint32_t kObjectFileForms[] = {0, StreamCompactObjects};
+
+// Saves the root in the form and loads it back; the caller owns the result (one reference),
+// null when the load failed.
+inline cObject* SaveAndLoad(const cObject* root, uint32_t form)
+{
+    cMemoryStream out;
+    EXPECT_TRUE(out.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects | form));
+    cObjectSaver saver;
+    const bool saved = (form & StreamCompactObjects) != 0 ? saver.SaveBinaryWithoutClassTable(root, out)
+                                                          : saver.SaveBinary(root, out);
+    EXPECT_TRUE(saved);
+    out.Close();
+    const cByteArray& bytes = out.GetBytes();
+    cFixMemoryStream in(bytes.GetData(), bytes.GetLength());
+    EXPECT_TRUE(in.Open(StreamRead | StreamNoHeader | StreamBinaryObjects | form));
+    cObjectLoader loader;
+    cObject* loaded = loader.LoadFromStream(0, in, nullptr);
+    EXPECT_FALSE(loader.HasError());
+    if (loaded != nullptr) {
+        loaded->AddRef();
+    }
+    return loaded;
+}
+
+// Saves and loads the object in both forms: the copy has the object's class and checksum.
+inline void ExpectRoundTrip(cObject* original)
+{
+    const uint32_t checksum = ComputeObjectChecksum(original);
+    for (uint32_t form : kObjectFileForms) {
+        cObject* copy = SaveAndLoad(original, form);
+        ASSERT_NE(copy, nullptr) << original->GetClass()->Name() << " form " << form;
+        EXPECT_EQ(copy->GetClass(), original->GetClass());
+        EXPECT_EQ(ComputeObjectChecksum(copy), checksum) << original->GetClass()->Name() << " form " << form;
+        copy->Release();
+    }
+}
+
+inline const cProperty* PropertyOf(const cObject& object, const char* name)
+{
+    const cProperty* property = object.GetClass()->Properties().FindProperty(name);
+    EXPECT_NE(property, nullptr) << name;
+    return property;
+}
+
+// Sets a property through the object model from its text.
+inline void SetByText(cObject& object, const char* name, const char16_t* text)
+{
+    if (const cProperty* property = PropertyOf(object, name)) {
+        property->FromString(&object, 0, cStringW(text));
+    }
+}
