@@ -1,7 +1,7 @@
 #include "engine/world/camera/camera_props.h"
 
 #include "engine/core/reflection/class_registry.h"
-#include "engine/world/camera/camera_test_support.h"
+#include "engine/scene/spline/round_trip_test_support.h"
 
 #include <gtest/gtest.h>
 

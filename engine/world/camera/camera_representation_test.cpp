@@ -3,7 +3,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
-#include "engine/world/camera/camera_test_support.h"
+#include "engine/scene/spline/round_trip_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/core/messages/message_server.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
-#include "engine/world/camera/camera_test_support.h"
+#include "engine/scene/spline/round_trip_test_support.h"
 #include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the camera tests: a save and load through both object file forms, and property
-// access by name.
+// Helpers of the reflected-data tests (splines, cameras, race graphs): a save and load through
+// both object file forms, and property access by name.
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/object/object_checksum.h"
