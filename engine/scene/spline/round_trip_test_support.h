@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 // The two file forms: with a class table, and without one (StreamCompactObjects).
 inline constexpr uint32_t kObjectFileForms[] = {0, StreamCompactObjects};
 
-// Saves the root in the form and loads it back; the caller owns the result (one reference),
-// null when the load failed.
-inline cObject* SaveAndLoad(const cObject* root, uint32_t form)
+// The root saved in the form.
+inline std::vector<uint8_t> SavedBytes(const cObject* root, uint32_t form)
 {
     cMemoryStream out;
     EXPECT_TRUE(out.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects | form));
@@ -28,7 +28,15 @@ inline cObject* SaveAndLoad(const cObject* root, uint32_t form)
     EXPECT_TRUE(saved);
     out.Close();
     const cByteArray& bytes = out.GetBytes();
-    cFixMemoryStream in(bytes.GetData(), bytes.GetLength());
+    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
+}
+
+// Saves the root in the form and loads it back; the caller owns the result (one reference),
+// null when the load failed.
+inline cObject* SaveAndLoad(const cObject* root, uint32_t form)
+{
+    const std::vector<uint8_t> bytes = SavedBytes(root, form);
+    cFixMemoryStream in(bytes.data(), bytes.size());
     EXPECT_TRUE(in.Open(StreamRead | StreamNoHeader | StreamBinaryObjects | form));
     cObjectLoader loader;
     cObject* loaded = loader.LoadFromStream(0, in, nullptr);
@@ -49,6 +57,25 @@ inline void ExpectRoundTrip(cObject* original)
         EXPECT_EQ(copy->GetClass(), original->GetClass());
         EXPECT_EQ(ComputeObjectChecksum(copy), checksum) << original->GetClass()->Name() << " form " << form;
         copy->Release();
+    }
+}
+
+// Every shortened copy of the root's file, in both forms, loads nothing or reports an error.
+inline void ExpectTruncationsFailCleanly(const cObject* root)
+{
+    for (uint32_t form : kObjectFileForms) {
+        const std::vector<uint8_t> whole = SavedBytes(root, form);
+        for (size_t cut = 0; cut < whole.size(); ++cut) {
+            cFixMemoryStream in(whole.data(), cut);
+            ASSERT_TRUE(in.Open(StreamRead | StreamNoHeader | StreamBinaryObjects | form));
+            cObjectLoader loader;
+            cObject* loaded = loader.LoadFromStream(0, in, nullptr);
+            EXPECT_TRUE(loaded == nullptr || loader.HasError()) << "form " << form << ", cut at " << cut;
+            if (loaded != nullptr) {
+                loaded->AddRef();
+                loaded->Release();
+            }
+        }
     }
 }
 

@@ -179,29 +179,11 @@ TEST_F(CameraSchemeTest, SchemeAndItsSettingsRoundTripThroughBothFileForms)
     }
 }
 
-TEST_F(CameraSchemeTest, TruncatedOrCorruptSchemeFilesFailCleanly)
+TEST_F(CameraSchemeTest, TruncatedSchemeFilesFailCleanly)
 {
     cCameraScheme scheme;
     scheme.Name = "arcade";
-    for (uint32_t form : kObjectFileForms) {
-        cMemoryStream out;
-        ASSERT_TRUE(out.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects | form));
-        cObjectSaver saver;
-        ASSERT_TRUE(form != 0 ? saver.SaveBinaryWithoutClassTable(&scheme, out) : saver.SaveBinary(&scheme, out));
-        out.Close();
-        const std::vector<uint8_t> whole(out.GetBytes().GetData(), out.GetBytes().GetData() + out.GetBytes().GetLength());
-        for (size_t cut = 0; cut < whole.size(); ++cut) {
-            cFixMemoryStream in(whole.data(), cut);
-            ASSERT_TRUE(in.Open(StreamRead | StreamNoHeader | StreamBinaryObjects | form));
-            cObjectLoader loader;
-            cObject* loaded = loader.LoadFromStream(0, in, nullptr);
-            EXPECT_TRUE(loaded == nullptr || loader.HasError()) << "form " << form << ", cut at " << cut;
-            if (loaded != nullptr) {
-                loaded->AddRef();
-                loaded->Release();
-            }
-        }
-    }
+    ExpectTruncationsFailCleanly(&scheme);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(RaceGraphTest, MobilityTypesListTheirNames)
     EXPECT_EQ(Narrow(types.ValueTexts()[2]), "2");
 }
 
-TEST_F(RaceGraphTest, GraphRoundTripsThroughBothFileForms)
+TEST_F(RaceGraphTest, GraphRoundTripsThroughBothFileFormsAndTruncatedFilesFailCleanly)
 {
     cRaceGraph* graph = MakeGraph("splines");
     cRaceSegment* a = AddSegment(*graph, "A");
@@ -163,6 +163,7 @@ TEST_F(RaceGraphTest, GraphRoundTripsThroughBothFileForms)
         EXPECT_TRUE(loaded.Segments[1]->GetGraphName() == cString("splines")) << "back reference restored";
         copy->Release();
     }
+    ExpectTruncationsFailCleanly(graph);
     graph->Release();
 }
 
