@@ -6,7 +6,7 @@
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/serialization/object_loader.h"
-#include "engine/scene/spline/registered_list.h"
+#include "engine/world/main_target.h"
 #include "engine/world/race_graph/race_graph.h"
 #include "fuzz/support/fuzz_support.h"
 
@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!FuzzClassesReady() || size == 0) {
         return 0;
     }
+    // Holds the list that initialised graphs register in.
+    static cMainTarget s_mainTarget;
     uint32_t mode = StreamRead | StreamNoHeader | StreamBinaryObjects;
     if (data[0] & 0x01) {
         mode |= StreamCompactObjects;
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto* graph = static_cast<cRaceGraph*>(root);
         graph->Init();
         graph->FindSegment(cString("A"));
-        RegisteredRaceGraphs().FindByName(graph->GetName());
+        s_mainTarget.FindRaceGraph(graph->GetName());
         for (int32_t i = 0; i < graph->Segments.Count(); ++i) {
             if (cRaceSegment* segment = graph->Segments[i]) {
                 segment->GetGraphName();

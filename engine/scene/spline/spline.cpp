@@ -5,7 +5,7 @@
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
-#include "engine/scene/spline/registered_list.h"
+#include "engine/world/main_target.h"
 
 BRISOLT_REGISTER_CLASS(c3dSplineNode);
 BRISOLT_REGISTER_CLASS(c3dSpline);
@@ -36,12 +36,16 @@ void c3dSpline::DeclareProperties(cClassRecord& record)
 void c3dSpline::Init()
 {
     cNamedObject::Init();
-    RegisteredSplines().Add(this);
+    if (cMainTarget* target = cMainTarget::Instance()) {
+        target->Splines().Add(this);
+    }
 }
 
 c3dSpline::~c3dSpline()
 {
-    RegisteredSplines().Remove(this);
+    if (cMainTarget* target = cMainTarget::Instance()) {
+        target->Splines().Remove(this);
+    }
 }
 
 namespace {

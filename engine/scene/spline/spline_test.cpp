@@ -1,8 +1,8 @@
 #include "engine/scene/spline/spline.h"
 
 #include "engine/core/reflection/class_registry.h"
-#include "engine/scene/spline/registered_list.h"
 #include "engine/scene/spline/round_trip_test_support.h"
+#include "engine/world/main_target.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,9 @@ protected:
         spline->SetName(cString(name));
         return spline;
     }
+
+    // Holds the lists that initialised splines register in.
+    cMainTarget mainTarget;
 };
 
 TEST_F(SplineTest, DefaultTimeFrameIsResolvedAtInit)
@@ -80,7 +83,7 @@ TEST_F(SplineTest, FindersSkipNullsAndOtherComponents)
 
 TEST_F(SplineTest, SplinesAreListedFromInitUntilDestroyed)
 {
-    cRegisteredList& splines = RegisteredSplines();
+    cMainTargetList& splines = mainTarget.Splines();
     const int32_t before = splines.Count();
     c3dSpline* first = MakeSpline("twin");
     c3dSpline* second = MakeSpline("twin");

@@ -1,7 +1,7 @@
 #include "engine/world/qte/qte_enums.h"
 
-#include "engine/scene/spline/registered_list.h"
 #include "engine/scene/spline/spline.h"
+#include "engine/world/main_target.h"
 #include "engine/world/qte/qte_event.h"
 
 BRISOLT_REGISTER_CLASS(ecQTEEvents);
@@ -23,7 +23,11 @@ template <typename Component>
 void AddSplines(cAttributeEnumItem& enumeration, Component* (*find)(const c3dSpline&))
 {
     AddChoice(enumeration, cString());
-    const cRegisteredList& splines = RegisteredSplines();
+    cMainTarget* target = cMainTarget::Instance();
+    if (target == nullptr) {
+        return;
+    }
+    const cMainTargetList& splines = target->Splines();
     for (int32_t i = 0; i < splines.Count(); ++i) {
         cObject* object = splines.At(i);
         if (object != nullptr && object->IsA(c3dSpline::Class())) {

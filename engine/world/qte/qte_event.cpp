@@ -7,7 +7,7 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_string.h"
-#include "engine/scene/spline/registered_list.h"
+#include "engine/world/main_target.h"
 #include "engine/world/qte/qte_enums.h"
 
 BRISOLT_REGISTER_CLASS(cQTEEvent);
@@ -72,7 +72,8 @@ void cQTEEvent::SetSplineName(cString& member, cWPtr& spline, const cString& nam
     if (!FlaggedFromInit(*this)) {
         return;
     }
-    spline = name.IsEmpty() ? nullptr : RegisteredSplines().FindByName(name);
+    cMainTarget* target = cMainTarget::Instance();
+    spline = name.IsEmpty() || target == nullptr ? nullptr : target->FindSpline(name);
 }
 
 void cQTEEventsContainer::DeclareProperties(cClassRecord& record)

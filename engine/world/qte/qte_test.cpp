@@ -5,6 +5,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/scene/spline/round_trip_test_support.h"
 #include "engine/scene/spline/spline.h"
+#include "engine/world/main_target.h"
 #include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ protected:
         return joined;
     }
 
+    // Holds the list that initialised splines register in.
+    cMainTarget mainTarget;
     std::vector<c3dSpline*> splines;
 };
 

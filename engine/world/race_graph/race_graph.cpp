@@ -10,7 +10,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
-#include "engine/scene/spline/registered_list.h"
+#include "engine/world/main_target.h"
 
 BRISOLT_REGISTER_CLASS(ecPlaneMobilityTypes);
 BRISOLT_REGISTER_CLASS(ecRaceGraphNames);
@@ -122,12 +122,16 @@ void cRaceGraph::DeclareProperties(cClassRecord& record)
 void cRaceGraph::Init()
 {
     cNamedObject::Init();
-    RegisteredRaceGraphs().Add(this);
+    if (cMainTarget* target = cMainTarget::Instance()) {
+        target->RaceGraphs().Add(this);
+    }
 }
 
 cRaceGraph::~cRaceGraph()
 {
-    RegisteredRaceGraphs().Remove(this);
+    if (cMainTarget* target = cMainTarget::Instance()) {
+        target->RaceGraphs().Remove(this);
+    }
 }
 
 cRaceSegment* cRaceGraph::FindSegment(const cString& id) const

@@ -1,8 +1,8 @@
 #include "engine/world/race_graph/race_graph.h"
 
 #include "engine/core/reflection/class_registry.h"
-#include "engine/scene/spline/registered_list.h"
 #include "engine/scene/spline/round_trip_test_support.h"
+#include "engine/world/main_target.h"
 #include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,9 @@ protected:
         PropertyOf(graph, "Segments")->InsertObjectAt(&graph, -1, segment);
         return segment;
     }
+
+    // Holds the list that initialised graphs register in.
+    cMainTarget mainTarget;
 };
 
 TEST_F(RaceGraphTest, FailureAndProfessionalExcludeEachOther)
@@ -86,7 +89,7 @@ TEST_F(RaceGraphTest, SegmentNamesItsGraphOrNothing)
 
 TEST_F(RaceGraphTest, GraphIsListedFromInitAndASameNamedOneFoundAfterTheFirstIsDestroyed)
 {
-    cRegisteredList& graphs = RegisteredRaceGraphs();
+    cMainTargetList& graphs = mainTarget.RaceGraphs();
     cRaceGraph* first = MakeGraph("splines");
     cRaceGraph* second = MakeGraph("splines");
     EXPECT_EQ(graphs.FindByName(cString("splines")), nullptr) << "not listed before Init";
