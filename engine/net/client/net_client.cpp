@@ -346,23 +346,13 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         OnServerDisconnect(why);
         return false;
     }
-    case NetPacketType::Ping: {
-        uint64_t time = 0;
-        if (packet->ReadU64(time) == NetResult::OK)
-            SendTimeEcho(*reliableChannel, NetPacketType::Pong, time);
-        else
-            fault = NetReason(NetDisconnectReason::BadProtocol);
+    case NetPacketType::Ping:
+        fault = AnswerPing(*reliableChannel, *packet);
         break;
-    }
-    case NetPacketType::Pong: {
-        uint64_t time = 0;
-        if (packet->ReadU64(time) != NetResult::OK)
-            fault = NetReason(NetDisconnectReason::BadProtocol);
-        else if (now > time + 2 * NetTuning().HandshakeTimeout)
-            fault = NetReason(NetDisconnectReason::PingTimeOut);
+    case NetPacketType::Pong:
+        fault = CheckPong(*packet, now, NetTuning().HandshakeTimeout);
         pingDeadline = 0;
         break;
-    }
     case NetPacketType::PingTimes: {
         uint32_t count = 0;
         bool read = packet->ReadU32(count) == NetResult::OK;
