@@ -147,20 +147,28 @@ NetResult cNetClient::SendHello()
     return lastResult;
 }
 
-void cNetClient::OnWelcomeState(uint64_t now)
+cNetPacket* cNetClient::PopHandshakeReply(uint64_t now)
 {
     cNetPacket* packet = reliableChannel->PopReceived();
     if (packet == nullptr) {
         if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
             Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
-        return;
+        return nullptr;
     }
     if (IsPacket(*packet, NetPacketType::Disconnect)) {
         int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::BadAuthentication));
         pool.Release(packet);
         OnServerDisconnect(why);
-        return;
+        return nullptr;
     }
+    return packet;
+}
+
+void cNetClient::OnWelcomeState(uint64_t now)
+{
+    cNetPacket* packet = PopHandshakeReply(now);
+    if (packet == nullptr)
+        return;
     uint32_t keySize = NetTuning().KeySize;
     cByteArray check(NetMemoryPool());
     bool welcome = IsPacket(*packet, NetPacketType::Welcome) && packet->Size() == keySize + kNetPacketHeaderSize &&
@@ -184,18 +192,9 @@ void cNetClient::OnWelcomeState(uint64_t now)
 
 void cNetClient::OnConnectState(uint64_t now)
 {
-    cNetPacket* packet = reliableChannel->PopReceived();
-    if (packet == nullptr) {
-        if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
-            Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
+    cNetPacket* packet = PopHandshakeReply(now);
+    if (packet == nullptr)
         return;
-    }
-    if (IsPacket(*packet, NetPacketType::Disconnect)) {
-        int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::BadAuthentication));
-        pool.Release(packet);
-        OnServerDisconnect(why);
-        return;
-    }
     bool read = IsPacket(*packet, NetPacketType::Connect);
     uint32_t id = 0;
     uint32_t descriptionSize = 0;
