@@ -3,7 +3,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/api/net_api_test_support.h"
 #include "engine/net/finder/net_server_finder.h"
-#include "engine/net/message/net_message.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/server/net_server.h"
 #include "engine/net/transport/net_startup.h"
 #include "host/sockets/simulated_lan.h"
@@ -40,15 +40,8 @@ uint16_t TestPort()
     return static_cast<uint16_t>(30000 + (getpid() * 7) % 20000);
 }
 
-class NetApiTest : public ::testing::Test {
+class NetApiTest : public NetMessageSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
-
     void SetUp() override
     {
         NetTuning() = cNetTuning{};

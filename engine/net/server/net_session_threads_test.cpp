@@ -7,7 +7,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/client/net_client.h"
 #include "engine/net/interface/net_socket_connection.h"
-#include "engine/net/message/net_message.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/server/net_server.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_startup.h"
@@ -98,15 +98,8 @@ struct cNode {
 
 using cClientNode = cNode<cNetClient>;
 
-class NetSessionThreads : public testing::Test {
+class NetSessionThreads : public NetMessageSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
-
     void SetUp() override
     {
         NetTuning() = cNetTuning{};
