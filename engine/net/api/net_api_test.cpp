@@ -320,12 +320,8 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     server->AddRef();
     cNetTransport serverTransport;
     ASSERT_EQ(serverTransport.Open(kNetTransportUdp, 0, NetIPv4(127, 0, 0, 1)), NetResult::OK);
-    auto* serverWorker =
-        static_cast<cNetSocketConnection*>(cThreadSystem::StartThread(12, cNetSocketConnection::Class()));
+    cNetSocketConnection* serverWorker = StartReceiveWorker(serverTransport, server);
     ASSERT_NE(serverWorker, nullptr);
-    serverWorker->AddRef();
-    serverWorker->transport = &serverTransport;
-    serverWorker->owner = server;
     {
         cThreadLockGuard serverGuard(server->lock);
         cThreadLockGuard clientGuard(hostClient.client->lock);
@@ -351,10 +347,8 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     EXPECT_EQ(services->Count(cNetAPI::NET_CLIENT_STOPPED), 1);
     EXPECT_TRUE(cServices::AllOnThread(GetCurrentThreadId()));
 
-    StopThreadAndWait(serverWorker);
-    serverWorker->Release();
-    StopThreadAndWait(server);
-    server->Release();
+    StopAndRelease(serverWorker);
+    StopAndRelease(server);
     serverTransport.Close();
 }
 
