@@ -24,6 +24,14 @@ void Drop(Buffer*& buffer)
     buffer = nullptr;
 }
 
+// Drops a buffer's device buffer and its second copy.
+template <typename Buffer>
+void DropBoth(Buffer*& buffer, Buffer*& second)
+{
+    Drop(buffer);
+    Drop(second);
+}
+
 template <typename Buffer>
 void* LockOwn(Buffer* buffer, uint32_t flags, int32_t first, int32_t count, uint32_t elementSize)
 {
@@ -41,6 +49,18 @@ void* LockShared(cRISharedBuffer* shared, int32_t count, uint32_t elementSize, u
     if (shared == nullptr || count < 0)
         return nullptr;
     return shared->Lock(uint32_t(count) * elementSize, elementSize, offset);
+}
+
+// Ends the lock on the device buffer, or on the shared one for a shared dynamic buffer.
+template <typename Buffer>
+void UnlockOwnOrShared(Buffer* own, cRISharedBuffer* shared, bool sharedDynamic)
+{
+    if (!sharedDynamic) {
+        if (own != nullptr)
+            own->Unlock();
+    } else if (shared != nullptr) {
+        shared->Unlock();
+    }
 }
 
 }  // namespace
@@ -142,8 +162,7 @@ cRIVertexBufferDX9::~cRIVertexBufferDX9()
 {
     if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
         platform->Registry().vertexBuffers.Remove(this);
-    Drop(m_buffer);
-    Drop(m_second);
+    DropBoth(m_buffer, m_second);
 }
 
 void* cRIVertexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
@@ -155,12 +174,7 @@ void* cRIVertexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
 
 void cRIVertexBufferDX9::Unlock()
 {
-    if (!IsSharedDynamic()) {
-        if (m_buffer != nullptr)
-            m_buffer->Unlock();
-    } else if (m_shared != nullptr) {
-        m_shared->Unlock();
-    }
+    UnlockOwnOrShared(m_buffer, m_shared, IsSharedDynamic());
 }
 
 void cRIVertexBufferDX9::CreateDeviceBuffers()
@@ -176,10 +190,8 @@ void cRIVertexBufferDX9::CreateDeviceBuffers()
 
 void cRIVertexBufferDX9::ReleaseDeviceBuffers()
 {
-    if ((m_usage & kBufferKeepOnRelease) != 0)
-        return;
-    Drop(m_buffer);
-    Drop(m_second);
+    if ((m_usage & kBufferKeepOnRelease) == 0)
+        DropBoth(m_buffer, m_second);
 }
 
 cRIIndexBufferDX9::cRIIndexBufferDX9(IDirect3DIndexBuffer9* device, int32_t count, uint32_t usage,
@@ -200,8 +212,7 @@ cRIIndexBufferDX9::~cRIIndexBufferDX9()
 {
     if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
         platform->Registry().indexBuffers.Remove(this);
-    Drop(m_buffer);
-    Drop(m_second);
+    DropBoth(m_buffer, m_second);
 }
 
 void* cRIIndexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
@@ -217,12 +228,7 @@ void* cRIIndexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
 
 void cRIIndexBufferDX9::Unlock()
 {
-    if (!IsSharedDynamic()) {
-        if (m_buffer != nullptr)
-            m_buffer->Unlock();
-    } else if (m_shared != nullptr) {
-        m_shared->Unlock();
-    }
+    UnlockOwnOrShared(m_buffer, m_shared, IsSharedDynamic());
 }
 
 void cRIIndexBufferDX9::CreateDeviceBuffers()
@@ -238,8 +244,6 @@ void cRIIndexBufferDX9::CreateDeviceBuffers()
 
 void cRIIndexBufferDX9::ReleaseDeviceBuffers()
 {
-    if ((m_usage & kBufferKeepOnRelease) != 0)
-        return;
-    Drop(m_buffer);
-    Drop(m_second);
+    if ((m_usage & kBufferKeepOnRelease) == 0)
+        DropBoth(m_buffer, m_second);
 }
