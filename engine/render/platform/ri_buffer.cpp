@@ -63,6 +63,27 @@ void UnlockOwnOrShared(Buffer* own, cRISharedBuffer* shared, bool sharedDynamic)
     }
 }
 
+// With a platform running: makes the second copy that the usage asks for beside an adopted device
+// buffer, and lists the owner in the platform's registry.
+template <typename Owner, typename Buffer, typename MakeBuffer>
+void RegisterWithPlatform(cRIObjectList<Owner> cRIDeviceObjectRegistry::*list, Owner* owner, const Buffer* adopted,
+                          Buffer*& second, uint32_t usage, MakeBuffer makeBuffer)
+{
+    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    if (platform == nullptr)
+        return;
+    if (adopted != nullptr && (usage & kBufferSecondCopy) != 0)
+        second = makeBuffer(*platform);
+    (platform->Registry().*list).Add(owner);
+}
+
+template <typename Owner>
+void UnregisterFromPlatform(cRIObjectList<Owner> cRIDeviceObjectRegistry::*list, Owner* owner)
+{
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+        (platform->Registry().*list).Remove(owner);
+}
+
 }  // namespace
 
 DWORD cRIBuffer::LockFlagsOf(uint32_t flags)
@@ -150,18 +171,15 @@ cRIVertexBufferDX9::cRIVertexBufferDX9(IDirect3DVertexBuffer9* device, int32_t c
 {
     if (m_buffer != nullptr)
         m_buffer->AddRef();
-    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
-    if (platform == nullptr)
-        return;
-    if (m_buffer != nullptr && (usage & kBufferSecondCopy) != 0)
-        m_second = platform->CreateD3DVertexBuffer(usage, uint32_t(count) * Stride());
-    platform->Registry().vertexBuffers.Add(this);
+    RegisterWithPlatform(&cRIDeviceObjectRegistry::vertexBuffers, this, m_buffer, m_second, usage,
+                         [&](cRIPlatformWDX9& platform) {
+                             return platform.CreateD3DVertexBuffer(usage, uint32_t(count) * Stride());
+                         });
 }
 
 cRIVertexBufferDX9::~cRIVertexBufferDX9()
 {
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
-        platform->Registry().vertexBuffers.Remove(this);
+    UnregisterFromPlatform(&cRIDeviceObjectRegistry::vertexBuffers, this);
     DropBoth(m_buffer, m_second);
 }
 
@@ -200,18 +218,15 @@ cRIIndexBufferDX9::cRIIndexBufferDX9(IDirect3DIndexBuffer9* device, int32_t coun
 {
     if (m_buffer != nullptr)
         m_buffer->AddRef();
-    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
-    if (platform == nullptr)
-        return;
-    if (m_buffer != nullptr && (usage & kBufferSecondCopy) != 0)
-        m_second = platform->CreateD3DIndexBuffer(usage, indexFormat, uint32_t(count) * IndexSize());
-    platform->Registry().indexBuffers.Add(this);
+    RegisterWithPlatform(&cRIDeviceObjectRegistry::indexBuffers, this, m_buffer, m_second, usage,
+                         [&](cRIPlatformWDX9& platform) {
+                             return platform.CreateD3DIndexBuffer(usage, indexFormat, uint32_t(count) * IndexSize());
+                         });
 }
 
 cRIIndexBufferDX9::~cRIIndexBufferDX9()
 {
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
-        platform->Registry().indexBuffers.Remove(this);
+    UnregisterFromPlatform(&cRIDeviceObjectRegistry::indexBuffers, this);
     DropBoth(m_buffer, m_second);
 }
 
