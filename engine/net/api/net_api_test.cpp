@@ -320,7 +320,7 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     server->AddRef();
     cNetTransport serverTransport;
     ASSERT_EQ(serverTransport.Open(kNetTransportUdp, 0, NetIPv4(127, 0, 0, 1)), NetResult::OK);
-    cNetSocketConnection* serverWorker = StartReceiveWorker(serverTransport, server);
+    cNetSocketConnection* serverWorker = StartReceiveWorker(&serverTransport, server);
     ASSERT_NE(serverWorker, nullptr);
     {
         cThreadLockGuard serverGuard(server->lock);

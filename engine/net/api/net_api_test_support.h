@@ -11,7 +11,7 @@
 #include "engine/net/api/net_api.h"
 #include "engine/net/client/net_client.h"
 #include "engine/net/interface/net_socket_connection.h"
-#include "engine/net/interface/net_thread_test_support.h"
+#include "engine/net/interface/net_threads.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_transport.h"
 
@@ -109,14 +109,12 @@ public:
 
     bool Start(uint32_t bind, int32_t kind = kNetTransportUdp)
     {
-        const cClassRecord* leaf = cNetClient::Class()->SoleLeaf();
-        client = static_cast<cNetClient*>(cThreadSystem::StartThread(12, leaf != nullptr ? leaf : cNetClient::Class()));
+        client = StartNetThread<cNetClient>(cNetClient::Class());
         if (client == nullptr)
             return false;
-        client->AddRef();
         if (transport.Open(kind, 0, bind) != NetResult::OK)
             return false;
-        worker = StartReceiveWorker(transport, client);
+        worker = StartReceiveWorker(&transport, client);
         if (worker == nullptr)
             return false;
         cThread::WakeUntilReleased(worker);

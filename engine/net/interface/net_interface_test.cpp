@@ -4,7 +4,7 @@
 #include "engine/core/app/thread_test_wait.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/interface/net_socket_connection.h"
-#include "engine/net/interface/net_thread_test_support.h"
+#include "engine/net/interface/net_threads.h"
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_clock.h"
@@ -250,7 +250,7 @@ TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArr
     ASSERT_EQ(transport.Open(kNetTransportSteamGameServer, 0, 0), NetResult::OK);
     auto* owner = new (12) cTestInterface();
     owner->AddRef();
-    cNetSocketConnection* worker = StartReceiveWorker(transport, owner);
+    cNetSocketConnection* worker = StartReceiveWorker(&transport, owner);
     ASSERT_NE(worker, nullptr);
 
     uint64_t server = steam_host::GameServerSteamId();

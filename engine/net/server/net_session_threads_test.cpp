@@ -7,7 +7,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/client/net_client.h"
 #include "engine/net/interface/net_socket_connection.h"
-#include "engine/net/interface/net_thread_test_support.h"
+#include "engine/net/interface/net_threads.h"
 #include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/server/net_server.h"
 #include "engine/net/transport/net_clock.h"
@@ -66,7 +66,7 @@ struct cNode {
             return true;
         if (transport.Open(kind, 0, bind) != NetResult::OK)
             return false;
-        worker = StartReceiveWorker(transport, node);
+        worker = StartReceiveWorker(&transport, node);
         return worker != nullptr;
     }
     void Wake()
