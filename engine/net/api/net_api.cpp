@@ -8,6 +8,7 @@
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/net/finder/net_server_finder.h"
 #include "engine/net/interface/net_socket_connection.h"
+#include "engine/net/interface/net_threads.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/server/net_server.h"
 #include "engine/net/transport/net_startup.h"
@@ -31,42 +32,9 @@ const char* const kReasonNames[] = {
 };
 constexpr int32_t kReasonCount = static_cast<int32_t>(sizeof kReasonNames / sizeof kReasonNames[0]);
 
-// A network thread of the class, or of its one subclass when it has exactly one, with a
-// reference held for the caller; null when it cannot be started.
-template <typename T>
-T* StartNetThread(const cClassRecord* threadClass)
-{
-    const cClassRecord* leaf = threadClass->SoleLeaf() != nullptr ? threadClass->SoleLeaf() : threadClass;
-    cThread* thread = cThreadSystem::StartThread(kNetMemoryPool, leaf);
-    if (thread == nullptr)
-        return nullptr;
-    thread->AddRef();
-    return static_cast<T*>(thread);
-}
-
-template <typename T>
-void StopAndRelease(T*& thread)
-{
-    if (thread == nullptr)
-        return;
-    StopThreadAndWait(thread);
-    thread->Release();
-    thread = nullptr;
-}
-
 bool Running(const cThread* thread)
 {
     return (thread->Flags() & kThreadRunning) != 0;
-}
-
-cNetSocketConnection* StartReceiveWorker(cNetTransport* transport, cNetInterface* owner)
-{
-    cNetSocketConnection* worker = StartNetThread<cNetSocketConnection>(cNetSocketConnection::Class());
-    if (worker != nullptr) {
-        worker->transport = transport;
-        worker->owner = owner;
-    }
-    return worker;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/api/net_api_test_support.h"
 #include "engine/net/finder/net_server_finder.h"
-#include "engine/net/message/net_message.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/server/net_server.h"
 #include "engine/net/transport/net_startup.h"
 #include "host/sockets/simulated_lan.h"
@@ -40,15 +40,8 @@ uint16_t TestPort()
     return static_cast<uint16_t>(30000 + (getpid() * 7) % 20000);
 }
 
-class NetApiTest : public ::testing::Test {
+class NetApiTest : public NetMessageSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
-
     void SetUp() override
     {
         NetTuning() = cNetTuning{};
@@ -327,12 +320,8 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     server->AddRef();
     cNetTransport serverTransport;
     ASSERT_EQ(serverTransport.Open(kNetTransportUdp, 0, NetIPv4(127, 0, 0, 1)), NetResult::OK);
-    auto* serverWorker =
-        static_cast<cNetSocketConnection*>(cThreadSystem::StartThread(12, cNetSocketConnection::Class()));
+    cNetSocketConnection* serverWorker = StartReceiveWorker(&serverTransport, server);
     ASSERT_NE(serverWorker, nullptr);
-    serverWorker->AddRef();
-    serverWorker->transport = &serverTransport;
-    serverWorker->owner = server;
     {
         cThreadLockGuard serverGuard(server->lock);
         cThreadLockGuard clientGuard(hostClient.client->lock);
@@ -358,10 +347,8 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     EXPECT_EQ(services->Count(cNetAPI::NET_CLIENT_STOPPED), 1);
     EXPECT_TRUE(cServices::AllOnThread(GetCurrentThreadId()));
 
-    StopThreadAndWait(serverWorker);
-    serverWorker->Release();
-    StopThreadAndWait(server);
-    server->Release();
+    StopAndRelease(serverWorker);
+    StopAndRelease(server);
     serverTransport.Close();
 }
 

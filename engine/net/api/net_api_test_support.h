@@ -11,6 +11,7 @@
 #include "engine/net/api/net_api.h"
 #include "engine/net/client/net_client.h"
 #include "engine/net/interface/net_socket_connection.h"
+#include "engine/net/interface/net_threads.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_transport.h"
 
@@ -108,19 +109,14 @@ public:
 
     bool Start(uint32_t bind, int32_t kind = kNetTransportUdp)
     {
-        const cClassRecord* leaf = cNetClient::Class()->SoleLeaf();
-        client = static_cast<cNetClient*>(cThreadSystem::StartThread(12, leaf != nullptr ? leaf : cNetClient::Class()));
+        client = StartNetThread<cNetClient>(cNetClient::Class());
         if (client == nullptr)
             return false;
-        client->AddRef();
         if (transport.Open(kind, 0, bind) != NetResult::OK)
             return false;
-        worker = static_cast<cNetSocketConnection*>(cThreadSystem::StartThread(12, cNetSocketConnection::Class()));
+        worker = StartReceiveWorker(&transport, client);
         if (worker == nullptr)
             return false;
-        worker->AddRef();
-        worker->transport = &transport;
-        worker->owner = client;
         cThread::WakeUntilReleased(worker);
         cThread::WakeUntilReleased(client);
         return true;
@@ -160,16 +156,8 @@ public:
     }
     void Stop()
     {
-        if (worker != nullptr) {
-            StopThreadAndWait(worker);
-            worker->Release();
-            worker = nullptr;
-        }
-        if (client != nullptr) {
-            StopThreadAndWait(client);
-            client->Release();
-            client = nullptr;
-        }
+        StopAndRelease(worker);
+        StopAndRelease(client);
         transport.Close();
         for (cNetMessage* message : messages)
             message->Release();

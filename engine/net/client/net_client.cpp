@@ -147,20 +147,28 @@ NetResult cNetClient::SendHello()
     return lastResult;
 }
 
-void cNetClient::OnWelcomeState(uint64_t now)
+cNetPacket* cNetClient::PopHandshakeReply(uint64_t now)
 {
     cNetPacket* packet = reliableChannel->PopReceived();
     if (packet == nullptr) {
         if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
             Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
-        return;
+        return nullptr;
     }
     if (IsPacket(*packet, NetPacketType::Disconnect)) {
         int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::BadAuthentication));
         pool.Release(packet);
         OnServerDisconnect(why);
-        return;
+        return nullptr;
     }
+    return packet;
+}
+
+void cNetClient::OnWelcomeState(uint64_t now)
+{
+    cNetPacket* packet = PopHandshakeReply(now);
+    if (packet == nullptr)
+        return;
     uint32_t keySize = NetTuning().KeySize;
     cByteArray check(NetMemoryPool());
     bool welcome = IsPacket(*packet, NetPacketType::Welcome) && packet->Size() == keySize + kNetPacketHeaderSize &&
@@ -184,18 +192,9 @@ void cNetClient::OnWelcomeState(uint64_t now)
 
 void cNetClient::OnConnectState(uint64_t now)
 {
-    cNetPacket* packet = reliableChannel->PopReceived();
-    if (packet == nullptr) {
-        if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
-            Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
+    cNetPacket* packet = PopHandshakeReply(now);
+    if (packet == nullptr)
         return;
-    }
-    if (IsPacket(*packet, NetPacketType::Disconnect)) {
-        int32_t why = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::BadAuthentication));
-        pool.Release(packet);
-        OnServerDisconnect(why);
-        return;
-    }
     bool read = IsPacket(*packet, NetPacketType::Connect);
     uint32_t id = 0;
     uint32_t descriptionSize = 0;
@@ -346,23 +345,13 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         OnServerDisconnect(why);
         return false;
     }
-    case NetPacketType::Ping: {
-        uint64_t time = 0;
-        if (packet->ReadU64(time) == NetResult::OK)
-            SendTimeEcho(*reliableChannel, NetPacketType::Pong, time);
-        else
-            fault = NetReason(NetDisconnectReason::BadProtocol);
+    case NetPacketType::Ping:
+        fault = AnswerPing(*reliableChannel, *packet);
         break;
-    }
-    case NetPacketType::Pong: {
-        uint64_t time = 0;
-        if (packet->ReadU64(time) != NetResult::OK)
-            fault = NetReason(NetDisconnectReason::BadProtocol);
-        else if (now > time + 2 * NetTuning().HandshakeTimeout)
-            fault = NetReason(NetDisconnectReason::PingTimeOut);
+    case NetPacketType::Pong:
+        fault = CheckPong(*packet, now, NetTuning().HandshakeTimeout);
         pingDeadline = 0;
         break;
-    }
     case NetPacketType::PingTimes: {
         uint32_t count = 0;
         bool read = packet->ReadU32(count) == NetResult::OK;

@@ -163,6 +163,9 @@ public:
 private:
     void SetState(NetClientState next);
     NetResult SendHello();
+    // The next handshake reply on channel 0, or null when none came (disconnecting once the
+    // handshake timed out) or the server disconnected.
+    cNetPacket* PopHandshakeReply(uint64_t now);
     bool InProcess() const { return mainConnection.inProcessTarget != nullptr; }
     // Takes the packets of channel 0 in the connected state; false once the connection ended.
     bool HandleControlPacket(cNetPacket* packet, uint64_t now);

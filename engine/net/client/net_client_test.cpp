@@ -2,7 +2,7 @@
 
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/handshake/net_scripted_peer.h"
-#include "engine/net/message/net_message.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <functional>
@@ -183,17 +183,7 @@ BRISOLT_REGISTER_CLASS(cClientTestMessage);
 
 namespace {
 
-class NetClient : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
-    void SetUp() override { NetTuning() = cNetTuning{}; }
-    void TearDown() override { NetTuning() = cNetTuning{}; }
-};
+class NetClient : public NetTunedMessageSuite {};
 
 TEST_F(NetClient, HandshakeSettlesThenReportsTheHostAndEachOtherClient)
 {

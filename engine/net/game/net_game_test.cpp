@@ -10,6 +10,7 @@
 #include "engine/net/game/net_game_finder.h"
 #include "engine/net/game/net_game_server.h"
 #include "engine/net/game/net_game_target.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/transport/net_startup.h"
 
 #include <algorithm>
@@ -140,15 +141,8 @@ uint16_t TestPort()
 }
 
 // A hosting game API with remote game clients on loopback UDP.
-class NetGameSession : public ::testing::Test {
+class NetGameSession : public NetMessageSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
-
     void SetUp() override
     {
         gExecuted.clear();

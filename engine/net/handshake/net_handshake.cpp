@@ -80,3 +80,22 @@ NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time)
     packet->WriteU64(time);
     return channel.Send(packet);
 }
+
+int32_t AnswerPing(cNetChannel& channel, cNetPacket& ping)
+{
+    uint64_t time = 0;
+    if (ping.ReadU64(time) != NetResult::OK)
+        return NetReason(NetDisconnectReason::BadProtocol);
+    SendTimeEcho(channel, NetPacketType::Pong, time);
+    return -1;
+}
+
+int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout)
+{
+    uint64_t time = 0;
+    if (pong.ReadU64(time) != NetResult::OK)
+        return NetReason(NetDisconnectReason::BadProtocol);
+    if (now > time + 2 * timeout)
+        return NetReason(NetDisconnectReason::PingTimeOut);
+    return -1;
+}

@@ -63,6 +63,13 @@ inline bool IsPacket(const cNetPacket& packet, NetPacketType type)
 // A Ping or Pong carrying a time (u64 ms) on the channel.
 NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time);
 
+// Answers a Ping with a Pong carrying its time. -1, or BadProtocol when the time is cut short.
+int32_t AnswerPing(cNetChannel& channel, cNetPacket& ping);
+
+// -1 for a Pong that came back within twice `timeout` ms of its time; else the reason to
+// disconnect (BadProtocol when the time is cut short, PingTimeOut when it came late).
+int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout);
+
 // Replaces the array's bytes; false when memory is exhausted.
 bool AssignBytes(cByteArray& target, const uint8_t* data, uint32_t count);
 

@@ -4,6 +4,7 @@
 #include "engine/core/app/thread_test_wait.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/interface/net_socket_connection.h"
+#include "engine/net/interface/net_threads.h"
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_clock.h"
@@ -117,14 +118,8 @@ protected:
                 thread->RequestStop();
         }
         for (int i = 0; i < 2; ++i) {
-            if (workers[i] != nullptr) {
-                StopThreadAndWait(workers[i]);
-                workers[i]->Release();
-            }
-            if (ends[i] != nullptr) {
-                StopThreadAndWait(ends[i]);
-                ends[i]->Release();
-            }
+            StopAndRelease(workers[i]);
+            StopAndRelease(ends[i]);
             transports[i].Close();
         }
         system->Destroy();
@@ -255,11 +250,8 @@ TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArr
     ASSERT_EQ(transport.Open(kNetTransportSteamGameServer, 0, 0), NetResult::OK);
     auto* owner = new (12) cTestInterface();
     owner->AddRef();
-    auto* worker = static_cast<cNetSocketConnection*>(cThreadSystem::StartThread(12, cNetSocketConnection::Class()));
+    cNetSocketConnection* worker = StartReceiveWorker(&transport, owner);
     ASSERT_NE(worker, nullptr);
-    worker->AddRef();
-    worker->transport = &transport;
-    worker->owner = owner;
 
     uint64_t server = steam_host::GameServerSteamId();
     ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, std::vector<uint8_t>(1025, 1)}));
@@ -269,8 +261,7 @@ TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArr
         cThreadLockGuard guard(owner->receiveQueue.lock);
         return owner->receiveQueue.packets.Count() == 1;
     }));
-    StopThreadAndWait(worker);
-    worker->Release();
+    StopAndRelease(worker);
     {
         cThreadLockGuard guard(owner->receiveQueue.lock);
         ASSERT_EQ(owner->receiveQueue.packets.Count(), 1);

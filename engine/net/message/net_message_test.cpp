@@ -11,6 +11,7 @@
 #include "engine/core/serialization/object_loader.h"
 #include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/string.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/transport/net_packet.h"
 
 #include <atomic>
@@ -76,14 +77,8 @@ BRISOLT_REGISTER_CLASS(cNetTestStranger);
 
 namespace {
 
-class NetMessage : public testing::Test {
+class NetMessage : public NetMessageSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
     void SetUp() override { gExecuted.clear(); }
 
     template <typename T>

@@ -221,24 +221,14 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
         int32_t fault = -1;
         bool stop = false;
         switch (static_cast<NetPacketType>(packet->Type())) {
-        case NetPacketType::Ping: {
-            uint64_t time = 0;
-            if (packet->ReadU64(time) == NetResult::OK)
-                SendTimeEcho(*reliableChannel, NetPacketType::Pong, time);
-            else
-                fault = NetReason(NetDisconnectReason::BadProtocol);
+        case NetPacketType::Ping:
+            fault = AnswerPing(*reliableChannel, *packet);
             break;
-        }
-        case NetPacketType::Pong: {
-            uint64_t time = 0;
-            if (packet->ReadU64(time) != NetResult::OK)
-                fault = NetReason(NetDisconnectReason::BadProtocol);
-            else if (now > time + 2 * tuning.HandshakeTimeout)
-                fault = NetReason(NetDisconnectReason::PingTimeOut);
+        case NetPacketType::Pong:
+            fault = CheckPong(*packet, now, tuning.HandshakeTimeout);
             pingDeadline = 0;
             stop = true;
             break;
-        }
         case NetPacketType::Disconnect:
             fault = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::PingTimeOut));
             break;

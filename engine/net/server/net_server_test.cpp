@@ -5,7 +5,7 @@
 #include "engine/core/reflection/property_int.h"
 #include "engine/net/client/net_client.h"
 #include "engine/net/handshake/net_scripted_peer.h"
-#include "engine/net/message/net_message.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <functional>
@@ -160,17 +160,7 @@ public:
     std::vector<std::unique_ptr<cRemote>> remotes;
 };
 
-class NetServer : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
-    void SetUp() override { NetTuning() = cNetTuning{}; }
-    void TearDown() override { NetTuning() = cNetTuning{}; }
-};
+class NetServer : public NetTunedMessageSuite {};
 
 TEST_F(NetServer, AClientIsWelcomedAdmittedAndToldTheOthers)
 {

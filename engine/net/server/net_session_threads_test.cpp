@@ -7,7 +7,8 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/client/net_client.h"
 #include "engine/net/interface/net_socket_connection.h"
-#include "engine/net/message/net_message.h"
+#include "engine/net/interface/net_threads.h"
+#include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/server/net_server.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_startup.h"
@@ -65,13 +66,8 @@ struct cNode {
             return true;
         if (transport.Open(kind, 0, bind) != NetResult::OK)
             return false;
-        worker = static_cast<cNetSocketConnection*>(cThreadSystem::StartThread(12, cNetSocketConnection::Class()));
-        if (worker == nullptr)
-            return false;
-        worker->AddRef();
-        worker->transport = &transport;
-        worker->owner = node;
-        return true;
+        worker = StartReceiveWorker(&transport, node);
+        return worker != nullptr;
     }
     void Wake()
     {
@@ -81,16 +77,8 @@ struct cNode {
     }
     void Stop()
     {
-        if (worker != nullptr) {
-            StopThreadAndWait(worker);
-            worker->Release();
-            worker = nullptr;
-        }
-        if (node != nullptr) {
-            StopThreadAndWait(node);
-            node->Release();
-            node = nullptr;
-        }
+        StopAndRelease(worker);
+        StopAndRelease(node);
         transport.Close();
     }
     cNetAddress Address() const { return MakeNetAddress(NetIPv4(127, 0, 0, 1), transport.port); }
@@ -98,15 +86,8 @@ struct cNode {
 
 using cClientNode = cNode<cNetClient>;
 
-class NetSessionThreads : public testing::Test {
+class NetSessionThreads : public NetMessageSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-        cNetMessage::BuildKindTables();
-    }
-    static void TearDownTestSuite() { cNetMessage::ClearKindTables(); }
-
     void SetUp() override
     {
         NetTuning() = cNetTuning{};

@@ -1,19 +1,19 @@
 #include "engine/render/context/display_modes.h"
 
-#include <atomic>
+#include "engine/core/app/current_instance.h"
 
 namespace {
 
-std::atomic<cRIDisplayModeSource*> gDisplayModeSource{nullptr};
+cCurrentInstance<cRIDisplayModeSource> gDisplayModeSource;
 
 }  // namespace
 
 cRIDisplayModeSource* cRIDisplayModeSource::Current()
 {
-    return gDisplayModeSource.load(std::memory_order_acquire);
+    return gDisplayModeSource.Get();
 }
 
 void cRIDisplayModeSource::SetCurrent(cRIDisplayModeSource* source)
 {
-    gDisplayModeSource.store(source, std::memory_order_release);
+    gDisplayModeSource.Set(source);
 }

@@ -1,14 +1,13 @@
 #include "engine/render/context/three_d_context.h"
 
+#include "engine/core/app/current_instance.h"
 #include "engine/core/object/local_settings.h"
-
-#include <atomic>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DContext);
 
 namespace {
 
-std::atomic<c3DEngine*> g3DEngine{nullptr};
+cCurrentInstance<c3DEngine> g3DEngine;
 
 constexpr int32_t kWindowColourFormat = 2;    // X8R8G8B8
 constexpr int32_t kWindowDepthFormat = 23;    // D24S8
@@ -17,12 +16,12 @@ constexpr int32_t kWindowDepthFormat = 23;    // D24S8
 
 c3DEngine* c3DEngine::Current()
 {
-    return g3DEngine.load(std::memory_order_acquire);
+    return g3DEngine.Get();
 }
 
 void c3DEngine::SetCurrent(c3DEngine* engine)
 {
-    g3DEngine.store(engine, std::memory_order_release);
+    g3DEngine.Set(engine);
 }
 
 c3DContextDesc c3DContextDesc::ForWindow(int32_t width, int32_t height, HWND window)

@@ -1,23 +1,22 @@
 #include "engine/render/context/window_commands.h"
 
+#include "engine/core/app/current_instance.h"
 #include "engine/render/context/three_d_context.h"
-
-#include <atomic>
 
 namespace {
 
-std::atomic<cRIWindowCommandTarget*> gWindowCommandTarget{nullptr};
+cCurrentInstance<cRIWindowCommandTarget> gWindowCommandTarget;
 
 }  // namespace
 
 cRIWindowCommandTarget* cRIWindowCommandTarget::Current()
 {
-    return gWindowCommandTarget.load(std::memory_order_acquire);
+    return gWindowCommandTarget.Get();
 }
 
 void cRIWindowCommandTarget::SetCurrent(cRIWindowCommandTarget* target)
 {
-    gWindowCommandTarget.store(target, std::memory_order_release);
+    gWindowCommandTarget.Set(target);
 }
 
 void ExecClear(cRIClearRecord& record)

@@ -24,6 +24,14 @@ void Drop(Buffer*& buffer)
     buffer = nullptr;
 }
 
+// Drops a buffer's device buffer and its second copy.
+template <typename Buffer>
+void DropBoth(Buffer*& buffer, Buffer*& second)
+{
+    Drop(buffer);
+    Drop(second);
+}
+
 template <typename Buffer>
 void* LockOwn(Buffer* buffer, uint32_t flags, int32_t first, int32_t count, uint32_t elementSize)
 {
@@ -41,6 +49,39 @@ void* LockShared(cRISharedBuffer* shared, int32_t count, uint32_t elementSize, u
     if (shared == nullptr || count < 0)
         return nullptr;
     return shared->Lock(uint32_t(count) * elementSize, elementSize, offset);
+}
+
+// Ends the lock on the device buffer, or on the shared one for a shared dynamic buffer.
+template <typename Buffer>
+void UnlockOwnOrShared(Buffer* own, cRISharedBuffer* shared, bool sharedDynamic)
+{
+    if (!sharedDynamic) {
+        if (own != nullptr)
+            own->Unlock();
+    } else if (shared != nullptr) {
+        shared->Unlock();
+    }
+}
+
+// With a platform running: makes the second copy that the usage asks for beside an adopted device
+// buffer, and lists the owner in the platform's registry.
+template <typename Owner, typename Buffer, typename MakeBuffer>
+void RegisterWithPlatform(cRIObjectList<Owner> cRIDeviceObjectRegistry::*list, Owner* owner, const Buffer* adopted,
+                          Buffer*& second, uint32_t usage, MakeBuffer makeBuffer)
+{
+    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    if (platform == nullptr)
+        return;
+    if (adopted != nullptr && (usage & kBufferSecondCopy) != 0)
+        second = makeBuffer(*platform);
+    (platform->Registry().*list).Add(owner);
+}
+
+template <typename Owner>
+void UnregisterFromPlatform(cRIObjectList<Owner> cRIDeviceObjectRegistry::*list, Owner* owner)
+{
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+        (platform->Registry().*list).Remove(owner);
 }
 
 }  // namespace
@@ -130,20 +171,16 @@ cRIVertexBufferDX9::cRIVertexBufferDX9(IDirect3DVertexBuffer9* device, int32_t c
 {
     if (m_buffer != nullptr)
         m_buffer->AddRef();
-    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
-    if (platform == nullptr)
-        return;
-    if (m_buffer != nullptr && (usage & kBufferSecondCopy) != 0)
-        m_second = platform->CreateD3DVertexBuffer(usage, uint32_t(count) * Stride());
-    platform->Registry().vertexBuffers.Add(this);
+    RegisterWithPlatform(&cRIDeviceObjectRegistry::vertexBuffers, this, m_buffer, m_second, usage,
+                         [&](cRIPlatformWDX9& platform) {
+                             return platform.CreateD3DVertexBuffer(usage, uint32_t(count) * Stride());
+                         });
 }
 
 cRIVertexBufferDX9::~cRIVertexBufferDX9()
 {
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
-        platform->Registry().vertexBuffers.Remove(this);
-    Drop(m_buffer);
-    Drop(m_second);
+    UnregisterFromPlatform(&cRIDeviceObjectRegistry::vertexBuffers, this);
+    DropBoth(m_buffer, m_second);
 }
 
 void* cRIVertexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
@@ -155,12 +192,7 @@ void* cRIVertexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
 
 void cRIVertexBufferDX9::Unlock()
 {
-    if (!IsSharedDynamic()) {
-        if (m_buffer != nullptr)
-            m_buffer->Unlock();
-    } else if (m_shared != nullptr) {
-        m_shared->Unlock();
-    }
+    UnlockOwnOrShared(m_buffer, m_shared, IsSharedDynamic());
 }
 
 void cRIVertexBufferDX9::CreateDeviceBuffers()
@@ -176,10 +208,8 @@ void cRIVertexBufferDX9::CreateDeviceBuffers()
 
 void cRIVertexBufferDX9::ReleaseDeviceBuffers()
 {
-    if ((m_usage & kBufferKeepOnRelease) != 0)
-        return;
-    Drop(m_buffer);
-    Drop(m_second);
+    if ((m_usage & kBufferKeepOnRelease) == 0)
+        DropBoth(m_buffer, m_second);
 }
 
 cRIIndexBufferDX9::cRIIndexBufferDX9(IDirect3DIndexBuffer9* device, int32_t count, uint32_t usage,
@@ -188,20 +218,16 @@ cRIIndexBufferDX9::cRIIndexBufferDX9(IDirect3DIndexBuffer9* device, int32_t coun
 {
     if (m_buffer != nullptr)
         m_buffer->AddRef();
-    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
-    if (platform == nullptr)
-        return;
-    if (m_buffer != nullptr && (usage & kBufferSecondCopy) != 0)
-        m_second = platform->CreateD3DIndexBuffer(usage, indexFormat, uint32_t(count) * IndexSize());
-    platform->Registry().indexBuffers.Add(this);
+    RegisterWithPlatform(&cRIDeviceObjectRegistry::indexBuffers, this, m_buffer, m_second, usage,
+                         [&](cRIPlatformWDX9& platform) {
+                             return platform.CreateD3DIndexBuffer(usage, indexFormat, uint32_t(count) * IndexSize());
+                         });
 }
 
 cRIIndexBufferDX9::~cRIIndexBufferDX9()
 {
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
-        platform->Registry().indexBuffers.Remove(this);
-    Drop(m_buffer);
-    Drop(m_second);
+    UnregisterFromPlatform(&cRIDeviceObjectRegistry::indexBuffers, this);
+    DropBoth(m_buffer, m_second);
 }
 
 void* cRIIndexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
@@ -217,12 +243,7 @@ void* cRIIndexBufferDX9::Lock(uint32_t flags, int32_t first, int32_t count)
 
 void cRIIndexBufferDX9::Unlock()
 {
-    if (!IsSharedDynamic()) {
-        if (m_buffer != nullptr)
-            m_buffer->Unlock();
-    } else if (m_shared != nullptr) {
-        m_shared->Unlock();
-    }
+    UnlockOwnOrShared(m_buffer, m_shared, IsSharedDynamic());
 }
 
 void cRIIndexBufferDX9::CreateDeviceBuffers()
@@ -238,8 +259,6 @@ void cRIIndexBufferDX9::CreateDeviceBuffers()
 
 void cRIIndexBufferDX9::ReleaseDeviceBuffers()
 {
-    if ((m_usage & kBufferKeepOnRelease) != 0)
-        return;
-    Drop(m_buffer);
-    Drop(m_second);
+    if ((m_usage & kBufferKeepOnRelease) == 0)
+        DropBoth(m_buffer, m_second);
 }

@@ -1,19 +1,19 @@
 #include "engine/render/queue/queue_platform.h"
 
-#include <atomic>
+#include "engine/core/app/current_instance.h"
 
 namespace {
 
-std::atomic<cRIQueuePlatform*> gQueuePlatform{nullptr};
+cCurrentInstance<cRIQueuePlatform> gQueuePlatform;
 
 }  // namespace
 
 cRIQueuePlatform* cRIQueuePlatform::Current()
 {
-    return gQueuePlatform.load(std::memory_order_acquire);
+    return gQueuePlatform.Get();
 }
 
 void cRIQueuePlatform::SetCurrent(cRIQueuePlatform* platform)
 {
-    gQueuePlatform.store(platform, std::memory_order_release);
+    gQueuePlatform.Set(platform);
 }
