@@ -8,7 +8,7 @@
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_tuning.h"
-#include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/net_fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,13 +34,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        if (!FuzzClassesReady())
-            return false;
-        cNetMessage::BuildKindTables();
-        return true;
-    }();
-    if (!ready || size < 1 || size > 70000)
+    if (!FuzzNetMessagesReady() || size < 1 || size > 70000)
         return 0;
     auto* client = new (12) cFuzzClient();
     client->AddRef();

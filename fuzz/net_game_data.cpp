@@ -4,20 +4,14 @@
 #include "engine/net/game/net_game_target.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_packet.h"
-#include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/net_fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        if (!FuzzClassesReady())
-            return false;
-        cNetMessage::BuildKindTables();
-        return true;
-    }();
-    if (!ready || size > 70000)
+    if (!FuzzNetMessagesReady() || size > 70000)
         return 0;
     cNetPacketPool pool;
     cNetPacket* packet = pool.Acquire();

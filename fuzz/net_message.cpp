@@ -10,7 +10,7 @@
 #include "engine/core/text/string.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_packet.h"
-#include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/net_fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,13 +42,7 @@ BRISOLT_REGISTER_CLASS(cFuzzMessage);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        if (!FuzzClassesReady())
-            return false;
-        cNetMessage::BuildKindTables();
-        return true;
-    }();
-    if (!ready || size > 70000)
+    if (!FuzzNetMessagesReady() || size > 70000)
         return 0;
     cNetPacket packet;
     packet.WriteHeader(static_cast<uint8_t>(NetPacketType::Data), 0, 1);

@@ -1,5 +1,6 @@
 #include "engine/render/platform/platform.h"
 
+#include "engine/core/app/current_instance.h"
 #include "engine/core/app/stub.h"
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/reflection/attribute.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr UINT kSdkVersionWithDebugInfo = 0x80000020;
 
-std::atomic<cRIPlatformWDX9*> gPlatform{nullptr};
+cCurrentInstance<cRIPlatformWDX9> gPlatform;
 std::atomic<bool> gDeviceCreationFailed{false};
 
 // The device description of the main window.
@@ -89,7 +90,7 @@ IDirect3DIndexBuffer9* cRIPlatformDX9::CreateD3DIndexBuffer(uint32_t flags, int3
 
 cRIPlatformWDX9::cRIPlatformWDX9()
 {
-    gPlatform.store(this, std::memory_order_release);
+    gPlatform.Set(this);
     gDeviceCreationFailed.store(false, std::memory_order_release);
     cRIQueuePlatform::SetCurrent(this);
     cRIWindowCommandTarget::SetCurrent(this);
@@ -108,12 +109,12 @@ cRIPlatformWDX9::~cRIPlatformWDX9()
         cRIWindowCommandTarget::SetCurrent(nullptr);
     if (cRIQueuePlatform::Current() == this)
         cRIQueuePlatform::SetCurrent(nullptr);
-    gPlatform.store(nullptr, std::memory_order_release);
+    gPlatform.Set(nullptr);
 }
 
 cRIPlatformWDX9* cRIPlatformWDX9::Current()
 {
-    return gPlatform.load(std::memory_order_acquire);
+    return gPlatform.Get();
 }
 
 bool cRIPlatformWDX9::DeviceCreationFailed()
