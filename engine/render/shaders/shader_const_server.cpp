@@ -40,14 +40,6 @@ constexpr cWellKnown kWellKnown[cRIShaderConstServer::kWellKnownCount] = {
     {"Texture0UserParams", 4, 1}, {"cGlobalFoliageScale", 1, 1}, {"cTerrainSizeOffset", 4, 1},
 };
 
-uint32_t NameHash(const cString& name)
-{
-    uint32_t hash = 0;
-    for (int32_t i = 0; i < name.Length(); ++i)
-        hash = hash * 31 + uint8_t(name.Text()[i]);
-    return hash;
-}
-
 // Holds the lock for a scope.
 class cLockScope {
 public:
@@ -114,7 +106,7 @@ int32_t cRIShaderConstServer::FindLocked(const cString& name, uint32_t hash) con
 int32_t cRIShaderConstServer::FindOrAddConstant(const cString& name, uint32_t floatsPerElement, uint32_t elements)
 {
     cLockScope lock(&m_lock);
-    const uint32_t hash = NameHash(name);
+    const uint32_t hash = name.Hash();
     const int32_t found = FindLocked(name, hash);
     if (found >= 0)
         return found;

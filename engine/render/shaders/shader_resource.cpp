@@ -51,10 +51,7 @@ void cShaderResource::Unload()
 
 uint32_t cShaderResource::HashOf(const cString& text)
 {
-    uint32_t hash = 0;
-    for (int32_t i = 0; i < text.Length(); ++i)
-        hash = hash * 31 + uint8_t(text.Text()[i]);
-    return hash;
+    return text.Hash();
 }
 
 void cShaderResource::AddShaderRef(cObject* shader, const cString& name, const cString& function)
