@@ -40,24 +40,11 @@ constexpr cWellKnown kWellKnown[cRIShaderConstServer::kWellKnownCount] = {
     {"Texture0UserParams", 4, 1}, {"cGlobalFoliageScale", 1, 1}, {"cTerrainSizeOffset", 4, 1},
 };
 
-// Holds the lock for a scope.
-class cLockScope {
-public:
-    explicit cLockScope(CRITICAL_SECTION* lock) : m_lock(lock) { EnterCriticalSection(m_lock); }
-    ~cLockScope() { LeaveCriticalSection(m_lock); }
-    cLockScope(const cLockScope&) = delete;
-    cLockScope& operator=(const cLockScope&) = delete;
-
-private:
-    CRITICAL_SECTION* m_lock;
-};
-
 }  // namespace
 
 cRIShaderConstServer::cRIShaderConstServer()
     : m_constants(cMemoryManager::GetPool(5)), m_values(cMemoryManager::GetPool(5))
 {
-    InitializeCriticalSection(&m_lock);
     m_constants.Reserve(1024);
     m_values.Reserve(4096);
     m_registerImage = static_cast<float*>(AllocFromPool(5, kRegisterImageFloats * sizeof(float)));
@@ -72,7 +59,6 @@ cRIShaderConstServer::~cRIShaderConstServer()
     cRIShaderConstServer* self = this;
     gServer.compare_exchange_strong(self, nullptr);
     FreeToPool(m_registerImage);
-    DeleteCriticalSection(&m_lock);
 }
 
 cRIShaderConstServer* cRIShaderConstServer::Current()
@@ -105,7 +91,7 @@ int32_t cRIShaderConstServer::FindLocked(const cString& name, uint32_t hash) con
 
 int32_t cRIShaderConstServer::FindOrAddConstant(const cString& name, uint32_t floatsPerElement, uint32_t elements)
 {
-    cLockScope lock(&m_lock);
+    cThreadLockGuard lock(m_lock);
     const uint32_t hash = name.Hash();
     const int32_t found = FindLocked(name, hash);
     if (found >= 0)
@@ -131,7 +117,7 @@ int32_t cRIShaderConstServer::FindOrAddConstant(const cString& name, uint32_t fl
 
 void cRIShaderConstServer::GetConstantValue(int32_t index, float* destination)
 {
-    cLockScope lock(&m_lock);
+    cThreadLockGuard lock(m_lock);
     if (index < 0 || index >= m_constants.Count() || m_registerImage == nullptr)
         return;
     const uint32_t offset = m_constants[index].valueOffset;
@@ -141,7 +127,7 @@ void cRIShaderConstServer::GetConstantValue(int32_t index, float* destination)
 
 void cRIShaderConstServer::SetGlobalValue(int32_t index, const float* values, uint32_t count)
 {
-    cLockScope lock(&m_lock);
+    cThreadLockGuard lock(m_lock);
     if (index < 0 || index >= m_constantsAtClosing || m_registerImage == nullptr)
         return;
     const cConstant& constant = m_constants[index];
@@ -160,18 +146,18 @@ void cRIShaderConstServer::UploadGlobalConstants(IDirect3DDevice9* device)
 
 int32_t cRIShaderConstServer::ConstantCount()
 {
-    cLockScope lock(&m_lock);
+    cThreadLockGuard lock(m_lock);
     return m_constants.Count();
 }
 
 cRIShaderConstServer::cConstant cRIShaderConstServer::Constant(int32_t index)
 {
-    cLockScope lock(&m_lock);
+    cThreadLockGuard lock(m_lock);
     return m_constants[index];
 }
 
 int32_t cRIShaderConstServer::ValueStoreFloats()
 {
-    cLockScope lock(&m_lock);
+    cThreadLockGuard lock(m_lock);
     return m_values.Count();
 }

@@ -7,11 +7,11 @@
 // Both the game side and the visualization thread add constants, so every operation that reads
 // or grows the table takes the server's lock.
 
+#include "engine/core/app/thread_lock.h"
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
 #include "host/d3d9/d3d9.h"
-#include "host/win32/critical_section.h"
 
 #include <cstdint>
 
@@ -62,7 +62,7 @@ private:
     void RegisterConstants();
     int32_t FindLocked(const cString& name, uint32_t hash) const;
 
-    CRITICAL_SECTION m_lock;
+    cThreadLock m_lock;
     cArray<cNameEntry> m_names[kNameBuckets];
     cArray<cConstant> m_constants;
     cArray<float> m_values;
