@@ -2,7 +2,7 @@
 
 #include "engine/render/platform/platform.h"
 
-#include <cstring>
+#include <bit>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIBlendStateBlock);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIDepthStencilStateBlock);
@@ -17,9 +17,7 @@ namespace {
 
 DWORD FloatBits(float value)
 {
-    DWORD bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
+    return std::bit_cast<DWORD>(value);
 }
 
 void SetAlphaToCoverage(cRIPlatformWDX9& platform, bool on)
