@@ -4,6 +4,7 @@
 #include "engine/net/client/net_client.h"
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_little_endian.h"
 #include "engine/net/transport/net_tuning.h"
 #include "host/win32/event_wait.h"
 
@@ -62,8 +63,7 @@ void cNetServer::JoinLocalClient(cNetClient* client, cNetTransport* transport, c
     record->Init();
     uint32_t length = static_cast<uint32_t>(client->localData.GetLength());
     if (record->clientData.Resize(4 + length)) {
-        for (int i = 0; i < 4; ++i)
-            record->clientData[i] = static_cast<uint8_t>(length >> (8 * i));
+        WriteLittleEndian(record->clientData.GetData(), length, 4);
         if (length != 0)
             std::memcpy(record->clientData.GetData() + 4, client->localData.GetData(), length);
     }

@@ -1,5 +1,7 @@
 #include "engine/net/transport/net_address.h"
 
+#include "engine/net/transport/net_little_endian.h"
+
 #include <cstring>
 
 uint32_t NetIPv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
@@ -48,21 +50,17 @@ bool SamePeer(const cNetAddress& a, const cNetAddress& b)
 void WriteNetAddress(const cNetAddress& address, uint8_t out[kNetAddressWireSize])
 {
     std::memcpy(out, &address.ipv4, 4);
-    out[4] = static_cast<uint8_t>(address.port);
-    out[5] = static_cast<uint8_t>(address.port >> 8);
-    out[6] = static_cast<uint8_t>(address.reserved);
-    out[7] = static_cast<uint8_t>(address.reserved >> 8);
-    for (int i = 0; i < 8; ++i)
-        out[8 + i] = static_cast<uint8_t>(address.steamId >> (8 * i));
+    WriteLittleEndian(out + 4, address.port, 2);
+    WriteLittleEndian(out + 6, address.reserved, 2);
+    WriteLittleEndian(out + 8, address.steamId, 8);
 }
 
 cNetAddress ReadNetAddress(const uint8_t in[kNetAddressWireSize])
 {
     cNetAddress address;
     std::memcpy(&address.ipv4, in, 4);
-    address.port = static_cast<uint16_t>(in[4] | in[5] << 8);
-    address.reserved = static_cast<uint16_t>(in[6] | in[7] << 8);
-    for (int i = 0; i < 8; ++i)
-        address.steamId |= static_cast<uint64_t>(in[8 + i]) << (8 * i);
+    address.port = static_cast<uint16_t>(ReadLittleEndian(in + 4, 2));
+    address.reserved = static_cast<uint16_t>(ReadLittleEndian(in + 6, 2));
+    address.steamId = ReadLittleEndian(in + 8, 8);
     return address;
 }

@@ -1,26 +1,13 @@
 #include "engine/net/transport/net_packet.h"
 
 #include "engine/core/text/string.h"
+#include "engine/net/transport/net_little_endian.h"
 
 #include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
 namespace {
-
-uint64_t ReadLittleEndian(const uint8_t* data, int width)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value |= static_cast<uint64_t>(data[i]) << (8 * i);
-    return value;
-}
-
-void WriteLittleEndian(uint8_t* data, uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        data[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // CRC-32 of the packet with the placeholder in place of the stored checksum.
 uint32_t PacketCrc(const cByteArray& bytes)
