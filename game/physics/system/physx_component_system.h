@@ -49,7 +49,7 @@ private:
     void UpdateBarrels();
     void ForgetTracked(uint32_t id);
     void UpdateCarPose(CarEntityType& car);
-    void UpdateWheel(CarEntityType& car, int wheel, bool fast);
+    void UpdateWheel(CarEntityType& car, int wheel, float speed);
 
     PhysXCore m_core;
     PhysXActorFactory m_factory{m_core};

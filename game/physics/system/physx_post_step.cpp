@@ -33,9 +33,9 @@ void PhysXComponentSystem::UpdateCarWheelVisuals()
         return;
     for (const auto& car : EntityDatabase::Get().cars.Entities()) {
         UpdateCarPose(*car);
-        const bool fast = car->vehicle && Length(car->vehicle->linearVelocity) > kFastSpeed;
+        const float speed = car->vehicle ? Length(car->vehicle->linearVelocity) : 0.0f;
         for (int wheel = 0; wheel < 4; ++wheel)
-            UpdateWheel(*car, wheel, fast);
+            UpdateWheel(*car, wheel, speed);
     }
     for (const uint32_t id : m_trackedActorIds) {
         if (id == 0)
@@ -53,7 +53,7 @@ void PhysXComponentSystem::UpdateCarPose(CarEntityType& car)
     m_spatialSystem->ApplyTransform(car.engineEntity, record);
 }
 
-void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, bool fast)
+void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, float speed)
 {
     if (car.wheelIds.empty())
         return;
@@ -71,6 +71,7 @@ void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, bool fast)
         return;
 
     const bool rear = wheel >= 2;
+    const bool fast = speed > kFastSpeed;
     if (!WheelSkids(slip))
         SendGameEvent(car.engineEntity, GameEvent::kSkidStop);
     else if (rear)
@@ -86,7 +87,6 @@ void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, bool fast)
         effects.WheelEffect(car, wheel, slip, rule.effectKind, fast);
     if (rear && rule.effect == WheelSurfaceRule::kSurfaceEffectWhenFast && fast)
         effects.WheelSurfaceEffect(rule.effectKind, car, wheel);
-    const float speed = car.vehicle ? Length(car.vehicle->linearVelocity) : 0.0f;
     if ((rule.rumble == WheelSurfaceRule::kRearWhenFast && rear && fast) ||
         (rule.rumble == WheelSurfaceRule::kAnyAbove2 && speed > kRumbleStripSpeed))
         PostRumble(car.carId, rule.rumbleHigh);
