@@ -43,16 +43,6 @@ bool HasGroup(const cColor& groups, uint8_t id)
     return std::find(std::begin(groups.channel), std::end(groups.channel), id) != std::end(groups.channel);
 }
 
-// Row-major 3x3 product a * b.
-void Multiply3x3(const float a[3][3], const float b[3][3], float out[3][3])
-{
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
-        }
-    }
-}
-
 }  // namespace
 
 void cEntity::DeclareProperties(cClassRecord& record)
@@ -208,20 +198,11 @@ void cEntity::SetRotation(const float3& angles)
     const float ch = std::cos(angles.x), sh = std::sin(angles.x);
     const float cp = std::cos(angles.y), sp = std::sin(angles.y);
     const float cr = std::cos(angles.z), sr = std::sin(angles.z);
-    const float heading[3][3] = {{ch, 0, -sh}, {0, 1, 0}, {sh, 0, ch}};
-    const float pitch[3][3] = {{1, 0, 0}, {0, cp, sp}, {0, -sp, cp}};
-    const float roll[3][3] = {{cr, sr, 0}, {-sr, cr, 0}, {0, 0, 1}};
-    float headingPitch[3][3];
-    float rotation[3][3];
-    Multiply3x3(heading, pitch, headingPitch);
-    Multiply3x3(headingPitch, roll, rotation);
-    mat4x3 matrix = m_worldMatrix;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            matrix.m[r][c] = rotation[r][c];
-        }
-    }
-    SetMatrix(matrix);
+    const mat4x3 heading = {{{ch, 0, -sh, 0}, {0, 1, 0, 0}, {sh, 0, ch, 0}}};
+    const mat4x3 pitch = {{{1, 0, 0, 0}, {0, cp, sp, 0}, {0, -sp, cp, 0}}};
+    mat4x3 roll = {{{cr, sr, 0, 0}, {-sr, cr, 0, 0}, {0, 0, 1, 0}}};
+    Mat4x3SetColumn(roll, 3, Mat4x3Column(m_worldMatrix, 3));
+    SetMatrix(Mat4x3MultiplyRotation(Mat4x3MultiplyRotation(heading, pitch), roll));
 }
 
 void cEntity::SetMatrix(const mat4x3& matrix)
