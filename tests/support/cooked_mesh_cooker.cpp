@@ -3,27 +3,15 @@
 #include "host/physx/nx_convex_mesh.h"
 #include "host/physx/nx_triangle_mesh.h"
 
-#include <cstring>
+#include "tests/support/fixture_bytes.h"
+
+#include <bit>
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value)
+void PutPoint(FixtureBytes& out, const NxVec3& point)
 {
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    PutU16(out, uint16_t(value >> 16));
-    PutU16(out, uint16_t(value));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    PutU32(out, bits);
+    out.U32(std::bit_cast<uint32_t>(point.x)).U32(std::bit_cast<uint32_t>(point.y)).U32(std::bit_cast<uint32_t>(point.z));
 }
 
 }  // namespace
@@ -32,35 +20,29 @@ std::vector<uint8_t> CookTriangleMesh(const std::vector<NxVec3>& vertices, const
                                       const std::vector<uint16_t>& materials)
 {
     const size_t triangles = indices.size() / 3;
-    std::vector<uint8_t> out(std::begin(kNxCookedMeshMagic), std::end(kNxCookedMeshMagic));
-    PutU32(out, kNxCookedMeshVersion);
-    PutU32(out, uint32_t(vertices.size()));
-    PutU32(out, uint32_t(triangles));
+    FixtureBytes out;
+    out.Raw(kNxCookedMeshMagic, sizeof kNxCookedMeshMagic).U32(kNxCookedMeshVersion);
+    out.U32(uint32_t(vertices.size())).U32(uint32_t(triangles));
     for (const NxVec3& vertex : vertices) {
-        PutFloat(out, vertex.x);
-        PutFloat(out, vertex.y);
-        PutFloat(out, vertex.z);
+        PutPoint(out, vertex);
     }
     for (size_t i = 0; i < triangles * 3; ++i) {
-        PutU32(out, indices[i]);
+        out.U32(indices[i]);
     }
     for (size_t i = 0; i < triangles; ++i) {
-        PutU16(out, i < materials.size() ? materials[i] : 0);
+        out.U16(i < materials.size() ? materials[i] : 0);
     }
-    return out;
+    return out.Bytes();
 }
 
 std::vector<uint8_t> CookConvexMesh(const std::vector<NxVec3>& points)
 {
-    std::vector<uint8_t> out(std::begin(kNxCookedConvexMagic), std::end(kNxCookedConvexMagic));
-    PutU32(out, kNxCookedConvexVersion);
-    PutU32(out, uint32_t(points.size()));
+    FixtureBytes out;
+    out.Raw(kNxCookedConvexMagic, sizeof kNxCookedConvexMagic).U32(kNxCookedConvexVersion).U32(uint32_t(points.size()));
     for (const NxVec3& point : points) {
-        PutFloat(out, point.x);
-        PutFloat(out, point.y);
-        PutFloat(out, point.z);
+        PutPoint(out, point);
     }
-    return out;
+    return out.Bytes();
 }
 
 std::vector<uint8_t> CookFlatSquare(float halfSize, float y, uint16_t material)
