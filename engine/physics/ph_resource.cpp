@@ -4,12 +4,6 @@
 
 BRISOLT_REGISTER_CLASS(cPHResource);
 
-namespace {
-
-constexpr int32_t kClassAttrFileExtensions = 98;
-
-}  // namespace
-
 void cPHResource::DeclareProperties(cClassRecord& record)
 {
     static cAttributeString extensions("nxb", kClassAttrFileExtensions);

@@ -7,7 +7,6 @@ BRISOLT_REGISTER_CLASS(cLocalizationResource);
 
 namespace {
 
-constexpr int32_t kClassAttrFileExtensions = 98;    // String: the kind's file extensions, ";"-separated
 constexpr uint32_t kLocalizationResourceBits = 0x8000 | 0x10000;
 
 }  // namespace

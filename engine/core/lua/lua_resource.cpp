@@ -4,12 +4,6 @@
 
 BRISOLT_REGISTER_CLASS(cLuaResource);
 
-namespace {
-
-constexpr int32_t kClassAttrFileExtensions = 98;   // String: the kind's file extensions, ";" between
-
-}  // namespace
-
 void cLuaResource::DeclareProperties(cClassRecord& record)
 {
     static cAttributeString extensions("lua", kClassAttrFileExtensions);

@@ -30,6 +30,7 @@ enum : int32_t {
     kClassAttrOrderList = 66,           // StringList: names that get 65 = 8000 - position
     kClassAttrCompanionClass = 85,      // Class: the run-time class a template instantiates
     kClassAttrIdealProcessor = 96,      // Int: a thread class's processor, -1 none
+    kClassAttrFileExtensions = 98,      // String: a resource kind's file extensions, ";" between
 };
 
 // Ids of property attributes that the program reads, and those that only tools read.

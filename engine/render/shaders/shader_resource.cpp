@@ -5,12 +5,6 @@
 
 BRISOLT_REGISTER_CLASS(cShaderResource);
 
-namespace {
-
-constexpr int32_t kClassAttrFileExtensions = 98;
-
-}  // namespace
-
 void cShaderResource::DeclareProperties(cClassRecord& record)
 {
     static cAttributeString extensions("hlsl", kClassAttrFileExtensions);

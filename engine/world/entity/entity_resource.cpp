@@ -8,7 +8,6 @@ BRISOLT_REGISTER_CLASS(cEntityResource);
 
 namespace {
 
-constexpr int32_t kClassAttrFileExtensions = 98;
 constexpr int kLevelPool = 8;
 constexpr uint32_t kEntityResourceFlags = 0x4000 | kResourceStreamed | 0x10000;
 
