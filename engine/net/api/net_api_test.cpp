@@ -231,7 +231,9 @@ TEST_F(NetApiTest, AHostWithTwoRemoteClientsReportsTheSessionOnTheMainThreadDuri
     cBareClient* first = AddRemote();
     cBareClient* second = AddRemote();
     ASSERT_TRUE(first != nullptr && second != nullptr);
+    // One after the other, so that the first gets id 1 and the second id 2.
     first->Connect(HostAddress());
+    ASSERT_TRUE(services->TickUntil([&] { return api->PeerCount() == 2; }));
     second->Connect(HostAddress());
     ASSERT_TRUE(services->TickUntil([&] { return api->PeerCount() == 3; }));
     EXPECT_EQ(PeerIds(), (std::vector<int32_t>{0, 1, 2}));

@@ -127,6 +127,12 @@ public:
         client->SetTransport(&transport, cNetAddress{});
         client->Connect(server);
     }
+    // The id the server gave this client (clients connecting together get theirs in arrival order).
+    int32_t OwnId()
+    {
+        cThreadLockGuard guard(client->lock);
+        return client->OwnClientId();
+    }
     // Moves the client's events into `events` and their messages into `messages`.
     void Collect()
     {

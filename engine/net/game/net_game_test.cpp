@@ -266,7 +266,7 @@ TEST_F(NetGameSession, GameChannelsRelayByTheOneByteTarget)
         << "255 reaches the sender too";
     ASSERT_TRUE(services->TickUntil([&] { return Executed(4) == 1 && Executed(5) == 1; })) << "and the host";
     EXPECT_EQ(Marks(*remote[0], 4), 0);
-    ASSERT_EQ(Send(*remote[1], false, 6, 1, 1), NetResult::OK);
+    ASSERT_EQ(Send(*remote[1], false, 6, remote[0]->OwnId(), 1), NetResult::OK);
     ASSERT_TRUE(SpinUntil([&] { return Marks(*remote[0], 6) == 1; })) << "a client id on channel 1";
 }
 
@@ -275,7 +275,7 @@ TEST_F(NetGameSession, AMalformedPacketOnAGameChannelDisconnectsButOnChannel0IsD
     HostWith(2);
     const Bytes garbage = {0xFF, 0x01, 0x02};
     ASSERT_EQ(SendBytes(*remote[0], garbage, 2, 0), NetResult::OK);
-    ASSERT_EQ(Send(*remote[0], false, 7, 2, 0), NetResult::OK);
+    ASSERT_EQ(Send(*remote[0], false, 7, remote[1]->OwnId(), 0), NetResult::OK);
     ASSERT_TRUE(SpinUntil([&] { return Marks(*remote[1], 7) == 1; })) << "still connected after channel 0";
     ASSERT_EQ(SendBytes(*remote[0], garbage, 2, 1), NetResult::OK);
     EXPECT_TRUE(SpinUntil([&] {
