@@ -1,0 +1,130 @@
+#include "engine/world/game/game_test_support.h"
+
+#include "engine/core/app/app_data.h"
+#include "engine/core/reflection/property.h"
+#include "engine/net/api/net_api.h"
+#include "engine/platform/input/input_hub.h"
+#include "engine/world/game/game_camera.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string Text(const cString& text)
+{
+    return std::string(text.Text(), static_cast<size_t>(text.Length()));
+}
+
+TEST_F(GameTest, TheGameObjectIsCurrentAndOwnsFourPlayerHubsAndTheKeyboardHub)
+{
+    EXPECT_EQ(cGame::Instance(), &game);
+    for (int32_t i = 0; i < cGame::kPlayerHubCount; ++i) {
+        ASSERT_NE(game.PlayerHub(i), nullptr);
+        EXPECT_EQ(Text(game.PlayerHub(i)->Name), "PlayerHUB_" + std::to_string(i));
+    }
+    EXPECT_EQ(game.PlayerHub(4), nullptr);
+    ASSERT_NE(game.KeyboardHub(), nullptr);
+    EXPECT_EQ(Text(game.KeyboardHub()->Name), "KeyboardInputHUB");
+    EXPECT_EQ(target.KeyboardHub.Get(), game.KeyboardHub()) << "the main target names the keyboard hub";
+}
+
+TEST_F(GameTest, NearFarPlaneStartsAtFiveAndFiveHundredAndItsTextIsClamped)
+{
+    EXPECT_EQ(game.NearFarPlane().x, 5.0f);
+    EXPECT_EQ(game.NearFarPlane().y, 500.0f);
+    const cProperty* planes = cGame::Class()->Properties().FindProperty("NearFarPlane");
+    ASSERT_NE(planes, nullptr);
+    planes->FromString(&game, 0, cStringW(u"0.001, 2000"));
+    EXPECT_FLOAT_EQ(game.NearFarPlane().x, 0.01f);
+    EXPECT_FLOAT_EQ(game.NearFarPlane().y, 1000.0f);
+}
+
+TEST_F(GameTest, InitBuildsTheGameCameraAndNewPlanesRebuildItsDepthTerms)
+{
+    game.Init();
+    cGameCamera* camera = game.Camera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(Text(camera->Name), "GameCamera");
+    const float y = 1.0f / std::tan(3.14159265f / 8.0f);
+    EXPECT_FLOAT_EQ(camera->Projection().m[1][1], y);
+    EXPECT_FLOAT_EQ(camera->Projection().m[0][0], y * 0.5625f) << "the horizontal scale is fixed for 16:9";
+    EXPECT_FLOAT_EQ(camera->Projection().m[2][2], 500.0f / 495.0f);
+    EXPECT_EQ(camera->Projection().m[3][2], 1.0f);
+
+    game.SetNearFarPlane(1.0f, 101.0f);
+    EXPECT_FLOAT_EQ(camera->Projection().m[2][2], 1.01f);
+    EXPECT_FLOAT_EQ(camera->Projection().m[2][3], -1.01f);
+    EXPECT_FLOAT_EQ(camera->Projection().m[1][1], y) << "the scales stay";
+    EXPECT_TRUE(GroupPaused(2) && GroupPaused(4)) << "no world runs";
+}
+
+TEST(GameCamera, LetterBoxBarsPadPicturesNarrowerThanSixteenByNine)
+{
+    struct Case {
+        float width, height;
+        std::optional<float> bar;
+        const char* why;
+    } cases[] = {
+        {640, 480, 0.1248f, "4:3"},
+        {1280, 1024, 0.148f, "5:4"},
+        {1680, 1050, 0.051f, "16:10"},
+        {1280, 720, std::nullopt, "16:9"},
+        {2560, 1080, std::nullopt, "wider than 16:9"},
+        {480, 640, 0.148f, "portrait"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LetterBoxBarHeight(c.width / c.height), c.bar) << c.why;
+}
+
+TEST(GameCamera, ALockedLetterBoxKeepsItsValue)
+{
+    cGameCamera camera;
+    camera.MarkMemberOwned();
+    EXPECT_TRUE(camera.SetLetterBox(0.1248f));
+    EXPECT_EQ(camera.Blur().z, 0.1248f);
+    EXPECT_TRUE(camera.IsLetterBoxLocked());
+    EXPECT_FALSE(camera.SetLetterBox(0.148f));
+    EXPECT_EQ(camera.Blur().z, 0.1248f);
+}
+
+TEST_F(GameTest, PausingTwicePostsEightOnceAndPausesTheSoundOnceAndOnlyTheWorldGroup)
+{
+    scheduler.ResumeGroup(4, cGame::kPauseReasonNoWorld);
+    game.SetPaused(true);
+    game.SetPaused(true);
+    EXPECT_EQ(TakePosted(), GameCodes{kGamePauseChanged});
+    EXPECT_TRUE(sound.IsGamePaused());
+    EXPECT_EQ(sound.GamePauseChanges(), 1);
+    EXPECT_TRUE(GroupPaused(2));
+    EXPECT_FALSE(GroupPaused(4)) << "group 4 keeps running";
+
+    game.SetPaused(false);
+    EXPECT_EQ(TakePosted(), GameCodes{kGamePauseChanged});
+    EXPECT_FALSE(sound.IsGamePaused());
+    EXPECT_FALSE(GroupPaused(2));
+}
+
+TEST_F(GameTest, EnteringGameModeBuildsTheProfileFileNames)
+{
+    setenv("XDG_DATA_HOME", "/data/player", 1);
+    SetMode(kAppModeGame);
+    unsetenv("XDG_DATA_HOME");
+    const std::string application = cAppData::GetInstance()->Name();
+    EXPECT_EQ(Text(profile.RemoteFileName()), application + ".cfg");
+    EXPECT_EQ(Text(profile.LocalFileName()), "/data/player\\" + application + ".dat");
+}
+
+TEST_F(GameTest, ANetworkClientIsTheNetworkApisClient)
+{
+    EXPECT_FALSE(game.HasNetworkClient()) << "no network API";
+    cNetAPI api;
+    api.MarkMemberOwned();
+    EXPECT_FALSE(game.HasNetworkClient());
+    api.SetPresenceForTests(true, false);
+    EXPECT_FALSE(game.HasNetworkClient()) << "a server alone";
+    api.SetPresenceForTests(true, true);
+    EXPECT_TRUE(game.HasNetworkClient());
+}
+
+}  // namespace
