@@ -18,6 +18,7 @@
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/world.h"
 #include "tests/support/level_package_writer.h"
+#include "tools/data_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -103,25 +104,6 @@ bool ApplySource(const char* sourceName, cResourceManager& resources, cWorld& wo
     return true;
 }
 
-bool WriteAtomically(const std::filesystem::path& output, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::path temporary = output;
-    temporary += ".tmp";
-    std::error_code error;
-    if (output.has_parent_path())
-        std::filesystem::create_directories(output.parent_path(), error);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, output, error);
-    return !error;
-}
-
 bool MakeLevelPackage(const char* sourceName, const char* outputName)
 {
     if (!cClassRegistry::Global().FinalizeHierarchy()) {
@@ -142,7 +124,7 @@ bool MakeLevelPackage(const char* sourceName, const char* outputName)
             std::fprintf(stderr, "Cannot encode the level\n");
     }
     world->Destroy();
-    if (made && !WriteAtomically(outputName, bytes)) {
+    if (made && !WriteFileAtomically(outputName, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "Cannot write %s\n", outputName);
         made = false;
     }

@@ -11,22 +11,6 @@
 
 namespace {
 
-// An entity template without components, in the text form of a ".base" file.
-constexpr const char* kConeBase = R"(<?xml version="1.0" encoding="utf-8"?>
-<file>
-  <desc>
-    <properties><String v="1"/></properties>
-    <classes><cEntityBase v="100"><Name v="1"/></cEntityBase></classes>
-  </desc>
-  <cEntityBase><Name v="cone"/></cEntityBase>
-</file>
-)";
-
-std::string Text(const cString& text)
-{
-    return std::string(text.Text(), static_cast<size_t>(text.Length()));
-}
-
 class GameLevelTest : public GameTest {
 protected:
     void SetUp() override
@@ -44,11 +28,7 @@ protected:
     // A level of one entity template ("entities/cone.base") and two entities made from it.
     std::vector<uint8_t> Track01Package()
     {
-        auto* resource = static_cast<cEntityResource*>(cClassRecord::CreateInstance(cEntityResource::Class(), 0));
-        resource->SetName(cString("entities/cone.base"));
-        cFixMemoryStream text(kConeBase, std::strlen(kConeBase));
-        EXPECT_TRUE(text.Open(StreamRead | StreamNoHeader));
-        EXPECT_TRUE(resource->Load(text));
+        cEntityResource* resource = MakeConeResource();
         resources.AddResource(resource);
 
         auto* world = static_cast<cWorld*>(cClassRecord::CreateInstance(cWorld::Class(), 8));
@@ -84,8 +64,8 @@ TEST_F(GameLevelTest, TrackOneLoadsIntoAWorldWithItsEntities)
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(cWorld::Instance(), world);
     ASSERT_EQ(world->Entities().Count(), 2);
-    EXPECT_EQ(Text(world->Entities()[0]->GetName()), "cone_a");
-    EXPECT_EQ(Text(world->Entities()[1]->GetName()), "cone_b");
+    EXPECT_EQ(GameText(world->Entities()[0]->GetName()), "cone_a");
+    EXPECT_EQ(GameText(world->Entities()[1]->GetName()), "cone_b");
     ASSERT_NE(world->Entities()[0]->GetEntityBase(), nullptr);
     EXPECT_EQ(world->Entities()[0]->GetEntityBase(), resources.FindResource(cString("entities/cone.base"))->GetContent())
         << "the entities refer to the package's template";

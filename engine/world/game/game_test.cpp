@@ -3,7 +3,12 @@
 #include "engine/core/app/app_data.h"
 #include "engine/core/reflection/property.h"
 #include "engine/net/api/net_api.h"
+#include "engine/world/entity/entity_base.h"
 #include "engine/platform/input/input_hub.h"
+#include "engine/platform/input/input_manager.h"
+#include "engine/platform/window/window.h"
+#include "engine/platform/window/window_desc.h"
+#include "engine/platform/window/window_manager_win32.h"
 #include "engine/world/game/game_camera.h"
 
 #include <cmath>
@@ -11,21 +16,16 @@
 
 namespace {
 
-std::string Text(const cString& text)
-{
-    return std::string(text.Text(), static_cast<size_t>(text.Length()));
-}
-
 TEST_F(GameTest, TheGameObjectIsCurrentAndOwnsFourPlayerHubsAndTheKeyboardHub)
 {
     EXPECT_EQ(cGame::Instance(), &game);
     for (int32_t i = 0; i < cGame::kPlayerHubCount; ++i) {
         ASSERT_NE(game.PlayerHub(i), nullptr);
-        EXPECT_EQ(Text(game.PlayerHub(i)->Name), "PlayerHUB_" + std::to_string(i));
+        EXPECT_EQ(GameText(game.PlayerHub(i)->Name), "PlayerHUB_" + std::to_string(i));
     }
     EXPECT_EQ(game.PlayerHub(4), nullptr);
     ASSERT_NE(game.KeyboardHub(), nullptr);
-    EXPECT_EQ(Text(game.KeyboardHub()->Name), "KeyboardInputHUB");
+    EXPECT_EQ(GameText(game.KeyboardHub()->Name), "KeyboardInputHUB");
     EXPECT_EQ(target.KeyboardHub.Get(), game.KeyboardHub()) << "the main target names the keyboard hub";
 }
 
@@ -45,7 +45,7 @@ TEST_F(GameTest, InitBuildsTheGameCameraAndNewPlanesRebuildItsDepthTerms)
     game.Init();
     cGameCamera* camera = game.Camera();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(Text(camera->Name), "GameCamera");
+    EXPECT_EQ(GameText(camera->Name), "GameCamera");
     const float y = 1.0f / std::tan(3.14159265f / 8.0f);
     EXPECT_FLOAT_EQ(camera->Projection().m[1][1], y);
     EXPECT_FLOAT_EQ(camera->Projection().m[0][0], y * 0.5625f) << "the horizontal scale is fixed for 16:9";
@@ -88,6 +88,36 @@ TEST(GameCamera, ALockedLetterBoxKeepsItsValue)
     EXPECT_EQ(camera.Blur().z, 0.1248f);
 }
 
+TEST_F(GameTest, InitLetterBoxesAFourByThreeMainWindowAndTheLockKeepsTheValue)
+{
+    cInputManager input;
+    cWindowManagerWin32 windows;
+    input.MarkMemberOwned();
+    windows.MarkMemberOwned();
+    windows.MainWindowName = cString("Zarnith");
+    cWindowDesc desc(windows.MainWindowName, nullptr, 0, 1, 0, 0, 640, 480);
+    cWindow* window = windows.CreateWindow(desc, "cWindow");
+    windows.AddWindow(window);
+    ASSERT_EQ(windows.GetMainWindow(), window);
+
+    game.Init();
+    EXPECT_EQ(game.Camera()->Blur().z, 0.1248f);
+    EXPECT_EQ(window->Scene(), game.Scene()) << "the main window shows the default scene";
+    window->Width = 1280;
+    window->Height = 1024;
+    game.Init();
+    EXPECT_EQ(game.Camera()->Blur().z, 0.1248f) << "a set lock keeps the value of a 5:4 window away";
+}
+
+TEST_F(GameTest, InitStartsTheEntityTemplatesLoadedBeforeIt)
+{
+    cEntityResource* resource = MakeConeResource();
+    resources.AddResource(resource);
+    EXPECT_FALSE(resource->GetContent()->HasFlags(kEntityBaseStarted));
+    game.Init();
+    EXPECT_TRUE(resource->GetContent()->HasFlags(kEntityBaseStarted));
+}
+
 TEST_F(GameTest, PausingTwicePostsEightOnceAndPausesTheSoundOnceAndOnlyTheWorldGroup)
 {
     scheduler.ResumeGroup(4, cGame::kPauseReasonNoWorld);
@@ -111,8 +141,8 @@ TEST_F(GameTest, EnteringGameModeBuildsTheProfileFileNames)
     SetMode(kAppModeGame);
     unsetenv("XDG_DATA_HOME");
     const std::string application = cAppData::GetInstance()->Name();
-    EXPECT_EQ(Text(profile.RemoteFileName()), application + ".cfg");
-    EXPECT_EQ(Text(profile.LocalFileName()), "/data/player\\" + application + ".dat");
+    EXPECT_EQ(GameText(profile.RemoteFileName()), application + ".cfg");
+    EXPECT_EQ(GameText(profile.LocalFileName()), "/data/player\\" + application + ".dat");
 }
 
 TEST_F(GameTest, ANetworkClientIsTheNetworkApisClient)

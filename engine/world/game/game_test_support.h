@@ -26,11 +26,38 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 #include <unistd.h>
 
 using GameCodes = std::vector<int32_t>;
+
+inline std::string GameText(const cString& text)
+{
+    return std::string(text.Text(), static_cast<size_t>(text.Length()));
+}
+
+// The entity template resource "entities/cone.base": a template without components, loaded from
+// the text form of a ".base" file; not entered in the resource manager.
+inline cEntityResource* MakeConeResource()
+{
+    static const char* const kConeBase = R"(<?xml version="1.0" encoding="utf-8"?>
+<file>
+  <desc>
+    <properties><String v="1"/></properties>
+    <classes><cEntityBase v="100"><Name v="1"/></cEntityBase></classes>
+  </desc>
+  <cEntityBase><Name v="cone"/></cEntityBase>
+</file>
+)";
+    auto* resource = static_cast<cEntityResource*>(cClassRecord::CreateInstance(cEntityResource::Class(), 0));
+    resource->SetName(cString("entities/cone.base"));
+    cFixMemoryStream text(kConeBase, std::strlen(kConeBase));
+    EXPECT_TRUE(text.Open(StreamRead | StreamNoHeader));
+    EXPECT_TRUE(resource->Load(text));
+    return resource;
+}
 
 // Runs the test in a fresh temporary folder holding "exports/", with a current file system.
 class cGameTestFolder {
