@@ -30,14 +30,23 @@
 #include "engine/world/main_target.h"
 
 BRISOLT_REGISTER_CLASS(cGame);
+BRISOLT_REGISTER_CLASS(ecLayoutSchemeObjects);
 
 namespace {
 
 constexpr int kLevelPool = 8;
+constexpr int k3DObjectPool = 14;
 constexpr int32_t kUpdateRecordsPerChunk = 64;
 constexpr int32_t kEditorRange = 90;
 // The place of the game layer's application object in the server order.
 constexpr int32_t kGameInitOrder = 8000 - 32;
+
+// The scheduler's clock in milliseconds; 0 without a scheduler.
+uint64_t SchedulerMilliseconds()
+{
+    const cScheduler* scheduler = cScheduler::Instance();
+    return scheduler != nullptr ? scheduler->Start() + static_cast<uint64_t>(scheduler->Time() * 1000.0) : 0;
+}
 
 }  // namespace
 
@@ -97,8 +106,8 @@ cGame::~cGame()
     if (m_keyboardHub != nullptr)
         m_keyboardHub->Destroy();
     DestroyWorld();
-    if (cObject* scene = m_scene.Get())
-        scene->Release();
+    if (m_scene != nullptr)
+        m_scene->Release();
     if (m_camera != nullptr)
         m_camera->Release();
 }
@@ -123,8 +132,7 @@ void cGame::Init()
     }
     cStubContent::Init();
     CreateInputConfigs();
-    if (cScheduler* scheduler = cScheduler::Instance())
-        m_lastUpdateTime = scheduler->Start() + static_cast<uint64_t>(scheduler->Time() * 1000.0);
+    m_lastUpdateTime = SchedulerMilliseconds();
     if (cResourceManager* resources = cResourceManager::Instance()) {
         const cMPtrArray<cResource>& loaded = resources->GetResources();
         for (int32_t i = 0; i < loaded.Count(); ++i) {
@@ -141,17 +149,17 @@ void cGame::SetUpSceneAndCamera()
 {
     cWindow* window = MainWindow();
     m_window = window;
-    if (m_scene.Get() == nullptr) {
-        if (cObject* scene = cClassRecord::CreateInstance(c3DScene::Class(), 14)) {
-            scene->AddRef();
-            static_cast<c3DScene*>(scene)->SetName(cString("DefaultScene"));
-            m_scene = scene;
+    if (m_scene == nullptr) {
+        m_scene = static_cast<c3DScene*>(cClassRecord::CreateInstance(c3DScene::Class(), k3DObjectPool));
+        if (m_scene != nullptr) {
+            m_scene->AddRef();
+            m_scene->SetName(cString("DefaultScene"));
         }
     }
     if (window != nullptr)
-        window->SetScene(m_scene.Get());
+        window->SetScene(m_scene);
     if (m_camera == nullptr) {
-        m_camera = static_cast<cGameCamera*>(cClassRecord::CreateInstance(cGameCamera::Class(), 14));
+        m_camera = static_cast<cGameCamera*>(cClassRecord::CreateInstance(cGameCamera::Class(), k3DObjectPool));
         if (m_camera == nullptr)
             return;
         m_camera->AddRef();
@@ -196,11 +204,7 @@ void cGame::CreateInputConfigs()
 
 void cGame::Update()
 {
-    cScheduler* scheduler = cScheduler::Instance();
-    if (scheduler == nullptr)
-        return;
-    const uint64_t now = scheduler->Start() + static_cast<uint64_t>(scheduler->Time() * 1000.0);
-    m_lastUpdateTime = now;
+    m_lastUpdateTime = SchedulerMilliseconds();
 }
 
 void cGame::Shutdown()

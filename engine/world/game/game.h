@@ -23,10 +23,12 @@
 #include "engine/core/object/random.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/attribute_enum.h"
 #include "engine/core/text/string.h"
 
 #include <cstdint>
 
+class c3DScene;
 class cGameCamera;
 class cInputHub;
 class cRenderThread;
@@ -43,6 +45,12 @@ enum : int32_t {
     kGameWorldLoading = 4,
     kGameWorldRead = 6,
     kGamePauseChanged = 8,
+};
+
+// The editor's enumeration of layout-scheme objects; registered with the game object, it lists
+// nothing of its own.
+class ecLayoutSchemeObjects : public cAttributeEnumObject {
+    BRISOLT_CLASS(ecLayoutSchemeObjects, cAttributeEnumObject);
 };
 
 class cGame : public cStubContent {
@@ -74,7 +82,7 @@ public:
     // The default scene and the game camera on the main window, timer groups 2 and 4 paused,
     // the input configurations, then every loaded entity template started.
     void Init() override;
-    // Hands the world the time since the last update.
+    // Notes the scheduler's clock as the time of the last update.
     void Update() override;
     void Shutdown() override;
 
@@ -113,7 +121,7 @@ public:
     cInputHub* PlayerHub(int32_t index) const;
     cInputHub* KeyboardHub() const { return m_keyboardHub; }
     cGameCamera* Camera() const { return m_camera; }
-    cObject* Scene() const { return m_scene.Get(); }
+    c3DScene* Scene() const { return m_scene; }
     const cMPtrArray<cObject>& InputConfigs() const { return m_inputConfigs; }
     cRandom& Random() { return m_random; }
 
@@ -138,7 +146,7 @@ private:
 
     cWorld* m_world = nullptr;              // member-owned
     cWPtr m_window;
-    cWPtr m_scene;
+    c3DScene* m_scene = nullptr;            // the default scene; one reference held
     cGameCamera* m_camera = nullptr;        // counted reference
     bool m_paused = false;
     bool m_loading = false;

@@ -9,6 +9,7 @@
 #include "engine/platform/window/window.h"
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager_win32.h"
+#include "engine/scene/scene/three_d_scene.h"
 #include "engine/world/game/game_camera.h"
 
 #include <cmath>
@@ -102,7 +103,9 @@ TEST_F(GameTest, InitLetterBoxesAFourByThreeMainWindowAndTheLockKeepsTheValue)
 
     game.Init();
     EXPECT_EQ(game.Camera()->Blur().z, 0.1248f);
+    ASSERT_NE(game.Scene(), nullptr);
     EXPECT_EQ(window->Scene(), game.Scene()) << "the main window shows the default scene";
+    EXPECT_EQ(GameText(game.Scene()->GetName()), "DefaultScene");
     window->Width = 1280;
     window->Height = 1024;
     game.Init();

@@ -10,6 +10,7 @@
 #include "engine/core/serialization/object_loader.h"
 #include "engine/effects/effect_server.h"
 #include "engine/platform/window/window.h"
+#include "engine/scene/scene/three_d_scene.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
 #include "engine/world/game/game_camera.h"
@@ -191,10 +192,10 @@ void cGame::StartWorld()
     m_world->PostStartRunning();
     if (cMainTarget* target = cMainTarget::Instance()) {
         target->SetGameCamera(m_camera);
-        target->SetScene(m_scene.Get());
+        target->SetScene(m_scene);
     }
     if (auto* window = static_cast<cWindow*>(m_window.Get())) {
-        window->SetScene(m_scene.Get());
+        window->SetScene(m_scene);
         window->BringToFront();
     }
     PauseWorldGroups(false);
