@@ -4,6 +4,8 @@
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/game/game_camera.h"
+#include "engine/core/reflection/property.h"
+#include "tests/support/fixture_bytes.h"
 #include "tests/support/level_package_writer.h"
 
 #include <algorithm>
@@ -116,6 +118,28 @@ TEST_F(GameLevelTest, StopAndStartAgainRunOnlyTheRunningGroup)
     game.StopWorld();
     game.StartWorld();
     EXPECT_EQ(TakeWorldPosted(), (GameCodes{5, 6, 3, 4})) << "the game starts once per level";
+}
+
+// A level package laid out by hand: the envelope, no resources, then a world in the binary form
+// with its class table: kinds String (1) and Float (2); class cWorld (7) with MissionID (a
+// String) and Gravity (a Float this program's world does not have); root record 1 of class 7.
+TEST_F(GameLevelTest, AHandMadeLevelPackageLoadsItsWorldsValues)
+{
+    FixtureBytes file;
+    file.Envelope(0x01).U32(0);
+    file.String8("String").U16(1).String8("Float").U16(2).U32(0);
+    file.String8("cWorld").U16(7).String8("MissionID").U16(1).String8("Gravity").U16(2).U32(0).U32(0);
+    file.U32(1).U16(7).String8("m01").U32(0x411CCCCD);
+    folder.WriteExport("handmade_pc.exp", file.Bytes());
+
+    ASSERT_TRUE(Load("game/levels/handmade/handmade.lvl"));
+    ASSERT_NE(game.World(), nullptr);
+    const cProperty* mission = cWorld::Class()->Properties().FindProperty("MissionID");
+    ASSERT_NE(mission, nullptr);
+    const cStringW id = mission->ToString(game.World(), 0);
+    EXPECT_EQ(std::u16string(id.Text(), static_cast<size_t>(id.Length())), u"m01");
+    EXPECT_EQ(game.World()->Entities().Count(), 0);
+    EXPECT_EQ(TakePosted(), (GameCodes{0, 4, 6, 1}));
 }
 
 TEST_F(GameLevelTest, HostileLevelPackagesFailAndLeaveNoWorld)
