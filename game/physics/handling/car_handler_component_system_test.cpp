@@ -172,6 +172,11 @@ TEST_F(CarHandlingTest, EachSituationPostsExactlyItsForces)
     std::vector<Force> threeWheels = Quiet(0.0f);
     threeWheels.insert(threeWheels.begin() + 3, {{zero, {0, -1000, 0}, 0}, {zero, {0, 30, 0}, 0}});
     threeWheels.back().force.y = -225.0f;   // -30 · 10 · 3 / 4
+    std::vector<Force> hop = {{zero, {0, 20000, 0}, 1},         {{0, 0.5f, 0}, zero, 1},          {{0, -0.5f, 0}, zero, 1},
+                              {zero, {0, -1000, 0}, 0},         {zero, {0, -1000, 0}, 0},         {zero, {0, 30, 0}, 0},
+                              {{0, 0, 0.5f}, zero, 1},          {{0, 0, -0.5f}, zero, 1},         {{-0.75f, 0.7f, 1.56f}, zero, 1},
+                              {{0.75f, 0.7f, 1.56f}, zero, 1},  {{-0.75f, 0.7f, -1.56f}, zero, 1}, {{0.75f, 0.7f, -1.56f}, zero, 1},
+                              {{0, 0.7f, -0.01f}, zero, 1},     {zero, zero, 1}};
 
     const struct {
         const char* why;
@@ -195,6 +200,15 @@ TEST_F(CarHandlingTest, EachSituationPostsExactlyItsForces)
          wall},
         {"three wheels on the ground: held down twice, no drive, less downforce",
          [](auto&, auto& v, auto&) { v.wheelContact[3] = 0.0f; }, threeWheels},
+        {"a violent impact: grip 0.3 scales the drive",
+         [](auto&, auto& v, auto&) { v.linearAcceleration = {0.0f, 0.0f, 150.0f}; }, Quiet(0.3f * drive)},
+        {"stuck for more than 1 s with throttle and a wheel up: the hop",
+         [](auto&, auto& v, auto& s) {
+             v.linearVelocity = {};
+             v.wheelContact[3] = 0.0f;
+             s.stuckTime = 0.9f;
+         },
+         hop},
         {"all wheels in the air: only up to the attitude",
          [](auto&, auto& v, auto&) {
              for (float& contact : v.wheelContact)
