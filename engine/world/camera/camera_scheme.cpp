@@ -86,6 +86,10 @@ void cCameraScheme::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat>("Boost_FOVAcceleration", &C::Boost_FOVAcceleration);
     declare.Add<cPropertyFloat>("Boost_FOVDeceleration", &C::Boost_FOVDeceleration);
     declare.Add<cPropertyFloat>("Boost_FOVMaxValue", &C::Boost_FOVMaxValue).Scale(kCameraDegree);
-    declare.Add<cPropertySplineArrayFloat>("DistanceAtFOV", &C::DistanceAtFOV).Flag(kCameraCurveFlagA).Flag(kCameraCurveFlagB);
-    declare.Add<cPropertySplineArrayFloat>("CamUpwardAtFOV", &C::CamUpwardAtFOV).Flag(kCameraCurveFlagA).Flag(kCameraCurveFlagB);
+    declare.Add<cPropertySplineArrayFloat>("DistanceAtFOV", &C::DistanceAtFOV)
+        .Flag(kCameraCurveFlagA)
+        .Flag(kCameraCurveFlagB);
+    declare.Add<cPropertySplineArrayFloat>("CamUpwardAtFOV", &C::CamUpwardAtFOV)
+        .Flag(kCameraCurveFlagA)
+        .Flag(kCameraCurveFlagB);
 }
