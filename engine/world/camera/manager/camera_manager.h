@@ -41,6 +41,9 @@ public:
     virtual void Start();
     // Nothing when stopped. Otherwise cancels the update and lets go of both movers.
     virtual void Stop();
+    // Without a current mover only stores the time step. While the current mover's
+    // representation is missing or not ready, the camera gets the previous matrix again; when no
+    // working copy can be made, the camera is left as it is.
     virtual void Update(float timeStep);
 
     // Nothing when the mover is current already; otherwise deactivates the old one, activates
