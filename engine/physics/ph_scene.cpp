@@ -47,6 +47,12 @@ void RemoveBySwap(cArray<T>& list, int32_t index)
 
 }  // namespace
 
+void RemoveSharedBySwap(cSPtrArrayBase& list, int32_t index)
+{
+    list.SetAt(index, list.At(list.Count() - 1));
+    list.RemoveAt(list.Count() - 1);
+}
+
 cPHScene::cPHScene(NxScene* scene) : m_scene(scene) {}
 
 cPHScene::~cPHScene()
@@ -145,11 +151,9 @@ void cPHScene::RemoveObject(cPHActor* object)
 {
     object->SetScene(nullptr);
     const int32_t index = m_objects.IndexOf(object);
-    if (index < 0) {
-        return;
+    if (index >= 0) {
+        RemoveSharedBySwap(m_objects, index);
     }
-    m_objects.SetAt(index, m_objects[m_objects.Count() - 1]);
-    m_objects.RemoveAt(m_objects.Count() - 1);
 }
 
 void cPHScene::Simulate(float elapsed)

@@ -24,6 +24,9 @@ class NxScene;
 class cPHActor;
 class cPHBody;
 
+// Releases the element at `index` and moves the last element into its place.
+void RemoveSharedBySwap(cSPtrArrayBase& list, int32_t index);
+
 class cPHScene : public cNamedObject {
     BRISOLT_CLASS(cPHScene, cNamedObject);
 

@@ -58,11 +58,9 @@ void cPHServer::RemoveScene(cPHScene* scene)
 {
     scene->Shutdown();
     const int32_t index = m_scenes.IndexOf(scene);
-    if (index < 0) {
-        return;
+    if (index >= 0) {
+        RemoveSharedBySwap(m_scenes, index);
     }
-    m_scenes.SetAt(index, m_scenes[m_scenes.Count() - 1]);
-    m_scenes.RemoveAt(m_scenes.Count() - 1);
 }
 
 cPHScene* cPHServer::WorldScene() const
