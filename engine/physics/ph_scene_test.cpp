@@ -44,7 +44,7 @@ TEST_F(PhysicsScene, CloneCopiesEveryBodyIntoTheScene)
     EXPECT_EQ(&crateCopy->Actor()->getScene(), scene->PhysXScene());
     EXPECT_EQ(crateCopy->Actor()->userData, crateCopy);
     EXPECT_EQ(crateCopy->Actor()->getGlobalPosition(), NxVec3(0, 4, 0)) << "a dynamic actor keeps the template's pose";
-    EXPECT_EQ(crateCopy->Actor()->getGroup(), 2) << "a body of group -1 takes the object's group";
+    EXPECT_EQ(crateCopy->Actor()->getGroup(), 2) << "the template body's group";
     EXPECT_EQ(postCopy->Actor()->getGroup(), 5);
     EXPECT_TRUE(postCopy->IsStatic());
     EXPECT_EQ(postCopy->Actor()->getShapes()[0]->getLocalPose().t, NxVec3(10, 0, 0)) << "a static actor's shapes take the pose";
