@@ -9,7 +9,7 @@ constexpr uint64_t kPiece = 64 * 1024;
 
 }  // namespace
 
-bool cByteStage::Fill(cStream& stream, uint64_t bytes)
+bool cByteStage::Fill(cStream& stream, uint64_t bytes, bool toEnd)
 {
     m_bytes.SetCount(0);
     uint64_t done = 0;
@@ -19,9 +19,12 @@ bool cByteStage::Fill(cStream& stream, uint64_t bytes)
         if (needed > m_bytes.Capacity() && !m_bytes.Reserve(std::max(needed, m_bytes.Capacity() * 2)))
             return false;
         m_bytes.SetCount(needed);
-        if (stream.Read(piece, m_bytes.Data() + done) != piece)
-            return false;
-        done += piece;
+        const std::size_t got = stream.Read(piece, m_bytes.Data() + done);
+        done += got;
+        if (got != piece) {
+            m_bytes.SetCount(static_cast<int32_t>(done));
+            return toEnd;
+        }
     }
     return true;
 }
