@@ -12,7 +12,8 @@
 // entry per vertex, its components joined by ", " (floats "%.8g", halves as floats, integers
 // "%d").
 // `ElementCount` of an index buffer (cPropertyIndexBufferData): 32-bit count, then 16-bit
-// (index format 1) or 32-bit (format 2) big-endian values; text "%d" per index.
+// (index format 1) or 32-bit (format 2) big-endian values; text "%d" per index. Index format 0
+// buffers hold one byte an index and store them so.
 //
 // Binary reads refuse a count that cannot fit (more than 16 format elements, data larger than the
 // bytes left) before anything is allocated: the loader's error flag is set and the read fails.
@@ -119,7 +120,7 @@ class cPropertyIndexBufferData : public cProperty {
     BRISOLT_CLASS(cPropertyIndexBufferData, cProperty);
 
 public:
-    // `indexFormat`: 1 for 16-bit indices, 2 for 32-bit ones.
+    // `indexFormat`: 0 for 8-bit indices, 1 for 16-bit ones, 2 for 32-bit ones.
     cPropertyIndexBufferData(const char* name, cBufferDataAccess access, int32_t (*indexFormat)(const cObject* buffer));
 
     int32_t GetCount(const cObject* owner) const override;

@@ -161,13 +161,14 @@ TEST(VertexBufferDataProperty, TextEntriesBeyondTheReservedCountAreIgnored)
     EXPECT_EQ(buffer.bytes.size(), 4u);
 }
 
-TEST(IndexBufferDataProperty, WritesSixteenOrThirtyTwoBitIndicesBigEndian)
+TEST(IndexBufferDataProperty, WritesEightSixteenOrThirtyTwoBitIndicesBigEndian)
 {
     struct Case {
         int32_t format;
         FixtureBytes bytes;
     };
     const Case cases[] = {
+        {0, FixtureBytes().U32(2).U8(1).U8(0xFE)},
         {1, FixtureBytes().U32(2).U16(1).U16(0x0203)},
         {2, FixtureBytes().U32(2).U32(1).U32(0x00010203)},
     };
@@ -176,13 +177,15 @@ TEST(IndexBufferDataProperty, WritesSixteenOrThirtyTwoBitIndicesBigEndian)
         buffer.indexFormat = c.format;
         ASSERT_TRUE(ReadFrom(kIndices, buffer, c.bytes.Bytes())) << c.format;
         EXPECT_EQ(Written(kIndices, buffer), c.bytes.Bytes()) << c.format;
-        EXPECT_EQ(ElementTexts(kIndices, buffer), c.format == 2 ? "1 | 66051" : "1 | 515");
+        const char* const texts[] = {"1 | 254", "1 | 515", "1 | 66051"};
+        EXPECT_EQ(ElementTexts(kIndices, buffer), texts[c.format]);
 
         cTestGeometryBuffer text;
         text.indexFormat = c.format;
         kIndices.Reserve(&text, 2);
         kIndices.InsertFromString(&text, -1, cStringW(u"1"));
-        kIndices.InsertFromString(&text, -1, cStringW(c.format == 2 ? u"66051" : u"515"));
+        const char16_t* const last[] = {u"254", u"515", u"66051"};
+        kIndices.InsertFromString(&text, -1, cStringW(last[c.format]));
         EXPECT_EQ(Written(kIndices, text), c.bytes.Bytes()) << c.format;
     }
 }

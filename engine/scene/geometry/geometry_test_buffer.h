@@ -19,7 +19,7 @@ public:
     {
         if (format != nullptr)
             return format->Stride();
-        return indexFormat == 2 ? 4 : 2;
+        return indexFormat == 2 ? 4 : indexFormat == 1 ? 2 : 1;
     }
 
     static cBufferDataAccess DataAccess()

@@ -12,10 +12,13 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPropertyIndexBufferData);
 
 namespace {
 
+constexpr int32_t kIndexFormat8 = 0;
 constexpr int32_t kIndexFormat32 = 2;
 
 int32_t IndexAt(const uint8_t* at, uint32_t bytes)
 {
+    if (bytes == 1)
+        return *at;
     if (bytes == 4) {
         int32_t value;
         std::memcpy(&value, at, 4);
@@ -28,7 +31,9 @@ int32_t IndexAt(const uint8_t* at, uint32_t bytes)
 
 void StoreIndex(uint8_t* at, uint32_t bytes, int32_t value)
 {
-    if (bytes == 4) {
+    if (bytes == 1) {
+        *at = static_cast<uint8_t>(value);
+    } else if (bytes == 4) {
         std::memcpy(at, &value, 4);
     } else {
         const auto half = static_cast<uint16_t>(value);
@@ -56,7 +61,11 @@ cPropertyIndexBufferData::cPropertyIndexBufferData(const char* name, cBufferData
 
 uint32_t cPropertyIndexBufferData::IndexBytes(const cObject* owner) const
 {
-    return m_indexFormat(owner) == kIndexFormat32 ? 4 : 2;
+    switch (m_indexFormat(owner)) {
+    case kIndexFormat8: return 1;
+    case kIndexFormat32: return 4;
+    default: return 2;
+    }
 }
 
 int32_t cPropertyIndexBufferData::GetCount(const cObject* owner) const
@@ -109,8 +118,7 @@ cStringW cPropertyIndexBufferData::ToString(const cObject* owner, int32_t index)
 
 uint32_t cPropertyIndexBufferData::GetMemoryUsage(const cObject* owner, cObjectSet*, uint32_t) const
 {
-    const auto count = static_cast<uint32_t>(m_access.count(owner));
-    return m_indexFormat(owner) == 0 ? count : count * IndexBytes(owner);
+    return static_cast<uint32_t>(m_access.count(owner)) * IndexBytes(owner);
 }
 
 bool cPropertyIndexBufferData::Write(const cObject* owner, cObjectSaver& saver) const
@@ -133,7 +141,12 @@ bool cPropertyIndexBufferData::WriteBinary(const cObject* owner, cStream& stream
     bool written = true;
     for (int32_t i = 0; written && i < count; ++i) {
         const int32_t value = IndexAt(indices + static_cast<uint64_t>(i) * bytes, bytes);
-        written = bytes == 4 ? stream.WriteU32(static_cast<uint32_t>(value)) : stream.WriteU16(static_cast<uint16_t>(value));
+        if (bytes == 1)
+            written = stream.WriteByte(static_cast<uint8_t>(value));
+        else if (bytes == 4)
+            written = stream.WriteU32(static_cast<uint32_t>(value));
+        else
+            written = stream.WriteU16(static_cast<uint16_t>(value));
     }
     m_access.unlock(buffer);
     return written;
