@@ -19,6 +19,7 @@
 #include "engine/platform/window/window.h"
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager.h"
+#include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/sound/sound_system.h"
 #include "engine/world/entity/entity_base.h"
@@ -159,22 +160,26 @@ void cGame::SetUpSceneAndCamera()
     if (window != nullptr)
         window->SetScene(m_scene);
     if (m_camera == nullptr) {
-        m_camera = static_cast<cGameCamera*>(cClassRecord::CreateInstance(cGameCamera::Class(), k3DObjectPool));
+        m_camera = new (k3DObjectPool) c3DCamera();
         if (m_camera == nullptr)
             return;
         m_camera->AddRef();
-        m_camera->Name.AppendCStr("GameCamera");
+        m_camera->SetName(cString("GameCamera"));
     }
-    m_camera->SetProjection(GameCameraProjection(cGameCamera::DefaultXScale(), cGameCamera::DefaultYScale(), m_nearFar.x, m_nearFar.y));
+    m_camera->SetProjectionMatrix(GameCameraProjection(GameCameraXScale(), GameCameraYScale(), m_nearFar.x, m_nearFar.y));
     if (window != nullptr && window->Height > 0)
         ApplyLetterBox(static_cast<float>(window->Width) / static_cast<float>(window->Height));
-    m_camera->SetMatrix(Mat4x3LookAt({-8000.0f, -7000.0f, -10000.0f}, {0.0f, -1000.0f, 0.0f}, kWorldUp));
+    m_camera->SetViewMatrix(Mat4x3ViewMatrix({-8000.0f, -7000.0f, -10000.0f}, {0.0f, -1000.0f, 0.0f}, kWorldUp));
 }
 
+// The bar is written once: a camera whose letter-box is locked keeps its value.
 void cGame::ApplyLetterBox(float aspect)
 {
-    if (std::optional<float> barHeight = LetterBoxBarHeight(aspect))
-        m_camera->SetLetterBox(*barHeight);
+    const std::optional<float> barHeight = LetterBoxBarHeight(aspect);
+    if (!barHeight || m_camera->IsLetterBoxLocked())
+        return;
+    m_camera->SetLetterBox(*barHeight);
+    m_camera->SetLetterBoxLock(true);
 }
 
 void cGame::CreateInputConfigs()
@@ -226,8 +231,10 @@ bool cGame::HasNetworkClient() const
 void cGame::SetNearFarPlane(float nearPlane, float farPlane)
 {
     m_nearFar = {nearPlane, farPlane};
-    if (m_camera != nullptr)
-        m_camera->SetProjection(GameCameraProjection(m_camera->XScale(), m_camera->YScale(), nearPlane, farPlane));
+    if (m_camera != nullptr) {
+        const mat4x4& projection = m_camera->Projection();
+        m_camera->SetProjectionMatrix(GameCameraProjection(projection.m[0][0], projection.m[1][1], nearPlane, farPlane));
+    }
 }
 
 void cGame::SetPaused(bool paused)

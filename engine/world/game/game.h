@@ -28,8 +28,8 @@
 
 #include <cstdint>
 
+class c3DCamera;
 class c3DScene;
-class cGameCamera;
 class cInputHub;
 class cRenderThread;
 class cStream;
@@ -120,7 +120,7 @@ public:
     const float2& NearFarPlane() const { return m_nearFar; }
     cInputHub* PlayerHub(int32_t index) const;
     cInputHub* KeyboardHub() const { return m_keyboardHub; }
-    cGameCamera* Camera() const { return m_camera; }
+    c3DCamera* Camera() const { return m_camera; }
     c3DScene* Scene() const { return m_scene; }
     const cMPtrArray<cObject>& InputConfigs() const { return m_inputConfigs; }
     cRandom& Random() { return m_random; }
@@ -147,7 +147,7 @@ private:
     cWorld* m_world = nullptr;              // member-owned
     cWPtr m_window;
     c3DScene* m_scene = nullptr;            // the default scene; one reference held
-    cGameCamera* m_camera = nullptr;        // counted reference
+    c3DCamera* m_camera = nullptr;          // the game camera; one reference held
     bool m_paused = false;
     bool m_loading = false;
     bool m_unloading = false;

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-BRISOLT_REGISTER_CLASS(cGameCamera);
-
 std::optional<float> LetterBoxBarHeight(float aspect)
 {
     if (aspect >= 1.7777778f)
@@ -16,22 +14,13 @@ std::optional<float> LetterBoxBarHeight(float aspect)
     return 0.051f;
 }
 
-mat4x4 GameCameraProjection(float xScale, float yScale, float nearPlane, float farPlane)
-{
-    const float depth = farPlane / (farPlane - nearPlane);
-    return {{{xScale, 0, 0, 0}, {0, yScale, 0, 0}, {0, 0, depth, -nearPlane * depth}, {0, 0, 1, 0}}};
-}
-
-float cGameCamera::DefaultYScale()
+float GameCameraYScale()
 {
     return 1.0f / std::tan(std::numbers::pi_v<float> / 8.0f);
 }
 
-bool cGameCamera::SetLetterBox(float barHeight)
+mat4x4 GameCameraProjection(float xScale, float yScale, float nearPlane, float farPlane)
 {
-    if (m_letterBoxLocked)
-        return false;
-    m_blur.z = barHeight;
-    m_letterBoxLocked = true;
-    return true;
+    const float depth = farPlane / (farPlane - nearPlane);
+    return {{{xScale, 0, 0, 0}, {0, yScale, 0, 0}, {0, 0, depth, -nearPlane * depth}, {0, 0, 1, 0}}};
 }

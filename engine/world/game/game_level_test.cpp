@@ -3,7 +3,7 @@
 #include "engine/core/resources/application_hooks.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
-#include "engine/world/game/game_camera.h"
+#include "engine/scene/camera/three_d_camera.h"
 #include "engine/core/reflection/property.h"
 #include "tests/support/fixture_bytes.h"
 #include "tests/support/level_package_writer.h"

@@ -10,6 +10,7 @@
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager_win32.h"
 #include "engine/scene/scene/three_d_scene.h"
+#include "engine/scene/camera/three_d_camera.h"
 #include "engine/world/game/game_camera.h"
 
 #include <cmath>
@@ -44,14 +45,15 @@ TEST_F(GameTest, NearFarPlaneStartsAtFiveAndFiveHundredAndItsTextIsClamped)
 TEST_F(GameTest, InitBuildsTheGameCameraAndNewPlanesRebuildItsDepthTerms)
 {
     game.Init();
-    cGameCamera* camera = game.Camera();
+    c3DCamera* camera = game.Camera();
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(GameText(camera->Name), "GameCamera");
+    EXPECT_EQ(GameText(camera->GetName()), "GameCamera");
     const float y = 1.0f / std::tan(3.14159265f / 8.0f);
     EXPECT_FLOAT_EQ(camera->Projection().m[1][1], y);
     EXPECT_FLOAT_EQ(camera->Projection().m[0][0], y * 0.5625f) << "the horizontal scale is fixed for 16:9";
     EXPECT_FLOAT_EQ(camera->Projection().m[2][2], 500.0f / 495.0f);
     EXPECT_EQ(camera->Projection().m[3][2], 1.0f);
+    EXPECT_NEAR(camera->WorldMatrix().m[1][3], -1000.0f, 0.01f) << "the eye of the start-up view";
 
     game.SetNearFarPlane(1.0f, 101.0f);
     EXPECT_FLOAT_EQ(camera->Projection().m[2][2], 1.01f);
@@ -78,17 +80,6 @@ TEST(GameCamera, LetterBoxBarsPadPicturesNarrowerThanSixteenByNine)
         EXPECT_EQ(LetterBoxBarHeight(c.width / c.height), c.bar) << c.why;
 }
 
-TEST(GameCamera, ALockedLetterBoxKeepsItsValue)
-{
-    cGameCamera camera;
-    camera.MarkMemberOwned();
-    EXPECT_TRUE(camera.SetLetterBox(0.1248f));
-    EXPECT_EQ(camera.Blur().z, 0.1248f);
-    EXPECT_TRUE(camera.IsLetterBoxLocked());
-    EXPECT_FALSE(camera.SetLetterBox(0.148f));
-    EXPECT_EQ(camera.Blur().z, 0.1248f);
-}
-
 TEST_F(GameTest, InitLetterBoxesAFourByThreeMainWindowAndTheLockKeepsTheValue)
 {
     cInputManager input;
@@ -102,14 +93,14 @@ TEST_F(GameTest, InitLetterBoxesAFourByThreeMainWindowAndTheLockKeepsTheValue)
     ASSERT_EQ(windows.GetMainWindow(), window);
 
     game.Init();
-    EXPECT_EQ(game.Camera()->Blur().z, 0.1248f);
+    EXPECT_EQ(game.Camera()->LetterBox(), 0.1248f);
     ASSERT_NE(game.Scene(), nullptr);
     EXPECT_EQ(window->Scene(), game.Scene()) << "the main window shows the default scene";
     EXPECT_EQ(GameText(game.Scene()->GetName()), "DefaultScene");
     window->Width = 1280;
     window->Height = 1024;
     game.Init();
-    EXPECT_EQ(game.Camera()->Blur().z, 0.1248f) << "a set lock keeps the value of a 5:4 window away";
+    EXPECT_EQ(game.Camera()->LetterBox(), 0.1248f) << "a set lock keeps the value of a 5:4 window away";
 }
 
 TEST_F(GameTest, InitStartsTheEntityTemplatesLoadedBeforeIt)
