@@ -33,6 +33,14 @@ protected:
         Calls().clear();
         scheduler.SetClockSource(&Clock);
         scheduler.Init();
+        MakeWorld();
+    }
+    // A new initialised world in place of the current one.
+    void MakeWorld()
+    {
+        if (world != nullptr) {
+            world->Destroy();
+        }
         world = static_cast<cWorld*>(cClassRecord::CreateInstance(cWorld::Class(), 0));
         world->Init();
         lua_State* L = world->Lua()->GetLuaState();
