@@ -138,6 +138,11 @@ cWorld::cWorld() : m_localTime(&GetPackedLocalTime)
 cWorld::~cWorld()
 {
     SetGameVisibility(false);
+    // The main target must not keep pointing at the graph array that goes with the world.
+    cMainTarget* target = cMainTarget::Instance();
+    if (target != nullptr && target->GraphList() == &m_graphs) {
+        target->SetGraphList(nullptr);
+    }
     UnregisterKeyboardCallback();
     UnregisterGamepadCallback();
     if (cScheduler* scheduler = cScheduler::Instance()) {

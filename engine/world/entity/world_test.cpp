@@ -4,6 +4,7 @@
 #include "engine/scene/atmosphere/atmosphere_resource.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/world/lua/world_lua_test_support.h"
+#include "engine/world/entity/world_enums.h"
 #include "engine/world/main_target.h"
 
 #include "engine/core/object/random.h"
@@ -268,8 +269,33 @@ TEST_F(WorldScripts, TheWorldLinksTheCurrentSceneAndSetsItsAtmosphere)
     EXPECT_EQ(world->AtmosphereObject(), nullptr);
     EXPECT_EQ(world->Atmosphere(), nullptr);
     EXPECT_EQ(scene.Atmosphere(), nullptr) << "a null atmosphere unlinks the scene's";
+
+    target.TerrainUvScaler = 2.5f;
+    world->OnSave(true, nullptr);
+    EXPECT_EQ(world->GlobalTerrainMeshUvScaler(), 2.5f) << "a save takes the scaler changed while editing";
     world->Destroy();
     world = nullptr;
+    EXPECT_EQ(target.GraphList(), nullptr) << "no pointer into a destroyed world";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldTest, EntityNamesEnumerationListsTheWorldsEntitiesAfterNoSelection)
+{
+    cEntityBase* base = Template("props/barrel.base");
+    world->CreateEntity(base, cString());
+    world->CreateEntity(base, cString("lamp"));
+    ecWorldEntityNames names;
+    names.MarkMemberOwned();
+    names.Fill(nullptr);
+    ASSERT_EQ(names.ValueTexts().Count(), 3);
+    const char16_t* expected[] = {u"!ENTITY NOT SELECTED", u"barrel - 0", u"lamp"};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(names.ValueTexts()[i] == cStringW(expected[i])) << i;
+        EXPECT_TRUE(names.Names()[i] == cStringW(expected[i])) << i;
+    }
 }
 
 }  // namespace
