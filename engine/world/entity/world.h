@@ -130,10 +130,12 @@ public:
     // Runs "game/script/common/autoinit.lua", then, when that exists, the mission script.
     void ReloadMissionScript();
 
-    // With a resource: keeps it and its content and makes the scene's atmosphere object from
-    // them; with null: drops the atmosphere object. Either way the scene gets the result.
+    // With a resource: keeps it and its content (the settings) and makes a scene atmosphere
+    // object for it; with null: drops the atmosphere object. Either way the scene gets the
+    // result.
     virtual void SetAtmosphere(cAtmosphereResource* resource);
     cAtmosphereResource* Atmosphere() const;
+    cObject* AtmosphereContent() const { return m_atmosphereContent.Get(); }
     c3DAtmosphere* AtmosphereObject() const { return m_atmosphereObject; }
     virtual void SetGlobalTerrainMeshUvScaler(float scaler) { m_terrainUvScaler = scaler; }
     float GlobalTerrainMeshUvScaler() const { return m_terrainUvScaler; }

@@ -264,6 +264,7 @@ TEST_F(WorldScripts, TheWorldLinksTheCurrentSceneAndSetsItsAtmosphere)
     EXPECT_EQ(property->GetObject(world, -1), atmosphere);
     ASSERT_NE(world->AtmosphereObject(), nullptr);
     EXPECT_EQ(scene.Atmosphere(), world->AtmosphereObject());
+    EXPECT_EQ(world->AtmosphereContent(), atmosphere->Settings());
 
     world->SetAtmosphere(nullptr);
     EXPECT_EQ(world->AtmosphereObject(), nullptr);
