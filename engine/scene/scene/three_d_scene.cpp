@@ -67,12 +67,12 @@ void c3DScene::SetAtmosphere(c3DAtmosphere* atmosphere)
 
 void c3DScene::Render(const c3DSceneCameras& cameras)
 {
-    QueueRender(cameras, kRISceneCollect | kRISceneDraw);
+    QueueRender(cameras, kRISceneSetB | kRISceneSetA);
 }
 
 void c3DScene::RenderDrawOnly(const c3DSceneCameras& cameras)
 {
-    QueueRender(cameras, kRISceneDraw);
+    QueueRender(cameras, kRISceneSetA);
 }
 
 void c3DScene::QueueRender(const c3DSceneCameras& cameras, uint32_t mode)

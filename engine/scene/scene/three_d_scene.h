@@ -7,7 +7,7 @@
 
 #include "engine/core/object/named_object.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/commands/ri_scene.h"
+#include "engine/render/scene/ri_scene.h"
 #include "engine/scene/scene/scene_node_set.h"
 
 class c3DAtmosphere;
@@ -39,9 +39,9 @@ public:
     void SetAtmosphere(c3DAtmosphere* atmosphere);
     c3DAtmosphere* Atmosphere() const { return m_atmosphere; }
 
-    // Queues the collection and drawing of the scene for the given views (mode 3).
+    // Queues culling both drawing sets of the scene into the layers for the given views (mode 3).
     void Render(const c3DSceneCameras& cameras);
-    // Queues drawing what the last collection gathered (mode 2).
+    // Queues culling drawing set A only (mode 2, as the shadow pass does).
     void RenderDrawOnly(const c3DSceneCameras& cameras);
 
     cRIHandleCell* RenderCell() const { return m_cell; }
