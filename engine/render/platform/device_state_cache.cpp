@@ -73,18 +73,11 @@ void cRIDeviceStateCache::ResetDeviceState(IDirect3DDevice9* device)
         stage = cStage{};
     if (device == nullptr)
         return;
-    if (m_defaultVertexBuffer == nullptr)
-        device->CreateVertexBuffer(kDefaultVertexBytes, 0, 0, D3DPOOL_MANAGED, &m_defaultVertexBuffer, nullptr);
     for (const uint8_t state : kTrackedStates)
         device->GetRenderState(state, &m_renderStates[state]);
-    for (int32_t stage = 0; stage < kStages; ++stage) {
-        device->SetTexture(DWORD(stage), nullptr);
-        m_stages[stage].isDefault = true;
+    for (int32_t stage = 0; stage < kStages; ++stage)
         for (DWORD type = 1; type < DWORD(kSamplerStates); ++type)
             device->GetSamplerState(DWORD(stage), type, &m_samplerStates[stage][type]);
-    }
-    for (int32_t stream = 0; stream < kStreams; ++stream)
-        SetDefaultStream(device, stream);
     SetRenderState(device, kTwoSidedStencil, 1);
     SetRenderState(device, kSeparateAlphaBlend, 1);
 }
@@ -180,6 +173,8 @@ void cRIDeviceStateCache::SetStreamSource(IDirect3DDevice9* device, int32_t stre
 
 void cRIDeviceStateCache::SetDefaultStream(IDirect3DDevice9* device, int32_t stream)
 {
+    if (m_defaultVertexBuffer == nullptr && device != nullptr)
+        device->CreateVertexBuffer(kDefaultVertexBytes, 0, 0, D3DPOOL_MANAGED, &m_defaultVertexBuffer, nullptr);
     SetStreamSource(device, stream, nullptr, nullptr, m_defaultVertexBuffer, 0, 0, 1);
 }
 

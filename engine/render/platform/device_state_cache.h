@@ -5,7 +5,9 @@
 // its address is never taken for it. Render and sampler states are mirrored for the 41 tracked
 // render states and the tracked sampler states of stages 0 to 15; the rest is always sent.
 // After device creation and every reset, ResetDeviceState reads the device's start values into
-// the mirror and puts the default bindings on every stage and stream. Visualization thread only.
+// the mirror and forgets every binding, so that the next bind of each stage and stream is sent.
+// Unused streams get a small default vertex buffer, made on first use. Visualization thread
+// only.
 
 #include "engine/core/object/weak_ptr.h"
 #include "host/d3d9/d3d9.h"
@@ -33,7 +35,7 @@ public:
     static bool IsTrackedSampler(DWORD type);
 
     // Forgets every binding, reads every mirrored render and sampler state from the device, then
-    // binds the default texture on every stage and the default vertex buffer on every stream.
+    // sets two-sided stencil and separate alpha blending on.
     void ResetDeviceState(IDirect3DDevice9* device);
     // Drops the default vertex buffer (before the device goes).
     void ReleaseDefaults();
