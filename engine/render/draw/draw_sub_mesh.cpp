@@ -1,5 +1,7 @@
 #include "engine/render/draw/draw_sub_mesh.h"
 
+#include "engine/render/draw/draw_streams.h"
+#include "engine/render/draw/first_report.h"
 #include "engine/render/draw/object_constants.h"
 #include "engine/render/draw/split_screen_views.h"
 #include "engine/render/draw/well_known_constants.h"
@@ -9,12 +11,10 @@
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_buffer.h"
 #include "engine/render/platform/ri_context.h"
-#include "engine/render/platform/ri_shared_buffer.h"
 #include "engine/render/platform/state_blocks.h"
 #include "engine/render/platform/vertex_format.h"
 #include "engine/render/programs/ri_shader.h"
 #include "engine/render/scene/ri_node.h"
-#include "engine/render/scene/weak_ptr_set.h"
 #include "engine/render/shaders/shader_const_server.h"
 
 #include <algorithm>
@@ -40,30 +40,21 @@ void WriteObjectConstants(cRIShaderConstServer& server, const cRILayerItem& item
 
 void BindStreams(cRIPlatformWDX9& platform, const cRISubMesh& subMesh)
 {
-    cRIDeviceStateCache& cache = platform.StateCache();
-    IDirect3DDevice9* device = platform.Device();
-    const cRIVertexDeclaration* declaration = subMesh.VertexDeclaration();
     const bool instanced = subMesh.HasFlags(kSubMeshInstanced);
     const int32_t streams = std::min(subMesh.VertexBuffers().Count(), int32_t(cRIDeviceStateCache::kStreams));
     for (int32_t i = 0; i < streams; ++i) {
-        auto* buffer = static_cast<cRIVertexBufferDX9*>(subMesh.VertexBuffers()[i]);
-        auto* holder = static_cast<cRISharedVertexBufferDX9*>(buffer->Shared());
-        IDirect3DVertexBuffer9* deviceBuffer = holder != nullptr ? holder->DeviceBuffer() : buffer->DeviceBuffer();
-        uint32_t offset = holder != nullptr ? buffer->RangeOffset() : 0;
+        cRIVertexBuffer* buffer = subMesh.VertexBuffers()[i];
         uint32_t frequency = 1;
+        uint32_t offset = 0;
         if (instanced) {
             if (i < subMesh.Frequencies().Count())
                 frequency = subMesh.Frequencies()[i];
             if (i < subMesh.StreamOffsets().Count())
-                offset += subMesh.StreamOffsets()[i];
+                offset = subMesh.StreamOffsets()[i];
         }
-        const uint32_t stride = declaration != nullptr && i < declaration->StreamCount() && declaration->Stream(i)
-                                    ? declaration->Stream(i)->Stride()
-                                    : buffer->Stride();
-        cache.SetStreamSource(device, i, buffer, holder, deviceBuffer, offset, stride, frequency);
+        BindVertexStream(platform, i, buffer, StreamStride(subMesh.VertexDeclaration(), i, *buffer), frequency, offset);
     }
-    for (int32_t i = streams; i < cRIDeviceStateCache::kStreams; ++i)
-        cache.SetDefaultStream(device, i);
+    BindDefaultStreams(platform, streams);
 }
 
 // The sub-mesh's textures by the material sampler of the same name.
@@ -84,13 +75,9 @@ int32_t CollectOverrides(const cRISubMesh& subMesh, const cRIMaterial& material,
 // Reports a pass that cannot be drawn, once per pass: its material's name and its index.
 void ReportUndrawable(const cRIMaterial& material, cRIMaterialPass* pass)
 {
-    // Lives to the end of the process; entries of destroyed passes match nothing.
-    static auto* reported = new cWeakPtrSet<cRIMaterialPass>();
-    if (reported->Contains(pass))
-        return;
-    reported->Insert(pass);
-    std::fprintf(stderr, "Material %s, pass %d: no program variation, not drawn\n", material.GetName().CStr(),
-                 int(material.Passes().IndexOf(pass)));
+    if (FirstReport(pass))
+        std::fprintf(stderr, "Material %s, pass %d: no program variation, not drawn\n", material.GetName().CStr(),
+                     int(material.Passes().IndexOf(pass)));
 }
 
 void CountDraw(cRIPlatformWDX9& platform, bool indexed, uint32_t primitives)
@@ -123,15 +110,13 @@ void Draw(cRIPlatformWDX9& platform, const cRILayerItem& item, uint32_t type)
     IDirect3DDevice9* device = platform.Device();
     const cRISubMesh& subMesh = *item.subMesh;
     const cRIDrawRange& range = subMesh.DrawRange();
-    auto* indices = static_cast<cRIIndexBufferDX9*>(subMesh.IndexBuffer());
+    cRIIndexBuffer* indices = subMesh.IndexBuffer();
     if (indices == nullptr) {
         device->DrawPrimitive(type, range.startVertex, range.primitiveCount);
         CountDraw(platform, false, range.primitiveCount);
         return;
     }
-    auto* holder = static_cast<cRISharedIndexBufferDX9*>(indices->Shared());
-    platform.StateCache().SetIndices(device, indices, holder != nullptr ? holder->DeviceBuffer() : indices->DeviceBuffer());
-    const uint32_t base = holder != nullptr ? indices->RangeStart() : 0;
+    const uint32_t base = BindIndices(platform, indices);
     const cRILodRange lod = subMesh.RangeForLod(item.node->LODLevel());
     device->DrawIndexedPrimitive(type, 0, range.startVertex, range.numVertices, base + uint32_t(lod.startIndex),
                                  uint32_t(lod.primitiveCount));
