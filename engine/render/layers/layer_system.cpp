@@ -177,7 +177,9 @@ void cRILayerSystem::AddSubMesh(int32_t lodLevel, cRINode* node, cRISubMesh* sub
     const bool unlimited = node->HasFlags(kRINodeNoDistanceLimit);
     for (cRIMaterialPass* pass : material->Passes()) {
         for (const cString& name : pass->Layers()) {
-            cRIBucket* layer = FindOrCreateLayer({name, 0});
+            cRIBucket* layer = FindLayer(name);
+            if (layer == nullptr)
+                layer = AppendLayer({name, 0});
             if (layer == nullptr || !layer->enabled)
                 continue;
             if (!unlimited && !(layer->maxDistanceSq > distanceSq))
