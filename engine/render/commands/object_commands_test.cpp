@@ -222,3 +222,36 @@ TEST_F(ObjectCommandsTest, TwinsMadeAndDestroyedInLoopsLeaveNothingBehind)
     EXPECT_EQ(mesh->RefCount(), meshReferences);
     EXPECT_EQ(d3d9_host::LiveObjects(eD3D9Kind::Surface), surfaces);
 }
+
+TEST_F(ObjectCommandsTest, ViewCommandsFillTheViewConstantBlocks)
+{
+    cRIHandleCell* cameras[4] = {AllocateHandleCell(), AllocateHandleCell(), nullptr, nullptr};
+    cRICameraDesc desc;
+    desc.view = Mat4x3ViewMatrix({1, 2, 4}, {1, 2, 3}, {0, 1, 0});
+    EnqueueCreateCamera(*m_queue, cameras[0], desc);
+    desc.view = Mat4x3ViewMatrix({7, 0, 1}, {7, 0, 0}, {0, 1, 0});
+    EnqueueCreateCamera(*m_queue, cameras[1], desc);
+    EnqueueSetCameras(*m_queue, cameras);
+    cRIViewShadow shadows[2] = {};
+    shadows[1].matrix = kMat4x4Identity;
+    shadows[1].matrix.m[0][3] = 5.0f;
+    shadows[1].intervals[0] = 10.0f;
+    shadows[1].add[3] = 2.0f;
+    EnqueueSetViewMatrices(*m_queue, shadows, 2);
+    Run();
+    const auto reg = [this](int32_t row) {
+        return int32_t(m_server->Constant(m_server->WellKnownIndex(row)).valueOffset / 4);
+    };
+    EXPECT_EQ(m_platform->ViewRegister(0, reg(4))[2], 3.0f) << "view 0's CamPos";
+    EXPECT_EQ(m_platform->ViewRegister(1, reg(4))[0], 7.0f) << "view 1's CamPos";
+    EXPECT_EQ(ViewCamera(1), TwinOf<cRICamera>(cameras[1]));
+    EXPECT_EQ(ViewCamera(2), nullptr);
+    EXPECT_EQ(m_platform->ViewRegister(1, reg(9))[3], 5.0f) << "DynamicShadowMatrix0 row 0, copied unchanged";
+    EXPECT_EQ(m_platform->ViewRegister(1, reg(8))[0], 10.0f) << "CASCADESHADOWINTERVALS";
+    EXPECT_EQ(m_platform->ViewRegister(1, reg(11))[3], 2.0f) << "DynamicToStaticShadowAdd";
+    EXPECT_EQ(m_platform->ViewRegister(1, 26)[0], 0.0f) << "the split-screen register is left alone";
+    EnqueueDestroyCamera(*m_queue, cameras[0]);
+    EnqueueDestroyCamera(*m_queue, cameras[1]);
+    Run();
+    EXPECT_EQ(ViewCamera(1), nullptr) << "a destroyed camera leaves its view";
+}

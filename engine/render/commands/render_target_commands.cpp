@@ -3,10 +3,10 @@
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/draw/render_targets.h"
-#include "engine/render/draw/split_screen_views.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_render_target.h"
 #include "engine/render/platform/ri_viewport.h"
+#include "engine/render/scene/ri_camera.h"
 
 #include <algorithm>
 
@@ -34,6 +34,15 @@ struct alignas(16) cViewportCellRecord {
 
 struct alignas(16) cViewportsRecord {
     cRIHandleCell* viewports[kRIMaxViews];
+};
+
+struct alignas(16) cCamerasRecord {
+    cRIHandleCell* cameras[kRIMaxViews];
+};
+
+struct alignas(16) cViewMatricesRecord {
+    int32_t count;
+    cRIViewShadow shadows[kRIMaxViews];
 };
 
 void ExecCreateRenderTarget(cCreateTargetRecord& record)
@@ -92,12 +101,32 @@ void ExecSetViewports(cViewportsRecord& record)
     SetViewViewports(viewports);
 }
 
+void ExecSetCameras(cCamerasRecord& record)
+{
+    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    if (platform == nullptr)
+        return;
+    cRICamera* cameras[kRIMaxViews];
+    for (int32_t i = 0; i < kRIMaxViews; ++i)
+        cameras[i] = TwinOf<cRICamera>(record.cameras[i]);
+    SetViewCameras(*platform, cameras);
+}
+
+void ExecSetViewMatrices(cViewMatricesRecord& record)
+{
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+        SetViewShadows(*platform, record.shadows, record.count);
+}
+
 constexpr auto kCreateRenderTarget =
     MakeRICommand<cCreateTargetRecord, ExecCreateRenderTarget>("cRC3DToRI::ExecCreateRenderTarget");
 constexpr auto kSetRenderTargets = MakeRICommand<cTargetsRecord, ExecSetRenderTargets>("cRC3DToRI::ExecSetRenderTargets");
 constexpr auto kCreateViewport = MakeRICommand<cViewportRecord, ExecCreateViewport>("cRC3DToRI::ExecCreateViewport");
 constexpr auto kSetViewport = MakeRICommand<cViewportCellRecord, ExecSetViewport>("cRC3DToRI::ExecSetViewport");
 constexpr auto kSetViewports = MakeRICommand<cViewportsRecord, ExecSetViewports>("cRC3DToRI::ExecSetViewports");
+constexpr auto kSetCameras = MakeRICommand<cCamerasRecord, ExecSetCameras>("cRC3DToRI::ExecSetCameras");
+constexpr auto kSetViewMatrices =
+    MakeRICommand<cViewMatricesRecord, ExecSetViewMatrices>("cRC3DToRI::ExecSetViewMatrices");
 
 }  // namespace
 
@@ -140,4 +169,19 @@ bool EnqueueSetViewports(cRC3DToRI& queue, cRIHandleCell* const viewports[4])
     cViewportsRecord record{};
     std::copy_n(viewports, kRIMaxViews, record.viewports);
     return queue.Enqueue(kSetViewports, record);
+}
+
+bool EnqueueSetCameras(cRC3DToRI& queue, cRIHandleCell* const cameras[4])
+{
+    cCamerasRecord record{};
+    std::copy_n(cameras, kRIMaxViews, record.cameras);
+    return queue.Enqueue(kSetCameras, record);
+}
+
+bool EnqueueSetViewMatrices(cRC3DToRI& queue, const cRIViewShadow* shadows, int32_t count)
+{
+    cViewMatricesRecord record{};
+    record.count = std::clamp(count, 0, kRIMaxViews);
+    std::copy_n(shadows, record.count, record.shadows);
+    return queue.Enqueue(kSetViewMatrices, record);
 }

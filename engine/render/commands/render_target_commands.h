@@ -1,9 +1,10 @@
 #pragma once
-// Render commands of render targets and viewports: targets made from their description into
-// the handle cell and released, up to four colour targets and a depth target bound; viewports
-// made, bound, set as the split-screen views' viewports, and released.
+// Render commands of render targets, viewports and split-screen views: targets made from their
+// description into the handle cell and released, up to four colour targets and a depth target
+// bound; viewports made, bound and released; the views' viewports, cameras and shadow matrices.
 
 #include "engine/render/commands/handle_cell.h"
+#include "engine/render/draw/split_screen_views.h"
 #include "engine/render/platform/ri_image.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -35,3 +36,8 @@ bool EnqueueDestroyViewport(cRC3DToRI& queue, cRIHandleCell* cell);
 bool EnqueueSetViewport(cRC3DToRI& queue, cRIHandleCell* cell);
 // The viewports of the four split-screen views (the first required, the others may be null).
 bool EnqueueSetViewports(cRC3DToRI& queue, cRIHandleCell* const viewports[4]);
+// The cameras of the four views (the first required); each present camera's view constants go
+// into its view's constant block.
+bool EnqueueSetCameras(cRC3DToRI& queue, cRIHandleCell* const cameras[4]);
+// The shadow values of the first `count` views (at most 4).
+bool EnqueueSetViewMatrices(cRC3DToRI& queue, const cRIViewShadow* shadows, int32_t count);

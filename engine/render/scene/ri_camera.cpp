@@ -1,25 +1,11 @@
 #include "engine/render/scene/ri_camera.h"
 
+#include "engine/render/draw/well_known_constants.h"
 #include "engine/render/shaders/shader_const_server.h"
 
 #include <algorithm>
 
 namespace {
-
-// Rows of the constant server's well-known constants.
-enum : int32_t {
-    kProjMatrix = 0,
-    kViewMatrix = 1,
-    kViewProjMatrix = 2,
-    kInvViewProjMatrix = 3,
-    kCamPos = 4,
-    kCamDirView = 5,
-    kCamDirUp = 6,
-    kCamDirRight = 7,
-    kBlurCenter = 36,
-    kBlurPercent = 37,
-    kDOFParams = 47,
-};
 
 void SetColumn(cRIShaderConstServer& server, int32_t row, const mat4x3& world, int column)
 {
@@ -59,17 +45,17 @@ void cRICamera::ApplyConstants() const
     const auto set = [server](int32_t row, const float* values, uint32_t count) {
         server->SetGlobalValue(server->WellKnownIndex(row), values, count);
     };
-    set(kViewMatrix, &m_view.m[0][0], 12);
-    set(kProjMatrix, &m_projection.m[0][0], 16);
-    set(kViewProjMatrix, &m_viewProjection.m[0][0], 16);
-    set(kInvViewProjMatrix, &m_inverseViewProjection.m[0][0], 16);
-    SetColumn(*server, kCamPos, m_world, 3);
-    SetColumn(*server, kCamDirView, m_world, 2);
-    SetColumn(*server, kCamDirUp, m_world, 1);
-    SetColumn(*server, kCamDirRight, m_world, 0);
-    set(kBlurCenter, m_blurCenter, 2);
-    set(kBlurPercent, m_blurPercent, 4);
-    set(kDOFParams, m_dofParams, 4);
+    set(kConstViewMatrix, &m_view.m[0][0], 12);
+    set(kConstProjMatrix, &m_projection.m[0][0], 16);
+    set(kConstViewProjMatrix, &m_viewProjection.m[0][0], 16);
+    set(kConstInvViewProjMatrix, &m_inverseViewProjection.m[0][0], 16);
+    SetColumn(*server, kConstCamPos, m_world, 3);
+    SetColumn(*server, kConstCamDirView, m_world, 2);
+    SetColumn(*server, kConstCamDirUp, m_world, 1);
+    SetColumn(*server, kConstCamDirRight, m_world, 0);
+    set(kConstBlurCenter, m_blurCenter, 2);
+    set(kConstBlurPercent, m_blurPercent, 4);
+    set(kConstDOFParams, m_dofParams, 4);
 }
 
 void cRICamera::GetFrustumCorners(float corners[8][3]) const
