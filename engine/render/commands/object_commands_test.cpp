@@ -177,6 +177,7 @@ TEST_F(ObjectCommandsTest, TargetsViewportsAndLayersRoundTripInOneBatch)
 TEST_F(ObjectCommandsTest, TwinsMadeAndDestroyedInLoopsLeaveNothingBehind)
 {
     const int surfaces = d3d9_host::LiveObjects(eD3D9Kind::Surface);
+    const int32_t images = m_platform->Registry().images.Count();
     cRISubMesh* mesh = SubMesh(Material("soak.mat", {{"Opaque"}}));
     const int32_t meshReferences = mesh->RefCount();
     std::vector<cWPtr> watches;
@@ -221,6 +222,8 @@ TEST_F(ObjectCommandsTest, TwinsMadeAndDestroyedInLoopsLeaveNothingBehind)
     }
     EXPECT_EQ(mesh->RefCount(), meshReferences);
     EXPECT_EQ(d3d9_host::LiveObjects(eD3D9Kind::Surface), surfaces);
+    EXPECT_EQ(m_platform->Registry().images.Count(), images) << "the targets' images left the registry";
+    EXPECT_EQ(m_layers->LayerCount(), 1);
 }
 
 TEST_F(ObjectCommandsTest, ViewCommandsFillTheViewConstantBlocks)
