@@ -62,7 +62,6 @@ void cRIDeviceStateCache::ResetDeviceState(IDirect3DDevice9* device)
     m_depthTarget = nullptr;
     m_viewport = nullptr;
     std::fill(std::begin(m_scissor), std::end(m_scissor), 0u);
-    UnbindShaders();
     m_declaration = nullptr;
     m_declarationDefault = false;
     m_indexBuffer = nullptr;
@@ -116,24 +115,6 @@ void cRIDeviceStateCache::SetTexture(IDirect3DDevice9* device, int32_t stage, cO
     entry.isDefault = object == nullptr;
     if (device != nullptr)
         device->SetTexture(DWORD(stage), texture);
-}
-
-void cRIDeviceStateCache::SetVertexShader(IDirect3DDevice9* device, cObject* variation, IDirect3DVertexShader9* shader)
-{
-    if (variation != nullptr && m_vertexShader == variation)
-        return;
-    m_vertexShader = variation;
-    if (device != nullptr)
-        device->SetVertexShader(shader);
-}
-
-void cRIDeviceStateCache::SetPixelShader(IDirect3DDevice9* device, cObject* variation, IDirect3DPixelShader9* shader)
-{
-    if (variation != nullptr && m_pixelShader == variation)
-        return;
-    m_pixelShader = variation;
-    if (device != nullptr)
-        device->SetPixelShader(shader);
 }
 
 void cRIDeviceStateCache::SetVertexDeclaration(IDirect3DDevice9* device, cObject* object,
@@ -277,10 +258,4 @@ void cRIDeviceStateCache::UnbindVertexDeclaration(IDirect3DDevice9* device, cons
 {
     if (declaration != nullptr && m_declaration == declaration)
         SetVertexDeclaration(device, nullptr, nullptr);
-}
-
-void cRIDeviceStateCache::UnbindShaders()
-{
-    m_vertexShader = nullptr;
-    m_pixelShader = nullptr;
 }

@@ -48,8 +48,6 @@ public:
 
     // `object` is the engine object the device object belongs to (null for the default).
     void SetTexture(IDirect3DDevice9* device, int32_t stage, cObject* object, IDirect3DBaseTexture9* texture);
-    void SetVertexShader(IDirect3DDevice9* device, cObject* variation, IDirect3DVertexShader9* shader);
-    void SetPixelShader(IDirect3DDevice9* device, cObject* variation, IDirect3DPixelShader9* shader);
     void SetVertexDeclaration(IDirect3DDevice9* device, cObject* object, IDirect3DVertexDeclaration9* declaration);
     // A buffer living in a shared holder names the holder too.
     void SetStreamSource(IDirect3DDevice9* device, int32_t stream, cObject* buffer, cObject* holder,
@@ -80,12 +78,9 @@ public:
     void UnbindVertexBuffer(IDirect3DDevice9* device, const cObject* buffer);
     void UnbindIndexBuffer(IDirect3DDevice9* device, const cObject* buffer);
     void UnbindVertexDeclaration(IDirect3DDevice9* device, const cObject* declaration);
-    // The next draw sends its shaders again.
-    void UnbindShaders();
 
     cObject* Texture(int32_t stage) const { return m_stages[stage].texture.Get(); }
     cObject* StreamBuffer(int32_t stream) const { return m_streams[stream].buffer.Get(); }
-    IDirect3DVertexBuffer9* DefaultVertexBuffer() const { return m_defaultVertexBuffer; }
 
 private:
     struct cStage {
@@ -104,8 +99,6 @@ private:
     DWORD m_renderStates[kRenderStates] = {};
     DWORD m_samplerStates[kStages][kSamplerStates] = {};
     cStage m_stages[kStages];
-    cWPtr m_vertexShader;
-    cWPtr m_pixelShader;
     cWPtr m_declaration;
     bool m_declarationDefault = false;
     cStream m_streams[kStreams];
