@@ -64,8 +64,13 @@ void c3DNode::OnLoad(bool begin, cObjectLoader* loader)
 void c3DNode::OnCopy(bool begin, const cObject* source)
 {
     cNamedObject::OnCopy(begin, source);
-    if (!begin)
-        LinkChildren();
+    if (begin || source == nullptr || !source->IsA(c3DNode::Class()))
+        return;
+    LinkChildren();
+    const auto* node = static_cast<const c3DNode*>(source);
+    m_storageIndices = node->m_storageIndices;
+    m_storageValues = node->m_storageValues;
+    m_storageText = node->m_storageText;
 }
 
 void c3DNode::LinkChildren()

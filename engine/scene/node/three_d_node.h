@@ -63,7 +63,8 @@ public:
     c3DNode();
     ~c3DNode() override;
 
-    // Links the children's parents once a loaded or copied tree is complete.
+    // Links the children's parents once a loaded or copied tree is complete; a copy also takes
+    // the source's storage properties and values.
     void OnLoad(bool begin, cObjectLoader* loader) override;
     void OnCopy(bool begin, const cObject* source) override;
 
