@@ -3,7 +3,14 @@
 #include "engine/scene/model/mesh_resource.h"
 #include "engine/scene/model/model_test_trees.h"
 
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_pointer.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace model_test;
 
@@ -213,5 +220,82 @@ TEST_F(ModelSetup, ASetUpSavedByTheEngineReadsBackAndDressesTheSameWay)
     EXPECT_FALSE(copy->ChildAt(0)->SubMeshAt(0)->HasFlags(kSubMeshShadowCaster));
     EXPECT_TRUE(paint->HasFlags(kSubMeshShadowCaster));
     resource->Release();
+    mesh->Release();
+}
+
+namespace {
+
+// A property owner for the node-name enumeration: its owner pointer and a "Model".
+class cNodeNamesTestPart : public cObject {
+    BRISOLT_CLASS(cNodeNamesTestPart, cObject);
+
+public:
+    static void DeclareProperties(cClassRecord& record)
+    {
+        cPropertyDeclaration declare(record.Properties());
+        declare.Add<cPropertyWPtr>("Owner", &cNodeNamesTestPart::Owner).Flag(kPropAttrOwnerPointer);
+        declare.Add<cPropertySPtr>("Model", &cNodeNamesTestPart::Model);
+    }
+    ~cNodeNamesTestPart() override
+    {
+        if (Model != nullptr)
+            Model->Release();
+    }
+
+    cWPtr Owner;
+    cObject* Model = nullptr;   // counted
+};
+
+BRISOLT_REGISTER_CLASS(cNodeNamesTestPart);
+
+std::vector<std::string> Texts(const cArray<cStringW>& texts)
+{
+    std::vector<std::string> out;
+    for (const cStringW& text : texts) {
+        cString narrow;
+        text.ToUTF8(narrow);
+        out.emplace_back(narrow.Text(), static_cast<size_t>(narrow.Length()));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ModelSetup, TheNodeNameEnumerationListsTheModelTwoOwnersUpInPreOrder)
+{
+    c3DNode* wheel = Node("wheel", model);
+    Node("hub", Node(kExporterGeneratedNode, wheel));
+    Node("door", model);
+    cNodeNamesTestPart top, middle, leaf;
+    middle.Owner = &top;
+    leaf.Owner = &middle;
+    cAttributeEnum3DNodes names;
+
+    names.Fill(&leaf);
+    EXPECT_TRUE(names.ValueTexts().IsEmpty()) << "no model: the values stay";
+
+    auto* resource = new cModelResource();
+    resource->AddRef();
+    top.Model = resource;
+    names.Fill(&leaf);
+    EXPECT_TRUE(names.ValueTexts().IsEmpty()) << "a model resource without node";
+
+    auto* mesh = new cMeshResource();
+    mesh->AddRef();
+    ASSERT_TRUE(Load(*mesh, ObjectFile(model)));
+    resource->SetMeshResource(mesh);
+    ASSERT_TRUE(Load(*resource, ObjectFile(setup)));
+    names.Fill(&leaf);
+    const std::vector<std::string> expected = {"", "car", "wheel", "hub", "door"};
+    EXPECT_EQ(Texts(names.ValueTexts()), expected);
+    ASSERT_EQ(names.Names().Count(), 5);
+    EXPECT_EQ(Texts(names.Names())[0], "No node set -");
+    EXPECT_EQ(Texts(names.Names())[1], "");
+
+    model->AddRef();
+    top.Model = model;
+    resource->Release();
+    names.Fill(&leaf);
+    EXPECT_EQ(Texts(names.ValueTexts()), expected) << "a node tree directly";
     mesh->Release();
 }
