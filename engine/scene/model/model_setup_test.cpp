@@ -214,6 +214,7 @@ TEST_F(ModelSetup, ASetUpSavedByTheEngineReadsBackAndDressesTheSameWay)
     EXPECT_EQ(read->Children[0]->SubMeshes[0]->MaterialPresetName, cString("Gloss"));
     EXPECT_TRUE(read->Children[1]->HasFlags(kMSTerrainNode));
     ASSERT_EQ(static_cast<cMSTerrainNode*>(read->Children[1])->TerrainConstants0.Count(), 1);
+    EXPECT_EQ(read->Children[1]->SubMeshes.Count(), 1) << "the constructor's terrain sub-mesh is replaced, not kept";
     c3DNode* copy = resource->Node();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->ChildCount(), 1);
