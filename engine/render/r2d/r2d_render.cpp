@@ -59,6 +59,13 @@ void cR2DRender::SetTexture(int32_t slot, c3DAtlasElement* element)
     m_textures[slot] = element;
 }
 
+void cR2DRender::Flush()
+{
+    m_vertices.SetCount(0);
+    m_indices.SetCount(0);
+    m_items.SetCount(0);
+}
+
 void cR2DRender::DrawQuads(const cR2DVertex* vertices, int32_t quadCount)
 {
     if (quadCount <= 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // cR2DRender: the game-thread collector of screen-space drawing. Callers set the pen (state
 // words, transforms, texture slots) and append quads; every append records a draw item that
-// snapshots the pen. So far it collects: batching and sending to the render side are not here.
+// snapshots the pen. So far it collects, and Flush empties what was collected (keeping the
+// storage for the next pass): batching and sending to the render side are not here yet.
 //
 // State word A, bit fields from bit 0: DrawKind 2 bits (0 clear, 1 draw), AddressMode 2,
 // FilterMode 2, BlendMode 5, ShaderMode 4 (0 none, 1 colour only, 2 one texture, 3 two
@@ -64,6 +65,9 @@ public:
     // transform, texture coordinates 0 and 1 through theirs, colours as given; indices
     // 0, 1, 2, 2, 1, 3 per quad; DrawKind 1 and PrimitiveType 4; one draw item.
     void DrawQuads(const cR2DVertex* vertices, int32_t quadCount);
+
+    // Empties the vertices, indices and draw items of the pass.
+    void Flush();
 
     // Texture slots hold atlas elements (counted); slot 0 is the current atlas element.
     void SetTexture(int32_t slot, c3DAtlasElement* element);
