@@ -1,4 +1,4 @@
-#include "engine/render/commands/texture_commands.h"
+#include "engine/render/commands/texture_region_commands.h"
 
 #include "engine/render/commands/resource_commands.h"
 #include "engine/render/platform/platform_test_fixture.h"

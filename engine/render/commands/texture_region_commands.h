@@ -1,7 +1,6 @@
 #pragma once
-// Render commands that change a texture twin's contents: load an image file into it, write a
-// rectangle of one mip level from the caller's pixels (keeping the bits outside a channel mask),
-// and read a rectangle back (synchronously).
+// Render commands on rectangles of a texture twin's mip levels: write one from the caller's
+// pixels (keeping the bits outside a channel mask), and read one back (synchronously).
 //
 // Rectangles: none means the whole mip level (never below 1 x 1); a given one is clamped to the
 // level, and one with nothing left inside it (empty, negative size, outside the level, a level
@@ -37,8 +36,6 @@ inline constexpr uint32_t kTextureChannelsAll = 255;
 bool ClampToMipLevel(int32_t width, int32_t height, int32_t levels, int32_t level, const cRITextureRect* rect,
                      cRITextureRect* clamped);
 
-// The file bytes are copied into the command. False when nothing could be queued.
-bool EnqueueUpdateTexture(cRC3DToRI& queue, cRIHandleCell* cell, const void* data, uint32_t size, uint32_t mipSkip);
 // The pixels (`size` bytes) are copied into the command. Refused when the layout reaches past
 // them. Nothing is written when the lock fails.
 bool EnqueueUpdateTextureRegion(cRC3DToRI& queue, cRIHandleCell* cell, int32_t level, const cRITextureRect* rect,

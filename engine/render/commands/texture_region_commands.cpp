@@ -1,4 +1,4 @@
-#include "engine/render/commands/texture_commands.h"
+#include "engine/render/commands/texture_region_commands.h"
 
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/platform/platform.h"
@@ -26,14 +26,6 @@ struct cPayloadBytes {
             std::memcpy(bytes.data, source, size);
         return bytes;
     }
-};
-
-struct alignas(16) cUpdateTextureRecord {
-    cRIHandleCell* cell;
-    cPayloadBytes file;
-    uint32_t mipSkip;
-
-    ~cUpdateTextureRecord() { FreeToPool(file.data); }
 };
 
 struct alignas(16) cUpdateRegionRecord {
@@ -132,12 +124,6 @@ void WriteRow(uint8_t* destination, const uint8_t* source, uint32_t bytes, uint3
         std::memcpy(destination, source, bytes);
 }
 
-void ExecUpdateTexture(cUpdateTextureRecord& record)
-{
-    if (cRITexture* texture = TwinOf<cRITexture>(record.cell))
-        texture->LoadFromMemory(record.file.data, record.file.size, record.mipSkip);
-}
-
 void ExecUpdateTextureRegion(cUpdateRegionRecord& record)
 {
     cRITexture* texture = TwinOf<cRITexture>(record.cell);
@@ -185,8 +171,6 @@ void ExecReadTextureRegion(cReadRegionRecord& record)
         *record.written = rowCount * rowBytes;
 }
 
-constexpr auto kUpdateTexture =
-    MakeRICommand<cUpdateTextureRecord, ExecUpdateTexture>("cRC3DToRI::ExecUpdateTexture");
 constexpr auto kUpdateTextureRegion =
     MakeRICommand<cUpdateRegionRecord, ExecUpdateTextureRegion>("cRC3DToRI::ExecUpdateTextureRegion");
 constexpr auto kReadTextureRegion =
@@ -224,20 +208,6 @@ bool ClampToMipLevel(int32_t width, int32_t height, int32_t levels, int32_t leve
     if (left >= right || top >= bottom)
         return false;
     *clamped = {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
-    return true;
-}
-
-bool EnqueueUpdateTexture(cRC3DToRI& queue, cRIHandleCell* cell, const void* data, uint32_t size, uint32_t mipSkip)
-{
-    if (data == nullptr)
-        return false;
-    cPayloadBytes file = cPayloadBytes::CopyOf(data, size);
-    if (file.data == nullptr)
-        return false;
-    if (!queue.Enqueue(kUpdateTexture, cell, file, mipSkip)) {
-        FreeToPool(file.data);
-        return false;
-    }
     return true;
 }
 
