@@ -36,3 +36,42 @@ inline VehicleComponentData TestVehicle(float halfTrack, float height, float dam
     }
     return vehicle;
 }
+
+// TestVehicle(0.75, 0.3, 40, true) with handling tuning that drives it on tarmac: every surface
+// row of ones, a top speed of 25 m/s, and grip, steering and traction values near 1.
+inline VehicleComponentData DrivingTestVehicle()
+{
+    VehicleComponentData vehicle = TestVehicle(0.75f, 0.3f, 8.0f, true);
+    vehicle.density = 20.0f;
+    for (float& spring : vehicle.springValue)
+        spring = 5.0f;
+    for (auto& row : vehicle.surfaceTable)
+        for (float& value : row)
+            value = 1.0f;
+    vehicle.maxContact = 0.1f;
+    vehicle.airSteerDecay = 0.05f;
+    vehicle.steerForceFactor = 1.0f;
+    vehicle.steerSpeedFactor = 1.0f;
+    vehicle.steerBrakeMultiplier = vehicle.steerBothPedalsMultiplier = vehicle.steerCoastMultiplier = 1.0f;
+    vehicle.forceHeight = -0.3f;
+    vehicle.slideThreshold = 0.3f;
+    vehicle.slideTractionBase = 0.1f;
+    vehicle.tractionRate = 2.0f;
+    vehicle.optimalSlipAngle = 5.0f;
+    vehicle.slipAngleWidth = 3.0f;
+    vehicle.lateralGripPeak = 0.02f;
+    vehicle.rollingResistance = 10.0f;
+    vehicle.brakeFactorIdle = vehicle.brakeFactorAccelerating = 1.0f;
+    vehicle.drivePower = 1.0f;
+    vehicle.topSpeedSquared = 625.0f;
+    vehicle.boostDriveMultiplier = vehicle.boostTopSpeedMultiplier = 1.3f;
+    vehicle.nitroUseRate = 20.0f;
+    vehicle.nitroReloadRate = 5.0f;
+    vehicle.bothPedalsSideFactor = 0.5f;
+    vehicle.sideForceFactor = 10.0f;
+    vehicle.downforceFactor = 1.0f;
+    vehicle.yawCorrection = 1.0f;
+    vehicle.sideDragFactor = 0.5f;
+    vehicle.yawDamping = 200.0f;
+    return vehicle;
+}
