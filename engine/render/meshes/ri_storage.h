@@ -3,7 +3,8 @@
 // written by the node's storage-value commands. A value for a property the type lacks (offset
 // -1), or for an index beyond its ten slots, is skipped.
 //
-// cRIStorageOwner is what the storage-value command finds behind a node's handle cell.
+// cRIStorageOwner is what the storage commands find behind a node's handle cell: the render
+// node, which holds one reference to its storage.
 
 #include "engine/core/object/object.h"
 #include "engine/scene/storage/storage_type_server.h"
@@ -37,6 +38,8 @@ private:
 class cRIStorageOwner {
 public:
     virtual cRIStorage* Storage() const = 0;
+    // Holds `storage` (one reference taken; may be null), releasing the previous one.
+    virtual void SetStorage(cRIStorage* storage) = 0;
 
 protected:
     ~cRIStorageOwner() = default;

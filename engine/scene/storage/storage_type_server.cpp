@@ -80,11 +80,16 @@ cB3DStorageTypeArray* cB3DStorageTypeServer::MakeType(const int32_t* indices, in
     return type;
 }
 
-cB3DStorageTypeArray* cB3DStorageTypeServer::GetType(const int32_t* indices, int32_t count)
+bool cB3DStorageTypeServer::IsValidList(const int32_t* indices, int32_t count)
 {
     constexpr int32_t kSlots = cB3DStorageTypeArray::kSlotCount;
-    if (count < 0 || count > kSlots || (count > 0 && indices == nullptr) ||
-        std::any_of(indices, indices + count, [](int32_t index) { return index < 0 || index >= kSlots; }))
+    return count >= 0 && count <= kSlots && (count == 0 || indices != nullptr) &&
+           std::none_of(indices, indices + count, [](int32_t index) { return index < 0 || index >= kSlots; });
+}
+
+cB3DStorageTypeArray* cB3DStorageTypeServer::GetType(const int32_t* indices, int32_t count)
+{
+    if (!IsValidList(indices, count))
         return nullptr;
     cThreadLockGuard guard(m_lock);
     const uint32_t hash = HashOf(indices, count);

@@ -56,6 +56,8 @@ public:
     // The number of types made.
     int32_t TypeCount() const { return m_entryCount; }
 
+    // At most ten indices, each 0 to 9: the lists a type can be made for.
+    static bool IsValidList(const int32_t* indices, int32_t count);
     // h = n, then h * 31 + index for each index in list order.
     static uint32_t HashOf(const int32_t* indices, int32_t count);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -15,8 +16,16 @@ namespace {
 class cStorageNodeTwin : public cObject, public cRIStorageOwner {
 public:
     explicit cStorageNodeTwin(cRIStorage* storage) : m_storage(storage) {}
-    ~cStorageNodeTwin() override { m_storage->Release(); }
+    ~cStorageNodeTwin() override { SetStorage(nullptr); }
     cRIStorage* Storage() const override { return m_storage; }
+    void SetStorage(cRIStorage* storage) override
+    {
+        if (storage != nullptr)
+            storage->AddRef();
+        if (m_storage != nullptr)
+            m_storage->Release();
+        m_storage = storage;
+    }
 
 private:
     cRIStorage* m_storage;
@@ -93,6 +102,31 @@ TEST_F(NodeStorageTest, ValuesTheRenderNodeLacksOrCannotHoldAreSkipped)
     EXPECT_EQ(StorageOf(node)->Value(1), nullptr);
     ReleaseTwinAndFreeCell(node);
     ReleaseTwinAndFreeCell(empty);
+}
+
+TEST_F(NodeStorageTest, NodesGetStoragesAtTheirDefaultsAndRefuseIndicesBeyondTheSlots)
+{
+    cRIHandleCell* node = AllocateHandleCell();
+    StoreTwin(node, new cStorageNodeTwin(nullptr));
+    const int32_t colourAndStrength[] = {1, 7};
+    EXPECT_TRUE(EnqueueSetNodeStorage(m_queue, node, colourAndStrength, 2));
+    const float strength = 3.0f;
+    EXPECT_TRUE(EnqueueSetStorageValue(m_queue, node, 7, &strength));
+    const std::vector<int32_t> refused[] = {{10}, {1, 11}, {-1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}};
+    for (const std::vector<int32_t>& indices : refused)
+        EXPECT_FALSE(EnqueueSetNodeStorage(m_queue, node, indices.data(), int32_t(indices.size())))
+            << indices.size() << " indices from " << indices.front();
+    Run();
+    cRIStorage* storage = StorageOf(node);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(static_cast<const cColorF*>(storage->Value(1))->r, 1.0f) << "the default colour";
+    EXPECT_EQ(*static_cast<const float*>(storage->Value(7)), 3.0f);
+    EXPECT_EQ(storage->Type()->BlockSize(), 20u);
+
+    EXPECT_TRUE(EnqueueSetNodeStorage(m_queue, node, nullptr, 0));
+    Run();
+    EXPECT_EQ(StorageOf(node)->Value(1), nullptr) << "an empty list gives an empty storage";
+    ReleaseTwinAndFreeCell(node);
 }
 
 TEST_F(NodeStorageTest, StorageWithoutATypeHoldsNothing)
