@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_object.h"
 #include "engine/core/reflection/property_spline_array.h"
 #include "engine/core/reflection/property_string.h"
+#include "engine/world/camera/camera_curve_flags.h"
 #include "engine/world/camera/camera_units.h"
 
 BRISOLT_REGISTER_CLASS(cCameraScheme);
@@ -13,9 +14,6 @@ BRISOLT_REGISTER_CLASS(cCameraScheme);
 namespace {
 
 constexpr float kPercent = 0.01f;
-// Flag attributes of the two curves; read by the editing tools only.
-constexpr int32_t kCurveFlagA = 11;
-constexpr int32_t kCurveFlagB = 38;
 
 void SetTwoKeys(cSplineArrayFloat& curve, cSplineKeyFloat first, cSplineKeyFloat second)
 {
@@ -88,6 +86,10 @@ void cCameraScheme::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat>("Boost_FOVAcceleration", &C::Boost_FOVAcceleration);
     declare.Add<cPropertyFloat>("Boost_FOVDeceleration", &C::Boost_FOVDeceleration);
     declare.Add<cPropertyFloat>("Boost_FOVMaxValue", &C::Boost_FOVMaxValue).Scale(kCameraDegree);
-    declare.Add<cPropertySplineArrayFloat>("DistanceAtFOV", &C::DistanceAtFOV).Flag(kCurveFlagA).Flag(kCurveFlagB);
-    declare.Add<cPropertySplineArrayFloat>("CamUpwardAtFOV", &C::CamUpwardAtFOV).Flag(kCurveFlagA).Flag(kCurveFlagB);
+    declare.Add<cPropertySplineArrayFloat>("DistanceAtFOV", &C::DistanceAtFOV)
+        .Flag(kCameraCurveFlagA)
+        .Flag(kCameraCurveFlagB);
+    declare.Add<cPropertySplineArrayFloat>("CamUpwardAtFOV", &C::CamUpwardAtFOV)
+        .Flag(kCameraCurveFlagA)
+        .Flag(kCameraCurveFlagB);
 }

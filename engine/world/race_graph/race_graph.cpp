@@ -114,6 +114,8 @@ const cString& cRaceSegment::GetGraphName() const
 
 void cRaceGraph::DeclareProperties(cClassRecord& record)
 {
+    static ecRaceGraphNames names;
+    record.Attributes().Insert(&names);
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyMPtrArray>("Segments", &cRaceGraph::Segments);
     declare.Add<cPropertyWPtr>("StartSegment", &cRaceGraph::StartSegment);

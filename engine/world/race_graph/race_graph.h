@@ -22,7 +22,8 @@ public:
     void Fill(cObject* owner) override;
 };
 
-// The editor's enumeration of race graphs; it lists no values of its own.
+// The editor's enumeration of race graphs, an attribute of the graph class; it lists no values
+// of its own.
 class ecRaceGraphNames : public cAttributeEnumItem {
     BRISOLT_CLASS(ecRaceGraphNames, cAttributeEnumItem);
 };

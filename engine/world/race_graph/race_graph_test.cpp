@@ -127,6 +127,17 @@ TEST_F(RaceGraphTest, MobilityTypesListTheirNames)
     EXPECT_EQ(Narrow(types.ValueTexts()[2]), "2");
 }
 
+TEST_F(RaceGraphTest, GraphClassCarriesTheGraphNamesEnumerationWithNoValuesOfItsOwn)
+{
+    const cAttribute* attribute = cRaceGraph::Class()->Attributes().Find(kPropAttrEnumItem);
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_TRUE(attribute->IsA(ecRaceGraphNames::Class()));
+    ecRaceGraphNames names;
+    names.Fill(nullptr);
+    EXPECT_EQ(names.Names().Count(), 0);
+    EXPECT_EQ(cRaceSegment::Class()->Attributes().Find(kPropAttrEnumItem), nullptr) << "the graph's alone";
+}
+
 TEST_F(RaceGraphTest, GraphRoundTripsThroughBothFileFormsAndTruncatedFilesFailCleanly)
 {
     cRaceGraph* graph = MakeGraph("splines");
