@@ -1,6 +1,6 @@
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 
-#include "engine/render/commands/sub_mesh_least_commands.h"
+#include "engine/render/commands/sub_mesh_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 
