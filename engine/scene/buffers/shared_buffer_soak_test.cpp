@@ -1,9 +1,8 @@
-#include "engine/scene/buffers/three_d_buffer.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/render/commands/frame_commands.h"
-#include "engine/render/commands/resource_commands.h"
 #include "engine/render/platform/platform_test_fixture.h"
 #include "engine/render/queue/test_watchdog.h"
 
@@ -14,32 +13,6 @@ namespace {
 
 constexpr int32_t kVertices = 256;
 constexpr uint32_t kFrames = 10000;
-
-// A shared dynamic vertex buffer of four-float vertices over a format cell the test makes.
-class cSoakBuffer : public c3DBuffer {
-public:
-    explicit cSoakBuffer(cRIHandleCell* format) : c3DBuffer(9, kVertices), m_format(format) {}
-
-    void SetupProperties(int flag) override
-    {
-        c3DBuffer::SetupProperties(flag);
-        MakeCell();
-        Create();
-    }
-    void Create() override
-    {
-        ReplaceCpuCopy(2 * m_count);
-        EnqueueCreateVertexBuffer(*cRC3DToRI::Current(), RenderCell(), m_usage, m_count, m_format, nullptr, 0);
-        EnqueueCreateDeviceBuffer(*cRC3DToRI::Current(), RenderCell());
-    }
-
-protected:
-    uint32_t ElementSize() const override { return 16; }
-    bool HasHalves() const override { return true; }
-
-private:
-    cRIHandleCell* m_format;
-};
 
 // Written by the visualization thread, read once the queue is empty.
 uint32_t gChecked = 0;
@@ -77,17 +50,21 @@ TEST_F(RenderPlatformTest, ASharedDynamicBufferWrittenEveryFrameNeverTearsAHalf)
     auto* queue = new (5) cRC3DToRI();
     ASSERT_FALSE(queue->IsSingleThreaded()) << "the visualization thread drains";
     EnqueueAdoptDeviceThread(*queue);
-    cRIHandleCell* format = AllocateHandleCell();
-    const cRIVertexElement float4Position[] = {{0, 4, 1}};
-    EnqueueCreateVertexFormat(*queue, format, float4Position, 1);
-    auto* buffer = new cSoakBuffer(format);
+    c3DVertexFormatDesc float4Position;
+    float4Position.AddElement(4, 1);
+    c3DVertexBufferDesc desc;
+    desc.usage = 9;   // shared dynamic, with a CPU copy
+    desc.count = kVertices;
+    desc.SetFormat(c3DVertexFormat::Shared(float4Position));
+    desc.format->Release();   // the description's reference remains
+    auto* buffer = new c3DVertexBuffer(desc);
     buffer->AddRef();
     buffer->SetupProperties(0);
 
     for (uint32_t frame = 0; frame < kFrames; ++frame) {
         queue->WaitForRenderThread();
         queue->EnqueueFrameMarker();
-        auto* vertices = reinterpret_cast<uint32_t*>(buffer->Lock(kBufferLockWriteFlag, 0, 0));
+        auto* vertices = reinterpret_cast<uint32_t*>(buffer->Lock(kBufferLockWrite, 0, 0));
         ASSERT_NE(vertices, nullptr);
         std::fill(vertices, vertices + kVertices * 4, frame);
         buffer->Unlock(0);
@@ -102,7 +79,7 @@ TEST_F(RenderPlatformTest, ASharedDynamicBufferWrittenEveryFrameNeverTearsAHalf)
     EXPECT_TRUE(twin->IsSharedDynamic());
 
     buffer->Release();
-    EnqueueDestroyResource(*queue, format);
+    desc.SetFormat(nullptr);
     queue->EnqueueFence();
     queue->EnqueueEndOfBatch();
     queue->Destroy();

@@ -1,6 +1,8 @@
 #include "engine/scene/buffers/three_d_buffer.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_enum.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DResource);
@@ -55,6 +57,23 @@ const uint8_t* c3DBuffer::HalfData(uint32_t half, int32_t element) const
     return m_copy + (std::size_t(half) * uint32_t(m_count) + uint32_t(element)) * ElementSize();
 }
 
+cBufferDataAccess c3DBuffer::DataAccess()
+{
+    return {
+        [](const cObject* buffer) { return static_cast<const c3DBuffer*>(buffer)->m_count; },
+        [](cObject* object, int32_t count) {
+            auto* buffer = static_cast<c3DBuffer*>(object);
+            buffer->m_count = count;
+            buffer->Create();
+            return buffer->m_copy != nullptr;
+        },
+        [](cObject* buffer, uint32_t mode, int32_t first, int32_t count) {
+            return static_cast<c3DBuffer*>(buffer)->Lock(mode, first, count);
+        },
+        [](cObject* buffer) { static_cast<c3DBuffer*>(buffer)->Unlock(0); },
+    };
+}
+
 uint8_t* c3DBuffer::Lock(uint32_t flags, int32_t first, int32_t count)
 {
     if (m_copy == nullptr || first < 0 || first > m_count || count < 0 || count > m_count - first)
@@ -67,7 +86,7 @@ void c3DBuffer::Unlock(int32_t count)
 {
     const cRIBufferRange lock = m_lock;
     m_lock = {0, -1, 0};
-    if ((lock.flags & kBufferLockWriteFlag) == 0 || m_copy == nullptr || lock.first < 0)
+    if ((lock.flags & kBufferLockWrite) == 0 || m_copy == nullptr || lock.first < 0)
         return;
     cRIBufferRange range = lock;
     if (count > 0 && count <= m_count - lock.first)
@@ -94,6 +113,15 @@ void c3DBuffer::ReleaseRenderBuffer()
 {
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
         EnqueueReleaseDeviceBuffer(*queue, m_cell);
+}
+
+void c3DIndexBuffer::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyEnum>("Format", &c3DIndexBuffer::m_indexFormat);
+    declare.Add<cPropertyIndexBufferData>("ElementCount", DataAccess(), [](const cObject* buffer) {
+        return static_cast<const c3DIndexBuffer*>(buffer)->m_indexFormat;
+    });
 }
 
 c3DIndexBuffer::c3DIndexBuffer() : c3DBuffer(15, 0) {}

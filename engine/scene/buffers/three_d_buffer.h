@@ -16,10 +16,10 @@
 #include "engine/core/object/object.h"
 #include "engine/render/commands/buffer_commands.h"
 #include "engine/render/commands/handle_cell.h"
+#include "engine/scene/geometry/geometry_properties.h"
 
 #include <cstdint>
 
-inline constexpr uint32_t kBufferLockWriteFlag = 0x2;
 inline constexpr uint32_t kBufferLockFreeCopy = 0x8;
 inline constexpr uint32_t kBufferUsageCpuCopy = 0x4 | 0x8;
 
@@ -56,6 +56,10 @@ public:
 
 protected:
     c3DBuffer(uint32_t usage, int32_t count);
+
+    // How the "ElementCount" data kinds reach a buffer: allocating sets the element count and
+    // runs Create; locks and unlocks are the buffer's own.
+    static cBufferDataAccess DataAccess();
 
     // Bytes per element.
     virtual uint32_t ElementSize() const = 0;
@@ -97,6 +101,8 @@ class c3DIndexBuffer : public c3DBuffer {
     BRISOLT_CLASS(c3DIndexBuffer, c3DBuffer);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     c3DIndexBuffer();
     explicit c3DIndexBuffer(const c3DIndexBufferDesc& desc);
 

@@ -1,5 +1,10 @@
 #include "engine/scene/buffers/three_d_buffer.h"
 
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "tests/support/fixture_bytes.h"
+
 #include "engine/render/platform/platform_test_fixture.h"
 
 #include <cstring>
@@ -53,6 +58,37 @@ protected:
         work(buffer);
         m_queue->Journal().Stop();
         return m_queue->Journal().Commands();
+    }
+
+    // Position (three floats) and a colour word: 16 bytes a vertex.
+    c3DVertexBuffer* MakeVertexBuffer(uint32_t usage, int32_t count)
+    {
+        c3DVertexFormatDesc format;
+        format.AddElement(3, 1);
+        format.AddElement(6, 11);
+        c3DVertexBufferDesc desc;
+        desc.usage = usage;
+        desc.count = count;
+        desc.SetFormat(c3DVertexFormat::Shared(format));
+        desc.format->Release();
+        desc.unpack.PushBack({2.0f, 0.25f});
+        auto* buffer = new c3DVertexBuffer(desc);
+        buffer->AddRef();
+        buffer->SetupProperties(0);
+        return buffer;
+    }
+
+    static std::vector<uint8_t> DeviceVertices(const c3DBuffer& buffer, uint32_t bytes)
+    {
+        auto* twin = TwinOf<cRIVertexBufferWDX9>(buffer.RenderCell());
+        std::vector<uint8_t> vertices(bytes);
+        void* data = nullptr;
+        if (twin == nullptr || twin->DeviceBuffer() == nullptr ||
+            twin->DeviceBuffer()->Lock(0, bytes, &data, D3DLOCK_READONLY) != S_OK)
+            return {};
+        std::memcpy(vertices.data(), data, bytes);
+        twin->DeviceBuffer()->Unlock();
+        return vertices;
     }
 
     cRC3DToRI* m_queue = nullptr;
@@ -146,4 +182,97 @@ TEST_F(GeometryBufferTest, BuffersMadeWithoutAQueueQueueNothing)
     buffer->Create();
     buffer->Release();
     m_queue = new cRC3DToRI();
+}
+
+TEST_F(GeometryBufferTest, VertexBuffersMakeTheirTwinFromFormatAndUnpackValues)
+{
+    c3DVertexBuffer* buffer = MakeVertexBuffer(15, 4);
+    EXPECT_EQ(buffer->Format()->Stride(), 16u);
+    uint8_t* vertices = buffer->Lock(kBufferLockWrite, 0, 0);
+    ASSERT_NE(vertices, nullptr);
+    for (int32_t i = 0; i < 64; ++i)
+        vertices[i] = uint8_t(i);
+    buffer->Unlock(0);
+    Run();
+    auto* twin = TwinOf<cRIVertexBufferWDX9>(buffer->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->Stride(), 16u);
+    ASSERT_EQ(twin->UnpackValues().Count(), 1);
+    EXPECT_EQ(twin->UnpackValues()[0].bias, 0.25f);
+    const std::vector<uint8_t> device = DeviceVertices(*buffer, 64);
+    ASSERT_EQ(device.size(), 64u);
+    EXPECT_EQ(device[63], 63);
+    buffer->Release();
+    Run();
+    EXPECT_EQ(m_platform->Registry().vertexBuffers.Count(), 0);
+}
+
+TEST_F(GeometryBufferTest, SharedDynamicUpdatesAlternateHalvesAndResubmitSendsTheLastAgain)
+{
+    c3DVertexBuffer* buffer = MakeVertexBuffer(9, 8);
+    ASSERT_TRUE(buffer->IsSharedDynamic());
+    uint8_t* first = buffer->Lock(kBufferLockWrite, 0, 0);
+    buffer->Unlock(0);
+    EXPECT_EQ(buffer->Half(), 1u);
+    uint8_t* second = buffer->Lock(kBufferLockWrite, 0, 0);
+    EXPECT_EQ(second, first + 8 * 16) << "the second half follows the first";
+    std::memset(second, 0x7F, 8 * 16);
+    buffer->Unlock(0);
+    EXPECT_EQ(buffer->Half(), 0u);
+    EXPECT_EQ(buffer->Lock(kBufferLockWrite, 2, 0), first + 2 * 16) << "back to half 0";
+    buffer->Unlock(3);
+    EXPECT_EQ(buffer->LastLock().count, 3) << "the unlock's count replaces the locked one";
+
+    const auto resubmit = [](c3DBuffer& b) { b.Resubmit(); };
+    EXPECT_TRUE(Commands(resubmit, *buffer).empty()) << "the last lock did not start at element 0";
+    buffer->Lock(kBufferLockWrite, 0, 0);
+    buffer->Unlock(0);
+    m_queue->Journal().Start(true);
+    buffer->Resubmit();
+    m_queue->Journal().Stop();
+    const auto entries = m_queue->Journal().Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].command, "cRC3DToRI::ExecUpdateBuffer");
+    EXPECT_EQ(entries[0].PayloadAs<const void*>(), second) << "from the half the last unlock sent";
+    EXPECT_EQ(buffer->Half(), 0u) << "the current half is unchanged";
+
+    c3DVertexBuffer* plain = MakeVertexBuffer(15, 8);
+    plain->Lock(kBufferLockWrite, 0, 0);
+    plain->Unlock(0);
+    EXPECT_TRUE(Commands(resubmit, *plain).empty()) << "only shared dynamic buffers resubmit";
+    buffer->Release();
+    plain->Release();
+}
+
+TEST_F(GeometryBufferTest, ASharedWriteOnceFreesTheCopyBehindTheUpdateThatReadsIt)
+{
+    c3DVertexBuffer* buffer = MakeVertexBuffer(9, 8);
+    std::memset(buffer->Lock(kBufferLockWriteOnce, 0, 0), 0x22, 8 * 16);
+    buffer->Unlock(0);
+    EXPECT_FALSE(buffer->HasCpuCopy()) << "the copy pointer is null at once";
+    Run();   // under AddressSanitizer: the update read the block before it was freed
+    buffer->Release();
+}
+
+TEST_F(GeometryBufferTest, ContentsReadFromAnObjectFileReachTheTwin)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* buffer = static_cast<c3DIndexBuffer*>(cClassRecord::CreateInstance(c3DIndexBuffer::Class(), 5));
+    ASSERT_NE(buffer, nullptr);
+    buffer->AddRef();
+    const auto* format = c3DIndexBuffer::Class()->Properties().FindProperty("Format");
+    const auto* data = dynamic_cast<const cPropertyIndexBufferData*>(
+        c3DIndexBuffer::Class()->Properties().FindProperty("ElementCount"));
+    ASSERT_NE(format, nullptr);
+    ASSERT_NE(data, nullptr);
+    format->FromString(buffer, -1, cStringW(u"1"));
+    EXPECT_EQ(buffer->IndexFormat(), 1);
+    const FixtureBytes bytes = FixtureBytes().U32(3).U16(7).U16(8).U16(9);
+    cFixMemoryStream stream(bytes.Bytes().data(), bytes.Bytes().size());
+    ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+    ASSERT_TRUE(data->ReadBinary(buffer, stream));
+    EXPECT_EQ(buffer->ElementCount(), 3);
+    Run();
+    EXPECT_EQ(DeviceIndices(*buffer, 3), std::vector<uint16_t>({7, 8, 9}));
+    buffer->Release();
 }
