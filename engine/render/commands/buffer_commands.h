@@ -6,6 +6,8 @@
 //
 // Contents are copied in pieces of at most kMaxUploadBytes (whole elements each), one command a
 // piece, so no command holds more than that; later pieces never discard what earlier ones wrote.
+// A twin on the shared dynamic buffer takes a fresh range for every piece: send it at most
+// kMaxUploadBytes at a time.
 
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/platform/ri_buffer.h"
