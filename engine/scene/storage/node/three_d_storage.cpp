@@ -1,10 +1,21 @@
 #include "engine/scene/storage/node/three_d_storage.h"
 
+#include "engine/render/commands/frame_commands.h"
 #include "engine/render/commands/storage_commands.h"
 #include "engine/scene/storage/storage_block.h"
 #include "engine/scene/storage/storage_property_table.h"
 
 BRISOLT_REGISTER_CLASS(c3DStorage);
+
+bool UploadStorageProperty(cRC3DToRI& queue, int32_t index, const void* value)
+{
+    const c3DStorageProperty* row = StorageProperty(index);
+    const c3DStoragePropertyTable* table = c3DStoragePropertyTable::Current();
+    const int32_t constant = table != nullptr ? table->ConstantIndex(index) : -1;
+    if (row == nullptr || !row->sent || constant < 0 || value == nullptr)
+        return false;
+    return EnqueueSetGlobalConstant(queue, constant, static_cast<const float*>(value), ValueType(row->type).size / 4);
+}
 
 c3DStorage::c3DStorage(const int32_t* indices, int32_t count)
 {

@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+// The upload operation of a storage property row: queues the value (of the row's value type)
+// into the row's global shader constant. False for a row without upload, or before the property
+// table has registered its constants.
+bool UploadStorageProperty(cRC3DToRI& queue, int32_t index, const void* value);
+
 class c3DStorage : public cObject {
     BRISOLT_CLASS(c3DStorage, cObject);
 

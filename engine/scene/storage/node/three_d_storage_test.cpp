@@ -4,6 +4,8 @@
 #include "engine/core/math/vector.h"
 #include "engine/render/commands/storage_commands.h"
 #include "engine/render/meshes/ri_storage.h"
+#include "engine/render/shaders/shader_const_server.h"
+#include "engine/scene/storage/storage_property_table.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +167,23 @@ TEST_F(NodeStorageTest, CopiesTakeTheSourceValues)
     other.Init();
     other.CopyValuesFrom(source);
     EXPECT_EQ(*static_cast<const cString*>(other.Value(3)), name);
+}
+
+TEST_F(NodeStorageTest, RowsWithAnUploadQueueTheirGlobalConstant)
+{
+    const cColorF red{1.0f, 0.0f, 0.0f, 1.0f};
+    const cString name("body");
+    EXPECT_FALSE(UploadStorageProperty(m_queue, 1, &red)) << "no property table";
+    cRIShaderConstServer constants;
+    c3DStoragePropertyTable table;
+    EXPECT_FALSE(UploadStorageProperty(m_queue, 1, &red)) << "constants not registered yet";
+    table.Init();
+    m_queue.Journal().Start();
+    EXPECT_TRUE(UploadStorageProperty(m_queue, 1, &red));
+    EXPECT_FALSE(UploadStorageProperty(m_queue, 3, &name)) << "MeshName has no upload";
+    EXPECT_FALSE(UploadStorageProperty(m_queue, 10, &red)) << "LightColor has no upload";
+    EXPECT_FALSE(UploadStorageProperty(m_queue, 12, &red)) << "beyond the table";
+    m_queue.Journal().Stop();
+    EXPECT_EQ(m_queue.Journal().Commands(), std::vector<std::string>({"cRC3DToRI::ExecSetGlobalConstant"}));
+    Run();
 }
