@@ -3,6 +3,7 @@
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/programs/programs_test_fixture.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/lod/lod_preset.h"
 #include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_resource.h"
@@ -222,4 +223,19 @@ TEST_F(ThreeDEngineTest, FlushingEmptiesTheChangedNodeList)
     EXPECT_FALSE(node->State() & (k3DNodeWorldMatrixChanged | k3DNodeStorageChanged)) << "nothing pending";
     EXPECT_EQ(node->RefCount(), 1) << "the list let go of its references";
     node->Release();
+}
+
+TEST_F(ThreeDEngineTest, LODPresetsAreFoundByTheirWholeName)
+{
+    const cProperty* presets = c3DEngine::Class()->Properties().FindProperty("LODPresets");
+    ASSERT_NE(presets, nullptr);
+    for (const char* name : {"Default1", "Default2", "Default"}) {
+        auto* preset = new c3DLODPreset();
+        preset->SetName(cString(name));
+        presets->InsertObjectAt(m_engine, -1, preset);
+    }
+    ASSERT_NE(m_engine->FindLODPreset(cString("Default2")), nullptr);
+    EXPECT_STREQ(m_engine->FindLODPreset(cString("Default2"))->GetName().CStr(), "Default2");
+    EXPECT_STREQ(m_engine->FindLODPreset(cString("Default"))->GetName().CStr(), "Default") << "not a prefix match";
+    EXPECT_EQ(m_engine->FindLODPreset(cString("Default3")), nullptr);
 }
