@@ -191,11 +191,7 @@ c3DTexture* c3DEngine::CreateTexture(const c3DTextureDesc& desc)
 
 c3DTexture* c3DEngine::GetOrCreateTextureFromImage(cStream& stream, const cString& name)
 {
-    const uint32_t skip = TextureMipSkip();
-    SetTextureMipSkip(TextureLoadSetting);
-    c3DTexture* texture = LoadTexture(name, stream);
-    SetTextureMipSkip(skip);
-    return texture;
+    return LoadTexture(name, stream);
 }
 
 c3DVertexFormat* c3DEngine::GetVertexFormat(const c3DVertexFormatDesc& desc)

@@ -66,7 +66,7 @@ public:
     c3DIndexBuffer* CreateIndexBuffer(const c3DIndexBufferDesc& desc);
     c3DTexture* CreateTexture(const c3DTextureDesc& desc);
     // The texture of that name, else one made from the stream's image file (null for bytes that
-    // are no image), taking the texture load setting as its mip skip.
+    // are no image), taking the texture load setting (the texture map's mip skip) as its mip skip.
     c3DTexture* GetOrCreateTextureFromImage(cStream& stream, const cString& name);
     // The live format with these elements, else a new one.
     c3DVertexFormat* GetVertexFormat(const c3DVertexFormatDesc& desc);
@@ -98,7 +98,6 @@ public:
     void FlushDirtyNodes();
     int32_t ChangedNodeCount() const { return m_changedNodes.Count(); }
 
-    uint32_t TextureLoadSetting = 0;
     bool TerrainPresets = true;
     bool AutomaticLODPresets = false;
 
