@@ -209,10 +209,9 @@ c3DMaterial* c3DEngine::GetMaterial(const cString& name)
     c3DMaterial* material = FindMaterial(name);
     if (material == nullptr) {
         auto* resource = dynamic_cast<cMaterialResource*>(cResourceManager::FindResourceByName(ResourceNameOf(name)));
-        if (resource == nullptr)
-            material = m_errorMaterial;
-        else if ((material = MakeInitialised<c3DMaterial>(resource->Desc())) != nullptr)
-            return material;   // the build entered it in the map
+        if (resource != nullptr)
+            return MakeInitialised<c3DMaterial>(resource->Desc());   // its build enters it in the map
+        material = m_errorMaterial;
     }
     if (material != nullptr)
         material->AddRef();
