@@ -27,7 +27,7 @@ struct cRIAtmosphereValues {
     float3 sunPosition{0, 0, 0};
     float hdrMiddleGray = 0;
     float hdrWhite = 0;
-    float hdrDivisor = 0;
+    float hdrDivisor = 0.4f;
     float bloomThreshold = 0;
     float bloomIntensity = 0;
     float foliAmbient = 0;
