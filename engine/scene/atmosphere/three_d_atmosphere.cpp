@@ -5,6 +5,7 @@
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/render/commands/twin_commands.h"
 #include "engine/scene/atmosphere/atmosphere_settings.h"
+#include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/texture/texture_map.h"
 #include "engine/scene/texture/three_d_texture.h"
 
@@ -110,6 +111,7 @@ c3DAtmosphere::~c3DAtmosphere()
 {
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
         EnqueueReleaseTwin(*queue, m_cell);
+    Hold<c3DOcean>(m_ocean, nullptr);
     Hold<c3DTexture>(m_reflectionMap, nullptr);
     Hold<c3DTexture>(m_planeReflectionMap, nullptr);
     Hold<c3DTexture>(m_colorizeTexture, nullptr);
@@ -147,16 +149,17 @@ void c3DAtmosphere::ApplySettings(const cAtmosphereSettings& settings)
                          ? static_cast<const cNamedObject*>(resource)->GetName()
                          : cString();
     m_settingsName.ToLower();
-    ApplySkyModel(settings);
+    c3DScene* scene = m_node != nullptr ? m_node->Scene() : nullptr;
+    ApplySkyModel(settings, scene);
+    ApplyOcean(settings, scene);
     ApplyTextures(settings);
     CopyValues(settings);
     if (HasFlags(kObjectInitialised))
         SubmitValues();
 }
 
-void c3DAtmosphere::ApplySkyModel(const cAtmosphereSettings& settings)
+void c3DAtmosphere::ApplySkyModel(const cAtmosphereSettings& settings, c3DScene* scene)
 {
-    c3DScene* scene = m_node != nullptr ? m_node->Scene() : nullptr;
     cObject* model = ContentOf(settings.GetModel());
     c3DNode* source = model != nullptr && model->IsA(c3DNode::Class()) ? static_cast<c3DNode*>(model) : nullptr;
     if (m_node == nullptr && source == nullptr)
@@ -176,6 +179,36 @@ void c3DAtmosphere::ApplySkyModel(const cAtmosphereSettings& settings)
         m_node->Init();
     PrepareSkyModel(*m_node);
     m_node->SetScene(scene);
+}
+
+void c3DAtmosphere::ApplyOcean(const cAtmosphereSettings& settings, c3DScene* scene)
+{
+    if (!settings.OceanEnabled) {
+        if (m_ocean != nullptr) {
+            m_ocean->Node()->SetScene(nullptr);
+            Hold<c3DNode>(m_secondNode, nullptr);
+            Hold<c3DOcean>(m_ocean, nullptr);
+        }
+        return;
+    }
+    if (m_ocean == nullptr) {
+        auto* ocean = new (5) c3DOcean();
+        Hold(m_ocean, ocean);
+        ocean->SetupProperties(0);
+        ocean->Init();
+        Hold(m_secondNode, ocean->Node());
+        ocean->Node()->SetScene(scene);
+    }
+    if (!settings.OceanPresetName.IsEmpty())
+        m_ocean->Node()->SubMeshAt(0)->SetMaterialPresetName(settings.OceanPresetName);
+    if (c3DTexture* normalMap = TextureOf(settings.GetOceanNormal1()))
+        m_ocean->SetNormalMap1(normalMap);
+    if (c3DTexture* normalMap = TextureOf(settings.GetOceanNormal2()))
+        m_ocean->SetNormalMap2(normalMap);
+    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_ocean->RenderCell() != nullptr) {
+        EnqueueSetOceanTintColor(*queue, m_ocean->RenderCell(), settings.OceanReflectionTintColor);
+        EnqueueSetOceanDeepColor(*queue, m_ocean->RenderCell(), settings.OceanDeepColor);
+    }
 }
 
 void c3DAtmosphere::ApplyTextures(const cAtmosphereSettings& settings)
@@ -249,4 +282,6 @@ void c3DAtmosphere::SubmitValues() const
     values.additiveParticleIntensity = m_additiveParticleIntensity;
     values.particleFogFactor = m_particleFogFactor;
     EnqueueSetAtmosphere(*queue, record);
+    if (m_ocean != nullptr)
+        EnqueueSetAtmosphereOcean(*queue, m_ocean->RenderCell(), m_cell);
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/node/three_d_node.h"
 
 class cAtmosphereSettings;
+class c3DOcean;
 class c3DTexture;
 
 class c3DAtmosphere : public cObject {
@@ -29,10 +30,11 @@ public:
     void Init() override;
 
     // Takes the settings: the sky model (replaced by a deep copy whenever the settings have a
-    // model, removed when they have none), the published textures, then the values with the
-    // HDR divisor back at its default; an initialised atmosphere sends them.
+    // model, removed when they have none), the ocean (made, set up and sent its colours while
+    // enabled, else dropped), the published textures, then the values with the HDR divisor back
+    // at its default; an initialised atmosphere sends them.
     void ApplySettings(const cAtmosphereSettings& settings);
-    // Queues the values to the render twin.
+    // Queues the values to the render twin, then its link to the ocean.
     void SubmitValues() const;
 
     // The exposure adaptation moves the divisor between HDR_Min and HDR_Max, then submits.
@@ -43,10 +45,12 @@ public:
     float HdrMax() const { return m_hdrMax; }
 
     c3DNode* Node() const { return m_node; }
+    // The ocean's node while there is an ocean.
     c3DNode* SecondNode() const { return m_secondNode; }
     // Holds one reference to each (either may be null).
     void SetNodes(c3DNode* node, c3DNode* secondNode);
     c3DNode* SkyModel() const { return m_node; }
+    c3DOcean* Ocean() const { return m_ocean; }
     c3DTexture* ReflectionMap() const { return m_reflectionMap; }
     c3DTexture* PlaneReflectionMap() const { return m_planeReflectionMap; }
     c3DTexture* ColorizeTexture() const { return m_colorizeTexture; }
@@ -54,7 +58,8 @@ public:
     cRIHandleCell* RenderCell() const { return m_cell; }
 
 private:
-    void ApplySkyModel(const cAtmosphereSettings& settings);
+    void ApplySkyModel(const cAtmosphereSettings& settings, c3DScene* scene);
+    void ApplyOcean(const cAtmosphereSettings& settings, c3DScene* scene);
     void ApplyTextures(const cAtmosphereSettings& settings);
     void CopyValues(const cAtmosphereSettings& settings);
 
@@ -87,4 +92,5 @@ private:
     float m_hdrMax = 0;
     cString m_settingsName;
     cRIHandleCell* m_cell = nullptr;
+    c3DOcean* m_ocean = nullptr;
 };

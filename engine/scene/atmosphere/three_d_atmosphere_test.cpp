@@ -5,6 +5,7 @@
 #include "engine/core/resources/resource.h"
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/scene/atmosphere/atmosphere_settings.h"
+#include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/texture/texture_map.h"
 #include "engine/scene/texture/three_d_texture.h"
 
@@ -188,4 +189,41 @@ TEST_F(ThreeDAtmosphere, OnlyCubeTexturesArePublishedAsReflectionMaps)
     EXPECT_EQ(atmosphere->ReflectionMap()->Desc().width, 8);
     ASSERT_NE(atmosphere->PlaneReflectionMap(), nullptr);
     EXPECT_EQ(atmosphere->PlaneReflectionMap()->Desc().width, 4);
+}
+
+TEST_F(ThreeDAtmosphere, AnEnabledOceanIsMadeSentItsColoursAndLinkedAfterTheValues)
+{
+    settings->OceanEnabled = true;
+    settings->OceanDeepColor = {0.1f, 0.2f, 0.3f, 1};
+    c3DTexture* normals = Texture("water/normals.dds", 2, 8, 8);
+    settings->SetOceanNormal1(Resource(normals));
+    c3DAtmosphere* atmosphere = Make();
+    std::vector<std::string> own;
+    for (const std::string& command : Commands()) {
+        if (command.find("Ocean") != std::string::npos || command.find("Atmosphere") != std::string::npos)
+            own.push_back(command);
+    }
+    EXPECT_EQ(own, (std::vector<std::string>{"cRC3DToRI::ExecCreateOcean", "cRC3DToRI::ExecSetOceanTintColor",
+                                             "cRC3DToRI::ExecSetOceanDeepColor", "cRC3DToRI::ExecCreateAtmosphere",
+                                             "cRC3DToRI::ExecSetAtmosphere", "cRC3DToRI::ExecSetAtmosphereOcean"}))
+        << "the ocean's commands while the settings apply, the atmosphere's at set-up";
+    c3DOcean* ocean = atmosphere->Ocean();
+    ASSERT_NE(ocean, nullptr);
+    EXPECT_EQ(atmosphere->SecondNode(), ocean->Node()) << "the ocean's node follows the atmosphere into its scene";
+    EXPECT_STREQ(ocean->Node()->GetName().CStr(), "OceanNode");
+    c3DSubMesh* water = ocean->Node()->SubMeshAt(0);
+    EXPECT_STREQ(water->GetName().CStr(), "OceanSubMesh");
+    EXPECT_EQ(water->FindTexture(cString("NormalMap1")), normals);
+
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    cRIAtmosphere* twin = TwinOf<cRIAtmosphere>(atmosphere->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->Ocean(), TwinOf<cRIOcean>(ocean->RenderCell()));
+    EXPECT_FLOAT_EQ(twin->Ocean()->DeepColor().y, 0.2f);
+
+    settings->OceanEnabled = false;
+    atmosphere->ApplySettings(*settings);
+    EXPECT_EQ(atmosphere->Ocean(), nullptr);
+    EXPECT_EQ(atmosphere->SecondNode(), nullptr);
 }
