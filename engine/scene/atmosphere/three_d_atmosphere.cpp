@@ -1,6 +1,9 @@
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
 
 #include "engine/core/object/object_copy.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_pointer.h"
 #include "engine/core/resources/resource.h"
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/render/commands/twin_commands.h"
@@ -98,6 +101,25 @@ void PrepareSkyModel(c3DNode& sky)
 }
 
 }  // namespace
+
+void c3DAtmosphere::DeclareProperties(cClassRecord& record)
+{
+    using C = c3DAtmosphere;
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertySPtr>("SkyModel", &C::m_node);
+    declare.Add<cPropertyFloat4>("SunColor", &C::m_sunColor);
+    declare.Add<cPropertyFloat4>("GroundColor", &C::m_groundColor);
+    declare.Add<cPropertyFloat4>("SkyColor", &C::m_skyColor);
+    declare.Add<cPropertyFloat>("AmbientLight_Occlusion", &C::m_ambientLightOcclusion);
+    declare.Add<cPropertyFloat>("DiffuseLight_Occlusion", &C::m_diffuseLightOcclusion);
+    declare.Add<cPropertyFloat>("WaterShadowPower", &C::m_waterShadowPower);
+    declare.Add<cPropertyFloat4>("FogColor", &C::m_fogColor);
+    declare.Add<cPropertyFloat2>("FogBounds", &C::m_fogBounds);
+    declare.Add<cPropertyFloat3>("SunPosition", &C::m_sunPosition);
+    declare.Add<cPropertyFloat>("FoliAmbient", &C::m_foliAmbient);
+    declare.Add<cPropertyFloat>("FoliBackLight", &C::m_foliBackLight);
+    declare.Add<cPropertyFloat>("FoliDiffuse", &C::m_foliDiffuse);
+}
 
 c3DAtmosphere::c3DAtmosphere()
 {

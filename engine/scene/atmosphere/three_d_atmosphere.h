@@ -19,6 +19,8 @@ class c3DAtmosphere : public cObject {
     BRISOLT_CLASS(c3DAtmosphere, cObject);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     // The values of fresh default settings.
     c3DAtmosphere();
     // Queues the twin's release, then drops the nodes and textures.

@@ -2,6 +2,7 @@
 
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/property.h"
 #include "engine/core/resources/resource.h"
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/scene/atmosphere/atmosphere_settings.h"
@@ -226,4 +227,15 @@ TEST_F(ThreeDAtmosphere, AnEnabledOceanIsMadeSentItsColoursAndLinkedAfterTheValu
     atmosphere->ApplySettings(*settings);
     EXPECT_EQ(atmosphere->Ocean(), nullptr);
     EXPECT_EQ(atmosphere->SecondNode(), nullptr);
+}
+
+TEST_F(ThreeDAtmosphere, ThePropertiesAreTheSkyModelAndTheLightingValuesInOrder)
+{
+    std::vector<std::string> names;
+    for (const cProperty* property : c3DAtmosphere::Class()->Properties().Declared())
+        names.emplace_back(property->Name().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"SkyModel", "SunColor", "GroundColor", "SkyColor",
+                                               "AmbientLight_Occlusion", "DiffuseLight_Occlusion", "WaterShadowPower",
+                                               "FogColor", "FogBounds", "SunPosition", "FoliAmbient", "FoliBackLight",
+                                               "FoliDiffuse"}));
 }
