@@ -1,6 +1,7 @@
 #include "engine/render/commands/atmosphere_commands.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/render/commands/twin_commands.h"
 #include "engine/render/scene/ri_node.h"
 
 namespace {
@@ -122,4 +123,14 @@ bool EnqueueSetOceanTintColor(cRC3DToRI& queue, cRIHandleCell* ocean, const floa
 bool EnqueueSetOceanDeepColor(cRC3DToRI& queue, cRIHandleCell* ocean, const float4& colour)
 {
     return queue.Enqueue(kSetOceanDeepColor, ocean, colour);
+}
+
+void ReleaseAtmosphereTwin(cRIHandleCell* cell)
+{
+    if (cell == nullptr)
+        return;
+    if (cRC3DToRI* queue = cRC3DToRI::Current())
+        EnqueueReleaseTwin(*queue, cell);
+    else
+        ReleaseTwinAndFreeCell(cell);
 }

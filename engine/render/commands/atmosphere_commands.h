@@ -1,7 +1,6 @@
 #pragma once
 // Render commands of atmospheres and oceans: their twins made into the handle cells, the
-// atmosphere's values and ocean link, the ocean's node and colours. Both are released with the
-// shared release command (EnqueueReleaseTwin).
+// atmosphere's values and ocean link, the ocean's node and colours, and their release.
 
 #include "engine/core/math/vector.h"
 #include "engine/core/text/string.h"
@@ -24,3 +23,7 @@ bool EnqueueCreateOcean(cRC3DToRI& queue, cRIHandleCell* cell);
 bool EnqueueSetOceanNode(cRC3DToRI& queue, cRIHandleCell* ocean, cRIHandleCell* node);
 bool EnqueueSetOceanTintColor(cRC3DToRI& queue, cRIHandleCell* ocean, const float4& colour);
 bool EnqueueSetOceanDeepColor(cRC3DToRI& queue, cRIHandleCell* ocean, const float4& colour);
+
+// Game side: queues the release of the twin in the cell, or, without a queue, releases it and
+// frees the cell at once. Nothing for a null cell.
+void ReleaseAtmosphereTwin(cRIHandleCell* cell);

@@ -6,7 +6,6 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/resources/resource.h"
 #include "engine/render/commands/atmosphere_commands.h"
-#include "engine/render/commands/twin_commands.h"
 #include "engine/scene/atmosphere/atmosphere_settings.h"
 #include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/texture/texture_map.h"
@@ -131,8 +130,7 @@ c3DAtmosphere::c3DAtmosphere()
 
 c3DAtmosphere::~c3DAtmosphere()
 {
-    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
-        EnqueueReleaseTwin(*queue, m_cell);
+    ReleaseAtmosphereTwin(m_cell);
     Hold<c3DOcean>(m_ocean, nullptr);
     Hold<c3DTexture>(m_reflectionMap, nullptr);
     Hold<c3DTexture>(m_planeReflectionMap, nullptr);

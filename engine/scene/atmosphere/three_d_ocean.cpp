@@ -1,7 +1,6 @@
 #include "engine/scene/atmosphere/three_d_ocean.h"
 
 #include "engine/render/commands/atmosphere_commands.h"
-#include "engine/render/commands/twin_commands.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 
@@ -39,8 +38,7 @@ c3DOcean::c3DOcean()
 
 c3DOcean::~c3DOcean()
 {
-    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
-        EnqueueReleaseTwin(*queue, m_cell);
+    ReleaseAtmosphereTwin(m_cell);
     m_node->Release();
 }
 
