@@ -3,6 +3,7 @@
 
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/synchronised_clock.h"
+#include "engine/render/platform/diagnostic_resources.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/texture_formats.h"
@@ -175,4 +176,6 @@ void cRIPlatformWDX9::Present()
     }
     if (m_currentContext != nullptr && !m_currentContext->Present())
         RecoverLostDevice();
+    if (cRIDiagnosticResources::Current() != nullptr)
+        cRIDiagnosticResources::UpdateErrorColor();
 }
