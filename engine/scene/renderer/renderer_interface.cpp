@@ -144,6 +144,15 @@ constexpr cLayout kLayouts[kRendererLayoutModes] = {
      {{0, 0, 640, 640}, {640, 0, 640, 640}, {0, 640, 640, 640}, {640, 640, 640, 640}}},
 };
 
+// Windows draw their scenes through the renderer's implementation.
+void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width, int32_t height)
+{
+    c3DRenderer* renderer = c3DRenderer::Instance();
+    if (renderer != nullptr && renderer->Implementation() != nullptr)
+        renderer->Implementation()->Render(scene, cameras[0], cameras[1], cameras[2], cameras[3], context,
+                                           {0, 0, width, height});
+}
+
 }  // namespace
 
 c3DRendererRect MainWindowRect()
@@ -368,12 +377,15 @@ c3DRenderer::c3DRenderer()
     if (m_implementation != nullptr)
         m_implementation->MarkMemberOwned();
     s_instance = this;
+    SetWindowSceneRenderer(DrawWindowScene);
 }
 
 c3DRenderer::~c3DRenderer()
 {
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        SetWindowSceneRenderer(nullptr);
+    }
     if (m_implementation != nullptr)
         m_implementation->Destroy();
 }

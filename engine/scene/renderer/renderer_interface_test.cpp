@@ -148,6 +148,27 @@ TEST_F(Renderer, TheRendererCopiesItsSwitchesIntoItsImplementation)
     EXPECT_TRUE(server.Class()->Properties().FindProperty("AdaptationInertia") != nullptr);
 }
 
+TEST_F(Renderer, WindowsDrawTheirScenesThroughTheRenderersImplementation)
+{
+    c3DRenderer server;
+    server.Implementation()->Init();
+    auto* context = new c3DContext;
+    context->AddRef();
+    cObject scene;
+    window.SetContext(context);
+    window.SetScene(&scene);
+    window.SetView(&scene);
+    window.Width = 320;
+    window.Height = 200;
+    queue.Journal().Start();
+    window.Render();
+    EXPECT_EQ(CountOf("Clear"), 3) << "the scene, off-screen particle and distortion targets; no black window clear";
+    EXPECT_EQ(CountOf("LayerSystemSwitchOn"), 1);
+    window.SetScene(nullptr);
+    window.SetContext(nullptr);
+    context->Release();
+}
+
 TEST_F(Renderer, TheLayoutModeReachesThePresetsAndAsksForANewLayout)
 {
     c3DRendererRect rect{0, 0, 1280, 720};
