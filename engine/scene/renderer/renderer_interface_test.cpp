@@ -289,15 +289,22 @@ TEST_F(Renderer, TheSingleViewSequenceBindsItsTargetsInOrder)
 
 TEST_F(Renderer, ThreeOrFourViewsSkipBloom)
 {
-    for (int32_t mode : {1, 2, 3, 4}) {
-        renderer->SetLayoutMode(mode);
+    const struct {
+        int32_t cameras;
+        int32_t views;
+        size_t blooms;
+    } cases[] = {{2, 2, 1}, {3, 3, 0}, {4, 4, 0}};
+    for (const auto& c : cases) {
+        SetGameCameraCount(*renderer, c.cameras);
         renderer->SetUpSplitScreen({0, 0, 1280, 720});
+        EXPECT_EQ(renderer->ViewCount(), c.views);
         cRecordingMapper mapper(renderer);
         RunSplitScreenSequence(*renderer, mapper);
-        EXPECT_EQ(mapper.StepsStartingWith("Bloom").size(), renderer->ViewCount() < 3 ? 1u : 0u) << "mode " << mode;
-        EXPECT_EQ(mapper.StepsStartingWith("SetRenderTargets").size(), 5u) << "mode " << mode;
+        EXPECT_EQ(mapper.StepsStartingWith("Bloom").size(), c.blooms) << c.cameras << " cameras";
+        EXPECT_EQ(mapper.StepsStartingWith("SetRenderTargets").size(), 5u) << c.cameras << " cameras";
     }
-    renderer->SetLayoutMode(0);
+    SetGameCameraCount(*renderer, 1);
+    EXPECT_EQ(renderer->LayoutMode(), 0);
 }
 
 TEST_F(Renderer, EachContextIsAllocatedOnceAndANewContextAgainEvenWithAKnownLayerSet)
@@ -363,4 +370,29 @@ TEST_F(Renderer, PrepareRecordsTheLayerSetAndQueuesAnEmptyScene)
     EXPECT_EQ(CountOf("ResetLayerBounds"), 0) << "no frame sequence runs";
     EXPECT_EQ(renderer->LayerFiles().back(), cString("menu.layer"));
     EXPECT_EQ(renderer->Phase(), kRendererPhaseRun);
+}
+
+TEST_F(Renderer, RunTargetsAreMadeOnFirstUseAndNullObjectsQueueNothing)
+{
+    queue.Journal().Start();
+    c3DRendererFunctionMapperInterface& run = *renderer->Mapper();
+    run.SetRenderTargets("SceneRTView", kNull, kNull, kNull, "SceneDSView");
+    run.SetRenderTargets("SceneRTView", kNull, kNull, kNull, "SceneDSView");
+    EXPECT_EQ(CountOf("CreateRenderTarget"), 2) << "each view once";
+    EXPECT_EQ(CountOf("SetRenderTargets"), 2);
+    EXPECT_NE(renderer->FindResource("SceneTexture")->object, nullptr);
+    EXPECT_NE(renderer->FindResource("DepthTexture")->object, nullptr);
+
+    queue.Journal().Start();
+    run.DrawLayers(1, nullptr, 0);
+    run.SetViewport(nullptr);
+    run.RenderScene(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(Commands().empty());
+    run.PassHint(16, 112);
+    run.Clear(7, 0, 0, 0, 0, 1, 0);
+    run.ActivateLayerWithDistance("Opaque", 100.0f);
+    run.DeactivateLayer("Opaque");
+    run.ClearLayer("Opaque");
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"PairNoOp", "Clear", "SetLayerMaxDistance", "ResetLayerBounds",
+                                                     "ClearLayer"}));
 }

@@ -51,6 +51,14 @@ private:
     void Record(std::string step) { steps.push_back(std::move(step)); }
 };
 
+// What the game does when its number of game cameras changes: the layout mode of the count
+// (1: 0, 2: 1, 3: 3, 4: 4), which also makes the next Render lay the views out again.
+inline void SetGameCameraCount(c3DRendererImplCPP& renderer, int32_t cameras)
+{
+    constexpr int32_t kModes[] = {0, 0, 1, 3, 4};
+    renderer.SetLayoutMode(cameras >= 1 && cameras <= 4 ? kModes[cameras] : 0);
+}
+
 class RendererTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
