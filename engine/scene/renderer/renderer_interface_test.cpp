@@ -388,11 +388,11 @@ TEST_F(Renderer, RunTargetsAreMadeOnFirstUseAndNullObjectsQueueNothing)
     run.SetViewport(nullptr);
     run.RenderScene(nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(Commands().empty());
-    run.PassHint(16, 112);
+    run.PassHint(16, 112);   // a no-op command: the queue runs it as a batch end
     run.Clear(7, 0, 0, 0, 0, 1, 0);
     run.ActivateLayerWithDistance("Opaque", 100.0f);
     run.DeactivateLayer("Opaque");
     run.ClearLayer("Opaque");
-    EXPECT_EQ(Commands(), (std::vector<std::string>{"PairNoOp", "Clear", "SetLayerMaxDistance", "ResetLayerBounds",
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"EndOfBatch", "Clear", "SetLayerMaxDistance", "ResetLayerBounds",
                                                      "ClearLayer"}));
 }
