@@ -1,5 +1,6 @@
 #include "engine/scene/material_loader/material_loader.h"
 
+#include "engine/core/lua/lua_resource.h"
 #include "engine/core/lua/lua_script_test_support.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/resources/resource_manager.h"
@@ -180,6 +181,28 @@ TEST_F(MaterialLoader, MaterialResourcesLoadThroughTheLoaderUnderTheirLowerCased
     ASSERT_TRUE(resource->Load(stream));
     EXPECT_STREQ(resource->Desc().name.CStr(), "cars\\body.mat");
     EXPECT_EQ(resource->Desc().passCount, 1);
+}
+
+
+TEST_F(MaterialLoader, MaterialScriptsIncludeScriptResourcesByPath)
+{
+    auto* shared = new cLuaResource;
+    shared->SetName(cString("common/render/materials/shared.lua"));
+    cMemoryStream source;
+    FillStream(source, "return { Gloss = 0.25 }");
+    ASSERT_TRUE(shared->Load(source));
+    resources.AddResource(shared);
+    const std::string script = R"(
+        local shared = require("Common\\Render\\Materials\\shared")
+        function Create(loader, name)
+            local material = CreateMaterial(name)
+            material:AddConstantFloat1("Gloss", shared.Gloss)
+            return material
+        end)";
+    c3DMaterialDesc desc;
+    ASSERT_TRUE(Load(script, "included.mat", desc));
+    ASSERT_EQ(desc.parameters.Count(), 1);
+    EXPECT_STREQ(desc.parameters[0].name.CStr(), "Gloss");
 }
 
 }  // namespace
