@@ -177,7 +177,6 @@ c3DRendererImplCPP::~c3DRendererImplCPP()
     ClearViewports();
     m_resources.Clear();
     SetCounted(m_mapper, static_cast<c3DRendererFunctionMapperInterface*>(nullptr));
-    SetCounted(m_quad, static_cast<cObject*>(nullptr));
 }
 
 void c3DRendererImplCPP::Init()

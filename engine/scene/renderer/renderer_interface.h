@@ -7,7 +7,8 @@
 // resource table), allocate (once per output context and per new layer set: textures, targets and
 // render-side layers are made) and run (every frame: render commands are queued). It keeps the
 // resource table (41 buckets by name), the parameter table the steps read ("Scene", "Camera",
-// "Camera1" to "Camera3", "Context", "Viewport"), the split-screen state and the full-screen quad.
+// "Camera1" to "Camera3", "Context", "Viewport"), the split-screen state and the texture bias
+// matrix of full-screen passes.
 // Game thread only; its one link to the visualization thread is the render command queue.
 
 #include "engine/core/object/object.h"
@@ -76,7 +77,6 @@ public:
     // Adds "default.layer", layout mode 0 with no views, declares the built-in resources and
     // ends in the run pass.
     void Init() override;
-    void OnAllocatePass() override {}
     void Render(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3,
                 cObject* context, const c3DRendererRect& rect) override;
     void Prepare(cObject* scene, cObject* camera, cObject* ignored, const cString& layerSet,
@@ -108,10 +108,9 @@ public:
 
     // ---- Split screen ----
     // Written by the game when its camera count changes; the next Render rebuilds the layout.
+    // Also the layout material presets build their split-screen variations for.
     void SetLayoutMode(int32_t mode);
     int32_t LayoutMode() const { return m_layoutMode; }
-    // Also the layout material presets build their split-screen variations for.
-    void SetSplitScreenLayout(int32_t layout) { SetLayoutMode(layout); }
     int32_t ViewCount() const { return m_viewCount; }
     const float* SplitScreenFactors() const { return m_factors; }
     c3DViewport* MainViewport(int32_t view) const { return m_viewports[view]; }
@@ -123,7 +122,6 @@ public:
 
     const std::vector<cString>& LayerFiles() const { return m_layerFiles; }
     const float* TextureBias() const { return m_textureBias; }
-    cObject* FullScreenQuad() const { return m_quad; }
 
 private:
     void RunAllocationPass(cObject* context);
@@ -133,7 +131,6 @@ private:
 
     bool m_switches[kRendererSwitchCount] = {true, true, true, false, true};
     float m_textureBias[16] = {};
-    cObject* m_quad = nullptr;                           // counted
     std::vector<cString> m_layerFiles;
     cWPtrArray m_allocatedContexts;
     float m_factors[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -148,7 +145,6 @@ private:
 };
 
 // The full-screen quad: one triangle covering the screen, {x, y, z, u, v} per vertex.
-inline constexpr const char* kFullScreenQuadMaterial = "common/render/materials/system/vertexshade.mat";
 inline constexpr float kFullScreenQuadVertices[3][5] = {
     {-3.0f, 5.0f, 0.1f, -1.0f, -2.0f},
     {-3.0f, -1.0f, 0.1f, -1.0f, 1.0f},
