@@ -292,13 +292,12 @@ c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& na
             m_names.Set(record->name, texture);
         return record;
     }
-    const cString source = record->baseName;
-    c3DRendererResourceDecl* sourceRecord = IsNoTarget(source) ? nullptr : AllocatedResource(source);
-    cObject* sourceObject = sourceRecord != nullptr ? sourceRecord->object : nullptr;
-    c3DTexture* texture = sourceObject != nullptr && sourceObject->IsA(c3DTexture::Class())
-                              ? static_cast<c3DTexture*>(sourceObject)
-                              : nullptr;
-    record = m_resources.Find(name);
+    // A view draws into a texture record: any other source (a view, itself) gives no texture.
+    c3DRendererResourceDecl* source = m_resources.Find(record->baseName);
+    c3DTexture* texture = nullptr;
+    if (source != nullptr && source->kind == kRendererResourceTexture && AllocatedResource(source->name) != nullptr &&
+        source->object != nullptr && source->object->IsA(c3DTexture::Class()))
+        texture = static_cast<c3DTexture*>(source->object);
     record->SetObject(MakeRenderTarget(*record, texture));
     return record;
 }

@@ -99,6 +99,17 @@ TEST_F(Renderer, ScreenRelativeRecordsTakeTheMainWindowSizeOverTheirDivisors)
     EXPECT_EQ(shadow->width, 1600) << "fixed sizes stay";
     EXPECT_EQ(renderer->AllocatedResource(kNull), nullptr);
     EXPECT_EQ(renderer->AllocatedResource("Unknown"), nullptr);
+
+    renderer->SetPhase(kRendererPhaseDeclare);
+    renderer->Mapper()->DeclareColourView("Loop", "Loop", 8, 8, 1, 0x20, 0);
+    renderer->Mapper()->DeclareColourView("OnAView", "DistortRTView", 8, 8, 1, 0x20, 0);
+    for (const char* name : {"Loop", "OnAView"}) {
+        c3DRendererResourceDecl* target = renderer->AllocatedResource(name);
+        ASSERT_NE(target, nullptr) << name;
+        ASSERT_NE(target->object, nullptr) << name;
+        EXPECT_EQ(static_cast<c3DRenderTarget*>(target->object)->Desc().textureCell, nullptr)
+            << name << ": a view whose source is no texture draws into no texture";
+    }
 }
 
 TEST_F(Renderer, WithoutAMainWindowScreenRelativeRecordsKeepTheirDeclaredNumbers)
