@@ -2,8 +2,9 @@
 // The 3D engine's material loader: the object that turns material scripts (".mat") into
 // material descriptions through its implementation, a c3DMaterialLoaderLua made with it.
 //
-// While a loader exists it is the material resources' script loader (SetMaterialScriptLoader):
-// the most recently made one serves every material resource load.
+// While a loader exists it is the material resources' script loader (SetMaterialScriptLoader),
+// the most recently made one serving every material resource load, and material resources make
+// their materials through the current 3D engine (SetMaterialMaker).
 
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"

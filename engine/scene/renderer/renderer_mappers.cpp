@@ -7,6 +7,7 @@
 #include "engine/render/context/window_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_scene.h"
@@ -280,6 +281,8 @@ void c3DRendererFunctionMapperRun::RenderScene(cObject* scene, cObject* camera0,
     cRIHandleCell* first = RendererCameraCell(camera0);
     if (queue == nullptr || sceneCell == nullptr || first == nullptr)
         return;
+    if (c3DEngine* engine = c3DEngine::Current())
+        engine->FlushDirtyNodes();
     cRIRenderSceneRecord record{};
     record.scene = sceneCell;
     record.mode = 3;
