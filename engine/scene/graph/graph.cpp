@@ -23,14 +23,19 @@ void c3DGraph::DeclareProperties(cClassRecord& record)
 
 c3DGraph::~c3DGraph()
 {
-    for (int32_t i = 0; i < Nodes.Count(); ++i) {
-        if (c3DGraphNode* node = Nodes[i]) {
+    UnlinkNodes(Nodes);
+    if (cMainTarget* target = cMainTarget::Instance()) {
+        target->Graphs().Remove(this);
+    }
+}
+
+void c3DGraph::UnlinkNodes(const cObjectPtrArray& nodes)
+{
+    for (cObject* element : nodes) {
+        if (auto* node = static_cast<c3DGraphNode*>(element)) {
             node->NextNodes.Clear();
             node->PrevNodes.Clear();
         }
-    }
-    if (cMainTarget* target = cMainTarget::Instance()) {
-        target->Graphs().Remove(this);
     }
 }
 

@@ -33,6 +33,10 @@ public:
 
     cSPtrArray<c3DGraphNode> Nodes;
 
+protected:
+    // Empties the links of every node of the array (which holds graph nodes only).
+    static void UnlinkNodes(const cObjectPtrArray& nodes);
+
 private:
     cGraphComponentSlots m_components;
 };
