@@ -11,13 +11,12 @@ BRISOLT_REGISTER_CLASS(c3DGraphAmbientSound);
 BRISOLT_REGISTER_CLASS(c3DGraphLength);
 BRISOLT_REGISTER_CLASS(ecGraphSegmentDifficulty);
 
-c3DGraph::c3DGraph() : m_components(&c3DGraphComponent::Class) {}
 
 void c3DGraph::DeclareProperties(cClassRecord& record)
 {
     using C = c3DGraph;
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyMPtrArray>("GraphComponents", &C::AccessComponents);
+    declare.Add<cPropertyGraphComponents>("GraphComponents", &C::AccessComponents, &c3DGraphComponent::Class);
     declare.Add<cPropertySPtrArray>("Nodes", &C::Nodes);
 }
 

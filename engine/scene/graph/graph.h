@@ -16,7 +16,6 @@ class c3DGraph : public cNamedObject {
     BRISOLT_CLASS(c3DGraph, cNamedObject);
 
 public:
-    c3DGraph();
     static void DeclareProperties(cClassRecord& record);
     // Empties every node's links first, so that links between nodes keep none alive, then
     // leaves the main target's list; the nodes and components go after.

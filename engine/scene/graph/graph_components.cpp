@@ -37,7 +37,7 @@ int32_t cGraphComponentSlots::Access(int32_t op, int32_t index, cObject** slot)
     case kArrayOpInsert:
         return Insert(index, slot);
     case kArrayOpReplace:
-        if (!Inside(index) || (*slot != nullptr && !(*slot)->IsA(m_elementClass()))) {
+        if (!Inside(index)) {
             Refuse(slot);
         }
         if (Inside(index)) {
@@ -70,7 +70,7 @@ int32_t cGraphComponentSlots::Access(int32_t op, int32_t index, cObject** slot)
 int32_t cGraphComponentSlots::Insert(int32_t index, cObject** slot)
 {
     cObject* object = *slot;
-    if (m_count == kCapacity || (object != nullptr && !object->IsA(m_elementClass()))) {
+    if (m_count == kCapacity) {
         Refuse(slot);
         return -1;
     }

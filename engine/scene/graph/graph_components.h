@@ -5,6 +5,7 @@
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/property_pointer_array.h"
 
 #include <cstdint>
 
@@ -28,14 +29,14 @@ public:
     cWPtr Graph;
 };
 
-// Up to three owned components (reference count -1) of the element class, held inline. Scripts
-// and files fill them through the owner's array accessor (Access): inserting a fourth and
-// storing at index 3 or more change nothing; removing one moves the last into its place.
+// Up to three owned components, held inline. Scripts and files fill them through the owner's
+// array accessor (Access): inserting a fourth and storing at index 3 or more change nothing;
+// removing one moves the last into its place.
 class cGraphComponentSlots {
 public:
     static constexpr int32_t kCapacity = 3;
 
-    explicit cGraphComponentSlots(cClassRecord* (*elementClass)()) : m_elementClass(elementClass) {}
+    cGraphComponentSlots() = default;
     cGraphComponentSlots(const cGraphComponentSlots&) = delete;
     cGraphComponentSlots& operator=(const cGraphComponentSlots&) = delete;
     // Destroys the components, the last first.
@@ -45,8 +46,8 @@ public:
     cObject* At(int32_t index) const { return m_slots[index]; }
 
     // The array operations of array_operation.h. An object that an insert or a store refuses
-    // (the slots are full, or it is not of the element class) does not join: when nothing else
-    // holds it, it is kept out of sight until the slots go, so a file offering it leaks nothing.
+    // does not join: when nothing else holds it, it is kept out of sight until the slots go, so
+    // a file offering a fourth component leaks nothing.
     int32_t Access(int32_t op, int32_t index, cObject** slot);
 
 private:
@@ -56,8 +57,24 @@ private:
     void Remove(int32_t index);
     void Refuse(cObject** slot);
 
-    cClassRecord* (*m_elementClass)();
     cObject* m_slots[kCapacity] = {};
     int32_t m_count = 0;
     cSPtrArray<> m_refused;
+};
+
+// The property kind of component slots: owned elements through the owner's accessor that must
+// be of the element class (another object is stored as null, and fails a file's load).
+class cPropertyGraphComponents : public cPropertyMPtrArray {
+public:
+    template <typename C>
+    cPropertyGraphComponents(const char* name, int32_t (C::*accessor)(int32_t, int32_t, cObject**),
+                             cClassRecord* (*elementClass)())
+        : cPropertyMPtrArray(name, accessor), m_elementClass(elementClass)
+    {
+    }
+
+    const cClassRecord* TargetClass() const override { return m_elementClass(); }
+
+private:
+    cClassRecord* (*m_elementClass)();
 };

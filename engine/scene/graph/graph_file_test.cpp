@@ -6,6 +6,7 @@
 #include "engine/core/serialization/object_loader.h"
 #include "engine/scene/graph/graph.h"
 #include "engine/scene/graph/graph_road.h"
+#include "engine/scene/graph/graph_test_components.h"
 #include "engine/scene/graph/road_strip.h"
 #include "engine/world/main_target.h"
 
@@ -144,18 +145,19 @@ TEST_F(GraphFileTest, HostileTablesLoadAndBuildWithinTheirArrays)
     struct Case {
         const char* objects;
         bool built;
+        int32_t components;   // of the graph and of every node
         const char* why;
     };
     const Case cases[] = {
-        {R"(<c3DGraphRoad><Nodes v="0"/><Points v="0"/></c3DGraphRoad>)", false, "empty arrays"},
+        {R"(<c3DGraphRoad><Nodes v="0"/><Points v="0"/></c3DGraphRoad>)", false, 0, "empty arrays"},
         {R"(<c3DGraphRoad><Nodes v="2"><c3DGraphRoadNode/><c3DGraphRoadNode/></Nodes><Points v="0"/></c3DGraphRoad>)",
-         false, "two nodes and no points: 2N - 2 would be -2"},
+         false, 0, "two nodes and no points: 2N - 2 would be -2"},
         {R"(<c3DGraphRoad><Nodes v="2"><c3DGraphRoadNode/><c3DGraphRoadNode/></Nodes>
               <Points v="9"><c3DGraphRoadPoint><UV v="1"/></c3DGraphRoadPoint><r v="0"/></Points></c3DGraphRoad>)",
-         false, "a count beyond the elements, a null point, one real point"},
+         false, 0, "a count beyond the elements, a null point, one real point"},
         {R"(<c3DGraphRoad><Nodes v="2"><r v="0"/><r v="0"/></Nodes>
               <Points v="2"><c3DGraphRoadPoint/><c3DGraphRoadPoint/></Points></c3DGraphRoad>)",
-         true, "null nodes still count as nodes"},
+         true, 0, "null nodes still count as nodes"},
         {R"(<c3DGraphLength><Nodes v="3">
               <c3DGraphLengthNode v="7"><Position v="0, 0, 0"/><PrevNodes v="1">
                 <c3DGraphLengthNode v="9"><Position v="3, 4, 12"/><PrevNodes v="2">
@@ -166,12 +168,21 @@ TEST_F(GraphFileTest, HostileTablesLoadAndBuildWithinTheirArrays)
               <r v="8"/>
               <r v="9"/>
             </Nodes></c3DGraphLength>)",
-         false, "a PrevNodes loop"},
+         false, 0, "a PrevNodes loop"},
         {R"(<c3DGraphRoad><Nodes v="1"><c3DGraphRoadNode>
-              <NodeComponents v="4"><c3DGraphRoadNode/><c3DGraphRoadNode/><c3DGraphRoadNode/><c3DGraphRoadNode/></NodeComponents>
+              <NodeComponents v="4"><r v="0"/><r v="0"/><r v="0"/><r v="0"/></NodeComponents>
             </c3DGraphRoadNode></Nodes>
-            <GraphComponents v="1"><c3DGraphRoadPoint/></GraphComponents></c3DGraphRoad>)",
-         false, "objects that are no components"},
+            <GraphComponents v="4"><r v="0"/><r v="0"/><r v="0"/><r v="0"/></GraphComponents></c3DGraphRoad>)",
+         false, 3, "four null components: three slots"},
+        {R"(<c3DGraphRoad><Nodes v="1"><c3DGraphRoadNode>
+              <NodeComponents v="4">
+                <cTestNodeComponent/><cTestNodeComponent/><cTestNodeComponent/><cTestNodeComponent/>
+              </NodeComponents>
+            </c3DGraphRoadNode></Nodes>
+            <GraphComponents v="4">
+              <cTestGraphComponent/><cTestGraphComponent/><cTestGraphComponent/><cTestGraphComponent/>
+            </GraphComponents></c3DGraphRoad>)",
+         false, 3, "a fourth component of a node and of a graph"},
     };
     for (const Case& c : cases) {
         bool failed = false;
@@ -184,10 +195,10 @@ TEST_F(GraphFileTest, HostileTablesLoadAndBuildWithinTheirArrays)
         for (int32_t i = 0; i < graph->Nodes.Count(); ++i) {
             if (c3DGraphNode* node = graph->Nodes[i]) {
                 graph->GetNodeDebugText(*node, text);
-                EXPECT_EQ(node->Components().Count(), 0) << c.why;
+                EXPECT_EQ(node->Components().Count(), c.components) << c.why;
             }
         }
-        EXPECT_EQ(graph->Components().Count(), 0) << c.why;
+        EXPECT_EQ(graph->Components().Count(), c.components) << c.why;
         if (graph->IsA(c3DGraphLength::Class())) {
             EXPECT_STREQ(text.Text(), "Distance to start: 10000000.00\nDistance to prev node: 12.00\n") << c.why;
         } else {
@@ -200,10 +211,18 @@ TEST_F(GraphFileTest, HostileTablesLoadAndBuildWithinTheirArrays)
 
 TEST_F(GraphFileTest, AnObjectOfAnotherClassInATypedArrayFailsTheLoad)
 {
-    bool failed = false;
-    cObject* root = Load(File(R"(<c3DGraphRoad><Points v="1"><c3DGraphRoadNode/></Points></c3DGraphRoad>)"), failed);
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(root, nullptr);
+    const char* const files[] = {
+        R"(<c3DGraphRoad><Points v="1"><c3DGraphRoadNode/></Points></c3DGraphRoad>)",
+        R"(<c3DGraphRoad><Nodes v="1"><c3DGraphRoadNode><NodeComponents v="1"><c3DGraphRoadNode/></NodeComponents>
+            </c3DGraphRoadNode></Nodes></c3DGraphRoad>)",
+        R"(<c3DGraphRoad><GraphComponents v="1"><c3DGraphRoadPoint/></GraphComponents></c3DGraphRoad>)",
+    };
+    for (const char* objects : files) {
+        bool failed = false;
+        cObject* root = Load(File(objects), failed);
+        EXPECT_TRUE(failed) << objects;
+        EXPECT_EQ(root, nullptr) << objects;
+    }
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ constexpr int32_t kClassAttrNamingProperty = 68;
 
 }  // namespace
 
-c3DGraphNode::c3DGraphNode() : m_components(&c3DGraphNodeComponent::Class) {}
 
 void c3DGraphNode::DeclareProperties(cClassRecord& record)
 {
@@ -35,7 +34,7 @@ void c3DGraphNode::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat3>("Position", &C::m_position, &C::SetPosition);
     declare.Add<cPropertySPtrArray>("NextNodes", &C::NextNodes);
     declare.Add<cPropertySPtrArray>("PrevNodes", &C::PrevNodes);
-    declare.Add<cPropertyMPtrArray>("NodeComponents", &C::AccessComponents);
+    declare.Add<cPropertyGraphComponents>("NodeComponents", &C::AccessComponents, &c3DGraphNodeComponent::Class);
 }
 
 void c3DGraphNode::SetPosition(const float3& position)

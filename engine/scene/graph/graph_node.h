@@ -25,7 +25,6 @@ class c3DGraphNode : public cNamedObject {
     BRISOLT_CLASS(c3DGraphNode, cNamedObject);
 
 public:
-    c3DGraphNode();
     static void DeclareProperties(cClassRecord& record);
 
     // Stores the position, then sends kGraphNodeMoved from the node's graph (from nobody before

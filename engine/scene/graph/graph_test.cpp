@@ -1,4 +1,5 @@
 #include "engine/scene/graph/graph.h"
+#include "engine/scene/graph/graph_test_components.h"
 
 #include "engine/core/messages/message_server.h"
 #include "engine/core/reflection/class_registry.h"
@@ -11,13 +12,6 @@
 #include <string>
 #include <vector>
 
-// Concrete components: the engine itself defines none.
-class cTestNodeComponent : public c3DGraphNodeComponent {
-    BRISOLT_CLASS(cTestNodeComponent, c3DGraphNodeComponent);
-};
-class cTestGraphComponent : public c3DGraphComponent {
-    BRISOLT_CLASS(cTestGraphComponent, c3DGraphComponent);
-};
 BRISOLT_REGISTER_CLASS(cTestNodeComponent);
 BRISOLT_REGISTER_CLASS(cTestGraphComponent);
 
@@ -145,7 +139,9 @@ TEST_F(GraphTest, ANodeHoldsThreeComponentsAndIgnoresAFourthAndIndicesFromThree)
     c3DGraphTrackNode notAComponent;
     notAComponent.AddRef();
     components->InsertObjectAt(&node, -1, &notAComponent);
-    EXPECT_EQ(components->GetCount(&node), 2) << "only node components join";
+    ASSERT_EQ(components->GetCount(&node), 3);
+    EXPECT_EQ(components->GetObject(&node, 2), nullptr) << "another object joins as null";
+    EXPECT_EQ(notAComponent.RefCount(), 1) << "and stays the caller's";
 }
 
 TEST_F(GraphTest, AGraphHoldsThreeComponents)
@@ -260,6 +256,8 @@ TEST_F(GraphTest, EveryGraphAndNodeKindRoundTripsThroughBothFileForms)
     a->SetSnapToTerrain(true);
     a->SetSafetyGround(false);
     a->SetColor(cColor{{1, 2, 3, 4}});
+    PropertyOf(*a, "NodeComponents")->InsertObjectAt(a, -1, new cTestNodeComponent);
+    PropertyOf(*track, "GraphComponents")->InsertObjectAt(track, -1, new cTestGraphComponent);
     Link(*a, *b);
     Link(*b, *a);
 
@@ -283,6 +281,10 @@ TEST_F(GraphTest, EveryGraphAndNodeKindRoundTripsThroughBothFileForms)
         EXPECT_FALSE(loadedA->GetSafetyGround());
         EXPECT_EQ(loadedA->NextNodes[0], loaded->Nodes[1]) << "links reach the loaded nodes";
         EXPECT_EQ(loaded->Nodes[1]->NextNodes[0], loadedA);
+        ASSERT_EQ(loadedA->Components().Count(), 1);
+        EXPECT_EQ(static_cast<c3DGraphNodeComponent*>(loadedA->Components().At(0))->Node.Get(), loadedA);
+        ASSERT_EQ(loaded->Components().Count(), 1);
+        EXPECT_EQ(static_cast<c3DGraphComponent*>(loaded->Components().At(0))->Graph.Get(), loaded);
         copy->Release();
     }
     ExpectTruncationsFailCleanly(track);
