@@ -37,11 +37,10 @@ int32_t cGraphComponentSlots::Access(int32_t op, int32_t index, cObject** slot)
     case kArrayOpInsert:
         return Insert(index, slot);
     case kArrayOpReplace:
-        if (!Inside(index)) {
-            Refuse(slot);
-        }
         if (Inside(index)) {
             Replace(index, *slot);
+        } else {
+            Refuse(slot);
         }
         return 0;
     case kArrayOpRemove:
@@ -49,16 +48,9 @@ int32_t cGraphComponentSlots::Access(int32_t op, int32_t index, cObject** slot)
             Remove(index);
         }
         return 0;
-    case kArrayOpExtract: {
-        cObject* object = Inside(index) ? m_slots[index] : nullptr;
-        if (object != nullptr) {
-            m_slots[index] = nullptr;
-            object->SetRefCount(0);
-            Remove(index);
-        }
-        *slot = object;
+    case kArrayOpExtract:
+        *slot = Inside(index) ? TakeOut(index) : nullptr;
         return 0;
-    }
     case kArrayOpRead:
         *slot = Inside(index) ? m_slots[index] : nullptr;
         return 0;
@@ -111,6 +103,17 @@ void cGraphComponentSlots::Remove(int32_t index)
     if (object != nullptr) {
         object->Destroy();
     }
+}
+
+cObject* cGraphComponentSlots::TakeOut(int32_t index)
+{
+    cObject* object = m_slots[index];
+    m_slots[index] = nullptr;
+    Remove(index);
+    if (object != nullptr) {
+        object->SetRefCount(0);
+    }
+    return object;
 }
 
 void cGraphComponentSlots::Refuse(cObject** slot)

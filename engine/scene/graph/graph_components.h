@@ -54,7 +54,10 @@ private:
     bool Inside(int32_t index) const { return index >= 0 && index < m_count; }
     int32_t Insert(int32_t index, cObject** slot);
     void Replace(int32_t index, cObject* object);
+    // Destroys the element; the last takes its slot.
     void Remove(int32_t index);
+    // Hands the element back with reference count 0; the last takes its slot.
+    cObject* TakeOut(int32_t index);
     void Refuse(cObject** slot);
 
     cObject* m_slots[kCapacity] = {};

@@ -142,6 +142,13 @@ TEST_F(GraphTest, ANodeHoldsThreeComponentsAndIgnoresAFourthAndIndicesFromThree)
     ASSERT_EQ(components->GetCount(&node), 3);
     EXPECT_EQ(components->GetObject(&node, 2), nullptr) << "another object joins as null";
     EXPECT_EQ(notAComponent.RefCount(), 1) << "and stays the caller's";
+
+    cObject* taken = components->ExtractAt(&node, 0);
+    EXPECT_EQ(taken, added[2]);
+    EXPECT_EQ(taken->RefCount(), 0) << "handed back, no longer owned";
+    ASSERT_EQ(components->GetCount(&node), 2);
+    EXPECT_EQ(components->GetObject(&node, 0), nullptr) << "the last moves into the freed slot";
+    taken->Destroy();
 }
 
 TEST_F(GraphTest, AGraphHoldsThreeComponents)
