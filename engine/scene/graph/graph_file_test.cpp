@@ -54,7 +54,9 @@ const char* const kRoad = R"(
       <c3DGraphRoadNode v="2">
         <Name v="entry"/><Position v="0, 0, 0"/>
         <NextNodes v="1">
-          <c3DGraphRoadNode v="3"><Name v="exit"/><Position v="0, 0, 20"/><PrevNodes v="1"><r v="2"/></PrevNodes></c3DGraphRoadNode>
+          <c3DGraphRoadNode v="3">
+            <Name v="exit"/><Position v="0, 0, 20"/><PrevNodes v="1"><r v="2"/></PrevNodes>
+          </c3DGraphRoadNode>
         </NextNodes>
       </c3DGraphRoadNode>
       <r v="3"/>
@@ -161,7 +163,9 @@ TEST_F(GraphFileTest, HostileTablesLoadAndBuildWithinTheirArrays)
         {R"(<c3DGraphLength><Nodes v="3">
               <c3DGraphLengthNode v="7"><Position v="0, 0, 0"/><PrevNodes v="1">
                 <c3DGraphLengthNode v="9"><Position v="3, 4, 12"/><PrevNodes v="2">
-                  <c3DGraphLengthNode v="8"><Position v="3, 4, 0"/><PrevNodes v="1"><r v="7"/></PrevNodes></c3DGraphLengthNode>
+                  <c3DGraphLengthNode v="8">
+                    <Position v="3, 4, 0"/><PrevNodes v="1"><r v="7"/></PrevNodes>
+                  </c3DGraphLengthNode>
                   <r v="9"/>
                 </PrevNodes></c3DGraphLengthNode>
               </PrevNodes></c3DGraphLengthNode>

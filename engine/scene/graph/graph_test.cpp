@@ -120,7 +120,7 @@ TEST_F(GraphTest, ANodeHoldsThreeComponentsAndIgnoresAFourthAndIndicesFromThree)
         EXPECT_EQ(components->GetObject(&node, i), added[i]);
         EXPECT_EQ(static_cast<c3DGraphNodeComponent*>(added[i])->Node.Get(), &node) << "points back at its node";
     }
-    EXPECT_EQ(static_cast<c3DGraphNodeComponent*>(added[3])->Node.Get(), nullptr) << "the ignored one is not the node's";
+    EXPECT_EQ(static_cast<c3DGraphNodeComponent*>(added[3])->Node.Get(), nullptr) << "the ignored one is not held";
 
     auto* late = new cTestNodeComponent;
     late->AddRef();

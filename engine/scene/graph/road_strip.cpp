@@ -37,8 +37,9 @@ bool BuildRoadStrip(const c3DGraphRoad& road, cRoadStrip& strip)
     for (const c3DGraphRoadPoint* point : points) {
         v += point->GetUV();
         const float3 tangent = EdgeTangent(*point);
-        strip.vertices.PushBack(EdgeVertex(point->GetPointJ(), point->GetNormalJ(), 0.0f, v, point->GetAlpha(), tangent));
-        strip.vertices.PushBack(EdgeVertex(point->GetPointB(), point->GetNormalB(), 1.0f, v, point->GetAlpha(), tangent));
+        const float alpha = point->GetAlpha();
+        strip.vertices.PushBack(EdgeVertex(point->GetPointJ(), point->GetNormalJ(), 0.0f, v, alpha, tangent));
+        strip.vertices.PushBack(EdgeVertex(point->GetPointB(), point->GetNormalB(), 1.0f, v, alpha, tangent));
     }
     strip.vertices.SetCount(2 * count + 2);
     strip.primitiveCount = 2 * count - 2;
