@@ -28,10 +28,15 @@ public:
     ~cRIMaterialPreset() override;
 
     void AddValue(const cRIPresetValue* value) { m_values.PushBack(value); }
+    void ClearValues() { m_values.SetCount(0); }
     const cArray<const cRIPresetValue*>& Values() const { return m_values; }
+    // Bit i: the variation of value i is switched on.
+    uint32_t VariationMask() const { return m_variationMask; }
+    void SetVariationMask(uint32_t mask) { m_variationMask = mask; }
     // Either program may be null.
     void Apply(cRIVertexProgram* vertex, cRIFragmentProgram* fragment) const;
 
 private:
     cArray<const cRIPresetValue*> m_values;
+    uint32_t m_variationMask = 0;
 };

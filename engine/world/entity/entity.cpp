@@ -495,17 +495,36 @@ void cEntity::LeaveAllScriptGroups()
     }
 }
 
-// No engine physics scene exists (the engine physics layer is idle at run time), so no physics
-// object is made: a physical template yields the static state without one. This also covers a
-// template with a Physics resource but no model node to place the object at.
+// The engine physics layer is idle at run time: without a world physics scene no physics object
+// is made and a physical template yields the static state, as it does without a Physics
+// resource or a model node to place the object at.
 void cEntity::CreatePHActor()
 {
     const cEntityBase* entityBase = GetEntityBase();
     m_physicsState = entityBase != nullptr ? entityBase->PhType : kPhysxNone;
-    if (m_physicsState != kPhysxNone) {
+    if (m_physicsState == kPhysxNone || m_physicsObject) {
+        return;
+    }
+    if (!m_physicsObject.Create(entityBase->Physics(), m_modelNode, this)) {
         m_physicsState = kPhysxStatic;
+        return;
+    }
+    if (m_physicsObject->HasDynamicBody() && m_physicsState == kPhysxStatic) {
+        m_physicsState = kPhysxDynamic;
+    }
+    m_physicsObject->SetCollisionGroup(entityBase->PhCollisionGroup);
+    if (m_physicsState == kPhysxKinematic) {
+        m_physicsObject->BindToNodes(m_modelNode, true, false);
+        SyncPhysicsBodiesToNodes(*m_physicsObject.Get(), true);
+    } else {
+        m_physicsObject->BindToNodes(m_modelNode, false, m_physicsState != kPhysxDynamic);
     }
 }
 
-// Without physics objects there is nothing to release.
-void cEntity::DestroyPHActor() {}
+void cEntity::DestroyPHActor()
+{
+    if (m_physicsObject) {
+        m_physicsObject.Reset();
+        m_physicsState = kPhysxNone;
+    }
+}

@@ -7,14 +7,16 @@
 //
 // Names are unique in the current world's name map (MakeUniqueName). Script groups are the
 // ids of the world's Lua groups, ascending, 255 for an empty slot; an unnamed entity only
-// stores them, a named one joins and leaves the groups. There is no engine physics scene yet,
-// so CreatePHActor leaves every entity with physics state 1 (static) and no physics object.
+// stores them, a named one joins and leaves the groups. A physics object is made only in the
+// world's engine physics scene, which exists only while the physics server has a default scene
+// (never at run time): otherwise a physical template leaves physics state 1 (static).
 
 #include "engine/core/math/color.h"
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/object/base.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/text/string.h"
+#include "engine/physics/ph_object_ref.h"
 #include "engine/world/entity/component.h"
 
 #include <cstdint>
@@ -108,9 +110,12 @@ public:
     void RemoveScriptGroup(const cString& name);
     bool IsInScriptGroup(const cString& name) const;
 
-    // The physics state from the template; 1 (static) and no object while no physics scene
-    // exists.
+    // The physics state from the template and, when its Physics resource is loaded and the world
+    // has a physics scene, a copy of the resource's physics object placed at the model node and
+    // bound to it (kinematic, dynamic or static by the state); else state 1 (static) and no
+    // object. Nothing more while an object exists.
     void CreatePHActor();
+    // Takes the physics object out of its scene and releases it; state 0.
     void DestroyPHActor();
 
     // The requested name when free in the current world, else a variant "<name> - <n>" with the
@@ -127,6 +132,7 @@ public:
     const cColor& GetScriptGroups() const { return m_scriptGroups; }
     uint32_t GetHideFlags() const { return m_hideFlags; }
     int32_t GetPhysicsState() const { return m_physicsState; }
+    cPHActor* GetPhysicsObject() const { return m_physicsObject.Get(); }
     c3DNode* GetModelNode() const { return m_modelNode; }
     int32_t ComponentCount() const { return m_components.Count(); }
     cComponent* ComponentAt(int32_t slot) const { return m_components[slot]; }
@@ -169,5 +175,6 @@ private:
     int32_t m_physicsState = 0;
     cColor m_modelColor = kColorWhite;
     c3DNode* m_modelNode = nullptr;     // one reference held
+    cPHObjectRef m_physicsObject;
     cMPtrArray<cComponent> m_components;
 };

@@ -1,0 +1,35 @@
+#pragma once
+// cMaterialResource: a material script (".mat") run into a material description, paired with
+// the presets file of the same name ("car.mat" with "car.psts", "shaders\x" with
+// "shaders/x.psts"), whose presets then follow the material's parameters.
+
+#include "engine/core/resources/resource.h"
+#include "engine/scene/material/material_desc.h"
+
+// Runs the ".mat" script of that lower-cased name into the description; false when it fails.
+using cMaterialScriptLoader = bool (*)(const cString& name, cStream& stream, c3DMaterialDesc& desc);
+void SetMaterialScriptLoader(cMaterialScriptLoader loader);
+
+// The presets file of a material: lower-cased, "\" turned into "/", a trailing ".mat" replaced by
+// ".psts" (appended when there is none).
+cString PresetFileNameOf(const cString& materialName);
+
+class cMaterialResource : public cFileResource {
+    BRISOLT_CLASS(cMaterialResource, cFileResource);
+
+public:
+    static void DeclareProperties(cClassRecord& record);
+
+    // Lower-cases the name, runs the script and binds the presets.
+    bool Load(cStream& stream) override;
+    // Empties the description.
+    void Unload() override;
+    // With at least one parameter: the paired presets resource, when it is loaded, syncs its
+    // container with the parameters.
+    void BindPresets();
+
+    c3DMaterialDesc& Desc() { return m_desc; }
+
+private:
+    c3DMaterialDesc m_desc;
+};

@@ -1,0 +1,353 @@
+#include "engine/scene/submesh/three_d_sub_mesh.h"
+
+#include "engine/render/commands/sub_mesh_least_commands.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/submesh/sub_mesh_links.h"
+
+#include <cstring>
+
+BRISOLT_REGISTER_CLASS(c3DSubMesh);
+
+namespace {
+
+const cString kDefaultPreset("DefaultPreset");
+
+cRC3DToRI* Queue()
+{
+    return cRC3DToRI::Current();
+}
+
+template <typename T>
+T* Held(T* object)
+{
+    if (object != nullptr)
+        object->AddRef();
+    return object;
+}
+
+template <typename T>
+void Drop(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+
+bool SameName(const cString& a, const cString& b)
+{
+    return a.Length() == b.Length() && std::memcmp(a.Text(), b.Text(), static_cast<size_t>(a.Length())) == 0;
+}
+
+}  // namespace
+
+c3DSubMesh::c3DSubMesh()
+{
+    cNamedObject::SetName("Default3DSubMesh");
+}
+
+c3DSubMesh::c3DSubMesh(const c3DSubMeshDesc& desc)
+    : m_topology(desc.topology),
+      m_startVertex(desc.startVertex),
+      m_numVertices(desc.numVertices),
+      m_startIndex(desc.startIndex),
+      m_primitiveCount(desc.primitiveCount),
+      m_drawOrder(desc.drawOrder),
+      m_indexBuffer(Held(desc.indexBuffer)),
+      m_material(Held(desc.material)),
+      m_presetName(desc.presetName)
+{
+    cNamedObject::SetName(desc.name);
+    if ((desc.flags & 0x1) != 0)
+        SetFlags(kSubMeshInstanced);
+    if ((desc.flags & 0x2) != 0)
+        SetFlags(kSubMeshSecondSwitch);
+    const int32_t buffers = desc.vertexBufferCount < c3DSubMeshDesc::kMaxVertexBuffers ? desc.vertexBufferCount
+                                                                                         : c3DSubMeshDesc::kMaxVertexBuffers;
+    for (int32_t i = 0; i < buffers; ++i) {
+        m_vertexBuffers.PushBack(Held(desc.vertexBuffers[i]));
+        if (HasFlags(kSubMeshInstanced))
+            m_frequencies.PushBack(desc.frequencies[i]);
+    }
+    for (const c3DSubMeshBinding& binding : desc.bindings)
+        AppendBinding(binding.samplerName, binding.texture);
+    const c3DMaterialDesc* material = SubMeshLinks().materialDesc(m_material);
+    if (material != nullptr && (desc.bindings.Count() > 0 || material->samplerCount > 0))
+        MergeMaterialSamplers();
+}
+
+c3DSubMesh::~c3DSubMesh()
+{
+    if (m_cell != nullptr) {
+        if (cRC3DToRI* queue = Queue())
+            EnqueueDestroySubMesh(*queue, m_cell);
+        else
+            ReleaseTwinAndFreeCell(m_cell);
+    }
+    Drop(m_material);
+    while (BindingCount() > 0)
+        RemoveBindingAt(BindingCount() - 1);
+    Drop(m_indexBuffer);
+    ReleaseDeclaration();
+    for (cObject*& buffer : m_vertexBuffers)
+        Drop(buffer);
+}
+
+void c3DSubMesh::SetupProperties(int flag)
+{
+    cNamedObject::SetupProperties(flag);
+    if (m_cell != nullptr)
+        return;
+    m_cell = AllocateHandleCell();
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueCreateSubMesh(*queue, m_cell, GetName());
+}
+
+void c3DSubMesh::Init()
+{
+    cNamedObject::Init();
+    SendAll();
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr) {
+        EnqueueInitializeSubMesh(*queue, m_cell);
+        const uint32_t switches = Header() & (kSubMeshInstanced | kSubMeshSecondSwitch | kSubMeshShadowCaster);
+        EnqueueSetSubMeshFlags(*queue, m_cell, switches >> 10);
+    }
+}
+
+void c3DSubMesh::SendAll()
+{
+    BuildVertexDeclaration();
+    cRC3DToRI* queue = Queue();
+    if (queue == nullptr || m_cell == nullptr)
+        return;
+    const cSubMeshLinks& links = SubMeshLinks();
+    EnqueueSetSubMeshName(*queue, m_cell, GetName());
+    EnqueueSetSubMeshOrderValue(*queue, m_cell, m_drawOrder);
+    EnqueueSetSubMeshDrawRange(*queue, m_cell,
+                               cRIDrawRange{m_topology, m_startVertex, m_numVertices, m_startIndex, m_primitiveCount,
+                                            m_uvMultiplier});
+    if (m_lodParams.Count() > 0)
+        EnqueueSetSubMeshLodParams(*queue, m_cell, m_lodScale, &m_lodParams[0].x, m_lodParams.Count());
+    cArray<cRIHandleCell*> bufferCells;
+    for (cObject* buffer : m_vertexBuffers)
+        bufferCells.PushBack(links.renderCell(buffer));
+    cArray<cRIUnpackDesc> unpack;
+    for (const c3DUnpackEntry& entry : m_unpack)
+        unpack.PushBack(cRIUnpackDesc{entry.scale, entry.bias, entry.usage, entry.usageIndex});
+    EnqueueSetSubMeshBuffers(*queue, m_cell, bufferCells.Data(), bufferCells.Count(), m_frequencies.Data(),
+                             m_frequencies.Count(), m_declaration != nullptr ? m_declaration->RenderCell() : nullptr,
+                             unpack.Data(), unpack.Count());
+    if (m_indexBuffer != nullptr)
+        EnqueueSetSubMeshIndexBuffer(*queue, m_cell, links.renderCell(m_indexBuffer));
+    if (BindingCount() > 0)
+        SendBindings();
+    EnqueueSetSubMeshMaterial(*queue, m_cell, links.renderCell(m_material));
+    EnqueueSetSubMeshMaterialPreset(*queue, m_cell, m_presetName);
+}
+
+void c3DSubMesh::SendBindings()
+{
+    cRC3DToRI* queue = Queue();
+    if (queue == nullptr || m_cell == nullptr)
+        return;
+    cArray<cRIHandleCell*> cells;
+    for (c3DTexture* texture : m_textures)
+        cells.PushBack(texture != nullptr ? texture->RenderCell() : nullptr);
+    EnqueueSetSubMeshTextures(*queue, m_cell, m_samplerNames.Data(), m_samplerNames.Count(), cells.Data(), cells.Count());
+}
+
+void c3DSubMesh::SetName(const cString& name)
+{
+    cNamedObject::SetName(name);
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetSubMeshName(*queue, m_cell, name);
+}
+
+void c3DSubMesh::SetMaterial(cObject* material)
+{
+    if (material == m_material)
+        return;
+    Held(material);
+    Drop(m_material);
+    m_material = material;
+    if (m_material != nullptr)
+        MergeMaterialSamplers();
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetSubMeshMaterial(*queue, m_cell, SubMeshLinks().renderCell(m_material));
+    SetMaterialPresetName(kDefaultPreset);
+}
+
+void c3DSubMesh::SetMaterialByName(const cString& name)
+{
+    if (name.IsEmpty())
+        return;
+    cObject* material = SubMeshLinks().materialByName(name);
+    SetMaterial(material);
+    if (material != nullptr)
+        material->Release();
+}
+
+void c3DSubMesh::SetMaterialPresetName(const cString& name)
+{
+    if (m_material == nullptr)
+        return;
+    m_presetName = name;
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetSubMeshMaterialPreset(*queue, m_cell, name);
+}
+
+void c3DSubMesh::AppendBinding(const cString& samplerName, c3DTexture* texture)
+{
+    m_samplerNames.PushBack(samplerName);
+    m_textures.PushBack(Held(texture));
+}
+
+// The last binding moves into the gap.
+void c3DSubMesh::RemoveBindingAt(int32_t index)
+{
+    const int32_t last = BindingCount() - 1;
+    Drop(m_textures[index]);
+    if (index != last) {
+        m_samplerNames[index] = m_samplerNames[last];
+        m_textures[index] = m_textures[last];
+    }
+    m_samplerNames.SetCount(last);
+    m_textures.SetCount(last);
+}
+
+void c3DSubMesh::SetTexture(const cString& samplerName, c3DTexture* texture)
+{
+    bool found = false;
+    for (int32_t i = 0; i < BindingCount() && !found; ++i) {
+        if (SameName(m_samplerNames[i], samplerName)) {
+            Held(texture);
+            Drop(m_textures[i]);
+            m_textures[i] = texture;
+            found = true;
+        }
+    }
+    if (!found)
+        AppendBinding(samplerName, texture);
+    SendBindings();
+}
+
+void c3DSubMesh::SetTextureAt(c3DTexture* texture, int32_t index)
+{
+    if (index < 0 || index >= BindingCount())
+        return;
+    Held(texture);
+    Drop(m_textures[index]);
+    m_textures[index] = texture;
+    SendBindings();
+}
+
+c3DTexture* c3DSubMesh::FindTexture(const cString& samplerName) const
+{
+    for (int32_t i = 0; i < BindingCount(); ++i) {
+        if (SameName(m_samplerNames[i], samplerName))
+            return m_textures[i];
+    }
+    return nullptr;
+}
+
+void c3DSubMesh::CollectMaterialSamplerNames(cArray<cString>& names) const
+{
+    const c3DMaterialDesc* material = SubMeshLinks().materialDesc(m_material);
+    if (material == nullptr)
+        return;
+    for (int32_t i = 0; i < material->samplerCount && i < c3DMaterialDesc::kMaxSamplers; ++i) {
+        if (!material->samplers[i].flag)
+            names.PushBack(material->samplers[i].name);
+    }
+}
+
+void c3DSubMesh::MergeMaterialSamplers()
+{
+    const c3DMaterialDesc* material = SubMeshLinks().materialDesc(m_material);
+    if (material == nullptr)
+        return;
+    const int32_t samplers = material->samplerCount < c3DMaterialDesc::kMaxSamplers ? material->samplerCount
+                                                                                      : c3DMaterialDesc::kMaxSamplers;
+    c3DTexture* found[c3DMaterialDesc::kMaxSamplers] = {};
+    for (int32_t s = 0; s < samplers; ++s) {
+        for (int32_t i = 0; i < BindingCount(); ++i) {
+            if (SameName(m_samplerNames[i], material->samplers[s].name)) {
+                found[s] = Held(m_textures[i]);
+                RemoveBindingAt(i);
+                break;
+            }
+        }
+    }
+    for (int32_t s = samplers - 1; s >= 0; --s) {
+        m_samplerNames.Insert(0, material->samplers[s].name);
+        m_textures.Insert(0, found[s]);
+    }
+    SendBindings();
+}
+
+void c3DSubMesh::SetInstanceCount(uint32_t count)
+{
+    if (m_frequencies.Count() == 0)
+        return;
+    m_frequencies[0] = (m_frequencies[0] & ~kStreamFrequencyCountMask) | (count & kStreamFrequencyCountMask);
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetStreamFrequency(*queue, m_cell, 0, m_frequencies[0]);
+}
+
+void c3DSubMesh::SetStreamValue(uint32_t value)
+{
+    if (m_streamValues.Count() <= 1) {
+        m_streamValues.SetCount(m_vertexBuffers.Count() > 2 ? m_vertexBuffers.Count() : 2);
+        m_streamValues[0] = 0;
+    }
+    m_streamValues[1] = value;
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetSubMeshStreamOffset(*queue, m_cell, 1, value);
+}
+
+void c3DSubMesh::SetLodParams(const cArray<float2>& pairs, float scale)
+{
+    m_lodParams = pairs;
+    m_lodScale = scale;
+}
+
+void c3DSubMesh::SetShadowCaster(bool on)
+{
+    if (on)
+        SetFlags(kSubMeshShadowCaster);
+    else
+        ClearFlags(kSubMeshShadowCaster);
+}
+
+void c3DSubMesh::ReleaseDeclaration()
+{
+    Drop(m_declaration);
+}
+
+void c3DSubMesh::BuildVertexDeclaration()
+{
+    ReleaseDeclaration();
+    const cSubMeshLinks& links = SubMeshLinks();
+    c3DVertexDeclarationDesc desc;
+    uint32_t usageCounters[kVertexUsageCount] = {};
+    for (cObject* buffer : m_vertexBuffers) {
+        c3DVertexFormat* format = links.vertexFormat(buffer);
+        if (desc.streamCount < c3DVertexDeclarationDesc::kMaxStreams)
+            desc.formats[desc.streamCount++] = format;
+        if (format == nullptr)
+            continue;
+        desc.elementCount += format->ElementCount();
+        for (int32_t e = 0; e < format->ElementCount(); ++e) {
+            c3DUnpackEntry entry;
+            entry.usage = format->Element(e).usage;
+            if (entry.usage < kVertexUsageCount)
+                entry.usageIndex = usageCounters[entry.usage]++;
+            links.unpackValue(buffer, e, entry.scale, entry.bias);
+            m_unpack.PushBack(entry);
+        }
+    }
+    m_declaration = new (14) c3DVertexDeclaration(desc);
+    if (m_declaration == nullptr)
+        return;
+    m_declaration->AddRef();
+    m_declaration->SetupProperties(0);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// c3DSubMesh: one drawable piece of geometry: a draw range over vertex and index buffers, a
+// vertex declaration, a material with a preset, and textures bound to the material's samplers by
+// sampler name (compared by bytes). Every value the render side needs is queued to its twin.
+// Main thread only.
+//
+// Stream-frequency words: the low 30 bits a count, the top two bits indexed geometry
+// (0x40000000) or per-instance data (0x80000000). State switches: 0x400 instanced (only then are
+// frequencies kept), 0x800, 0x1000 shadow caster; all three are copied to the twin.
+
+#include "engine/core/containers/array.h"
+#include "engine/core/math/vector.h"
+#include "engine/core/object/named_object.h"
+#include "engine/render/commands/handle_cell.h"
+#include "engine/scene/geometry/vertex_declaration.h"
+#include "engine/scene/texture/three_d_texture.h"
+
+#include <cstdint>
+
+inline constexpr uint32_t kSubMeshInstanced = 0x400;
+inline constexpr uint32_t kSubMeshSecondSwitch = 0x800;
+inline constexpr uint32_t kSubMeshShadowCaster = 0x1000;
+inline constexpr uint32_t kStreamFrequencyCountMask = 0x3FFFFFFF;
+inline constexpr uint32_t kUnpackNoUsage = 15;
+
+struct c3DSubMeshBinding {
+    cString samplerName;
+    c3DTexture* texture = nullptr;   // not held by the description
+};
+
+struct c3DSubMeshDesc {
+    static constexpr int32_t kMaxVertexBuffers = 16;
+
+    cString name;
+    uint32_t topology = 0;
+    uint32_t startVertex = 0;
+    uint32_t numVertices = 0;
+    uint32_t startIndex = 0;
+    uint32_t primitiveCount = 0;
+    int32_t drawOrder = 0;
+    cObject* material = nullptr;
+    cString presetName;
+    cObject* indexBuffer = nullptr;
+    uint32_t flags = 0;              // bit 0 instanced, bit 1 the second switch
+    int32_t vertexBufferCount = 0;
+    cObject* vertexBuffers[kMaxVertexBuffers] = {};
+    uint32_t frequencies[kMaxVertexBuffers] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    cArray<c3DSubMeshBinding> bindings;
+};
+
+// One entry per vertex element of every vertex buffer, in stream and element order.
+struct c3DUnpackEntry {
+    float scale = 1.0f;
+    float bias = 0.0f;
+    uint32_t usage = kUnpackNoUsage;
+    uint32_t usageIndex = 0;
+};
+
+class c3DSubMesh : public cNamedObject {
+    BRISOLT_CLASS(c3DSubMesh, cNamedObject);
+
+public:
+    c3DSubMesh();
+    explicit c3DSubMesh(const c3DSubMeshDesc& desc);
+    ~c3DSubMesh() override;
+
+    // Makes the cell and queues the twin's creation.
+    void SetupProperties(int flag) override;
+    // Sends everything, then the twin's initialise and the state switches.
+    void Init() override;
+    void SetName(const cString& name) override;
+
+    void SetMaterial(cObject* material);
+    // Nothing for the empty name.
+    virtual void SetMaterialByName(const cString& name);
+    // Only with a material.
+    virtual void SetMaterialPresetName(const cString& name);
+    void SetTexture(const cString& samplerName, c3DTexture* texture);
+    void SetTextureAt(c3DTexture* texture, int32_t index);
+    c3DTexture* FindTexture(const cString& samplerName) const;
+    void CollectMaterialSamplerNames(cArray<cString>& names) const;
+    // The first frequency word's count; its top two bits are kept. Instanced sub-meshes only.
+    void SetInstanceCount(uint32_t count);
+    // Entry 1 of the per-stream values.
+    void SetStreamValue(uint32_t value);
+    void SetLodParams(const cArray<float2>& pairs, float scale);
+    void SetShadowCaster(bool on);
+
+    cObject* Material() const { return m_material; }
+    const cString& MaterialPresetName() const { return m_presetName; }
+    int32_t BindingCount() const { return m_samplerNames.Count(); }
+    const cString& SamplerNameAt(int32_t index) const { return m_samplerNames[index]; }
+    c3DTexture* TextureAt(int32_t index) const { return m_textures[index]; }
+    const cArray<uint32_t>& Frequencies() const { return m_frequencies; }
+    const cArray<c3DUnpackEntry>& UnpackList() const { return m_unpack; }
+    const cArray<uint32_t>& StreamValues() const { return m_streamValues; }
+    c3DVertexDeclaration* VertexDeclaration() const { return m_declaration; }
+    cRIHandleCell* RenderCell() const { return m_cell; }
+
+private:
+    void SendAll();
+    void SendBindings();
+    void BuildVertexDeclaration();
+    void MergeMaterialSamplers();
+    void AppendBinding(const cString& samplerName, c3DTexture* texture);
+    void RemoveBindingAt(int32_t index);
+    void ReleaseDeclaration();
+
+    uint32_t m_topology = 0;
+    uint32_t m_startVertex = 0;
+    uint32_t m_numVertices = 0;
+    uint32_t m_startIndex = 0;
+    uint32_t m_primitiveCount = 0;
+    float m_uvMultiplier = 1.0f;
+    cArray<float2> m_lodParams;
+    float m_lodScale = 1.0f;
+    int32_t m_drawOrder = 0;
+    cArray<uint32_t> m_frequencies;
+    cArray<cObject*> m_vertexBuffers;        // counted
+    cObject* m_indexBuffer = nullptr;        // counted
+    cObject* m_material = nullptr;           // counted
+    cString m_presetName;
+    cArray<cString> m_samplerNames;
+    cArray<c3DTexture*> m_textures;          // counted or null
+    c3DVertexDeclaration* m_declaration = nullptr;   // counted
+    cArray<uint32_t> m_streamValues;
+    cArray<c3DUnpackEntry> m_unpack;
+    cRIHandleCell* m_cell = nullptr;
+};
