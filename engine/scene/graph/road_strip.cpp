@@ -19,6 +19,18 @@ cRoadVertex EdgeVertex(const float3& position, const float3& normal, float u, fl
 
 }  // namespace
 
+c3DVertexFormatDesc RoadVertexFormat()
+{
+    enum : uint32_t { kFloat2 = 2, kFloat3 = 3, kFloat4 = 4 };
+    enum : uint32_t { kPosition = 1, kNormal = 4, kTangent = 7 };
+    c3DVertexFormatDesc desc;
+    desc.AddElement(kFloat3, kPosition);
+    desc.AddElement(kFloat2, kVertexUsageTexCoord);
+    desc.AddElement(kFloat4, kNormal);
+    desc.AddElement(kFloat3, kTangent);
+    return desc;
+}
+
 bool BuildRoadStrip(const c3DGraphRoad& road, cRoadStrip& strip)
 {
     strip.vertices.Clear();

@@ -6,6 +6,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/text/string.h"
+#include "engine/scene/geometry/vertex_format.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,10 @@ struct cRoadVertex {
 };
 static_assert(sizeof(cRoadVertex) == 48 && offsetof(cRoadVertex, uv) == 12 && offsetof(cRoadVertex, normal) == 20 &&
               offsetof(cRoadVertex, tangent) == 36);
+
+// The vertex format of cRoadVertex: float3 position, float2 texture coordinate, float4 normal,
+// float3 tangent.
+c3DVertexFormatDesc RoadVertexFormat();
 
 inline constexpr const char* kRoadMaterialPath = "common/render/materials/road.mat";
 inline constexpr const char* kRoadNormalMapSuffix = "_nrm.dds";

@@ -75,6 +75,30 @@ TEST_F(RoadStripTest, ThreePointsGiveEightVerticesAndFourTrianglesWithVAccumulat
     road->Release();
 }
 
+TEST_F(RoadStripTest, VertexFormatLaysOutTheRoadVertex)
+{
+    const c3DVertexFormatDesc format = RoadVertexFormat();
+    struct Element {
+        uint32_t offset;
+        uint32_t type;
+        uint32_t usage;
+    };
+    const Element expected[] = {
+        {offsetof(cRoadVertex, position), 3, 1},
+        {offsetof(cRoadVertex, uv), 2, 6},
+        {offsetof(cRoadVertex, normal), 4, 4},
+        {offsetof(cRoadVertex, tangent), 3, 7},
+    };
+    ASSERT_EQ(format.count, 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(format.elements[i].offset, expected[i].offset) << i;
+        EXPECT_EQ(format.elements[i].type, expected[i].type) << i;
+        EXPECT_EQ(format.elements[i].usage, expected[i].usage) << i;
+    }
+    const c3DVertexElement& last = format.elements[3];
+    EXPECT_EQ(last.offset + ElementTypeBytes(last.type), sizeof(cRoadVertex));
+}
+
 TEST_F(RoadStripTest, FewerThanTwoNodesOrPointsBuildNothing)
 {
     struct Case {
