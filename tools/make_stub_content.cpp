@@ -15,9 +15,9 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "tools/data_file.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -88,25 +88,6 @@ bool ApplySource(std::istream& source, const char* sourceName, const cInstanceCo
     return true;
 }
 
-bool WriteAtomically(const std::filesystem::path& output, const cByteArray& bytes)
-{
-    std::filesystem::path temporary = output;
-    temporary += ".tmp";
-    std::error_code error;
-    if (output.has_parent_path())
-        std::filesystem::create_directories(output.parent_path(), error);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.GetData()), static_cast<std::streamsize>(bytes.GetLength()));
-        if (!file.flush()) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, output, error);
-    return !error;
-}
-
 bool MakeStubContent(const char* sourceName, const char* outputName)
 {
     std::ifstream source(sourceName);
@@ -131,7 +112,7 @@ bool MakeStubContent(const char* sourceName, const char* outputName)
         if (!made)
             std::fprintf(stderr, "Cannot encode the servers' values\n");
     }
-    if (made && !WriteAtomically(outputName, stream.GetBytes())) {
+    if (made && !WriteFileAtomically(outputName, stream.GetBytes().GetData(), stream.GetBytes().GetLength())) {
         std::fprintf(stderr, "Cannot write %s\n", outputName);
         made = false;
     }

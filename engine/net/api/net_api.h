@@ -157,6 +157,15 @@ public:
     bool Hosting() const { return m_server != nullptr; }
     bool HasClient() const { return m_client != nullptr; }
     bool Browsing() const { return m_finder != nullptr; }
+    // Whether the API holds a server, and a client: a session's, or the presence a test set.
+    bool HoldsServer() const { return Hosting() || m_presentServer; }
+    bool HoldsClient() const { return HasClient() || m_presentClient; }
+    // For tests of code that asks only whether a server or client is held: no session starts.
+    void SetPresenceForTests(bool server, bool client)
+    {
+        m_presentServer = server;
+        m_presentClient = client;
+    }
     bool Stopping() const { return m_stopping; }
     cNetServer* Server() const { return m_server; }
     cNetClient* Client() const { return m_client; }
@@ -212,6 +221,8 @@ private:
     cArray<cNetTransport*> m_browseTransports;
     cArray<cNetSocketConnection*> m_browseWorkers;
     cNetServerFinder* m_finder = nullptr;
+    bool m_presentServer = false;
+    bool m_presentClient = false;
     cThreadLock m_lock;     // around the message stream
     cMemoryStream m_stream;
 };

@@ -86,7 +86,7 @@ TEST(InputConfig, PadsFeedThePlayerHubsAndTheWindowDeviceTheFirstGlobally)
         for (int player = 0; player < 4; ++player) {
             ASSERT_NE(config.Pad(player), nullptr);
             EXPECT_TRUE(players[player].IsLinked(config.Pad(player)));
-            EXPECT_EQ(players[player].BindingCount(), 16 + 6 + 4);
+            EXPECT_EQ(players[player].BindingCount(), 16 + 8 + 4);
         }
         EXPECT_TRUE(players[0].Global);
         EXPECT_TRUE(players[0].IsLinked(manager.FindDevice("WIN32WND_HID")));
@@ -94,7 +94,7 @@ TEST(InputConfig, PadsFeedThePlayerHubsAndTheWindowDeviceTheFirstGlobally)
 
         players[1].ButtonInput(config.Pad(1)->IdentityByte(), 2, 1.0f, 1.0f);
         EXPECT_EQ(players[1].Button(2), 1.0f);
-        EXPECT_EQ(players[1].Axis(4), -1.0f) << "left on the directional pad";
+        EXPECT_EQ(players[1].Axis(7), -1.0f) << "left on the directional pad";
     }
     EXPECT_FALSE(players[0].IsLinked(manager.FindDevice("WIN32WND_HID"))) << "the configuration unlinks what it linked";
     EXPECT_EQ(manager.Devices()[2]->HubCount(), 0);

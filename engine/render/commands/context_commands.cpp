@@ -1,7 +1,10 @@
 #include "engine/render/commands/context_commands.h"
 
 #include "engine/render/platform/platform.h"
+#include "engine/render/draw/render_targets.h"
 #include "engine/render/platform/ri_context.h"
+#include "engine/render/platform/ri_render_target.h"
+#include "engine/render/platform/ri_viewport.h"
 
 namespace {
 
@@ -32,10 +35,57 @@ void ExecInitContext(cContextRecord& record)
     context->CreateDepthImage();
 }
 
+struct alignas(16) cContextTargetRecord {
+    cRIHandleCell* cell;
+    cRIHandleCell* target;
+};
+
 void ExecSetContext(cContextRecord& record)
 {
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
-        platform->SetContext(TwinOf<cRIContextWDX9>(record.cell));
+    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    if (platform == nullptr)
+        return;
+    cRIContextWDX9* context = TwinOf<cRIContextWDX9>(record.cell);
+    platform->SetContext(context);
+    if (context == nullptr)
+        return;
+    cRIDeviceStateCache& cache = platform->StateCache();
+    cache.SetViewport(platform->Device(), context->FullViewport());
+    cache.SetScissorRect(platform->Device(), 0, 0, uint32_t(context->Desc().width), uint32_t(context->Desc().height));
+}
+
+// The context's back-buffer and depth targets become the bound targets.
+void ExecSetContextTargets(cContextRecord& record)
+{
+    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    const cRIContextWDX9* context = TwinOf<cRIContextWDX9>(record.cell);
+    if (platform == nullptr || context == nullptr)
+        return;
+    cRIRenderTarget* const colour[4] = {context->BackBufferTarget(), nullptr, nullptr, nullptr};
+    SetRenderTargets(*platform, colour, context->DepthBufferTarget());
+}
+
+// A context-buffer target draws into the context's own surface.
+void ExecSetContextBackBuffer(cContextTargetRecord& record)
+{
+    cRIContextWDX9* context = TwinOf<cRIContextWDX9>(record.cell);
+    cRIRenderTarget* target = TwinOf<cRIRenderTarget>(record.target);
+    if (context == nullptr)
+        return;
+    context->SetBackBufferTarget(target);
+    if (target != nullptr && target->IsContextBuffer())
+        target->SetSurface(context->BackBuffer());
+}
+
+void ExecSetContextDepthBuffer(cContextTargetRecord& record)
+{
+    cRIContextWDX9* context = TwinOf<cRIContextWDX9>(record.cell);
+    cRIRenderTarget* target = TwinOf<cRIRenderTarget>(record.target);
+    if (context == nullptr)
+        return;
+    context->SetDepthBufferTarget(target);
+    if (target != nullptr && target->IsContextBuffer())
+        target->SetSurface(context->DepthBuffer());
 }
 
 void ExecDestroyContext(cContextRecord& record)
@@ -49,6 +99,12 @@ void ExecDestroyContext(cContextRecord& record)
 constexpr auto kCreateContext = MakeRICommand<cCreateContextRecord, ExecCreateContext>("cRC3DToRI::ExecCreateContext");
 constexpr auto kInitContext = MakeRICommand<cContextRecord, ExecInitContext>("cRC3DToRI::ExecInitContext");
 constexpr auto kSetContext = MakeRICommand<cContextRecord, ExecSetContext>("cRC3DToRI::ExecSetContext");
+constexpr auto kSetContextTargets =
+    MakeRICommand<cContextRecord, ExecSetContextTargets>("cRC3DToRI::ExecSetRenderTargets");
+constexpr auto kSetContextBackBuffer =
+    MakeRICommand<cContextTargetRecord, ExecSetContextBackBuffer>("cRC3DToRI::ExecSetContextBackBuffer");
+constexpr auto kSetContextDepthBuffer =
+    MakeRICommand<cContextTargetRecord, ExecSetContextDepthBuffer>("cRC3DToRI::ExecSetContextDepthBuffer");
 constexpr auto kDestroyContext = MakeRICommand<cContextRecord, ExecDestroyContext>("cRC3DToRI::ExecDestroyContext");
 
 }  // namespace
@@ -65,7 +121,17 @@ bool EnqueueInitContext(cRC3DToRI& queue, cRIHandleCell* cell)
 
 bool EnqueueSetContext(cRC3DToRI& queue, cRIHandleCell* cell)
 {
-    return queue.Enqueue(kSetContext, cell);
+    return queue.Enqueue(kSetContext, cell) && queue.Enqueue(kSetContextTargets, cell);
+}
+
+bool EnqueueSetContextBackBuffer(cRC3DToRI& queue, cRIHandleCell* cell, cRIHandleCell* target)
+{
+    return queue.Enqueue(kSetContextBackBuffer, cell, target);
+}
+
+bool EnqueueSetContextDepthBuffer(cRC3DToRI& queue, cRIHandleCell* cell, cRIHandleCell* target)
+{
+    return queue.Enqueue(kSetContextDepthBuffer, cell, target);
 }
 
 bool EnqueueDestroyContext(cRC3DToRI& queue, cRIHandleCell* cell)

@@ -55,3 +55,46 @@ TEST_F(ProgramResourcesTest, PrecompileCommandBuildsTheVariationsOfTheRegistered
     EXPECT_EQ(vertex->VariationCount(), 4) << "2^2 masks of the game material; the editor one adds none";
     EXPECT_EQ(d3d9_host::CallCount("CreateVertexShader"), 4u);
 }
+
+TEST_F(ProgramsTest, FrameCommandsSetStatesLayoutsAndGlobalConstants)
+{
+    cRC3DToRI queue;
+    const DWORD cached = m_platform->StateCache().RenderState(168);
+    EnqueueSetColorWriteEnable(queue, cached);
+    EnqueueSetColorWriteEnable(queue, 7);
+    const float factor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    EnqueueSetSplitScreenLayout(queue, 3, factor);
+    const int32_t time = m_server->WellKnownIndex(cRIShaderConstServer::kTime);
+    const float clock[2] = {12.0f, 34.0f};
+    EnqueueSetGlobalConstant(queue, time, clock, 2);
+    EnqueueSetGlobalTexture(queue, cString("ShadowMapBinding"), 3, 4);
+    mat4x4 matrix = kMat4x4Identity;
+    matrix.m[3][0] = 9.0f;
+    EnqueueSetGlobalMatrix(queue, cString("StaticShadowMatrix"), matrix);
+    queue.EnqueueEndOfBatch();
+    queue.Drain();
+    EXPECT_EQ(d3d9_host::JournalOf("SetRenderState").size(), 1u) << "the cached value issues no call";
+    EXPECT_EQ(m_platform->StateCache().RenderState(168), 7u);
+    EXPECT_EQ(m_platform->ViewCount(), 3);
+    EXPECT_EQ(m_platform->ViewRegister(0, cRIPlatformDX9::kSplitScreenRegister)[0], 0.25f);
+    const auto valueOf = [this](int32_t index) {
+        return m_server->RegisterImage() + m_server->Constant(index).valueOffset;
+    };
+    EXPECT_EQ(valueOf(time)[1], 34.0f);
+    const int32_t shadow = m_server->FindOrAddConstant(cString("StaticShadowMatrix"), 16, 1);
+    EXPECT_EQ(valueOf(shadow)[12], 9.0f) << "row 3 of the matrix in the constant's fourth register";
+    const int32_t binding = m_server->FindOrAddConstant(cString("ShadowMapBinding"), 2, 1);
+    EXPECT_GE(binding, cRIShaderConstServer::kWellKnownCount) << "a new name is added";
+}
+
+TEST(FrameCommands, TheNoOpCommandsEndTheBatchTheyAreIn)
+{
+    cRC3DToRI queue;
+    queue.Journal().Start();
+    EnqueueTargetNoOp(queue, nullptr);
+    EnqueuePairNoOp(queue, 1, 2);
+    queue.Drain();
+    EXPECT_FALSE(queue.IsEmpty()) << "the drain returned after the first";
+    queue.Drain();
+    EXPECT_TRUE(queue.IsEmpty());
+}

@@ -3,6 +3,7 @@
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/text/string.h"
 #include "engine/render/commands/twin_commands.h"
+#include "engine/render/scene/ri_camera.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ struct alignas(16) cSceneAtmosphereRecord {
     cRIHandleCell* atmosphere;
 };
 
-struct alignas(16) cViewportRecord {
+struct alignas(16) cRebuildSetsRecord {
     cRIHandleCell* cell;
-    int32_t x, y, width, height;
-    float minDepth, maxDepth;
+    bool switch4Mode;
 };
 
 void ExecCreateScene(cSceneRecord& record)
@@ -50,19 +50,10 @@ void ExecRenderScene(cRIRenderSceneRecord& record)
         scene->Render(SceneViewsOf(record));
 }
 
-void ExecCreateViewport(cViewportRecord& record)
+void ExecRebuildSceneSets(cRebuildSetsRecord& record)
 {
-    SetCurrentPoolIndex(5);
-    auto* viewport = new (5) cRIViewport();
-    if (viewport != nullptr) {
-        viewport->x = record.x;
-        viewport->y = record.y;
-        viewport->width = record.width;
-        viewport->height = record.height;
-        viewport->minDepth = record.minDepth;
-        viewport->maxDepth = record.maxDepth;
-    }
-    StoreTwin(record.cell, viewport);
+    if (cRIScene* scene = TwinOf<cRIScene>(record.cell))
+        scene->RebuildSets(record.switch4Mode);
 }
 
 constexpr auto kCreateScene = MakeRICommand<cSceneRecord, ExecCreateScene>("cRC3DToRI::ExecCreateScene");
@@ -70,7 +61,8 @@ constexpr auto kSetSceneName = MakeRICommand<cSceneNameRecord, ExecSetSceneName>
 constexpr auto kSetSceneAtmosphere =
     MakeRICommand<cSceneAtmosphereRecord, ExecSetSceneAtmosphere>("cRC3DToRI::ExecSetSceneAtmosphere");
 constexpr auto kRenderScene = MakeRICommand<cRIRenderSceneRecord, ExecRenderScene>("cRC3DToRI::ExecRenderScene");
-constexpr auto kCreateViewport = MakeRICommand<cViewportRecord, ExecCreateViewport>("cRC3DToRI::ExecCreateViewport");
+constexpr auto kRebuildSceneSets =
+    MakeRICommand<cRebuildSetsRecord, ExecRebuildSceneSets>("cRC3DToRI::ExecRebuildSceneSets");
 
 }  // namespace
 
@@ -81,8 +73,11 @@ cRISceneViews SceneViewsOf(const cRIRenderSceneRecord& record)
     for (int32_t i = 0; i < kRISceneMaxViews; ++i) {
         if (i > 0 && record.cameras[i] == nullptr)
             continue;
-        views.cameras[views.count] = TwinOf<cObject>(record.cameras[i]);
-        views.lodCameras[views.count] = TwinOf<cObject>(record.lodCameras[i]);
+        cRICamera* camera = TwinOf<cRICamera>(record.cameras[i]);
+        if (camera == nullptr)
+            continue;
+        views.cameras[views.count] = camera;
+        views.lodCameras[views.count] = TwinOf<cRICamera>(record.lodCameras[i]);
         ++views.count;
     }
     return views;
@@ -113,13 +108,7 @@ bool EnqueueDestroyScene(cRC3DToRI& queue, cRIHandleCell* cell)
     return EnqueueReleaseTwin(queue, cell);
 }
 
-bool EnqueueCreateViewport(cRC3DToRI& queue, cRIHandleCell* cell, int32_t x, int32_t y, int32_t width,
-                           int32_t height, float minDepth, float maxDepth)
+bool EnqueueRebuildSceneSets(cRC3DToRI& queue, cRIHandleCell* cell, bool switch4Mode)
 {
-    return queue.Enqueue(kCreateViewport, cell, x, y, width, height, minDepth, maxDepth);
-}
-
-bool EnqueueDestroyViewport(cRC3DToRI& queue, cRIHandleCell* cell)
-{
-    return EnqueueReleaseTwin(queue, cell);
+    return queue.Enqueue(kRebuildSceneSets, cell, switch4Mode);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Render commands of scenes and viewports: the twins made into their handle cells, named,
-// linked to an atmosphere, rendered and released.
+// Render commands of scenes: the twins made into their handle cells, named, linked to an
+// atmosphere, rendered (culled into the layers), their drawing sets rebuilt, and released.
 
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/commands/ri_scene.h"
+#include "engine/render/scene/ri_scene.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 
 #include <cstdint>
@@ -23,9 +23,9 @@ bool EnqueueRenderScene(cRC3DToRI& queue, const cRIRenderSceneRecord& record);
 bool EnqueueDestroyScene(cRC3DToRI& queue, cRIHandleCell* cell);
 
 // The views a render request makes: slot 0 always, slot i when its camera is given; each used
-// slot with the twin of its level-of-detail camera, or null.
+// slot with the twin of its level-of-detail camera, or null. A slot whose camera has no twin
+// yet is left out.
 cRISceneViews SceneViewsOf(const cRIRenderSceneRecord& record);
 
-bool EnqueueCreateViewport(cRC3DToRI& queue, cRIHandleCell* cell, int32_t x, int32_t y, int32_t width,
-                           int32_t height, float minDepth, float maxDepth);
-bool EnqueueDestroyViewport(cRC3DToRI& queue, cRIHandleCell* cell);
+// Rebuilds the scene's drawing sets (cRIScene::RebuildSets).
+bool EnqueueRebuildSceneSets(cRC3DToRI& queue, cRIHandleCell* cell, bool switch4Mode);

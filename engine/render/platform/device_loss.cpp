@@ -33,7 +33,6 @@ void cRIPlatformWDX9::RecoverLostDevice()
 void cRIPlatformWDX9::ResetDevice()
 {
     EnterCriticalSection(&m_lock);
-    m_stateCache.Forget();
     if (m_registry.sharedIndexBuffer != nullptr)
         m_registry.sharedIndexBuffer->ReleaseDeviceBuffers();
     if (m_registry.sharedVertexBuffer != nullptr)
@@ -79,5 +78,6 @@ void cRIPlatformWDX9::ResetDevice()
         m_registry.vertexBuffers[i]->CreateDeviceBuffers();
     for (int32_t i = 0; i < m_registry.indexBuffers.Count(); ++i)
         m_registry.indexBuffers[i]->CreateDeviceBuffers();
+    m_stateCache.ResetDeviceState(m_device);
     LeaveCriticalSection(&m_lock);
 }

@@ -166,7 +166,7 @@ bool cRIPlatformWDX9::CreateDevice(const c3DContextDesc& desc)
         return false;
     }
     ForgetReadableDepthFormat();
-    m_stateCache.Forget();
+    m_stateCache.ResetDeviceState(m_device);
     CreateSharedBuffers();
     return true;
 }
@@ -399,6 +399,7 @@ void cRIPlatformWDX9::ReleaseDeviceObjects()
     }
     m_registry.sharedVertexBuffer = nullptr;
     m_registry.sharedIndexBuffer = nullptr;
+    m_stateCache.ReleaseDefaults();
     LeaveCriticalSection(&m_lock);
     if (m_device != nullptr)
         m_device->Release();

@@ -77,6 +77,8 @@ public:
     void SetSplitScreenLayout(int32_t count, const float factor[4]);
     int32_t ViewCount() const { return m_viewCount; }
     const float* ViewRegister(int32_t view, int32_t reg) const { return m_viewConstants[view][reg]; }
+    // A register of a view's constant block, for writing (view cameras and shadow matrices).
+    float* MutableViewRegister(int32_t view, int32_t reg) { return m_viewConstants[view][reg]; }
 
     // For every record, the resolutions of at least 1024 x 720 of the adapters on its monitor,
     // each with its refresh rates; returns the number of records.

@@ -2,6 +2,8 @@
 
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_image.h"
+#include "engine/render/platform/ri_render_target.h"
+#include "engine/render/platform/ri_viewport.h"
 #include "engine/render/platform/texture_formats.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIContext);
@@ -39,6 +41,16 @@ cRIImageDesc DepthBufferDesc(const cString& name, const c3DContextDesc& context)
     return desc;
 }
 
+template <typename T>
+void Replace(T*& slot, T* object)
+{
+    if (object != nullptr)
+        object->AddRef();
+    if (slot != nullptr)
+        slot->Release();
+    slot = object;
+}
+
 cString Suffixed(const cString& name, const char* suffix)
 {
     cString text(name);
@@ -47,6 +59,37 @@ cString Suffixed(const cString& name, const char* suffix)
 }
 
 }  // namespace
+
+cRIContext::cRIContext(const c3DContextDesc& desc) : m_desc(desc)
+{
+    Replace(m_fullViewport, new (5) cRIViewport());
+    ResizeFullViewport();
+}
+
+cRIContext::~cRIContext()
+{
+    Replace<cRIViewport>(m_fullViewport, nullptr);
+    Replace<cRIRenderTarget>(m_backBufferTarget, nullptr);
+    Replace<cRIRenderTarget>(m_depthBufferTarget, nullptr);
+}
+
+void cRIContext::ResizeFullViewport()
+{
+    if (m_fullViewport == nullptr)
+        return;
+    m_fullViewport->width = m_desc.width;
+    m_fullViewport->height = m_desc.height;
+}
+
+void cRIContext::SetBackBufferTarget(cRIRenderTarget* target)
+{
+    Replace(m_backBufferTarget, target);
+}
+
+void cRIContext::SetDepthBufferTarget(cRIRenderTarget* target)
+{
+    Replace(m_depthBufferTarget, target);
+}
 
 cRIContextWDX9::cRIContextWDX9(uintptr_t owner, const c3DContextDesc& desc) : cRIContext(desc), m_owner(owner)
 {
@@ -125,6 +168,7 @@ void cRIContextWDX9::SetSwapChain(IDirect3DSwapChain9* swapChain, const c3DConte
 {
     TakeSwapChain(swapChain);
     m_desc = desc;
+    ResizeFullViewport();
     IDirect3DSurface9* surface = nullptr;
     if (m_backBuffer != nullptr && m_swapChain != nullptr &&
         m_swapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface) == S_OK) {
@@ -147,4 +191,5 @@ void cRIContextWDX9::SetSize(int32_t width, int32_t height)
 {
     m_desc.width = width;
     m_desc.height = height;
+    ResizeFullViewport();
 }

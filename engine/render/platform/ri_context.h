@@ -10,19 +10,37 @@
 #include "host/d3d9/d3d9.h"
 
 class cRIImage;
+class cRIRenderTarget;
+class cRIViewport;
 
 class cRIContext : public cObject {
     BRISOLT_CLASS(cRIContext, cObject);
 
 public:
+    ~cRIContext() override;
+
     const c3DContextDesc& Desc() const { return m_desc; }
     FrameStats& Stats() { return m_stats; }
+    // {0, 0, width, height, depth 0 to 1}; null when out of memory.
+    cRIViewport* FullViewport() const { return m_fullViewport; }
+    // The render targets of its back and depth buffers (referenced), bound when it becomes
+    // current.
+    void SetBackBufferTarget(cRIRenderTarget* target);
+    void SetDepthBufferTarget(cRIRenderTarget* target);
+    cRIRenderTarget* BackBufferTarget() const { return m_backBufferTarget; }
+    cRIRenderTarget* DepthBufferTarget() const { return m_depthBufferTarget; }
 
 protected:
-    explicit cRIContext(const c3DContextDesc& desc) : m_desc(desc) {}
+    explicit cRIContext(const c3DContextDesc& desc);
+    void ResizeFullViewport();
 
     c3DContextDesc m_desc;
     FrameStats m_stats;
+
+private:
+    cRIViewport* m_fullViewport = nullptr;          // counted
+    cRIRenderTarget* m_backBufferTarget = nullptr;  // counted
+    cRIRenderTarget* m_depthBufferTarget = nullptr; // counted
 };
 
 class cRIContextWDX9 : public cRIContext {

@@ -94,7 +94,7 @@ TEST_F(RenderPlatformTest, RecoveryReleasesResetsTheFirstContextGivesTheSecondAS
     const std::vector<std::string> expected = {
         "SwapChain::Present", "Reset", "GetSwapChain", "SwapChain::GetBackBuffer", "CreateDepthStencilSurface",
         "CreateAdditionalSwapChain", "SwapChain::GetBackBuffer", "CreateDepthStencilSurface", "CreateIndexBuffer",
-        "CreateVertexBuffer", "SwapChain::Present"};
+        "CreateVertexBuffer", "SetRenderState", "SetRenderState", "SwapChain::Present"};
     EXPECT_EQ(calls, expected);
     EXPECT_NE(d3d9_host::JournalOf("Reset")[0].arguments.find("1280x720"), std::string::npos);
     EXPECT_NE(d3d9_host::JournalOf("CreateAdditionalSwapChain")[0].arguments.find("320x200"), std::string::npos);

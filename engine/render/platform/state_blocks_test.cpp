@@ -101,11 +101,9 @@ TEST_F(StateBlockTest, BlendWithAlphaToCoverageSwitchesCoverageOffAndRepeatsNoth
     cRIBlendStateBlockWDX9* block = m_platform->FindOrCreateBlendStateBlock(desc);
     ASSERT_NE(block, nullptr);
     block->Apply(*m_platform);
-    const std::vector<std::string> expected = {
-        State(D3DRS_ALPHABLENDENABLE, 1), State(D3DRS_SRCBLEND, 2),      State(D3DRS_DESTBLEND, 1),
-        State(D3DRS_BLENDOP, 1),          State(D3DRS_SRCBLENDALPHA, 2), State(D3DRS_DESTBLENDALPHA, 1),
-        State(D3DRS_BLENDOPALPHA, 1),     State(D3DRS_POINTSIZE, DWORD(FOURCC_A2M0))};
-    EXPECT_EQ(RenderStateCalls(), expected);
+    const std::vector<std::string> expected = {State(D3DRS_ALPHABLENDENABLE, 1),
+                                               State(D3DRS_POINTSIZE, DWORD(FOURCC_A2M0))};
+    EXPECT_EQ(RenderStateCalls(), expected) << "the blend factors and operations are the device's start values";
 
     d3d9_host::ClearJournal();
     block->Apply(*m_platform);
@@ -130,8 +128,7 @@ TEST_F(StateBlockTest, DepthAndStencilOffSetOnlyTheirSwitches)
     cRIDepthStencilStateBlockWDX9* block = m_platform->FindOrCreateDepthStencilStateBlock(desc);
     ASSERT_NE(block, nullptr);
     block->Apply(*m_platform, 4);
-    const std::vector<std::string> expected = {State(D3DRS_ZENABLE, 0), State(D3DRS_STENCILENABLE, 0)};
-    EXPECT_EQ(RenderStateCalls(), expected);
+    EXPECT_TRUE(RenderStateCalls().empty()) << "a new device has depth and stencil off already";
 
     c3DDepthStencilStateDesc stencil;
     stencil.stencilEnable = true;
@@ -139,15 +136,16 @@ TEST_F(StateBlockTest, DepthAndStencilOffSetOnlyTheirSwitches)
     cRIDepthStencilStateBlockWDX9* on = m_platform->FindOrCreateDepthStencilStateBlock(stencil);
     d3d9_host::ClearJournal();
     on->Apply(*m_platform, 4);
-    const std::vector<std::string> calls = RenderStateCalls();
-    ASSERT_EQ(calls.size(), 15u);
-    EXPECT_EQ(calls[4], State(D3DRS_STENCILREF, 4)) << "after depth switched back on";
-    EXPECT_EQ(calls[14], State(D3DRS_CCW_STENCILFUNC, 3));
+    const std::vector<std::string> calls = {
+        State(D3DRS_ZENABLE, 1),        State(D3DRS_ZFUNC, 2),         State(D3DRS_STENCILENABLE, 1),
+        State(D3DRS_STENCILREF, 4),     State(D3DRS_STENCILMASK, 255), State(D3DRS_STENCILWRITEMASK, 255),
+        State(D3DRS_CCW_STENCILFUNC, 3)};
+    EXPECT_EQ(RenderStateCalls(), calls) << "the values that differ from the device's, the reference after depth";
     block->Release();
     on->Release();
 }
 
-TEST_F(StateBlockTest, SamplerAppliesPerStageAndForgetsAcrossReset)
+TEST_F(StateBlockTest, SamplerAppliesPerStageAndMirrorsTheDeviceAcrossReset)
 {
     c3DSamplerStateDesc desc;
     desc.filter = 8;
@@ -155,16 +153,22 @@ TEST_F(StateBlockTest, SamplerAppliesPerStageAndForgetsAcrossReset)
     cRISamplerStateBlockWDX9* block = m_platform->FindOrCreateSamplerStateBlock(desc);
     ASSERT_NE(block, nullptr);
     block->Apply(*m_platform, 2);
-    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 11u) << "anisotropy and border colour included";
+    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 6u) << "the values that differ from the device's start values";
     block->Apply(*m_platform, 2);
-    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 11u);
+    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 6u);
     block->Apply(*m_platform, 3);
-    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 22u) << "another stage";
+    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 12u) << "another stage";
 
     m_platform->ResetDevice();
     d3d9_host::ClearJournal();
     block->Apply(*m_platform, 2);
-    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 11u) << "a reset device is told everything again";
+    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 0u) << "the mirror holds what the reset device holds";
+    IDirect3DDevice9* device = m_platform->Device();
+    device->SetSamplerState(2, D3DSAMP_ADDRESSU, 1);
+    m_platform->ResetDevice();
+    d3d9_host::ClearJournal();
+    block->Apply(*m_platform, 2);
+    EXPECT_EQ(d3d9_host::CallCount("SetSamplerState"), 1u) << "a value changed behind the mirror is read back at reset";
     block->Release();
 }
 

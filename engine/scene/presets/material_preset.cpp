@@ -204,7 +204,9 @@ void cMaterialPreset::SyncWithParameters(const cArray<c3DMaterialParamDesc>& par
 void cMaterialPreset::BuildRenderPreset()
 {
     if (m_render == nullptr) {
-        m_render = new (14) cRIMaterialPreset(GetName());
+        // A private copy of the name: the visualization thread frees the render preset, and shared
+        // text counts are not atomic.
+        m_render = new (14) cRIMaterialPreset(cString(GetName().Text(), GetName().Length()));
         if (m_render == nullptr)
             return;
         m_render->AddRef();

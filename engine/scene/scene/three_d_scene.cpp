@@ -33,7 +33,7 @@ c3DScene::~c3DScene()
 
 void c3DScene::SetupProperties(int flag)
 {
-    cNamedObject::SetupProperties(flag);
+    c3DNamedResource::SetupProperties(flag);
     if (m_cell != nullptr)
         return;
     m_cell = AllocateHandleCell();
@@ -43,7 +43,7 @@ void c3DScene::SetupProperties(int flag)
 
 void c3DScene::SetName(const cString& name)
 {
-    cNamedObject::SetName(name);
+    c3DNamedResource::SetName(name);
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
         EnqueueSetSceneName(*queue, m_cell, name);
 }
@@ -67,12 +67,12 @@ void c3DScene::SetAtmosphere(c3DAtmosphere* atmosphere)
 
 void c3DScene::Render(const c3DSceneCameras& cameras)
 {
-    QueueRender(cameras, kRISceneCollect | kRISceneDraw);
+    QueueRender(cameras, kRISceneSetB | kRISceneSetA);
 }
 
 void c3DScene::RenderDrawOnly(const c3DSceneCameras& cameras)
 {
-    QueueRender(cameras, kRISceneDraw);
+    QueueRender(cameras, kRISceneSetA);
 }
 
 void c3DScene::QueueRender(const c3DSceneCameras& cameras, uint32_t mode)

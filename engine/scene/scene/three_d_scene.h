@@ -5,9 +5,9 @@
 // made; destruction marks every remaining node out of the scene and queues the twin's release.
 // Without a render command queue nothing is queued. Main thread only.
 
-#include "engine/core/object/named_object.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/commands/ri_scene.h"
+#include "engine/render/scene/ri_scene.h"
+#include "engine/scene/lod/named_resource.h"
 #include "engine/scene/scene/scene_node_set.h"
 
 class c3DAtmosphere;
@@ -19,8 +19,8 @@ struct c3DSceneCameras {
     cRIHandleCell* lodCameras[kRISceneMaxViews] = {};
 };
 
-class c3DScene : public cNamedObject {
-    BRISOLT_CLASS(c3DScene, cNamedObject);
+class c3DScene : public c3DNamedResource {
+    BRISOLT_CLASS(c3DScene, c3DNamedResource);
 
 public:
     ~c3DScene() override;
@@ -39,9 +39,9 @@ public:
     void SetAtmosphere(c3DAtmosphere* atmosphere);
     c3DAtmosphere* Atmosphere() const { return m_atmosphere; }
 
-    // Queues the collection and drawing of the scene for the given views (mode 3).
+    // Queues culling both drawing sets of the scene into the layers for the given views (mode 3).
     void Render(const c3DSceneCameras& cameras);
-    // Queues drawing what the last collection gathered (mode 2).
+    // Queues culling drawing set A only (mode 2, as the shadow pass does).
     void RenderDrawOnly(const c3DSceneCameras& cameras);
 
     cRIHandleCell* RenderCell() const { return m_cell; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/commands/scene_commands.h"
+#include "engine/render/scene/ri_camera.h"
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
 
 #include <string>
@@ -81,32 +82,36 @@ TEST_F(ThreeDScene, CreationNamingAndTheAtmosphereLinkReachTheTwinInOrder)
 
 TEST_F(ThreeDScene, RenderingGivesOneViewForOneCameraAndFourForFour)
 {
-    cObject cameraTwins[4];
     cRIHandleCell* cells[4];
+    cRICamera* twins[4];
     for (int i = 0; i < 4; ++i) {
         cells[i] = AllocateHandleCell();
-        StoreTwin(cells[i], &cameraTwins[i]);
-        cameraTwins[i].AddRef();    // the stack object outlives its cell
+        twins[i] = new cRICamera(cRICameraDesc{});
+        StoreTwin(cells[i], twins[i]);
     }
+    const auto lastViews = [this] {
+        return SceneViewsOf(queue->Journal().Entries().back().PayloadAs<cRIRenderSceneRecord>());
+    };
     c3DSceneCameras one;
     one.cameras[0] = cells[0];
     scene->Render(one);
-    ASSERT_NE(Twin(), nullptr);
-    EXPECT_EQ(Twin()->Views().count, 1);
-    EXPECT_EQ(Twin()->Views().mode, kRISceneCollect | kRISceneDraw);
-    EXPECT_EQ(Twin()->Views().cameras[0], &cameraTwins[0]);
+    cRISceneViews views = lastViews();
+    EXPECT_EQ(views.count, 1);
+    EXPECT_EQ(views.mode, kRISceneSetB | kRISceneSetA);
+    EXPECT_EQ(views.cameras[0], twins[0]);
 
     c3DSceneCameras four;
     for (int i = 0; i < 4; ++i)
         four.cameras[i] = cells[i];
     four.lodCameras[2] = cells[0];
     scene->RenderDrawOnly(four);
-    const cRISceneViews& views = Twin()->Views();
+    views = lastViews();
     EXPECT_EQ(views.count, 4);
-    EXPECT_EQ(views.mode, kRISceneDraw);
-    EXPECT_EQ(views.cameras[3], &cameraTwins[3]);
-    EXPECT_EQ(views.lodCameras[2], &cameraTwins[0]);
+    EXPECT_EQ(views.mode, kRISceneSetA);
+    EXPECT_EQ(views.cameras[3], twins[3]);
+    EXPECT_EQ(views.lodCameras[2], twins[0]);
     EXPECT_EQ(views.lodCameras[1], nullptr);
+    ASSERT_NE(Twin(), nullptr) << "both requests run on a scene without roots";
     for (cRIHandleCell* cell : cells)
         ReleaseTwinAndFreeCell(cell);
 }

@@ -1,6 +1,6 @@
 #include "engine/scene/scene/three_d_viewport.h"
 
-#include "engine/render/commands/scene_commands.h"
+#include "engine/render/commands/render_target_commands.h"
 
 BRISOLT_REGISTER_CLASS(c3DViewport);
 

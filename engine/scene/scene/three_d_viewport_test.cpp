@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/commands/ri_scene.h"
+#include "engine/render/platform/ri_viewport.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 
 namespace {

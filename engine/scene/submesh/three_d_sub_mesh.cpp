@@ -1,5 +1,11 @@
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_float_array.h"
+#include "engine/core/reflection/property_int_array.h"
+#include "engine/core/reflection/property_scalar.h"
+#include "engine/core/reflection/property_string.h"
 #include "engine/render/commands/sub_mesh_least_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
@@ -39,6 +45,23 @@ bool SameName(const cString& a, const cString& b)
 }
 
 }  // namespace
+
+void c3DSubMesh::DeclareProperties(cClassRecord& record)
+{
+    using C = c3DSubMesh;
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyU32>("PrimitiveTopology", &C::m_topology);
+    declare.Add<cPropertyU32>("StartVertex", &C::m_startVertex);
+    declare.Add<cPropertyU32>("NumVertices", &C::m_numVertices);
+    declare.Add<cPropertyU32>("StartIndex", &C::m_startIndex);
+    declare.Add<cPropertyU32>("PrimitiveCount", &C::m_primitiveCount);
+    declare.Add<cPropertyFloat>("UVmultiplier", &C::m_uvMultiplier);
+    declare.Add<cPropertyFloat2Array>("LodParams", &C::m_lodParams);
+    declare.Add<cPropertyU32Array>("VertexBufferFrequencies", &C::m_frequencies);
+    declare.Add<cPropertyString>("MaterialName", &C::MaterialName, &C::SetMaterialByName);
+    declare.Add<cPropertyString>("MaterialPresetName", &C::m_presetName, &C::SetMaterialPresetName);
+    declare.Add<cPropertyStringArray>("SamplerNames", &C::m_samplerNames);
+}
 
 c3DSubMesh::c3DSubMesh()
 {
@@ -174,6 +197,13 @@ void c3DSubMesh::SetMaterial(cObject* material)
     if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
         EnqueueSetSubMeshMaterial(*queue, m_cell, SubMeshLinks().renderCell(m_material));
     SetMaterialPresetName(kDefaultPreset);
+}
+
+const cString& c3DSubMesh::MaterialName() const
+{
+    static const cString empty;
+    const c3DMaterialDesc* material = SubMeshLinks().materialDesc(m_material);
+    return material != nullptr ? material->name : empty;
 }
 
 void c3DSubMesh::SetMaterialByName(const cString& name)

@@ -60,6 +60,10 @@ class c3DSubMesh : public cNamedObject {
     BRISOLT_CLASS(c3DSubMesh, cNamedObject);
 
 public:
+    // The draw range, LOD pairs, frequencies, the material by name, the preset name and the
+    // sampler names; buffers, textures, the declaration and the material are set in code.
+    static void DeclareProperties(cClassRecord& record);
+
     c3DSubMesh();
     explicit c3DSubMesh(const c3DSubMeshDesc& desc);
     ~c3DSubMesh() override;
@@ -87,6 +91,8 @@ public:
     void SetShadowCaster(bool on);
 
     cObject* Material() const { return m_material; }
+    // Empty without a material.
+    const cString& MaterialName() const;
     const cString& MaterialPresetName() const { return m_presetName; }
     int32_t BindingCount() const { return m_samplerNames.Count(); }
     const cString& SamplerNameAt(int32_t index) const { return m_samplerNames[index]; }

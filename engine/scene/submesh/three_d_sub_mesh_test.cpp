@@ -2,6 +2,7 @@
 
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
+#include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,20 @@ TEST_F(SubMeshes, UnpackEntriesCountUsageIndicesAcrossStreams)
     mesh->Release();
     first->Release();
     second->Release();
+}
+
+TEST_F(SubMeshes, TheDrawRangeAndNamesAreReflected)
+{
+    c3DSubMesh mesh;
+    const cClassRecord* record = c3DSubMesh::Class();
+    const cProperty* count = record->Properties().FindProperty("PrimitiveCount");
+    ASSERT_NE(count, nullptr);
+    count->FromString(&mesh, -1, cStringW(u"12"));
+    EXPECT_EQ(Narrow(count->ToString(&mesh, -1)), "12");
+    const cProperty* material = record->Properties().FindProperty("MaterialName");
+    ASSERT_NE(material, nullptr);
+    material->FromString(&mesh, -1, cStringW(u"car.mat"));
+    EXPECT_EQ(mesh.Material(), g_errorMaterial) << "writing the name sets the material by name";
+    EXPECT_EQ(Narrow(material->ToString(&mesh, -1)), "error");
+    EXPECT_EQ(Narrow(record->Properties().FindProperty("MaterialPresetName")->ToString(&mesh, -1)), "DefaultPreset");
 }

@@ -287,3 +287,33 @@ TEST_F(ThreeDTexture, UnreadableImagesAndHostileTypeMapsFailCleanly)
     EXPECT_EQ(resource->GetContent(), nullptr);
     resource->Release();
 }
+
+TEST_F(ThreeDTexture, ImageHeadersThatAreCutOrForeignFillNoDescription)
+{
+    cDdsDescription dds;
+    dds.width = 8;
+    dds.height = 8;
+    const std::vector<uint8_t> file = WriteDds(dds, std::vector<uint8_t>(DdsPayloadSize(dds), 0));
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool reads;
+        const char* why;
+    };
+    std::vector<uint8_t> badMagic = file;
+    badMagic[0] = 'X';
+    const Case cases[] = {
+        {file, true, "a whole file"},
+        {std::vector<uint8_t>(file.begin(), file.begin() + 4), false, "the magic only"},
+        {std::vector<uint8_t>(file.begin(), file.begin() + 100), false, "a header cut short"},
+        {badMagic, false, "no DDS magic and no Targa header"},
+        {{}, false, "no bytes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = c.bytes;
+        c3DTextureDesc desc;
+        EXPECT_EQ(ReadImageInfo(desc, bytes.empty() ? nullptr : bytes.data(), static_cast<uint32_t>(bytes.size())),
+                  c.reads)
+            << c.why;
+        EXPECT_EQ(desc.width, c.reads ? 8 : 1) << c.why;
+    }
+}

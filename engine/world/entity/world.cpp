@@ -1,28 +1,51 @@
 #include "engine/world/entity/world.h"
 
+#include "engine/core/app/app_control.h"
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/scheduler.h"
 #include "engine/core/app/timer_manager.h"
 #include "engine/core/lua/lua_group.h"
+#include "engine/core/lua/lua_state.h"
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/core/reflection/variant_stack.h"
+#include "engine/platform/input/input_hub.h"
+#include "engine/platform/window/window.h"
+#include "engine/platform/window/window_manager.h"
+#include "engine/scene/atmosphere/atmosphere_resource.h"
+#include "engine/scene/atmosphere/three_d_atmosphere.h"
 #include "engine/scene/node/three_d_node.h"
+#include "engine/scene/scene/three_d_scene.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/entity_resource.h"
+#include "engine/world/entity/world_force_hide_group.h"
+#include "engine/world/lua/lua_message_helper.h"
+#include "engine/world/lua/lua_timer_helper.h"
+#include "engine/world/lua/mission_script.h"
+#include "engine/world/lua/world_lua.h"
+#include "engine/world/main_target.h"
 
 BRISOLT_REGISTER_CLASS(cWorld);
 
 namespace {
 
 constexpr int kLevelPool = 8;
+constexpr int k3DPool = 14;
+// Class attribute 95, read by the editor's reflection tools.
+constexpr int32_t kClassAttrEditorWorld = 95;
+constexpr int32_t kEditorWorldValue = 255;
+// The class a reference or an array's elements name, for the editor.
+constexpr int32_t kPropAttrReferencedClass = 68;
 constexpr uint32_t kWorldTimerGroup = 2;
 constexpr int32_t kUpdateOrder = 7;
 constexpr int32_t kSlowTickPeriod = 30;
@@ -52,35 +75,83 @@ void cWorld::DeclareProperties(cClassRecord& record)
     for (const char16_t* name : kWorldMessageNames) {
         record.Properties().AddMessageTypeName(code++, name);
     }
+    static cAttributeInt editorWorld(kClassAttrEditorWorld, kEditorWorldValue);
+    record.Attributes().Insert(&editorWorld);
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyMPtr>("Random", &cWorld::m_random).Flag(kPropAttrHidden);
-    declare.Add<cPropertyMPtrArray>("3dSplines", &cWorld::m_splines);
-    declare.Add<cPropertyMPtr>("ScriptGroups2", &cWorld::m_scriptGroups).Flag(kPropAttrKeepArrayCount);
+    declare.Add<cPropertyMPtr>("Random", &cWorld::m_random).Flag(kPropAttrHidden).Flag(kPropAttrMemberObject);
+    declare.Add<cPropertyMPtrArray>("3dSplines", &cWorld::m_splines).Flag(kPropAttrMemberObject);
+    declare.Add<cPropertyMPtr>("ScriptGroups2", &cWorld::m_scriptGroups)
+        .Flag(kPropAttrMemberObject)
+        .Flag(kPropAttrKeepArrayCount);
     declare.Add<cPropertyMPtrArray>("Entities", &cWorld::m_entities)
         .Flag(kPropAttrHidden)
+        .Flag(kPropAttrMemberObject)
         .Flag(kPropAttrIgnoreNullInsert);
-    declare.Add<cPropertySPtrArray>("3DGraphs", &cWorld::m_graphs);
+    declare.Add<cPropertySPtrArray>("3DGraphs", &cWorld::m_graphs).Flag(kPropAttrInitSkipInitialised);
     declare.Add<cPropertyBool>("Started", &cWorld::m_started);
     declare.Add<cPropertyString>("MissionID", &cWorld::m_missionId);
+    declare.Add<cPropertyGPtr>("Atmosphere", &cWorld::Atmosphere, &cWorld::SetAtmosphere)
+        .FileFilter("Atmosphere Files (*.atmosphere)|*.atmosphere")
+        .Attribute<cAttributeClass>("cAtmosphereResource", kPropAttrReferencedClass)
+        .Flag(kPropAttrResourceByName);
     declare.Add<cPropertyString>("LuaFolderOverride", &cWorld::m_luaFolderOverride);
     declare.Add<cPropertyString>("LuaFileOverride", &cWorld::m_luaFileOverride);
+    declare.Add<cPropertyMPtr>("Lua", &cWorld::m_lua)
+        .Flag(kPropAttrHidden)
+        .Flag(kPropAttrMemberObject)
+        .Flag(kPropAttrNotStored);
+    declare.Add<cPropertyMPtrArray>("LuaTimerHelpers", &cWorld::m_luaTimers)
+        .Flag(kPropAttrHidden)
+        .Flag(kPropAttrMemberObject)
+        .Flag(kPropAttrNotStored);
+    declare.Add<cPropertyMPtrArray>("LuaMessageHelpers", &cWorld::m_luaMessages)
+        .Flag(kPropAttrHidden)
+        .Flag(kPropAttrMemberObject)
+        .Flag(kPropAttrNotStored);
+    declare.Add<cPropertyFloat>("GlobalTerrainMeshUvScaler", &cWorld::GlobalTerrainMeshUvScaler,
+                                &cWorld::SetGlobalTerrainMeshUvScaler)
+        .Flag(kPropAttrHidden);
     declare.Add<cPropertyString>("SoundListDir", &cWorld::m_soundListDir);
+    declare.Add<cPropertyMPtrArray>("WorldForceHideGroup", &cWorld::m_forceHideGroups)
+        .Attribute<cAttributeClass>("cWorldForceHideGroup", kPropAttrReferencedClass)
+        .Flag(kPropAttrMemberObject);
 }
 
 cWorld::cWorld() : m_localTime(&GetPackedLocalTime)
 {
     s_instance = this;
+    m_scene = s_sceneSource != nullptr ? s_sceneSource() : nullptr;
+    cMainTarget* target = cMainTarget::Instance();
+    if (target != nullptr) {
+        target->SetScene(Scene());
+    }
     m_random = CreateMember<cRandom>(this);
+    m_lua = CreateMember<cLuaState>(this);
+    if (target != nullptr) {
+        target->SetLuaState(m_lua);
+    }
     m_scriptGroups = CreateMember<cLuaGroups>(this);
 }
 
-// Entities go first, while the name map, the script groups and the current world they leave
-// still exist.
+// Lua registrations go first, then the entities, while the name map, the script groups and the
+// current world they leave still exist.
 cWorld::~cWorld()
 {
+    SetGameVisibility(false);
+    // The main target must not keep pointing at the graph array that goes with the world.
+    cMainTarget* target = cMainTarget::Instance();
+    if (target != nullptr && target->GraphList() == &m_graphs) {
+        target->SetGraphList(nullptr);
+    }
+    UnregisterKeyboardCallback();
+    UnregisterGamepadCallback();
     if (cScheduler* scheduler = cScheduler::Instance()) {
         scheduler->RemoveOwner(this);
     }
+    m_luaMessages.Clear();
+    m_luaTimers.Clear();
+    m_forceHideGroups.Clear();
+    ReleaseAtmosphereObject();
     m_nameIndex.Clear();
     m_entities.Clear();
     if (s_instance == this) {
@@ -88,21 +159,55 @@ cWorld::~cWorld()
     }
     m_graphs.Clear();
     m_splines.Clear();
-    for (cObject* member : {static_cast<cObject*>(m_scriptGroups), static_cast<cObject*>(m_random)}) {
+    for (cObject* member : {static_cast<cObject*>(m_scriptGroups), static_cast<cObject*>(m_lua),
+                            static_cast<cObject*>(m_random)}) {
         if (member != nullptr) {
             member->Destroy();
         }
     }
 }
 
+c3DScene* cWorld::Scene() const
+{
+    return static_cast<c3DScene*>(m_scene.Get());
+}
+
 void cWorld::Init()
 {
+    if (cMainTarget* target = cMainTarget::Instance()) {
+        target->SetRandomGenerator(m_random);
+        target->SetGraphList(&m_graphs);
+        target->TerrainUvScaler = m_terrainUvScaler;
+    }
     cObject::Init();
+    RegisterLuaFunctions();
     if (cScheduler* scheduler = cScheduler::Instance()) {
         scheduler->AddPeriodic(kWorldTimerGroup, kUpdateOrder, 1, this, &cWorld::Update);
         scheduler->AddPeriodic(kWorldTimerGroup, 0, kSlowTickPeriod, this, &cWorld::OnSlowTick);
     }
     Post(kWorldRevive);
+}
+
+void cWorld::OnSave(bool begin, cObjectSaver* saver)
+{
+    cObject::OnSave(begin, saver);
+    cMainTarget* target = cMainTarget::Instance();
+    if (begin && target != nullptr) {
+        m_terrainUvScaler = target->TerrainUvScaler;
+    }
+}
+
+void cWorld::RegisterLuaFunctions()
+{
+    if (m_lua != nullptr) {
+        m_lua->SetReportChannel(kWorldLuaReportChannel);
+        RegisterWorldLuaFunctions(*this);
+    }
+}
+
+void cWorld::ReloadMissionScript()
+{
+    RunMissionScripts(*this);
 }
 
 void cWorld::Post(int32_t code)
@@ -177,6 +282,12 @@ void cWorld::DestroyEntity(cEntity* entity)
     if (index < 0) {
         return;
     }
+    const cAppControl* control = cAppControl::Instance();
+    if (!m_destroying && m_lua != nullptr && control != nullptr && control->Mode == kAppModeGame) {
+        cVariantStack argument;
+        argument.PushObject(entity);
+        m_lua->CallFunction("Entity_Destroyed", &argument, nullptr, nullptr);
+    }
     if (m_running) {
         entity->StopRunning();
     }
@@ -249,6 +360,14 @@ void cWorld::StartGame()
     m_started = true;
     if (m_random != nullptr) {
         m_random->Seed(static_cast<uint32_t>(m_localTime()));
+    }
+    if (!m_missionId.IsEmpty() || !m_luaFileOverride.IsEmpty()) {
+        ReloadMissionScript();
+        if (m_lua != nullptr) {
+            cVariantStack argument;
+            argument.PushObject(this);
+            m_lua->CallFunction("Init", &argument, nullptr, nullptr);
+        }
     }
     for (int32_t i = 0; i < m_entities.Count(); ++i) {
         if (cEntity* entity = m_entities[i]) {
@@ -328,5 +447,72 @@ void cWorld::SetGameVisibility(bool on)
         const cEntityBase* base = entity->GetEntityBase();
         node->SetState(k3DNodeFrozen, on && base != nullptr && base->HasFlags(kEntityBaseFreezed));
         node->MarkDirty(k3DNodeFlagsChanged);
+    }
+}
+
+cAtmosphereResource* cWorld::Atmosphere() const
+{
+    return static_cast<cAtmosphereResource*>(m_atmosphereResource.Get());
+}
+
+void cWorld::SetAtmosphere(cAtmosphereResource* resource)
+{
+    ReleaseAtmosphereObject();
+    m_atmosphereResource = resource;
+    m_atmosphereContent = resource != nullptr ? resource->GetContent() : nullptr;
+    if (resource != nullptr) {
+        m_atmosphereObject = static_cast<c3DAtmosphere*>(cClassRecord::CreateInstance(c3DAtmosphere::Class(), k3DPool));
+        if (m_atmosphereObject != nullptr) {
+            m_atmosphereObject->AddRef();
+        }
+    }
+    if (c3DScene* scene = Scene()) {
+        scene->SetAtmosphere(m_atmosphereObject);
+    }
+}
+
+void cWorld::ReleaseAtmosphereObject()
+{
+    if (m_atmosphereObject != nullptr) {
+        m_atmosphereObject->Release();
+        m_atmosphereObject = nullptr;
+    }
+}
+
+void cWorld::RegisterKeyboardCallback(const cString& function)
+{
+    m_keyboardCallback = function;
+    cWindowManager* windows = cWindowManager::Instance();
+    cWindow* window = windows != nullptr ? windows->GetMainWindow() : nullptr;
+    if (cInputHub* hub = window != nullptr ? window->InputHub() : nullptr) {
+        hub->Listeners().Remove(this, &WorldKeyboardInput);
+        hub->Listeners().Add(this, &WorldKeyboardInput);
+    }
+}
+
+void cWorld::UnregisterKeyboardCallback()
+{
+    m_keyboardCallback = cString();
+    cWindowManager* windows = cWindowManager::Instance();
+    cWindow* window = windows != nullptr ? windows->GetMainWindow() : nullptr;
+    if (cInputHub* hub = window != nullptr ? window->InputHub() : nullptr) {
+        hub->Listeners().Remove(this, &WorldKeyboardInput);
+    }
+}
+
+void cWorld::RegisterGamepadCallback(const cString& function)
+{
+    m_gamepadCallback = function;
+    if (cInputHub* hub = PlayerHub()) {
+        hub->Listeners().Remove(this, &WorldGamepadInput);
+        hub->Listeners().Add(this, &WorldGamepadInput);
+    }
+}
+
+void cWorld::UnregisterGamepadCallback()
+{
+    m_gamepadCallback = cString();
+    if (cInputHub* hub = PlayerHub()) {
+        hub->Listeners().Remove(this, &WorldGamepadInput);
     }
 }

@@ -1,5 +1,12 @@
 #include "engine/world/entity/entity_test_support.h"
 
+#include "engine/core/app/app_control.h"
+#include "engine/scene/atmosphere/atmosphere_resource.h"
+#include "engine/scene/scene/three_d_scene.h"
+#include "engine/world/lua/world_lua_test_support.h"
+#include "engine/world/entity/world_enums.h"
+#include "engine/world/main_target.h"
+
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/property.h"
 #include "engine/core/resources/resource_manager.h"
@@ -168,6 +175,128 @@ TEST_F(WorldTest, GameVisibilityFreezesTheNodesOfFreezedTemplates)
     base->ClearFlags(kEntityBaseFreezed);
     world->SetGameVisibility(true);
     EXPECT_FALSE(tree->GetModelNode()->HasState(k3DNodeFrozen));
+}
+
+}  // namespace
+
+namespace {
+
+class WorldScripts : public WorldLuaTest {};
+
+TEST_F(WorldScripts, GameStartRunsTheMissionScriptsAndInitOnlyForAMission)
+{
+    AddScript("game/script/common/autoinit.lua", "order = (order or '') .. 'auto '");
+    AddScript("game/script/missions/m01/mission.lua", "order = (order or '') .. 'mission '");
+    AddScript("game/script/missions/m01/intro.lua", "order = (order or '') .. 'intro '");
+    const struct {
+        const char16_t* mission;
+        const char16_t* file;
+        const char16_t* started;
+        const char* order;
+        const char* init;
+        const char* why;
+    } cases[] = {
+        {u"m01", u"", u"0", "auto mission ", "true", "the mission's script, then Init with the world"},
+        {u"m01", u"intro", u"0", "auto intro ", "true", "the file override names the script"},
+        {u"", u"", u"0", "nil", "nil", "no mission: no script and no Init"},
+        {u"m01", u"", u"1", "nil", "nil", "a level saved as started skips the game start"},
+    };
+    for (const auto& c : cases) {
+        MakeWorld();
+        SetProperty("MissionID", c.mission);
+        SetProperty("LuaFileOverride", c.file);
+        SetProperty("Started", c.started);
+        ASSERT_TRUE(Run("function Init(w) init = (w ~= nil) and FindEntity ~= nil end"));
+        world->StartGameGroup();
+        EXPECT_EQ(Global("order"), c.order) << c.why;
+        EXPECT_EQ(Global("init"), c.init) << c.why;
+    }
+}
+
+TEST_F(WorldScripts, DestroyedEntitiesAreReportedToLuaInGameModeOnly)
+{
+    cAppControl control;
+    control.MarkMemberOwned();
+    auto* base = Make<cJournalEntityBase>();
+    base->SetName(cString("props/crate.base"));
+    base->StartAll();
+    ASSERT_TRUE(Run("gone = 0 function Entity_Destroyed(who) gone = gone + 1 end"));
+
+    const struct {
+        int32_t mode;
+        bool destroying;
+        const char* gone;
+    } cases[] = {{kAppModeGame, false, "1"}, {kAppModeEditor, false, "1"}, {kAppModeGame, true, "1"}};
+    for (const auto& c : cases) {
+        control.Mode = c.mode;
+        world->SetDestroying(c.destroying);
+        world->DestroyEntity(world->CreateEntity(base, cString()));
+        EXPECT_EQ(Global("gone"), c.gone) << "mode " << c.mode << (c.destroying ? ", destroying" : "");
+    }
+}
+
+c3DScene* gScene = nullptr;
+
+TEST_F(WorldScripts, TheWorldLinksTheCurrentSceneAndSetsItsAtmosphere)
+{
+    cMainTarget target;
+    target.MarkMemberOwned();
+    c3DScene scene;
+    scene.MarkMemberOwned();
+    gScene = &scene;
+    cWorld::SetSceneSource([] { return gScene; });
+    MakeWorld();
+    cWorld::SetSceneSource(nullptr);
+    EXPECT_EQ(world->Scene(), &scene);
+    EXPECT_EQ(target.Scene(), &scene);
+    EXPECT_EQ(target.LuaState(), world->Lua());
+    EXPECT_EQ(target.RandomGenerator(), world->Random());
+    EXPECT_EQ(target.GraphList(), &world->Graphs());
+    EXPECT_EQ(world->Lua()->GetReportChannel(), 8);
+
+    auto* atmosphere = static_cast<cAtmosphereResource*>(cClassRecord::CreateInstance(cAtmosphereResource::Class(), 0));
+    atmosphere->SetName(cString("levels/track01/sky.atmosphere"));
+    atmosphere->CreateDefault();
+    resources.AddResource(atmosphere);
+    const cProperty* property = world->GetClass()->Properties().FindProperty("Atmosphere");
+    property->SetObject(world, -1, atmosphere);
+    EXPECT_EQ(world->Atmosphere(), atmosphere);
+    EXPECT_EQ(property->GetObject(world, -1), atmosphere);
+    ASSERT_NE(world->AtmosphereObject(), nullptr);
+    EXPECT_EQ(scene.Atmosphere(), world->AtmosphereObject());
+    EXPECT_EQ(world->AtmosphereContent(), atmosphere->Settings());
+
+    world->SetAtmosphere(nullptr);
+    EXPECT_EQ(world->AtmosphereObject(), nullptr);
+    EXPECT_EQ(world->Atmosphere(), nullptr);
+    EXPECT_EQ(scene.Atmosphere(), nullptr) << "a null atmosphere unlinks the scene's";
+
+    target.TerrainUvScaler = 2.5f;
+    world->OnSave(true, nullptr);
+    EXPECT_EQ(world->GlobalTerrainMeshUvScaler(), 2.5f) << "a save takes the scaler changed while editing";
+    world->Destroy();
+    world = nullptr;
+    EXPECT_EQ(target.GraphList(), nullptr) << "no pointer into a destroyed world";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldTest, EntityNamesEnumerationListsTheWorldsEntitiesAfterNoSelection)
+{
+    cEntityBase* base = Template("props/barrel.base");
+    world->CreateEntity(base, cString());
+    world->CreateEntity(base, cString("lamp"));
+    ecWorldEntityNames names;
+    names.MarkMemberOwned();
+    names.Fill(nullptr);
+    ASSERT_EQ(names.ValueTexts().Count(), 3);
+    const char16_t* expected[] = {u"!ENTITY NOT SELECTED", u"barrel - 0", u"lamp"};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(names.ValueTexts()[i] == cStringW(expected[i])) << i;
+        EXPECT_TRUE(names.Names()[i] == cStringW(expected[i])) << i;
+    }
 }
 
 }  // namespace

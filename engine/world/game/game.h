@@ -1,16 +1,76 @@
 #pragma once
-// cGame: the engine game object, which loads, starts and unloads levels. So far only what the
-// entity templates read of it: whether it has been initialised (kObjectInitialised) and its
-// block pool of entity update records. The current game object is set by the constructor and
-// cleared by the destructor; there is never more than one.
+// cGame: the engine game object, a server that owns the current world, the player input hubs,
+// the game camera and the default scene, and loads, starts, stops, pauses and unloads levels.
+// The game layer derives its application object from it; every operation reached through the
+// virtual table runs the derived version where there is one.
+//
+// Messages {class index of cGame, code}, sender the game object, no payload:
+//   0 LoadWorld: the old world is gone and the new, empty one exists; 4 right after 0;
+//   6 the level's objects have been read; 1 the world has been initialised;
+//   2 UnloadWorld: the world is stopped and marked destroying; 3 it is destroyed and the
+//   level's resources released; 8 SetPaused changed the paused state.
+// Timer groups: group 2 (the world's) runs only while a world runs and the game is not paused;
+// group 4 only while a world runs.
+//
+// A level package that does not read (a short or damaged file, a world object that does not
+// load) fails the load: the new world is destroyed, no world is current and nothing is posted
+// after 4. The current game object is set by the constructor and cleared by the destructor;
+// there is never more than one. Main thread only, but for the loading-screen render thread.
 
 #include "engine/core/containers/block_pool.h"
+#include "engine/core/math/vector.h"
+#include "engine/core/object/ptr_arrays.h"
+#include "engine/core/object/random.h"
 #include "engine/core/object/stub_content.h"
+#include "engine/core/object/weak_ptr.h"
+#include "engine/core/reflection/attribute_enum.h"
+#include "engine/core/text/string.h"
+
+#include <cstdint>
+
+class c3DCamera;
+class c3DScene;
+class cInputHub;
+class cRenderThread;
+class cStream;
+class cWindow;
+class cWorld;
+struct cMessage;
+
+enum : int32_t {
+    kGameWorldCreated = 0,
+    kGameWorldInitialised = 1,
+    kGameWorldUnloading = 2,
+    kGameWorldUnloaded = 3,
+    kGameWorldLoading = 4,
+    kGameWorldRead = 6,
+    kGamePauseChanged = 8,
+};
+
+// The editor's enumeration of layout-scheme objects; registered with the game object, it lists
+// nothing of its own.
+class ecLayoutSchemeObjects : public cAttributeEnumObject {
+    BRISOLT_CLASS(ecLayoutSchemeObjects, cAttributeEnumObject);
+};
 
 class cGame : public cStubContent {
     BRISOLT_CLASS(cGame, cStubContent);
 
 public:
+    static constexpr int32_t kPlayerHubCount = 4;
+    static constexpr uint32_t kWorldGroup = 2;
+    static constexpr uint32_t kWorldRunningGroup = 4;
+    // The game object's pause reasons: no world runs (groups 2 and 4), the game is paused
+    // (group 2).
+    static constexpr uint32_t kPauseReasonNoWorld = 1;
+    static constexpr uint32_t kPauseReasonPaused = 2;
+    // StopRenderThread without a running thread.
+    static constexpr int32_t kRenderThreadNotRunning = -1;
+
+    static void DeclareProperties(cClassRecord& record);
+
+    // The hubs "PlayerHUB_0".."3" and "KeyboardInputHUB" (given to the main target), the random
+    // generator seeded from the packed local time; subscribes to the application mode.
     cGame();
     ~cGame() override;
 
@@ -19,11 +79,86 @@ public:
     // True when a game object exists and its Init has run.
     static bool IsInitialised() { return s_instance != nullptr && s_instance->HasFlags(kObjectInitialised); }
 
-    // Blocks for the entity templates' update records.
+    // The default scene and the game camera on the main window, timer groups 2 and 4 paused,
+    // the input configurations, then every loaded entity template started.
+    void Init() override;
+    // Notes the scheduler's clock as the time of the last update.
+    void Update() override;
+    void Shutdown() override;
+
+    // Reads the world from the rest of an open level stream, replacing the current one; false
+    // when it does not read (no world is then current).
+    virtual bool LoadWorld(cStream& stream);
+    // The level's package "<name>_<platform>.exp" (lower case): its resources, then its world.
+    // False when the file does not open or does not read.
+    virtual bool LoadLevelPackage(const cString& levelPath, bool unused = false);
+    virtual void StartRenderThread(int32_t unused = 0);
+    virtual bool HasNetworkClient() const;
+    virtual void OnEnterGameMode() {}
+    virtual void StartWorldIfLoaded();
+    virtual void StopWorldIfLoaded();
+    virtual void CreateInputConfigs();
+    virtual void OnBeforeWorldLoad() {}
+    virtual void OnWorldInitialised() {}
+    virtual void OnWorldUnloading();
+    virtual void OnWorldUnloaded();
+
+    void UnloadWorld();
+    void StartWorld();
+    void StopWorld();
+    void SetPaused(bool paused);
+    // The thread's result (2), or kRenderThreadNotRunning.
+    int32_t StopRenderThread();
+    void SetNearFarPlane(float nearPlane, float farPlane);
+
+    cWorld* World() const { return m_world; }
+    bool IsPaused() const { return m_paused; }
+    bool IsLoading() const { return m_loading; }
+    bool IsUnloading() const { return m_unloading; }
+    bool IsShuttingDown() const { return m_shuttingDown; }
+    bool IsRenderThreadRunning() const { return m_renderThreadRunning; }
+    const float2& NearFarPlane() const { return m_nearFar; }
+    cInputHub* PlayerHub(int32_t index) const;
+    cInputHub* KeyboardHub() const { return m_keyboardHub; }
+    c3DCamera* Camera() const { return m_camera; }
+    c3DScene* Scene() const { return m_scene; }
+    const cMPtrArray<cObject>& InputConfigs() const { return m_inputConfigs; }
+    cRandom& Random() { return m_random; }
+
+    // Blocks for the entity templates' update records: 12 bytes each, in chunks of 64.
     cBlockPool& UpdateRecordPool() { return m_updateRecords; }
 
+    cString LocalizationFileName;
+
 private:
+    static void OnAppModeChanged(cObject* receiver, const cMessage& message);
+
+    void Post(int32_t code);
+    bool ReadWorld(cStream& stream);
+    void OnWorldLoaded();
+    void DestroyWorld();
+    cWindow* MainWindow() const;
+    void SetUpSceneAndCamera();
+    void ApplyLetterBox(float aspect);
+    void SetNearFarPlaneValue(const float2& planes) { SetNearFarPlane(planes.x, planes.y); }
+
     static inline cGame* s_instance = nullptr;
 
+    cWorld* m_world = nullptr;              // member-owned
+    cWPtr m_window;
+    c3DScene* m_scene = nullptr;            // the default scene; one reference held
+    c3DCamera* m_camera = nullptr;          // the game camera; one reference held
+    bool m_paused = false;
+    bool m_loading = false;
+    bool m_unloading = false;
+    bool m_shuttingDown = false;
     cBlockPool m_updateRecords;
+    uint64_t m_lastUpdateTime = 0;
+    cMPtrArray<cInputHub> m_playerHubs;
+    cMPtrArray<cObject> m_inputConfigs;
+    cInputHub* m_keyboardHub = nullptr;     // owned
+    cRenderThread* m_renderThread = nullptr;    // counted reference
+    bool m_renderThreadRunning = false;
+    float2 m_nearFar{5.0f, 500.0f};         // near and far clip distance
+    cRandom m_random;
 };

@@ -1,0 +1,49 @@
+#pragma once
+// cProfileSystem: the server of the player's profile. So far what the engine game object asks
+// of it when the application enters game mode: building the profile's file names.
+// cProfileSystem_Win32 is the one created. Transient: the stub content file holds nothing for
+// it. Main thread only.
+
+#include "engine/core/object/ptr_arrays.h"
+#include "engine/core/object/stub_content.h"
+#include "engine/core/text/string.h"
+
+class cProfileSystem : public cStubContent {
+    BRISOLT_CLASS(cProfileSystem, cStubContent);
+
+public:
+    static void DeclareProperties(cClassRecord& record);
+
+    cProfileSystem();
+    ~cProfileSystem() override;
+
+    // Null while none exists.
+    static cProfileSystem* Instance() { return s_instance; }
+
+    virtual void BuildFileNames() = 0;
+
+    // The name of the profile in the remote storage: "<application>.cfg".
+    const cString& RemoteFileName() const { return m_remoteFileName; }
+    // The profile's local file: "<folder>\<application>.dat".
+    const cString& LocalFileName() const { return m_localFileName; }
+    // The profile's components, rebuilt with the file names.
+    cMPtrArray<cObject>& Components() { return m_components; }
+
+protected:
+    cString m_remoteFileName;
+    cString m_localFileName;
+    cMPtrArray<cObject> m_components;
+
+private:
+    static inline cProfileSystem* s_instance = nullptr;
+};
+
+class cProfileSystem_Win32 : public cProfileSystem {
+    BRISOLT_CLASS(cProfileSystem_Win32, cProfileSystem);
+
+public:
+    // From the application's name: the remote name, then the local path in the folder that
+    // APPDATA names (USERPROFILE when APPDATA is unset; no folder when neither is); then the
+    // component list is emptied and rebuilt (no component kind exists yet).
+    void BuildFileNames() override;
+};
