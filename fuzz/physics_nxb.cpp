@@ -20,14 +20,13 @@ NxScene* const s_defaultScene = s_sdk->createScene(NxSceneDesc());
 
 cPHScene* ReadyScene()
 {
-    static cPHServer* server = [] {
-        auto* made = new cPHServer;
-        made->AddRef();
-        made->SetSDK(s_sdk, s_defaultScene);
-        made->CreateScene(cString("fuzz"));
-        return made;
+    static cPHScene* const scene = [] {
+        auto* server = new cPHServer;
+        server->AddRef();
+        server->SetSDK(s_sdk, s_defaultScene);
+        return server->CreateScene(cString("fuzz"));
     }();
-    return server->WorldScene();
+    return scene;
 }
 
 }  // namespace

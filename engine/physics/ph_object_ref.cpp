@@ -2,14 +2,11 @@
 
 #include "engine/physics/ph_resource.h"
 #include "engine/physics/ph_scene.h"
-#include "engine/physics/ph_server.h"
 #include "engine/scene/node/three_d_node.h"
 
-bool cPHObjectRef::Create(cResource* physics, c3DNode* node, cObject* owner)
+bool cPHObjectRef::Create(cResource* physics, c3DNode* node, cObject* owner, cPHScene* scene)
 {
     Reset();
-    const cPHServer* server = cPHServer::Instance();
-    cPHScene* scene = server != nullptr ? server->WorldScene() : nullptr;
     if (physics == nullptr || !physics->IsA(cPHResource::Class()) || node == nullptr || scene == nullptr) {
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // cPHObjectRef: an entity's counted reference to its physics object. Create makes the object
-// as a copy of a physics resource's template in the world's physics scene; Reset, and the
+// as a copy of a physics resource's template in a physics scene (the world's); Reset, and the
 // destructor, clear the object's owner link, take it out of its scene and drop the reference.
 // Main thread only.
 
@@ -8,6 +8,7 @@
 
 class c3DNode;
 class cObject;
+class cPHScene;
 class cResource;
 
 class cPHObjectRef {
@@ -17,10 +18,10 @@ public:
     cPHObjectRef(const cPHObjectRef&) = delete;
     cPHObjectRef& operator=(const cPHObjectRef&) = delete;
 
-    // A copy of the template of `physics` (a physics resource) in the world's physics scene,
-    // placed at the node's world matrix, with `owner` as its owner. False, holding nothing,
-    // without a loaded resource, a node or a world physics scene.
-    bool Create(cResource* physics, c3DNode* node, cObject* owner);
+    // A copy of the template of `physics` (a physics resource) in `scene`, placed at the node's
+    // world matrix, with `owner` as its owner. False, holding nothing, without a loaded
+    // resource, a node or a scene.
+    bool Create(cResource* physics, c3DNode* node, cObject* owner, cPHScene* scene);
     void Reset();
 
     cPHActor* Get() const { return m_object; }

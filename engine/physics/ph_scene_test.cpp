@@ -192,11 +192,10 @@ TEST_F(PhysicsScene, ServerRemovesItsScenesAndTheirPlatformScenes)
 {
     cPHScene* second = server->CreateScene(cString("second"));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(server->WorldScene(), scene);
     EXPECT_EQ(platform.sdk->getNbScenes(), 3u);
     server->RemoveScene(scene);
-    EXPECT_EQ(server->Scenes().Count(), 1);
-    EXPECT_EQ(server->WorldScene(), second);
+    ASSERT_EQ(server->Scenes().Count(), 1);
+    EXPECT_EQ(server->Scenes()[0], second);
     EXPECT_EQ(platform.sdk->getNbScenes(), 2u);
 }
 
@@ -209,9 +208,9 @@ TEST_F(PhysicsScene, EntityObjectRefCopiesTheTemplateAtTheNodeAndLeavesTheSceneO
     cObject* owner = Keep(new cPHCollideParams);
 
     cPHObjectRef ref;
-    EXPECT_FALSE(ref.Create(resource, nullptr, owner)) << "no node";
-    EXPECT_FALSE(ref.Create(Keep(new cPHBResource), node, owner)) << "not a physics collection";
-    ASSERT_TRUE(ref.Create(resource, node, owner));
+    EXPECT_FALSE(ref.Create(resource, nullptr, owner, scene)) << "no node";
+    EXPECT_FALSE(ref.Create(Keep(new cPHBResource), node, owner, scene)) << "not a physics collection";
+    ASSERT_TRUE(ref.Create(resource, node, owner, scene));
     EXPECT_EQ(ref->Owner().Get(), owner);
     EXPECT_EQ(ref->Scene(), scene);
     EXPECT_EQ(ref->Bodies()[0]->Actor()->getShapes()[0]->getLocalPose().t, NxVec3(0, 0, 7));
@@ -225,8 +224,7 @@ TEST_F(PhysicsScene, EntityObjectRefCopiesTheTemplateAtTheNodeAndLeavesTheSceneO
     EXPECT_EQ(scene->Objects().Count(), 0);
     object->Release();
 
-    server->RemoveScene(scene);
-    EXPECT_FALSE(ref.Create(resource, node, owner)) << "no world physics scene";
+    EXPECT_FALSE(ref.Create(resource, node, owner, nullptr)) << "no physics scene";
 }
 
 }  // namespace

@@ -62,8 +62,3 @@ void cPHServer::RemoveScene(cPHScene* scene)
         RemoveSharedBySwap(m_scenes, index);
     }
 }
-
-cPHScene* cPHServer::WorldScene() const
-{
-    return m_scenes.Count() > 0 ? m_scenes[0] : nullptr;
-}

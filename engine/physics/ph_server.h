@@ -35,9 +35,6 @@ public:
     cPHScene* CreateScene(const cString& name);
     // Shuts the scene down, takes it out of the list and drops the server's reference.
     void RemoveScene(cPHScene* scene);
-    // The scene an entity's physics object is made in: the first listed one (a world makes
-    // one while the server has a default scene); null when none is.
-    cPHScene* WorldScene() const;
     const cSPtrArray<cPHScene>& Scenes() const { return m_scenes; }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/scene/node/three_d_node.h"
 
 #include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_matrix.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/scene/scene/three_d_scene.h"
@@ -12,6 +13,8 @@ void c3DNode::DeclareProperties(cClassRecord& record)
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyMat4x3>("LocalMatrix", &c3DNode::m_local);
     declare.Add<cPropertySPtrArray>("Children", &c3DNode::m_children);
+    declare.Add<cPropertySPtrArray>("SubMeshes", &c3DNode::m_subMeshes);
+    declare.Add<cPropertyGPtr>("LODPreset", &c3DNode::m_lodPreset);
 }
 
 c3DNode::c3DNode() = default;
@@ -49,6 +52,33 @@ void c3DNode::SetName(const cString& name)
 {
     cNamedObject::SetName(name);
     MarkDirty(k3DNodeNameChanged);
+}
+
+void c3DNode::OnLoad(bool begin, cObjectLoader* loader)
+{
+    cNamedObject::OnLoad(begin, loader);
+    if (!begin)
+        LinkChildren();
+}
+
+void c3DNode::OnCopy(bool begin, const cObject* source)
+{
+    cNamedObject::OnCopy(begin, source);
+    if (begin || source == nullptr || !source->IsA(c3DNode::Class()))
+        return;
+    LinkChildren();
+    const auto* node = static_cast<const c3DNode*>(source);
+    m_storageIndices = node->m_storageIndices;
+    m_storageValues = node->m_storageValues;
+    m_storageText = node->m_storageText;
+}
+
+void c3DNode::LinkChildren()
+{
+    for (int32_t i = 0; i < m_children.Count(); ++i) {
+        if (m_children[i] != nullptr)
+            m_children[i]->m_parent = this;
+    }
 }
 
 std::span<cObject* const> c3DNode::GetChildren()
@@ -127,4 +157,31 @@ const float4* c3DNode::StorageValue(int32_t index) const
 {
     const int32_t slot = m_storageIndices.IndexOf(index);
     return slot >= 0 ? &m_storageValues[slot] : nullptr;
+}
+
+void c3DNode::SetStorageProperties(const cArray<int32_t>& indices)
+{
+    cArray<int32_t> kept;
+    cArray<float4> values;
+    for (int32_t i = 0; i < indices.Count(); ++i) {
+        if (kept.IndexOf(indices[i]) >= 0)
+            continue;
+        const float4* old = StorageValue(indices[i]);
+        kept.PushBack(indices[i]);
+        values.PushBack(old != nullptr ? *old : float4{0, 0, 0, 0});
+    }
+    m_storageIndices = kept;
+    m_storageValues = values;
+    if (!HasStorageProperty(k3DStorageModelName))
+        m_storageText = cString();
+    MarkDirty(k3DNodeStorageChanged);
+}
+
+bool c3DNode::SetStorageText(const cString& text)
+{
+    if (!HasStorageProperty(k3DStorageModelName))
+        return false;
+    m_storageText = text;
+    MarkDirty(k3DNodeStorageChanged);
+    return true;
 }

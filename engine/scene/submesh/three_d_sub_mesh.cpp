@@ -129,8 +129,14 @@ void c3DSubMesh::Init()
 {
     cNamedObject::Init();
     SendAll();
-    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr) {
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
         EnqueueInitializeSubMesh(*queue, m_cell);
+    SendFlags();
+}
+
+void c3DSubMesh::SendFlags()
+{
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr) {
         const uint32_t switches = Header() & (kSubMeshInstanced | kSubMeshSecondSwitch | kSubMeshShadowCaster);
         EnqueueSetSubMeshFlags(*queue, m_cell, switches >> 10);
     }
@@ -338,6 +344,13 @@ void c3DSubMesh::SetLodParams(const cArray<float2>& pairs, float scale)
 {
     m_lodParams = pairs;
     m_lodScale = scale;
+}
+
+void c3DSubMesh::SetLodScale(float scale)
+{
+    m_lodScale = scale;
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr && m_lodParams.Count() > 0)
+        EnqueueSetSubMeshLodParams(*queue, m_cell, m_lodScale, &m_lodParams[0].x, m_lodParams.Count());
 }
 
 void c3DSubMesh::SetShadowCaster(bool on)

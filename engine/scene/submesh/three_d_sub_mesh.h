@@ -89,6 +89,10 @@ public:
     void SetStreamValue(uint32_t value);
     void SetLodParams(const cArray<float2>& pairs, float scale);
     void SetShadowCaster(bool on);
+    // Stores the level-of-detail scale and queues the LOD parameters (when there are any).
+    void SetLodScale(float scale);
+    // Queues the state switches to the twin.
+    void SendFlags();
 
     cObject* Material() const { return m_material; }
     // Empty without a material.
@@ -97,6 +101,7 @@ public:
     int32_t BindingCount() const { return m_samplerNames.Count(); }
     const cString& SamplerNameAt(int32_t index) const { return m_samplerNames[index]; }
     c3DTexture* TextureAt(int32_t index) const { return m_textures[index]; }
+    float LodScale() const { return m_lodScale; }
     const cArray<uint32_t>& Frequencies() const { return m_frequencies; }
     const cArray<c3DUnpackEntry>& UnpackList() const { return m_unpack; }
     const cArray<uint32_t>& StreamValues() const { return m_streamValues; }

@@ -213,6 +213,7 @@ void cEntity::SetMatrix(const mat4x3& matrix)
         return;
     }
     m_modelNode->SetLocalMatrix(matrix);
+    FollowNodeWithPhysics();
     SendEntityMessage(kEntityRelocate);
 }
 
@@ -505,7 +506,9 @@ void cEntity::CreatePHActor()
     if (m_physicsState == kPhysxNone || m_physicsObject) {
         return;
     }
-    if (!m_physicsObject.Create(entityBase->Physics(), m_modelNode, this)) {
+    cWorld* world = cWorld::Instance();
+    cPHScene* scene = world != nullptr ? world->PhysicsScene() : nullptr;
+    if (!m_physicsObject.Create(entityBase->Physics(), m_modelNode, this, scene)) {
         m_physicsState = kPhysxStatic;
         return;
     }
@@ -518,6 +521,21 @@ void cEntity::CreatePHActor()
         SyncPhysicsBodiesToNodes(*m_physicsObject.Get(), true);
     } else {
         m_physicsObject->BindToNodes(m_modelNode, false, m_physicsState != kPhysxDynamic);
+    }
+}
+
+// A static object cannot be moved: it is made again at the node's new place. Other bodies are
+// moved to the node as the next step's kinematic move.
+void cEntity::FollowNodeWithPhysics()
+{
+    if (!m_physicsObject || m_physicsState == kPhysxNone) {
+        return;
+    }
+    if (m_physicsState == kPhysxStatic) {
+        DestroyPHActor();
+        CreatePHActor();
+    } else {
+        SyncPhysicsBodiesToNodes(*m_physicsObject.Get(), false);
     }
 }
 

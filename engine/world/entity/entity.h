@@ -38,6 +38,10 @@ inline constexpr uint32_t kEntityHideBits = 0x00FFFFFF;
 
 inline constexpr uint8_t kNoScriptGroup = 255;
 
+// Split-screen visibility: shown however many players share the screen; values 2 to 4 hide the
+// entity from that many players on.
+inline constexpr int32_t kSplitScreenVisible = 1;
+
 class cEntity : public cDeed {
     BRISOLT_CLASS(cEntity, cDeed);
 
@@ -68,7 +72,8 @@ public:
     // Heading, pitch, roll in radians: rotation H(h) P(p) R(r); the scale is lost.
     virtual void SetRotation(const float3& angles);
     virtual void SetLocalMatrix(const mat4x3& matrix) { SetMatrix(matrix); }
-    // Stores the matrix; with a model node sets its local matrix and sends Relocate.
+    // Stores the matrix; with a model node sets its local matrix, brings the physics object to
+    // the node (a static one is made again there) and sends Relocate.
     virtual void SetMatrix(const mat4x3& matrix);
     const mat4x3& GetWorldMatrix() const { return m_worldMatrix; }
 
@@ -91,6 +96,7 @@ public:
     // Bit 30 only; the node follows at the next SetHideFlags.
     virtual void SetVisible(bool visible);
     virtual void SetSplitScreenVisibility(int32_t value) { m_splitScreenVisibility = value; }
+    int32_t GetSplitScreenVisibility() const { return m_splitScreenVisibility; }
     // Renames unless the name is taken by another entity and this one already has a name (an
     // unnamed entity takes a unique variant); script groups follow the name.
     virtual void SetName(const cString& name);
@@ -147,6 +153,7 @@ private:
     void ApplyNodeHidden();
     void LeaveAllScriptGroups();
     void AdoptModelNode(c3DNode* node);
+    void FollowNodeWithPhysics();
 
     const float3& GetPos() const;
     const float3& GetScaleLengths() const;
@@ -163,7 +170,7 @@ private:
     bool GetScalable() const { return GetFlag(kEntityScalable); }
     void SetScalable(bool on) { SetFlag(kEntityScalable, on); }
 
-    int32_t m_splitScreenVisibility = 1;
+    int32_t m_splitScreenVisibility = kSplitScreenVisible;
     uint32_t m_hideFlags = 0;
     cColor m_scriptGroups{{kNoScriptGroup, kNoScriptGroup, kNoScriptGroup, kNoScriptGroup}};
     cString m_name;

@@ -1,5 +1,6 @@
 #include "engine/world/entity/entity_test_support.h"
 
+#include "engine/core/app/scheduler.h"
 #include "engine/core/reflection/property.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/physics/ph_scene.h"
@@ -24,20 +25,27 @@ std::string RootBoxPayload(bool dynamic)
     return std::string(count, 4) + collection;
 }
 
-// Entities with a physics server that has an SDK, a default scene and a world physics scene.
+// Entities in a world made while the physics server has an SDK and a default scene, so that the
+// world has a physics scene; a scheduler on a clock the test moves.
 class EntityPhysics : public EntityTest {
 protected:
     void SetUp() override
     {
         EntityTest::SetUp();
-        world.MarkMemberOwned();
+        s_now = 0;
+        scheduler.SetClockSource(&Clock);
+        scheduler.Init();
         server = new cPHServer;
         server->AddRef();
         server->SetSDK(sdk, sdk->createScene(NxSceneDesc()));
-        scene = server->CreateScene(cString("world"));
+        world = static_cast<cWorld*>(cClassRecord::CreateInstance(cWorld::Class(), 0));
+        scene = world->PhysicsScene();
+        ASSERT_NE(scene, nullptr);
     }
     void TearDown() override
     {
+        world->Destroy();
+        cJournalEntity::duringUpdate = nullptr;
         EntityTest::TearDown();
         server->Release();
         sdk->release();
@@ -59,10 +67,20 @@ protected:
         return base;
     }
 
+    // Runs one scheduler tick.
+    void Tick()
+    {
+        s_now += 17;
+        scheduler.RunDueTicks();
+    }
+    static uint64_t Clock() { return s_now; }
+    static inline uint64_t s_now = 0;
+
+    cScheduler scheduler;
     NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr);
     cPHServer* server = nullptr;
+    cWorld* world = nullptr;
     cPHScene* scene = nullptr;
-    cWorld world;
 };
 
 TEST_F(EntityPhysics, TheTemplatesTypeBindsTheCopyToTheModelNode)
@@ -118,7 +136,7 @@ TEST_F(EntityPhysics, DestroyingThePhysicsObjectTakesItOutOfTheScene)
 
     entity->CreatePHActor();
     ASSERT_EQ(scene->Objects().Count(), 1);
-    world.DestroyEntity(entity);
+    world->DestroyEntity(entity);
 }
 
 TEST_F(EntityPhysics, WithoutAWorldPhysicsSceneAPhysicalTemplateIsStatic)
@@ -128,6 +146,97 @@ TEST_F(EntityPhysics, WithoutAWorldPhysicsSceneAPhysicalTemplateIsStatic)
     entity->Init();
     EXPECT_EQ(entity->GetPhysicsState(), kPhysxStatic);
     EXPECT_EQ(entity->GetPhysicsObject(), nullptr);
+}
+
+TEST_F(EntityPhysics, AWorldHasAPhysicsSceneOnlyWhileTheServerHasADefaultSceneAndRemovesItWhenDestroyed)
+{
+    ASSERT_EQ(server->Scenes().Count(), 1);
+    EXPECT_EQ(server->Scenes()[0], scene) << "made by the server";
+    world->Destroy();
+    EXPECT_EQ(server->Scenes().Count(), 0) << "removed with its world";
+
+    NxScene* defaultScene = server->DefaultScene();
+    server->SetSDK(sdk, nullptr);
+    world = static_cast<cWorld*>(cClassRecord::CreateInstance(cWorld::Class(), 0));
+    EXPECT_EQ(world->PhysicsScene(), nullptr) << "no default scene, as at run time";
+    EXPECT_EQ(server->Scenes().Count(), 0);
+    world->Init();
+    world->StopRunningGroup();
+    server->SetSDK(sdk, defaultScene);
+}
+
+// Each tick of the world's group: the previous step's results (order 4), the world's update
+// (order 7), the next step (order 12); so a dynamic entity falls as the world ticks.
+TEST_F(EntityPhysics, EachTickFetchesTheStepBeforeTheUpdateAndStartsTheNextAfterIt)
+{
+    world->Init();
+    cEntity* box = world->CreateEntity(PhysicalTemplate(kPhysxDynamic, true), cString("box"));
+    box->SetPosition({0, 10, 0});
+    box->Init();
+    auto* watcherBase = Make<cJournalEntityBase>();
+    watcherBase->SetName(cString("watcher.base"));
+    watcherBase->StartAll();
+    ASSERT_NE(world->CreateEntity(watcherBase, cString("watcher")), nullptr);
+    std::vector<bool> simulatingDuringUpdate;
+    cJournalEntity::duringUpdate = [&](cJournalEntity*) { simulatingDuringUpdate.push_back(scene->IsSimulating()); };
+
+    for (int32_t i = 0; i < 30; ++i) {
+        Tick();
+    }
+    ASSERT_FALSE(simulatingDuringUpdate.empty());
+    EXPECT_EQ(std::count(simulatingDuringUpdate.begin(), simulatingDuringUpdate.end(), true), 0)
+        << "the world updates between the fetch and the next step";
+    EXPECT_TRUE(scene->IsSimulating()) << "a tick ends with a step running";
+    const float height = box->GetModelNode()->GetWorldMatrix().m[1][3];
+    EXPECT_LT(height, 10.0f) << "the fetched poses moved the node";
+    for (int32_t i = 0; i < 10; ++i) {
+        Tick();
+    }
+    EXPECT_LT(box->GetModelNode()->GetWorldMatrix().m[1][3], height) << "and go on moving it as it falls";
+
+    world->StopRunningGroup();
+    EXPECT_FALSE(scene->IsSimulating()) << "stopping the world ends the running step";
+}
+
+// A static object cannot move: it is made again at the new place. A kinematic one is moved by
+// the next step; a dynamic one is left to the simulation.
+TEST_F(EntityPhysics, MovingAnEntityBringsItsPhysicsObjectAlong)
+{
+    struct Case {
+        int32_t phType;
+        bool dynamicBox;
+        bool remade;
+        bool followsNode;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kPhysxStatic, false, true, true, "static: made again at the new place"},
+        {kPhysxKinematic, true, false, true, "kinematic: the next step carries out the move"},
+        {kPhysxDynamic, true, false, false, "dynamic: moved by the simulation only"},
+    };
+    for (const Case& c : cases) {
+        cEntity* entity = Instantiate(PhysicalTemplate(c.phType, c.dynamicBox));
+        entity->SetPosition({1, 2, 3});
+        entity->Init();
+        const cWPtr before(entity->GetPhysicsObject());
+        const float xBefore = entity->GetPhysicsObject()->Bodies()[0]->Actor()->getGlobalPosition().x;
+
+        entity->SetPosition({4, 5, 6});
+        cPHActor* object = entity->GetPhysicsObject();
+        ASSERT_NE(object, nullptr) << c.why;
+        EXPECT_EQ(before.Get() == nullptr, c.remade) << c.why;
+        EXPECT_EQ(entity->GetPhysicsState(), c.phType) << c.why;
+        NxActor* actor = object->Bodies()[0]->Actor();
+        if (c.remade) {
+            EXPECT_EQ(actor->getShapes()[0]->getLocalPose().t, NxVec3(4, 5, 6)) << c.why;
+            EXPECT_EQ(scene->PendingReleases(), 1) << c.why << ": the old actor goes before the next step";
+        } else {
+            scene->Simulate(1.0f / 60.0f);
+            scene->FetchResults();
+            EXPECT_EQ(actor->getGlobalPosition().x, c.followsNode ? 4.0f : xBefore) << c.why;
+        }
+        entity->DestroyPHActor();
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "engine/core/reflection/property_string.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/core/reflection/variant_stack.h"
+#include "engine/physics/ph_scene.h"
+#include "engine/physics/ph_server.h"
 #include "engine/platform/input/input_hub.h"
 #include "engine/platform/window/window.h"
 #include "engine/platform/window/window_manager.h"
@@ -47,7 +49,9 @@ constexpr int32_t kEditorWorldValue = 255;
 // The class a reference or an array's elements name, for the editor.
 constexpr int32_t kPropAttrReferencedClass = 68;
 constexpr uint32_t kWorldTimerGroup = 2;
+constexpr int32_t kFetchPhysicsOrder = 4;
 constexpr int32_t kUpdateOrder = 7;
+constexpr int32_t kSimulatePhysicsOrder = 12;
 constexpr int32_t kSlowTickPeriod = 30;
 
 constexpr const char16_t* kWorldMessageNames[] = {
@@ -131,6 +135,10 @@ cWorld::cWorld() : m_localTime(&GetPackedLocalTime)
         target->SetLuaState(m_lua);
     }
     m_scriptGroups = CreateMember<cLuaGroups>(this);
+    cPHServer* physics = cPHServer::Instance();
+    if (physics != nullptr && physics->DefaultScene() != nullptr) {
+        m_physicsScene = physics->CreateScene(cString("World"));
+    }
 }
 
 // Lua registrations go first, then the entities, while the name map, the script groups and the
@@ -148,6 +156,7 @@ cWorld::~cWorld()
     if (cScheduler* scheduler = cScheduler::Instance()) {
         scheduler->RemoveOwner(this);
     }
+    RemovePhysicsScene();
     m_luaMessages.Clear();
     m_luaTimers.Clear();
     m_forceHideGroups.Clear();
@@ -172,6 +181,36 @@ c3DScene* cWorld::Scene() const
     return static_cast<c3DScene*>(m_scene.Get());
 }
 
+cPHScene* cWorld::PhysicsScene() const
+{
+    return static_cast<cPHScene*>(m_physicsScene.Get());
+}
+
+// The server may have gone first, taking its scenes with it.
+void cWorld::RemovePhysicsScene()
+{
+    cPHScene* scene = PhysicsScene();
+    cPHServer* physics = cPHServer::Instance();
+    if (scene != nullptr && physics != nullptr) {
+        physics->RemoveScene(scene);
+    }
+    m_physicsScene = nullptr;
+}
+
+void cWorld::FetchPhysicsResults(float)
+{
+    if (cPHScene* scene = PhysicsScene()) {
+        scene->FetchResults();
+    }
+}
+
+void cWorld::SimulatePhysics(float elapsed)
+{
+    if (cPHScene* scene = PhysicsScene()) {
+        scene->Simulate(elapsed);
+    }
+}
+
 void cWorld::Init()
 {
     if (cMainTarget* target = cMainTarget::Instance()) {
@@ -182,8 +221,15 @@ void cWorld::Init()
     cObject::Init();
     RegisterLuaFunctions();
     if (cScheduler* scheduler = cScheduler::Instance()) {
+        const bool physics = PhysicsScene() != nullptr;
+        if (physics) {
+            scheduler->AddPeriodic(kWorldTimerGroup, kFetchPhysicsOrder, 1, this, &cWorld::FetchPhysicsResults);
+        }
         scheduler->AddPeriodic(kWorldTimerGroup, kUpdateOrder, 1, this, &cWorld::Update);
         scheduler->AddPeriodic(kWorldTimerGroup, 0, kSlowTickPeriod, this, &cWorld::OnSlowTick);
+        if (physics) {
+            scheduler->AddPeriodic(kWorldTimerGroup, kSimulatePhysicsOrder, 1, this, &cWorld::SimulatePhysics);
+        }
     }
     Post(kWorldRevive);
 }
@@ -429,6 +475,9 @@ void cWorld::StopRunning()
         }
     }
     SetGameVisibility(false);
+    if (cPHScene* scene = PhysicsScene()) {
+        scene->StopRunning();
+    }
 }
 
 void cWorld::PostStopRunning()

@@ -13,9 +13,11 @@
 //
 // The world links the scene its nodes live in (the 3D engine's current scene when it was made)
 // and sets that scene's atmosphere; its Lua state runs the level's mission scripts with the
-// world's Lua functions (engine/world/lua). So far without the engine physics scene. The current
-// world is set by the constructor and cleared by the destructor; there is never more than one.
-// Main thread only.
+// world's Lua functions (engine/world/lua). It has an engine physics scene only while the physics
+// server has a default scene (never at run time): that scene is stepped in timer group 2 around
+// the world's update (results fetched at order 4, the next step started at order 12), stops with
+// the world and leaves the server when the world is destroyed. The current world is set by the
+// constructor and cleared by the destructor; there is never more than one. Main thread only.
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
@@ -34,6 +36,7 @@ class cLuaGroups;
 class cLuaMessageHelper;
 class cLuaState;
 class cLuaTimerHelper;
+class cPHScene;
 class cRandom;
 class cWorldForceHideGroup;
 struct float3;
@@ -75,8 +78,9 @@ public:
     static cWorld* Instance() { return s_instance; }
 
     // Links the main target to the random generator, the 3D graphs and the terrain UV scaler;
-    // the common Init; the Lua functions; the update calls in timer group 2 (Update every tick,
-    // order 7; OnSlowTick every 30 ticks); then Revive.
+    // the common Init; the Lua functions; the calls in timer group 2 (with a physics scene its
+    // results fetched every tick at order 4; Update every tick, order 7; OnSlowTick every 30
+    // ticks; with a physics scene its next step every tick at order 12); then Revive.
     void Init() override;
     // Before a save the terrain UV scaler takes the main target's value.
     void OnSave(bool begin, cObjectSaver* saver) override;
@@ -102,6 +106,8 @@ public:
     // length, then drops the null entries.
     virtual void Update(float step);
     virtual void OnSlowTick(float) {}
+    // The seconds since the game object's previous frame; nothing in the base.
+    virtual void OnFrameTime(float) {}
 
     // Game start (once: skipped while Started).
     void StartGameGroup();
@@ -143,6 +149,7 @@ public:
     // Set by the game object before it tears the world down: destroyed entities are not
     // reported to Lua any more.
     void SetDestroying(bool destroying) { m_destroying = destroying; }
+    bool Destroying() const { return m_destroying; }
 
     // The gamepad callback: the Lua function's name, and listening to player hub 0 when it exists.
     virtual void RegisterGamepadCallback(const cString& function);
@@ -161,6 +168,8 @@ public:
     cLuaGroups* ScriptGroups() const { return m_scriptGroups; }
     cLuaState* Lua() const { return m_lua; }
     c3DScene* Scene() const;
+    // The engine physics scene entities make their physics objects in; null without one.
+    cPHScene* PhysicsScene() const;
     const cString& MissionID() const { return m_missionId; }
     const cString& LuaFolderOverride() const { return m_luaFolderOverride; }
     const cString& LuaFileOverride() const { return m_luaFileOverride; }
@@ -177,6 +186,9 @@ private:
     void RemoveNullEntities();
 
     void ReleaseAtmosphereObject();
+    void FetchPhysicsResults(float);
+    void SimulatePhysics(float elapsed);
+    void RemovePhysicsScene();
     void ListenToPlayerHub(bool listen);
 
     static inline cWorld* s_instance = nullptr;
@@ -199,6 +211,7 @@ private:
     cString m_soundListDir;
     cMPtrArray<cWorldForceHideGroup> m_forceHideGroups;
     cWPtr m_scene;
+    cWPtr m_physicsScene;
     cEntityNameIndex m_nameIndex;
     bool m_running = false;
     bool m_destroying = false;

@@ -20,8 +20,10 @@
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/sound/sound_system.h"
+#include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/entity_update_callback.h"
@@ -41,6 +43,19 @@ constexpr int32_t kUpdateRecordsPerChunk = 64;
 constexpr int32_t kEditorRange = 90;
 // The place of the game layer's application object in the server order.
 constexpr int32_t kGameInitOrder = 8000 - 32;
+
+// What a new world links: the current game object's default scene and its player hub 0.
+c3DScene* DefaultScene()
+{
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->Scene() : nullptr;
+}
+
+cInputHub* PlayerHubZero()
+{
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->PlayerHub(0) : nullptr;
+}
 
 // The scheduler's clock in milliseconds; 0 without a scheduler.
 uint64_t SchedulerMilliseconds()
@@ -89,6 +104,8 @@ cGame::cGame() : m_updateRecords(static_cast<int32_t>(sizeof(EntityUpdateCallbac
             target->KeyboardHub = m_keyboardHub;
     }
     m_random.Seed(static_cast<uint32_t>(GetPackedLocalTime()));
+    cWorld::SetSceneSource(&DefaultScene);
+    cWorld::SetPlayerHubSource(&PlayerHubZero);
 }
 
 cGame::~cGame()
@@ -209,7 +226,10 @@ void cGame::CreateInputConfigs()
 
 void cGame::Update()
 {
-    m_lastUpdateTime = SchedulerMilliseconds();
+    const uint64_t now = SchedulerMilliseconds();
+    if (m_world != nullptr)
+        m_world->OnFrameTime(static_cast<float>(now - m_lastUpdateTime) / 1000.0f);
+    m_lastUpdateTime = now;
 }
 
 void cGame::Shutdown()
@@ -234,6 +254,24 @@ void cGame::SetNearFarPlane(float nearPlane, float farPlane)
     if (m_camera != nullptr) {
         const mat4x4& projection = m_camera->Projection();
         m_camera->SetProjectionMatrix(GameCameraProjection(projection.m[0][0], projection.m[1][1], nearPlane, farPlane));
+    }
+}
+
+void cGame::ApplySplitScreenVisibility(int32_t playerCount)
+{
+    if (playerCount < 2 || m_world == nullptr)
+        return;
+    const cMPtrArray<cEntity>& entities = m_world->Entities();
+    for (int32_t i = 0; i < entities.Count(); ++i) {
+        const cEntity* entity = entities[i];
+        c3DNode* node = entity != nullptr ? entity->GetModelNode() : nullptr;
+        if (node == nullptr)
+            continue;
+        const int32_t visibility = entity->GetSplitScreenVisibility();
+        if (visibility == kSplitScreenVisible || visibility > playerCount)
+            continue;
+        node->SetState(k3DNodeHidden, true);
+        node->MarkDirty(k3DNodeFlagsChanged);
     }
 }
 

@@ -70,7 +70,8 @@ public:
     static void DeclareProperties(cClassRecord& record);
 
     // The hubs "PlayerHUB_0".."3" and "KeyboardInputHUB" (given to the main target), the random
-    // generator seeded from the packed local time; subscribes to the application mode.
+    // generator seeded from the packed local time; subscribes to the application mode. New
+    // worlds link the game object's default scene and hear its player hub 0.
     cGame();
     ~cGame() override;
 
@@ -82,7 +83,8 @@ public:
     // The default scene and the game camera on the main window, timer groups 2 and 4 paused,
     // the input configurations, then every loaded entity template started.
     void Init() override;
-    // Notes the scheduler's clock as the time of the last update.
+    // Tells the world the seconds since the previous update (its OnFrameTime) and notes the
+    // scheduler's clock.
     void Update() override;
     void Shutdown() override;
 
@@ -100,9 +102,11 @@ public:
     virtual void CreateInputConfigs();
     virtual void OnBeforeWorldLoad() {}
     virtual void OnWorldInitialised() {}
+    // Stops the world in game mode, marks it destroying and ends the running effects.
     virtual void OnWorldUnloading();
     virtual void OnWorldUnloaded();
 
+    // Unlinks the world's atmosphere from the scene, then unloads and destroys the world.
     void UnloadWorld();
     void StartWorld();
     void StopWorld();
@@ -110,6 +114,10 @@ public:
     // The thread's result (2), or kRenderThreadNotRunning.
     int32_t StopRenderThread();
     void SetNearFarPlane(float nearPlane, float farPlane);
+    // From 2 players on: hides the model node of every entity of the world that is invisible
+    // from that many players (split-screen visibility 2 to the count) and marks its flags
+    // changed. Fewer players change nothing; nothing is shown again here.
+    void ApplySplitScreenVisibility(int32_t playerCount);
 
     cWorld* World() const { return m_world; }
     bool IsPaused() const { return m_paused; }

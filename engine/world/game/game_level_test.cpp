@@ -1,6 +1,10 @@
 #include "engine/world/game/game_test_support.h"
 
 #include "engine/core/resources/application_hooks.h"
+#include "engine/scene/atmosphere/atmosphere_resource.h"
+#include "engine/scene/node/three_d_node.h"
+#include "engine/scene/scene/three_d_scene.h"
+#include "engine/world/entity/entity_test_classes.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/scene/camera/three_d_camera.h"
@@ -10,6 +14,17 @@
 
 #include <algorithm>
 #include <string>
+
+// The game layer's world stands in for cWorld as its only descendant; this one notes the frame
+// times it is told.
+class cFrameTimeWorld : public cWorld {
+    BRISOLT_CLASS(cFrameTimeWorld, cWorld);
+
+public:
+    void OnFrameTime(float seconds) override { frameTimes.push_back(seconds); }
+    std::vector<float> frameTimes;
+};
+BRISOLT_REGISTER_CLASS(cFrameTimeWorld);
 
 namespace {
 
@@ -202,6 +217,100 @@ TEST_F(GameLevelTest, AQuitRequestedReadsNoWorld)
     g_applicationHooks.isQuitRequested = nullptr;
     EXPECT_EQ(game.World(), nullptr);
     EXPECT_EQ(TakePosted(), GameCodes{});
+}
+
+TEST_F(GameLevelTest, ANewWorldLivesInTheDefaultSceneAndHearsPlayerHubZero)
+{
+    ASSERT_TRUE(Load());
+    ASSERT_NE(game.Scene(), nullptr);
+    EXPECT_EQ(game.World()->Scene(), game.Scene());
+    EXPECT_EQ(target.Scene(), game.Scene());
+    EXPECT_EQ(cWorld::PlayerHub(), game.PlayerHub(0));
+}
+
+TEST_F(GameLevelTest, EachFrameTellsTheWorldTheSecondsSinceThePreviousFrame)
+{
+    game.Update();
+    ASSERT_TRUE(Load());
+    auto* world = static_cast<cFrameTimeWorld*>(game.World());
+    ASSERT_TRUE(world->IsA(cFrameTimeWorld::Class())) << "made from cWorld's only descendant";
+    for (int32_t i = 0; i < 60; ++i)
+        Tick();
+    game.Update();
+    game.Update();
+    ASSERT_EQ(world->frameTimes.size(), 2u);
+    EXPECT_NEAR(world->frameTimes[0], 1.0f, 0.02f) << "sixty ticks of the scheduler's clock";
+    EXPECT_EQ(world->frameTimes[1], 0.0f) << "no time passed since";
+}
+
+// Seen when the game object posts 2: the world is about to go.
+struct cUnloadingWorld {
+    bool destroying = false;
+    c3DAtmosphere* sceneAtmosphere = nullptr;
+};
+
+TEST_F(GameLevelTest, UnloadingUnlinksTheAtmosphereAndMarksTheWorldDestroyingBeforeItGoes)
+{
+    static cUnloadingWorld seen;
+    seen = {};
+    messages.Subscribe(&game, [](cObject* receiver, const cMessage&) {
+        const auto* game = static_cast<cGame*>(receiver);
+        seen = {game->World()->Destroying(), game->Scene()->Atmosphere()};
+    }, {cGame::Class()->Index(), kGameWorldUnloading}, &game);
+    ASSERT_TRUE(Load());
+    EXPECT_FALSE(game.World()->Destroying());
+    auto* atmosphere = static_cast<cAtmosphereResource*>(cClassRecord::CreateInstance(cAtmosphereResource::Class(), 0));
+    atmosphere->SetName(cString("levels/track01/sky.atmosphere"));
+    atmosphere->CreateDefault();
+    resources.AddResource(atmosphere);
+    game.World()->SetAtmosphere(atmosphere);
+    ASSERT_NE(game.Scene()->Atmosphere(), nullptr);
+
+    game.UnloadWorld();
+    EXPECT_TRUE(seen.destroying);
+    EXPECT_EQ(seen.sceneAtmosphere, nullptr) << "the default scene keeps no atmosphere of the old world";
+}
+
+TEST_F(GameLevelTest, SplitScreenHidesTheEntitiesInvisibleFromThatManyPlayers)
+{
+    ASSERT_TRUE(Load());
+    auto* base = static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0));
+    base->AddRef();
+    base->SetName(cString("props/sign.base"));
+    auto* model = static_cast<cTestModelResource*>(cClassRecord::CreateInstance(cTestModelResource::Class(), 0));
+    model->AddRef();
+    base->GetClass()->Properties().FindProperty("Model")->SetObject(base, -1, model);
+    std::vector<cEntity*> signs;
+    for (int32_t visibility = 1; visibility <= 4; ++visibility) {
+        signs.push_back(game.World()->CreateEntity(base, cString("sign")));
+        ASSERT_NE(signs.back()->GetModelNode(), nullptr);
+        signs.back()->SetSplitScreenVisibility(visibility);
+    }
+
+    struct Case {
+        int32_t players;
+        std::vector<bool> hidden;   // of visibility 1 to 4
+    } cases[] = {
+        {1, {false, false, false, false}},
+        {2, {false, true, false, false}},
+        {3, {false, true, true, false}},
+        {4, {false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        for (cEntity* sign : signs)
+            sign->GetModelNode()->SetState(k3DNodeHidden | k3DNodeFlagsChanged, false);
+        game.ApplySplitScreenVisibility(c.players);
+        for (size_t i = 0; i < signs.size(); ++i) {
+            const c3DNode* node = signs[i]->GetModelNode();
+            EXPECT_EQ(node->HasState(k3DNodeHidden), c.hidden[i]) << c.players << " players, visibility " << i + 1;
+            EXPECT_EQ(node->HasState(k3DNodeFlagsChanged), c.hidden[i]) << c.players << " players, visibility " << i + 1;
+        }
+    }
+    game.ApplySplitScreenVisibility(1);
+    EXPECT_TRUE(signs[3]->GetModelNode()->HasState(k3DNodeHidden)) << "nothing is shown again";
+    game.UnloadWorld();
+    model->Release();
+    base->Release();
 }
 
 }  // namespace

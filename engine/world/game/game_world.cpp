@@ -143,6 +143,7 @@ void cGame::UnloadWorld()
 {
     if (m_world == nullptr)
         return;
+    m_world->SetAtmosphere(nullptr);
     OnWorldUnloading();
     Post(kGameWorldUnloading);
     DestroyWorld();
@@ -155,6 +156,7 @@ void cGame::OnWorldUnloading()
     if (InGameMode())
         StopWorld();
     m_unloading = true;
+    m_world->SetDestroying(true);
     if (cEffectServer* effects = cEffectServer::Instance())
         effects->Reset();
 }
