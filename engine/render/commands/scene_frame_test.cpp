@@ -161,10 +161,12 @@ TEST_F(SceneFrameTest, AFrameFromCommandsDrawsTheSubMeshAndASecondSendsOnlyWhatC
     Frame();
     EXPECT_EQ(d3d9_host::DrawCount(), 1u);
     const std::set<std::string> repeated = CallNames();
-    for (const char* call : {"SetVertexDeclaration", "SetStreamSource", "SetStreamSourceFreq", "SetIndices",
-                             "SetRenderState", "SetSamplerState", "SetRenderTarget", "SetDepthStencilSurface",
-                             "SetViewport", "SetScissorRect"})
-        EXPECT_EQ(repeated.count(call), 0u) << call << " is not sent again";
+    const std::set<std::string> perDraw = {"SetVertexShaderConstantF", "SetPixelShaderConstantF",
+                                           "DrawIndexedPrimitive"};
+    for (const std::string& call : repeated)
+        EXPECT_TRUE(perDraw.count(call) != 0 || call.find("Scene") != std::string::npos ||
+                    call.find("Present") != std::string::npos || call == "Clear")
+            << call << " is sent again";
     EXPECT_EQ(repeated.count("SetVertexShaderConstantF"), 1u);
     EXPECT_EQ(repeated.count("DrawIndexedPrimitive"), 1u);
 }

@@ -113,3 +113,32 @@ TEST_F(DeviceStateCacheTest, AResetReadsTheDeviceAndForgetsTheBindings)
     EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << "bindings are sent again after a reset";
     texture->Release();
 }
+
+TEST_F(DeviceStateCacheTest, ShadersAndVertexSamplersAreMirroredByTheirObjects)
+{
+    cObject& variation = *new cObject();
+    variation.AddRef();
+    cRITexture* texture = Texture();
+    for (int pass = 0; pass < 2; ++pass) {
+        Cache().SetVertexShader(Device(), &variation, nullptr);
+        Cache().SetPixelShader(Device(), &variation, nullptr);
+        Cache().SetTexture(Device(), int32_t(D3DVERTEXTEXTURESAMPLER0) + 3, texture, texture->DeviceTexture());
+    }
+    EXPECT_EQ(d3d9_host::CallCount("SetVertexShader"), 1u);
+    EXPECT_EQ(d3d9_host::CallCount("SetPixelShader"), 1u);
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u);
+    EXPECT_EQ(Cache().Texture(int32_t(D3DVERTEXTEXTURESAMPLER0) + 3), texture);
+    Cache().SetTexture(Device(), int32_t(D3DVERTEXTEXTURESAMPLER0) + 4, texture, texture->DeviceTexture());
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << "no such sampler";
+
+    d3d9_host::ClearJournal();
+    Cache().UnbindShaderVariation(Device(), &variation);
+    EXPECT_EQ(d3d9_host::CallCount("SetVertexShader"), 1u);
+    EXPECT_EQ(d3d9_host::CallCount("SetPixelShader"), 1u);
+    Cache().SetVertexShader(Device(), nullptr, nullptr);
+    EXPECT_EQ(d3d9_host::CallCount("SetVertexShader"), 1u) << "no shader is mirrored";
+    Cache().UnbindTexture(Device(), texture);
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << "the vertex sampler gets the default";
+    texture->Release();
+    variation.Release();
+}
