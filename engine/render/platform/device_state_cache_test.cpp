@@ -27,9 +27,10 @@ TEST_F(DeviceStateCacheTest, ABindingRepeatedSendsOneCallAndADestroyedObjectIsBo
     EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u);
     texture->Release();
     EXPECT_EQ(Cache().Texture(2), nullptr) << "the weak binding reads null";
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 2u) << "the destroyed texture's stage gets the default";
     cRITexture* other = Texture();
     Cache().SetTexture(Device(), 2, other, other->DeviceTexture());
-    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 2u) << "a new object is never taken for the old one";
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 3u) << "a new object is never taken for the old one";
     other->Release();
 }
 

@@ -80,6 +80,8 @@ uint32_t GlobalRegisters()
 
 cRIShaderVariation::~cRIShaderVariation()
 {
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+        platform->StateCache().UnbindShaderVariation(platform->Device(), this);
     Replace(m_vertexShader, static_cast<IDirect3DVertexShader9*>(nullptr));
     Replace(m_pixelShader, static_cast<IDirect3DPixelShader9*>(nullptr));
 }
