@@ -3,6 +3,7 @@
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/platform/platform.h"
+#include "engine/render/platform/ri_texture.h"
 
 namespace {
 
@@ -14,6 +15,25 @@ struct alignas(16) cCreateMaterialRecord {
 struct alignas(16) cMaterialNameRecord {
     cRIHandleCell* cell;
     cString name;
+};
+
+// A copy of the samplers whose texts share no buffer with the game thread's.
+struct alignas(16) cMaterialSamplersRecord {
+    cMaterialSamplersRecord(cRIHandleCell* target, const cRIMaterialSamplerDesc* samplers, int32_t samplerCount)
+        : cell(target), count(samplerCount)
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            descs[i] = samplers[i];
+            descs[i].name = PrivateCopy(samplers[i].name);
+            descs[i].state.name = PrivateCopy(samplers[i].state.name);
+        }
+    }
+
+    static cString PrivateCopy(const cString& text) { return cString(text.Text(), text.Length()); }
+
+    cRIHandleCell* cell;
+    int32_t count;
+    cRIMaterialSamplerDesc descs[c3DMaterialDesc::kMaxSamplers];
 };
 
 void ExecCreateMaterial(cCreateMaterialRecord& record)
@@ -31,10 +51,27 @@ void ExecSetMaterialName(cMaterialNameRecord& record)
         material->SetName(record.name);
 }
 
+void ExecSetMaterialSamplers(cMaterialSamplersRecord& record)
+{
+    cRIMaterial* material = TwinOf<cRIMaterial>(record.cell);
+    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    if (material == nullptr || platform == nullptr)
+        return;
+    cRIMaterialSamplerSource sources[c3DMaterialDesc::kMaxSamplers];
+    for (int32_t i = 0; i < record.count; ++i) {
+        const cRIMaterialSamplerDesc& desc = record.descs[i];
+        sources[i] = {desc.kind, desc.name, &desc.state,
+                      desc.texture != nullptr ? TwinOf<cRITexture>(desc.texture) : nullptr, desc.value};
+    }
+    material->SetSamplers(*platform, record.count, sources);
+}
+
 constexpr auto kCreateMaterial =
     MakeRICommand<cCreateMaterialRecord, ExecCreateMaterial>("cRC3DToRI::ExecCreateMaterial");
 constexpr auto kSetMaterialName =
     MakeRICommand<cMaterialNameRecord, ExecSetMaterialName>("cRC3DToRI::ExecSetMaterialName");
+constexpr auto kSetMaterialSamplers =
+    MakeRICommand<cMaterialSamplersRecord, ExecSetMaterialSamplers>("cRC3DToRI::ExecSetMaterialSamplers");
 
 }  // namespace
 
@@ -46,4 +83,12 @@ bool EnqueueCreateMaterial(cRC3DToRI& queue, cRIHandleCell* cell, const c3DMater
 bool EnqueueSetMaterialName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
     return queue.Enqueue(kSetMaterialName, cell, name);
+}
+
+bool EnqueueSetMaterialSamplers(cRC3DToRI& queue, cRIHandleCell* cell, const cRIMaterialSamplerDesc* samplers,
+                                int32_t count)
+{
+    if (count < 0 || count > c3DMaterialDesc::kMaxSamplers || (count > 0 && samplers == nullptr))
+        return false;
+    return queue.Enqueue(kSetMaterialSamplers, cell, samplers, count);
 }

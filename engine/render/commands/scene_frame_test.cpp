@@ -5,11 +5,14 @@
 #include "engine/render/commands/node_commands.h"
 #include "engine/render/commands/render_target_commands.h"
 #include "engine/render/commands/scene_commands.h"
+#include "engine/render/commands/storage_commands.h"
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_render_target.h"
 #include "engine/render/scene/ri_scene.h"
 #include "engine/render/scene/scene_test_fixture.h"
+#include "engine/scene/storage/storage_property_table.h"
+#include "engine/scene/storage/storage_type_server.h"
 
 #include <algorithm>
 #include <set>
@@ -161,12 +164,40 @@ TEST_F(SceneFrameTest, AFrameFromCommandsDrawsTheSubMeshAndASecondSendsOnlyWhatC
     Frame();
     EXPECT_EQ(d3d9_host::DrawCount(), 1u);
     const std::set<std::string> repeated = CallNames();
-    for (const char* call : {"SetVertexDeclaration", "SetStreamSource", "SetStreamSourceFreq", "SetIndices",
-                             "SetRenderState", "SetSamplerState", "SetRenderTarget", "SetDepthStencilSurface",
-                             "SetViewport", "SetScissorRect"})
-        EXPECT_EQ(repeated.count(call), 0u) << call << " is not sent again";
+    const std::set<std::string> perDraw = {"SetVertexShaderConstantF", "SetPixelShaderConstantF",
+                                           "DrawIndexedPrimitive"};
+    for (const std::string& call : repeated)
+        EXPECT_TRUE(perDraw.count(call) != 0 || call.find("Scene") != std::string::npos ||
+                    call.find("Present") != std::string::npos || call == "Clear")
+            << call << " is sent again";
     EXPECT_EQ(repeated.count("SetVertexShaderConstantF"), 1u);
     EXPECT_EQ(repeated.count("DrawIndexedPrimitive"), 1u);
+}
+
+TEST_F(SceneFrameTest, NodeStorageFromCommandsReachesTheDrawnConstants)
+{
+    auto* types = new cB3DStorageTypeServer();
+    auto* table = new c3DStoragePropertyTable();
+    table->Init();
+    const int32_t indices[] = {1};   // "ObjectColor"
+    ASSERT_TRUE(EnqueueSetNodeStorage(*m_queue, Cell(kNode), indices, 1));
+    const cColorF tint{0.5f, 0.25f, 1.0f, 0.5f};
+    ASSERT_TRUE(EnqueueSetStorageValue(*m_queue, Cell(kNode), 1, &tint));
+    Frame();
+    ASSERT_EQ(d3d9_host::DrawCount(), 1u);
+    const d3d9_host::cDrawSnapshot tinted = d3d9_host::DrawSnapshot(0);
+    EXPECT_EQ(tinted.vertexConstants[71][0], 0.5f) << "ObjectColor red from the storage";
+    EXPECT_EQ(tinted.vertexConstants[71][1], 0.25f);
+    EXPECT_EQ(tinted.vertexConstants[71][3], 0.5f) << "its alpha times the fade";
+    EXPECT_EQ(tinted.pixelConstants[68][1], 0.25f) << "and on the pixel stage";
+
+    ASSERT_TRUE(EnqueueSetNodeStorage(*m_queue, Cell(kNode), nullptr, 0));
+    d3d9_host::ClearJournal();
+    Frame();
+    ASSERT_EQ(d3d9_host::DrawCount(), 1u);
+    EXPECT_EQ(d3d9_host::DrawSnapshot(0).vertexConstants[71][1], 1.0f) << "a storage without the colour: white";
+    delete table;
+    delete types;
 }
 
 TEST_F(SceneFrameTest, RenderingTheSceneCullsTheNodeIntoTheLayers)

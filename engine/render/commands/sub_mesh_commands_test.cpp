@@ -193,3 +193,35 @@ TEST_F(SubMeshCommandsTest, SubMeshesCreatedAndDestroyedInOneFrameLeaveNothing)
     Run();
     EXPECT_STREQ(TwinOf<cRIMaterial>(m_material)->GetName().CStr(), "renamed.mat");
 }
+
+TEST_F(SubMeshCommandsTest, MaterialSamplersAreReplacedWithTheirTexturesOrTheKindsErrorTexture)
+{
+    cRITextureDesc errorDesc;
+    errorDesc.format = kFormatA8R8G8B8;
+    auto* error = new cRITexture(nullptr, errorDesc);
+    m_platform->SetNamedTexture(cString("ErrorTexture2D"), error);
+    cRIMaterialSamplerDesc samplers[2];
+    samplers[0].kind = 1;
+    samplers[0].name = "Albedo";
+    samplers[0].texture = m_texture;
+    samplers[0].value = 3;
+    samplers[1].kind = 1;
+    samplers[1].name = "Detail";
+    ASSERT_TRUE(EnqueueSetMaterialSamplers(m_queue, m_material, samplers, 2));
+    samplers[0].name = "Changed";   // the command holds its own copy
+    Run();
+    const cRIMaterial* material = TwinOf<cRIMaterial>(m_material);
+    ASSERT_EQ(material->Samplers().Count(), 2);
+    EXPECT_STREQ(material->Samplers()[0].name.CStr(), "Albedo");
+    EXPECT_EQ(material->Samplers()[0].texture, TwinOf<cRITexture>(m_texture));
+    EXPECT_EQ(material->Samplers()[0].value, 3u);
+    EXPECT_NE(material->Samplers()[0].block, nullptr);
+    EXPECT_EQ(material->Samplers()[1].texture, error) << "no texture: the error texture of kind 1";
+    EXPECT_EQ(material->FindSampler(cString("Detail")), 1);
+
+    ASSERT_TRUE(EnqueueSetMaterialSamplers(m_queue, m_material, samplers, 1));
+    Run();
+    EXPECT_EQ(material->Samplers().Count(), 1) << "the table is replaced, not extended";
+    EXPECT_FALSE(EnqueueSetMaterialSamplers(m_queue, m_material, samplers, 33));
+    EXPECT_FALSE(EnqueueSetMaterialSamplers(m_queue, m_material, nullptr, 1));
+}

@@ -68,7 +68,7 @@ bool RowsOf(int32_t format, const cRITextureRect& rect, cRegionRows* rows)
     if (bits == 0)
         return false;
     if (IsBlockFormat(format)) {
-        *rows = {0, uint32_t((rect.width + 3) / 4) * bits * 2, (rect.height + 3) / 4};
+        *rows = {0, uint32_t((rect.width + 3) / 4) * bits * 2, StoredRowsOf(format, rect.height)};
         return true;
     }
     if (bits % 8 != 0)
@@ -187,6 +187,11 @@ bool LayoutFits(const cRISourceLayout& layout, uint32_t size)
 }
 
 }  // namespace
+
+int32_t StoredRowsOf(int32_t format, int32_t height)
+{
+    return IsBlockFormat(format) ? (height + 3) / 4 : height;
+}
 
 bool ClampToMipLevel(int32_t width, int32_t height, int32_t levels, int32_t level, const cRITextureRect* rect,
                      cRITextureRect* clamped)

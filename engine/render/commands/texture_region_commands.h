@@ -31,6 +31,10 @@ struct cRISourceLayout {
 // keep the texture's bits. All bits of the pixel set (255) copies rows whole.
 inline constexpr uint32_t kTextureChannelsAll = 255;
 
+// Rows of `height` pixels as a level of `format` stores them: rows of 4 x 4 blocks for the
+// block-compressed formats.
+int32_t StoredRowsOf(int32_t format, int32_t height);
+
 // The part of `rect` (the whole level when null) inside mip level `level` of a texture of
 // `width` x `height` and `levels` levels; false when nothing is left.
 bool ClampToMipLevel(int32_t width, int32_t height, int32_t levels, int32_t level, const cRITextureRect* rect,

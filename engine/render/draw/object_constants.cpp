@@ -1,30 +1,18 @@
 #include "engine/render/draw/object_constants.h"
 
+#include "engine/core/math/color.h"
 #include "engine/render/draw/well_known_constants.h"
+#include "engine/render/meshes/ri_storage.h"
 #include "engine/render/programs/ri_shader.h"
 #include "engine/render/scene/ri_node.h"
 #include "engine/render/shaders/shader_const_server.h"
+#include "engine/scene/storage/storage_property_table.h"
 
-#include <algorithm>
-#include <cstring>
+namespace {
 
-void WriteConstantAt(cRIShaderConstServer& server, int32_t index, const float* values, uint32_t floats,
-                     cRIShader* const programs[2])
-{
-    server.SetGlobalValue(index, values, floats);
-    for (int p = 0; p < 2; ++p) {
-        const cRIShaderVariation* variation = programs[p]->CurrentVariation();
-        float* block = programs[p]->ConstantBlock();
-        if (variation == nullptr || block == nullptr)
-            continue;
-        for (const cRIVariationConstant& constant : variation->Constants()) {
-            if (constant.globalIndex != index || constant.registerIndex >= uint32_t(cRIShader::kConstantRegisters))
-                continue;
-            const uint32_t room = (uint32_t(cRIShader::kConstantRegisters) - constant.registerIndex) * 4;
-            std::memcpy(block + constant.registerIndex * 4, values, std::min(floats, room) * sizeof(float));
-        }
-    }
-}
+constexpr int32_t kStorageObjectColor = 1;   // row of the "ObjectColor" storage property
+
+}  // namespace
 
 void WriteConstant(cRIShaderConstServer& server, int32_t row, const float* values, uint32_t floats,
                    cRIShader* const programs[2])
@@ -34,6 +22,11 @@ void WriteConstant(cRIShaderConstServer& server, int32_t row, const float* value
 
 void WriteNodeConstants(cRIShaderConstServer& server, const cRINode& node, float fade, cRIShader* const programs[2])
 {
+    const cRIStorage* storage = node.Storage();
+    if (storage != nullptr)
+        storage->Upload(server, programs);
+    else
+        cRIStorage::ApplyDefaults(server, programs);
     WriteConstant(server, kConstWorldMatrices, &node.WorldMatrix().m[0][0], 12, programs);
     if (node.HasFlags(kRINodeNoDistanceLimit)) {
         const c3DLocalBox& box = node.WorldBox();
@@ -41,7 +34,9 @@ void WriteNodeConstants(cRIShaderConstServer& server, const cRINode& node, float
                                   (box.max.x + box.min.x) / 2, (box.max.z + box.min.z) / 2};
         WriteConstant(server, kConstTerrainSizeOffset, terrain, 4, programs);
     } else {
-        const float colour[4] = {1.0f, 1.0f, 1.0f, fade};
+        const void* stored = storage != nullptr ? storage->Value(kStorageObjectColor) : nullptr;
+        const cColorF tint = stored != nullptr ? *static_cast<const cColorF*>(stored) : cColorF{};
+        const float colour[4] = {tint.r, tint.g, tint.b, fade * tint.a};
         WriteConstant(server, kConstObjectColor, colour, 4, programs);
     }
 }

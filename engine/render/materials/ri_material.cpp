@@ -33,12 +33,7 @@ cRIMaterial::cRIMaterial(cRIPlatformWDX9& platform, const c3DMaterialDesc& desc)
     const int32_t samplers = std::clamp(desc.samplerCount, 0, c3DMaterialDesc::kMaxSamplers);
     for (int32_t i = 0; i < samplers; ++i) {
         const c3DMaterialSamplerDesc& sampler = desc.samplers[i];
-        const char* error = ErrorTextureName(sampler.dimension);
-        cRISamplerStateBlockWDX9* block = platform.FindOrCreateSamplerStateBlock(sampler.state);
-        AddSampler(sampler.dimension, sampler.name, block, error != nullptr ? platform.FindNamedTexture(error) : nullptr);
-        if (block != nullptr)
-            block->Release();
-        m_samplers.Back().value = uint32_t(sampler.argument);
+        AddSampler(platform, {sampler.dimension, sampler.name, &sampler.state, nullptr, uint32_t(sampler.argument)});
         m_samplers.Back().flag = sampler.flag ? 1 : 0;
     }
     for (const c3DMaterialParamDesc& parameter : desc.parameters) {
@@ -65,12 +60,40 @@ cRIMaterial::~cRIMaterial()
 {
     for (cRIMaterialPass* pass : m_passes)
         pass->Release();
+    ClearSamplers();
+}
+
+void cRIMaterial::ClearSamplers()
+{
     for (const cRIMaterialSampler& sampler : m_samplers) {
         if (sampler.block != nullptr)
             sampler.block->Release();
         if (sampler.texture != nullptr)
             sampler.texture->Release();
     }
+    m_samplers.Clear();
+}
+
+void cRIMaterial::SetSamplers(cRIPlatformWDX9& platform, int32_t count, const cRIMaterialSamplerSource* samplers)
+{
+    ClearSamplers();
+    for (int32_t i = 0; i < count; ++i)
+        AddSampler(platform, samplers[i]);
+}
+
+void cRIMaterial::AddSampler(cRIPlatformWDX9& platform, const cRIMaterialSamplerSource& source)
+{
+    cRISamplerStateBlockWDX9* block =
+        source.state != nullptr ? platform.FindOrCreateSamplerStateBlock(*source.state) : nullptr;
+    cRITexture* texture = source.texture;
+    if (texture == nullptr) {
+        const char* error = ErrorTextureName(source.kind);
+        texture = error != nullptr ? platform.FindNamedTexture(error) : nullptr;
+    }
+    AddSampler(source.kind, cString(source.name.Text(), source.name.Length()), block, texture);
+    if (block != nullptr)
+        block->Release();
+    m_samplers.Back().value = source.value;
 }
 
 void cRIMaterial::AddSampler(uint32_t kind, const cString& name, cRISamplerStateBlockWDX9* block, cRITexture* texture)

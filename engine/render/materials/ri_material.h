@@ -13,6 +13,7 @@ class cRIPlatformWDX9;
 class cRISamplerStateBlockWDX9;
 class cRITexture;
 struct c3DMaterialDesc;
+struct c3DSamplerStateDesc;
 
 inline constexpr uint32_t kMaterialConstantVariation = 5;
 inline constexpr uint32_t kMaterialConstantManualVariation = 6;
@@ -39,6 +40,15 @@ struct cRIMaterialConstant {
     uint32_t values[4] = {};
 };
 
+// One sampler as SetSamplers takes it; a null texture means the default texture of the kind.
+struct cRIMaterialSamplerSource {
+    uint32_t kind = 4;
+    cString name;
+    const c3DSamplerStateDesc* state = nullptr;
+    cRITexture* texture = nullptr;
+    uint32_t value = 0;
+};
+
 class cRIMaterial : public cNamedObject {
     BRISOLT_CLASS(cRIMaterial, cNamedObject);
 
@@ -53,6 +63,9 @@ public:
     // Takes a reference to the block and the texture (either may be null).
     void AddSampler(uint32_t kind, const cString& name, cRISamplerStateBlockWDX9* block, cRITexture* texture);
     void AddConstant(const cRIMaterialConstant& constant) { m_constants.PushBack(constant); }
+    // The sampler table becomes `count` samplers as described: state blocks found or made by the
+    // platform, textures referenced.
+    void SetSamplers(cRIPlatformWDX9& platform, int32_t count, const cRIMaterialSamplerSource* samplers);
 
     const cArray<cRIMaterialSampler>& Samplers() const { return m_samplers; }
     const cArray<cRIMaterialConstant>& Constants() const { return m_constants; }
@@ -68,6 +81,10 @@ private:
     cString m_surveyBucket;
     cString m_renderingBucket;
     cArray<cRIMaterialPass*> m_passes;   // counted
+    // Finds or makes the state block and takes the texture, or the kind's default without one.
+    void AddSampler(cRIPlatformWDX9& platform, const cRIMaterialSamplerSource& source);
+    void ClearSamplers();
+
     cArray<cRIMaterialSampler> m_samplers;
     cArray<cRIMaterialConstant> m_constants;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // cRIStorage: a render node's shader storage, a block of values laid out by a storage type and
 // written by the node's storage-value commands. A value for a property the type lacks (offset
-// -1), or for an index beyond its ten slots, is skipped.
+// -1), or for an index beyond its ten slots, is skipped. Drawing the node writes its values into
+// their shader constants.
 //
 // cRIStorageOwner is what the storage commands find behind a node's handle cell: the render
 // node, which holds one reference to its storage.
@@ -10,6 +11,9 @@
 #include "engine/scene/storage/storage_type_server.h"
 
 #include <cstdint>
+
+class cRIShader;
+class cRIShaderConstServer;
 
 class cRIStorage : public cObject {
     BRISOLT_CLASS(cRIStorage, cObject);
@@ -29,6 +33,12 @@ public:
     // Null when the type lacks the property.
     const void* Value(int32_t index) const;
     cB3DStorageTypeArray* Type() const { return m_type; }
+
+    // programs: the vertex and the fragment program of the pass being drawn.
+    // Every held value whose property is a shader constant, into that constant.
+    void Upload(cRIShaderConstServer& server, cRIShader* const programs[2]) const;
+    // For a node without storage: the default of every per-object property into its constant.
+    static void ApplyDefaults(cRIShaderConstServer& server, cRIShader* const programs[2]);
 
 private:
     cB3DStorageTypeArray* m_type = nullptr;   // counted

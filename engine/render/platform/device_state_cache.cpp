@@ -33,6 +33,15 @@ bool Holds(const cWPtr& bound, bool isDefault, const cObject* object)
 
 }  // namespace
 
+bool cRIDeviceStateCache::Rebind(cBinding& slot, cObject* object)
+{
+    if (Holds(slot.object, slot.isDefault, object))
+        return false;
+    slot.object = object;
+    slot.isDefault = object == nullptr;
+    return true;
+}
+
 cRIDeviceStateCache::~cRIDeviceStateCache()
 {
     ReleaseDefaults();
@@ -68,8 +77,10 @@ void cRIDeviceStateCache::ResetDeviceState(IDirect3DDevice9* device)
     m_indicesDefault = false;
     for (cStream& stream : m_streams)
         stream = cStream{};
-    for (cStage& stage : m_stages)
-        stage = cStage{};
+    for (cBinding& stage : m_stages)
+        stage = cBinding{};
+    m_vertexShader = cBinding{};
+    m_pixelShader = cBinding{};
     if (device == nullptr)
         return;
     for (const uint8_t state : kTrackedStates)
@@ -103,18 +114,41 @@ void cRIDeviceStateCache::SetSamplerState(IDirect3DDevice9* device, DWORD stage,
         device->SetSamplerState(stage, type, value);
 }
 
+int32_t cRIDeviceStateCache::SlotOf(int32_t stage)
+{
+    if (stage >= 0 && stage < kStages)
+        return stage;
+    const int32_t vertexStage = stage - int32_t(D3DVERTEXTEXTURESAMPLER0);
+    return vertexStage >= 0 && vertexStage < kVertexStages ? kStages + vertexStage : -1;
+}
+
+cObject* cRIDeviceStateCache::Texture(int32_t stage) const
+{
+    const int32_t slot = SlotOf(stage);
+    return slot >= 0 ? m_stages[slot].object.Get() : nullptr;
+}
+
 void cRIDeviceStateCache::SetTexture(IDirect3DDevice9* device, int32_t stage, cObject* object,
                                      IDirect3DBaseTexture9* texture)
 {
-    if (stage < 0 || stage >= kStages)
+    const int32_t slot = SlotOf(stage);
+    if (slot < 0)
         return;
-    cStage& entry = m_stages[stage];
-    if (Holds(entry.texture, entry.isDefault, object))
-        return;
-    entry.texture = object;
-    entry.isDefault = object == nullptr;
-    if (device != nullptr)
+    if (Rebind(m_stages[slot], object) && device != nullptr)
         device->SetTexture(DWORD(stage), texture);
+}
+
+void cRIDeviceStateCache::SetVertexShader(IDirect3DDevice9* device, cObject* variation,
+                                          IDirect3DVertexShader9* shader)
+{
+    if (Rebind(m_vertexShader, variation) && device != nullptr)
+        device->SetVertexShader(shader);
+}
+
+void cRIDeviceStateCache::SetPixelShader(IDirect3DDevice9* device, cObject* variation, IDirect3DPixelShader9* shader)
+{
+    if (Rebind(m_pixelShader, variation) && device != nullptr)
+        device->SetPixelShader(shader);
 }
 
 void cRIDeviceStateCache::SetVertexDeclaration(IDirect3DDevice9* device, cObject* object,
@@ -236,9 +270,11 @@ void cRIDeviceStateCache::SetDepthTarget(IDirect3DDevice9* device, cObject* targ
 
 void cRIDeviceStateCache::UnbindTexture(IDirect3DDevice9* device, const cObject* texture)
 {
-    for (int32_t stage = 0; stage < kStages; ++stage)
-        if (texture != nullptr && m_stages[stage].texture == texture)
+    for (int32_t slot = 0; slot < kStages + kVertexStages; ++slot) {
+        const int32_t stage = slot < kStages ? slot : int32_t(D3DVERTEXTEXTURESAMPLER0) + slot - kStages;
+        if (texture != nullptr && m_stages[slot].object == texture)
             SetTexture(device, stage, nullptr, nullptr);
+    }
 }
 
 void cRIDeviceStateCache::UnbindVertexBuffer(IDirect3DDevice9* device, const cObject* buffer)
@@ -258,4 +294,14 @@ void cRIDeviceStateCache::UnbindVertexDeclaration(IDirect3DDevice9* device, cons
 {
     if (declaration != nullptr && m_declaration == declaration)
         SetVertexDeclaration(device, nullptr, nullptr);
+}
+
+void cRIDeviceStateCache::UnbindShaderVariation(IDirect3DDevice9* device, const cObject* variation)
+{
+    if (variation == nullptr)
+        return;
+    if (m_vertexShader.object == variation)
+        SetVertexShader(device, nullptr, nullptr);
+    if (m_pixelShader.object == variation)
+        SetPixelShader(device, nullptr, nullptr);
 }

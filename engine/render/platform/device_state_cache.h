@@ -4,6 +4,8 @@
 // by weak pointer, so a destroyed object drops out of the mirror by itself and a new object at
 // its address is never taken for it. Render and sampler states are mirrored for the 41 tracked
 // render states and the tracked sampler states of stages 0 to 15; the rest is always sent.
+// Textures are mirrored for stages 0 to 15 and the four vertex texture samplers, and the
+// vertex and pixel shaders by the shader variation that owns them.
 // After device creation and every reset, ResetDeviceState reads the device's start values into
 // the mirror and forgets every binding, so that the next bind of each stage and stream is sent.
 // Unused streams get a small default vertex buffer, made on first use. Visualization thread
@@ -20,6 +22,7 @@ class cRIDeviceStateCache {
 public:
     static constexpr int32_t kRenderStates = 256;
     static constexpr int32_t kStages = 16;
+    static constexpr int32_t kVertexStages = 4;   // D3DVERTEXTEXTURESAMPLER0 to 3
     static constexpr int32_t kSamplerStates = 14;   // D3DSAMPLERSTATETYPE 1 to 13
     static constexpr int32_t kStreams = 16;
     static constexpr int32_t kColourTargets = 4;
@@ -47,8 +50,12 @@ public:
     DWORD RenderState(DWORD state) const { return m_renderStates[state]; }
 
     // `object` is the engine object the device object belongs to (null for the default).
+    // `stage` is 0 to 15 or D3DVERTEXTEXTURESAMPLER0 to 3.
     void SetTexture(IDirect3DDevice9* device, int32_t stage, cObject* object, IDirect3DBaseTexture9* texture);
     void SetVertexDeclaration(IDirect3DDevice9* device, cObject* object, IDirect3DVertexDeclaration9* declaration);
+    // `variation` is the shader variation owning the shader (null for none).
+    void SetVertexShader(IDirect3DDevice9* device, cObject* variation, IDirect3DVertexShader9* shader);
+    void SetPixelShader(IDirect3DDevice9* device, cObject* variation, IDirect3DPixelShader9* shader);
     // A buffer living in a shared holder names the holder too.
     void SetStreamSource(IDirect3DDevice9* device, int32_t stream, cObject* buffer, cObject* holder,
                          IDirect3DVertexBuffer9* deviceBuffer, uint32_t offset, uint32_t stride, uint32_t frequency);
@@ -78,15 +85,22 @@ public:
     void UnbindVertexBuffer(IDirect3DDevice9* device, const cObject* buffer);
     void UnbindIndexBuffer(IDirect3DDevice9* device, const cObject* buffer);
     void UnbindVertexDeclaration(IDirect3DDevice9* device, const cObject* declaration);
+    // Either stage whose shader the variation owns gets no shader.
+    void UnbindShaderVariation(IDirect3DDevice9* device, const cObject* variation);
 
-    cObject* Texture(int32_t stage) const { return m_stages[stage].texture.Get(); }
+    cObject* Texture(int32_t stage) const;
     cObject* StreamBuffer(int32_t stream) const { return m_streams[stream].buffer.Get(); }
 
 private:
-    struct cStage {
-        cWPtr texture;
+    // A slot bound by engine object; "default" (null bound) is told apart from "unknown".
+    struct cBinding {
+        cWPtr object;
         bool isDefault = false;
     };
+    // The mirror slot of a sampler number, or -1 when it is not mirrored.
+    static int32_t SlotOf(int32_t stage);
+    // Points the slot at `object`; false when it already held it (nothing to send).
+    static bool Rebind(cBinding& slot, cObject* object);
     struct cStream {
         cWPtr buffer;
         cWPtr holder;
@@ -98,7 +112,9 @@ private:
 
     DWORD m_renderStates[kRenderStates] = {};
     DWORD m_samplerStates[kStages][kSamplerStates] = {};
-    cStage m_stages[kStages];
+    cBinding m_stages[kStages + kVertexStages];
+    cBinding m_vertexShader;
+    cBinding m_pixelShader;
     cWPtr m_declaration;
     bool m_declarationDefault = false;
     cStream m_streams[kStreams];

@@ -27,9 +27,10 @@ TEST_F(DeviceStateCacheTest, ABindingRepeatedSendsOneCallAndADestroyedObjectIsBo
     EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u);
     texture->Release();
     EXPECT_EQ(Cache().Texture(2), nullptr) << "the weak binding reads null";
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 2u) << "the destroyed texture's stage gets the default";
     cRITexture* other = Texture();
     Cache().SetTexture(Device(), 2, other, other->DeviceTexture());
-    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 2u) << "a new object is never taken for the old one";
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 3u) << "a new object is never taken for the old one";
     other->Release();
 }
 
@@ -112,4 +113,33 @@ TEST_F(DeviceStateCacheTest, AResetReadsTheDeviceAndForgetsTheBindings)
     Cache().SetTexture(Device(), 0, texture, texture->DeviceTexture());
     EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << "bindings are sent again after a reset";
     texture->Release();
+}
+
+TEST_F(DeviceStateCacheTest, ShadersAndVertexSamplersAreMirroredByTheirObjects)
+{
+    cObject& variation = *new cObject();
+    variation.AddRef();
+    cRITexture* texture = Texture();
+    for (int pass = 0; pass < 2; ++pass) {
+        Cache().SetVertexShader(Device(), &variation, nullptr);
+        Cache().SetPixelShader(Device(), &variation, nullptr);
+        Cache().SetTexture(Device(), int32_t(D3DVERTEXTEXTURESAMPLER0) + 3, texture, texture->DeviceTexture());
+    }
+    EXPECT_EQ(d3d9_host::CallCount("SetVertexShader"), 1u);
+    EXPECT_EQ(d3d9_host::CallCount("SetPixelShader"), 1u);
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u);
+    EXPECT_EQ(Cache().Texture(int32_t(D3DVERTEXTEXTURESAMPLER0) + 3), texture);
+    Cache().SetTexture(Device(), int32_t(D3DVERTEXTEXTURESAMPLER0) + 4, texture, texture->DeviceTexture());
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << "no such sampler";
+
+    d3d9_host::ClearJournal();
+    Cache().UnbindShaderVariation(Device(), &variation);
+    EXPECT_EQ(d3d9_host::CallCount("SetVertexShader"), 1u);
+    EXPECT_EQ(d3d9_host::CallCount("SetPixelShader"), 1u);
+    Cache().SetVertexShader(Device(), nullptr, nullptr);
+    EXPECT_EQ(d3d9_host::CallCount("SetVertexShader"), 1u) << "no shader is mirrored";
+    Cache().UnbindTexture(Device(), texture);
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << "the vertex sampler gets the default";
+    texture->Release();
+    variation.Release();
 }

@@ -77,11 +77,15 @@ void RegisterWithPlatform(cRIObjectList<Owner> cRIDeviceObjectRegistry::*list, O
     (platform->Registry().*list).Add(owner);
 }
 
+// Leaves the platform's registry list and drops the buffer from the device state mirror.
 template <typename Owner>
-void UnregisterFromPlatform(cRIObjectList<Owner> cRIDeviceObjectRegistry::*list, Owner* owner)
+void UnregisterFromPlatform(cRIObjectList<Owner> cRIDeviceObjectRegistry::*list, Owner* owner,
+                            void (cRIDeviceStateCache::*unbind)(IDirect3DDevice9*, const cObject*))
 {
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current()) {
         (platform->Registry().*list).Remove(owner);
+        (platform->StateCache().*unbind)(platform->Device(), owner);
+    }
 }
 
 }  // namespace
@@ -179,7 +183,7 @@ cRIVertexBufferDX9::cRIVertexBufferDX9(IDirect3DVertexBuffer9* device, int32_t c
 
 cRIVertexBufferDX9::~cRIVertexBufferDX9()
 {
-    UnregisterFromPlatform(&cRIDeviceObjectRegistry::vertexBuffers, this);
+    UnregisterFromPlatform(&cRIDeviceObjectRegistry::vertexBuffers, this, &cRIDeviceStateCache::UnbindVertexBuffer);
     DropBoth(m_buffer, m_second);
 }
 
@@ -226,7 +230,7 @@ cRIIndexBufferDX9::cRIIndexBufferDX9(IDirect3DIndexBuffer9* device, int32_t coun
 
 cRIIndexBufferDX9::~cRIIndexBufferDX9()
 {
-    UnregisterFromPlatform(&cRIDeviceObjectRegistry::indexBuffers, this);
+    UnregisterFromPlatform(&cRIDeviceObjectRegistry::indexBuffers, this, &cRIDeviceStateCache::UnbindIndexBuffer);
     DropBoth(m_buffer, m_second);
 }
 

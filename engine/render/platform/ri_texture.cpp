@@ -31,8 +31,10 @@ cRITexture::cRITexture(IDirect3DBaseTexture9* device, const cRITextureDesc& desc
 
 cRITexture::~cRITexture()
 {
-    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current()) {
         platform->Registry().textures.Remove(this);
+        platform->StateCache().UnbindTexture(platform->Device(), this);
+    }
     ClearLevelImages();
     SetDevice(nullptr);
 }

@@ -105,6 +105,8 @@ cRIVertexDeclarationWDX9::cRIVertexDeclarationWDX9(IDirect3DVertexDeclaration9* 
 
 cRIVertexDeclarationWDX9::~cRIVertexDeclarationWDX9()
 {
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+        platform->StateCache().UnbindVertexDeclaration(platform->Device(), this);
     if (m_device != nullptr)
         m_device->Release();
 }

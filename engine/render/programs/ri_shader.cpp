@@ -27,25 +27,38 @@ void Replace(Shader*& slot, Shader* shader)
     slot = shader;
 }
 
-IDirect3DBaseTexture9* DeviceTextureOf(const cRITexture* texture)
+// The texture when it has a device texture, else null (the stage's default).
+cRITexture* Loaded(cRITexture* texture)
 {
-    return texture != nullptr ? texture->DeviceTexture() : nullptr;
+    return texture != nullptr && texture->DeviceTexture() != nullptr ? texture : nullptr;
+}
+
+cRITexture* ErrorTexture(cRIPlatformWDX9& platform, uint32_t kind)
+{
+    const char* error = ErrorTextureName(kind);
+    return error != nullptr ? Loaded(platform.FindNamedTexture(error)) : nullptr;
 }
 
 // The drawn object's override, else the material sampler's loaded default texture, else the
 // error texture of the material sampler's kind.
-IDirect3DBaseTexture9* ChooseTexture(cRIPlatformWDX9& platform, int32_t index, const cRITextureOverrides& overrides,
-                                     const cRIMaterial* material)
+cRITexture* ChooseTexture(cRIPlatformWDX9& platform, int32_t index, const cRITextureOverrides& overrides,
+                          const cRIMaterial* material)
 {
     if (index >= 0 && index < overrides.count && overrides.textures[index] != nullptr)
-        return DeviceTextureOf(overrides.textures[index]);
+        return Loaded(overrides.textures[index]);
     if (material == nullptr || index < 0 || index >= material->Samplers().Count())
         return nullptr;
     const cRIMaterialSampler& sampler = material->Samplers()[index];
-    if (IDirect3DBaseTexture9* texture = DeviceTextureOf(sampler.texture))
+    if (cRITexture* texture = Loaded(sampler.texture))
         return texture;
-    const char* error = ErrorTextureName(sampler.kind);
-    return error != nullptr ? DeviceTextureOf(platform.FindNamedTexture(error)) : nullptr;
+    return ErrorTexture(platform, sampler.kind);
+}
+
+// Binds the texture on the stage through the device state mirror.
+void BindTexture(cRIPlatformWDX9& platform, int32_t stage, cRITexture* texture)
+{
+    platform.StateCache().SetTexture(platform.Device(), stage, texture,
+                                     texture != nullptr ? texture->DeviceTexture() : nullptr);
 }
 
 const cRISamplerStateBlockWDX9* BlockOf(const cRIMaterial* material, int32_t index)
@@ -67,6 +80,8 @@ uint32_t GlobalRegisters()
 
 cRIShaderVariation::~cRIShaderVariation()
 {
+    if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+        platform->StateCache().UnbindShaderVariation(platform->Device(), this);
     Replace(m_vertexShader, static_cast<IDirect3DVertexShader9*>(nullptr));
     Replace(m_pixelShader, static_cast<IDirect3DPixelShader9*>(nullptr));
 }
@@ -214,16 +229,16 @@ cRIShaderVariation* cRIVertexProgram::SelectVariation(const cRIMaterial* materia
 void cRIVertexProgram::Apply(cRIPlatformWDX9& platform, const cRITextureOverrides& overrides,
                              const cRIMaterial* material)
 {
-    const cRIShaderVariation* variation = CurrentVariation();
+    cRIShaderVariation* variation = CurrentVariation();
     IDirect3DDevice9* device = platform.Device();
     if (variation == nullptr || device == nullptr)
         return;
-    device->SetVertexShader(variation->VertexShader());
+    platform.StateCache().SetVertexShader(device, variation, variation->VertexShader());
     if (variation->Constants().IsEmpty())
         return;
     for (const cRIVariationSampler& sampler : variation->Samplers()) {
-        device->SetTexture(D3DVERTEXTEXTURESAMPLER0 + DWORD(sampler.registerIndex),
-                           ChooseTexture(platform, sampler.materialSampler, overrides, material));
+        BindTexture(platform, int32_t(D3DVERTEXTEXTURESAMPLER0) + sampler.registerIndex,
+                    ChooseTexture(platform, sampler.materialSampler, overrides, material));
         if (const cRISamplerStateBlockWDX9* block = BlockOf(material, sampler.materialSampler))
             block->Apply(platform, uint32_t(sampler.registerIndex));
     }
@@ -254,41 +269,38 @@ cRIShaderVariation* cRIFragmentProgram::SelectVariation(const cRIMaterial* mater
 void cRIFragmentProgram::Apply(cRIPlatformWDX9& platform, const cRITextureOverrides& overrides,
                                const cRIMaterial* material)
 {
-    const cRIShaderVariation* variation = CurrentVariation();
+    cRIShaderVariation* variation = CurrentVariation();
     IDirect3DDevice9* device = platform.Device();
     if (variation == nullptr || device == nullptr)
         return;
     for (const cRIVariationSampler& sampler : variation->Samplers()) {
-        device->SetTexture(DWORD(sampler.registerIndex),
-                           ChooseTexture(platform, sampler.materialSampler, overrides, material));
+        BindTexture(platform, sampler.registerIndex,
+                    ChooseTexture(platform, sampler.materialSampler, overrides, material));
         if (const cRISamplerStateBlockWDX9* block = BlockOf(material, sampler.materialSampler))
             block->Apply(platform, uint32_t(sampler.registerIndex));
     }
     UploadConstants(*variation, [device](uint32_t start, const float* data, uint32_t count) {
         device->SetPixelShaderConstantF(start, data, count);
     });
-    device->SetPixelShader(variation->PixelShader());
+    platform.StateCache().SetPixelShader(device, variation, variation->PixelShader());
 }
 
 void cRIFragmentProgram::ApplyWithSamplers(cRIPlatformWDX9& platform, uint32_t mask, const cRISamplerSlot* slots)
 {
-    const cRIShaderVariation* variation = SelectVariation(nullptr, mask);
+    cRIShaderVariation* variation = SelectVariation(nullptr, mask);
     IDirect3DDevice9* device = platform.Device();
     if (variation == nullptr || device == nullptr)
         return;
     const int32_t count = std::min(variation->Samplers().Count(), kSamplerSlots);
     for (int32_t i = 0; i < count; ++i) {
-        IDirect3DBaseTexture9* texture = DeviceTextureOf(slots[i].texture);
-        if (slots[i].texture == nullptr) {
-            const char* error = ErrorTextureName(variation->Samplers()[i].kind);
-            texture = error != nullptr ? DeviceTextureOf(platform.FindNamedTexture(error)) : nullptr;
-        }
-        device->SetTexture(DWORD(i), texture);
+        cRITexture* texture = slots[i].texture != nullptr ? Loaded(slots[i].texture)
+                                                          : ErrorTexture(platform, variation->Samplers()[i].kind);
+        BindTexture(platform, i, texture);
         if (slots[i].block != nullptr)
             slots[i].block->Apply(platform, uint32_t(i));
     }
     UploadConstants(*variation, [device](uint32_t start, const float* data, uint32_t count) {
         device->SetPixelShaderConstantF(start, data, count);
     });
-    device->SetPixelShader(variation->PixelShader());
+    platform.StateCache().SetPixelShader(device, variation, variation->PixelShader());
 }

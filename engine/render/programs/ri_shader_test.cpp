@@ -141,3 +141,36 @@ TEST_F(ProgramsTest, SamplersWithoutTexturesBindTheErrorTextureOfTheirKind)
     EXPECT_EQ(bindings[0], "2, #" + std::to_string(device->HostId()));
     program->Release();
 }
+
+TEST_F(ProgramsTest, ADestroyedBoundTextureLeavesTheStageAndTheNextApplyBindsAgain)
+{
+    Store("test_fpmain.bin", eShaderKind::Pixel, {SamplerConstant("Albedo", D3DXPT_SAMPLER2D, 1)});
+    cRIMaterial material(cString("m.mat"));
+    material.AddSampler(1, cString("Albedo"), nullptr, nullptr);
+    cRIFragmentProgram* program = MakeProgram<cRIFragmentProgram>("fpmain");
+    ASSERT_NE(program->SelectVariation(&material, 0), nullptr);
+    cRITextureDesc desc;
+    desc.width = desc.height = 4;
+    desc.format = kFormatA8R8G8B8;
+    auto* texture = new cRITexture(nullptr, desc);
+    texture->AddRef();
+    texture->CreateDeviceTexture();
+    cRITexture* overrides[] = {texture};
+    program->Apply(*m_platform, {1, overrides}, &material);
+    program->Apply(*m_platform, {1, overrides}, &material);
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << "the repeated binding is filtered";
+    EXPECT_EQ(d3d9_host::CallCount("SetPixelShader"), 1u);
+
+    d3d9_host::ClearJournal();
+    texture->Release();
+    EXPECT_EQ(ArgumentsOf("SetTexture"), std::vector<std::string>{"1, null"}) << "the device lets go of it";
+    EXPECT_EQ(m_platform->StateCache().Texture(1), nullptr);
+    texture = new cRITexture(nullptr, desc);
+    texture->AddRef();
+    texture->CreateDeviceTexture();
+    overrides[0] = texture;
+    program->Apply(*m_platform, {1, overrides}, &material);
+    EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 2u) << "the new texture is bound";
+    texture->Release();
+    program->Release();
+}

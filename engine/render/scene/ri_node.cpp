@@ -50,6 +50,7 @@ cRINode::~cRINode()
     if (cRIScene* scene = Scene(); scene != nullptr && Parent() == nullptr)
         scene->RemoveNode(this);
     Drop(m_lodPreset);
+    Drop(m_storage);
     for (cRINode* child : m_children) {
         child->m_parent = nullptr;
         child->Release();
@@ -173,6 +174,13 @@ void cRINode::SetLODPreset(c3DLODPreset* preset)
     Hold(preset);
     Drop(m_lodPreset);
     m_lodPreset = preset;
+}
+
+void cRINode::SetStorage(cRIStorage* storage)
+{
+    Hold(storage);
+    Drop(m_storage);
+    m_storage = storage;
 }
 
 uint32_t cRINode::TestFrustum(const cRICamera& camera) const

@@ -3,7 +3,8 @@
 // one of its roots); each carries its world matrix, a local box with the world boxes derived
 // from it, seven switches in flag bits 10-16, the sub-meshes it draws and an optional LOD
 // preset. Culling tests a tree against up to four cameras at once, picks a LOD level and hands
-// the visible sub-meshes to the layer system. Visualization thread only.
+// the visible sub-meshes to the layer system. A node may hold a storage whose values are written
+// into shader constants when it is drawn. Visualization thread only.
 //
 // Camera masks hold two bits per camera (camera i in bits 2i, 2i + 1): 0 undecided, 1 wholly
 // inside, 2 culled.
@@ -12,6 +13,7 @@
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/object/named_object.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/render/meshes/ri_storage.h"
 #include "engine/scene/lod/lod_preset.h"
 
 #include <cstdint>
@@ -34,7 +36,7 @@ enum : uint32_t {
 inline constexpr uint32_t kRIMaskCulled = 2;
 inline constexpr uint32_t CameraBits(uint32_t mask, int32_t camera) { return (mask >> (2 * camera)) & 3u; }
 
-class cRINode : public cNamedObject {
+class cRINode : public cNamedObject, public cRIStorageOwner {
     BRISOLT_CLASS(cRINode, cNamedObject);
 
 public:
@@ -56,6 +58,8 @@ public:
     void SetSubMeshes(cRISubMesh* const* subMeshes, int32_t count);
     void SetLODPreset(c3DLODPreset* preset);
     void SetLODLevel(int32_t level) { m_lodLevel = level; }
+    cRIStorage* Storage() const override { return m_storage; }
+    void SetStorage(cRIStorage* storage) override;
     // The game node this twin mirrors.
     void SetOwner(uintptr_t owner) { m_owner = owner; }
     uintptr_t Owner() const { return m_owner; }
@@ -91,6 +95,7 @@ private:
     cWPtr m_parent;
     cArray<cRINode*> m_children;       // counted
     c3DLODPreset* m_lodPreset = nullptr;   // counted
+    cRIStorage* m_storage = nullptr;       // counted
     int32_t m_lodLevel = 0;
     uintptr_t m_owner = 0;
 };

@@ -25,7 +25,15 @@ struct cPresetRecordCell {
 
 namespace {
 
-const cString kDefaultPreset("DefaultPreset");
+// A view of the constant text: copies made on any thread share no counted buffer.
+cString ViewOfDefaultPresetName()
+{
+    cString name;
+    name.SetLiteral("DefaultPreset");
+    return name;
+}
+
+const cString kDefaultPreset = ViewOfDefaultPresetName();
 std::atomic<int32_t> s_splitScreenLayout{0};
 
 // A rebuild: the records and their constant names, snapshot on the main thread.

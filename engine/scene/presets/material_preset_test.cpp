@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,6 +137,19 @@ TEST_F(MaterialPresets, AnEmptyContainerGetsExactlyTheDefaultPreset)
     container.OnPresetAdded(-1);
     EXPECT_TRUE(container.PresetAt(1)->GetName().IsEmpty()) << "an added preset copies the default, unnamed";
     EXPECT_EQ(Names(*container.PresetAt(1)), std::vector<std::string>{"a"});
+}
+
+TEST_F(MaterialPresets, PresetsAreMadeOnTwoThreadsAtOnceWithoutSharingACountedName)
+{
+    auto makePresets = [] {
+        for (int i = 0; i < 200; ++i) {
+            cMaterialPreset preset;
+            EXPECT_EQ(preset.GetName().RefCount(), 0) << "the default name views a constant text";
+        }
+    };
+    std::thread other(makePresets);
+    makePresets();
+    other.join();
 }
 
 TEST_F(MaterialPresets, TheVariationMaskFollowsSwitchesAndTheSplitScreenLayout)

@@ -3,6 +3,7 @@
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/resource_commands.h"
 #include "engine/render/commands/texture_commands.h"
+#include "engine/render/commands/texture_region_commands.h"
 #include "engine/render/platform/texture_formats.h"
 #include "engine/scene/texture/texture_map.h"
 
@@ -43,9 +44,9 @@ bool InsideLevel(const c3DTextureRect& rect, int32_t width, int32_t height)
            int64_t{rect.x} + rect.width <= width && int64_t{rect.y} + rect.height <= height;
 }
 
-RECT RectOf(const c3DTextureRect& rect)
+cRITextureRect RectOf(const c3DTextureRect& rect)
 {
-    return RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    return cRITextureRect{rect.x, rect.y, rect.width, rect.height};
 }
 
 }  // namespace
@@ -225,8 +226,12 @@ c3DTextureLock* c3DTexture::Lock(const c3DTextureRect* rect, uint32_t flags)
     AddRef();
     lock->flags = flags;
     const bool readBack = (flags & kTextureLockRead) != 0 && !existed && level != nullptr;
-    if (cRC3DToRI* queue = Queue(); readBack && queue != nullptr && m_cell != nullptr)
-        EnqueueReadTextureRect(*queue, m_cell, 0, RectOf(lock->rect), {level, level->Bytes(), level->Size()});
+    // A rectangle-only lock holds the rectangle's rows packed; any other holds the whole level.
+    if (cRC3DToRI* queue = Queue(); readBack && queue != nullptr && m_cell != nullptr) {
+        const cRITextureRect region = RectOf(lock->rect);
+        EnqueueReadTextureRegion(*queue, m_cell, 0, rectOnly ? &region : nullptr, level->Bytes(), level->Size(),
+                                 nullptr);
+    }
     return lock;
 }
 
@@ -238,9 +243,12 @@ void c3DTexture::Unlock(c3DTextureLock* lock)
     if (rowBytes == 0)
         rowBytes = lock->levelData->Size();
     c3DTextureLevelData* level = lock->levelData;
+    const cRITextureRect region = RectOf(lock->rect);
+    const cRISourceLayout layout{lock->pitch, lock->byteOffset, rowBytes,
+                                 uint32_t(StoredRowsOf(m_desc.format, region.height))};
     if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
-        EnqueueUploadTextureRect(*queue, m_cell, lock->mipLevel, RectOf(lock->rect), {level, level->Bytes(), level->Size()},
-                                 {lock->byteOffset, rowBytes, lock->pitch});
+        EnqueueUpdateTextureRegion(*queue, m_cell, lock->mipLevel, &region, level->Bytes(), level->Size(), layout,
+                                   kTextureChannelsAll);
     if ((lock->flags & kTextureLockRectOnly) != 0 && m_mipLevels.Count() > 0 && m_mipLevels[0] != nullptr) {
         m_mipLevels[0]->Release();
         m_mipLevels[0] = nullptr;

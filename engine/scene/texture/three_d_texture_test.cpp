@@ -200,8 +200,8 @@ TEST_F(ThreeDTexture, SetUpLocksAndDestructionReachTheQueueInOrder)
     queue->EnqueueEndOfBatch();
     queue->Drain();
     EXPECT_EQ(queue->Journal().Commands(),
-              (std::vector<std::string>{"cRC3DToRI::ExecCreateTexture", "cRC3DToRI::ExecUploadTextureRect",
-                                        "cRC3DToRI::ExecReadTextureRect", "cRC3DToRI::ExecReleaseTwin",
+              (std::vector<std::string>{"cRC3DToRI::ExecCreateTexture", "cRC3DToRI::ExecUpdateTextureRegion",
+                                        "cRC3DToRI::ExecReadTextureRegion", "cRC3DToRI::ExecReleaseTwin",
                                         "cRC3DToRI::ExecEndOfBatch"}));
     delete queue;
 }
