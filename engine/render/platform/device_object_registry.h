@@ -13,8 +13,6 @@
 #include <cstdint>
 
 class cRIBlendStateBlockWDX9;
-class cRIBucket;
-class cRICamera;
 class cObject;
 class cRIContextWDX9;
 class cRIDepthStencilStateBlockWDX9;
@@ -25,9 +23,7 @@ class cRIMaterialPreset;
 class cRIIndexBufferDX9;
 class cRIOcclusionQuery;
 class cRIRasterizerStateBlockWDX9;
-class cRIRenderTarget;
 class cRISamplerStateBlockWDX9;
-class cRIScene;
 class cRISharedIndexBufferWDX9;
 class cRISharedVertexBufferWDX9;
 class cRITexture;
@@ -88,8 +84,7 @@ struct cRIDeviceObjectRegistry {
     explicit cRIDeviceObjectRegistry(CRITICAL_SECTION* lock)
         : images(lock), textures(lock), vertexFormats(lock), blendBlocks(lock), depthStencilBlocks(lock),
           rasterizerBlocks(lock), samplerBlocks(lock), vertexBuffers(lock), indexBuffers(lock),
-          materialPasses(lock), materialPresets(lock), renderTargets(lock), layers(lock), cameras(lock), scenes(lock),
-          m_lock(lock)
+          materialPasses(lock), materialPresets(lock), m_lock(lock)
     {
     }
 
@@ -129,12 +124,6 @@ struct cRIDeviceObjectRegistry {
     cRIObjectList<cRIMaterialPass> materialPasses;
     // Emptied when the device objects are released; presets made later enter it again.
     cRIObjectList<cRIMaterialPreset> materialPresets;
-    // Every live render target, layer, camera and scene, so that a device reset and the leak
-    // checks reach them; each enters at construction and leaves at destruction.
-    cRIObjectList<cRIRenderTarget> renderTargets;
-    cRIObjectList<cRIBucket> layers;
-    cRIObjectList<cRICamera> cameras;
-    cRIObjectList<cRIScene> scenes;
     // The registry keeps each declaration alive (one counted reference) until it is released
     // while no one else holds it, or the registry is cleared.
     cArray<cRIVertexDeclaration*> declarations;
