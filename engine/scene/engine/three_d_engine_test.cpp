@@ -151,6 +151,17 @@ TEST_F(ThreeDEngineTest, SamplerTexturesAreNoneSharedOrPlaceholders)
     EXPECT_EQ(material->Samplers()[2].argument, 7);
     const std::vector<std::string> commands = TakeCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "cRC3DToRI::ExecCreateMaterial"), 1);
+    const auto samplersSent = std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecSetMaterialSamplers");
+    ASSERT_NE(samplersSent, commands.end()) << "a material with samplers sends them after its creation";
+    EXPECT_GT(samplersSent - commands.begin(),
+              std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecCreateMaterial") - commands.begin());
+    Drain();
+    auto* twin = TwinOf<cRIMaterial>(material->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(twin->Samplers().Count(), 5);
+    EXPECT_EQ(twin->Samplers()[1].texture, TwinOf<cRITexture>(target->RenderCell()))
+        << "a sampler binds its texture's twin";
+    EXPECT_EQ(twin->Samplers()[2].value, 7u);
     material->Release();
     target->Release();
 }

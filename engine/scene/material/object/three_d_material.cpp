@@ -51,6 +51,20 @@ c3DTexture* c3DMaterial::DefaultTexture(const c3DMaterialSamplerDesc& sampler)
     return engine->CreateTexture(desc);
 }
 
+void c3DMaterial::SendSamplers(cRC3DToRI& queue) const
+{
+    cRIMaterialSamplerDesc samplers[c3DMaterialDesc::kMaxSamplers];
+    for (int32_t i = 0; i < m_samplers.Count(); ++i) {
+        const c3DMaterialSampler& from = m_samplers[i];
+        samplers[i].kind = from.dimension;
+        samplers[i].name = from.name;
+        samplers[i].state = from.state;
+        samplers[i].texture = from.texture != nullptr ? from.texture->RenderCell() : nullptr;
+        samplers[i].value = uint32_t(from.argument);
+    }
+    EnqueueSetMaterialSamplers(queue, m_cell, samplers, m_samplers.Count());
+}
+
 void c3DMaterial::Build()
 {
     const c3DMaterialDesc& desc = *m_desc;
@@ -70,6 +84,8 @@ void c3DMaterial::Build()
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr) {
         EnqueueCreateMaterial(*queue, m_cell, desc);
         EnqueueSetMaterialName(*queue, m_cell, desc.name);
+        if (count > 0)
+            SendSamplers(*queue);
     }
     if (c3DEngine* engine = c3DEngine::Current())
         engine->InsertMaterial(this);

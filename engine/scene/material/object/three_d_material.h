@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class c3DTexture;
+class cRC3DToRI;
 
 // Dimension 0 1D, 1 2D, 2 3D, 3 cube, 4 not set.
 struct c3DMaterialSampler {
@@ -50,6 +51,8 @@ private:
     // A reference to the sampler's default texture: none without a name, else the engine's
     // texture of the name, else a new placeholder.
     static c3DTexture* DefaultTexture(const c3DMaterialSamplerDesc& sampler);
+    // The samplers to the render twin, each with its texture's twin (the command carries copies).
+    void SendSamplers(cRC3DToRI& queue) const;
 
     cArray<c3DMaterialSampler> m_samplers;
     cRIHandleCell* m_cell = nullptr;
