@@ -26,8 +26,8 @@ void c3DNode::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyGPtr>("LODPreset", &c3DNode::m_lodPreset);
 }
 
-// The switches start pending; Init sends them with the name and the world matrix.
-c3DNode::c3DNode() : m_state(k3DNodeVisible | k3DNodeConstructed | k3DNodeFlagsChanged) {}
+// Nothing is pending yet: Init sends the switches with the name and the world matrix.
+c3DNode::c3DNode() = default;
 
 c3DNode::~c3DNode()
 {
