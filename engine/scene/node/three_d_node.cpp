@@ -60,8 +60,11 @@ void c3DNode::SetupProperties(int flag)
 void c3DNode::Init()
 {
     c3DNamedResource::Init();
-    MarkDirty(k3DNodeNameChanged | k3DNodeWorldMatrixChanged | k3DNodeFlagsChanged);
-    FlushChanges();
+    // Without a render side there is nothing to send, and pending changes stay pending.
+    if (TwinQueue() != nullptr) {
+        MarkDirty(k3DNodeNameChanged | k3DNodeWorldMatrixChanged | k3DNodeFlagsChanged);
+        FlushChanges();
+    }
     QueueParent();
     QueueScene();
     if (m_subMeshes.Count() > 0)
