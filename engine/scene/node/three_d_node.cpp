@@ -54,7 +54,12 @@ void c3DNode::SetupProperties(int flag)
         return;
     m_cell = AllocateHandleCell();
     if (cRC3DToRI* queue = TwinQueue())
-        EnqueueCreateNode(*queue, m_cell, reinterpret_cast<uintptr_t>(this));
+        QueueCreateTwin(*queue, m_cell);
+}
+
+void c3DNode::QueueCreateTwin(cRC3DToRI& queue, cRIHandleCell* cell)
+{
+    EnqueueCreateNode(queue, cell, reinterpret_cast<uintptr_t>(this));
 }
 
 void c3DNode::Init()

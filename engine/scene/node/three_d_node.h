@@ -205,6 +205,12 @@ public:
     // The weak reference of storage slot 0, null without that property.
     cWPtr* StorageOwner() { return HasStorageProperty(k3DStorageOwner) ? &m_storageOwner : nullptr; }
 
+protected:
+    // Queues the creation of the render twin into the cell: a render node.
+    virtual void QueueCreateTwin(cRC3DToRI& queue, cRIHandleCell* cell);
+
+    int32_t m_type = 0;
+
 private:
     void LinkChildren();
     void SetSwitch(uint32_t bit, bool on);
@@ -224,7 +230,6 @@ private:
     mat4x3 m_local = kMat4x3Identity;
     mat4x3 m_world = kMat4x3Identity;
     uint32_t m_state = k3DNodeVisible | k3DNodeConstructed;
-    int32_t m_type = 0;
     c3DLocalBox m_box{{k3DNoBox, k3DNoBox, k3DNoBox}, {-k3DNoBox, -k3DNoBox, -k3DNoBox}};
     cRIHandleCell* m_cell = nullptr;
     cArray<int32_t> m_storageIndices;
