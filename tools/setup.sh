@@ -14,6 +14,7 @@ packages=(
   zlib1g-dev libexpat1-dev libfreetype-dev liblz4-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libenet-dev
+  fonts-dejavu-core
 )
 
 sudo_cmd=()

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/win32/screen_dpi.h"
 #include "host/win32/windows.h"
 
 namespace {
@@ -142,6 +143,10 @@ int ReleaseDC(HWND, HDC)
 
 int GetDeviceCaps(HDC, int index)
 {
+    if (index == LOGPIXELSX || index == LOGPIXELSY) {
+        const win32_host::cScreenDpi dpi = win32_host::ScreenDpi();
+        return index == LOGPIXELSX ? dpi.x : dpi.y;
+    }
     std::lock_guard<std::mutex> guard(gLock);
     const win32_host::cMonitorSetup* primary = Primary();
     if (primary == nullptr)

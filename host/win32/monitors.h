@@ -20,6 +20,8 @@ inline constexpr int SM_CMONITORS = 80;
 inline constexpr int HORZRES = 8;
 inline constexpr int VERTRES = 10;
 inline constexpr int VREFRESH = 116;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
 inline constexpr int CCHDEVICENAME = 32;
 
 struct MONITORINFO {
@@ -49,7 +51,8 @@ int GetSystemMetrics(int index);
 HWND GetDesktopWindow();
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC context);
-// HORZRES, VERTRES and VREFRESH of the primary monitor; 0 without one.
+// HORZRES, VERTRES and VREFRESH of the primary monitor, 0 without one; LOGPIXELSX and
+// LOGPIXELSY from win32_host::ScreenDpi.
 int GetDeviceCaps(HDC context, int index);
 
 namespace win32_host {

@@ -5,7 +5,6 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/serialization/object_loader.h"
 
-BRISOLT_REGISTER_CLASS(cAtmosphereSettings);
 BRISOLT_REGISTER_CLASS(cAtmosphereResource);
 
 namespace {
@@ -13,14 +12,6 @@ namespace {
 constexpr int kSettingsPool = 5;
 
 }  // namespace
-
-void cAtmosphereSettings::DeclareProperties(cClassRecord& record)
-{
-    cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyWPtr>("Resource", &cAtmosphereSettings::m_resource)
-        .Flag(kPropAttrOwnerPointer)
-        .Attribute<cAttributeClass>("cAtmosphereResource", kPropAttrOwnerClass);
-}
 
 void cAtmosphereResource::DeclareProperties(cClassRecord& record)
 {

@@ -1,26 +1,13 @@
 #pragma once
 // cAtmosphereResource: the resource kind "atmosphere", an object file holding the look of a
-// level's sky, light, fog and water as a cAtmosphereSettings object, its content. So far the
-// settings carry no values of their own: the kind exists so that worlds can name and keep their
-// atmosphere.
+// level's sky, light, fog and water as a cAtmosphereSettings object (atmosphere_settings.h), its
+// content.
 //
 // A settings resource always holds a settings object after Load; Unload drops it, and the next
 // Load or CreateDefault makes a fresh one, so nothing carries over from one file to the next.
 
-#include "engine/core/object/weak_ptr.h"
 #include "engine/core/resources/resource.h"
-
-class cAtmosphereSettings : public cObject {
-    BRISOLT_CLASS(cAtmosphereSettings, cObject);
-
-public:
-    static void DeclareProperties(cClassRecord& record);
-
-    cObject* Resource() const { return m_resource.Get(); }
-
-private:
-    cWPtr m_resource;   // the owning resource
-};
+#include "engine/scene/atmosphere/atmosphere_settings.h"
 
 class cAtmosphereResource : public cFileResource {
     BRISOLT_CLASS(cAtmosphereResource, cFileResource);

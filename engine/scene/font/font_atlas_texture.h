@@ -1,0 +1,33 @@
+#pragma once
+// cFontAtlasTexture: the glyph atlas on a renderer texture, "FontTexture", 1024 x 1024 texels of
+// A4R4G4B4, with an atlas element covering all of it. A cell lock writes one channel's four bits
+// and keeps the other channels' bits as they are.
+
+#include "engine/scene/base/glyph_atlas.h"
+
+class c3DAtlasElement;
+class c3DTexture;
+class c3DTextureLock;
+
+class cFontAtlasTexture : public cGlyphAtlasTexture {
+    BRISOLT_CLASS(cFontAtlasTexture, cGlyphAtlasTexture);
+
+public:
+    ~cFontAtlasTexture() override;
+
+    // Releases an earlier texture, makes the texture and its element and writes every texel 0.
+    bool Create() override;
+    cGlyphCell LockCell(const cAtlasRect& rect, int32_t channel) override;
+    void UnlockCell() override;
+    void ClearChannel0() override;
+    cObject* AtlasElement() const override;
+
+    c3DTexture* Texture() const { return m_texture; }
+
+private:
+    void ReleaseAll();
+
+    c3DTexture* m_texture = nullptr;            // counted
+    c3DAtlasElement* m_element = nullptr;       // counted
+    c3DTextureLock* m_lock = nullptr;           // counted; the cell being written
+};
