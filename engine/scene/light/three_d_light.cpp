@@ -1,7 +1,6 @@
 #include "engine/scene/light/three_d_light.h"
 
 #include "engine/core/reflection/property_declaration.h"
-#include "engine/core/reflection/property_enum.h"
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_scalar.h"
@@ -17,7 +16,6 @@ void c3DLight::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat4>("DiffuseColor", &C::m_diffuse);
     declare.Add<cPropertyFloat>("Intensity", &C::m_intensity);
     declare.Add<cPropertyFloat>("SpecularPower", &C::m_specularPower);
-    declare.Add<cPropertyEnum>("Type", &C::m_type);
     declare.Add<cPropertyFloat>("MinRange", &C::m_minRange);
     declare.Add<cPropertyFloat>("MaxRange", &C::m_maxRange);
     declare.Add<cPropertyFloat>("SpotMinAngle", &C::m_spotMinAngle);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection/property.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/scene/three_d_scene.h"
 
@@ -217,6 +218,21 @@ TEST_F(NodeChanges, ADescriptionWithoutANameGivesTheExporterName)
     EXPECT_STREQ(boxed->GetName().CStr(), "named");
     EXPECT_TRUE(boxed->HasState(k3DNodeBoxValid));
     EXPECT_EQ(boxed->GetWorldMatrix().m[0][3], 4.0f);
+}
+
+TEST_F(NodeChanges, ReflectedSwitchesMarkTheSwitchesPendingAndSavedFlagsDoNot)
+{
+    c3DNode* node = Node(nullptr, "reflected");
+    list.Flush();
+    Sent();
+    const cClassPropertyTable& properties = c3DNode::Class()->Properties();
+    properties.FindProperty("Saved3DFlags")->FromString(node, -1, cStringW(u"4294967295"));
+    EXPECT_EQ(node->SavedFlags(), k3DNodeSavedFlags);
+    EXPECT_FALSE(node->HasState(k3DNodeFlagsChanged)) << "authored bits send nothing by themselves";
+    properties.FindProperty("Visible")->FromString(node, -1, cStringW(u"False"));
+    EXPECT_FALSE(node->IsVisible());
+    list.Flush();
+    EXPECT_EQ(Sent(), std::vector<std::string>{kFlags});
 }
 
 }  // namespace

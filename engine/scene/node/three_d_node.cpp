@@ -1,9 +1,11 @@
 #include "engine/scene/node/three_d_node.h"
 
 #include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_enum.h"
 #include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_matrix.h"
 #include "engine/core/reflection/property_pointer_array.h"
+#include "engine/core/reflection/property_scalar.h"
 #include "engine/render/commands/node_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/node/changed_node_list.h"
@@ -19,11 +21,17 @@ constexpr const char* kUnnamedNode = "Exporter Generated Node";
 
 void c3DNode::DeclareProperties(cClassRecord& record)
 {
+    using C = c3DNode;
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyMat4x3>("LocalMatrix", &c3DNode::m_local);
-    declare.Add<cPropertySPtrArray>("Children", &c3DNode::m_children);
-    declare.Add<cPropertySPtrArray>("SubMeshes", &c3DNode::m_subMeshes);
-    declare.Add<cPropertyGPtr>("LODPreset", &c3DNode::m_lodPreset);
+    declare.Add<cPropertyU32>("Saved3DFlags", &C::SavedFlags, &C::SetSavedFlags);
+    declare.Add<cPropertyMat4x3>("LocalMatrix", &C::m_local);
+    declare.Add<cPropertySPtrArray>("Children", &C::m_children);
+    declare.Add<cPropertySPtrArray>("SubMeshes", &C::m_subMeshes);
+    declare.Add<cPropertyEnum>("Type", &C::m_type);
+    declare.Add<cPropertyBool>("Visible", &C::IsVisible, &C::SetVisible);
+    declare.Add<cPropertyBool>("TravelStop", &C::IsTravelStop, &C::SetTravelStop);
+    declare.Add<cPropertyBool>("GroupRoot", &C::IsGroupRoot, &C::SetGroupRoot);
+    declare.Add<cPropertyGPtr>("LODPreset", &C::m_lodPreset);
 }
 
 // Nothing is pending yet: Init sends the switches with the name and the world matrix.
@@ -147,6 +155,8 @@ uint32_t c3DNode::RenderSwitches() const
 
 void c3DNode::SetSwitch(uint32_t bit, bool on)
 {
+    if (HasState(bit) == on)
+        return;
     SetState(bit, on);
     MarkDirty(k3DNodeFlagsChanged);
 }

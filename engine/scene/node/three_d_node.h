@@ -146,10 +146,13 @@ public:
     const c3DLocalBox& LocalAABBox() const { return m_box; }
     int32_t Type() const { return m_type; }
 
-    // Switch setters: set or clear their bit and mark the switches pending.
+    // Switch setters: set or clear their bit and, when that changes it, mark the switches pending.
     void SetVisible(bool on) { SetSwitch(k3DNodeVisible, on); }
     void SetTravelStop(bool on) { SetSwitch(k3DNodeHidden, on); }
     void SetGroupRoot(bool on) { SetSwitch(k3DNodeGroupRoot, on); }
+    bool IsVisible() const { return HasState(k3DNodeVisible); }
+    bool IsTravelStop() const { return HasState(k3DNodeHidden); }
+    bool IsGroupRoot() const { return HasState(k3DNodeGroupRoot); }
     void SetGroupActive(bool on, bool descendants);
     // The authored bits (k3DNodeSavedFlags); writing them marks nothing pending.
     uint32_t SavedFlags() const { return m_state & k3DNodeSavedFlags; }
