@@ -380,7 +380,7 @@ void cWindowManagerWin32::CreateWindowContext(cWindow* window, const cString& la
 {
     if (window->IsDescHidden())
         return;
-    c3DEngine* engine = c3DEngine::Current();
+    c3DContextFactory* engine = c3DContextFactory::Current();
     if (engine == nullptr)
         return;
     c3DContextDesc desc = c3DContextDesc::ForWindow(window->Desc()->Width, window->Desc()->Height, NativeOf(window));

@@ -23,7 +23,7 @@ BRISOLT_REGISTER_CLASS(cRefusingWindow);
 namespace {
 
 // A 3D engine whose contexts carry increasing render ids.
-class cTest3DEngine : public c3DEngine {
+class cTest3DEngine : public c3DContextFactory {
 public:
     c3DContext* CreateContext(cObject*, const c3DContextDesc& desc) override
     {
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        c3DEngine::SetCurrent(nullptr);
+        c3DContextFactory::SetCurrent(nullptr);
         manager.Shutdown();
         delete queue;
         WindowManagerFixture::TearDown();
@@ -179,7 +179,7 @@ TEST_F(WindowFixture, DockingHidesIntoTheParentAndUndockingShowsAgainOnce)
 TEST_F(WindowFixture, ResizingAContextQueuesItsNewSizeAndWaitsForTheQueue)
 {
     cTest3DEngine engine;
-    c3DEngine::SetCurrent(&engine);
+    c3DContextFactory::SetCurrent(&engine);
     cWindow* window = Make("main");
     window->Init();
     ASSERT_NE(window->Context(), nullptr);
@@ -233,7 +233,7 @@ TEST_F(WindowFixture, ResizingAContextQueuesItsNewSizeAndWaitsForTheQueue)
 TEST_F(WindowFixture, TheUISystemGivesTheMainWindowItsLayerFileAndHandsItToTheMainTarget)
 {
     cTest3DEngine engine;
-    c3DEngine::SetCurrent(&engine);
+    c3DContextFactory::SetCurrent(&engine);
     cLocalSettings settings;
     cMainTarget target;
     manager.Init();

@@ -31,14 +31,6 @@ struct alignas(16) cDeclarationRecord {
     cRIHandleCell* cell;
 };
 
-// Stores a twin that came with a reference for its maker: the cell takes over that reference.
-void StoreMadeTwin(cRIHandleCell* cell, cObject* twin)
-{
-    StoreTwin(cell, twin);
-    if (twin != nullptr)
-        twin->Release();
-}
-
 void ExecCreateTexture(cCreateTextureRecord& record)
 {
     SetCurrentPoolIndex(5);

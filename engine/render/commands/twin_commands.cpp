@@ -9,3 +9,10 @@ bool EnqueueReleaseTwin(cRC3DToRI& queue, cRIHandleCell* cell)
 {
     return queue.Enqueue(kRIReleaseTwin, cell);
 }
+
+void StoreMadeTwin(cRIHandleCell* cell, cObject* twin)
+{
+    StoreTwin(cell, twin);
+    if (twin != nullptr)
+        twin->Release();
+}

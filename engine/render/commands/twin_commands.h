@@ -12,3 +12,7 @@ void ExecReleaseTwin(cRIReleaseTwinRecord& record);
 inline constexpr auto kRIReleaseTwin = MakeRICommand<cRIReleaseTwinRecord, ExecReleaseTwin>("cRC3DToRI::ExecReleaseTwin");
 
 bool EnqueueReleaseTwin(cRC3DToRI& queue, cRIHandleCell* cell);
+
+// Render side: stores a twin that came with a reference for its maker; the cell takes over
+// that reference.
+void StoreMadeTwin(cRIHandleCell* cell, cObject* twin);

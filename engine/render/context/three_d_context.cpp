@@ -7,21 +7,21 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DContext);
 
 namespace {
 
-cCurrentInstance<c3DEngine> g3DEngine;
+cCurrentInstance<c3DContextFactory> gContextFactory;
 
 constexpr int32_t kWindowColourFormat = 2;    // X8R8G8B8
 constexpr int32_t kWindowDepthFormat = 23;    // D24S8
 
 }  // namespace
 
-c3DEngine* c3DEngine::Current()
+c3DContextFactory* c3DContextFactory::Current()
 {
-    return g3DEngine.Get();
+    return gContextFactory.Get();
 }
 
-void c3DEngine::SetCurrent(c3DEngine* engine)
+void c3DContextFactory::SetCurrent(c3DContextFactory* engine)
 {
-    g3DEngine.Set(engine);
+    gContextFactory.Set(engine);
 }
 
 c3DContextDesc c3DContextDesc::ForWindow(int32_t width, int32_t height, HWND window)

@@ -2,8 +2,8 @@
 // The 3D output context of a window, as far as the window layer needs it: its description,
 // its render-side id and its layer file, and the 3D engine operation that makes one.
 //
-// c3DEngine is the interface the 3D engine implements; until one is current, CreateContext
-// cannot be reached and windows have no 3D context.
+// c3DContextFactory is the interface through which the 3D engine makes contexts; until one is
+// current, CreateContext cannot be reached and windows have no 3D context.
 
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
@@ -44,15 +44,15 @@ public:
     cString LayerFile;
 };
 
-class c3DEngine {
+class c3DContextFactory {
 public:
     // A new context with one reference taken for the caller, or null.
     virtual c3DContext* CreateContext(cObject* owner, const c3DContextDesc& desc) = 0;
 
-    // The 3D engine, null until one exists.
-    static c3DEngine* Current();
-    static void SetCurrent(c3DEngine* engine);
+    // The context maker, null until one exists.
+    static c3DContextFactory* Current();
+    static void SetCurrent(c3DContextFactory* engine);
 
 protected:
-    ~c3DEngine() = default;
+    ~c3DContextFactory() = default;
 };

@@ -6,7 +6,7 @@
 #include "engine/core/reflection/property_int_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
-#include "engine/render/commands/sub_mesh_least_commands.h"
+#include "engine/render/commands/sub_mesh_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 

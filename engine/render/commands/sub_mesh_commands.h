@@ -1,8 +1,9 @@
 #pragma once
-// The least render commands of sub-meshes that the game-side sub-mesh sends: each is queued in
-// order, naming the sub-mesh's cell and its scalar values; none fills a twin yet, and
-// destruction is the shared twin release, which frees the cell. The full commands replace this
-// file with the same declarations.
+// Render commands of sub-meshes: create the twin, name and flag it, set its draw and LOD ranges,
+// buffers, stream frequencies and offsets, index buffer, textures, material and material preset,
+// and destroy it (the shared twin release). Buffers, declarations, textures and materials are
+// named by their handle cells and resolved to twins when the command runs; a cell still empty
+// then counts as none.
 
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/meshes/ri_sub_mesh.h"

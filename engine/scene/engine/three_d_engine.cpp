@@ -1,0 +1,274 @@
+#include "engine/scene/engine/three_d_engine.h"
+
+#include "engine/core/memory/memory_pools.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_pointer.h"
+#include "engine/core/reflection/property_pointer_array.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/lod/lod_preset.h"
+#include "engine/scene/material/object/three_d_material.h"
+#include "engine/scene/node/three_d_node.h"
+#include "engine/scene/presets/material_resource.h"
+#include "engine/scene/primitives/three_d_primitives.h"
+#include "engine/scene/scene/three_d_scene.h"
+#include "engine/scene/scene/three_d_viewport.h"
+#include "engine/scene/storage/node/three_d_storage.h"
+#include "engine/scene/submesh/sub_mesh_links.h"
+#include "engine/scene/texture/texture_map.h"
+#include "engine/scene/texture/texture_resource.h"
+
+#include <utility>
+
+BRISOLT_REGISTER_CLASS(c3DEngine);
+
+namespace {
+
+constexpr const char* kMainSceneName = "Engine created MainScene";
+constexpr const char* kErrorMaterialName = "ErrorMaterial";
+constexpr uint32_t kResourceTextureWanted = 0x2000;
+constexpr uint32_t kNodeChanges = k3DNodeNameChanged | k3DNodeWorldMatrixChanged | k3DNodeFlagsChanged |
+                                  k3DNodeStorageChanged;
+
+c3DEngine* s_current = nullptr;
+
+// The form resources are filed under: lower-cased, every "\" turned into "/".
+cString ResourceNameOf(const cString& name)
+{
+    cString lowered = name;
+    lowered.ToLower();
+    lowered.ReplaceChar('\\', '/');
+    return lowered;
+}
+
+// Made in pool 5 with one reference for the caller, then set up.
+template <typename T, typename... Args>
+T* MakeSetUp(Args&&... args)
+{
+    SetCurrentPoolIndex(5);
+    T* object = new (5) T(std::forward<Args>(args)...);
+    if (object == nullptr)
+        return nullptr;
+    object->AddRef();
+    object->SetupProperties(0);
+    return object;
+}
+
+// Set up, then initialised.
+template <typename T, typename... Args>
+T* MakeInitialised(Args&&... args)
+{
+    T* object = MakeSetUp<T>(std::forward<Args>(args)...);
+    if (object != nullptr)
+        object->Init();
+    return object;
+}
+
+// What sub-meshes reach of the engine's buffers and materials.
+const cSubMeshLinks kSubMeshLinks{
+    [](const cObject* buffer) { return static_cast<const c3DVertexBuffer*>(buffer)->Format(); },
+    [](const cObject* buffer, int32_t element, float& scale, float& bias) {
+        const cArray<cRIUnpackValue>& values = static_cast<const c3DVertexBuffer*>(buffer)->UnpackValues();
+        if (element < 0 || element >= values.Count())
+            return false;
+        scale = values[element].scale;
+        bias = values[element].bias;
+        return true;
+    },
+    [](const cObject* object) -> cRIHandleCell* {
+        if (const auto* buffer = dynamic_cast<const c3DBuffer*>(object))
+            return buffer->RenderCell();
+        if (const auto* material = dynamic_cast<const c3DMaterial*>(object))
+            return material->RenderCell();
+        return nullptr;
+    },
+    [](const cObject* material) -> const c3DMaterialDesc* {
+        return material != nullptr ? &static_cast<const c3DMaterial*>(material)->Desc() : nullptr;
+    },
+    [](const cString& name) -> cObject* {
+        c3DEngine* engine = c3DEngine::Current();
+        return engine != nullptr ? engine->GetMaterial(name) : nullptr;
+    },
+};
+
+}  // namespace
+
+void c3DEngine::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertySPtrArray>("LODPresets", &c3DEngine::m_lodPresets);
+    declare.Add<cPropertyMPtr>("3DPrimitives", &c3DEngine::m_primitives);
+}
+
+c3DEngine::c3DEngine() : m_materials(kMaterialBuckets, cMemoryManager::GetPool(5))
+{
+    s_current = this;
+    SetSubMeshLinks(kSubMeshLinks);
+    m_mainScene = CreateScene();
+    if (m_mainScene != nullptr)
+        m_mainScene->SetName(cString(kMainSceneName));
+    m_primitives = cClassRecord::CreateInstance(c3DPrimitives::Class(), 5);
+    if (m_primitives != nullptr)
+        m_primitives->MarkMemberOwned();
+}
+
+c3DEngine::~c3DEngine()
+{
+    FlushDirtyNodes();
+    for (c3DScene* scene : m_scenes)
+        scene->Release();
+    m_scenes.Clear();
+    for (cHashMapIterator<cStringHashEntry<c3DMaterial*>> it(m_materials); it.Next();) {
+        c3DMaterial* material = it.Current().value;
+        it.RemoveCurrent();
+        material->Release();
+    }
+    if (m_mainScene != nullptr)
+        m_mainScene->Release();
+    if (s_current == this)
+        s_current = nullptr;
+    if (m_primitives != nullptr)
+        m_primitives->Destroy();
+    if (m_errorMaterial != nullptr)
+        m_errorMaterial->Release();
+}
+
+c3DEngine* c3DEngine::Current()
+{
+    return s_current;
+}
+
+void c3DEngine::Init()
+{
+    cObject::Init();
+    if (m_errorMaterial != nullptr)
+        return;
+    m_errorDesc.name = kErrorMaterialName;
+    m_errorMaterial = MakeInitialised<c3DMaterial>(m_errorDesc);
+}
+
+c3DScene* c3DEngine::CreateScene()
+{
+    c3DScene* scene = MakeSetUp<c3DScene>();
+    if (scene != nullptr) {
+        scene->AddRef();
+        m_scenes.PushBack(scene);
+    }
+    return scene;
+}
+
+c3DViewport* c3DEngine::CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    SetCurrentPoolIndex(5);
+    auto* viewport = new (5) c3DViewport(x, y, width, height);
+    if (viewport != nullptr)
+        viewport->SetupProperties(0);
+    return viewport;
+}
+
+c3DStorage* c3DEngine::CreateStorage(const int32_t* indices, int32_t count)
+{
+    if (count <= 0 || !cB3DStorageTypeServer::IsValidList(indices, count))
+        return nullptr;
+    return MakeSetUp<c3DStorage>(indices, count);
+}
+
+c3DVertexBuffer* c3DEngine::CreateVertexBuffer(const c3DVertexBufferDesc& desc)
+{
+    return MakeInitialised<c3DVertexBuffer>(desc);
+}
+
+c3DIndexBuffer* c3DEngine::CreateIndexBuffer(const c3DIndexBufferDesc& desc)
+{
+    return MakeInitialised<c3DIndexBuffer>(desc);
+}
+
+c3DTexture* c3DEngine::CreateTexture(const c3DTextureDesc& desc)
+{
+    return MakeInitialised<c3DTexture>(desc);
+}
+
+c3DTexture* c3DEngine::GetOrCreateTextureFromImage(cStream& stream, const cString& name)
+{
+    return LoadTexture(name, stream);
+}
+
+c3DVertexFormat* c3DEngine::GetVertexFormat(const c3DVertexFormatDesc& desc)
+{
+    return c3DVertexFormat::Shared(desc);
+}
+
+c3DMaterial* c3DEngine::FindMaterial(const cString& name)
+{
+    return m_materials.FindOr(name, nullptr);
+}
+
+c3DMaterial* c3DEngine::GetMaterial(const cString& name)
+{
+    c3DMaterial* material = FindMaterial(name);
+    if (material == nullptr) {
+        auto* resource = dynamic_cast<cMaterialResource*>(cResourceManager::FindResourceByName(ResourceNameOf(name)));
+        if (resource != nullptr)
+            return MakeInitialised<c3DMaterial>(resource->Desc());   // its build enters it in the map
+        material = m_errorMaterial;
+    }
+    if (material != nullptr)
+        material->AddRef();
+    return material;
+}
+
+void c3DEngine::InsertMaterial(c3DMaterial* material)
+{
+    material->AddRef();
+    if (c3DMaterial** entry = m_materials.Find(material->GetName())) {
+        std::swap(*entry, material);
+        material->Release();
+        return;
+    }
+    if (m_materials.Insert(material->GetName(), material) == nullptr)
+        material->Release();
+}
+
+c3DTexture* c3DEngine::GetTexture(const cString& name)
+{
+    if (c3DTexture* texture = FindTexture(name))
+        return texture;
+    if (name.FindChar('.') < 0)
+        return nullptr;
+    auto* resource = dynamic_cast<cTextureResource*>(cResourceManager::FindResourceByName(ResourceNameOf(name)));
+    if (resource == nullptr)
+        return nullptr;
+    if (resource->Texture() == nullptr)
+        resource->SetFlags(kResourceTextureWanted);
+    return resource->Texture();
+}
+
+c3DLODPreset* c3DEngine::FindLODPreset(const cString& name) const
+{
+    for (int32_t i = 0; i < m_lodPresets.Count(); ++i) {
+        c3DLODPreset* preset = m_lodPresets[i];
+        if (preset != nullptr && preset->GetName() == name)
+            return preset;
+    }
+    return nullptr;
+}
+
+void c3DEngine::AddChangedNode(c3DNode* node)
+{
+    cThreadLockGuard guard(m_nodeLock);
+    node->AddRef();
+    m_changedNodes.PushBack(node);
+}
+
+void c3DEngine::FlushDirtyNodes()
+{
+    cThreadLockGuard guard(m_nodeLock);
+    while (!m_changedNodes.IsEmpty()) {
+        c3DNode* node = m_changedNodes[0];
+        node->SetState(kNodeChanges, false);
+        node->Release();
+        m_changedNodes[0] = m_changedNodes.Back();
+        m_changedNodes.PopBack();
+    }
+}

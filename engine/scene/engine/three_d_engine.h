@@ -1,0 +1,114 @@
+#pragma once
+// c3DEngine: the game thread's factory and registry of 3D objects. One instance, made by the
+// 3D hub as its "3DEngine" member and reachable through Current(). It makes scenes, viewports,
+// storages, buffers and textures; shares materials by name (an unknown name gives the error
+// material "ErrorMaterial"), textures by name and vertex formats by content; owns the main
+// scene "Engine created MainScene", the LOD presets and the primitives member; and keeps the
+// nodes with pending changes until FlushDirtyNodes sends them.
+//
+// Game thread only, except the changed-node list, which the node lock guards.
+
+#include "engine/core/app/thread_lock.h"
+#include "engine/core/containers/array.h"
+#include "engine/core/containers/hash_map.h"
+#include "engine/core/io/stream.h"
+#include "engine/core/object/object.h"
+#include "engine/core/object/ptr_arrays.h"
+#include "engine/scene/material/material_desc.h"
+
+#include <cstdint>
+
+class c3DIndexBuffer;
+class c3DLODPreset;
+class c3DMaterial;
+class c3DNode;
+class c3DScene;
+class c3DStorage;
+class c3DTexture;
+class c3DVertexBuffer;
+class c3DVertexFormat;
+class c3DViewport;
+struct c3DIndexBufferDesc;
+struct c3DTextureDesc;
+struct c3DVertexBufferDesc;
+struct c3DVertexFormatDesc;
+
+class c3DEngine : public cObject {
+    BRISOLT_CLASS(c3DEngine, cObject);
+
+public:
+    static constexpr int32_t kMaterialBuckets = 577;
+
+    static void DeclareProperties(cClassRecord& record);
+
+    // Makes the main scene and the primitives member, hands sub-meshes their links to buffers
+    // and materials, and becomes the current engine.
+    c3DEngine();
+    // Flushes the changed nodes, then lets go of everything it holds.
+    ~c3DEngine() override;
+
+    static c3DEngine* Current();
+
+    // The common initialisation, then the error material. (The shader compiler library the
+    // engine loaded here on its original platform is never called, so nothing is loaded.)
+    void Init() override;
+
+    // ---- Factories: set up (and initialised where noted), one reference for the caller ----
+
+    // Appended to the scene list.
+    c3DScene* CreateScene();
+    // Depth 0 to 1; no reference taken for the caller.
+    c3DViewport* CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Null for an empty list or one the storage type server refuses.
+    c3DStorage* CreateStorage(const int32_t* indices, int32_t count);
+    // Initialised.
+    c3DVertexBuffer* CreateVertexBuffer(const c3DVertexBufferDesc& desc);
+    c3DIndexBuffer* CreateIndexBuffer(const c3DIndexBufferDesc& desc);
+    c3DTexture* CreateTexture(const c3DTextureDesc& desc);
+    // The texture of that name, else one made from the stream's image file (null for bytes that
+    // are no image), taking the texture load setting (the texture map's mip skip) as its mip skip.
+    c3DTexture* GetOrCreateTextureFromImage(cStream& stream, const cString& name);
+    // The live format with these elements, else a new one.
+    c3DVertexFormat* GetVertexFormat(const c3DVertexFormatDesc& desc);
+
+    // ---- Registries ----
+
+    // The material of that name, else one made from its loaded material resource (the name
+    // lower-cased, "\" turned into "/"), else the error material.
+    c3DMaterial* GetMaterial(const cString& name);
+    // Enters the material under its name, replacing an entry of the same name.
+    void InsertMaterial(c3DMaterial* material);
+    c3DMaterial* FindMaterial(const cString& name);
+    c3DMaterial* ErrorMaterial() const { return m_errorMaterial; }
+    // The texture of that name, else, for a name with a '.', the texture of its loaded texture
+    // resource; no reference taken. A resource that has not made its texture yet is marked 0x2000.
+    c3DTexture* GetTexture(const cString& name);
+    // The first LOD preset of that name, or null; no reference taken.
+    c3DLODPreset* FindLODPreset(const cString& name) const;
+
+    c3DScene* MainScene() const { return m_mainScene; }
+    const cArray<c3DScene*>& Scenes() const { return m_scenes; }
+    cObject* Primitives() const { return m_primitives; }
+
+    // ---- Changed nodes ----
+
+    // Appends the node (one reference) under the node lock.
+    void AddChangedNode(c3DNode* node);
+    // Empties the list under the node lock, first entry first, handing each node to the flush.
+    void FlushDirtyNodes();
+    int32_t ChangedNodeCount() const { return m_changedNodes.Count(); }
+
+    bool TerrainPresets = true;
+    bool AutomaticLODPresets = false;
+
+private:
+    c3DMaterialDesc m_errorDesc;                       // lives as long as the error material
+    c3DMaterial* m_errorMaterial = nullptr;            // counted
+    c3DScene* m_mainScene = nullptr;                   // counted
+    cArray<c3DScene*> m_scenes;                        // counted
+    cStringHashMap<c3DMaterial*> m_materials;          // counted values
+    cSPtrArray<c3DLODPreset> m_lodPresets;
+    cArray<c3DNode*> m_changedNodes;                   // counted; under m_nodeLock
+    cThreadLock m_nodeLock;
+    cObject* m_primitives = nullptr;                   // owned member (c3DPrimitives)
+};

@@ -1,0 +1,241 @@
+#include "engine/scene/engine/three_d_engine.h"
+
+#include "engine/render/materials/ri_material.h"
+#include "engine/render/programs/programs_test_fixture.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/lod/lod_preset.h"
+#include "engine/scene/material/object/three_d_material.h"
+#include "engine/scene/node/three_d_node.h"
+#include "engine/scene/presets/material_resource.h"
+#include "engine/scene/primitives/three_d_primitives.h"
+#include "engine/scene/scene/three_d_scene.h"
+#include "engine/scene/scene/three_d_viewport.h"
+#include "engine/scene/storage/node/three_d_storage.h"
+#include "engine/scene/texture/texture_resource.h"
+#include "engine/scene/texture/three_d_texture.h"
+
+#include <algorithm>
+
+class ThreeDEngineTest : public ProgramResourcesTest {
+protected:
+    void SetUp() override
+    {
+        ProgramResourcesTest::SetUp();
+        m_queue = new cRC3DToRI();
+        m_types = new cB3DStorageTypeServer();
+        m_queue->Journal().Start();
+        m_engine = new c3DEngine();
+        m_engine->Init();
+    }
+
+    void TearDown() override
+    {
+        delete m_engine;
+        Drain();
+        delete m_types;
+        delete m_queue;
+        m_platform->Registry().ClearMaterials();
+        ProgramResourcesTest::TearDown();
+    }
+
+    void Drain()
+    {
+        m_queue->EnqueueEndOfBatch();
+        m_queue->Drain();
+    }
+
+    std::vector<std::string> TakeCommands()
+    {
+        std::vector<std::string> commands = m_queue->Journal().Commands();
+        m_queue->Journal().Start();
+        return commands;
+    }
+
+    // A loaded material resource whose description holds the samplers given.
+    cMaterialResource* AddMaterialResource(const char* file, const char* name,
+                                           std::initializer_list<std::pair<uint32_t, const char*>> samplers = {})
+    {
+        auto* resource = new cMaterialResource();
+        resource->SetName(cString(file));
+        resource->Desc().name = name;
+        for (const auto& [dimension, texture] : samplers) {
+            c3DMaterialSamplerDesc& sampler = resource->Desc().samplers[resource->Desc().samplerCount++];
+            sampler.name = "Map";
+            sampler.dimension = dimension;
+            sampler.defaultTexture = texture;
+        }
+        Manager().AddResource(resource);
+        return resource;
+    }
+
+    cRC3DToRI* m_queue = nullptr;
+    cB3DStorageTypeServer* m_types = nullptr;
+    c3DEngine* m_engine = nullptr;
+};
+
+TEST_F(ThreeDEngineTest, StartsWithTheMainSceneThePrimitivesAndTheErrorMaterial)
+{
+    EXPECT_EQ(c3DEngine::Current(), m_engine);
+    ASSERT_NE(m_engine->MainScene(), nullptr);
+    EXPECT_STREQ(m_engine->MainScene()->GetName().CStr(), "Engine created MainScene");
+    ASSERT_EQ(m_engine->Scenes().Count(), 1);
+    EXPECT_EQ(m_engine->Scenes()[0], m_engine->MainScene());
+    ASSERT_NE(m_engine->Primitives(), nullptr);
+    EXPECT_EQ(m_engine->Primitives()->GetClass(), c3DPrimitives::Class());
+    ASSERT_NE(m_engine->ErrorMaterial(), nullptr);
+    EXPECT_STREQ(m_engine->ErrorMaterial()->GetName().CStr(), "ErrorMaterial");
+    const std::vector<std::string> commands = TakeCommands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecCreateMaterial"), commands.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecSetMaterialName"), commands.end());
+    Drain();
+    auto* twin = TwinOf<cRIMaterial>(m_engine->ErrorMaterial()->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_STREQ(twin->GetName().CStr(), "ErrorMaterial");
+    EXPECT_TRUE(twin->Samplers().IsEmpty()) << "an empty description has no samplers";
+}
+
+TEST_F(ThreeDEngineTest, MaterialsComeFromTheMapTheirResourceOrTheErrorMaterial)
+{
+    c3DMaterial* unknown = m_engine->GetMaterial(cString("nowhere.mat"));
+    EXPECT_EQ(unknown, m_engine->ErrorMaterial()) << "no resource: the error material";
+    unknown->Release();
+
+    AddMaterialResource("cars/body.mat", "Cars\\Body.mat");
+    c3DMaterial* body = m_engine->GetMaterial(cString("Cars\\Body.mat"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body, m_engine->ErrorMaterial()) << "found lower-cased with slashes";
+    EXPECT_STREQ(body->GetName().CStr(), "Cars\\Body.mat");
+    c3DMaterial* again = m_engine->GetMaterial(cString("Cars\\Body.mat"));
+    EXPECT_EQ(again, body) << "the second lookup comes from the map";
+    EXPECT_EQ(m_engine->FindMaterial(cString("Cars\\Body.mat")), body);
+    again->Release();
+    body->Release();
+}
+
+TEST_F(ThreeDEngineTest, ASecondMaterialOfTheSameNameReplacesTheFirstInTheMap)
+{
+    cMaterialResource* resource = AddMaterialResource("twice.mat", "twice.mat");
+    auto* first = new c3DMaterial(resource->Desc());
+    first->AddRef();
+    first->SetupProperties(0);
+    auto* second = new c3DMaterial(resource->Desc());
+    second->AddRef();
+    second->SetupProperties(0);
+    EXPECT_EQ(m_engine->FindMaterial(cString("twice.mat")), second);
+    first->Release();
+    second->Release();
+}
+
+TEST_F(ThreeDEngineTest, SamplerTexturesAreNoneSharedOrPlaceholders)
+{
+    c3DTextureDesc existing;
+    existing.name = "RenderTargetColour";
+    existing.type = 2;
+    c3DTexture* target = m_engine->CreateTexture(existing);
+    AddMaterialResource("samplers.mat", "samplers.mat",
+                        {{1, ""}, {1, "RenderTargetColour"}, {1, "MissingMap"}, {3, "MissingCube"}, {9, "Odd"}});
+    TakeCommands();
+    c3DMaterial* material = m_engine->GetMaterial(cString("samplers.mat"));
+    ASSERT_EQ(material->Samplers().Count(), 5);
+    EXPECT_EQ(material->Samplers()[0].texture, nullptr) << "no default texture name";
+    EXPECT_EQ(material->Samplers()[1].texture, target) << "an engine texture of that name is shared";
+    c3DTexture* placeholder = material->Samplers()[2].texture;
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Desc().type, 2) << "a 2D sampler's placeholder is two-dimensional";
+    EXPECT_EQ(placeholder->Desc().format, kPlaceholderTextureFormat);
+    EXPECT_EQ(placeholder->Desc().flags, kPlaceholderTextureFlags);
+    EXPECT_EQ(placeholder->Desc().width, 0);
+    EXPECT_EQ(m_engine->GetTexture(cString("MissingMap")), placeholder) << "the placeholder is an engine texture";
+    EXPECT_EQ(material->Samplers()[3].texture->Desc().type, 4) << "cube";
+    EXPECT_EQ(material->Samplers()[4].texture->Desc().type, 0) << "a dimension beyond cube";
+    EXPECT_EQ(material->Samplers()[2].argument, 7);
+    const std::vector<std::string> commands = TakeCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "cRC3DToRI::ExecCreateMaterial"), 1);
+    material->Release();
+    target->Release();
+}
+
+TEST_F(ThreeDEngineTest, TexturesAreFoundByNameOrByTheirResource)
+{
+    EXPECT_EQ(m_engine->GetTexture(cString("NoExtension")), nullptr);
+    EXPECT_EQ(m_engine->GetTexture(cString("absent.dds")), nullptr) << "no resource";
+    auto* pending = new cTextureResource();
+    pending->SetName(cString("maps/pending.dds"));
+    Manager().AddResource(pending);
+    EXPECT_EQ(m_engine->GetTexture(cString("Maps\\Pending.dds")), nullptr) << "the resource has no texture yet";
+    EXPECT_TRUE(pending->HasFlags(0x2000)) << "marked as wanted";
+}
+
+TEST_F(ThreeDEngineTest, FactoriesSetUpWhatTheyMake)
+{
+    const int32_t colour[] = {1};
+    const int32_t beyond[] = {1, 10};
+    EXPECT_EQ(m_engine->CreateStorage(nullptr, 0), nullptr) << "an empty list";
+    EXPECT_EQ(m_engine->CreateStorage(beyond, 2), nullptr) << "index 10 has no slot";
+    c3DStorage* storage = m_engine->CreateStorage(colour, 1);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(storage->Type()->BlockSize(), 16u);
+    storage->Release();
+
+    c3DViewport* viewport = m_engine->CreateViewport(10, 20, 640, 360);
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->Width, 640);
+    EXPECT_EQ(viewport->MaxDepth, 1.0f);
+    EXPECT_NE(viewport->RenderCell(), nullptr) << "set up";
+    viewport->AddRef();
+    viewport->Release();
+
+    c3DScene* scene = m_engine->CreateScene();
+    EXPECT_EQ(m_engine->Scenes().Count(), 2);
+    scene->Release();
+
+    c3DVertexFormatDesc position;
+    position.AddElement(3, 1);
+    c3DVertexFormat* format = m_engine->GetVertexFormat(position);
+    c3DVertexFormat* same = m_engine->GetVertexFormat(position);
+    EXPECT_EQ(format, same) << "equal elements share one format";
+    c3DVertexBufferDesc desc;
+    desc.count = 3;
+    desc.SetFormat(format);
+    c3DVertexBuffer* buffer = m_engine->CreateVertexBuffer(desc);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_NE(buffer->RenderCell(), nullptr);
+    EXPECT_TRUE(buffer->HasCpuCopy());
+    c3DIndexBuffer* indices = m_engine->CreateIndexBuffer({15, 6, 1});
+    ASSERT_NE(indices, nullptr);
+    EXPECT_TRUE(indices->HasCpuCopy());
+    indices->Release();
+    buffer->Release();
+    format->Release();
+    same->Release();
+}
+
+TEST_F(ThreeDEngineTest, FlushingEmptiesTheChangedNodeList)
+{
+    auto* node = new c3DNode();
+    node->AddRef();
+    node->MarkDirty(k3DNodeWorldMatrixChanged | k3DNodeStorageChanged);
+    m_engine->AddChangedNode(node);
+    m_engine->AddChangedNode(node);
+    EXPECT_EQ(m_engine->ChangedNodeCount(), 2);
+    m_engine->FlushDirtyNodes();
+    EXPECT_EQ(m_engine->ChangedNodeCount(), 0);
+    EXPECT_FALSE(node->State() & (k3DNodeWorldMatrixChanged | k3DNodeStorageChanged)) << "nothing pending";
+    EXPECT_EQ(node->RefCount(), 1) << "the list let go of its references";
+    node->Release();
+}
+
+TEST_F(ThreeDEngineTest, LODPresetsAreFoundByTheirWholeName)
+{
+    const cProperty* presets = c3DEngine::Class()->Properties().FindProperty("LODPresets");
+    ASSERT_NE(presets, nullptr);
+    for (const char* name : {"Default1", "Default2", "Default"}) {
+        auto* preset = new c3DLODPreset();
+        preset->SetName(cString(name));
+        presets->InsertObjectAt(m_engine, -1, preset);
+    }
+    ASSERT_NE(m_engine->FindLODPreset(cString("Default2")), nullptr);
+    EXPECT_STREQ(m_engine->FindLODPreset(cString("Default2"))->GetName().CStr(), "Default2");
+    EXPECT_STREQ(m_engine->FindLODPreset(cString("Default"))->GetName().CStr(), "Default") << "not a prefix match";
+    EXPECT_EQ(m_engine->FindLODPreset(cString("Default3")), nullptr);
+}

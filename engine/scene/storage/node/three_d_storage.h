@@ -1,0 +1,48 @@
+#pragma once
+// c3DStorage: a game-side node's shader storage, a block of values laid out by the storage type
+// of its property list. The block is made at Init (or when a copy is made); SendValues mirrors
+// the values whose table row is sent to the node's render twin.
+
+#include "engine/core/object/object.h"
+#include "engine/render/commands/handle_cell.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/storage/storage_type_server.h"
+
+#include <cstdint>
+
+// The upload operation of a storage property row: queues the value (of the row's value type)
+// into the row's global shader constant. False for a row without upload, or before the property
+// table has registered its constants.
+bool UploadStorageProperty(cRC3DToRI& queue, int32_t index, const void* value);
+
+class c3DStorage : public cObject {
+    BRISOLT_CLASS(c3DStorage, cObject);
+
+public:
+    c3DStorage() = default;
+    // The type of these property indices from the storage type server; none (and so no values)
+    // when the server refuses the list or does not exist.
+    c3DStorage(const int32_t* indices, int32_t count);
+    ~c3DStorage() override;
+
+    // The common initialisation, then AllocateValues.
+    void Init() override;
+    // Once, when there is a type: the block with every value at its table default.
+    void AllocateValues();
+    // Every value of `other` (same type assumed), when both blocks exist.
+    void CopyValuesFrom(const c3DStorage& other);
+    // Queues a storage-value command for every present value whose row is sent.
+    void SendValues(cRC3DToRI& queue, cRIHandleCell* node) const;
+    // A copy gets a block of its own with the source's values.
+    void OnCopy(bool begin, const cObject* source) override;
+
+    // False, writing nothing, when the type lacks the property or there is no block.
+    bool SetValue(int32_t index, const void* value);
+    // Null when the type lacks the property or there is no block.
+    const void* Value(int32_t index) const;
+    cB3DStorageTypeArray* Type() const { return m_type; }
+
+private:
+    cB3DStorageTypeArray* m_type = nullptr;   // counted
+    void* m_block = nullptr;                  // pool 5; null until allocated or for size 0
+};
