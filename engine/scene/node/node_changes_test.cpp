@@ -39,12 +39,16 @@ protected:
     }
 
     template <typename T>
-    T* Make()
+    T* Hold(T* object)
     {
-        auto* object = static_cast<T*>(cClassRecord::CreateInstance(T::Class(), 0));
         object->AddRef();
         held.push_back(object);
         return object;
+    }
+    template <typename T>
+    T* Make()
+    {
+        return Hold(static_cast<T*>(cClassRecord::CreateInstance(T::Class(), 0)));
     }
     // An initialised node under `parent`.
     c3DNode* Node(c3DNode* parent, const char* name)
@@ -187,8 +191,8 @@ TEST_F(NodeChanges, SceneAndRootMovesFollowTheNewParent)
 TEST_F(NodeChanges, SubMeshesAreSentOnlyByAnInitialisedNode)
 {
     c3DNode* node = Make<c3DNode>();
-    auto* subMesh = Make<c3DSubMesh>();
-    auto* stranger = Make<c3DSubMesh>();
+    auto* subMesh = Hold(new c3DSubMesh());
+    auto* stranger = Hold(new c3DSubMesh());
     Sent();
     node->AddSubMesh(subMesh);
     EXPECT_EQ(Count(Sent(), kSubMeshes), 0) << "not initialised yet";
