@@ -127,8 +127,12 @@ bool cTimerManager::AddOneShotCall(cTimerCall* call, int32_t ticks)
 
 void cTimerManager::SetPaused(uint32_t reasons, bool paused, bool inTick)
 {
-    uint32_t& word = inTick ? m_pendingPauseWord : m_pauseWord;
-    word = paused ? (word | reasons) : (word & ~reasons);
+    const auto apply = [&](uint32_t word) { return paused ? (word | reasons) : (word & ~reasons); };
+    if (inTick) {
+        m_pendingPauseWord = apply(m_pendingPauseWord);
+    } else {
+        m_pauseWord.store(apply(PauseWord()), std::memory_order_relaxed);
+    }
 }
 
 void cTimerManager::Advance()

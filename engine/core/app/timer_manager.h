@@ -11,6 +11,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
 
+#include <atomic>
 #include <cstdint>
 
 class cTimerManager : public cObject {
@@ -48,11 +49,13 @@ public:
     void SetGroupTime(double time) { m_groupTime = time; }
 
     // Pause reasons are bits; the group advances only while none is set. During a scheduler tick
-    // changes go to the pending word, which becomes the pause word when the tick ends.
-    uint32_t PauseWord() const { return m_pauseWord; }
+    // changes go to the pending word, which becomes the pause word when the tick ends. The
+    // visualization thread reads the pause word too (the ocean holds still while paused), so it
+    // is a relaxed atomic: only the value matters, nothing is published with it.
+    uint32_t PauseWord() const { return m_pauseWord.load(std::memory_order_relaxed); }
     void SetPaused(uint32_t reasons, bool paused, bool inTick);
-    void BeginTick() { m_pendingPauseWord = m_pauseWord; }
-    void EndTick() { m_pauseWord = m_pendingPauseWord; }
+    void BeginTick() { m_pendingPauseWord = PauseWord(); }
+    void EndTick() { m_pauseWord.store(m_pendingPauseWord, std::memory_order_relaxed); }
 
 private:
     void RunRingSlot(cCallList& slot);
@@ -62,7 +65,7 @@ private:
     void ReleaseRingRecord(cTimerCall* call);
 
     cTimerCalls* m_calls = nullptr;
-    uint32_t m_pauseWord = 0;
+    std::atomic<uint32_t> m_pauseWord{0};
     uint32_t m_pendingPauseWord = 0;
     int32_t m_currentTick = -1;
     float m_tickLength = 0.0f;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint32_t kClearColour = 1;
 
+cWindowSceneRenderer s_sceneRenderer = nullptr;
+
 HWND NativeWindowOf(const cWindowDesc* desc)
 {
     if (desc == nullptr || !desc->IsA(cWindowDescWin32::Class()))
@@ -72,10 +74,24 @@ void cWindow::Init()
         manager->CreateWindowContext(this, LayerFile);
 }
 
+void SetWindowSceneRenderer(cWindowSceneRenderer renderer)
+{
+    s_sceneRenderer = renderer;
+}
+
 void cWindow::Render()
 {
-    // Drawing the scene through the views joins when the renderer exists; until then every
-    // render clears the window to opaque black.
+    cObject* cameras[kViewCount] = {};
+    bool anyCamera = false;
+    for (int32_t i = 0; i < kViewCount && i < m_views.Count(); ++i) {
+        cameras[i] = m_views[i].Get();
+        anyCamera = anyCamera || cameras[i] != nullptr;
+    }
+    cObject* scene = m_scene.Get();
+    if (scene != nullptr && anyCamera && s_sceneRenderer != nullptr) {
+        s_sceneRenderer(scene, cameras, m_context, Width, Height);
+        return;
+    }
     if (cRC3DToRI* queue = cRC3DToRI::Current())
         EnqueueClear(*queue, kClearColour, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0);
 }

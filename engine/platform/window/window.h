@@ -14,6 +14,12 @@
 class c3DContext;
 class cInputHub;
 
+// Draws a scene through up to four cameras (null where absent) into an output context, within
+// (0, 0, width, height): the scene renderer, once it exists.
+using cWindowSceneRenderer = void (*)(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width,
+                                      int32_t height);
+void SetWindowSceneRenderer(cWindowSceneRenderer renderer);
+
 class cWindow : public cObject {
     BRISOLT_CLASS(cWindow, cObject);
 
@@ -27,7 +33,8 @@ public:
     // The common Init, exactly four views, and the 3D context unless hidden or made already.
     void Init() override;
 
-    // Draws the scene through the views, or without a scene queues a clear to opaque black.
+    // Draws the scene through the first four views with the scene renderer; without a scene,
+    // a view or a renderer, queues a clear to opaque black.
     virtual void Render();
     virtual void Update();
     virtual void BringToFront();

@@ -8,6 +8,7 @@
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/world/main_target.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,57 @@ protected:
 
     cRC3DToRI* queue = nullptr;
 };
+
+namespace {
+
+// What the scene renderer was last asked to draw.
+struct cDrawRequest {
+    cObject* scene = nullptr;
+    cObject* cameras[4] = {};
+    c3DContext* context = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t count = 0;
+};
+cDrawRequest g_drawn;
+
+void RecordDraw(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width, int32_t height)
+{
+    g_drawn.scene = scene;
+    std::copy_n(cameras, 4, g_drawn.cameras);
+    g_drawn.context = context;
+    g_drawn.width = width;
+    g_drawn.height = height;
+    ++g_drawn.count;
+}
+
+}  // namespace
+
+TEST_F(WindowFixture, AWindowWithASceneAndACameraDrawsThroughTheSceneRenderer)
+{
+    cWindow* window = Make("main");
+    window->Width = 800;
+    window->Height = 600;
+    cObject scene;
+    cObject camera;
+    SetWindowSceneRenderer(RecordDraw);
+    g_drawn = {};
+    window->SetScene(&scene);
+    window->Render();
+    EXPECT_EQ(g_drawn.count, 0) << "no camera: cleared instead";
+    window->SetView(&camera);
+    window->Render();
+    SetWindowSceneRenderer(nullptr);
+    ASSERT_EQ(g_drawn.count, 1);
+    EXPECT_EQ(g_drawn.scene, &scene);
+    EXPECT_EQ(g_drawn.cameras[0], &camera);
+    EXPECT_EQ(g_drawn.cameras[1], nullptr);
+    EXPECT_EQ(g_drawn.context, window->Context());
+    EXPECT_EQ(g_drawn.width, 800);
+    EXPECT_EQ(g_drawn.height, 600);
+    EXPECT_EQ(queue->Journal().Commands(), std::vector<std::string>{"cRC3DToRI::ExecClear"});
+    window->SetScene(nullptr);
+}
 
 TEST_F(WindowFixture, AWindowWithoutASceneClearsToOpaqueBlackEveryRender)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/text/string.h"
+#include "engine/render/atmosphere/ri_atmosphere.h"
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/scene/ri_camera.h"
 
@@ -41,7 +42,7 @@ void ExecSetSceneName(cSceneNameRecord& record)
 void ExecSetSceneAtmosphere(cSceneAtmosphereRecord& record)
 {
     if (cRIScene* scene = TwinOf<cRIScene>(record.cell))
-        scene->SetAtmosphere(TwinOf<cObject>(record.atmosphere));
+        scene->SetAtmosphere(TwinOf<cRIAtmosphere>(record.atmosphere));
 }
 
 void ExecRenderScene(cRIRenderSceneRecord& record)

@@ -5,8 +5,10 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_pointer.h"
+#include "engine/core/resources/resource_manager.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/presets/material_resource.h"
 
 BRISOLT_REGISTER_CLASS(c3DHub);
 
@@ -137,8 +139,27 @@ void c3DHub::Init()
     // The platform has made the device by now (it is initialised first): the visualization
     // thread becomes its user.
     EnqueueAdoptDeviceThread(*queue);
-    if (!IsQuitting())
-        EnqueuePrecompileShaders(*queue);
+    if (IsQuitting())
+        return;
+    BuildLoadedMaterials();
+    EnqueuePrecompileShaders(*queue);
+}
+
+void c3DHub::BuildLoadedMaterials()
+{
+    cResourceManager* resources = cResourceManager::Instance();
+    if (resources == nullptr)
+        return;
+    const cMPtrArray<cResource>& list = resources->GetResources();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        cResource* resource = list[i];
+        if (IsQuitting())
+            return;
+        if (resource == nullptr || !resource->IsA(cMaterialResource::Class()))
+            continue;
+        if (cObject* material = static_cast<cMaterialResource*>(resource)->GetMaterial())
+            material->Release();
+    }
 }
 
 void c3DHub::Shutdown()

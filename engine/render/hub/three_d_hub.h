@@ -2,7 +2,8 @@
 // c3DHub: the server that owns the servers of the 3D layer and the render back end. Its
 // constructor makes them in a fixed order, the render command queue first (the others queue
 // commands as they are built); a class without a factory leaves its member null. Init
-// initialises them and precompiles the shaders; Shutdown takes the servers down in a fixed order
+// initialises them, builds the material of every loaded material resource and precompiles the
+// shaders; Shutdown takes the servers down in a fixed order
 // with the queue emptied between the steps; the destructor destroys the queue, then the rest.
 
 #include "engine/core/object/stub_content.h"
@@ -40,6 +41,8 @@ private:
     static const cMemberPointer kMemberPointers[kMemberCount];
 
     void DestroyMember(eMember member);
+    // Asks every loaded material resource, in list order, for its material (stops when quitting).
+    void BuildLoadedMaterials();
     // Yields until every queued command has run (runs them inline without a visualization thread).
     void WaitForEmptyQueue() const;
 

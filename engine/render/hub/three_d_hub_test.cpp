@@ -3,11 +3,13 @@
 #include "engine/core/app/stub.h"
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/resources/resource_manager.h"
 #include "engine/render/programs/shader_manager.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/render/queue/test_watchdog.h"
 #include "engine/render/queue/visualization_thread.h"
 #include "engine/scene/base/font_manager.h"
+#include "engine/scene/presets/material_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +117,38 @@ TEST(ThreeDHub, AHubNeverInitialisedIsTakenDownWhileTheVisualizationThreadWaitsF
     hub->Destroy();
     EXPECT_EQ(cRC3DToRI::Current(), nullptr);
     threads->Destroy();
+}
+
+namespace {
+
+std::vector<std::string> g_materialsAskedFor;
+
+cObject* RecordMaterialRequest(const cString& name)
+{
+    g_materialsAskedFor.emplace_back(name.CStr());
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ThreeDHub, InitAsksEveryLoadedMaterialResourceForItsMaterialInListOrder)
+{
+    cStub application;
+    cResourceManager resources;
+    for (const char* name : {"cars/body.mat", "cars/body.psts", "system/error.mat"}) {
+        const bool material = std::string(name).ends_with(".mat");
+        cResource* resource = material ? new cMaterialResource : new cResource;
+        resource->SetName(cString(name));
+        resources.AddResource(resource);
+    }
+    SetMaterialMaker(RecordMaterialRequest);
+    g_materialsAskedFor.clear();
+    c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
+    ASSERT_NE(hub, nullptr);
+    hub->MarkMemberOwned();
+    hub->Init();
+    SetMaterialMaker(nullptr);
+    EXPECT_EQ(g_materialsAskedFor, (std::vector<std::string>{"cars/body.mat", "system/error.mat"}));
+    hub->Shutdown();
+    hub->Destroy();
 }

@@ -3,6 +3,7 @@
 // first context's parameters, give every other context an additional swap chain, make the
 // resources again and raise the queue's device-reset flag.
 
+#include "engine/render/platform/debug_text_line.h"
 #include "engine/render/platform/occlusion_query.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/present_parameters.h"
@@ -49,6 +50,9 @@ void cRIPlatformWDX9::ResetDevice()
         m_registry.textures[i]->ReleaseDeviceTexture();
     for (cRIOcclusionQuery* query : m_registry.queries)
         query->ReleaseDeviceQuery();
+    ID3DXFont* debugFont = cRIDebugTextLine::Current() != nullptr ? cRIDebugTextLine::Current()->Font() : nullptr;
+    if (debugFont != nullptr)
+        debugFont->OnLostDevice();
 
     for (int32_t i = 0; i < m_registry.ContextCount(); ++i) {
         cRIContextWDX9* context = m_registry.Context(i);
@@ -78,6 +82,8 @@ void cRIPlatformWDX9::ResetDevice()
         m_registry.vertexBuffers[i]->CreateDeviceBuffers();
     for (int32_t i = 0; i < m_registry.indexBuffers.Count(); ++i)
         m_registry.indexBuffers[i]->CreateDeviceBuffers();
+    if (debugFont != nullptr)
+        debugFont->OnResetDevice();
     m_stateCache.ResetDeviceState(m_device);
     LeaveCriticalSection(&m_lock);
 }

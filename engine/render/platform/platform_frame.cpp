@@ -3,6 +3,8 @@
 
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/synchronised_clock.h"
+#include "engine/render/platform/debug_text_line.h"
+#include "engine/render/platform/diagnostic_resources.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/texture_formats.h"
@@ -105,8 +107,13 @@ void cRIPlatformWDX9::BeginScene()
 
 void cRIPlatformWDX9::EndScene()
 {
-    if (m_device != nullptr)
-        m_device->EndScene();
+    if (m_device == nullptr)
+        return;
+    if (cRIDebugTextLine* line = cRIDebugTextLine::Current()) {
+        line->CreateFont(m_device);
+        line->Draw();
+    }
+    m_device->EndScene();
 }
 
 void cRIPlatformWDX9::Clear(const cRIClearRecord& clear)
@@ -168,6 +175,8 @@ void cRIPlatformWDX9::UpdateTimeConstant()
 void cRIPlatformWDX9::Present()
 {
     m_lastPresent = GetElapsedMilliseconds();
+    if (cRIDiagnosticResources::Current() != nullptr)
+        cRIDiagnosticResources::UpdateErrorColor();
     if (m_recoveryPending) {
         RecoverLostDevice();
         if (m_recoveryPending)

@@ -2,6 +2,9 @@
 
 #include "engine/scene/resources/atlas_element.h"
 
+#include <algorithm>
+#include <cstring>
+
 BRISOLT_REGISTER_CLASS(cR2DRender);
 
 namespace {
@@ -59,45 +62,101 @@ void cR2DRender::SetTexture(int32_t slot, c3DAtlasElement* element)
     m_textures[slot] = element;
 }
 
+void cR2DRender::Init()
+{
+    cObject::Init();
+    m_vertices.Reserve(kR2DReservedElements);
+    m_indices.Reserve(kR2DReservedElements);
+}
+
+bool cR2DDrawItem::CanMerge(const cR2DDrawItem& item, const cR2DDrawItem& first)
+{
+    if (!(item.context == first.context) || !(item.viewport == first.viewport) || !(item.scissor == first.scissor) ||
+        item.stateA != first.stateA || item.stateB != first.stateB || !(item.shaderParams == first.shaderParams) ||
+        item.textureCount != first.textureCount) {
+        return false;
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        for (int32_t i = 0; i < 4; ++i) {
+            if (!(item.colors[c][i] == first.colors[c][i])) {
+                return false;
+            }
+        }
+    }
+    for (int32_t slot = 0; slot < item.textureCount; ++slot) {
+        if (!(item.textures[slot] == first.textures[slot])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void cR2DRender::BuildBatches()
+{
+    m_batches.SetCount(0);
+    for (int32_t start = 0; start < m_items.Count();) {
+        cR2DDrawItem batch = m_items[start];
+        int32_t end = start + 1;
+        while (end < m_items.Count() && cR2DDrawItem::CanMerge(m_items[end], m_items[start])) {
+            ++end;
+        }
+        if (end - start > 1) {
+            int32_t firstVertex = batch.firstVertex, vertexEnd = firstVertex + batch.vertexCount;
+            int32_t firstIndex = batch.firstIndex, indexEnd = firstIndex + batch.indexCount;
+            for (int32_t i = start + 1; i < end; ++i) {
+                const cR2DDrawItem& item = m_items[i];
+                firstVertex = std::min(firstVertex, item.firstVertex);
+                vertexEnd = std::max(vertexEnd, item.firstVertex + item.vertexCount);
+                firstIndex = std::min(firstIndex, item.firstIndex);
+                indexEnd = std::max(indexEnd, item.firstIndex + item.indexCount);
+            }
+            const int32_t verticesPerPrimitive = batch.vertexCount / batch.primitiveCount;
+            batch.firstVertex = firstVertex;
+            batch.vertexCount = vertexEnd - firstVertex;
+            batch.firstIndex = firstIndex;
+            batch.indexCount = indexEnd - firstIndex;
+            batch.primitiveCount = batch.vertexCount / verticesPerPrimitive;
+        }
+        m_batches.PushBack(batch);
+        start = end;
+    }
+}
+
 void cR2DRender::Flush()
 {
+    BuildBatches();
     m_vertices.SetCount(0);
     m_indices.SetCount(0);
     m_items.SetCount(0);
 }
 
-void cR2DRender::DrawQuads(const cR2DVertex* vertices, int32_t quadCount)
+void cR2DRender::MakeRoom(int32_t vertexCount)
 {
-    if (quadCount <= 0) {
-        return;
+    if (m_vertices.Count() + vertexCount > kR2DMaxPassVertices) {
+        Flush();
     }
-    const int32_t firstVertex = m_vertices.Count();
-    const int32_t firstIndex = m_indices.Count();
-    if (!m_vertices.Reserve(firstVertex + 4 * quadCount) || !m_indices.Reserve(firstIndex + 6 * quadCount)) {
-        return;
-    }
-    for (int32_t i = 0; i < 4 * quadCount; ++i) {
-        cR2DVertex vertex = vertices[i];
-        Apply(PositionTransform, vertices[i].x, vertices[i].y, vertex.x, vertex.y);
-        Apply(TextureTransform0, vertices[i].u0, vertices[i].v0, vertex.u0, vertex.v0);
-        Apply(TextureTransform1, vertices[i].u1, vertices[i].v1, vertex.u1, vertex.v1);
-        for (float& value : vertex.atlasRect) {
-            value = 0;
-        }
-        m_vertices.PushBack(vertex);
-    }
+}
+
+void cR2DRender::AppendQuadIndices(int32_t firstVertex, int32_t quadCount)
+{
     for (int32_t quad = 0; quad < quadCount; ++quad) {
         const auto w = uint16_t(firstVertex + 4 * quad);
         for (uint16_t index : {w, uint16_t(w + 1), uint16_t(w + 2), uint16_t(w + 2), uint16_t(w + 1), uint16_t(w + 3)}) {
             m_indices.PushBack(index);
         }
     }
-    StateA = (StateA & ~kTriangleListClear) | kTriangleListSet;
+}
 
+void cR2DRender::AppendItem(int32_t firstVertex, int32_t firstIndex, int32_t quadCount)
+{
+    StateA = (StateA & ~kTriangleListClear) | kTriangleListSet;
     cR2DDrawItem* item = m_items.EmplaceBack();
     if (item == nullptr) {
         return;
     }
+    item->context = Context;
+    item->viewport = Viewport;
+    item->scissor = Scissor;
     item->firstVertex = firstVertex;
     item->vertexCount = 4 * quadCount;
     item->firstIndex = firstIndex;
@@ -105,8 +164,96 @@ void cR2DRender::DrawQuads(const cR2DVertex* vertices, int32_t quadCount)
     item->primitiveCount = 2 * quadCount;
     item->stateA = StateA;
     item->stateB = StateB;
+    item->stateC = StateC;
+    item->stateD = StateD;
+    std::memcpy(item->colors, Colors, sizeof(Colors));
+    item->shaderParams = ShaderParams;
     item->textureCount = TexturesOfShaderMode(StateA);
     for (int32_t slot = 0; slot < item->textureCount; ++slot) {
         item->textures[slot] = m_textures[slot];
     }
+}
+
+void cR2DRender::DrawQuads(const cR2DVertex* vertices, int32_t quadCount)
+{
+    constexpr int32_t kMaxQuads = kR2DMaxPassVertices / 4;
+    while (quadCount > 0) {
+        const int32_t quads = std::min(quadCount, kMaxQuads);
+        MakeRoom(4 * quads);
+        const int32_t firstVertex = m_vertices.Count();
+        const int32_t firstIndex = m_indices.Count();
+        if (!m_vertices.Reserve(firstVertex + 4 * quads) || !m_indices.Reserve(firstIndex + 6 * quads)) {
+            return;
+        }
+        for (int32_t i = 0; i < 4 * quads; ++i) {
+            cR2DVertex vertex = vertices[i];
+            Apply(PositionTransform, vertices[i].x, vertices[i].y, vertex.x, vertex.y);
+            Apply(TextureTransform0, vertices[i].u0, vertices[i].v0, vertex.u0, vertex.v0);
+            Apply(TextureTransform1, vertices[i].u1, vertices[i].v1, vertex.u1, vertex.v1);
+            for (float& value : vertex.atlasRect) {
+                value = 0;
+            }
+            m_vertices.PushBack(vertex);
+        }
+        AppendQuadIndices(firstVertex, quads);
+        AppendItem(firstVertex, firstIndex, quads);
+        vertices += 4 * quads;
+        quadCount -= quads;
+    }
+}
+
+void cR2DRender::DrawTexturedQuad(const float position[2], const float size[2], const float sourceOffset[2],
+                                  const float sourceSize[2])
+{
+    const c3DAtlasElement* element = m_textures[0];
+    float4 rect = {0, 0, 1, 1};
+    float width = 1, height = 1, inverseWidth = 0, inverseHeight = 0;
+    if (element != nullptr) {
+        if (element->Texture() == nullptr) {
+            return;
+        }
+        rect = element->Coordinates();
+        width = float(element->Texture()->Desc().width);
+        height = float(element->Texture()->Desc().height);
+        inverseWidth = 1.0f / width;
+        inverseHeight = 1.0f / height;
+    }
+    MakeRoom(4);
+    const int32_t firstVertex = m_vertices.Count();
+    const int32_t firstIndex = m_indices.Count();
+    if (!m_vertices.Reserve(firstVertex + 4) || !m_indices.Reserve(firstIndex + 6)) {
+        return;
+    }
+    const cR2DTransform& t = TextureTransform0;
+    for (int32_t corner = 0; corner < 4; ++corner) {
+        const float cx = float(corner & 1), cy = float(corner >> 1);
+        cR2DVertex vertex;
+        Apply(PositionTransform, cx * size[0] + position[0], cy * size[1] + position[1], vertex.x, vertex.y);
+        vertex.color0 = Color;
+        vertex.color1 = 0xff000000u;
+        const float su = (cx * sourceSize[0] + sourceOffset[0] + rect.x * width) * inverseWidth;
+        const float sv = (cy * sourceSize[1] + sourceOffset[1] + rect.y * height) * inverseHeight;
+        vertex.u0 = t.a * su + t.b * sv + t.tx * inverseWidth;
+        vertex.v0 = t.c * su + t.d * sv + t.ty * inverseHeight;
+        vertex.atlasRect[0] = rect.z - rect.x;
+        vertex.atlasRect[1] = rect.w - rect.y;
+        vertex.atlasRect[2] = rect.x;
+        vertex.atlasRect[3] = rect.y;
+        m_vertices.PushBack(vertex);
+    }
+    AppendQuadIndices(firstVertex, 1);
+    AppendItem(firstVertex, firstIndex, 1);
+}
+
+void cR2DRender::DrawAtlasImage(const float position[2], const float size[2])
+{
+    const c3DAtlasElement* element = m_textures[0];
+    float sourceSize[2] = {0, 0};
+    if (element != nullptr && element->Texture() != nullptr) {
+        const float4& rect = element->Coordinates();
+        sourceSize[0] = float(int32_t((rect.z - rect.x) * float(element->Texture()->Desc().width) + 0.5f));
+        sourceSize[1] = float(int32_t((rect.w - rect.y) * float(element->Texture()->Desc().height) + 0.5f));
+    }
+    const float origin[2] = {0, 0};
+    DrawTexturedQuad(position, size, origin, sourceSize);
 }

@@ -39,6 +39,8 @@ void cRIScene::Render(const cRISceneViews& views)
 {
     if (views.count < 1 || views.cameras[0] == nullptr)
         return;
+    if (cRISceneAtmosphere* atmosphere = Atmosphere())
+        atmosphere->Apply(*views.cameras[0]);
     const auto cull = [&views](cRINode* root) { root->Cull(views.cameras, 0, views.lodCameras, views.count); };
     if (views.mode & kRISceneSetB)
         m_setB.ForEach(cull);

@@ -10,6 +10,7 @@
 #include "engine/core/object/named_object.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/render/platform/ri_viewport.h"
+#include "engine/render/scene/ri_scene_atmosphere.h"
 #include "engine/render/scene/weak_ptr_set.h"
 
 #include <cstdint>
@@ -41,11 +42,12 @@ public:
     // Mode on: sets A and B rebuilt from the roots by switch 4. Mode off: set A rebuilt from
     // the roots without switch 6, set B kept. Set C is never touched.
     void RebuildSets(bool switch4Mode);
-    // Culls set B for mode bit 1, then set A for mode bit 2; nothing without a first camera.
+    // Applies the atmosphere with the first camera, then culls set B for mode bit 1 and set A
+    // for mode bit 2; nothing without a first camera.
     void Render(const cRISceneViews& views);
 
-    void SetAtmosphere(cObject* atmosphere) { m_atmosphere = atmosphere; }
-    cObject* Atmosphere() const { return m_atmosphere.Get(); }
+    void SetAtmosphere(cRISceneAtmosphere* atmosphere) { m_atmosphere = atmosphere; }
+    cRISceneAtmosphere* Atmosphere() const { return static_cast<cRISceneAtmosphere*>(m_atmosphere.Get()); }
 
     const cWeakPtrSet<cRINode>& Roots() const { return m_roots; }
     const cWeakPtrSet<cRINode>& SetA() const { return m_setA; }
@@ -58,5 +60,5 @@ private:
     cWeakPtrSet<cRINode> m_setA{5};
     cWeakPtrSet<cRINode> m_setB{5};
     cWeakPtrSet<cRINode> m_setC{5};
-    cWPtr m_atmosphere;
+    cWPtr m_atmosphere;   // a cRISceneAtmosphere
 };

@@ -1,26 +1,98 @@
 #pragma once
-// c3DAtmosphere: a scene's sky, light and fog object. So far what scenes use of it: its own
-// nodes (the first, and the second part's when that part exists), which follow it into the
-// scene it is set on, and the handle cell that names its render twin (null while it has none).
+// c3DAtmosphere: a scene's sky, light and fog object, made from the settings of an atmosphere
+// resource. It keeps the values, owns the sky model (its first node, a private deep copy of the
+// settings' model) and the colorize texture, publishes the environment textures under fixed
+// names, and sends everything to its render twin. Its nodes follow it into the scene it is set
+// on. Game thread only.
 
+#include "engine/core/math/vector.h"
 #include "engine/core/object/object.h"
+#include "engine/core/text/string.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/scene/node/three_d_node.h"
+
+class cAtmosphereSettings;
+class c3DOcean;
+class c3DTexture;
 
 class c3DAtmosphere : public cObject {
     BRISOLT_CLASS(c3DAtmosphere, cObject);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
+    // The values of fresh default settings.
+    c3DAtmosphere();
+    // Queues the twin's release, then drops the nodes and textures.
     ~c3DAtmosphere() override;
 
+    // Makes the handle cell, queues the twin's creation, then the values.
+    void SetupProperties(int flag) override;
+    // Prepares the sky model (see ApplySettings), then the common initialisation.
+    void Init() override;
+
+    // Takes the settings: the sky model (replaced by a deep copy whenever the settings have a
+    // model, removed when they have none), the ocean (made, set up and sent its colours while
+    // enabled, else dropped), the published textures, then the values with the HDR divisor back
+    // at its default; an initialised atmosphere sends them.
+    void ApplySettings(const cAtmosphereSettings& settings);
+    // Queues the values to the render twin, then its link to the ocean.
+    void SubmitValues() const;
+
+    // The exposure adaptation moves the divisor between HDR_Min and HDR_Max, then submits.
+    static constexpr float kDefaultHdrDivisor = 0.4f;
+    float HdrDivisor() const { return m_hdrDivisor; }
+    void SetHdrDivisor(float divisor) { m_hdrDivisor = divisor; }
+    float HdrMin() const { return m_hdrMin; }
+    float HdrMax() const { return m_hdrMax; }
+
     c3DNode* Node() const { return m_node; }
+    // The ocean's node while there is an ocean.
     c3DNode* SecondNode() const { return m_secondNode; }
     // Holds one reference to each (either may be null).
     void SetNodes(c3DNode* node, c3DNode* secondNode);
+    c3DNode* SkyModel() const { return m_node; }
+    c3DOcean* Ocean() const { return m_ocean; }
+    c3DTexture* ReflectionMap() const { return m_reflectionMap; }
+    c3DTexture* PlaneReflectionMap() const { return m_planeReflectionMap; }
+    c3DTexture* ColorizeTexture() const { return m_colorizeTexture; }
+    const cString& SettingsName() const { return m_settingsName; }
     cRIHandleCell* RenderCell() const { return m_cell; }
 
 private:
-    c3DNode* m_node = nullptr;
+    void ApplySkyModel(const cAtmosphereSettings& settings, c3DScene* scene);
+    void ApplyOcean(const cAtmosphereSettings& settings, c3DScene* scene);
+    void ApplyTextures(const cAtmosphereSettings& settings);
+    void CopyValues(const cAtmosphereSettings& settings);
+
+    c3DNode* m_node = nullptr;         // the sky model
     c3DNode* m_secondNode = nullptr;
+    c3DTexture* m_reflectionMap = nullptr;
+    c3DTexture* m_planeReflectionMap = nullptr;
+    c3DTexture* m_colorizeTexture = nullptr;
+    float4 m_sunColor{1, 1, 1, 1};
+    float4 m_groundColor{1, 1, 1, 1};
+    float4 m_skyColor{1, 1, 1, 1};
+    float m_ambientLightOcclusion = 0;
+    float m_diffuseLightOcclusion = 0;
+    float m_waterShadowPower = 0;
+    float4 m_fogColor{1, 1, 1, 1};
+    float2 m_fogBounds{0, 0};
+    float3 m_sunPosition{0, 0, 0};
+    float m_hdrMiddleGray = 0;
+    float m_hdrWhite = 0;
+    float m_hdrDivisor = kDefaultHdrDivisor;
+    float m_bloomThreshold = 0;
+    float m_bloomIntensity = 0;
+    float m_foliAmbient = 0;
+    float m_foliBackLight = 0;
+    float m_foliDiffuse = 0;
+    float m_particleIntensity = 0;
+    float m_additiveParticleIntensity = 0;
+    float m_particleFogFactor = 0;
+    float m_hdrMin = 0;
+    float m_hdrMax = 0;
+    cString m_settingsName;
     cRIHandleCell* m_cell = nullptr;
+    c3DOcean* m_ocean = nullptr;
 };

@@ -12,12 +12,18 @@ BRISOLT_REGISTER_CLASS(cMaterialResource);
 namespace {
 
 cMaterialScriptLoader s_scriptLoader = nullptr;
+cMaterialMaker s_materialMaker = nullptr;
 
 }  // namespace
 
 void SetMaterialScriptLoader(cMaterialScriptLoader loader)
 {
     s_scriptLoader = loader;
+}
+
+void SetMaterialMaker(cMaterialMaker maker)
+{
+    s_materialMaker = maker;
 }
 
 cString PresetFileNameOf(const cString& materialName)
@@ -46,6 +52,11 @@ bool cMaterialResource::Load(cStream& stream)
         return false;
     BindPresets();
     return true;
+}
+
+cObject* cMaterialResource::GetMaterial()
+{
+    return s_materialMaker != nullptr ? s_materialMaker(GetName()) : nullptr;
 }
 
 void cMaterialResource::Unload()

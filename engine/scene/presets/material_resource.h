@@ -10,6 +10,11 @@
 using cMaterialScriptLoader = bool (*)(const cString& name, cStream& stream, c3DMaterialDesc& desc);
 void SetMaterialScriptLoader(cMaterialScriptLoader loader);
 
+// Makes (or finds) the engine material of that material resource name, with one reference for
+// the caller: the 3D engine's material registry.
+using cMaterialMaker = cObject* (*)(const cString& name);
+void SetMaterialMaker(cMaterialMaker maker);
+
 // The presets file of a material: lower-cased, "\" turned into "/", a trailing ".mat" replaced by
 // ".psts" (appended when there is none).
 cString PresetFileNameOf(const cString& materialName);
@@ -29,6 +34,9 @@ public:
     void BindPresets();
 
     c3DMaterialDesc& Desc() { return m_desc; }
+    // The engine material made from the description, with one reference for the caller; null
+    // while no material maker is set.
+    cObject* GetMaterial();
 
 private:
     c3DMaterialDesc m_desc;

@@ -1,92 +1,82 @@
 #pragma once
-// Function mappers: the scene renderer's pipeline routine makes every call through a mapper, and
-// runs once per phase with that phase's mapper, so that the same routine first declares every
-// resource it uses (phase 0), then allocates them (phase 1), then renders (phase 2, every
-// frame). The interface mapper accepts every call without effect; each phase's mapper
-// overrides the calls that phase acts on.
+// Function mappers: the scene renderer's pipeline is one fixed sequence of steps written against
+// this interface and run once per pass with that pass's mapper: the declare mapper records the
+// textures and views the steps name, the allocate mapper makes what the steps will use, the run
+// mapper queues the frame's render commands. The interface itself does nothing in every
+// operation and answers zero; each mapper overrides the operations its pass acts on.
+//
+// Scenes, cameras, contexts, viewports and nodes are passed as engine objects; an object of
+// another class counts as none. The name "null" stands for no target and is never looked up.
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/text/string.h"
 
-#include <cfloat>
 #include <cstdint>
 
-class c3DRendererInterface;
-
-// What a texture or view call of the pipeline gives.
-struct c3DRendererResourceArgs {
-    cString name;
-    cString baseName;          // views: the texture rendered into ("null" for none)
-    int32_t width = 0;         // the divisor with flag 0x8000
-    int32_t height = 0;
-    int32_t mipCount = 1;
-    int32_t format = 0;
-    uint32_t flags = 0;
-    uint32_t extraWord = 0;
-};
+class c3DRendererImplCPP;
 
 class c3DRendererFunctionMapperInterface : public cObject {
     BRISOLT_CLASS(c3DRendererFunctionMapperInterface, cObject);
 
 public:
-    explicit c3DRendererFunctionMapperInterface(c3DRendererInterface* renderer = nullptr);
+    explicit c3DRendererFunctionMapperInterface(c3DRendererImplCPP* renderer = nullptr);
 
-    virtual void Texture(const c3DRendererResourceArgs&) {}
-    virtual void RenderTargetView(const c3DRendererResourceArgs&) {}
-    virtual void DepthStencilView(const c3DRendererResourceArgs&) {}
+    // Layers.
+    virtual void ClearLayer(const cString&) {}
+    virtual void ActivateLayer(const cString&) {}
+    virtual void ActivateLayerWithDistance(const cString&, float) {}
+    virtual void DeactivateLayer(const cString&) {}
+    virtual void ClearAllLayers() {}
+    virtual void DeactivateAllLayers() {}
+    // Sort mode 1: by state, then near to far; 2: far to near.
+    virtual void DrawLayers(int32_t, cObject*, uint32_t) {}
+    virtual void LayerSystemOn() {}
+    virtual void LayerSystemOff() {}
+    // Targets, viewports and clears.
+    virtual void SetContext(cObject*) {}
+    virtual void SetRenderTargets(const cString&, const cString&, const cString&, const cString&, const cString&) {}
+    virtual void SetViewport(cObject*) {}
+    virtual void SetViewports(cObject*, cObject*, cObject*, cObject*) {}
+    virtual void PassHint(uint32_t, uint32_t) {}
+    virtual void Clear(uint32_t, float, float, float, float, float, uint32_t) {}
+    virtual void ClearToContextColour(uint32_t, float, uint32_t) {}
+    virtual void ClearQuad() {}
+    // Scene and full-screen steps.
+    virtual void RenderScene(cObject*, cObject*, cObject*, cObject*, cObject*) {}
+    virtual void Shadows(cObject*, cObject*, cObject*, cObject*, cObject*) {}
+    virtual void SelfShadow(cObject*, bool, cObject*) {}
+    virtual void Bloom() {}
+    virtual void LightAccumulation(const cString&, const cString&) {}
+    virtual void HiPass() {}
+    virtual void Final(const cString&) {}
+    virtual void FXAA(const cString&) {}
+    virtual void Downsample() {}
+    virtual void Gamma(const cString&) {}
+    virtual void ResolveTexture(const cString&) {}
+    virtual void LuminanceChain(const cString&, uint32_t) {}
+    virtual void ExposureAdaptation(const cString&, cObject*) {}
+    virtual void SetExposure(cObject*, float) {}
+    // Calls the object's pair operation with the two ints (run); allocates the two records named
+    // by them (allocate). Nothing in the pipeline calls it.
+    virtual void ForwardPair(cObject*, int32_t, int32_t) {}
+    virtual int32_t Unnamed() { return 0; }
+    virtual void InvalidateStaticShadow() {}
+    // Declarations: records of the implementation's resource table.
+    virtual void DeclareTexture(const cString&, int32_t, int32_t, int32_t, int32_t, uint32_t) {}
+    virtual void DeclareColourView(const cString&, const cString&, int32_t, int32_t, int32_t, uint32_t, int32_t) {}
+    virtual void DeclareDepthView(const cString&, const cString&, int32_t, int32_t, int32_t, uint32_t, int32_t) {}
+    // Parameters: "Scene", "Camera", "Context", "Viewport"; "Camera1" to "Camera3".
+    virtual void SetParameters(cObject*, cObject*, cObject*, cObject*) {}
+    virtual void SetExtraCameras(cObject*, cObject*, cObject*) {}
+    virtual void AddNodeToLayers(cObject*, uint32_t, bool) {}
 
-    c3DRendererInterface* Renderer() const;
+    c3DRendererImplCPP* Renderer() const;
 
 protected:
+    // The parameters stored into the implementation's parameter table.
+    void StoreParameters(cObject* scene, cObject* camera, cObject* context, cObject* viewport);
+    void StoreExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3);
+
     cWPtr m_renderer;
-};
-
-// Phase 0: the three declaration calls record declarations.
-class c3DRendererFunctionMapperDeclare : public c3DRendererFunctionMapperInterface {
-    BRISOLT_CLASS(c3DRendererFunctionMapperDeclare, c3DRendererFunctionMapperInterface);
-
-public:
-    using c3DRendererFunctionMapperInterface::c3DRendererFunctionMapperInterface;
-
-    void Texture(const c3DRendererResourceArgs& args) override;
-    void RenderTargetView(const c3DRendererResourceArgs& args) override;
-    void DepthStencilView(const c3DRendererResourceArgs& args) override;
-
-private:
-    void Declare(int32_t kind, const c3DRendererResourceArgs& args);
-};
-
-// Phase 1: declared textures become textures, entered in the renderer's name map (a view's base
-// texture is allocated first).
-class c3DRendererFunctionMapperAllocate : public c3DRendererFunctionMapperInterface {
-    BRISOLT_CLASS(c3DRendererFunctionMapperAllocate, c3DRendererFunctionMapperInterface);
-
-public:
-    using c3DRendererFunctionMapperInterface::c3DRendererFunctionMapperInterface;
-
-    void Texture(const c3DRendererResourceArgs& args) override;
-    void RenderTargetView(const c3DRendererResourceArgs& args) override;
-    void DepthStencilView(const c3DRendererResourceArgs& args) override;
-
-    // The screen size that screen-relative declarations divide.
-    void SetOutputSize(int32_t width, int32_t height);
-
-private:
-    void AllocateTexture(const cString& name);
-
-    int32_t m_outputWidth = 1280;
-    int32_t m_outputHeight = 720;
-};
-
-// Phase 2: the rendering steps, which find their resources by name.
-class c3DRendererFunctionMapperRun : public c3DRendererFunctionMapperInterface {
-    BRISOLT_CLASS(c3DRendererFunctionMapperRun, c3DRendererFunctionMapperInterface);
-
-public:
-    using c3DRendererFunctionMapperInterface::c3DRendererFunctionMapperInterface;
-
-    // Running minima of the steps.
-    uint32_t word = 0;
-    float minima[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
 };

@@ -20,13 +20,12 @@ c3DRendererResourceDecl& c3DRendererResourceDecl::operator=(const c3DRendererRes
     kind = other.kind;
     width = other.width;
     height = other.height;
-    word = other.word;
     mipCount = other.mipCount;
     widthDivisor = other.widthDivisor;
     heightDivisor = other.heightDivisor;
     format = other.format;
     flags = other.flags;
-    extraWord = other.extraWord;
+    index = other.index;
     SetObject(held);
     return *this;
 }

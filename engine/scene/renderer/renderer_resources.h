@@ -12,6 +12,10 @@
 inline constexpr int32_t kRendererResourceTexture = 2;
 inline constexpr int32_t kRendererResourceRenderTargetView = 7;
 inline constexpr int32_t kRendererResourceDepthStencilView = 8;
+inline constexpr uint32_t kRendererResourceDeclared = 0x3;           // always set
+inline constexpr uint32_t kRendererResourceColourTarget = 0x20;
+inline constexpr uint32_t kRendererResourceDepthTarget = 0x40;
+inline constexpr uint32_t kRendererResourceFromContext = 0x100;       // never created here
 inline constexpr uint32_t kRendererResourceScreenRelative = 0x8000;
 
 struct c3DRendererResourceDecl {
@@ -28,13 +32,12 @@ struct c3DRendererResourceDecl {
     int32_t kind = 0;        // 2 texture, 7 render-target view, 8 depth-stencil view
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t word = 0;
     int32_t mipCount = 1;
     int32_t widthDivisor = 1;
     int32_t heightDivisor = 1;
     int32_t format = 0;
     uint32_t flags = 0;
-    uint32_t extraWord = 0;
+    int32_t index = 0;       // view index; a colour view also writes it into its texture's record
     cObject* object = nullptr;   // counted; made in the allocate phase
 };
 

@@ -8,7 +8,12 @@ BRISOLT_REGISTER_CLASS(c3DAtlasElement);
 void c3DAtlasElement::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyFloat4>("Coordinates", &c3DAtlasElement::m_coordinates);
+    declare.Add<cPropertyFloat4>("Coords", &c3DAtlasElement::m_coordinates);
+}
+
+c3DAtlasElement::c3DAtlasElement(const cString& name)
+{
+    cNamedObject::SetName(name);
 }
 
 c3DAtlasElement::c3DAtlasElement(const cString& name, c3DTexture* texture, const float4& coordinates)
@@ -17,6 +22,17 @@ c3DAtlasElement::c3DAtlasElement(const cString& name, c3DTexture* texture, const
     cNamedObject::SetName(name);
     if (m_texture != nullptr)
         m_texture->AddRef();
+}
+
+void c3DAtlasElement::SetTexture(c3DTexture* texture)
+{
+    if (texture == m_texture)
+        return;
+    if (texture != nullptr)
+        texture->AddRef();
+    if (m_texture != nullptr)
+        m_texture->Release();
+    m_texture = texture;
 }
 
 c3DAtlasElement::~c3DAtlasElement()

@@ -106,6 +106,9 @@ public:
     const cArray<c3DUnpackEntry>& UnpackList() const { return m_unpack; }
     const cArray<uint32_t>& StreamValues() const { return m_streamValues; }
     c3DVertexDeclaration* VertexDeclaration() const { return m_declaration; }
+    int32_t VertexBufferCount() const { return m_vertexBuffers.Count(); }
+    cObject* VertexBufferAt(int32_t index) const { return m_vertexBuffers[index]; }
+    cObject* IndexBuffer() const { return m_indexBuffer; }
     cRIHandleCell* RenderCell() const { return m_cell; }
 
 private:

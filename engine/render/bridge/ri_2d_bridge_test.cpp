@@ -1,0 +1,191 @@
+#include "engine/render/bridge/ri_2d_bridge.h"
+
+#include "engine/render/draw/well_known_constants.h"
+#include "engine/render/platform/ri_viewport.h"
+#include "engine/render/scene/scene_test_fixture.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kGuiFiles[] = {"gui_sf_color", "gui_sf_bitmap", "gui_font"};
+
+uint32_t StateA(uint32_t blend, uint32_t shader, uint32_t stencil = 0, uint32_t stencilRef = 0, uint32_t primitive = 4)
+{
+    return 1u | 1u << 2 | 1u << 4 | blend << 6 | shader << 11 | stencil << 15 | stencilRef << 18 | primitive << 27;
+}
+
+class Bridge2DTest : public RenderSceneTest {
+protected:
+    void SetUp() override
+    {
+        RenderSceneTest::SetUp();
+        std::vector<uint8_t> vertexCode, pixelCode;
+        ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Vertex, {FloatConstant("WorldMatrices", 68, 3)}, &vertexCode));
+        ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Pixel, {FloatConstant("ObjectColor", 68, 1)}, &pixelCode));
+        for (const char* file : kGuiFiles) {
+            const std::string path = std::string("common/render/shaders/gui/nosf/") + file + ".hlsl";
+            cShaderResource* shader = AddShader(path.c_str());
+            shader->MutableVariations().Add(cString((std::string(file) + "_vpmain.bin").c_str()), vertexCode.data(),
+                                            uint32_t(vertexCode.size()));
+            shader->MutableVariations().Add(cString((std::string(file) + "_fpmain.bin").c_str()), pixelCode.data(),
+                                            uint32_t(pixelCode.size()));
+        }
+        m_bridge = new cRI2DBridge();
+        m_bridge->AddRef();
+        m_bridge->Init();
+        cRIViewport* viewport = Own(new cRIViewport());
+        viewport->width = 1280;
+        viewport->height = 720;
+        m_record.viewport = viewport;
+        m_record.vertexBuffer = VertexBuffer(8);
+        m_record.declaration = m_declaration;
+        cRIIndexBufferDesc indexDesc;
+        indexDesc.count = 12;
+        cRIIndexBufferWDX9* indices = m_platform->CreateIndexBuffer(indexDesc);
+        m_owned.push_back(indices);
+        m_record.indexBuffer = indices;
+        m_record.vertexCount = 8;
+        m_record.indexCount = 12;
+        m_record.primitiveCount = 4;
+        m_record.stateA = StateA(9, 1);
+        d3d9_host::ClearJournal();
+    }
+
+    void TearDown() override
+    {
+        m_bridge->Release();
+        m_record = cRI2DBatchRecord{};
+        RenderSceneTest::TearDown();
+    }
+
+    DWORD DrawnState(DWORD state) const { return d3d9_host::DrawSnapshot(0).renderStates[state]; }
+
+    void ProjMatrix(float matrix[16]) const { m_server->GetConstantValue(m_server->WellKnownIndex(kConstProjMatrix), matrix); }
+
+    cRI2DBridge* m_bridge = nullptr;
+    cRI2DBatchRecord m_record;
+};
+
+}  // namespace
+
+TEST_F(Bridge2DTest, ABatchIsOneIndexedDrawOfItsRange)
+{
+    EXPECT_EQ(cRI2DBridge::Instance(), m_bridge);
+    m_bridge->DrawBatch(m_record);
+    ASSERT_EQ(d3d9_host::DrawCount(), 1u);
+    EXPECT_EQ(d3d9_host::JournalOf("DrawIndexedPrimitive")[0].arguments, "4, 0, 0, 8, 0, 4");
+}
+
+TEST_F(Bridge2DTest, BlendModesBindTheirStatesAndColourWriteMask)
+{
+    const struct {
+        uint32_t mode;
+        DWORD enable, source, destination, operation, writeMask;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 15}, {1, 1, 5, 6, 1, 15}, {2, 1, 5, 2, 1, 15}, {3, 1, 5, 2, 3, 15}, {4, 1, 9, 1, 1, 15},
+        {5, 1, 5, 2, 5, 15}, {6, 1, 5, 2, 4, 15}, {7, 0, 0, 0, 0, 0},  {8, 0, 0, 0, 0, 0},  {9, 1, 5, 6, 1, 15},
+    };
+    for (const auto& c : cases) {
+        m_record.stateA = StateA(c.mode, 1);
+        d3d9_host::ClearJournal();
+        m_bridge->DrawBatch(m_record);
+        ASSERT_EQ(d3d9_host::DrawCount(), 1u) << "blend mode " << c.mode;
+        EXPECT_EQ(DrawnState(D3DRS_ALPHABLENDENABLE), c.enable) << "blend mode " << c.mode;
+        EXPECT_EQ(DrawnState(D3DRS_COLORWRITEENABLE), c.writeMask) << "blend mode " << c.mode;
+        if (c.enable != 0) {
+            EXPECT_EQ(DrawnState(D3DRS_SRCBLEND), c.source) << "blend mode " << c.mode;
+            EXPECT_EQ(DrawnState(D3DRS_DESTBLEND), c.destination) << "blend mode " << c.mode;
+            EXPECT_EQ(DrawnState(D3DRS_BLENDOP), c.operation) << "blend mode " << c.mode;
+        }
+    }
+}
+
+TEST_F(Bridge2DTest, StencilModesBindTheirMasksOperationsAndReference)
+{
+    const struct {
+        uint32_t mode;
+        DWORD enable, readMask, writeMask, pass, function;
+    } cases[] = {
+        {0, 0, 0xFF, 0xFF, 1, 8}, {1, 1, 0x01, 0x01, 3, 8}, {2, 1, 0xFF, 0xFF, 7, 3},
+        {3, 1, 0xFF, 0xFF, 8, 3}, {4, 1, 0xFF, 0xFF, 1, 3},
+    };
+    for (const auto& c : cases) {
+        m_record.stateA = StateA(1, 1, c.mode, 0x5A);
+        d3d9_host::ClearJournal();
+        m_bridge->DrawBatch(m_record);
+        ASSERT_EQ(d3d9_host::DrawCount(), 1u) << "stencil mode " << c.mode;
+        EXPECT_EQ(DrawnState(D3DRS_STENCILENABLE), c.enable) << "stencil mode " << c.mode;
+        EXPECT_EQ(DrawnState(D3DRS_ZENABLE), 0u) << "stencil mode " << c.mode;
+        if (c.enable != 0) {
+            EXPECT_EQ(DrawnState(D3DRS_STENCILMASK), c.readMask) << "stencil mode " << c.mode;
+            EXPECT_EQ(DrawnState(D3DRS_STENCILWRITEMASK), c.writeMask) << "stencil mode " << c.mode;
+            EXPECT_EQ(DrawnState(D3DRS_STENCILPASS), c.pass) << "stencil mode " << c.mode;
+            EXPECT_EQ(DrawnState(D3DRS_STENCILFUNC), c.function) << "stencil mode " << c.mode;
+            EXPECT_EQ(DrawnState(D3DRS_STENCILREF), 0x5Au) << "stencil mode " << c.mode;
+        }
+    }
+}
+
+TEST_F(Bridge2DTest, AClearRecordClearsColourOnlyAndDrawsNothing)
+{
+    m_record.stateA = 0;
+    m_record.stateB = 1;
+    m_record.colors[0][0] = 1.0f;
+    m_record.colors[0][3] = 1.0f;
+    m_record.colors[0][1] = m_record.colors[0][2] = 0.0f;
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(d3d9_host::DrawCount(), 0u);
+    ASSERT_EQ(d3d9_host::JournalOf("Clear").size(), 1u);
+    EXPECT_EQ(d3d9_host::JournalOf("Clear")[0].arguments.substr(0, 19), "0, null, 1, 4294901");
+}
+
+TEST_F(Bridge2DTest, LinesAndTrianglesOnOneViewportHaveTheirOwnPixelOffset)
+{
+    float matrix[16];
+    m_bridge->DrawBatch(m_record);
+    ProjMatrix(matrix);
+    EXPECT_FLOAT_EQ(matrix[3], 1281.0f / -1280.0f) << "triangles: half a pixel";
+    EXPECT_FLOAT_EQ(matrix[0], 2.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(matrix[5], 2.0f / -720.0f);
+
+    m_record.stateA = StateA(9, 1, 0, 0, 2);
+    m_bridge->DrawBatch(m_record);
+    ProjMatrix(matrix);
+    EXPECT_FLOAT_EQ(matrix[3], -1.0f) << "lines: no offset";
+    EXPECT_FLOAT_EQ(matrix[7], 1.0f);
+}
+
+TEST_F(Bridge2DTest, BatchesWithoutProgramsOrWithUnknownModesAreSkipped)
+{
+    const struct {
+        const char* what;
+        uint32_t stateA;
+    } cases[] = {
+        {"ShaderMode 0", StateA(9, 0)},   {"ShaderMode 5", StateA(9, 5)},  {"ShaderMode 9", StateA(9, 9)},
+        {"BlendMode 12", StateA(12, 1)},  {"StencilMode 6", StateA(9, 1, 6)},
+    };
+    for (const auto& c : cases) {
+        m_record.stateA = c.stateA;
+        d3d9_host::ClearJournal();
+        m_bridge->DrawBatch(m_record);
+        EXPECT_EQ(d3d9_host::DrawCount(), 0u) << c.what;
+    }
+
+    // A volume texture cannot back a 2D draw.
+    cRITextureDesc desc;
+    desc.kind = 3;
+    desc.format = kFormatA8R8G8B8;
+    auto* volume = Own(new cRITexture(nullptr, desc));
+    m_record.stateA = StateA(9, 2);
+    m_record.textureCount = 1;
+    m_record.textures[0] = volume;
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(d3d9_host::DrawCount(), 0u);
+
+    m_bridge->ReleaseObjects();
+    m_record.textureCount = 0;
+    m_record.stateA = StateA(9, 1);
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(d3d9_host::DrawCount(), 0u) << "released programs draw nothing";
+}

@@ -1,0 +1,241 @@
+#include "engine/scene/atmosphere/three_d_atmosphere.h"
+
+#include "engine/core/messages/message_server.h"
+#include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/property.h"
+#include "engine/core/resources/resource.h"
+#include "engine/render/commands/atmosphere_commands.h"
+#include "engine/scene/atmosphere/atmosphere_settings.h"
+#include "engine/scene/atmosphere/three_d_ocean.h"
+#include "engine/scene/texture/texture_map.h"
+#include "engine/scene/texture/three_d_texture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A resource whose content is whatever the test gives it.
+class cContentResource : public cResource {
+public:
+    explicit cContentResource(cObject* content) : m_content(content) { m_content->AddRef(); }
+    ~cContentResource() override { m_content->Release(); }
+    cObject* GetContent() override { return m_content; }
+
+private:
+    cObject* m_content;
+};
+
+// An atmosphere over a single-threaded queue whose journal records commands and payloads.
+class ThreeDAtmosphere : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+
+    void SetUp() override
+    {
+        queue->Journal().Start(true);
+        settings->AddRef();
+    }
+    void TearDown() override
+    {
+        for (cObject* object : owned)
+            object->Release();
+        settings->Release();
+        delete queue;
+    }
+
+    template <typename T>
+    T* Own(T* object)
+    {
+        object->AddRef();
+        owned.push_back(object);
+        return object;
+    }
+    // Made as the engine makes it: constructed, set up, initialised.
+    c3DAtmosphere* Make()
+    {
+        auto* atmosphere = Own(new c3DAtmosphere());
+        atmosphere->ApplySettings(*settings);
+        atmosphere->SetupProperties(0);
+        atmosphere->Init();
+        return atmosphere;
+    }
+    cGlobalObject* Resource(cObject* content) { return Own(new cContentResource(content)); }
+    c3DTexture* Texture(const char* name, int32_t kind, int32_t width, int32_t height)
+    {
+        c3DTextureDesc desc;
+        desc.name = name;
+        desc.type = kind;
+        desc.width = width;
+        desc.height = height;
+        auto* texture = Own(new c3DTexture(desc));
+        texture->SetupProperties(0);
+        return texture;
+    }
+    std::vector<std::string> Commands() const { return queue->Journal().Commands(); }
+    cRIAtmosphereValues LastValues() const
+    {
+        const auto entries = queue->Journal().Entries();
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            if (entry->command == std::string("cRC3DToRI::ExecSetAtmosphere"))
+                return entry->PayloadAs<cRIAtmosphereRecord>().values;
+        }
+        ADD_FAILURE() << "no values sent";
+        return {};
+    }
+
+    cGlobalObjectManager globals;
+    cMessageServer messages;
+    cRC3DToRI* queue = new (5) cRC3DToRI();
+    cAtmosphereSettings* settings = new cAtmosphereSettings();
+    std::vector<cObject*> owned;
+};
+
+}  // namespace
+
+TEST_F(ThreeDAtmosphere, SetUpCreatesTheTwinAndSendsTheValuesWhichLaterSettingsReplace)
+{
+    settings->SunColor = {0.5f, 0.25f, 1, 1};
+    settings->SetHdrWhite(3);
+    settings->SetHdrMin(0.1f);
+    settings->SetHdrMax(0.9f);
+    c3DAtmosphere* atmosphere = Make();
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"cRC3DToRI::ExecCreateAtmosphere", "cRC3DToRI::ExecSetAtmosphere"}));
+    cRIAtmosphereValues sent = LastValues();
+    EXPECT_FLOAT_EQ(sent.sunColor.y, 0.25f);
+    EXPECT_FLOAT_EQ(sent.hdrWhite, 3);
+    EXPECT_FLOAT_EQ(sent.hdrDivisor, 0.4f);
+    EXPECT_FLOAT_EQ(atmosphere->HdrMin(), 0.1f) << "kept for the exposure adaptation, never sent";
+    EXPECT_FLOAT_EQ(atmosphere->HdrMax(), 0.9f);
+
+    atmosphere->SetHdrDivisor(0.3f);
+    atmosphere->SubmitValues();
+    EXPECT_FLOAT_EQ(LastValues().hdrDivisor, 0.3f);
+    settings->SetFogBounds({10, 20});
+    atmosphere->ApplySettings(*settings);
+    sent = LastValues();
+    EXPECT_FLOAT_EQ(sent.fogBounds.y, 20);
+    EXPECT_FLOAT_EQ(sent.hdrDivisor, 0.4f) << "every application resets the divisor";
+
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    ASSERT_NE(TwinOf<cRIAtmosphere>(atmosphere->RenderCell()), nullptr);
+}
+
+TEST_F(ThreeDAtmosphere, EveryApplicationReplacesTheSkyModelByAFreshCopyAndNoModelRemovesIt)
+{
+    auto* source = Own(new c3DNode());
+    source->SetName("sky_dome");
+    settings->SetModel(Resource(source));
+    c3DAtmosphere* atmosphere = Make();
+    c3DNode* first = atmosphere->SkyModel();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, source) << "a deep copy";
+    EXPECT_STREQ(first->GetName().CStr(), "Skybox");
+    EXPECT_FALSE(first->HasState(0x400)) << "the sky is never culled by its box";
+    EXPECT_TRUE(first->HasState(k3DNodeFlagsChanged));
+    first->AddRef();
+
+    atmosphere->ApplySettings(*settings);
+    EXPECT_NE(atmosphere->SkyModel(), first);
+    EXPECT_NE(atmosphere->SkyModel(), source);
+    first->Release();
+
+    settings->SetModel(nullptr);
+    atmosphere->ApplySettings(*settings);
+    EXPECT_EQ(atmosphere->SkyModel(), nullptr);
+}
+
+TEST_F(ThreeDAtmosphere, AColorizeStripBecomesAVolumeOnlyWhenItsHeightIsItsWidthSquared)
+{
+    c3DTexture* strip = Texture("fx/colorize.dds", 2, 16, 256);
+    settings->SetColorizeTexture(Resource(strip));
+    c3DAtmosphere* atmosphere = Make();
+    EXPECT_EQ(strip->Desc().type, 3);
+    EXPECT_EQ(strip->Desc().width, 16);
+    EXPECT_EQ(strip->Desc().height, 16);
+    EXPECT_EQ(strip->Desc().depth, 16);
+    const auto commands = Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecRebuildTexture"), commands.end())
+        << "refreshed on the render side";
+    c3DTexture* published = FindTexture(cString("ColorizeTexture"));
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(atmosphere->ColorizeTexture(), published);
+    EXPECT_EQ(published->Desc().depth, 16) << "it shows the volume";
+
+    c3DTexture* odd = Texture("fx/odd.dds", 2, 16, 100);
+    settings->SetColorizeTexture(Resource(odd));
+    atmosphere->ApplySettings(*settings);
+    EXPECT_EQ(odd->Desc().type, 2) << "stays 2D";
+    EXPECT_EQ(odd->Desc().height, 100);
+    EXPECT_EQ(atmosphere->ColorizeTexture(), published) << "the published volume stays";
+    EXPECT_EQ(published->Desc().depth, 16);
+    EXPECT_EQ(Commands().back(), "cRC3DToRI::ExecSetAtmosphere") << "the values still go out";
+}
+
+TEST_F(ThreeDAtmosphere, OnlyCubeTexturesArePublishedAsReflectionMaps)
+{
+    settings->SetReflectionMap(Resource(Texture("env/flat.dds", 2, 8, 8)));
+    c3DAtmosphere* atmosphere = Make();
+    EXPECT_EQ(atmosphere->ReflectionMap(), nullptr);
+
+    settings->SetReflectionMap(Resource(Texture("env/cube.dds", 4, 8, 8)));
+    settings->SetPlaneReflectionMap(Resource(Texture("env/plane.dds", 4, 4, 4)));
+    atmosphere->ApplySettings(*settings);
+    ASSERT_NE(atmosphere->ReflectionMap(), nullptr);
+    EXPECT_EQ(atmosphere->ReflectionMap(), FindTexture(cString("ReflectionMap")));
+    EXPECT_EQ(atmosphere->ReflectionMap()->Desc().width, 8);
+    ASSERT_NE(atmosphere->PlaneReflectionMap(), nullptr);
+    EXPECT_EQ(atmosphere->PlaneReflectionMap()->Desc().width, 4);
+}
+
+TEST_F(ThreeDAtmosphere, AnEnabledOceanIsMadeSentItsColoursAndLinkedAfterTheValues)
+{
+    settings->OceanEnabled = true;
+    settings->OceanDeepColor = {0.1f, 0.2f, 0.3f, 1};
+    c3DTexture* normals = Texture("water/normals.dds", 2, 8, 8);
+    settings->SetOceanNormal1(Resource(normals));
+    c3DAtmosphere* atmosphere = Make();
+    std::vector<std::string> own;
+    for (const std::string& command : Commands()) {
+        if (command.find("Ocean") != std::string::npos || command.find("Atmosphere") != std::string::npos)
+            own.push_back(command);
+    }
+    EXPECT_EQ(own, (std::vector<std::string>{"cRC3DToRI::ExecCreateOcean", "cRC3DToRI::ExecSetOceanTintColor",
+                                             "cRC3DToRI::ExecSetOceanDeepColor", "cRC3DToRI::ExecCreateAtmosphere",
+                                             "cRC3DToRI::ExecSetAtmosphere", "cRC3DToRI::ExecSetAtmosphereOcean"}))
+        << "the ocean's commands while the settings apply, the atmosphere's at set-up";
+    c3DOcean* ocean = atmosphere->Ocean();
+    ASSERT_NE(ocean, nullptr);
+    EXPECT_EQ(atmosphere->SecondNode(), ocean->Node()) << "the ocean's node follows the atmosphere into its scene";
+    EXPECT_STREQ(ocean->Node()->GetName().CStr(), "OceanNode");
+    c3DSubMesh* water = ocean->Node()->SubMeshAt(0);
+    EXPECT_STREQ(water->GetName().CStr(), "OceanSubMesh");
+    EXPECT_EQ(water->FindTexture(cString("NormalMap1")), normals);
+
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    cRIAtmosphere* twin = TwinOf<cRIAtmosphere>(atmosphere->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->Ocean(), TwinOf<cRIOcean>(ocean->RenderCell()));
+    EXPECT_FLOAT_EQ(twin->Ocean()->DeepColor().y, 0.2f);
+
+    settings->OceanEnabled = false;
+    atmosphere->ApplySettings(*settings);
+    EXPECT_EQ(atmosphere->Ocean(), nullptr);
+    EXPECT_EQ(atmosphere->SecondNode(), nullptr);
+}
+
+TEST_F(ThreeDAtmosphere, ThePropertiesAreTheSkyModelAndTheLightingValuesInOrder)
+{
+    std::vector<std::string> names;
+    for (const cProperty* property : c3DAtmosphere::Class()->Properties().Declared())
+        names.emplace_back(property->Name().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"SkyModel", "SunColor", "GroundColor", "SkyColor",
+                                               "AmbientLight_Occlusion", "DiffuseLight_Occlusion", "WaterShadowPower",
+                                               "FogColor", "FogBounds", "SunPosition", "FoliAmbient", "FoliBackLight",
+                                               "FoliDiffuse"}));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// c3DOcean: a level's water, one node named "OceanNode" carrying one four-vertex sub-mesh drawn
+// with the system ocean material. The quad is not authored: the render twin rewrites it on every
+// scene draw to cover the water the camera sees. Owned by the atmosphere that enables it. Main
+// thread only.
+
+#include "engine/core/object/object.h"
+#include "engine/render/commands/handle_cell.h"
+
+class c3DNode;
+class c3DTexture;
+
+class c3DOcean : public cObject {
+    BRISOLT_CLASS(c3DOcean, cObject);
+
+public:
+    static constexpr const char* kMaterialPath = "common/render/materials/system/ocean.mat";
+
+    // Builds the node and its sub-mesh.
+    c3DOcean();
+    // Queues the twin's release, then drops the node.
+    ~c3DOcean() override;
+
+    // Makes the handle cell and queues the twin's creation.
+    void SetupProperties(int flag) override;
+    // Initialises the node, then the common initialisation.
+    void Init() override;
+
+    // The normal maps of the ocean material's samplers "NormalMap1" and "NormalMap2".
+    void SetNormalMap1(c3DTexture* texture);
+    void SetNormalMap2(c3DTexture* texture);
+
+    c3DNode* Node() const { return m_node; }
+    cRIHandleCell* RenderCell() const { return m_cell; }
+
+private:
+    c3DNode* m_node = nullptr;   // counted
+    cRIHandleCell* m_cell = nullptr;
+};

@@ -1,0 +1,68 @@
+#include "engine/scene/material_loader/material_loader.h"
+
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_pointer.h"
+#include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/material/material_desc.h"
+#include "engine/scene/material/object/three_d_material.h"
+#include "engine/scene/material_loader/material_loader_lua.h"
+#include "engine/scene/presets/material_resource.h"
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DMaterialLoaderImpl);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DMaterialLoader);
+
+namespace {
+
+c3DMaterialLoader* s_scriptLoader = nullptr;
+
+cObject* EngineMaterialOf(const cString& name)
+{
+    c3DEngine* engine = c3DEngine::Current();
+    return engine != nullptr ? engine->GetMaterial(name) : nullptr;
+}
+
+bool LoadThroughCurrentLoader(const cString& name, cStream& stream, c3DMaterialDesc& desc)
+{
+    return s_scriptLoader != nullptr && s_scriptLoader->LoadMaterial(name, stream, desc);
+}
+
+}  // namespace
+
+bool c3DMaterialLoaderImpl::LoadMaterial(const cString&, cStream&, c3DMaterialDesc&)
+{
+    return false;
+}
+
+void c3DMaterialLoader::DeclareProperties(cClassRecord& record)
+{
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyMPtr>("Implementation", &c3DMaterialLoader::m_implementation);
+}
+
+c3DMaterialLoader::c3DMaterialLoader()
+{
+    m_implementation = new (5) c3DMaterialLoaderLua();
+    if (m_implementation != nullptr) {
+        m_implementation->MarkMemberOwned();
+        m_implementation->Init();
+    }
+    s_scriptLoader = this;
+    SetMaterialScriptLoader(LoadThroughCurrentLoader);
+    SetMaterialMaker(EngineMaterialOf);
+}
+
+c3DMaterialLoader::~c3DMaterialLoader()
+{
+    if (s_scriptLoader == this) {
+        s_scriptLoader = nullptr;
+        SetMaterialScriptLoader(nullptr);
+        SetMaterialMaker(nullptr);
+    }
+    if (m_implementation != nullptr)
+        m_implementation->Destroy();
+}
+
+bool c3DMaterialLoader::LoadMaterial(const cString& name, cStream& stream, c3DMaterialDesc& desc)
+{
+    return m_implementation != nullptr && m_implementation->LoadMaterial(name, stream, desc);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The three mappers of the scene renderer's passes. Declare: the declaration operations enter
+// records into the implementation's resource table. Allocate: the operations make what the run
+// pass will use (render-side layers switched off, the named targets, the output context's
+// records) and store the parameters. Run: every operation queues its render commands on the
+// current render command queue (none when there is no queue).
+
+#include "engine/render/commands/handle_cell.h"
+#include "engine/scene/renderer/renderer_function_mapper.h"
+
+// The render twin's cell of a camera or a viewport; null for null and other objects.
+cRIHandleCell* RendererCameraCell(cObject* camera);
+cRIHandleCell* RendererViewportCell(cObject* viewport);
+
+class c3DRendererFunctionMapperDeclare : public c3DRendererFunctionMapperInterface {
+    BRISOLT_CLASS(c3DRendererFunctionMapperDeclare, c3DRendererFunctionMapperInterface);
+
+public:
+    using c3DRendererFunctionMapperInterface::c3DRendererFunctionMapperInterface;
+
+    // Records with the flags | 3; screen-relative ones (0x8000) take the declared size as
+    // divisors. A record replaces any record of its name; a colour view writes its index into
+    // its texture's record.
+    void DeclareTexture(const cString& name, int32_t width, int32_t height, int32_t levels, int32_t format,
+                        uint32_t flags) override;
+    void DeclareColourView(const cString& name, const cString& texture, int32_t width, int32_t height,
+                           int32_t format, uint32_t flags, int32_t index) override;
+    void DeclareDepthView(const cString& name, const cString& texture, int32_t width, int32_t height,
+                          int32_t format, uint32_t flags, int32_t index) override;
+
+private:
+    void Declare(int32_t kind, const cString& name, const cString& source, int32_t width, int32_t height,
+                 int32_t levels, int32_t format, uint32_t flags, int32_t index);
+};
+
+class c3DRendererFunctionMapperAllocate : public c3DRendererFunctionMapperInterface {
+    BRISOLT_CLASS(c3DRendererFunctionMapperAllocate, c3DRendererFunctionMapperInterface);
+
+public:
+    using c3DRendererFunctionMapperInterface::c3DRendererFunctionMapperInterface;
+
+    // Queues the layer's bounds reset, which makes the render-side layer switched off.
+    void ActivateLayer(const cString& layer) override;
+    void SetRenderTargets(const cString& colour0, const cString& colour1, const cString& colour2,
+                          const cString& colour3, const cString& depth) override;
+    // Stores the parameters; with a context, enters "DefaultRTView" and "DefaultDSView" for its
+    // buffers at the main window's size, without objects.
+    void SetParameters(cObject* scene, cObject* camera, cObject* context, cObject* viewport) override;
+    void SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3) override;
+};
+
+class c3DRendererFunctionMapperRun : public c3DRendererFunctionMapperInterface {
+    BRISOLT_CLASS(c3DRendererFunctionMapperRun, c3DRendererFunctionMapperInterface);
+
+public:
+    static constexpr float kNoSunPosition = 3.402823466e38f;
+
+    using c3DRendererFunctionMapperInterface::c3DRendererFunctionMapperInterface;
+
+    void ClearLayer(const cString& layer) override;
+    // Nothing for a layer whose name contains "Depth" while depth rendering is off.
+    void ActivateLayer(const cString& layer) override;
+    void ActivateLayerWithDistance(const cString& layer, float distance) override;
+    void DeactivateLayer(const cString& layer) override;
+    void ClearAllLayers() override;
+    void DeactivateAllLayers() override;
+    void DrawLayers(int32_t sortMode, cObject* camera, uint32_t word) override;
+    void LayerSystemOn() override;
+    void LayerSystemOff() override;
+    // Each name's record is allocated when its object is still null.
+    void SetRenderTargets(const cString& colour0, const cString& colour1, const cString& colour2,
+                          const cString& colour3, const cString& depth) override;
+    void SetViewport(cObject* viewport) override;
+    void SetViewports(cObject* viewport0, cObject* viewport1, cObject* viewport2, cObject* viewport3) override;
+    void PassHint(uint32_t first, uint32_t second) override;
+    void Clear(uint32_t flags, float r, float g, float b, float a, float depth, uint32_t stencil) override;
+    // Sends the changed nodes first; nothing without a scene and first camera.
+    void RenderScene(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3) override;
+    void ResolveTexture(const cString& texture) override;
+    void InvalidateStaticShadow() override;
+    void SetParameters(cObject* scene, cObject* camera, cObject* context, cObject* viewport) override;
+    void SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3) override;
+    const float* SunPosition() const { return m_sunPosition; }
+
+private:
+    float m_sunPosition[3] = {kNoSunPosition, kNoSunPosition, kNoSunPosition};
+};
