@@ -1,16 +1,117 @@
 #include "engine/scene/camera/three_d_camera.h"
 
+#include "engine/render/commands/camera_commands.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/culling/frustum.h"
+
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DCamera);
+
+namespace {
+
+cRIFrustum FrustumOf(const mat4x4& viewProjection)
+{
+    cPlaneSet planes;
+    ExtractFrustumPlanes(viewProjection, planes);
+    cRIFrustum frustum{};
+    frustum.count = planes.count;
+    for (int32_t i = 0; i < planes.count; ++i)
+        frustum.planes[i] = {planes.planes[i].x, planes.planes[i].y, planes.planes[i].z, planes.planes[i].w};
+    return frustum;
+}
+
+}  // namespace
+
+c3DCamera::c3DCamera(const c3DCameraDesc& desc)
+    : c3DNamedResource(desc.name),
+      m_world(Mat4x3Inverse(desc.view)),
+      m_view(desc.view),
+      m_projection(desc.projection),
+      m_viewProjection(Mat4x4MulMat4x3(desc.projection, desc.view)),
+      m_frustum(FrustumOf(m_viewProjection)),
+      m_desc(desc)
+{
+}
+
+c3DCamera::~c3DCamera()
+{
+    if (m_cell == nullptr)
+        return;
+    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr)
+        EnqueueDestroyCamera(*queue, m_cell);
+    else
+        ReleaseTwinAndFreeCell(m_cell);
+}
+
+void c3DCamera::SetupProperties(int flag)
+{
+    c3DNamedResource::SetupProperties(flag);
+    if (m_cell != nullptr)
+        return;
+    m_cell = AllocateHandleCell();
+    cRC3DToRI* queue = cRC3DToRI::Current();
+    if (queue == nullptr || m_cell == nullptr)
+        return;
+    const cRICameraDesc desc{GetName(), m_view, m_projection, m_desc.distanceSwitch, m_desc.restrictedSwitch};
+    EnqueueCreateCamera(*queue, m_cell, desc);
+    EnqueueSetCameraFrustum(*queue, m_cell, m_frustum);
+}
+
+void c3DCamera::SetName(const cString& name)
+{
+    c3DNamedResource::SetName(name);
+    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetCameraName(*queue, m_cell, name);
+}
+
+void c3DCamera::SetWorldMatrix(const mat4x3& world)
+{
+    m_world = world;
+    m_view = Mat4x3Inverse(world);
+    Update();
+}
 
 void c3DCamera::SetViewMatrix(const mat4x3& view)
 {
     m_view = view;
     m_world = Mat4x3Inverse(view);
-    UpdateViewProjection();
+    Update();
 }
 
 void c3DCamera::SetProjectionMatrix(const mat4x4& projection)
 {
     m_projection = projection;
-    UpdateViewProjection();
+    Update();
+}
+
+void c3DCamera::Update()
+{
+    m_viewProjection = Mat4x4MulMat4x3(m_projection, m_view);
+    m_frustum = FrustumOf(m_viewProjection);
+    cRC3DToRI* queue = cRC3DToRI::Current();
+    if (queue == nullptr || m_cell == nullptr)
+        return;
+    EnqueueSetCameraFrustum(*queue, m_cell, m_frustum);
+    EnqueueSetCameraMatrices(*queue, m_cell, m_view, m_projection);
+}
+
+void c3DCamera::GetFrustumCorners(float corners[8][3]) const
+{
+    static constexpr float kCorners[8][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0},
+                                             {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}};
+    const mat4x4 inverse = Mat4x4Inverse(m_viewProjection);
+    const auto& m = inverse.m;
+    for (int i = 0; i < 8; ++i) {
+        float out[4];
+        for (int r = 0; r < 4; ++r)
+            out[r] = m[r][0] * kCorners[i][0] + m[r][1] * kCorners[i][1] + m[r][2] * kCorners[i][2] + m[r][3];
+        for (int c = 0; c < 3; ++c)
+            corners[i][c] = out[c] / out[3];
+    }
+}
+
+void c3DCamera::SetLetterBox(float letterBox)
+{
+    m_blurPercent[2] = letterBox;
+    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetCameraBlurPercentZ(*queue, m_cell, letterBox);
 }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/queue/rc3d_to_ri.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(ThreeDCameraTest, NewCameraHasIdentityMatricesAndAnUnlockedLetterBox)
@@ -45,6 +51,98 @@ TEST(ThreeDCameraTest, LetterBoxLockIsOneSwitch)
     EXPECT_TRUE(camera.IsLetterBoxLocked());
     camera.SetLetterBoxLock(false);
     EXPECT_FALSE(camera.IsLetterBoxLocked());
+}
+
+// Planes of the identity view-projection: x = -1, x = 1, y = 1, y = -1, z = 0, z = 1, inwards.
+TEST(ThreeDCameraTest, DefaultCameraHasTheUnitBoxPlanesAndCorners)
+{
+    const c3DCamera camera;
+    const cRIPlane expected[6] = {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, -1, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0}, {0, 0, -1, 1}};
+    ASSERT_EQ(camera.Frustum().count, 6);
+    for (int i = 0; i < 6; ++i) {
+        const cRIPlane& plane = camera.Frustum().planes[i];
+        EXPECT_EQ(plane.nx, expected[i].nx) << "plane " << i;
+        EXPECT_EQ(plane.ny, expected[i].ny) << "plane " << i;
+        EXPECT_EQ(plane.nz, expected[i].nz) << "plane " << i;
+        EXPECT_EQ(plane.d, expected[i].d) << "plane " << i;
+    }
+    const float corners[8][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0},
+                                 {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}};
+    float got[8][3];
+    camera.GetFrustumCorners(got);
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(got[i][c], corners[i][c]) << "corner " << i << " axis " << c;
+    EXPECT_TRUE(camera.Desc().distanceSwitch);
+    EXPECT_FALSE(camera.Desc().restrictedSwitch);
+}
+
+TEST(ThreeDCameraTest, WorldMatrixOfTheViewInverseGivesTheViewBack)
+{
+    c3DCamera camera;
+    const mat4x3 view{{{0, 0, 1, 3}, {0, 1, 0, -2}, {-1, 0, 0, 7}}};
+    camera.SetViewMatrix(view);
+    const mat4x3 world = camera.WorldMatrix();
+    camera.SetViewMatrix(kMat4x3Identity);
+    camera.SetWorldMatrix(world);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(camera.ViewMatrix().m[r][c], view.m[r][c], 1e-6f) << r << "," << c;
+}
+
+TEST(ThreeDCameraTest, CornersOfAPerspectiveLieOnItsNearAndFarPlanes)
+{
+    mat4x4 projection = kMat4x4Identity;
+    const float zn = 1.0f, zf = 101.0f;
+    projection.m[2][2] = zf / (zf - zn);
+    projection.m[2][3] = -zn * zf / (zf - zn);
+    projection.m[3][2] = 1.0f;
+    projection.m[3][3] = 0.0f;
+    c3DCameraDesc desc;
+    desc.projection = projection;
+    const c3DCamera camera(desc);
+    float corners[8][3];
+    camera.GetFrustumCorners(corners);
+    EXPECT_NEAR(corners[0][2], zn, 1e-4f);
+    EXPECT_NEAR(corners[0][0], -zn, 1e-4f);
+    EXPECT_NEAR(corners[6][2], zf, 1e-2f);
+    EXPECT_NEAR(corners[6][1], zf, 1e-2f);
+}
+
+// Set-up, name, each matrix setter (planes before matrices), the letter-box and destruction.
+TEST(ThreeDCameraTest, CameraQueuesItsTwinsCommandsInOrder)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* queue = new (5) cRC3DToRI();
+    queue->Journal().Start();
+    c3DCameraDesc desc;
+    desc.name = "Shadow";
+    auto* camera = new c3DCamera(desc);
+    camera->AddRef();
+    camera->SetupProperties(0);
+    camera->SetName(cString("Main"));
+    camera->SetViewMatrix(kMat4x3Identity);
+    camera->SetWorldMatrix(kMat4x3Identity);
+    camera->SetProjectionMatrix(kMat4x4Identity);
+    camera->SetLetterBox(0.25f);
+    camera->SetOption(1);
+    EXPECT_EQ(camera->LetterBox(), 0.25f);
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    const auto* twin = TwinOf<cRICamera>(camera->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_STREQ(twin->GetName().CStr(), "Main");
+    camera->Release();
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    const std::string frustum = "cRC3DToRI::ExecSetCameraFrustum";
+    const std::string matrices = "cRC3DToRI::ExecSetCameraMatrices";
+    EXPECT_EQ(queue->Journal().Commands(),
+              (std::vector<std::string>{"cRC3DToRI::ExecCreateCamera", frustum, "cRC3DToRI::ExecSetCameraName",
+                                        frustum, matrices, frustum, matrices, frustum, matrices,
+                                        "cRC3DToRI::ExecSetCameraBlurPercentZ", "cRC3DToRI::ExecEndOfBatch",
+                                        "cRC3DToRI::ExecReleaseTwin", "cRC3DToRI::ExecEndOfBatch"}));
+    delete queue;
 }
 
 }  // namespace

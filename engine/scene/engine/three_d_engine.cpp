@@ -7,11 +7,14 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/light/three_d_light.h"
 #include "engine/scene/lod/lod_preset.h"
 #include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/primitives/three_d_primitives.h"
+#include "engine/scene/query/three_d_query.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/scene/scene/three_d_viewport.h"
 #include "engine/scene/storage/node/three_d_storage.h"
@@ -28,8 +31,6 @@ namespace {
 constexpr const char* kMainSceneName = "Engine created MainScene";
 constexpr const char* kErrorMaterialName = "ErrorMaterial";
 constexpr uint32_t kResourceTextureWanted = 0x2000;
-constexpr uint32_t kNodeChanges = k3DNodeNameChanged | k3DNodeWorldMatrixChanged | k3DNodeFlagsChanged |
-                                  k3DNodeStorageChanged;
 
 c3DEngine* s_current = nullptr;
 
@@ -104,6 +105,7 @@ void c3DEngine::DeclareProperties(cClassRecord& record)
 c3DEngine::c3DEngine() : m_materials(kMaterialBuckets, cMemoryManager::GetPool(5))
 {
     s_current = this;
+    c3DChangedNodeList::SetCurrent(&m_changedNodes);
     SetSubMeshLinks(kSubMeshLinks);
     m_mainScene = CreateScene();
     if (m_mainScene != nullptr)
@@ -156,6 +158,36 @@ c3DScene* c3DEngine::CreateScene()
         m_scenes.PushBack(scene);
     }
     return scene;
+}
+
+c3DNode* c3DEngine::CreateNode(const c3DNodeDesc& desc)
+{
+    c3DNode* node = MakeSetUp<c3DNode>();
+    if (node != nullptr) {
+        node->InitFromDesc(desc);
+        node->Init();
+    }
+    return node;
+}
+
+c3DLight* c3DEngine::CreateLight(const c3DLightDesc& desc)
+{
+    c3DLight* light = MakeSetUp<c3DLight>();
+    if (light != nullptr) {
+        light->InitFromDesc(desc);
+        light->Init();
+    }
+    return light;
+}
+
+c3DCamera* c3DEngine::CreateCamera(const c3DCameraDesc& desc)
+{
+    return MakeInitialised<c3DCamera>(desc);
+}
+
+c3DQuery* c3DEngine::CreateQuery()
+{
+    return MakeSetUp<c3DQuery>();
 }
 
 c3DViewport* c3DEngine::CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -252,23 +284,4 @@ c3DLODPreset* c3DEngine::FindLODPreset(const cString& name) const
             return preset;
     }
     return nullptr;
-}
-
-void c3DEngine::AddChangedNode(c3DNode* node)
-{
-    cThreadLockGuard guard(m_nodeLock);
-    node->AddRef();
-    m_changedNodes.PushBack(node);
-}
-
-void c3DEngine::FlushDirtyNodes()
-{
-    cThreadLockGuard guard(m_nodeLock);
-    while (!m_changedNodes.IsEmpty()) {
-        c3DNode* node = m_changedNodes[0];
-        node->SetState(kNodeChanges, false);
-        node->Release();
-        m_changedNodes[0] = m_changedNodes.Back();
-        m_changedNodes.PopBack();
-    }
 }

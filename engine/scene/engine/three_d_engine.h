@@ -8,17 +8,20 @@
 //
 // Game thread only, except the changed-node list, which the node lock guards.
 
-#include "engine/core/app/thread_lock.h"
 #include "engine/core/containers/array.h"
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/io/stream.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/scene/material/material_desc.h"
+#include "engine/scene/node/changed_node_list.h"
 
 #include <cstdint>
 
+class c3DCamera;
 class c3DIndexBuffer;
+class c3DLight;
+class c3DQuery;
 class c3DLODPreset;
 class c3DMaterial;
 class c3DNode;
@@ -28,7 +31,10 @@ class c3DTexture;
 class c3DVertexBuffer;
 class c3DVertexFormat;
 class c3DViewport;
+struct c3DCameraDesc;
 struct c3DIndexBufferDesc;
+struct c3DLightDesc;
+struct c3DNodeDesc;
 struct c3DTextureDesc;
 struct c3DVertexBufferDesc;
 struct c3DVertexFormatDesc;
@@ -57,6 +63,11 @@ public:
 
     // Appended to the scene list.
     c3DScene* CreateScene();
+    // Set up, initialised from the description, then initialised.
+    c3DNode* CreateNode(const c3DNodeDesc& desc);
+    c3DLight* CreateLight(const c3DLightDesc& desc);
+    c3DCamera* CreateCamera(const c3DCameraDesc& desc);
+    c3DQuery* CreateQuery();
     // Depth 0 to 1; no reference taken for the caller.
     c3DViewport* CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height);
     // Null for an empty list or one the storage type server refuses.
@@ -92,10 +103,12 @@ public:
 
     // ---- Changed nodes ----
 
+    // The engine's list is the current changed-node list while the engine lives.
+
     // Appends the node (one reference) under the node lock.
-    void AddChangedNode(c3DNode* node);
-    // Empties the list under the node lock, first entry first, handing each node to the flush.
-    void FlushDirtyNodes();
+    void AddChangedNode(c3DNode* node) { m_changedNodes.Add(node); }
+    // Sends every listed node's pending changes, first entry first, and empties the list.
+    void FlushDirtyNodes() { m_changedNodes.Flush(); }
     int32_t ChangedNodeCount() const { return m_changedNodes.Count(); }
 
     bool TerrainPresets = true;
@@ -108,7 +121,6 @@ private:
     cArray<c3DScene*> m_scenes;                        // counted
     cStringHashMap<c3DMaterial*> m_materials;          // counted values
     cSPtrArray<c3DLODPreset> m_lodPresets;
-    cArray<c3DNode*> m_changedNodes;                   // counted; under m_nodeLock
-    cThreadLock m_nodeLock;
+    c3DChangedNodeList m_changedNodes;
     cObject* m_primitives = nullptr;                   // owned member (c3DPrimitives)
 };

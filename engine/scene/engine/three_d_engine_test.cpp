@@ -3,11 +3,14 @@
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/programs/programs_test_fixture.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/light/three_d_light.h"
 #include "engine/scene/lod/lod_preset.h"
 #include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/primitives/three_d_primitives.h"
+#include "engine/scene/query/three_d_query.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/scene/scene/three_d_viewport.h"
 #include "engine/scene/storage/node/three_d_storage.h"
@@ -226,14 +229,48 @@ TEST_F(ThreeDEngineTest, FlushingEmptiesTheChangedNodeList)
     auto* node = new c3DNode();
     node->AddRef();
     node->MarkDirty(k3DNodeWorldMatrixChanged | k3DNodeStorageChanged);
+    EXPECT_EQ(m_engine->ChangedNodeCount(), 1) << "marking it listed it";
     m_engine->AddChangedNode(node);
     m_engine->AddChangedNode(node);
-    EXPECT_EQ(m_engine->ChangedNodeCount(), 2);
+    EXPECT_EQ(m_engine->ChangedNodeCount(), 3);
     m_engine->FlushDirtyNodes();
     EXPECT_EQ(m_engine->ChangedNodeCount(), 0);
     EXPECT_FALSE(node->State() & (k3DNodeWorldMatrixChanged | k3DNodeStorageChanged)) << "nothing pending";
     EXPECT_EQ(node->RefCount(), 1) << "the list let go of its references";
     node->Release();
+}
+
+// Each made object has its render twin; a flush sends a moved tree's world matrices once each.
+TEST_F(ThreeDEngineTest, MadeNodesLightsCamerasAndQueriesHaveTwinsAndFlushOnce)
+{
+    c3DNodeDesc nodeDesc;
+    c3DNode* root = m_engine->CreateNode(nodeDesc);
+    c3DNode* child = m_engine->CreateNode(nodeDesc);
+    c3DLight* light = m_engine->CreateLight(c3DLightDesc{});
+    c3DCamera* camera = m_engine->CreateCamera(c3DCameraDesc{});
+    c3DQuery* query = m_engine->CreateQuery();
+    for (cObject* made : std::initializer_list<cObject*>{root, child, light, camera, query})
+        ASSERT_NE(made, nullptr);
+    child->SetParent(root);
+    light->SetParent(root);
+    m_engine->FlushDirtyNodes();
+    Drain();
+    EXPECT_NE(TwinOf<cObject>(root->RenderCell()), nullptr);
+    EXPECT_NE(TwinOf<cObject>(light->RenderCell()), nullptr);
+    EXPECT_NE(TwinOf<cObject>(camera->RenderCell()), nullptr);
+    EXPECT_NE(TwinOf<cObject>(query->RenderCell()), nullptr);
+    TakeCommands();
+
+    mat4x3 moved = kMat4x3Identity;
+    moved.m[2][3] = 10.0f;
+    root->SetLocalMatrix(moved);
+    m_engine->FlushDirtyNodes();
+    Drain();
+    const std::vector<std::string> commands = TakeCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "cRC3DToRI::ExecSetNodeWorldMatrix"), 3);
+    EXPECT_EQ(m_engine->ChangedNodeCount(), 0);
+    for (cObject* made : std::initializer_list<cObject*>{child, light, root, camera, query})
+        made->Release();
 }
 
 TEST_F(ThreeDEngineTest, LODPresetsAreFoundByTheirWholeName)
