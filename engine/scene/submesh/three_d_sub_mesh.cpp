@@ -4,6 +4,8 @@
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_float_array.h"
 #include "engine/core/reflection/property_int_array.h"
+#include "engine/core/reflection/property_pointer.h"
+#include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
 #include "engine/render/commands/sub_mesh_commands.h"
@@ -58,9 +60,16 @@ void c3DSubMesh::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat>("UVmultiplier", &C::m_uvMultiplier);
     declare.Add<cPropertyFloat2Array>("LodParams", &C::m_lodParams);
     declare.Add<cPropertyU32Array>("VertexBufferFrequencies", &C::m_frequencies);
+    declare.Add<cPropertySPtrArray>("VertexBuffers", &C::m_vertexBuffers).Flag(kPropAttrSharedReference);
+    declare.Add<cPropertySPtr>("IndexBuffer", &C::m_indexBuffer).Flag(kPropAttrSharedReference);
     declare.Add<cPropertyString>("MaterialName", &C::MaterialName, &C::SetMaterialByName);
     declare.Add<cPropertyString>("MaterialPresetName", &C::m_presetName, &C::SetMaterialPresetName);
     declare.Add<cPropertyStringArray>("SamplerNames", &C::m_samplerNames);
+    declare.Add<cPropertySPtrArray>("Textures", &C::m_textures).Flag(kPropAttrSharedReference);
+    declare.Add<cPropertySPtr>("VertexDeclaration", &C::m_declaration)
+        .Flag(kPropAttrSharedReference)
+        .Flag(kPropAttrNotStored);
+    declare.Add<cPropertySPtr>("Material", &C::m_material).Flag(kPropAttrSharedReference).Flag(kPropAttrNotStored);
 }
 
 c3DSubMesh::c3DSubMesh()
@@ -87,7 +96,7 @@ c3DSubMesh::c3DSubMesh(const c3DSubMeshDesc& desc)
     const int32_t buffers = desc.vertexBufferCount < c3DSubMeshDesc::kMaxVertexBuffers ? desc.vertexBufferCount
                                                                                          : c3DSubMeshDesc::kMaxVertexBuffers;
     for (int32_t i = 0; i < buffers; ++i) {
-        m_vertexBuffers.PushBack(Held(desc.vertexBuffers[i]));
+        m_vertexBuffers.PushBack(desc.vertexBuffers[i]);
         if (HasFlags(kSubMeshInstanced))
             m_frequencies.PushBack(desc.frequencies[i]);
     }
@@ -107,17 +116,15 @@ c3DSubMesh::~c3DSubMesh()
             ReleaseTwinAndFreeCell(m_cell);
     }
     Drop(m_material);
-    while (BindingCount() > 0)
-        RemoveBindingAt(BindingCount() - 1);
+    m_textures.Clear();
     Drop(m_indexBuffer);
     ReleaseDeclaration();
-    for (cObject*& buffer : m_vertexBuffers)
-        Drop(buffer);
 }
 
 void c3DSubMesh::SetupProperties(int flag)
 {
     cNamedObject::SetupProperties(flag);
+    MatchBindingCounts();
     if (m_cell != nullptr)
         return;
     m_cell = AllocateHandleCell();
@@ -178,9 +185,10 @@ void c3DSubMesh::SendBindings()
     cRC3DToRI* queue = Queue();
     if (queue == nullptr || m_cell == nullptr)
         return;
+    MatchBindingCounts();
     cArray<cRIHandleCell*> cells;
-    for (c3DTexture* texture : m_textures)
-        cells.PushBack(texture != nullptr ? texture->RenderCell() : nullptr);
+    for (int32_t i = 0; i < m_textures.Count(); ++i)
+        cells.PushBack(m_textures[i] != nullptr ? m_textures[i]->RenderCell() : nullptr);
     EnqueueSetSubMeshTextures(*queue, m_cell, m_samplerNames.Data(), m_samplerNames.Count(), cells.Data(), cells.Count());
 }
 
@@ -234,30 +242,39 @@ void c3DSubMesh::SetMaterialPresetName(const cString& name)
 void c3DSubMesh::AppendBinding(const cString& samplerName, c3DTexture* texture)
 {
     m_samplerNames.PushBack(samplerName);
-    m_textures.PushBack(Held(texture));
+    m_textures.PushBack(texture);
+}
+
+void c3DSubMesh::MatchBindingCounts()
+{
+    if (m_textures.Count() != m_samplerNames.Count())
+        m_textures.Resize(m_samplerNames.Count());
+}
+
+c3DTexture* c3DSubMesh::TextureAt(int32_t index) const
+{
+    return index >= 0 && index < m_textures.Count() ? m_textures[index] : nullptr;
 }
 
 // The last binding moves into the gap.
 void c3DSubMesh::RemoveBindingAt(int32_t index)
 {
     const int32_t last = BindingCount() - 1;
-    Drop(m_textures[index]);
     if (index != last) {
         m_samplerNames[index] = m_samplerNames[last];
-        m_textures[index] = m_textures[last];
+        m_textures.SetAt(index, m_textures[last]);
     }
     m_samplerNames.SetCount(last);
-    m_textures.SetCount(last);
+    m_textures.Resize(last);
 }
 
 void c3DSubMesh::SetTexture(const cString& samplerName, c3DTexture* texture)
 {
+    MatchBindingCounts();
     bool found = false;
     for (int32_t i = 0; i < BindingCount() && !found; ++i) {
         if (SameName(m_samplerNames[i], samplerName)) {
-            Held(texture);
-            Drop(m_textures[i]);
-            m_textures[i] = texture;
+            m_textures.SetAt(i, texture);
             found = true;
         }
     }
@@ -268,11 +285,10 @@ void c3DSubMesh::SetTexture(const cString& samplerName, c3DTexture* texture)
 
 void c3DSubMesh::SetTextureAt(c3DTexture* texture, int32_t index)
 {
+    MatchBindingCounts();
     if (index < 0 || index >= BindingCount())
         return;
-    Held(texture);
-    Drop(m_textures[index]);
-    m_textures[index] = texture;
+    m_textures.SetAt(index, texture);
     SendBindings();
 }
 
@@ -280,7 +296,7 @@ c3DTexture* c3DSubMesh::FindTexture(const cString& samplerName) const
 {
     for (int32_t i = 0; i < BindingCount(); ++i) {
         if (SameName(m_samplerNames[i], samplerName))
-            return m_textures[i];
+            return TextureAt(i);
     }
     return nullptr;
 }
@@ -301,6 +317,7 @@ void c3DSubMesh::MergeMaterialSamplers()
     const c3DMaterialDesc* material = SubMeshLinks().materialDesc(m_material);
     if (material == nullptr)
         return;
+    MatchBindingCounts();
     const int32_t samplers = material->samplerCount < c3DMaterialDesc::kMaxSamplers ? material->samplerCount
                                                                                       : c3DMaterialDesc::kMaxSamplers;
     c3DTexture* found[c3DMaterialDesc::kMaxSamplers] = {};
@@ -315,7 +332,8 @@ void c3DSubMesh::MergeMaterialSamplers()
     }
     for (int32_t s = samplers - 1; s >= 0; --s) {
         m_samplerNames.Insert(0, material->samplers[s].name);
-        m_textures.Insert(0, found[s]);
+        m_textures.InsertAt(0, found[s]);
+        Drop(found[s]);
     }
     SendBindings();
 }

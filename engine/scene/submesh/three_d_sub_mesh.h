@@ -11,6 +11,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object/named_object.h"
+#include "engine/core/object/ptr_arrays.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/scene/geometry/vertex_declaration.h"
 #include "engine/scene/texture/three_d_texture.h"
@@ -60,8 +61,9 @@ class c3DSubMesh : public cNamedObject {
     BRISOLT_CLASS(c3DSubMesh, cNamedObject);
 
 public:
-    // The draw range, LOD pairs, frequencies, the material by name, the preset name and the
-    // sampler names; buffers, textures, the declaration and the material are set in code.
+    // Every value is stored and copied except the vertex declaration (rebuilt from the vertex
+    // buffers at initialise) and the material (stored by name). A copy shares the buffers,
+    // textures, declaration and material of its original.
     static void DeclareProperties(cClassRecord& record);
 
     c3DSubMesh();
@@ -100,7 +102,8 @@ public:
     const cString& MaterialPresetName() const { return m_presetName; }
     int32_t BindingCount() const { return m_samplerNames.Count(); }
     const cString& SamplerNameAt(int32_t index) const { return m_samplerNames[index]; }
-    c3DTexture* TextureAt(int32_t index) const { return m_textures[index]; }
+    // Null past the textures (a binding without one).
+    c3DTexture* TextureAt(int32_t index) const;
     float LodScale() const { return m_lodScale; }
     const cArray<uint32_t>& Frequencies() const { return m_frequencies; }
     const cArray<c3DUnpackEntry>& UnpackList() const { return m_unpack; }
@@ -118,6 +121,9 @@ private:
     void MergeMaterialSamplers();
     void AppendBinding(const cString& samplerName, c3DTexture* texture);
     void RemoveBindingAt(int32_t index);
+    // One texture slot per sampler name: names and textures set apart (a file, a copy, a tool)
+    // can differ in count; missing textures read null, textures without a name are dropped.
+    void MatchBindingCounts();
     void ReleaseDeclaration();
 
     uint32_t m_topology = 0;
@@ -130,12 +136,12 @@ private:
     float m_lodScale = 1.0f;
     int32_t m_drawOrder = 0;
     cArray<uint32_t> m_frequencies;
-    cArray<cObject*> m_vertexBuffers;        // counted
+    cSPtrArray<cObject> m_vertexBuffers;
     cObject* m_indexBuffer = nullptr;        // counted
     cObject* m_material = nullptr;           // counted
     cString m_presetName;
     cArray<cString> m_samplerNames;
-    cArray<c3DTexture*> m_textures;          // counted or null
+    cSPtrArray<c3DTexture> m_textures;       // null where a binding has no texture
     c3DVertexDeclaration* m_declaration = nullptr;   // counted
     cArray<uint32_t> m_streamValues;
     cArray<c3DUnpackEntry> m_unpack;

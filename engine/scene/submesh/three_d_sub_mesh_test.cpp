@@ -1,11 +1,15 @@
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 
+#include "engine/core/object/object_copy.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/spline/round_trip_test_support.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 #include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,7 +77,11 @@ protected:
         g_errorMaterial = NewMaterial({});
         g_errorMaterial->desc.name = "error";
         SetSubMeshLinks({
-            [](const cObject* b) { return static_cast<const cTestVertexBuffer*>(b)->format; },
+            [](const cObject* b) -> c3DVertexFormat* {
+                if (b->GetClass() == c3DVertexBuffer::Class())
+                    return static_cast<const c3DVertexBuffer*>(b)->Format();
+                return static_cast<const cTestVertexBuffer*>(b)->format;
+            },
             [](const cObject*, int32_t, float&, float&) { return false; },
             [](const cObject*) -> cRIHandleCell* { return nullptr; },
             [](const cObject* m) -> const c3DMaterialDesc* {
@@ -219,4 +227,146 @@ TEST_F(SubMeshes, TheDrawRangeAndNamesAreReflected)
     EXPECT_EQ(mesh.Material(), g_errorMaterial) << "writing the name sets the material by name";
     EXPECT_EQ(Narrow(material->ToString(&mesh, -1)), "error");
     EXPECT_EQ(Narrow(record->Properties().FindProperty("MaterialPresetName")->ToString(&mesh, -1)), "DefaultPreset");
+}
+
+TEST_F(SubMeshes, ACopySharesTheBuffersAndKeepsEveryBindingWithItsTexture)
+{
+    cTestVertexBuffer* buffer = NewBuffer({{3, 1}});
+    c3DTexture* t1 = NewTexture("t1");
+    c3DTexture* t2 = NewTexture("t2");
+    cTestMaterial* material = g_errorMaterial;
+    material->desc.samplers[0].name = "A";
+    material->desc.samplers[1].name = "B";
+    material->desc.samplerCount = 2;
+    c3DSubMeshDesc desc;
+    desc.name = "body";
+    desc.material = material;
+    desc.presetName = "Blue";
+    desc.indexBuffer = buffer;
+    desc.vertexBufferCount = 1;
+    desc.vertexBuffers[0] = buffer;
+    desc.bindings.PushBack({"B", t1});
+    desc.bindings.PushBack({"X", t2});
+    auto* source = new c3DSubMesh(desc);
+    source->AddRef();
+    source->SetupProperties(0);
+    source->Init();
+
+    auto* copy = static_cast<c3DSubMesh*>(CloneObject(source, nullptr, -1));
+    ASSERT_NE(copy, nullptr);
+    copy->AddRef();
+    EXPECT_EQ(Bindings(*copy), (std::vector<std::string>{"A=null", "B=t1", "X=t2"}));
+    EXPECT_EQ(copy->Material(), material) << "the material is shared";
+    EXPECT_STREQ(copy->MaterialPresetName().CStr(), "Blue");
+    ASSERT_EQ(copy->VertexBufferCount(), 1);
+    EXPECT_EQ(copy->VertexBufferAt(0), buffer) << "buffers are shared, not copied";
+    EXPECT_EQ(copy->IndexBuffer(), buffer);
+    EXPECT_EQ(copy->VertexDeclaration(), source->VertexDeclaration());
+
+    source->Release();
+    EXPECT_EQ(copy->TextureAt(1), t1) << "the copy holds its own references";
+    copy->Release();
+    material->desc.samplerCount = 0;
+    for (cObject* object : std::initializer_list<cObject*>{t1, t2, buffer})
+        object->Release();
+}
+
+TEST_F(SubMeshes, SamplerNamesWithoutTexturesReadNullAndDestroyCleanly)
+{
+    c3DTexture* texture = NewTexture("t");
+    auto* mesh = new c3DSubMesh();
+    mesh->AddRef();
+    mesh->SetTexture("A", texture);
+    const cProperty* names = PropertyOf(*mesh, "SamplerNames");
+    ASSERT_NE(names, nullptr);
+    names->InsertFromString(mesh, -1, cStringW(u"B"));
+    names->InsertFromString(mesh, -1, cStringW(u"C"));
+    EXPECT_EQ(Bindings(*mesh), (std::vector<std::string>{"A=t", "B=null", "C=null"}));
+    mesh->SetTexture("C", texture);
+    EXPECT_EQ(Bindings(*mesh), (std::vector<std::string>{"A=t", "B=null", "C=t"}));
+    mesh->Release();
+    texture->Release();
+}
+
+TEST_F(SubMeshes, TheDrawValuesAndBindingNamesRoundTripThroughBothFileForms)
+{
+    c3DSubMeshDesc desc;
+    desc.name = "wheel";
+    desc.topology = 4;
+    desc.startVertex = 1;
+    desc.numVertices = 2;
+    desc.startIndex = 3;
+    desc.primitiveCount = 2;
+    desc.bindings.PushBack({"Diffuse", nullptr});
+    desc.bindings.PushBack({"Normal", nullptr});
+    auto* mesh = new c3DSubMesh(desc);
+    mesh->AddRef();
+    cArray<float2> lods;
+    lods.PushBack(float2{0.0f, 2.0f});
+    lods.PushBack(float2{3.0f, 1.0f});
+    mesh->SetLodParams(lods, 1.0f);
+    SetByText(*mesh, "UVmultiplier", u"2.5");
+    SetByText(*mesh, "VertexBufferFrequencies", u"1073741826");
+
+    ExpectRoundTrip(mesh);
+    auto* loaded = static_cast<c3DSubMesh*>(SaveAndLoad(mesh, 0));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Bindings(*loaded), (std::vector<std::string>{"Diffuse=null", "Normal=null"}));
+    loaded->Release();
+    ExpectTruncationsFailCleanly(mesh);
+    mesh->Release();
+}
+
+// Loaded buffers upload their data and drop the game-side copy, so they are compared by shape.
+TEST_F(SubMeshes, TheVertexAndIndexBuffersLoadBackWithTheSubMesh)
+{
+    c3DVertexFormatDesc format;
+    format.AddElement(3, 1);
+    format.AddElement(2, kVertexUsageTexCoord);
+    c3DVertexBufferDesc bufferDesc;
+    bufferDesc.count = 3;
+    bufferDesc.SetFormat(c3DVertexFormat::Shared(format));
+    bufferDesc.format->Release();
+    auto* vertices = new c3DVertexBuffer(bufferDesc);
+    vertices->AddRef();
+    vertices->SetupProperties(0);
+    const float vertexData[] = {1, 2, 3, 0.5f, 0.25f, 4, 5, 6, 0.75f, 1, 7, 8, 9, 0, 0};
+    std::memcpy(vertices->Lock(2, 0, 0), vertexData, sizeof vertexData);
+    vertices->Unlock(0);
+    c3DIndexBufferDesc indexDesc;
+    indexDesc.count = 6;
+    indexDesc.indexFormat = 1;
+    auto* indices = new c3DIndexBuffer(indexDesc);
+    indices->AddRef();
+    indices->SetupProperties(0);
+    const uint16_t indexData[] = {0, 1, 2, 2, 1, 0};
+    std::memcpy(indices->Lock(2, 0, 0), indexData, sizeof indexData);
+    indices->Unlock(0);
+
+    c3DSubMeshDesc desc;
+    desc.indexBuffer = indices;
+    desc.vertexBufferCount = 2;
+    desc.vertexBuffers[0] = vertices;
+    desc.vertexBuffers[1] = vertices;
+    auto* mesh = new c3DSubMesh(desc);
+    mesh->AddRef();
+    for (uint32_t form : kObjectFileForms) {
+        auto* loaded = static_cast<c3DSubMesh*>(SaveAndLoad(mesh, form));
+        ASSERT_NE(loaded, nullptr) << "form " << form;
+        ASSERT_EQ(loaded->VertexBufferCount(), 2);
+        ASSERT_EQ(loaded->VertexBufferAt(0)->GetClass(), c3DVertexBuffer::Class());
+        EXPECT_EQ(loaded->VertexBufferAt(1), loaded->VertexBufferAt(0)) << "a buffer used twice is read once";
+        const auto* buffer = static_cast<const c3DVertexBuffer*>(loaded->VertexBufferAt(0));
+        EXPECT_EQ(buffer->Format(), vertices->Format()) << "formats are shared by content";
+        EXPECT_EQ(buffer->ElementCount(), 3);
+        ASSERT_NE(loaded->IndexBuffer(), nullptr);
+        ASSERT_EQ(loaded->IndexBuffer()->GetClass(), c3DIndexBuffer::Class());
+        const auto* index = static_cast<const c3DIndexBuffer*>(loaded->IndexBuffer());
+        EXPECT_EQ(index->IndexFormat(), 1);
+        EXPECT_EQ(index->ElementCount(), 6);
+        loaded->Release();
+    }
+    mesh->Release();
+    vertices->Release();
+    indices->Release();
 }
