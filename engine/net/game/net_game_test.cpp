@@ -274,10 +274,10 @@ TEST_F(NetGameSession, AMalformedPacketOnAGameChannelDisconnectsButOnChannel0IsD
 {
     HostWith(2);
     const Bytes garbage = {0xFF, 0x01, 0x02};
-    ASSERT_EQ(SendBytes(*remote[0], garbage, 2, 0), NetResult::OK);
+    ASSERT_EQ(SendBytes(*remote[0], garbage, remote[1]->OwnId(), 0), NetResult::OK);
     ASSERT_EQ(Send(*remote[0], false, 7, remote[1]->OwnId(), 0), NetResult::OK);
     ASSERT_TRUE(SpinUntil([&] { return Marks(*remote[1], 7) == 1; })) << "still connected after channel 0";
-    ASSERT_EQ(SendBytes(*remote[0], garbage, 2, 1), NetResult::OK);
+    ASSERT_EQ(SendBytes(*remote[0], garbage, remote[1]->OwnId(), 1), NetResult::OK);
     EXPECT_TRUE(SpinUntil([&] {
         return remote[1]->Saw(NetEventKind::Disconnected, static_cast<int32_t>(NetDisconnectReason::BadProtocol));
     }));
