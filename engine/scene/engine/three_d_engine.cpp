@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/scene/atmosphere/three_d_atmosphere.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/light/three_d_light.h"
@@ -188,6 +189,19 @@ c3DCamera* c3DEngine::CreateCamera(const c3DCameraDesc& desc)
 c3DQuery* c3DEngine::CreateQuery()
 {
     return MakeSetUp<c3DQuery>();
+}
+
+c3DAtmosphere* c3DEngine::CreateAtmosphere(const cAtmosphereSettings& settings)
+{
+    SetCurrentPoolIndex(5);
+    auto* atmosphere = new (5) c3DAtmosphere();
+    if (atmosphere == nullptr)
+        return nullptr;
+    atmosphere->AddRef();
+    atmosphere->ApplySettings(settings);
+    atmosphere->SetupProperties(0);
+    atmosphere->Init();
+    return atmosphere;
 }
 
 c3DViewport* c3DEngine::CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height)

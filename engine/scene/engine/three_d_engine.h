@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+class cAtmosphereSettings;
+class c3DAtmosphere;
 class c3DCamera;
 class c3DIndexBuffer;
 class c3DLight;
@@ -68,6 +70,9 @@ public:
     c3DLight* CreateLight(const c3DLightDesc& desc);
     c3DCamera* CreateCamera(const c3DCameraDesc& desc);
     c3DQuery* CreateQuery();
+    // Takes the settings' values, then is set up (its twin named after the settings' resource)
+    // and initialised.
+    c3DAtmosphere* CreateAtmosphere(const cAtmosphereSettings& settings);
     // Depth 0 to 1; no reference taken for the caller.
     c3DViewport* CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height);
     // Null for an empty list or one the storage type server refuses.

@@ -1,3 +1,6 @@
+#include "engine/render/commands/handle_cell.h"
+#include "engine/render/scene/ri_camera.h"
+#include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/renderer/renderer_test_support.h"
@@ -406,4 +409,32 @@ TEST_F(Renderer, RunTargetsAreMadeOnFirstUseAndNullObjectsQueueNothing)
     run.ClearLayer("Opaque");
     EXPECT_EQ(Commands(), (std::vector<std::string>{"EndOfBatch", "Clear", "SetLayerMaxDistance", "ResetLayerBounds",
                                                      "ClearLayer"}));
+}
+
+// The run pass draws the layers through the render twin of the camera it is given.
+TEST_F(Renderer, DrawingLayersThroughACameraNamesTheCamerasTwin)
+{
+    struct alignas(16) RenderLayersRecord {
+        int32_t mode;
+        cRIHandleCell* camera;
+        uint32_t ignored;
+    };
+    auto* camera = new c3DCamera();
+    camera->AddRef();
+    camera->SetupProperties(0);
+    ASSERT_NE(camera->RenderCell(), nullptr);
+    EXPECT_EQ(RendererCameraCell(camera), camera->RenderCell());
+
+    queue.Journal().Start(true);
+    renderer->Mapper()->DrawLayers(2, camera, 0);
+    const std::vector<cRIQueueJournal::Entry> entries = queue.Journal().Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].command, "cRC3DToRI::ExecRenderLayers");
+    const auto record = entries[0].PayloadAs<RenderLayersRecord>();
+    EXPECT_EQ(record.mode, 2);
+    EXPECT_EQ(record.camera, camera->RenderCell());
+    queue.EnqueueEndOfBatch();
+    queue.Drain();
+    EXPECT_NE(TwinOf<cRICamera>(record.camera), nullptr) << "the cell holds the camera's twin";
+    camera->Release();
 }

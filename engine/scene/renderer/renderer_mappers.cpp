@@ -57,9 +57,7 @@ cRIHandleCell* TargetCell(c3DRendererImplCPP* renderer, const cString& name)
 
 cRIHandleCell* RendererCameraCell(cObject* camera)
 {
-    // The game-thread camera has no render twin yet: nothing is drawn through a camera.
-    (void)camera;
-    return nullptr;
+    return CellOf<c3DCamera>(camera);
 }
 
 cRIHandleCell* RendererViewportCell(cObject* viewport)

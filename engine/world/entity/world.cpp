@@ -25,6 +25,7 @@
 #include "engine/platform/window/window_manager.h"
 #include "engine/scene/atmosphere/atmosphere_resource.h"
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/world/entity/entity.h"
@@ -42,7 +43,6 @@ BRISOLT_REGISTER_CLASS(cWorld);
 namespace {
 
 constexpr int kLevelPool = 8;
-constexpr int k3DPool = 14;
 // Class attribute 95, read by the editor's reflection tools.
 constexpr int32_t kClassAttrEditorWorld = 95;
 constexpr int32_t kEditorWorldValue = 255;
@@ -509,12 +509,9 @@ void cWorld::SetAtmosphere(cAtmosphereResource* resource)
     ReleaseAtmosphereObject();
     m_atmosphereResource = resource;
     m_atmosphereContent = resource != nullptr ? resource->GetContent() : nullptr;
-    if (resource != nullptr) {
-        m_atmosphereObject = static_cast<c3DAtmosphere*>(cClassRecord::CreateInstance(c3DAtmosphere::Class(), k3DPool));
-        if (m_atmosphereObject != nullptr) {
-            m_atmosphereObject->AddRef();
-        }
-    }
+    c3DEngine* engine = c3DEngine::Current();
+    if (resource != nullptr && resource->Settings() != nullptr && engine != nullptr)
+        m_atmosphereObject = engine->CreateAtmosphere(*resource->Settings());
     if (c3DScene* scene = Scene()) {
         scene->SetAtmosphere(m_atmosphereObject);
     }

@@ -136,9 +136,9 @@ public:
     // Runs "game/script/common/autoinit.lua", then, when that exists, the mission script.
     void ReloadMissionScript();
 
-    // With a resource: keeps it and its content (the settings) and makes a scene atmosphere
-    // object for it; with null: drops the atmosphere object. Either way the scene gets the
-    // result.
+    // With a resource: keeps it and its content (the settings) and has the 3D engine make a
+    // scene atmosphere object from those settings (none without settings or an engine); with
+    // null: drops the atmosphere object. Either way the scene gets the result.
     virtual void SetAtmosphere(cAtmosphereResource* resource);
     cAtmosphereResource* Atmosphere() const;
     cObject* AtmosphereContent() const { return m_atmosphereContent.Get(); }

@@ -1,7 +1,12 @@
 #include "engine/world/entity/entity_test_support.h"
 
 #include "engine/core/app/app_control.h"
+#include "engine/render/commands/atmosphere_commands.h"
+#include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/atmosphere/atmosphere_resource.h"
+#include "engine/scene/atmosphere/atmosphere_settings.h"
+#include "engine/scene/atmosphere/three_d_atmosphere.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/world/lua/world_lua_test_support.h"
 #include "engine/world/entity/world_enums.h"
@@ -239,6 +244,8 @@ c3DScene* gScene = nullptr;
 
 TEST_F(WorldScripts, TheWorldLinksTheCurrentSceneAndSetsItsAtmosphere)
 {
+    c3DEngine engine;
+    engine.MarkMemberOwned();
     cMainTarget target;
     target.MarkMemberOwned();
     c3DScene scene;
@@ -300,3 +307,35 @@ TEST_F(WorldTest, EntityNamesEnumerationListsTheWorldsEntitiesAfterNoSelection)
 }
 
 }  // namespace
+
+// The level's atmosphere values, not the defaults, reach the render twin.
+TEST_F(WorldScripts, TheAtmosphereIsMadeFromTheResourcesSettings)
+{
+    c3DEngine engine;
+    engine.MarkMemberOwned();
+    auto* queue = new (5) cRC3DToRI();
+    MakeWorld();
+    auto* atmosphere = static_cast<cAtmosphereResource*>(cClassRecord::CreateInstance(cAtmosphereResource::Class(), 0));
+    atmosphere->SetName(cString("levels/track01/Sky.atmosphere"));
+    atmosphere->CreateDefault();
+    atmosphere->Settings()->SunColor = {0.5f, 0.25f, 0.125f, 1};
+    atmosphere->Settings()->SetFogBounds({30, 400});
+    resources.AddResource(atmosphere);
+
+    queue->Journal().Start(true);
+    world->SetAtmosphere(atmosphere);
+    ASSERT_NE(world->AtmosphereObject(), nullptr);
+    EXPECT_EQ(world->AtmosphereObject()->SettingsName(), cString("levels/track01/sky.atmosphere"));
+    cRIAtmosphereValues sent{};
+    for (const cRIQueueJournal::Entry& entry : queue->Journal().Entries()) {
+        if (entry.command == "cRC3DToRI::ExecSetAtmosphere")
+            sent = entry.PayloadAs<cRIAtmosphereRecord>().values;
+    }
+    EXPECT_FLOAT_EQ(sent.sunColor.y, 0.25f);
+    EXPECT_FLOAT_EQ(sent.fogBounds.y, 400);
+
+    world->SetAtmosphere(nullptr);
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    delete queue;
+}

@@ -20,6 +20,7 @@
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/sound/sound_system.h"
@@ -177,11 +178,14 @@ void cGame::SetUpSceneAndCamera()
     if (window != nullptr)
         window->SetScene(m_scene);
     if (m_camera == nullptr) {
-        m_camera = new (k3DObjectPool) c3DCamera();
+        c3DEngine* engine = c3DEngine::Current();
+        if (engine == nullptr)
+            return;
+        c3DCameraDesc desc;
+        desc.name = "GameCamera";
+        m_camera = engine->CreateCamera(desc);
         if (m_camera == nullptr)
             return;
-        m_camera->AddRef();
-        m_camera->SetName(cString("GameCamera"));
     }
     m_camera->SetProjectionMatrix(GameCameraProjection(GameCameraXScale(), GameCameraYScale(), m_nearFar.x, m_nearFar.y));
     if (window != nullptr && window->Height > 0)

@@ -11,6 +11,9 @@
 #include "engine/platform/window/window_manager_win32.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/render/commands/handle_cell.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/render/scene/ri_camera.h"
 #include "engine/world/game/game_camera.h"
 
 #include <cmath>
@@ -60,6 +63,24 @@ TEST_F(GameTest, InitBuildsTheGameCameraAndNewPlanesRebuildItsDepthTerms)
     EXPECT_FLOAT_EQ(camera->Projection().m[2][3], -1.01f);
     EXPECT_FLOAT_EQ(camera->Projection().m[1][1], y) << "the scales stay";
     EXPECT_TRUE(GroupPaused(2) && GroupPaused(4)) << "no world runs";
+}
+
+TEST_F(GameTest, TheGameCameraIsMadeByTheEngineWithARenderTwin)
+{
+    auto* queue = new (5) cRC3DToRI();
+    game.Init();
+    c3DCamera* camera = game.Camera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->RenderCell(), nullptr);
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    const auto* twin = TwinOf<cRICamera>(camera->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_STREQ(twin->GetName().CStr(), "GameCamera");
+    game.Shutdown();
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    delete queue;
 }
 
 TEST(GameCamera, LetterBoxBarsPadPicturesNarrowerThanSixteenByNine)

@@ -2,8 +2,8 @@
 // Fixture of the game object's tests: a finalised class registry, a temporary working folder
 // with "exports/" and a file system, the servers the game object talks to (messages, a
 // scheduler on a clock the test moves, the application control, the main target, resources,
-// global objects, effects, the recording sound system, the profile system) and the game object
-// itself, with a recorder of its messages.
+// global objects, effects, the recording sound system, the profile system, the 3D engine) and
+// the game object itself, with a recorder of its messages.
 
 #include "engine/core/app/app_control.h"
 #include "engine/core/app/scheduler.h"
@@ -14,6 +14,7 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/effects/effect_server.h"
 #include "engine/online/profile_system.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/sound/sound_system.h"
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/world.h"
@@ -99,7 +100,7 @@ protected:
         Posted().clear();
         s_now = 1000;
         for (cObject* server : std::initializer_list<cObject*>{&messages, &scheduler, &control, &target, &resources,
-                                                                &globals, &effects, &sound, &profile, &game})
+                                                                &globals, &effects, &sound, &profile, &engine, &game})
             server->MarkMemberOwned();
         scheduler.SetClockSource(&Clock);
         scheduler.Init();
@@ -140,5 +141,6 @@ protected:
     cEffectServer effects;
     cSoundSystem_FMOD sound;
     cProfileSystem_Win32 profile;
+    c3DEngine engine;
     cGame game;
 };
