@@ -1,6 +1,7 @@
 #include "engine/scene/camera/three_d_camera.h"
 
 #include "engine/render/commands/camera_commands.h"
+#include "engine/render/commands/twin_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/culling/frustum.h"
 
@@ -45,11 +46,8 @@ c3DCamera::~c3DCamera()
 void c3DCamera::SetupProperties(int flag)
 {
     c3DNamedResource::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    cRC3DToRI* queue = cRC3DToRI::Current();
-    if (queue == nullptr || m_cell == nullptr)
+    cRC3DToRI* queue = AllocateTwinCell(m_cell);
+    if (queue == nullptr)
         return;
     const cRICameraDesc desc{GetName(), m_view, m_projection, m_desc.distanceSwitch, m_desc.restrictedSwitch};
     EnqueueCreateCamera(*queue, m_cell, desc);
