@@ -4,18 +4,13 @@
 // glyphs), without the atlas, the cache or the engine's objects.
 
 #include "bench/bench_ratio.h"
-#include "engine/core/io/memory_stream.h"
+#include "bench/dejavu_font.h"
 #include "engine/core/object/global_object_manager.h"
-#include "engine/core/resources/resource_manager.h"
-#include "engine/scene/base/font_manager.h"
-#include "engine/scene/resources/font_resource.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -23,12 +18,6 @@ namespace {
 constexpr uint32_t kFirst = 32;
 constexpr uint32_t kLast = 127;
 constexpr uint32_t kPixels = 16;    // 12 points at 96 DPI
-
-std::vector<uint8_t> FontBytes()
-{
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Opens, sizes and measures the face, then renders the codes; the number of glyphs rendered or
 // found empty.
@@ -73,12 +62,7 @@ int32_t SetUpFontManager()
 {
     auto* manager = new cFontManager();
     manager->AddRef();
-    auto* description = new cFontDescription();
-    description->Face = cString("DejaVuSans");
-    description->Size = 12;
-    description->TTFFileName = cString("dejavusans.ttf");
-    description->FirstChar = kFirst;
-    description->LastChar = kLast;
+    cFontDescription* description = DejaVuSansDescription(kFirst, kLast);
     manager->FontDescriptions.PushBack(description);
     manager->Init();
     const int32_t glyphs = description->Font() != nullptr ? description->Font()->GlyphCount() : 0;
@@ -90,17 +74,9 @@ void BM_FontSetup(benchmark::State& state)
 {
     cGlobalObjectManager globals;
     auto* resources = new cResourceManager();
-    const std::vector<uint8_t> bytes = FontBytes();
-    auto* file = new cFontResource();
-    file->SetName(cString("dejavusans.ttf"));
-    file->SetSize(uint32_t(bytes.size()));
-    cFixMemoryStream stream(bytes.data(), bytes.size());
-    stream.Open(StreamRead | StreamNoHeader);
-    if (!file->Load(stream)) {
-        state.SkipWithError("DejaVu Sans (fonts-dejavu-core) is not installed");
+    const std::vector<uint8_t> bytes = DejaVuSansBytes();
+    if (!AddDejaVuSansFile(state, *resources, bytes))
         return;
-    }
-    resources->AddResource(file);
     FT_Library library;
     FT_Init_FreeType(&library);
     int32_t plainGlyphs = 0;

@@ -2,6 +2,7 @@
 // the "Opaque" layer, the layer sorted and drawn through the device state cache, the layers
 // cleared; against the same number of empty commands through the same queue.
 
+#include "bench/bench_device.h"
 #include "bench/bench_ratio.h"
 #include "engine/render/commands/layer_commands.h"
 #include "engine/render/layers/layer_system.h"
@@ -61,18 +62,9 @@ void AddCode(cShaderResource* resource, const char* key, eShaderKind kind)
 
 void BM_LayeredFrameAgainstEmptyCommands(benchmark::State& state)
 {
-    d3d9_host::ResetHost();
     cRIPlatformWDX9 platform;
-    c3DContextDesc context;
-    context.name = "Bench";
-    context.width = 640;
-    context.height = 480;
-    context.colourFormat = kFormatX8R8G8B8;
-    context.windowed = 1;
-    if (!platform.CreateDevice(context)) {
-        state.SkipWithError("no device");
+    if (!CreateBenchDevice(state, platform))
         return;
-    }
     {
         cRIShaderConstServer constants;
         cRIShaderManagerDX9 shaders;

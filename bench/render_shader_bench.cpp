@@ -1,6 +1,7 @@
 // Shader variation selection against a plain hash-map lookup of the same masks, and a state-block
 // apply that changes one state against sending all of the block's states unfiltered.
 
+#include "bench/bench_device.h"
 #include "bench/bench_ratio.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/state_blocks.h"
@@ -50,18 +51,9 @@ BENCHMARK(BM_CachedVariationSelect);
 
 void BM_StateBlockApply(benchmark::State& state)
 {
-    d3d9_host::ResetHost();
     cRIPlatformWDX9 platform;
-    c3DContextDesc context;
-    context.name = "Bench";
-    context.width = 640;
-    context.height = 480;
-    context.colourFormat = kFormatX8R8G8B8;
-    context.windowed = 1;
-    if (!platform.CreateDevice(context)) {
-        state.SkipWithError("no device");
+    if (!CreateBenchDevice(state, platform))
         return;
-    }
     c3DRasterizerStateDesc back;
     c3DRasterizerStateDesc none;
     none.cullMode = 0;

@@ -3,28 +3,17 @@
 // with Draw (bench_ratio.h). Both collect the same quads.
 
 #include "bench/bench_ratio.h"
-#include "engine/core/io/memory_stream.h"
+#include "bench/dejavu_font.h"
 #include "engine/core/object/global_object_manager.h"
-#include "engine/core/resources/resource_manager.h"
 #include "engine/render/r2d/r2d_render.h"
-#include "engine/scene/base/font_manager.h"
-#include "engine/scene/resources/font_resource.h"
 #include "engine/scene/text/text.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kTexts = 50;
 const char16_t* const kLabels[] = {u"LAP 2/3", u"POSITION 4TH", u"BEST 1:02.345", u"NITRO", u"132 KM/H"};
-
-std::vector<uint8_t> FontBytes()
-{
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 cText* MakeText(int32_t i)
 {
@@ -43,25 +32,12 @@ void BM_HudTexts(benchmark::State& state)
 {
     cGlobalObjectManager globals;
     auto* resources = new cResourceManager();
-    const std::vector<uint8_t> bytes = FontBytes();
-    auto* file = new cFontResource();
-    file->SetName(cString("dejavusans.ttf"));
-    file->SetSize(uint32_t(bytes.size()));
-    cFixMemoryStream stream(bytes.data(), bytes.size());
-    stream.Open(StreamRead | StreamNoHeader);
-    if (!file->Load(stream)) {
-        state.SkipWithError("DejaVu Sans (fonts-dejavu-core) is not installed");
+    const std::vector<uint8_t> bytes = DejaVuSansBytes();
+    if (!AddDejaVuSansFile(state, *resources, bytes))
         return;
-    }
-    resources->AddResource(file);
     auto* manager = new cFontManager();
     manager->AddRef();
-    auto* description = new cFontDescription();
-    description->Face = cString("DejaVuSans");
-    description->Size = 12;
-    description->TTFFileName = cString("dejavusans.ttf");
-    description->FirstChar = 32;
-    description->LastChar = 127;
+    cFontDescription* description = DejaVuSansDescription(32, 127);
     manager->FontDescriptions.PushBack(description);
     manager->Init();
 

@@ -1,5 +1,6 @@
 #include "engine/platform/window/window.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/platform/input/input_hub.h"
 #include "engine/platform/window/window_manager.h"
 #include "engine/render/context/three_d_context.h"
@@ -10,7 +11,6 @@
 BRISOLT_REGISTER_CLASS(cWindow);
 
 namespace {
-
 constexpr uint32_t kClearColour = 1;
 
 cWindowSceneRenderer s_sceneRenderer = nullptr;
@@ -34,18 +34,6 @@ void ForEachChild(const cWindow* parent, Step step)
         if (windows[i] != parent && windows[i]->ParentWindow() == parent)
             step(windows[i]);
     }
-}
-
-// Shared references: the new one is taken before the old one goes, so setting the same
-// object again keeps it.
-template <typename T>
-void ReplaceReference(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
 }
 
 }
@@ -251,15 +239,15 @@ void cWindow::SetView(cObject* view)
 
 void cWindow::SetDesc(cWindowDesc* desc)
 {
-    ReplaceReference(m_desc, desc);
+    ReplaceCounted(m_desc, desc);
 }
 
 void cWindow::SetContext(c3DContext* context)
 {
-    ReplaceReference(m_context, context);
+    ReplaceCounted(m_context, context);
 }
 
 void cWindow::SetInputHub(cInputHub* hub)
 {
-    ReplaceReference(m_inputHub, hub);
+    ReplaceCounted(m_inputHub, hub);
 }

@@ -1,6 +1,7 @@
 #include "engine/render/atmosphere/ri_ocean.h"
 
 #include "engine/core/app/scheduler.h"
+#include "engine/core/object/counted_slot.h"
 #include "engine/render/meshes/ri_sub_mesh.h"
 #include "engine/render/platform/ri_buffer.h"
 #include "engine/render/scene/ri_camera.h"
@@ -18,16 +19,6 @@ constexpr uint32_t kWorldTimerGroup = 2;
 constexpr uint32_t kDiscardLock = 2;
 // The edges of the far face, then those between the faces; the near face lies inside them.
 constexpr int32_t kTestedEdges[8][2] = {{4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-
-template <typename T>
-void Hold(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
-}
 
 int32_t FindConstant(const char* name)
 {
@@ -84,20 +75,20 @@ bool VisibleWaterQuad(const cRICamera& camera, float3 quad[4])
 
 cRIOcean::~cRIOcean()
 {
-    Hold<cRIVertexBuffer>(m_vertexBuffer, nullptr);
-    Hold<cRINode>(m_node, nullptr);
+    ReplaceCounted<cRIVertexBuffer>(m_vertexBuffer, nullptr);
+    ReplaceCounted<cRINode>(m_node, nullptr);
 }
 
 void cRIOcean::SetNode(cRINode* node)
 {
-    Hold(m_node, node);
+    ReplaceCounted(m_node, node);
     cRIVertexBuffer* buffer = nullptr;
     if (node != nullptr && node->SubMeshes().Count() > 0) {
         const cRISubMesh* subMesh = node->SubMeshes()[0];
         if (subMesh != nullptr && subMesh->VertexBuffers().Count() > 0)
             buffer = subMesh->VertexBuffers()[0];
     }
-    Hold(m_vertexBuffer, buffer);
+    ReplaceCounted(m_vertexBuffer, buffer);
 }
 
 void cRIOcean::SetTintColor(const float4& colour)

@@ -1,39 +1,19 @@
 #include "engine/render/commands/atmosphere_commands.h"
+#include "engine/render/commands/commands_test_fixture.h"
 #include "engine/render/commands/scene_commands.h"
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/scene/ri_scene.h"
-#include "engine/render/scene/scene_test_fixture.h"
 #include "engine/render/shaders/shader_const_server.h"
 
 // The commands of atmospheres and oceans over a single-threaded queue, up to a scene draw.
-class AtmosphereCommandsTest : public RenderSceneTest {
+class AtmosphereCommandsTest : public RenderCommandsTest {
 protected:
-    void SetUp() override
-    {
-        RenderSceneTest::SetUp();
-        m_queue = new (5) cRC3DToRI();
-    }
-
-    void TearDown() override
-    {
-        delete m_queue;
-        RenderSceneTest::TearDown();
-    }
-
-    void Run()
-    {
-        m_queue->EnqueueEndOfBatch();
-        m_queue->Drain();
-    }
-
     float Component(const char* name, int32_t i)
     {
         float value[16] = {};
         m_server->GetConstantValue(m_server->FindOrAddConstant(cString(name), 4, 1), value);
         return value[i];
     }
-
-    cRC3DToRI* m_queue = nullptr;
 };
 
 TEST_F(AtmosphereCommandsTest, AnAtmosphereWithItsOceanIsBuiltLinkedToASceneAndReleased)

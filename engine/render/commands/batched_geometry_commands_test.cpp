@@ -1,31 +1,10 @@
 #include "engine/render/commands/batched_geometry_commands.h"
 
+#include "engine/render/commands/commands_test_fixture.h"
 #include "engine/render/commands/node_commands.h"
-#include "engine/render/scene/scene_test_fixture.h"
 
 // Batched geometry commands over a single-threaded queue.
-class BatchedGeometryCommandsTest : public RenderSceneTest {
-protected:
-    void SetUp() override
-    {
-        RenderSceneTest::SetUp();
-        m_queue = new (5) cRC3DToRI();
-    }
-
-    void TearDown() override
-    {
-        delete m_queue;
-        RenderSceneTest::TearDown();
-    }
-
-    void Run()
-    {
-        m_queue->EnqueueEndOfBatch();
-        m_queue->Drain();
-    }
-
-    cRC3DToRI* m_queue = nullptr;
-};
+using BatchedGeometryCommandsTest = RenderCommandsTest;
 
 TEST_F(BatchedGeometryCommandsTest, AParamsCommandThenAScaleCommandLeaveTheLastScaleAndTheDualRoot)
 {

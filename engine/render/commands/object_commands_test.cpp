@@ -1,4 +1,5 @@
 #include "engine/render/commands/camera_commands.h"
+#include "engine/render/commands/commands_test_fixture.h"
 #include "engine/render/commands/layer_commands.h"
 #include "engine/render/commands/node_commands.h"
 #include "engine/render/commands/render_target_commands.h"
@@ -6,34 +7,12 @@
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/platform/ri_render_target.h"
 #include "engine/render/scene/ri_scene.h"
-#include "engine/render/scene/scene_test_fixture.h"
 
 #include <vector>
 
 // Render commands that create, change and destroy cameras, nodes, lights, scenes, render targets
 // and viewports, over a single-threaded queue.
-class ObjectCommandsTest : public RenderSceneTest {
-protected:
-    void SetUp() override
-    {
-        RenderSceneTest::SetUp();
-        m_queue = new (5) cRC3DToRI();
-    }
-
-    void TearDown() override
-    {
-        delete m_queue;
-        RenderSceneTest::TearDown();
-    }
-
-    void Run()
-    {
-        m_queue->EnqueueEndOfBatch();
-        m_queue->Drain();
-    }
-
-    cRC3DToRI* m_queue = nullptr;
-};
+using ObjectCommandsTest = RenderCommandsTest;
 
 TEST_F(ObjectCommandsTest, CameraCommandsReachTheTwin)
 {

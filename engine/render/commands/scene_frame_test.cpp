@@ -1,4 +1,5 @@
 #include "engine/render/commands/camera_commands.h"
+#include "engine/render/commands/commands_test_fixture.h"
 #include "engine/render/commands/context_commands.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/commands/layer_commands.h"
@@ -10,7 +11,6 @@
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_render_target.h"
 #include "engine/render/scene/ri_scene.h"
-#include "engine/render/scene/scene_test_fixture.h"
 #include "engine/scene/storage/storage_property_table.h"
 #include "engine/scene/storage/storage_type_server.h"
 
@@ -41,12 +41,11 @@ std::vector<std::string> ArgumentsOf(const char* call)
 // A frame driven by render commands alone over a single-threaded queue: an output context with
 // its back-buffer and depth targets, a viewport, a camera, a scene, and a node whose sub-mesh
 // (made directly on the render side) draws in "Opaque".
-class SceneFrameTest : public RenderSceneTest {
+class SceneFrameTest : public RenderCommandsTest {
 protected:
     void SetUp() override
     {
-        RenderSceneTest::SetUp();
-        m_queue = new (5) cRC3DToRI();
+        RenderCommandsTest::SetUp();
         for (cRIHandleCell*& cell : m_cells)
             cell = AllocateHandleCell();
         m_subMesh = SubMesh(Material("frame.mat", {{"Opaque"}}));
@@ -85,8 +84,7 @@ protected:
         cRIHandleCell* subMeshes[] = {Cell(kSubMesh)};
         EnqueueSetNodeSubMeshes(*m_queue, Cell(kNode), subMeshes, 1);
         EnqueueSetNodeScene(*m_queue, Cell(kNode), Cell(kScene));
-        m_queue->EnqueueEndOfBatch();
-        m_queue->Drain();
+        Run();
     }
 
     void TearDown() override
@@ -95,11 +93,9 @@ protected:
         for (const int cell : {kScene, kCamera, kViewport, kBackTarget, kDepthTarget, kSubMesh})
             EnqueueReleaseTwin(*m_queue, Cell(cell));
         EnqueueDestroyContext(*m_queue, Cell(kContext));
-        m_queue->EnqueueEndOfBatch();
-        m_queue->Drain();
+        Run();
         m_subMesh->Release();
-        delete m_queue;
-        RenderSceneTest::TearDown();
+        RenderCommandsTest::TearDown();
     }
 
     // One frame: context with its targets and full-size viewport, begin, the node into the
@@ -118,7 +114,6 @@ protected:
     enum { kContext, kBackTarget, kDepthTarget, kViewport, kCamera, kScene, kNode, kSubMesh, kCellCount };
     cRIHandleCell* Cell(int i) const { return m_cells[i]; }
 
-    cRC3DToRI* m_queue = nullptr;
     cRIHandleCell* m_cells[kCellCount] = {};
     cRISubMesh* m_subMesh = nullptr;
 };
@@ -209,16 +204,14 @@ TEST_F(SceneFrameTest, RenderingTheSceneCullsTheNodeIntoTheLayers)
     EnqueueSetCameraFrustum(*m_queue, Cell(kCamera), frustum);
     EnqueueSetNodeFlags(*m_queue, Cell(kNode), 0x3);
     EnqueueRenderScene(*m_queue, record);
-    m_queue->EnqueueEndOfBatch();
-    m_queue->Drain();
+    Run();
     EXPECT_EQ(m_layers->Layer(0)->items.Count(), 0) << "outside the camera's plane";
 
     mat4x3 world = kMat4x3Identity;
     world.m[2][3] = 30.0f;
     EnqueueSetNodeWorldMatrix(*m_queue, Cell(kNode), world);
     EnqueueRenderScene(*m_queue, record);
-    m_queue->EnqueueEndOfBatch();
-    m_queue->Drain();
+    Run();
     ASSERT_EQ(m_layers->Layer(0)->items.Count(), 1);
     EXPECT_EQ(m_layers->Layer(0)->items[0].cameraMask, 1u);
 }

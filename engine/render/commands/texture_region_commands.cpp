@@ -77,12 +77,23 @@ bool RowsOf(int32_t format, const cRITextureRect& rect, cRegionRows* rows)
     return true;
 }
 
-// The twin's rectangle for a record: clamped to the level, or the whole level.
-bool RegionOf(const cRITexture& texture, int32_t level, bool whole, const cRITextureRect& rect,
-              cRITextureRect* clamped)
+// The twin's rectangle for a record (clamped to the level, or the whole level) and its rows;
+// false without a twin, for a rectangle off the level, or a format without whole-byte rows.
+bool RegionOf(const cRITexture* texture, int32_t level, bool whole, const cRITextureRect& rect,
+              cRITextureRect* clamped, cRegionRows* rows)
 {
-    const cRITextureDesc& desc = texture.Desc();
-    return ClampToMipLevel(desc.width, desc.height, desc.levelCount, level, whole ? nullptr : &rect, clamped);
+    if (texture == nullptr)
+        return false;
+    const cRITextureDesc& desc = texture->Desc();
+    return ClampToMipLevel(desc.width, desc.height, desc.levelCount, level, whole ? nullptr : &rect, clamped) &&
+           RowsOf(desc.format, *clamped, rows);
+}
+
+// Locks the region of a level; the locked data is null when the lock fails.
+cRILockedRect LockRegion(cRITexture& texture, int32_t level, const cRITextureRect& region, uint32_t access)
+{
+    const RECT lockRect{region.x, region.y, region.x + region.width, region.y + region.height};
+    return texture.LockRect(level, &lockRect, access);
 }
 
 uint32_t PixelMask(uint32_t pixelBytes, uint32_t channels)
@@ -129,13 +140,11 @@ void ExecUpdateTextureRegion(cUpdateRegionRecord& record)
     cRITexture* texture = TwinOf<cRITexture>(record.cell);
     cRITextureRect region;
     cRegionRows rows;
-    if (texture == nullptr || !RegionOf(*texture, record.level, record.whole, record.rect, &region) ||
-        !RowsOf(texture->Desc().format, region, &rows))
+    if (!RegionOf(texture, record.level, record.whole, record.rect, &region, &rows))
         return;
     if (rows.pixelBytes == 8 && texture->Desc().format != kFormatA16B16G16R16)
         return;
-    const RECT lockRect{region.x, region.y, region.x + region.width, region.y + region.height};
-    const cRILockedRect locked = texture->LockRect(record.level, &lockRect, record.channels);
+    const cRILockedRect locked = LockRegion(*texture, record.level, region, record.channels);
     if (locked.data == nullptr)
         return;
     const uint32_t rowBytes = std::min(rows.rowBytes, record.layout.rowLength);
@@ -154,11 +163,9 @@ void ExecReadTextureRegion(cReadRegionRecord& record)
     cRITexture* texture = TwinOf<cRITexture>(record.cell);
     cRITextureRect region;
     cRegionRows rows;
-    if (texture == nullptr || !RegionOf(*texture, record.level, record.whole, record.rect, &region) ||
-        !RowsOf(texture->Desc().format, region, &rows))
+    if (!RegionOf(texture, record.level, record.whole, record.rect, &region, &rows))
         return;
-    const RECT lockRect{region.x, region.y, region.x + region.width, region.y + region.height};
-    const cRILockedRect locked = texture->LockRect(record.level, &lockRect, 1);
+    const cRILockedRect locked = LockRegion(*texture, record.level, region, 1);
     if (locked.data == nullptr)
         return;
     const uint32_t rowBytes = std::min(uint32_t(std::max(locked.pitch, 0)), rows.rowBytes);

@@ -1,5 +1,6 @@
 #include "engine/render/meshes/ri_sub_mesh.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/render/materials/material_preset_resource.h"
 #include "engine/render/materials/ri_material.h"
@@ -13,16 +14,6 @@
 BRISOLT_REGISTER_CLASS(cRISubMesh);
 
 namespace {
-
-template <typename T>
-void Hold(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
-}
 
 // The global unpack constant of an element semantic code, or null.
 const char* UnpackConstantOf(uint32_t semantic)
@@ -52,10 +43,10 @@ cRISubMesh::~cRISubMesh()
         if (texture != nullptr)
             texture->Release();
     }
-    Hold(m_preset, static_cast<cRIMaterialPreset*>(nullptr));
-    Hold(m_material, static_cast<cRIMaterial*>(nullptr));
-    Hold(m_indexBuffer, static_cast<cRIIndexBuffer*>(nullptr));
-    Hold(m_declaration, static_cast<cRIVertexDeclaration*>(nullptr));
+    ReplaceCounted(m_preset, static_cast<cRIMaterialPreset*>(nullptr));
+    ReplaceCounted(m_material, static_cast<cRIMaterial*>(nullptr));
+    ReplaceCounted(m_indexBuffer, static_cast<cRIIndexBuffer*>(nullptr));
+    ReplaceCounted(m_declaration, static_cast<cRIVertexDeclaration*>(nullptr));
     for (cRIVertexBuffer* buffer : m_vertexBuffers) {
         if (buffer != nullptr)
             buffer->Release();
@@ -122,9 +113,9 @@ void cRISubMesh::SetBuffers(cRIVertexBuffer* const* buffers, int32_t bufferCount
 void cRISubMesh::SetIndexBuffer(cRIIndexBuffer* indexBuffer, int32_t stream, cRIVertexBuffer* vertexBuffer)
 {
     if (indexBuffer != nullptr)
-        Hold(m_indexBuffer, indexBuffer);
+        ReplaceCounted(m_indexBuffer, indexBuffer);
     if (vertexBuffer != nullptr && stream >= 0 && stream < m_vertexBuffers.Count())
-        Hold(m_vertexBuffers[stream], vertexBuffer);
+        ReplaceCounted(m_vertexBuffers[stream], vertexBuffer);
 }
 
 void cRISubMesh::SetStreamFrequency(int32_t stream, uint32_t frequency)
@@ -164,7 +155,7 @@ void cRISubMesh::SetTextures(const cString* names, int32_t nameCount, cRITexture
 
 void cRISubMesh::SetMaterial(cRIMaterial* material)
 {
-    Hold(m_material, material);
+    ReplaceCounted(m_material, material);
 }
 
 cString cRISubMesh::PresetFileOf(const cString& materialName)
@@ -185,5 +176,5 @@ void cRISubMesh::BindMaterialPreset(const cString& name)
     cResource* resource = cResourceManager::FindResourceByName(PresetFileOf(m_material->GetName()));
     if (resource == nullptr || !resource->IsA(cMaterialPresetResource::Class()))
         return;
-    Hold(m_preset, static_cast<cMaterialPresetResource*>(resource)->FindPreset(name));
+    ReplaceCounted(m_preset, static_cast<cMaterialPresetResource*>(resource)->FindPreset(name));
 }

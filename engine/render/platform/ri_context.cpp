@@ -1,5 +1,6 @@
 #include "engine/render/platform/ri_context.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_image.h"
 #include "engine/render/platform/ri_render_target.h"
@@ -10,7 +11,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIContext);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIContextWDX9);
 
 namespace {
-
 constexpr uint32_t kBackBufferFlags = kMemoryDevice | kFlagColourTarget;   // 35
 constexpr uint32_t kDepthBufferFlags = kMemoryDevice | kFlagDepthTarget;   // 67
 
@@ -41,16 +41,6 @@ cRIImageDesc DepthBufferDesc(const cString& name, const c3DContextDesc& context)
     return desc;
 }
 
-template <typename T>
-void Replace(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
-}
-
 cString Suffixed(const cString& name, const char* suffix)
 {
     cString text(name);
@@ -62,15 +52,15 @@ cString Suffixed(const cString& name, const char* suffix)
 
 cRIContext::cRIContext(const c3DContextDesc& desc) : m_desc(desc)
 {
-    Replace(m_fullViewport, new (5) cRIViewport());
+    ReplaceCounted(m_fullViewport, new (5) cRIViewport());
     ResizeFullViewport();
 }
 
 cRIContext::~cRIContext()
 {
-    Replace<cRIViewport>(m_fullViewport, nullptr);
-    Replace<cRIRenderTarget>(m_backBufferTarget, nullptr);
-    Replace<cRIRenderTarget>(m_depthBufferTarget, nullptr);
+    ReplaceCounted<cRIViewport>(m_fullViewport, nullptr);
+    ReplaceCounted<cRIRenderTarget>(m_backBufferTarget, nullptr);
+    ReplaceCounted<cRIRenderTarget>(m_depthBufferTarget, nullptr);
 }
 
 void cRIContext::ResizeFullViewport()
@@ -83,12 +73,12 @@ void cRIContext::ResizeFullViewport()
 
 void cRIContext::SetBackBufferTarget(cRIRenderTarget* target)
 {
-    Replace(m_backBufferTarget, target);
+    ReplaceCounted(m_backBufferTarget, target);
 }
 
 void cRIContext::SetDepthBufferTarget(cRIRenderTarget* target)
 {
-    Replace(m_depthBufferTarget, target);
+    ReplaceCounted(m_depthBufferTarget, target);
 }
 
 cRIContextWDX9::cRIContextWDX9(uintptr_t owner, const c3DContextDesc& desc) : cRIContext(desc), m_owner(owner)
@@ -102,8 +92,8 @@ cRIContextWDX9::~cRIContextWDX9()
 {
     if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
         platform->Registry().RemoveContext(this);
-    ReplaceImage(m_backBuffer, nullptr);
-    ReplaceImage(m_depthBuffer, nullptr);
+    ReplaceCounted<cRIImage>(m_backBuffer, nullptr);
+    ReplaceCounted<cRIImage>(m_depthBuffer, nullptr);
     TakeSwapChain(nullptr);
 }
 
@@ -114,15 +104,6 @@ void cRIContextWDX9::TakeSwapChain(IDirect3DSwapChain9* swapChain)
     if (m_swapChain != nullptr)
         m_swapChain->Release();
     m_swapChain = swapChain;
-}
-
-void cRIContextWDX9::ReplaceImage(cRIImage*& slot, cRIImage* image)
-{
-    if (image != nullptr)
-        image->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = image;
 }
 
 bool cRIContextWDX9::Present()
@@ -149,7 +130,7 @@ void cRIContextWDX9::CreateBackBufferImage()
     D3DSURFACE_DESC surfaceDesc{};
     surface->GetDesc(&surfaceDesc);
     cRIImage* image = new (5) cRIImage(surface, BackBufferDesc(Suffixed(m_desc.name, " BackBuffer"), surfaceDesc));
-    ReplaceImage(m_backBuffer, image);
+    ReplaceCounted(m_backBuffer, image);
     surface->Release();
 }
 
@@ -161,7 +142,7 @@ void cRIContextWDX9::CreateDepthImage()
     if (platform == nullptr)
         return;
     cRIImage* image = platform->CreateImage(DepthBufferDesc(Suffixed(m_desc.name, " DepthBuffer"), m_desc));
-    ReplaceImage(m_depthBuffer, image);
+    ReplaceCounted(m_depthBuffer, image);
 }
 
 void cRIContextWDX9::SetSwapChain(IDirect3DSwapChain9* swapChain, const c3DContextDesc& desc)

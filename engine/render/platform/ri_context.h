@@ -73,8 +73,6 @@ public:
     cRIImage* DepthBuffer() const { return m_depthBuffer; }
 
 private:
-    void ReplaceImage(cRIImage*& slot, cRIImage* image);
-
     uintptr_t m_owner;
     IDirect3DSwapChain9* m_swapChain = nullptr;     // counted
     bool m_swapChainMade = false;

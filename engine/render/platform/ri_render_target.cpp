@@ -1,21 +1,11 @@
 #include "engine/render/platform/ri_render_target.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/render/platform/platform.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIRenderTarget);
 
 namespace {
-
-template <typename T>
-void Replace(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
-}
-
 cRIImage* LevelZero(const cRITexture* texture)
 {
     return texture != nullptr && !texture->LevelImages().IsEmpty() ? texture->LevelImages()[0] : nullptr;
@@ -27,26 +17,26 @@ cRIRenderTarget::cRIRenderTarget(const cRIRenderTargetDesc& desc)
     : m_owner(desc.owner), m_contextBuffer(desc.contextBuffer), m_value(desc.value)
 {
     SetName(desc.name);
-    Replace(m_texture, desc.texture);
+    ReplaceCounted(m_texture, desc.texture);
     if (m_contextBuffer)
         return;
     if (desc.surface != nullptr) {
-        Replace(m_surface, desc.surface);
+        ReplaceCounted(m_surface, desc.surface);
     } else if (desc.surfaceDesc.multiSampleType >= 2 || desc.texture == nullptr) {
         if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
-            Replace(m_surface, platform->CreateImage(desc.surfaceDesc));
+            ReplaceCounted(m_surface, platform->CreateImage(desc.surfaceDesc));
     }
 }
 
 cRIRenderTarget::~cRIRenderTarget()
 {
-    Replace<cRITexture>(m_texture, nullptr);
-    Replace<cRIImage>(m_surface, nullptr);
+    ReplaceCounted<cRITexture>(m_texture, nullptr);
+    ReplaceCounted<cRIImage>(m_surface, nullptr);
 }
 
 void cRIRenderTarget::SetSurface(cRIImage* surface)
 {
-    Replace(m_surface, surface);
+    ReplaceCounted(m_surface, surface);
 }
 
 IDirect3DSurface9* cRIRenderTarget::DrawSurface() const

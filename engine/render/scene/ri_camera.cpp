@@ -2,6 +2,7 @@
 
 #include "engine/render/draw/well_known_constants.h"
 #include "engine/render/shaders/shader_const_server.h"
+#include "engine/scene/culling/frustum.h"
 
 #include <algorithm>
 
@@ -60,14 +61,5 @@ void cRICamera::ApplyConstants() const
 
 void cRICamera::GetFrustumCorners(float corners[8][3]) const
 {
-    static constexpr float kCorners[8][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0},
-                                             {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}};
-    const auto& m = m_inverseViewProjection.m;
-    for (int i = 0; i < 8; ++i) {
-        float out[4];
-        for (int r = 0; r < 4; ++r)
-            out[r] = m[r][0] * kCorners[i][0] + m[r][1] * kCorners[i][1] + m[r][2] * kCorners[i][2] + m[r][3];
-        for (int c = 0; c < 3; ++c)
-            corners[i][c] = out[c] / out[3];
-    }
+    FrustumCorners(m_inverseViewProjection, corners);
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/camera/three_d_camera.h"
 
 #include "engine/render/commands/camera_commands.h"
+#include "engine/render/commands/twin_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/culling/frustum.h"
 
@@ -45,11 +46,8 @@ c3DCamera::~c3DCamera()
 void c3DCamera::SetupProperties(int flag)
 {
     c3DNamedResource::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    cRC3DToRI* queue = cRC3DToRI::Current();
-    if (queue == nullptr || m_cell == nullptr)
+    cRC3DToRI* queue = AllocateTwinCell(m_cell);
+    if (queue == nullptr)
         return;
     const cRICameraDesc desc{GetName(), m_view, m_projection, m_desc.distanceSwitch, m_desc.restrictedSwitch};
     EnqueueCreateCamera(*queue, m_cell, desc);
@@ -96,17 +94,7 @@ void c3DCamera::Update()
 
 void c3DCamera::GetFrustumCorners(float corners[8][3]) const
 {
-    static constexpr float kCorners[8][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0},
-                                             {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}};
-    const mat4x4 inverse = Mat4x4Inverse(m_viewProjection);
-    const auto& m = inverse.m;
-    for (int i = 0; i < 8; ++i) {
-        float out[4];
-        for (int r = 0; r < 4; ++r)
-            out[r] = m[r][0] * kCorners[i][0] + m[r][1] * kCorners[i][1] + m[r][2] * kCorners[i][2] + m[r][3];
-        for (int c = 0; c < 3; ++c)
-            corners[i][c] = out[c] / out[3];
-    }
+    FrustumCorners(Mat4x4Inverse(m_viewProjection), corners);
 }
 
 void c3DCamera::SetLetterBox(float letterBox)

@@ -64,3 +64,17 @@ uint32_t ClassifySphereSquared(const float3& centre, const cPlaneSet& planes, fl
 {
     return Classify(centre, planes, squaredRadius, [](float d) { return d * std::fabs(d); });
 }
+
+void FrustumCorners(const mat4x4& inverse, float corners[8][3])
+{
+    static constexpr float kCorners[8][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0},
+                                             {-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}};
+    const auto& m = inverse.m;
+    for (int i = 0; i < 8; ++i) {
+        float out[4];
+        for (int r = 0; r < 4; ++r)
+            out[r] = m[r][0] * kCorners[i][0] + m[r][1] * kCorners[i][1] + m[r][2] * kCorners[i][2] + m[r][3];
+        for (int c = 0; c < 3; ++c)
+            corners[i][c] = out[c] / out[3];
+    }
+}

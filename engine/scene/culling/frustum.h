@@ -23,6 +23,11 @@ struct cPlaneSet {
 // by the length of its normal.
 void ExtractFrustumPlanes(const mat4x4& matrix, cPlaneSet& planes);
 
+// The eight corners of the view volume whose view-projection inverts to `inverse`: the near
+// corners first (clip-space depth 0), then the far ones (depth 1), each ring in the order
+// (-1,-1), (-1,1), (1,1), (1,-1).
+void FrustumCorners(const mat4x4& inverse, float corners[8][3]);
+
 // kSphereOutside when the sphere lies wholly behind a plane (tested in order, first wins);
 // kSphereInside when it lies wholly in front of every plane (also with no planes); otherwise a
 // mask with bit i set for each plane i it lies wholly in front of (clear: it crosses plane i).

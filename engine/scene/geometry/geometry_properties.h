@@ -26,25 +26,10 @@
 #include "engine/core/io/stream.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/reflection/property.h"
+#include "engine/scene/geometry/buffer_data_io.h"
 #include "engine/scene/geometry/vertex_format.h"
 
 #include <cstdint>
-
-// Lock modes of the buffers' game-side bytes.
-inline constexpr uint32_t kBufferLockRead = 1;
-inline constexpr uint32_t kBufferLockWrite = 2;
-inline constexpr uint32_t kBufferLockWriteIndices = 3;
-inline constexpr uint32_t kBufferLockWriteOnce = 10;   // write; the game-side copy goes once uploaded
-
-// What a buffer class gives the data kinds it declares.
-struct cBufferDataAccess {
-    int32_t (*count)(const cObject* buffer);
-    // Sets the element count and allocates the game-side bytes for it; false when it cannot.
-    bool (*allocate)(cObject* buffer, int32_t count);
-    // Element `first` of `count` locked elements; null when the buffer has no bytes.
-    uint8_t* (*lock)(cObject* buffer, uint32_t mode, int32_t first, int32_t count);
-    void (*unlock)(cObject* buffer);
-};
 
 // A vertex buffer's format (the buffer holds one reference).
 struct cVertexFormatAccess {
@@ -106,14 +91,10 @@ public:
     bool ReadBinary(cObject* owner, cStream& stream) const;
 
 private:
-    void EndTextLoad() const;
 
     cBufferDataAccess m_access;
     c3DVertexFormat* (*m_format)(const cObject* buffer);
-    mutable cWPtr m_loading;
-    mutable int32_t m_read = 0;
-    mutable int32_t m_expected = 0;
-    mutable uint8_t* m_cursor = nullptr;
+    mutable cBufferTextLoad m_text;
 };
 
 class cPropertyIndexBufferData : public cProperty {
@@ -139,12 +120,8 @@ public:
 
 private:
     uint32_t IndexBytes(const cObject* owner) const;
-    void EndTextLoad() const;
 
     cBufferDataAccess m_access;
     int32_t (*m_indexFormat)(const cObject* buffer);
-    mutable cWPtr m_loading;
-    mutable int32_t m_read = 0;
-    mutable int32_t m_expected = 0;
-    mutable uint8_t* m_cursor = nullptr;
+    mutable cBufferTextLoad m_text;
 };

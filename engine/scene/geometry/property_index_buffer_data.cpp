@@ -3,7 +3,6 @@
 #include "engine/core/serialization/object_loader.h"
 #include "engine/core/serialization/object_saver.h"
 #include "engine/core/text/value_text.h"
-#include "engine/scene/geometry/byte_stage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,26 +79,17 @@ int32_t cPropertyIndexBufferData::GetCapacity(const cObject* owner) const
 
 void cPropertyIndexBufferData::Reserve(cObject* owner, int32_t count) const
 {
-    EndTextLoad();
-    if (count <= 0 || !m_access.allocate(owner, count))
-        return;
-    m_cursor = m_access.lock(owner, kBufferLockWriteIndices, 0, count);
-    if (m_cursor == nullptr)
-        return;
-    m_loading = owner;
-    m_read = 0;
-    m_expected = count;
+    m_text.Begin(m_access, owner, count, kBufferLockWriteIndices);
 }
 
 void cPropertyIndexBufferData::InsertFromString(cObject* owner, int32_t, const cStringW& text) const
 {
-    if (m_loading.Get() != owner || owner == nullptr)
+    uint8_t* cursor = m_text.Cursor(owner);
+    if (cursor == nullptr)
         return;
     const uint32_t bytes = IndexBytes(owner);
-    StoreIndex(m_cursor, bytes, IntFromText(text));
-    m_cursor += bytes;
-    if (++m_read >= m_expected)
-        EndTextLoad();
+    StoreIndex(cursor, bytes, IntFromText(text));
+    m_text.Advance(m_access, bytes);
 }
 
 cStringW cPropertyIndexBufferData::ToString(const cObject* owner, int32_t index) const
@@ -129,27 +119,20 @@ bool cPropertyIndexBufferData::Write(const cObject* owner, cObjectSaver& saver) 
 bool cPropertyIndexBufferData::WriteBinary(const cObject* owner, cStream& stream) const
 {
     const int32_t count = m_access.count(owner);
-    if (!stream.WriteU32(static_cast<uint32_t>(count < 0 ? 0 : count)))
-        return false;
-    if (count <= 0)
-        return true;
-    cObject* buffer = const_cast<cObject*>(owner);
-    const uint8_t* indices = m_access.lock(buffer, kBufferLockRead, 0, count);
-    if (indices == nullptr)
-        return false;
     const uint32_t bytes = IndexBytes(owner);
-    bool written = true;
-    for (int32_t i = 0; written && i < count; ++i) {
-        const int32_t value = IndexAt(indices + static_cast<uint64_t>(i) * bytes, bytes);
-        if (bytes == 1)
-            written = stream.WriteByte(static_cast<uint8_t>(value));
-        else if (bytes == 4)
-            written = stream.WriteU32(static_cast<uint32_t>(value));
-        else
-            written = stream.WriteU16(static_cast<uint16_t>(value));
-    }
-    m_access.unlock(buffer);
-    return written;
+    return WriteBufferElements(m_access, owner, stream, count, [&](const uint8_t* indices) {
+        bool written = true;
+        for (int32_t i = 0; written && i < count; ++i) {
+            const int32_t value = IndexAt(indices + static_cast<uint64_t>(i) * bytes, bytes);
+            if (bytes == 1)
+                written = stream.WriteByte(static_cast<uint8_t>(value));
+            else if (bytes == 4)
+                written = stream.WriteU32(static_cast<uint32_t>(value));
+            else
+                written = stream.WriteU16(static_cast<uint16_t>(value));
+        }
+        return written;
+    });
 }
 
 bool cPropertyIndexBufferData::Read(cObject* owner, cObjectLoader& loader) const
@@ -163,39 +146,11 @@ bool cPropertyIndexBufferData::Read(cObject* owner, cObjectLoader& loader) const
 bool cPropertyIndexBufferData::ReadBinary(cObject* owner, cStream& stream) const
 {
     uint32_t count = 0;
-    if (!stream.ReadU32(count) || count > INT32_MAX)
+    if (!stream.ReadU32(count))
         return false;
     const uint32_t indexBytes = IndexBytes(owner);
-    const uint64_t bytes = uint64_t{count} * indexBytes;
-    const int64_t left = stream.GetBytesLeft();
-    if (bytes > INT32_MAX || (left >= 0 && bytes > static_cast<uint64_t>(left)))
-        return false;
-    // A stream that cannot tell its length is read first, so that its bytes bound the buffer.
-    cByteStage staged;
-    if (left < 0 && !staged.Fill(stream, bytes))
-        return false;
-    if (!m_access.allocate(owner, static_cast<int32_t>(count)))
-        return false;
-    if (count == 0)
-        return true;
-    uint8_t* indices = m_access.lock(owner, kBufferLockWriteOnce, 0, static_cast<int32_t>(count));
-    if (indices == nullptr)
-        return false;
-    const bool complete = left < 0 ? staged.CopyTo(indices) : stream.Read(bytes, indices) == bytes;
-    if (complete)
-        SwapIndices(indices, count, indexBytes);
-    m_access.unlock(owner);
-    return complete;
+    return ReadBufferElements(m_access, owner, stream, count, indexBytes,
+                              [&](uint8_t* indices) { SwapIndices(indices, count, indexBytes); });
 }
 
 void cPropertyIndexBufferData::Copy(const cObject*, cObject*, cObjectCopy&, int) const {}
-
-void cPropertyIndexBufferData::EndTextLoad() const
-{
-    if (cObject* owner = m_loading.Get())
-        m_access.unlock(owner);
-    m_loading = nullptr;
-    m_cursor = nullptr;
-    m_read = 0;
-    m_expected = 0;
-}

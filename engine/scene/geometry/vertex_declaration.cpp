@@ -1,6 +1,7 @@
 #include "engine/scene/geometry/vertex_declaration.h"
 
 #include "engine/render/commands/resource_commands.h"
+#include "engine/render/commands/twin_cell.h"
 
 #include <algorithm>
 
@@ -32,11 +33,8 @@ c3DVertexDeclaration::~c3DVertexDeclaration()
 void c3DVertexDeclaration::SetupProperties(int flag)
 {
     cObject::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    cRC3DToRI* queue = cRC3DToRI::Current();
-    if (queue == nullptr || m_cell == nullptr)
+    cRC3DToRI* queue = AllocateTwinCell(m_cell);
+    if (queue == nullptr)
         return;
     cRIHandleCell* formatCells[c3DVertexDeclarationDesc::kMaxStreams] = {};
     for (int32_t i = 0; i < m_desc.streamCount; ++i)

@@ -2,6 +2,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/render/commands/resource_commands.h"
+#include "engine/render/commands/twin_cell.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DVertexFormat);
 
@@ -88,9 +89,6 @@ c3DVertexFormat::~c3DVertexFormat()
 void c3DVertexFormat::SetupProperties(int flag)
 {
     cObject::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+    if (cRC3DToRI* queue = AllocateTwinCell(m_cell); queue != nullptr)
         EnqueueCreateVertexFormat(*queue, m_cell, m_desc.elements, m_desc.count);
 }

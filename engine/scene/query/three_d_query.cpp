@@ -1,6 +1,7 @@
 #include "engine/scene/query/three_d_query.h"
 
 #include "engine/render/commands/query_commands.h"
+#include "engine/render/commands/twin_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DQuery);
@@ -18,9 +19,6 @@ c3DQuery::~c3DQuery()
 void c3DQuery::SetupProperties(int flag)
 {
     cObject::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+    if (cRC3DToRI* queue = AllocateTwinCell(m_cell); queue != nullptr)
         EnqueueCreateQuery(*queue, m_cell);
 }

@@ -1,5 +1,6 @@
 #include "engine/scene/resources/atlas_element.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
 
@@ -26,13 +27,7 @@ c3DAtlasElement::c3DAtlasElement(const cString& name, c3DTexture* texture, const
 
 void c3DAtlasElement::SetTexture(c3DTexture* texture)
 {
-    if (texture == m_texture)
-        return;
-    if (texture != nullptr)
-        texture->AddRef();
-    if (m_texture != nullptr)
-        m_texture->Release();
-    m_texture = texture;
+    ReplaceCounted(m_texture, texture);
 }
 
 c3DAtlasElement::~c3DAtlasElement()

@@ -1,5 +1,6 @@
 #include "engine/scene/resources/atlas_resource.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
@@ -50,11 +51,5 @@ void cAtlasResource::Unload()
 
 void cAtlasResource::SetTexture(c3DTexture* texture)
 {
-    if (texture == m_texture)
-        return;
-    if (texture != nullptr)
-        texture->AddRef();
-    if (m_texture != nullptr)
-        m_texture->Release();
-    m_texture = texture;
+    ReplaceCounted(m_texture, texture);
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/scene/three_d_render_target.h"
 
 #include "engine/render/commands/render_target_commands.h"
+#include "engine/render/commands/twin_cell.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DRenderTarget);
 
@@ -20,11 +21,8 @@ c3DRenderTarget::~c3DRenderTarget()
 void c3DRenderTarget::SetupProperties(int flag)
 {
     c3DNamedResource::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    cRC3DToRI* queue = cRC3DToRI::Current();
-    if (queue == nullptr || m_cell == nullptr)
+    cRC3DToRI* queue = AllocateTwinCell(m_cell);
+    if (queue == nullptr)
         return;
     cRIRenderTargetCells cells;
     cells.name = m_desc.name;

@@ -1,6 +1,7 @@
 #include "engine/scene/scene/three_d_scene.h"
 
 #include "engine/render/commands/scene_commands.h"
+#include "engine/render/commands/twin_cell.h"
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
 
 #include <algorithm>
@@ -34,10 +35,7 @@ c3DScene::~c3DScene()
 void c3DScene::SetupProperties(int flag)
 {
     c3DNamedResource::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+    if (cRC3DToRI* queue = AllocateTwinCell(m_cell); queue != nullptr)
         EnqueueCreateScene(*queue, m_cell);
 }
 

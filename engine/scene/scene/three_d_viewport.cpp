@@ -1,6 +1,7 @@
 #include "engine/scene/scene/three_d_viewport.h"
 
 #include "engine/render/commands/render_target_commands.h"
+#include "engine/render/commands/twin_cell.h"
 
 BRISOLT_REGISTER_CLASS(c3DViewport);
 
@@ -20,9 +21,6 @@ c3DViewport::~c3DViewport()
 void c3DViewport::SetupProperties(int flag)
 {
     cObject::SetupProperties(flag);
-    if (m_cell != nullptr)
-        return;
-    m_cell = AllocateHandleCell();
-    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+    if (cRC3DToRI* queue = AllocateTwinCell(m_cell); queue != nullptr)
         EnqueueCreateViewport(*queue, m_cell, X, Y, Width, Height, MinDepth, MaxDepth);
 }

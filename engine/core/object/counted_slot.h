@@ -1,0 +1,14 @@
+#pragma once
+// A slot that holds one reference to a counted object.
+
+// Takes a reference to `object` before the old one is released, so storing the same object
+// again keeps it alive.
+template <typename T>
+void ReplaceCounted(T*& slot, T* object)
+{
+    if (object != nullptr)
+        object->AddRef();
+    if (slot != nullptr)
+        slot->Release();
+    slot = object;
+}
