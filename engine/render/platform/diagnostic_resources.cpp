@@ -19,7 +19,12 @@ constexpr int32_t kDXT1BlockBytes = 8;
 // 5:6:5 colours of mip levels 0..4: red, magenta, orange, yellow, green.
 constexpr uint16_t kMipLevelColours[cRIDiagnosticResources::kMipLevels] = {0xF800, 0xF81F, 0xFD20, 0xFFE0, 0x07E0};
 
-cRIDiagnosticResources* g_current = nullptr;
+// Every platform makes its own resources with its device; these are the ones alive.
+cArray<cRIDiagnosticResources*>& LiveResources()
+{
+    static cArray<cRIDiagnosticResources*> live;
+    return live;
+}
 
 cRITexture* MakeTexture(const char* name, int32_t kind, int32_t format, uint32_t flags, int32_t width, int32_t height,
                         int32_t levels)
@@ -86,19 +91,28 @@ cRIDiagnosticResources::cRIDiagnosticResources(cRIPlatformWDX9& platform) : m_pl
             m_platform.SetNamedTexture(texture->Desc().name, texture);
     }
     UpdateErrorColor();
-    g_current = this;
+    LiveResources().PushBack(this);
 }
 
 cRIDiagnosticResources::~cRIDiagnosticResources()
 {
     ReleaseTextures();
-    if (g_current == this)
-        g_current = nullptr;
+    LiveResources().Remove(this);
 }
 
 cRIDiagnosticResources* cRIDiagnosticResources::Current()
 {
-    return g_current;
+    const cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    return platform != nullptr ? Of(*platform) : nullptr;
+}
+
+cRIDiagnosticResources* cRIDiagnosticResources::Of(const cRIPlatformWDX9& platform)
+{
+    for (cRIDiagnosticResources* resources : LiveResources()) {
+        if (&resources->m_platform == &platform)
+            return resources;
+    }
+    return nullptr;
 }
 
 void cRIDiagnosticResources::UpdateErrorColor()

@@ -25,8 +25,10 @@ public:
     explicit cRIDiagnosticResources(cRIPlatformWDX9& platform);
     ~cRIDiagnosticResources() override;
 
-    // The resources made with the platform's device, null without.
+    // The resources made with the current platform's device, null without.
     static cRIDiagnosticResources* Current();
+    // The resources made with that platform's device, null without.
+    static cRIDiagnosticResources* Of(const cRIPlatformWDX9& platform);
 
     // "ErrorColor" from the engine time: each channel ((int)(sin(t k) 127 + 128) >> 1) & 0x7F over
     // 255 with k 0.004 (red), 0.007 (green) and 0.005 (blue), alpha 1; so never above 127/255.

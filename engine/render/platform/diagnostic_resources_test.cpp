@@ -7,22 +7,21 @@
 
 namespace {
 
-class DiagnosticResourcesTest : public RenderPlatformTest {
+class DiagnosticResourcesTest : public RenderPlatformWithDiagnosticsTest {
 protected:
     void SetUp() override
     {
-        RenderPlatformTest::SetUp();
+        RenderPlatformWithDiagnosticsTest::SetUp();
         m_constants = new cRIShaderConstServer();
         m_constants->AddRef();
-        m_resources = new cRIDiagnosticResources(*m_platform);
-        m_resources->AddRef();
+        m_resources = cRIDiagnosticResources::Current();
+        ASSERT_NE(m_resources, nullptr);
     }
 
     void TearDown() override
     {
-        m_resources->Release();
         m_constants->Release();
-        RenderPlatformTest::TearDown();
+        RenderPlatformWithDiagnosticsTest::TearDown();
     }
 
     void ErrorColor(float colour[4])

@@ -7,6 +7,7 @@
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/main_window.h"
 #include "engine/platform/window/window_manager.h"
+#include "engine/render/platform/diagnostic_resources.h"
 #include "engine/render/platform/occlusion_query.h"
 #include "engine/render/platform/present_parameters.h"
 #include "engine/render/platform/ri_context.h"
@@ -168,6 +169,7 @@ bool cRIPlatformWDX9::CreateDevice(const c3DContextDesc& desc)
     ForgetReadableDepthFormat();
     m_stateCache.ResetDeviceState(m_device);
     CreateSharedBuffers();
+    (new cRIDiagnosticResources(*this))->AddRef();
     return true;
 }
 
@@ -378,6 +380,10 @@ void cRIPlatformWDX9::ReleaseQuery(cRIOcclusionQuery* query)
 void cRIPlatformWDX9::ReleaseDeviceObjects()
 {
     m_currentContext = nullptr;
+    if (cRIDiagnosticResources* diagnostics = cRIDiagnosticResources::Of(*this)) {
+        diagnostics->ReleaseTextures();
+        diagnostics->Release();
+    }
     EnterCriticalSection(&m_lock);
     for (cRIOcclusionQuery* query : m_registry.queries)
         query->Release();

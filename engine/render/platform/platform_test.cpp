@@ -1,3 +1,4 @@
+#include "engine/render/platform/diagnostic_resources.h"
 #include "engine/render/platform/platform_test_fixture.h"
 #include "engine/render/platform/present_parameters.h"
 
@@ -85,6 +86,38 @@ TEST_F(RenderPlatformTest, ResourceCreatorsTakeUsageAndPoolFromTheMemoryClass)
     EXPECT_EQ(indices->HostPool(), D3DPOOL_SYSTEMMEM);
     indices->Release();
     EXPECT_EQ(m_platform->CreatedIndexBufferBytes(), 4194304 + 400);
+}
+
+TEST_F(RenderPlatformWithDiagnosticsTest, TheDeviceComesWithTheErrorTexturesAndTakesThemAlongWhenDeleted)
+{
+    cRIDiagnosticResources* diagnostics = cRIDiagnosticResources::Current();
+    ASSERT_NE(diagnostics, nullptr);
+    const struct {
+        const char* name;
+        cRITexture* texture;
+    } cases[] = {{"ErrorTexture2D", diagnostics->ErrorTexture2D()},
+                 {"ErrorTextureCube", diagnostics->ErrorTextureCube()},
+                 {"ErrorTexture3D", diagnostics->ErrorTexture3D()}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.texture, nullptr) << c.name;
+        EXPECT_EQ(m_platform->FindNamedTexture(c.name), c.texture) << c.name;
+    }
+    ASSERT_NE(diagnostics->GetMipMapTexture(64, 64), nullptr);
+
+    // A stand-in registered under an error texture's name replaces it; both go with the device.
+    cRITextureDesc desc;
+    desc.format = kFormatA8R8G8B8;
+    auto* standIn = new cRITexture(nullptr, desc);
+    standIn->CreateDeviceTexture();
+    m_platform->SetNamedTexture(cString("ErrorTexture2D"), standIn);
+    EXPECT_EQ(m_platform->FindNamedTexture("ErrorTexture2D"), standIn);
+    EXPECT_NE(diagnostics->ErrorTexture2D(), nullptr) << "the resources keep their own reference";
+
+    delete m_platform;
+    m_platform = nullptr;
+    EXPECT_EQ(cRIDiagnosticResources::Current(), nullptr);
+    for (int kind = 0; kind < int(eD3D9Kind::Count); ++kind)
+        EXPECT_EQ(d3d9_host::LiveObjects(eD3D9Kind(kind)), 0) << "objects of kind " << kind << " still live";
 }
 
 TEST_F(RenderPlatformTest, ClearDropsDepthAndStencilTheBoundTargetCannotTake)
