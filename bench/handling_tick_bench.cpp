@@ -4,6 +4,7 @@
 // included, adds to the physics step itself.
 
 #include "bench/bench_ratio.h"
+#include "bench/race_tick_bench.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/physics/builders/builders_test_support.h"
@@ -50,13 +51,6 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
     }
 }
 
-void DropRaceMessages()
-{
-    GetHealthChangeMessageQueue().clear();
-    GetRumbleMessageQueue().clear();
-    GetWheelMaterialChangeMessageQueue().clear();
-}
-
 void BM_RaceTickWithHandling(benchmark::State& state)
 {
     RegisterGameSystem(SpatialComponentSystem::kName, std::make_shared<SpatialComponentSystem>());
@@ -79,11 +73,7 @@ void BM_RaceTickWithHandling(benchmark::State& state)
             game->Update();
             game->UpdateCarWheelVisuals();
         },
-        [&] {
-            bareScene->simulate(PhysXCore::kStepLength);
-            bareScene->flushStream();
-            bareScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-        },
+        [&] { StepBareScene(*bareScene); },
         [&] {
             DropRaceMessages();
             return GetCarForceMessageQueue().empty() && game->Core().FindActor(1000) != nullptr &&

@@ -4,6 +4,7 @@
 // of the tick adds to the physics step itself.
 
 #include "bench/bench_ratio.h"
+#include "bench/race_tick_bench.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/physics/messages/physics_messages.h"
@@ -102,13 +103,6 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
     }
 }
 
-void DropRaceMessages()
-{
-    GetHealthChangeMessageQueue().clear();
-    GetRumbleMessageQueue().clear();
-    GetWheelMaterialChangeMessageQueue().clear();
-}
-
 void BM_PhysicsTick(benchmark::State& state)
 {
     RegisterGameSystem(SpatialComponentSystem::kName, std::make_shared<SpatialComponentSystem>());
@@ -129,11 +123,7 @@ void BM_PhysicsTick(benchmark::State& state)
             game->Update();
             game->UpdateCarWheelVisuals();
         },
-        [&] {
-            bareScene->simulate(PhysXCore::kStepLength);
-            bareScene->flushStream();
-            bareScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-        },
+        [&] { StepBareScene(*bareScene); },
         [&] {
             DropRaceMessages();
             return game->Core().FindActor(1000) != nullptr && bare->Core().FindActor(1000) != nullptr;
