@@ -1,5 +1,6 @@
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
@@ -23,16 +24,6 @@ constexpr uint32_t kPublishedTextureFlags = 3;
 constexpr int32_t kPublishedTextureFormat = 34;
 // The node's box is valid: a cleared bit keeps the sky from ever being culled by its box.
 constexpr uint32_t k3DNodeBoxValid = 0x400;
-
-template <typename T>
-void Hold(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
-}
 
 cObject* ContentOf(cGlobalObject* resource)
 {
@@ -70,7 +61,7 @@ void Publish(c3DTexture*& slot, const char* name, int32_t kind, const c3DTexture
 {
     c3DTexture* published = PublishedTexture(name, kind);
     published->AssignFrom(source);
-    Hold(slot, published);
+    ReplaceCounted(slot, published);
 }
 
 // A 2D strip of `width` slices of width x width becomes the 3D texture it holds; false for a
@@ -131,10 +122,10 @@ c3DAtmosphere::c3DAtmosphere()
 c3DAtmosphere::~c3DAtmosphere()
 {
     ReleaseAtmosphereTwin(m_cell);
-    Hold<c3DOcean>(m_ocean, nullptr);
-    Hold<c3DTexture>(m_reflectionMap, nullptr);
-    Hold<c3DTexture>(m_planeReflectionMap, nullptr);
-    Hold<c3DTexture>(m_colorizeTexture, nullptr);
+    ReplaceCounted<c3DOcean>(m_ocean, nullptr);
+    ReplaceCounted<c3DTexture>(m_reflectionMap, nullptr);
+    ReplaceCounted<c3DTexture>(m_planeReflectionMap, nullptr);
+    ReplaceCounted<c3DTexture>(m_colorizeTexture, nullptr);
     SetNodes(nullptr, nullptr);
 }
 
@@ -158,8 +149,8 @@ void c3DAtmosphere::Init()
 
 void c3DAtmosphere::SetNodes(c3DNode* node, c3DNode* secondNode)
 {
-    Hold(m_node, node);
-    Hold(m_secondNode, secondNode);
+    ReplaceCounted(m_node, node);
+    ReplaceCounted(m_secondNode, secondNode);
 }
 
 void c3DAtmosphere::ApplySettings(const cAtmosphereSettings& settings)
@@ -186,7 +177,7 @@ void c3DAtmosphere::ApplySkyModel(const cAtmosphereSettings& settings, c3DScene*
         return;
     if (m_node != nullptr) {
         m_node->SetScene(nullptr);
-        Hold<c3DNode>(m_node, nullptr);
+        ReplaceCounted<c3DNode>(m_node, nullptr);
     }
     if (source == nullptr)
         return;
@@ -206,17 +197,17 @@ void c3DAtmosphere::ApplyOcean(const cAtmosphereSettings& settings, c3DScene* sc
     if (!settings.OceanEnabled) {
         if (m_ocean != nullptr) {
             m_ocean->Node()->SetScene(nullptr);
-            Hold<c3DNode>(m_secondNode, nullptr);
-            Hold<c3DOcean>(m_ocean, nullptr);
+            ReplaceCounted<c3DNode>(m_secondNode, nullptr);
+            ReplaceCounted<c3DOcean>(m_ocean, nullptr);
         }
         return;
     }
     if (m_ocean == nullptr) {
         auto* ocean = new (5) c3DOcean();
-        Hold(m_ocean, ocean);
+        ReplaceCounted(m_ocean, ocean);
         ocean->SetupProperties(0);
         ocean->Init();
-        Hold(m_secondNode, ocean->Node());
+        ReplaceCounted(m_secondNode, ocean->Node());
         ocean->Node()->SetScene(scene);
     }
     if (!settings.OceanPresetName.IsEmpty())

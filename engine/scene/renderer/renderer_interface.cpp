@@ -1,5 +1,6 @@
 #include "engine/scene/renderer/renderer_interface.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
@@ -46,16 +47,6 @@ int32_t CeilDivide(int32_t size, int32_t divisor)
 bool IsNoTarget(const cString& name)
 {
     return name.Length() == 4 && std::memcmp(name.Text(), "null", 4) == 0;
-}
-
-template <typename T>
-void SetCounted(T*& slot, T* object)
-{
-    if (object != nullptr)
-        object->AddRef();
-    if (slot != nullptr)
-        slot->Release();
-    slot = object;
 }
 
 // The texture of the record: the engine's texture of that name updated from it, else a new one.
@@ -176,7 +167,7 @@ c3DRendererImplCPP::~c3DRendererImplCPP()
 {
     ClearViewports();
     m_resources.Clear();
-    SetCounted(m_mapper, static_cast<c3DRendererFunctionMapperInterface*>(nullptr));
+    ReplaceCounted(m_mapper, static_cast<c3DRendererFunctionMapperInterface*>(nullptr));
 }
 
 void c3DRendererImplCPP::Init()
@@ -205,7 +196,7 @@ void c3DRendererImplCPP::CreateMapper()
     case kRendererPhaseRun: mapper = new c3DRendererFunctionMapperRun(this); break;
     default: break;
     }
-    SetCounted(m_mapper, mapper);
+    ReplaceCounted(m_mapper, mapper);
 }
 
 bool c3DRendererImplCPP::ContextAllocated(cObject* context) const
@@ -312,13 +303,13 @@ void c3DRendererImplCPP::SetLayoutMode(int32_t mode)
 void c3DRendererImplCPP::ClearViewports()
 {
     for (c3DViewport*& viewport : m_viewports)
-        SetCounted(viewport, static_cast<c3DViewport*>(nullptr));
+        ReplaceCounted(viewport, static_cast<c3DViewport*>(nullptr));
 }
 
 void c3DRendererImplCPP::SetViewport(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     c3DViewport* viewport = MakeViewport(x, y, width, height);
-    SetCounted(m_viewports[slot], viewport);
+    ReplaceCounted(m_viewports[slot], viewport);
     if (viewport != nullptr)
         viewport->Release();
 }
