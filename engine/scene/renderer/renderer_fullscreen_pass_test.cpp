@@ -1,7 +1,6 @@
 #include "engine/scene/renderer/renderer_fullscreen_pass.h"
 
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
-#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/renderer/renderer_fullscreen_pass_test_support.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/material/object/three_d_material.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/renderer/renderer_fullscreen_pass.h"
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/renderer/renderer_test_support.h"
