@@ -47,6 +47,9 @@ public:
     // buffers at the main window's size, without objects.
     void SetParameters(cObject* scene, cObject* camera, cObject* context, cObject* viewport) override;
     void SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3) override;
+    // Luminance (renderer_luminance.cpp): the luminance views and, with a "Context" parameter,
+    // its adapted-luminance targets cleared to grey.
+    void LuminanceChain(const cString& sceneTexture, uint32_t ignored) override;
 };
 
 class c3DRendererFunctionMapperRun : public c3DRendererFunctionMapperInterface {
@@ -93,6 +96,11 @@ public:
     void Gamma(const cString& texture) override;
     // Drawn as one view over the whole target; the layout is restored afterwards.
     void ClearQuad() override;
+    // Luminance and exposure (renderer_luminance.cpp).
+    void LuminanceChain(const cString& sceneTexture, uint32_t ignored) override;
+    // Nothing without a scene with an atmosphere.
+    void ExposureAdaptation(const cString& texture, cObject* scene) override;
+    void SetExposure(cObject* scene, float value) override;
 
 private:
     float m_sunPosition[3] = {kNoSunPosition, kNoSunPosition, kNoSunPosition};
