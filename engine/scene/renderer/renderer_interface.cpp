@@ -8,9 +8,9 @@
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/platform/window/window.h"
 #include "engine/render/commands/frame_commands.h"
-#include "engine/render/context/three_d_context.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/render/shaders/shader_const_server.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_frame_sequence.h"
 #include "engine/scene/renderer/renderer_mappers.h"
@@ -136,7 +136,7 @@ constexpr cLayout kLayouts[kRendererLayoutModes] = {
 };
 
 // Windows draw their scenes through the renderer's implementation.
-void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width, int32_t height)
+void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContextBase* context, int32_t width, int32_t height)
 {
     c3DRenderer* renderer = c3DRenderer::Instance();
     if (renderer != nullptr && renderer->Implementation() != nullptr)
