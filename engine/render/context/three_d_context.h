@@ -37,21 +37,13 @@ struct c3DContextDesc {
 };
 
 // What the window layer and the render back end hold of a window's 3D output context: its
-// description (kept current when the window is resized), its window, background colour and layer
-// file. The 3D scene's c3DContext (engine/scene/context) is the context itself: it mirrors
-// itself to its render twin and owns the render targets of its buffers.
+// description (kept current when the window is resized), its window and its layer file. The 3D
+// scene's c3DContext (engine/scene/context) is the context itself: it mirrors itself to its
+// render twin and owns the render targets of its buffers.
 class c3DContextBase : public c3DNamedResource {
     BRISOLT_CLASS(c3DContextBase, c3DNamedResource);
 
 public:
-    // The colour a clear to the context's colour uses, as bytes.
-    struct cBackgroundColour {
-        uint8_t r = 0;
-        uint8_t g = 0;
-        uint8_t b = 0;
-        uint8_t a = 0;
-    };
-
     c3DContextBase() = default;
     // Named after the description; the layer file is the description's.
     c3DContextBase(cObject* window, const c3DContextDesc& desc);
@@ -60,7 +52,6 @@ public:
     cObject* Window() const { return m_window.Get(); }
 
     c3DContextDesc Desc;
-    cBackgroundColour BackgroundColour;
     uint32_t RenderId = 0;      // names the context in the resize command
     cString LayerFile;          // the layer set the renderer draws the context with
 

@@ -14,6 +14,14 @@ class c3DContext : public c3DContextBase {
     BRISOLT_CLASS(c3DContext, c3DContextBase);
 
 public:
+    // The colour a clear to the context's colour uses, as bytes; black at construction.
+    struct cBackgroundColour {
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
+        uint8_t a = 0;
+    };
+
     c3DContext() = default;
     c3DContext(cObject* window, const c3DContextDesc& desc) : c3DContextBase(window, desc) {}
     // Queues the twin's destruction, then lets go of the buffers.
@@ -29,6 +37,8 @@ public:
     // Null when the description wants no depth buffer.
     c3DRenderTarget* DepthBuffer() const { return m_depthBuffer; }
     cRIHandleCell* RenderCell() const { return m_cell; }
+
+    cBackgroundColour BackgroundColour;
 
 private:
     // The back-buffer target, then, when wanted, the depth-buffer target: each made, held and
