@@ -95,6 +95,18 @@ public:
     void AddNodeToLayers(cObject* node, uint32_t word, bool recursive) override;
     const float* SunPosition() const { return m_sunPosition; }
 
+    // Full-screen effects (renderer_effects.cpp): each draws the full-screen quad once, Bloom twice.
+    void Bloom() override;
+    void LightAccumulation(const cString& normal, const cString& depth) override;
+    void HiPass() override;
+    // The material preset "NoDOFPreset" with three or four views, else "DefaultPreset".
+    void Final(const cString& ignored) override;
+    void FXAA(const cString& ignored) override;
+    void Downsample() override;
+    void Gamma(const cString& texture) override;
+    // Drawn as one view over the whole target; the layout is restored afterwards.
+    void ClearQuad() override;
+
 private:
     float m_sunPosition[3] = {kNoSunPosition, kNoSunPosition, kNoSunPosition};
 };
