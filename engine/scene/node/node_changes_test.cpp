@@ -151,6 +151,41 @@ TEST_F(NodeChanges, AParentMoveSendsEveryDescendantsWorldMatrixOncePerFlush)
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(NodeChanges, MovesInOneFrameSendEachMovedWorldMatrixOnceWithItsNewValue)
+{
+    // root -> child -> grandchild; root -> second
+    c3DNode* root = Node(nullptr, "root");
+    c3DNode* child = Node(root, "child");
+    c3DNode* grandchild = Node(child, "grandchild");
+    c3DNode* second = Node(root, "second");
+    c3DNode* const nodes[] = {root, child, grandchild, second};
+    list.Flush();
+    Sent();
+    struct Case {
+        std::vector<c3DNode*> moved;   // in this order
+        int worldMatrices;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{root}, 4, "the whole tree"},
+        {{child, root}, 4, "a moved child inside a moved root"},
+        {{grandchild, root}, 4, "a leaf listed before its root"},
+        {{child}, 2, "a subtree"},
+        {{second, grandchild}, 2, "two leaves"},
+    };
+    float x = 1.0f;
+    for (const Case& c : cases) {
+        for (c3DNode* node : c.moved)
+            node->SetLocalMatrix(At(x++));
+        list.Flush();
+        EXPECT_EQ(Sent(), std::vector<std::string>(c.worldMatrices, kWorld)) << c.why;
+        for (c3DNode* node : nodes) {
+            const float sent = TwinOf<cRINode>(node->RenderCell())->WorldMatrix().m[0][3];
+            EXPECT_EQ(sent, node->GetWorldMatrix().m[0][3]) << c.why << ": " << node->GetName().CStr();
+        }
+    }
+}
+
 TEST_F(NodeChanges, ALocalOnlyNodeKeepsItsChangesAndIsNotListedAgain)
 {
     c3DNode* node = Node(nullptr, "local");
