@@ -1,6 +1,7 @@
 #pragma once
 // Tests of the 2D bridge: the render-side scene fixture with the gui shader files and a bridge
-// initialised on the platform. Every vertex program reads "WorldMatrices"; the fragment programs
+// initialised on the platform. Every vertex program reads "WorldMatrices" and "TexCoordTransform"
+// (at kTexCoordRegister); the fragment programs
 // of the shader-parameter files read their constants from c69 on (kParamRegister), the others
 // "ObjectColor".
 
@@ -13,6 +14,7 @@
 class Bridge2DFixture : public RenderSceneTest {
 protected:
     static constexpr DWORD kParamRegister = 69;
+    static constexpr DWORD kTexCoordRegister = 72;
 
     struct cGuiFile {
         const char* name;
@@ -32,7 +34,8 @@ protected:
             {"gui_circlebitmapfader", {"Center", "InnerRadius", "OutterRadius"}},
         };
         std::vector<uint8_t> vertexCode;
-        ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Vertex, {FloatConstant("WorldMatrices", 68, 3)}, &vertexCode));
+        ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Vertex, {FloatConstant("WorldMatrices", 68, 3), FloatConstant("TexCoordTransform", kTexCoordRegister, 2)},
+                                        &vertexCode));
         for (const cGuiFile& gui : files) {
             std::vector<cShaderConstantSpec> constants = {FloatConstant("ObjectColor", 68, 1)};
             for (size_t i = 0; i < gui.constants.size(); ++i)
