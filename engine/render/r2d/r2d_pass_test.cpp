@@ -3,96 +3,11 @@
 
 #include "engine/render/r2d/r2d_render.h"
 
-#include "engine/render/bridge/bridge_test_fixture.h"
-#include "engine/render/context/three_d_context.h"
-#include "engine/render/platform/ri_buffer.h"
-#include "engine/scene/buffers/three_d_vertex_buffer.h"
-#include "engine/scene/engine/three_d_engine.h"
-#include "engine/scene/geometry/vertex_declaration.h"
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/render/r2d/r2d_test_fixture.h"
 #include "engine/scene/texture/texture_desc.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
-
-namespace {
-
-int32_t CountOf(const std::vector<std::string>& commands, const char* name)
-{
-    return int32_t(std::count(commands.begin(), commands.end(), name));
-}
-
-}  // namespace
-
-class R2DPassTest : public Bridge2DFixture {
-protected:
-    void SetUp() override
-    {
-        Bridge2DFixture::SetUp();
-        m_queue = new (5) cRC3DToRI();
-        m_types = new cB3DStorageTypeServer();
-        m_engine = new c3DEngine();
-        m_engine->Init();
-        m_renderer = new cR2DRender();
-        m_renderer->AddRef();
-        m_renderer->Init();
-        m_context = new c3DContext();
-        m_context->AddRef();
-        m_context->Desc.width = 1280;
-        m_context->Desc.height = 720;
-        m_renderer->SetContext(m_context);
-        Run();
-        m_queue->Journal().Start();
-        d3d9_host::ClearJournal();
-    }
-
-    void TearDown() override
-    {
-        m_renderer->Release();
-        m_context->Release();
-        delete m_engine;
-        Run();
-        delete m_types;
-        delete m_queue;
-        m_platform->Registry().ClearMaterials();
-        Bridge2DFixture::TearDown();
-    }
-
-    void Run()
-    {
-        m_queue->EnqueueEndOfBatch();
-        m_queue->Drain();
-    }
-
-    std::vector<std::string> DrawArguments() const
-    {
-        std::vector<std::string> draws;
-        for (const d3d9_host::cJournalEntry& entry : d3d9_host::JournalOf("DrawIndexedPrimitive"))
-            draws.push_back(entry.arguments);
-        return draws;
-    }
-
-    // The first `count` indices of the index buffer's twin, as the device holds them.
-    std::vector<uint16_t> DeviceIndices(int32_t count) const
-    {
-        auto* twin = TwinOf<cRIIndexBuffer>(m_renderer->Geometry().Indices()->RenderCell());
-        std::vector<uint16_t> indices;
-        if (twin == nullptr)
-            return indices;
-        if (const auto* data = static_cast<const uint16_t*>(twin->Lock(1, 0, count))) {
-            indices.assign(data, data + count);
-            twin->Unlock();
-        }
-        return indices;
-    }
-
-    cRC3DToRI* m_queue = nullptr;
-    cB3DStorageTypeServer* m_types = nullptr;
-    c3DEngine* m_engine = nullptr;
-    cR2DRender* m_renderer = nullptr;
-    c3DContext* m_context = nullptr;
-};
 
 TEST_F(R2DPassTest, TheRendererDrawsFromOneFiftySixByteStreamOfSixteenBitIndices)
 {
@@ -114,8 +29,7 @@ TEST_F(R2DPassTest, AnEmptyPassQueuesNothing)
 {
     m_renderer->Flush();
     Run();
-    const std::vector<std::string> commands = m_queue->Journal().Commands();
-    EXPECT_EQ(CountOf(commands, "cRC3DToRI::ExecEndOfBatch"), int32_t(commands.size()));
+    EXPECT_EQ(CommandCount("cRC3DToRI::ExecEndOfBatch"), int32_t(m_queue->Journal().Commands().size()));
     EXPECT_EQ(d3d9_host::DrawCount(), 0u);
 }
 
@@ -141,9 +55,8 @@ TEST_F(R2DPassTest, APageIsUploadedWithOneLockABufferAndDrawnOneBatchARun)
 
     EXPECT_EQ(m_renderer->Geometry().Vertices()->LastLock().count, 12);
     EXPECT_EQ(m_renderer->Geometry().Indices()->LastLock().count, 18);
-    const std::vector<std::string> commands = m_queue->Journal().Commands();
-    EXPECT_EQ(CountOf(commands, "cRC3DToRI::ExecUploadBuffer"), 2) << "one upload a buffer";
-    EXPECT_EQ(CountOf(commands, "cRC3DToRI::ExecDraw2DBatch"), 2) << "one batch a run of compatible quads";
+    EXPECT_EQ(CommandCount("cRC3DToRI::ExecUploadBuffer"), 2) << "one upload a buffer";
+    EXPECT_EQ(CommandCount("cRC3DToRI::ExecDraw2DBatch"), 2) << "one batch a run of compatible quads";
     EXPECT_EQ(DrawArguments(), (std::vector<std::string>{"4, 0, 0, 8, 0, 4", "4, 0, 8, 4, 12, 2"}));
     ASSERT_EQ(d3d9_host::DrawCount(), 2u);
     EXPECT_NE(d3d9_host::DrawSnapshot(0).textures[0], 0u) << "the element's texture";
