@@ -21,6 +21,7 @@
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/three_d_node.h"
+#include "engine/scene/renderer/renderer_fullscreen_pass.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "engine/scene/renderer/renderer_shadows_math.h"
 #include "engine/scene/scene/three_d_scene.h"
@@ -128,9 +129,19 @@ private:
     T* m_object = nullptr;
 };
 
-// The blur of the shadow maps: one full-screen pass of the exponential blur material.
-void Blur(c3DRendererFunctionMapperInterface&, const char*, const char*, const char*, float)
+// The blur of a shadow map: one full-screen pass of the exponential blur material from the
+// source texture into the target, both of one size.
+void Blur(c3DRendererFunctionMapperInterface& mapper, const char* target, const char* layer, const char* source,
+          float texelSize)
 {
+    const cFullScreenTexelSizes sizes{{texelSize, texelSize}, {texelSize, texelSize}};
+    cFullScreenPass pass;
+    pass.layer = layer;
+    pass.material = kBlurMaterial;
+    pass.target = target;
+    pass.samplers[0] = {"Scene", cString(source)};
+    pass.texelSizes = &sizes;
+    RunFullScreenPass(mapper, pass);
 }
 
 }  // namespace

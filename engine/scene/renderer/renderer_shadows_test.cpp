@@ -7,9 +7,9 @@
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/three_d_node.h"
+#include "engine/scene/renderer/renderer_fullscreen_pass_test_support.h"
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/renderer/renderer_shadows_math.h"
-#include "engine/scene/renderer/renderer_test_support.h"
 #include "engine/scene/scene/three_d_scene.h"
 
 #include <algorithm>
@@ -36,15 +36,20 @@ struct alignas(16) ViewportRecord {
     int32_t x, y, width, height;
 };
 
-// A level under the sun: the engine's main scene with an atmosphere, a shadow-bounds node and a
-// game camera at (0, 2, 0) looking along +Z, with the shader constants and the run mapper.
-class Shadows : public RendererTest {
+constexpr const char* kBlurLog = "common/render/materials/fullscreeneffect/blur_log.mat";
+constexpr float kStaticTexel = 1.0f / 1600.0f;
+constexpr float kSelfShadowTexel = 1.0f / 640.0f;
+
+// A level under the sun: the engine's main scene with an atmosphere, a shadow-bounds node and
+// four game cameras at (0, 2, 0) looking along +Z, with the shader constants and the full-screen
+// quad; the shadow targets are allocated.
+class Shadows : public FullScreenTest {
 protected:
     void SetUp() override
     {
-        RendererTest::SetUp();
+        FullScreenTest::SetUp();
+        AddMaterial(kBlurLog);
         settings->AddRef();
-        engine.MarkMemberOwned();
         constants.MarkMemberOwned();
         settings->SetSunPosition({1000, 1000, 500});
         atmosphere = engine.CreateAtmosphere(*settings);
@@ -81,7 +86,7 @@ protected:
         bounds->Release();
         atmosphere->Release();
         settings->Release();
-        RendererTest::TearDown();
+        FullScreenTest::TearDown();
     }
 
     c3DScene* scene() { return engine.MainScene(); }
@@ -139,7 +144,6 @@ protected:
     cGlobalObjectManager globals;
     cMessageServer messages;
     cRIShaderConstServer constants;
-    c3DEngine engine;
     cAtmosphereSettings* settings = new cAtmosphereSettings();
     c3DAtmosphere* atmosphere = nullptr;
     c3DNode* bounds = nullptr;
@@ -234,9 +238,9 @@ TEST_F(Shadows, AFrameDrawsTheStaticMapThenTheDynamicMapAndSendsASingleViewsCons
     const std::vector<std::string> staticMap = {"EndOfBatch", "SetRenderTargets", "Clear", "CreateCamera",
                                                 "SetCameraFrustum", "CreateViewport", "SetViewport"};
     EXPECT_TRUE(std::equal(staticMap.begin(), staticMap.end(), commands.begin())) << "pass hint, targets, clear, camera";
-    EXPECT_EQ(CountOf("SetRenderTargets"), 2) << "the static map's targets, then the dynamic map's";
+    EXPECT_EQ(CountOf("SetRenderTargets"), 3) << "the static map's targets, its blur's, then the dynamic map's";
     EXPECT_EQ(CountOf("RenderScene"), 2) << "the static map, then the dynamic map (draw only)";
-    EXPECT_EQ(CountOf("RenderLayers"), 2);
+    EXPECT_EQ(CountOf("RenderLayers"), 3);
     EXPECT_EQ(CountOf("SetGlobalConstant"), 4) << "matrix, multiplier, addend and intervals of the one view";
     EXPECT_EQ(CountOf("SetViewMatrices"), 0);
     EXPECT_EQ(CountOf("SetCameraFrustum"), 3) << "the static camera's planes, the shadow camera's, its caster planes";
@@ -253,6 +257,25 @@ TEST_F(Shadows, AFrameDrawsTheStaticMapThenTheDynamicMapAndSendsASingleViewsCons
         EXPECT_EQ(view.intervals[i], kCascadeIntervals[i]);
     EXPECT_EQ(view.mul[3], 1.0f);
     EXPECT_EQ(view.add[3], 0.0f);
+}
+
+TEST_F(Shadows, TheStaticMapIsBlurredIntoTheExponentialShadowMap)
+{
+    cTracingRunMapper mapper(renderer);
+    queue.Journal().Start(true);
+    mapper.Shadows(scene(), cameras[0], nullptr, nullptr, nullptr);
+    EXPECT_EQ(mapper.StepsStartingWith("Target"),
+              (std::vector<std::string>{"Target StaticShadowRTView", "Target ESMView", "Target DynamicShadowRTView"}));
+    const std::vector<std::string> draws = mapper.StepsStartingWith("Draw");
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[1], "Draw blur_log.mat DefaultPreset Scene=StaticShadowTexture");
+    EXPECT_EQ(TexelSizes(), (std::vector<std::vector<float>>{{kStaticTexel, kStaticTexel}, {kStaticTexel, kStaticTexel}}));
+    EXPECT_TRUE(mapper.on.empty()) << "every layer switched on is off again";
+    EXPECT_EQ(mapper.items.count("FullScreenEffect"), 0u) << "and the blur's layer is empty";
+
+    queue.Journal().Start(true);
+    mapper.Shadows(scene(), cameras[0], nullptr, nullptr, nullptr);
+    EXPECT_TRUE(TexelSizes().empty()) << "an unchanged sun blurs nothing";
 }
 
 // The static map covers the shadow-bounds node: its box lands in the map's texture space.
@@ -425,13 +448,26 @@ TEST_F(SelfShadow, ANodeIsDrawnFromTheSunInsideABorderedViewport)
     desc.name = "Car";
     desc.box = {{-1, 0, -2}, {1, 1.5f, 2}};
     c3DNode* car = engine.CreateNode(desc);
+    cTracingRunMapper mapper(renderer);
     queue.Journal().Start(true);
-    run().SelfShadow(scene(), true, car);
+    mapper.SelfShadow(scene(), true, car);
     const std::vector<std::string> commands = Commands();
     const std::vector<std::string> expected = {"SetGlobalMatrix", "CreateViewport", "SetRenderTargets", "Clear",
                                                "SetViewport", "EnableLayerDistance"};
     EXPECT_NE(std::search(commands.begin(), commands.end(), expected.begin(), expected.end()), commands.end());
-    EXPECT_EQ(CountOf("RenderLayers"), 1);
+    EXPECT_EQ(mapper.StepsStartingWith("Target"),
+              (std::vector<std::string>{"Target SelfShadowRTView", "Target BlurRTView", "Target SelfShadowRTView"}))
+        << "drawn, blurred into BlurRTView and back";
+    EXPECT_EQ(mapper.StepsStartingWith("AddNode").size(), 1u) << "the node joins the Shadow layer";
+    const std::vector<std::string> draws = mapper.StepsStartingWith("Draw");
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[1], "Draw blur_log.mat DefaultPreset Scene=SelfShadowTexture");
+    EXPECT_EQ(draws[2], "Draw blur_log.mat DefaultPreset Scene=BlurTexture");
+    EXPECT_EQ(mapper.StepsStartingWith("On FullScreenEffect_PASS2").size(), 1u) << "the second blur's own layer";
+    EXPECT_EQ(TexelSizes().size(), 4u);
+    for (const std::vector<float>& size : TexelSizes())
+        EXPECT_EQ(size, (std::vector<float>{kSelfShadowTexel, kSelfShadowTexel}));
+    EXPECT_TRUE(mapper.on.empty()) << "every layer switched on is off again";
     const std::vector<cRIQueueJournal::Entry> viewports = EntriesOf("CreateViewport");
     ASSERT_EQ(viewports.size(), 1u);
     const ViewportRecord viewport = viewports[0].PayloadAs<ViewportRecord>();
