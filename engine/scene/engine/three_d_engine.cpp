@@ -106,6 +106,7 @@ void c3DEngine::DeclareProperties(cClassRecord& record)
 c3DEngine::c3DEngine() : m_materials(kMaterialBuckets, cMemoryManager::GetPool(5))
 {
     s_current = this;
+    c3DContextFactory::SetCurrent(this);
     c3DChangedNodeList::SetCurrent(&m_changedNodes);
     SetSubMeshLinks(kSubMeshLinks);
     m_mainScene = CreateScene();
@@ -131,6 +132,8 @@ c3DEngine::~c3DEngine()
         m_mainScene->Release();
     if (s_current == this)
         s_current = nullptr;
+    if (c3DContextFactory::Current() == this)
+        c3DContextFactory::SetCurrent(nullptr);
     if (m_primitives != nullptr)
         m_primitives->Destroy();
     if (m_errorMaterial != nullptr)
@@ -149,6 +152,11 @@ void c3DEngine::Init()
         return;
     m_errorDesc.name = kErrorMaterialName;
     m_errorMaterial = MakeInitialised<c3DMaterial>(m_errorDesc);
+}
+
+c3DContext* c3DEngine::CreateContext(cObject* window, const c3DContextDesc& desc)
+{
+    return MakeSetUp<c3DContext>(window, desc);
 }
 
 c3DScene* c3DEngine::CreateScene()

@@ -8,9 +8,9 @@
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/platform/window/window.h"
 #include "engine/render/commands/frame_commands.h"
-#include "engine/render/context/three_d_context.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/render/shaders/shader_const_server.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_preset.h"
@@ -117,7 +117,7 @@ constexpr cLayout kLayouts[kRendererLayoutModes] = {
 };
 
 // Windows draw their scenes through the renderer's implementation.
-void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width, int32_t height)
+void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContextBase* context, int32_t width, int32_t height)
 {
     c3DRenderer* renderer = c3DRenderer::Instance();
     if (renderer != nullptr && renderer->Implementation() != nullptr)

@@ -108,7 +108,14 @@ protected:
         return atmosphere;
     }
 
-    c3DContext* context = new c3DContext;
+    static c3DContextDesc MainDesc()
+    {
+        c3DContextDesc desc;
+        desc.name = "Main";
+        return desc;
+    }
+
+    c3DContext* context = new c3DContext(nullptr, MainDesc());
     c3DScene* scene = nullptr;
 };
 
@@ -125,7 +132,7 @@ TEST_F(Luminance, WithoutDeclaredLuminanceTargetsTheChainDrawsNothing)
     EXPECT_NE(renderer->ContextLuminance().Find(context), nullptr) << "the context's own targets are still made";
 }
 
-TEST_F(Luminance, AllocationMakesEachContextTwoGreyOneTexelTargets)
+TEST_F(Luminance, AllocationMakesEachContextTwoGreyOneTexelTargetsNamedAfterIt)
 {
     DeclareLuminanceTargets();
     queue.Journal().Start();
@@ -136,7 +143,7 @@ TEST_F(Luminance, AllocationMakesEachContextTwoGreyOneTexelTargets)
     const c3DContextLuminance* luminance = renderer->ContextLuminance().Find(context);
     ASSERT_NE(luminance, nullptr);
     for (int32_t k = 0; k < 2; ++k) {
-        const std::string digit = std::to_string(k + 1);
+        const std::string digit = std::to_string(k + 1) + "Main";
         const c3DTexture* texture = luminance->Texture(k);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(TestText(texture->Desc().name), "AverageLuminance" + digit);
@@ -198,7 +205,7 @@ TEST_F(Luminance, TheChainReducesTheSceneInFivePassesThenBlendsIntoTheContextsAd
                                  "LuminanceTexture20", "LuminanceTexture5"};
     for (size_t i = 1; i < draws.size(); ++i)
         EXPECT_NE(draws[i].find(std::string("SceneTexture=") + reads[i - 1] + " "), std::string::npos) << draws[i];
-    EXPECT_NE(draws[5].find("AdaptedLuminance=AverageLuminance1"), std::string::npos)
+    EXPECT_NE(draws[5].find("AdaptedLuminance=AverageLuminance1Main"), std::string::npos)
         << "selector clear: texture 1 is read";
 
     const std::vector<std::vector<float>> sizes = {
@@ -236,7 +243,7 @@ TEST_F(Luminance, TheSelectorSwapsTheWrittenTargetAndTheReadTexture)
     EXPECT_EQ(luminance->ReadTexture(), luminance->Texture(1));
     cTracingRunMapper mapper(renderer);
     mapper.LuminanceChain("SceneTexture", 0);
-    EXPECT_NE(mapper.steps.at(mapper.steps.size() - 3).find("AdaptedLuminance=AverageLuminance2"), std::string::npos);
+    EXPECT_NE(mapper.steps.at(mapper.steps.size() - 3).find("AdaptedLuminance=AverageLuminance2Main"), std::string::npos);
 }
 
 TEST_F(Luminance, TheChainWithoutAContextsTargetsStillLeavesItsLayerOffAndEmpty)
@@ -260,13 +267,12 @@ TEST_F(Luminance, ExposureAdaptationMeasuresWithTheQueryAndMovesTheDivisor)
     EXPECT_NEAR(atmosphere->HdrDivisor(), 0.4f - 0.0005f, 1e-6f)
         << "a query without a render object counts no bright pixel";
     const Steps commands = Commands();
-    Steps measured(std::find(commands.begin(), commands.end(), "SetColorWriteEnable"), commands.end());
-    std::erase(measured, "AddNodeToLayer");   // the quad's addition is in the trace below
-    EXPECT_EQ(measured, (Steps{"SetColorWriteEnable", "BeginQuery", "ResetAllLayerBounds", "EnableLayerDistance",
-                               "SetSubMeshMaterial", "SetSubMeshMaterialPreset", "SetSubMeshTextures", "RenderLayers",
-                               "ReadQuery", "ClearLayer", "ResetLayerBounds", "SetColorWriteEnable"}));
-    EXPECT_EQ(Steps(commands.begin(), commands.end() - ptrdiff_t(measured.size())), Steps{"SetAtmosphere"})
-        << "the moved divisor is sent first";
+    const auto measuring = std::find(commands.begin(), commands.end(), "SetColorWriteEnable");
+    EXPECT_EQ(Steps(commands.begin(), measuring), Steps{"SetAtmosphere"}) << "the moved divisor is sent first";
+    EXPECT_EQ(Steps(measuring, commands.end()),
+              (Steps{"SetColorWriteEnable", "BeginQuery", "ResetAllLayerBounds", "EnableLayerDistance",
+                     "SetSubMeshMaterial", "SetSubMeshMaterialPreset", "SetSubMeshTextures", "AddNodeToLayer",
+                     "RenderLayers", "ReadQuery", "ClearLayer", "ResetLayerBounds", "SetColorWriteEnable"}));
     EXPECT_EQ(mapper.StepsStartingWith("Draw"), (Steps{"Draw luminance_occ.mat DefaultPreset SceneTexture=SceneTexture"}));
 
     // While the answer is pending the last aim keeps being applied through the smoothing.
