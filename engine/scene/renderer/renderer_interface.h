@@ -7,9 +7,11 @@
 // resource table), allocate (once per output context and per new layer set: textures, targets and
 // render-side layers are made) and run (every frame: render commands are queued). It keeps the
 // resource table (41 buckets by name), the parameter table the steps read ("Scene", "Camera",
-// "Camera1" to "Camera3", "Context", "Viewport"), the split-screen state and the texture bias
-// matrix of full-screen passes.
-// Game thread only; its one link to the visualization thread is the render command queue.
+// "Camera1" to "Camera3", "Context", "Viewport"), the split-screen state, the full-screen quad
+// with the texture bias matrix of full-screen passes, the occlusion query and exposure state of
+// the exposure adaptation, and each output context's adapted-luminance targets.
+// Game thread only; its one link to the visualization thread is the render command queue, except
+// that the exposure adaptation reads the count of the occlusion query's render twin.
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
