@@ -28,6 +28,7 @@
 #include "engine/scene/scene/three_d_viewport.h"
 #include "engine/scene/texture/three_d_texture.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
