@@ -117,6 +117,7 @@ c3DEngine::c3DEngine() : m_materials(kMaterialBuckets, cMemoryManager::GetPool(5
     s_current = this;
     m_materialLoader.MarkMemberOwned();
     SetMaterialMaker(MaterialOfResource);
+    c3DContextFactory::SetCurrent(this);
     c3DChangedNodeList::SetCurrent(&m_changedNodes);
     SetSubMeshLinks(kSubMeshLinks);
     m_mainScene = CreateScene();
@@ -144,6 +145,8 @@ c3DEngine::~c3DEngine()
         s_current = nullptr;
         SetMaterialMaker(nullptr);
     }
+    if (c3DContextFactory::Current() == this)
+        c3DContextFactory::SetCurrent(nullptr);
     if (m_primitives != nullptr)
         m_primitives->Destroy();
     if (m_errorMaterial != nullptr)
@@ -162,6 +165,11 @@ void c3DEngine::Init()
         return;
     m_errorDesc.name = kErrorMaterialName;
     m_errorMaterial = MakeInitialised<c3DMaterial>(m_errorDesc);
+}
+
+c3DContext* c3DEngine::CreateContext(cObject* window, const c3DContextDesc& desc)
+{
+    return MakeSetUp<c3DContext>(window, desc);
 }
 
 c3DScene* c3DEngine::CreateScene()

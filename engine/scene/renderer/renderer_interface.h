@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+class c3DNode;
+class c3DQuery;
 class c3DViewport;
 
 inline constexpr int32_t kRendererPhaseDeclare = 0;
@@ -74,8 +76,8 @@ public:
     c3DRendererImplCPP();
     ~c3DRendererImplCPP() override;
 
-    // Adds "default.layer", layout mode 0 with no views, declares the built-in resources and
-    // ends in the run pass.
+    // Adds "default.layer", layout mode 0 with no views, declares the built-in resources, ends in
+    // the run pass and makes the full-screen quad and the occlusion query (with a 3D engine).
     void Init() override;
     void Render(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3,
                 cObject* context, const c3DRendererRect& rect) override;
@@ -122,6 +124,10 @@ public:
 
     const std::vector<cString>& LayerFiles() const { return m_layerFiles; }
     const float* TextureBias() const { return m_textureBias; }
+    // The node "FullScreenQuad" that full-screen passes draw, and the query that counts bright
+    // pixels for the exposure adaptation; null without a 3D engine at initialisation.
+    c3DNode* FullScreenQuad() const { return m_quad; }
+    c3DQuery* OcclusionQuery() const { return m_query; }
 
 private:
     void RunAllocationPass(cObject* context);
@@ -142,13 +148,8 @@ private:
     c3DRendererResourceMap m_resources;
     int32_t m_phase = kRendererPhaseRun;
     c3DRendererFunctionMapperInterface* m_mapper = nullptr;   // counted
-};
-
-// The full-screen quad: one triangle covering the screen, {x, y, z, u, v} per vertex.
-inline constexpr float kFullScreenQuadVertices[3][5] = {
-    {-3.0f, 5.0f, 0.1f, -1.0f, -2.0f},
-    {-3.0f, -1.0f, 0.1f, -1.0f, 1.0f},
-    {3.0f, -1.0f, 0.1f, 2.0f, 1.0f},
+    c3DNode* m_quad = nullptr;                                // counted
+    c3DQuery* m_query = nullptr;                              // counted
 };
 
 // The 3DRenderer server: switches copied into its implementation, which it owns.

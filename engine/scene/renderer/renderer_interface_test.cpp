@@ -2,6 +2,7 @@
 #include "engine/render/scene/ri_camera.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/presets/material_preset.h"
+#include "engine/scene/renderer/renderer_fullscreen_pass.h"
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/renderer/renderer_test_support.h"
 #include "engine/scene/scene/three_d_render_target.h"

@@ -47,6 +47,8 @@ public:
     // buffers at the main window's size, without objects.
     void SetParameters(cObject* scene, cObject* camera, cObject* context, cObject* viewport) override;
     void SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3) override;
+    // Output contexts and node layers: allocates the record named after the (named) node.
+    void AddNodeToLayers(cObject* node, uint32_t word, bool recursive) override;
 };
 
 class c3DRendererFunctionMapperRun : public c3DRendererFunctionMapperInterface {
@@ -78,9 +80,32 @@ public:
     void RenderScene(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3) override;
     void ResolveTexture(const cString& texture) override;
     void InvalidateStaticShadow() override;
-    void SetParameters(cObject* scene, cObject* camera, cObject* context, cObject* viewport) override;
     void SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3) override;
+    // Output contexts and node layers.
+    // Makes the context current with its back and depth buffers bound; nothing for none.
+    void SetContext(cObject* context) override;
+    // Clears to the "Context" parameter's background colour with alpha 0, and sets the context's
+    // alpha byte to 0; nothing without a context.
+    void ClearToContextColour(uint32_t flags, float depth, uint32_t stencil) override;
+    // Stores the parameters; with a context, "DefaultRTView" and "DefaultDSView" draw into its
+    // back and depth buffers.
+    void SetParameters(cObject* scene, cObject* camera, cObject* context, cObject* viewport) override;
+    // Every sub-mesh of the node's twin joins the switched-on layers its passes name; with
+    // recursive, the children's too.
+    void AddNodeToLayers(cObject* node, uint32_t word, bool recursive) override;
     const float* SunPosition() const { return m_sunPosition; }
+
+    // Full-screen effects (renderer_effects.cpp): each draws the full-screen quad once, Bloom twice.
+    void Bloom() override;
+    void LightAccumulation(const cString& normal, const cString& depth) override;
+    void HiPass() override;
+    // The material preset "NoDOFPreset" with three or four views, else "DefaultPreset".
+    void Final(const cString& ignored) override;
+    void FXAA(const cString& ignored) override;
+    void Downsample() override;
+    void Gamma(const cString& texture) override;
+    // Drawn as one view over the whole target; the layout is restored afterwards.
+    void ClearQuad() override;
 
 private:
     float m_sunPosition[3] = {kNoSunPosition, kNoSunPosition, kNoSunPosition};
