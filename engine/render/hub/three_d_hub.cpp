@@ -132,14 +132,13 @@ void c3DHub::WaitForEmptyQueue() const
 
 void c3DHub::Init()
 {
-    cStubContent::Init();
     cRC3DToRI* queue = Queue();
-    if (queue == nullptr)
-        return;
     // The platform has made the device by now (it is initialised first): the visualization
-    // thread becomes its user.
-    EnqueueAdoptDeviceThread(*queue);
-    if (IsQuitting())
+    // thread becomes its user before the servers' initialisation queues device work.
+    if (queue != nullptr)
+        EnqueueAdoptDeviceThread(*queue);
+    cStubContent::Init();
+    if (queue == nullptr || IsQuitting())
         return;
     BuildLoadedMaterials();
     EnqueuePrecompileShaders(*queue);

@@ -21,7 +21,7 @@ public:
 
     static c3DHub* Current() { return s_current; }
 
-    // Common Init, the device handed to the visualization thread, then, unless quitting, the
+    // The device handed to the visualization thread, the common Init, then, unless quitting, the
     // synchronous shader precompilation.
     void Init() override;
     void Shutdown() override;
