@@ -8,6 +8,7 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/node/changed_node_list.h"
 #include "engine/scene/presets/material_resource.h"
 
 BRISOLT_REGISTER_CLASS(c3DHub);
@@ -159,6 +160,12 @@ void c3DHub::BuildLoadedMaterials()
         if (cObject* material = static_cast<cMaterialResource*>(resource)->GetMaterial())
             material->Release();
     }
+}
+
+void c3DHub::Update()
+{
+    if (c3DChangedNodeList* nodes = c3DChangedNodeList::Current())
+        nodes->Flush();
 }
 
 void c3DHub::Shutdown()
