@@ -270,6 +270,9 @@ void DrawThreeFrames(bool threaded)
     firstFrame.insert(firstFrame.begin(), "DefaultRTView + DefaultDSView");
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame + 1));
+        mat4x3 local = scene.node->LocalMatrix();   // one step further away each frame
+        Mat4x3SetColumn(local, 3, {0, 0, kMeshDistance + float(frame)});
+        scene.node->SetLocalMatrix(local);
         d3d9_host::ClearJournal();
         ASSERT_TRUE(run.RunMainLoopPass());
         RunFrame(*queue, *window, context);
