@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -136,9 +137,12 @@ private:
 };
 
 // The render-target views a single-view frame binds, Bloom's among them, the context's own
-// buffers last.
-const char* const kTargetViews[] = {"SceneRTView", "SceneDSView", "OffScreenParticleRTView", "DistortRTView",
-                                    "BloomRTView", "HiPassRTView", "FinalRTView", "DefaultRTView", "DefaultDSView"};
+// buffers last; then the shadow maps' views, which the shadow step draws before the scene.
+const char* const kTargetViews[] = {"SceneRTView",        "SceneDSView",         "OffScreenParticleRTView",
+                                    "DistortRTView",      "BloomRTView",         "HiPassRTView",
+                                    "FinalRTView",        "DefaultRTView",       "DefaultDSView",
+                                    "DynamicShadowRTView", "StaticShadowRTView", "ESMView"};
+constexpr size_t kFirstShadowView = 9;
 
 // The render twins' cells of the target views, null for a view without a target.
 std::vector<cRIHandleCell*> TargetViewCells()
@@ -155,8 +159,10 @@ std::vector<cRIHandleCell*> TargetViewCells()
     return cells;
 }
 
-// Each binding as "colour view + depth view", by the views' surfaces.
-std::vector<std::string> NamedBindings(const std::vector<cTargetBinding>& bindings, const std::vector<uint32_t>& surfaces)
+// Each binding as "colour view + depth view", by the views' surfaces, leaving out the shadow
+// maps' bindings: this test follows the scene's own targets.
+std::vector<std::string> NamedSceneBindings(const std::vector<cTargetBinding>& bindings,
+                                            const std::vector<uint32_t>& surfaces)
 {
     std::map<uint32_t, std::string> names{{0u, "none"}};
     for (size_t i = 0; i < surfaces.size(); ++i) {
@@ -165,8 +171,12 @@ std::vector<std::string> NamedBindings(const std::vector<cTargetBinding>& bindin
     }
     auto name = [&](uint32_t id) { return names.count(id) != 0 ? names[id] : "#" + std::to_string(id); };
     std::vector<std::string> named;
-    for (const cTargetBinding& binding : bindings)
-        named.push_back(name(binding.colour) + " + " + name(binding.depth));
+    for (const cTargetBinding& binding : bindings) {
+        const bool shadowMap = std::find(surfaces.begin() + kFirstShadowView, surfaces.end(), binding.colour) !=
+                               surfaces.end();
+        if (!shadowMap || binding.colour == 0)
+            named.push_back(name(binding.colour) + " + " + name(binding.depth));
+    }
     return named;
 }
 
@@ -280,7 +290,7 @@ void DrawThreeFrames(bool threaded)
         const size_t draws = d3d9_host::DrawCount();
         const cRenderSideIds ids = ReadRenderSideIds(*queue, TargetViewCells(), kFrameMeshShader);
 
-        EXPECT_EQ(NamedBindings(TargetBindings(journal), ids.surfaces), frame == 0 ? firstFrame : singleView);
+        EXPECT_EQ(NamedSceneBindings(TargetBindings(journal), ids.surfaces), frame == 0 ? firstFrame : singleView);
         ExpectMeshDrawn(draws, ids, scene.node->GetWorldMatrix());
         EXPECT_EQ(d3d9_host::CallCount("Present") + d3d9_host::CallCount("SwapChain::Present"), 1u);
         EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
