@@ -13,6 +13,7 @@
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
+#include "engine/render/draw/split_screen_views.h"
 #include "engine/scene/renderer/renderer_function_mapper.h"
 #include "engine/scene/renderer/renderer_resources.h"
 #include "engine/scene/renderer/string_wptr_hash_map.h"
@@ -122,6 +123,10 @@ public:
     // queues the factors and the layout.
     void SetUpSplitScreen(const c3DRendererRect& rect);
 
+    // The shadow values of each view (matrix, dynamic-to-static multiplier and addend, cascade
+    // intervals), written by the shadow step every frame.
+    cRIViewShadow* ViewShadows() { return m_viewShadows; }
+
     const std::vector<cString>& LayerFiles() const { return m_layerFiles; }
     const float* TextureBias() const { return m_textureBias; }
     // The node "FullScreenQuad" that full-screen passes draw, and the query that counts bright
@@ -143,6 +148,7 @@ private:
     int32_t m_layoutMode = 0;
     int32_t m_viewCount = 1;
     c3DViewport* m_viewports[3 * kMaxViews] = {};        // counted: main, half-size, shadow tiles
+    cRIViewShadow m_viewShadows[kMaxViews] = {};
     cStringWPtrHashMap m_parameters{31};
     cStringWPtrHashMap m_names{31};
     c3DRendererResourceMap m_resources;

@@ -177,7 +177,9 @@ TEST_F(Renderer, WindowsDrawTheirScenesThroughTheRenderersImplementation)
     window.Height = 200;
     queue.Journal().Start();
     window.Render();
-    EXPECT_EQ(CountOf("Clear"), 3) << "the scene, off-screen particle and distortion targets; no black window clear";
+    EXPECT_EQ(CountOf("Clear"), 4)
+        << "the dynamic shadow target (white: no 3D scene), the scene, off-screen particle and distortion targets; "
+           "no black window clear";
     EXPECT_EQ(CountOf("LayerSystemSwitchOn"), 1);
     window.SetScene(nullptr);
     window.SetContext(nullptr);
