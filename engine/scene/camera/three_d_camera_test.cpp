@@ -146,3 +146,47 @@ TEST(ThreeDCameraTest, CameraQueuesItsTwinsCommandsInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Every element distinct, so that a transposed or shifted copy shows.
+TEST(ThreeDCameraTest, TheTwinGetsTheMatricesAndPlanesElementForElement)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* queue = new (5) cRC3DToRI();
+    auto* camera = new c3DCamera(c3DCameraDesc{});
+    camera->AddRef();
+    camera->SetupProperties(0);
+    mat4x4 projection{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            projection.m[r][c] = float(r * 4 + c + 1) / 16.0f;
+    const mat4x3 view{{{0, 0, 1, 3}, {0, 1, 0, -2}, {-1, 0, 0, 7}}};
+    camera->SetProjectionMatrix(projection);
+    camera->SetViewMatrix(view);
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    const auto* twin = TwinOf<cRICamera>(camera->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(twin->Projection().m[r][c], projection.m[r][c]) << "projection " << r << "," << c;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(twin->View().m[r][c], view.m[r][c]) << "view " << r << "," << c;
+    ASSERT_EQ(twin->Frustum().count, 6);
+    for (int i = 0; i < 6; ++i) {
+        const cRIPlane& sent = twin->Frustum().planes[i];
+        const cRIPlane& kept = camera->Frustum().planes[i];
+        EXPECT_EQ(sent.nx, kept.nx) << "plane " << i;
+        EXPECT_EQ(sent.ny, kept.ny) << "plane " << i;
+        EXPECT_EQ(sent.nz, kept.nz) << "plane " << i;
+        EXPECT_EQ(sent.d, kept.d) << "plane " << i;
+    }
+    camera->Release();
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    delete queue;
+}
+
+}  // namespace

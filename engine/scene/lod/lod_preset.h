@@ -21,11 +21,12 @@ class c3DLODPreset : public cGlobalObject {
 public:
     static constexpr int32_t kMaxRatios = 4;
 
+    static void DeclareProperties(cClassRecord& record);
+
     // Objects larger than this on any axis take the distance rule.
     float DistanceSwitchSize = 50000.0f;
-    // The distance rule's multiplier and addend.
-    float DistanceMultiply = 6000.0f;
-    float DistanceAdd = -4500.0f;
+    // The distance rule's multiplier (x) and addend (y).
+    float2 DistanceMultiplyAndAdd{6000.0f, -4500.0f};
     // Factors above this drop the object.
     float Drop = 0.9995f;
 
@@ -34,6 +35,10 @@ public:
     // Index below 0 appends; else inserts there, shifting later values. Returns the index
     // taken, or -1 when the array is full or the index lies beyond its end.
     int32_t InsertRatio(float value, int32_t index);
+    // The "Ratio" property's element operations (array_operation.h): count, capacity and
+    // reserve (4), insert (InsertRatio: a fifth value is ignored), replace and read at an index
+    // below the count; the others do nothing.
+    int32_t RatioAccessor(int32_t op, int32_t index, float* value);
     // The LOD index of a factor: -1 above Drop, else the number of ratios before the first one
     // greater than the factor.
     int32_t LevelOf(float factor) const;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/reflection/property_float_array.h"
+#include "tests/support/fixture_bytes.h"
+#include "tests/support/property_helpers.h"
+
 #include <bit>
 #include <cmath>
 
@@ -23,8 +28,8 @@ TEST(LODPreset, DefaultsAreTheAuthoredOnes)
 {
     c3DLODPreset preset;
     EXPECT_EQ(preset.DistanceSwitchSize, 50000.0f);
-    EXPECT_EQ(preset.DistanceMultiply, 6000.0f);
-    EXPECT_EQ(preset.DistanceAdd, -4500.0f);
+    EXPECT_EQ(preset.DistanceMultiplyAndAdd.x, 6000.0f);
+    EXPECT_EQ(preset.DistanceMultiplyAndAdd.y, -4500.0f);
     EXPECT_EQ(std::bit_cast<uint32_t>(preset.Drop), 0x3F7FDF3Bu);
     EXPECT_EQ(preset.RatioCount(), 0);
 }
@@ -98,4 +103,39 @@ TEST(LODPreset, RatiosHoldFourValuesAndPickTheLevel)
     } levels[] = {{0.1f, 0}, {0.2f, 1}, {0.6f, 2}, {0.97f, 4}, {0.9996f, -1}};
     for (const auto& l : levels)
         EXPECT_EQ(preset.LevelOf(l.factor), l.level) << l.factor;
+}
+
+TEST(LODPreset, TheReflectedRatiosHoldFourAndAFifthIsReadButIgnored)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    const cClassPropertyTable& properties = c3DLODPreset::Class()->Properties();
+    for (const char* name : {"Name", "GlobalID", "DistanceSwitchSize", "DistanceMultiplyAndAdd", "Drop", "Ratio"})
+        EXPECT_NE(properties.FindProperty(name), nullptr) << name;
+    const auto* ratio = static_cast<const cPropertyFloatArray*>(properties.FindProperty("Ratio"));
+    ASSERT_NE(ratio, nullptr);
+
+    c3DLODPreset typed;
+    for (const char16_t* text : {u"0.1", u"0.2", u"0.3", u"0.4", u"0.5"})
+        ratio->InsertFromString(&typed, -1, cStringW(text));
+    EXPECT_EQ(ElementTexts(*ratio, typed), "0.1 | 0.2 | 0.30000001 | 0.40000001");
+    EXPECT_EQ(ratio->GetCapacity(&typed), 4);
+
+    FixtureBytes bytes;
+    bytes.U32(5);
+    for (float value : {0.25f, 0.5f, 0.75f, 0.875f, 0.9375f})
+        bytes.U32(std::bit_cast<uint32_t>(value));
+    bytes.U32(0xC0FFEE);
+    c3DLODPreset loaded;
+    cFixMemoryStream stream(bytes.Data(), bytes.Size());
+    ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+    EXPECT_TRUE(ratio->ReadBinary(&loaded, stream)) << "five stored values read in full";
+    ASSERT_EQ(loaded.RatioCount(), 4);
+    EXPECT_EQ(loaded.Ratio(3), 0.875f);
+    uint32_t next = 0;
+    EXPECT_TRUE(stream.ReadU32(next));
+    EXPECT_EQ(next, 0xC0FFEEu) << "the fifth value's bytes are consumed, not left for the next property";
+
+    ratio->FromString(&loaded, 3, cStringW(u"0.5"));
+    ratio->FromString(&loaded, 4, cStringW(u"0.1"));
+    EXPECT_EQ(ElementTexts(*ratio, loaded), "0.25 | 0.5 | 0.75 | 0.5") << "replaced within the four only";
 }

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/object/object_copy.h"
 #include "engine/core/reflection/property.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/render/scene/ri_node.h"
 #include "engine/scene/scene/three_d_scene.h"
+#include "engine/scene/storage/node/three_d_storage.h"
 
 #include <algorithm>
 #include <string>
@@ -20,6 +23,9 @@ const std::string kParent = "cRC3DToRI::ExecSetNodeParent";
 const std::string kScene = "cRC3DToRI::ExecSetNodeScene";
 const std::string kSubMeshes = "cRC3DToRI::ExecSetNodeSubMeshes";
 const std::string kInit = "cRC3DToRI::ExecInitializeNode";
+const std::string kStorage = "cRC3DToRI::ExecSetNodeStorage";
+const std::string kStorageValue = "cRC3DToRI::ExecSetStorageValue";
+const std::string kDestroy = "cRC3DToRI::ExecDestroyNode";
 
 // Nodes with render twins on a journalled queue, their changes listed on a current list.
 class NodeChanges : public testing::Test {
@@ -81,6 +87,7 @@ protected:
         return m;
     }
 
+    cB3DStorageTypeServer types;
     c3DChangedNodeList list;
     cRC3DToRI* queue = [] {
         auto* made = new (5) cRC3DToRI();
@@ -142,6 +149,41 @@ TEST_F(NodeChanges, AParentMoveSendsEveryDescendantsWorldMatrixOncePerFlush)
     EXPECT_EQ(child->GetWorldMatrix().m[0][3], 2.0f);
     list.Flush();
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(NodeChanges, MovesInOneFrameSendEachMovedWorldMatrixOnceWithItsNewValue)
+{
+    // root -> child -> grandchild; root -> second
+    c3DNode* root = Node(nullptr, "root");
+    c3DNode* child = Node(root, "child");
+    c3DNode* grandchild = Node(child, "grandchild");
+    c3DNode* second = Node(root, "second");
+    c3DNode* const nodes[] = {root, child, grandchild, second};
+    list.Flush();
+    Sent();
+    struct Case {
+        std::vector<c3DNode*> moved;   // in this order
+        int worldMatrices;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{root}, 4, "the whole tree"},
+        {{child, root}, 4, "a moved child inside a moved root"},
+        {{grandchild, root}, 4, "a leaf listed before its root"},
+        {{child}, 2, "a subtree"},
+        {{second, grandchild}, 2, "two leaves"},
+    };
+    float x = 1.0f;
+    for (const Case& c : cases) {
+        for (c3DNode* node : c.moved)
+            node->SetLocalMatrix(At(x++));
+        list.Flush();
+        EXPECT_EQ(Sent(), std::vector<std::string>(c.worldMatrices, kWorld)) << c.why;
+        for (c3DNode* node : nodes) {
+            const float sent = TwinOf<cRINode>(node->RenderCell())->WorldMatrix().m[0][3];
+            EXPECT_EQ(sent, node->GetWorldMatrix().m[0][3]) << c.why << ": " << node->GetName().CStr();
+        }
+    }
 }
 
 TEST_F(NodeChanges, ALocalOnlyNodeKeepsItsChangesAndIsNotListedAgain)
@@ -237,6 +279,160 @@ TEST_F(NodeChanges, ReflectedSwitchesMarkTheSwitchesPendingAndSavedFlagsDoNot)
     EXPECT_FALSE(node->IsVisible());
     list.Flush();
     EXPECT_EQ(Sent(), std::vector<std::string>{kFlags});
+}
+
+cArray<int32_t> Indices(std::initializer_list<int32_t> indices)
+{
+    cArray<int32_t> list;
+    for (int32_t index : indices)
+        list.PushBack(index);
+    return list;
+}
+
+// Storage {0, 1}, as an entity's model node has: of the two, only the colour is mirrored.
+class NodeStorage : public NodeChanges {
+protected:
+    c3DNode* StoredNode(c3DNode* parent, const char* name)
+    {
+        c3DNode* node = Node(parent, name);
+        node->SetStorageProperties(Indices({k3DStorageOwner, k3DStorageModelColor}));
+        list.Flush();
+        Sent();
+        return node;
+    }
+    // The colour the render twin holds (after the commands sent so far ran).
+    static const cColorF* TwinColour(const c3DNode* node)
+    {
+        const cRIStorage* storage = TwinOf<cRINode>(node->RenderCell())->Storage();
+        return storage != nullptr ? static_cast<const cColorF*>(storage->Value(k3DStorageModelColor)) : nullptr;
+    }
+    // Sends the changes of every listed node, returns the commands.
+    std::vector<std::string> Flushed()
+    {
+        list.Flush();
+        return Sent();
+    }
+};
+
+const float4 kRed{1, 0, 0, 1};
+
+TEST_F(NodeStorage, AStorageChangeSendsTheMirroredValuesOncePerFlush)
+{
+    c3DNode* node = StoredNode(nullptr, "body");
+    ASSERT_NE(TwinColour(node), nullptr) << "the twin has its own storage";
+    EXPECT_EQ(TwinColour(node)->g, 1.0f) << "at the table default";
+
+    struct Case {
+        const char* what;
+        void (*change)(c3DNode*);
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"a new colour", [](c3DNode* n) { n->SetStorageValue(k3DStorageModelColor, kRed, false); }, {kStorageValue}},
+        {"the same colour twice",
+         [](c3DNode* n) {
+             n->SetStorageValue(k3DStorageModelColor, kRed, false);
+             n->SetStorageValue(k3DStorageModelColor, kRed, false);
+         },
+         {kStorageValue}},
+        {"a property the node lacks still marks its storage",
+         [](c3DNode* n) { n->SetStorageValue(7, float4{9, 9, 9, 9}, false); }, {kStorageValue}},
+        {"four floats are not written into the owner reference",
+         [](c3DNode* n) { n->SetStorageValue(k3DStorageOwner, float4{9, 9, 9, 9}, false); }, {kStorageValue}},
+        {"the model name is not mirrored", [](c3DNode* n) { n->SetStorageText(cString("x")); }, {}},
+        {"nothing changed", [](c3DNode*) {}, {}},
+    };
+    for (const Case& c : cases) {
+        c.change(node);
+        EXPECT_EQ(Flushed(), c.sent) << c.what;
+        EXPECT_EQ(TwinColour(node)->g, 0.0f) << c.what;
+        EXPECT_EQ(node->StorageValue(k3DStorageModelColor)->x, 1.0f) << c.what;
+    }
+    EXPECT_EQ(node->StorageOwner()->Get(), nullptr) << "the owner reference is untouched";
+    EXPECT_EQ(node->StorageText(), nullptr) << "a property the node lacks";
+}
+
+TEST_F(NodeStorage, NewPropertiesRebuildTheTwinsStorageAndResendTheKeptValues)
+{
+    c3DNode* node = StoredNode(nullptr, "body");
+    node->SetStorageValue(k3DStorageModelColor, kRed, false);
+    node->AddStorageProperty(k3DStorageOwner, false);
+    EXPECT_TRUE(Sent().empty()) << "a property the node has changes nothing";
+
+    node->AddStorageProperty(7, false);
+    EXPECT_EQ(Sent(), std::vector<std::string>{kStorage}) << "sent at once";
+    EXPECT_EQ(TwinColour(node)->g, 1.0f) << "the twin's new storage starts at its defaults";
+    EXPECT_EQ(Flushed(), std::vector<std::string>(2, kStorageValue)) << "colour and normal strength";
+    EXPECT_EQ(TwinColour(node)->g, 0.0f);
+    EXPECT_EQ(node->StorageValue(k3DStorageModelColor)->x, 1.0f) << "kept";
+    EXPECT_EQ(node->StorageProperties().Count(), 3);
+
+    const std::initializer_list<int32_t> refused[] = {{1, 10}, {-1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}};
+    for (std::initializer_list<int32_t> indices : refused)
+        EXPECT_FALSE(node->SetStorageProperties(Indices(indices))) << indices.size() << " indices";
+    node->AddStorageProperty(11, false);
+    EXPECT_TRUE(Sent().empty()) << "refused lists change nothing";
+    EXPECT_EQ(node->StorageProperties().Count(), 3);
+
+    EXPECT_TRUE(node->SetStorageProperties(cArray<int32_t>()));
+    EXPECT_EQ(node->Storage(), nullptr);
+    EXPECT_TRUE(Flushed().empty()) << "an empty list only drops the game-side storage";
+    EXPECT_NE(TwinColour(node), nullptr) << "the twin keeps its own";
+}
+
+TEST_F(NodeStorage, ValuesReachTheSubtreeWhereverAStorageHoldsThem)
+{
+    c3DNode* root = Node(nullptr, "root");
+    c3DNode* child = StoredNode(root, "child");
+    c3DNode* grandchild = StoredNode(child, "grandchild");
+    root->SetStorageValue(k3DStorageModelColor, kRed, true);
+    EXPECT_EQ(list.Count(), 2) << "the root has no storage to mark";
+    EXPECT_EQ(Flushed(), std::vector<std::string>(2, kStorageValue));
+    EXPECT_EQ(TwinColour(grandchild)->g, 0.0f);
+    EXPECT_EQ(TwinColour(child)->g, 0.0f);
+}
+
+TEST_F(NodeStorage, ANodeReleasedBeforeTheFlushSendsItsValuesThenGoes)
+{
+    c3DNode* node = Make<c3DNode>();
+    node->Init();
+    node->SetStorageProperties(Indices({k3DStorageModelColor}));
+    node->SetStorageValue(k3DStorageModelColor, kRed, false);
+    held.erase(std::find(held.begin(), held.end(), node));
+    node->Release();
+    const std::vector<std::string> sent = Flushed();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()), (std::vector<std::string>{kStorageValue, kDestroy}));
+}
+
+TEST_F(NodeStorage, ACopyHasAStorageOfItsOwnSentToItsTwin)
+{
+    c3DNode* source = StoredNode(nullptr, "body");
+    source->SetStorageValue(k3DStorageModelColor, kRed, false);
+    list.Flush();
+    Sent();
+    c3DNode* copy = Hold(static_cast<c3DNode*>(CloneObject(source, nullptr, -1)));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Storage(), nullptr);
+    EXPECT_NE(copy->Storage(), source->Storage());
+    EXPECT_EQ(copy->StorageValue(k3DStorageModelColor)->y, 0.0f);
+    copy->Init();
+    const std::vector<std::string> sent = Flushed();
+    EXPECT_EQ(Count(sent, kStorage), 1);
+    EXPECT_EQ(Count(sent, kStorageValue), 1) << "the copied colour reaches the copy's twin";
+    EXPECT_EQ(TwinColour(copy)->g, 0.0f);
+
+    copy->SetStorageValue(k3DStorageModelColor, float4{0, 1, 0, 1}, false);
+    EXPECT_EQ(source->StorageValue(k3DStorageModelColor)->y, 0.0f) << "the source keeps its own";
+}
+
+TEST_F(NodeStorage, ALocalOnlyNodeKeepsItsStorageValuesPending)
+{
+    c3DNode* node = StoredNode(nullptr, "local");
+    node->SetLocalOnly(true);
+    node->SetStorageValue(k3DStorageModelColor, kRed, false);
+    EXPECT_TRUE(Flushed().empty());
+    EXPECT_TRUE(node->HasState(k3DNodeStorageChanged));
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "engine/core/reflection/property_enum.h"
 #include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_matrix.h"
+#include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/render/commands/node_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/node/changed_node_list.h"
 #include "engine/scene/scene/three_d_scene.h"
+#include "engine/scene/storage/node/three_d_storage.h"
 
 BRISOLT_REGISTER_CLASS(c3DNode);
 
@@ -32,6 +34,8 @@ void c3DNode::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyBool>("TravelStop", &C::IsTravelStop, &C::SetTravelStop);
     declare.Add<cPropertyBool>("GroupRoot", &C::IsGroupRoot, &C::SetGroupRoot);
     declare.Add<cPropertyGPtr>("LODPreset", &C::m_lodPreset);
+    // A storage's layout cannot be read back from a file: copies carry it, files do not.
+    declare.Add<cPropertySPtr>("Storage", &C::m_storage).Flag(kPropAttrNotStored);
 }
 
 // Nothing is pending yet: Init sends the switches with the name and the world matrix.
@@ -47,6 +51,7 @@ c3DNode::~c3DNode()
     }
     for (int32_t i = 0; i < m_children.Count(); ++i)
         m_children[i]->m_parent = nullptr;
+    ReleaseStorage();
     if (m_cell == nullptr)
         return;
     if (cRC3DToRI* queue = cRC3DToRI::Current())
@@ -136,6 +141,8 @@ void c3DNode::FlushChanges()
             EnqueueSetNodeWorldMatrix(*queue, m_cell, GetWorldMatrix());
         if (HasState(k3DNodeFlagsChanged))
             EnqueueSetNodeFlags(*queue, m_cell, RenderSwitches());
+        if (HasState(k3DNodeStorageChanged) && m_storage != nullptr)
+            m_storage->SendValues(*queue, m_cell);
     }
     m_state &= ~k3DNodeChanges;
     for (int32_t i = 0; i < m_children.Count(); ++i)
@@ -237,10 +244,15 @@ void c3DNode::OnCopy(bool begin, const cObject* source)
     if (begin || source == nullptr || !source->IsA(c3DNode::Class()))
         return;
     LinkChildren();
-    const auto* node = static_cast<const c3DNode*>(source);
-    m_storageIndices = node->m_storageIndices;
-    m_storageValues = node->m_storageValues;
-    m_storageText = node->m_storageText;
+    if (m_storage == nullptr)
+        return;
+    const cArray<int32_t>& indices = StorageProperties();
+    if (indices.IsEmpty()) {
+        ReleaseStorage();
+        return;
+    }
+    QueueStorage(indices);
+    MarkDirty(k3DNodeStorageChanged);
 }
 
 void c3DNode::LinkChildren()
@@ -311,65 +323,4 @@ void c3DNode::InvalidateWorldMatrix()
             m_children[i]->InvalidateWorldMatrix();
     }
     MarkDirty(k3DNodeWorldMatrixChanged);
-}
-
-void c3DNode::AddStorageProperty(int32_t index, bool descendants)
-{
-    if (!HasStorageProperty(index)) {
-        m_storageIndices.PushBack(index);
-        m_storageValues.PushBack(float4{0, 0, 0, 0});
-        MarkDirty(k3DNodeStorageChanged);
-    }
-    if (descendants) {
-        for (int32_t i = 0; i < m_children.Count(); ++i) {
-            m_children[i]->AddStorageProperty(index, true);
-        }
-    }
-}
-
-void c3DNode::SetStorageValue(int32_t index, const float4& value, bool descendants)
-{
-    const int32_t slot = m_storageIndices.IndexOf(index);
-    if (slot >= 0) {
-        m_storageValues[slot] = value;
-        MarkDirty(k3DNodeStorageChanged);
-    }
-    if (descendants) {
-        for (int32_t i = 0; i < m_children.Count(); ++i) {
-            m_children[i]->SetStorageValue(index, value, true);
-        }
-    }
-}
-
-const float4* c3DNode::StorageValue(int32_t index) const
-{
-    const int32_t slot = m_storageIndices.IndexOf(index);
-    return slot >= 0 ? &m_storageValues[slot] : nullptr;
-}
-
-void c3DNode::SetStorageProperties(const cArray<int32_t>& indices)
-{
-    cArray<int32_t> kept;
-    cArray<float4> values;
-    for (int32_t i = 0; i < indices.Count(); ++i) {
-        if (kept.IndexOf(indices[i]) >= 0)
-            continue;
-        const float4* old = StorageValue(indices[i]);
-        kept.PushBack(indices[i]);
-        values.PushBack(old != nullptr ? *old : float4{0, 0, 0, 0});
-    }
-    m_storageIndices = kept;
-    m_storageValues = values;
-    if (!HasStorageProperty(k3DStorageModelName))
-        m_storageText = cString();
-    MarkDirty(k3DNodeStorageChanged);
-}
-
-bool c3DNode::SetStorageText(const cString& text)
-{
-    if (!HasStorageProperty(k3DStorageModelName))
-        return false;
-    m_storageText = text;
-    MarkDirty(k3DNodeStorageChanged);
-    return true;
 }

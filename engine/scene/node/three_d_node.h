@@ -13,10 +13,11 @@
 // is. The flush sends each pending value once, then flushes the children. A local-only node
 // never sends and keeps its bits. Init sends everything at once.
 //
-// Storage: the node holds values for a list of storage property indices. Index 0 is a weak
-// reference that an entity points at itself (so a node leads back to its entity), index 1 the
-// model colour (four floats). Writing values marks the node's storage changed (0x100000).
-// Index 3 holds a text value (the model name), index 4 the terrain constants (four floats).
+// Storage: the node's shader values live in one c3DStorage (shared reference, null when the
+// node has none) laid out for a list of storage property indices. Index 0 is a weak reference
+// that an entity points at itself (so a node leads back to its entity), index 1 the model colour,
+// 3 a text value (the model name), 4 the terrain constants. Writing values marks the storage
+// changed (0x100000); the flush lets the storage send its mirrored values once.
 //
 // Sub-meshes: ordered, one reference each; a loaded or copied tree is shared with its source
 // until MakeSubMeshesUnique gives a node private copies. The LOD preset is a global reference.
@@ -86,6 +87,7 @@ enum : int32_t {
 };
 
 class c3DScene;
+class c3DStorage;
 class cRC3DToRI;
 
 class c3DNode : public c3DNamedResource {
@@ -106,8 +108,9 @@ public:
     // arrays; queues the name, world matrix and switches at once.
     virtual void InitFromDesc(const c3DNodeDesc& desc);
 
-    // Links the children's parents once a loaded or copied tree is complete; a copy also takes
-    // the source's storage properties and values.
+    // Links the children's parents once a loaded or copied tree is complete. A copy's storage
+    // (a copy of the source's) is queued for its twin with its values pending; a storage without
+    // properties is dropped.
     void OnLoad(bool begin, cObjectLoader* loader) override;
     void OnCopy(bool begin, const cObject* source) override;
 
@@ -190,23 +193,30 @@ public:
     void InvalidateWorldMatrix();
     cRIHandleCell* RenderCell() const { return m_cell; }
 
-    // Adds a storage property index (to the node and, when asked, every descendant).
+    // Adds a storage property index (to the node and, when asked, every descendant); an index the
+    // node already has changes nothing.
     void AddStorageProperty(int32_t index, bool descendants);
-    bool HasStorageProperty(int32_t index) const { return m_storageIndices.IndexOf(index) >= 0; }
-    const cArray<int32_t>& StorageProperties() const { return m_storageIndices; }
-    // Gives the node exactly these storage properties (duplicates kept once); values of kept
-    // properties stay, new ones start at zero; marks the storage changed.
-    void SetStorageProperties(const cArray<int32_t>& indices);
+    bool HasStorageProperty(int32_t index) const;
+    // The indices the node's storage holds, in index order; none without a storage.
+    const cArray<int32_t>& StorageProperties() const;
+    // Gives the node a new storage for these indices, queued for the twin; when it had one, the
+    // values of the properties both hold are copied over and marked pending (new properties start
+    // at their table defaults). An empty list only drops the storage (the twin keeps its own).
+    // False, changing nothing, for an index outside 0 to 9 or more than ten indices.
+    bool SetStorageProperties(const cArray<int32_t>& indices);
+    void ReleaseStorage();
+    c3DStorage* Storage() const { return m_storage; }
     // The text value of the model-name property: stored only while the node has that property.
     bool SetStorageText(const cString& text);
-    const cString* StorageText() const { return HasStorageProperty(k3DStorageModelName) ? &m_storageText : nullptr; }
-    // Writes a four-float value of a storage property the node has (and, when asked, the
-    // descendants that have it) and marks their storage changed.
+    const cString* StorageText() const;
+    // Writes a four-float value into a storage property of float kind that the node has; a node
+    // with a storage marks it changed (whether or not it has the property). When asked, the same
+    // for every descendant, depth first.
     void SetStorageValue(int32_t index, const float4& value, bool descendants);
-    // The value of a storage property, null when the node lacks it.
+    // The value of a four-float storage property (colour or float4), null when the node lacks it.
     const float4* StorageValue(int32_t index) const;
     // The weak reference of storage slot 0, null without that property.
-    cWPtr* StorageOwner() { return HasStorageProperty(k3DStorageOwner) ? &m_storageOwner : nullptr; }
+    cWPtr* StorageOwner();
 
 protected:
     // Queues the creation of the render twin into the cell: a render node.
@@ -225,6 +235,7 @@ private:
     void QueueBox() const;
     void QueueParent() const;
     void QueueScene() const;
+    void QueueStorage(const cArray<int32_t>& indices) const;
 
     c3DNode* m_parent = nullptr;
     cSPtrArray<c3DNode> m_children;
@@ -235,9 +246,6 @@ private:
     uint32_t m_state = k3DNodeVisible | k3DNodeConstructed;
     c3DLocalBox m_box{{k3DNoBox, k3DNoBox, k3DNoBox}, {-k3DNoBox, -k3DNoBox, -k3DNoBox}};
     cRIHandleCell* m_cell = nullptr;
-    cArray<int32_t> m_storageIndices;
-    cArray<float4> m_storageValues;     // parallel to m_storageIndices
-    cString m_storageText;
-    cWPtr m_storageOwner;
+    c3DStorage* m_storage = nullptr;    // counted
     cWPtr m_scene;
 };

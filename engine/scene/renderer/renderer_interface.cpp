@@ -11,8 +11,12 @@
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/render/shaders/shader_const_server.h"
 #include "engine/scene/context/three_d_context.h"
+#include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_preset.h"
+#include "engine/scene/query/three_d_query.h"
 #include "engine/scene/renderer/renderer_frame_sequence.h"
+#include "engine/scene/renderer/renderer_fullscreen_pass.h"
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_viewport.h"
@@ -168,6 +172,8 @@ c3DRendererImplCPP::~c3DRendererImplCPP()
     ClearViewports();
     m_resources.Clear();
     ReplaceCounted(m_mapper, static_cast<c3DRendererFunctionMapperInterface*>(nullptr));
+    ReplaceCounted(m_quad, static_cast<c3DNode*>(nullptr));
+    ReplaceCounted(m_query, static_cast<c3DQuery*>(nullptr));
 }
 
 void c3DRendererImplCPP::Init()
@@ -179,6 +185,9 @@ void c3DRendererImplCPP::Init()
     SetPhase(kRendererPhaseDeclare);
     DeclareBuiltInResources(*m_mapper);
     SetPhase(kRendererPhaseRun);
+    m_quad = MakeFullScreenQuad();
+    if (c3DEngine* engine = c3DEngine::Current())
+        m_query = engine->CreateQuery();
 }
 
 void c3DRendererImplCPP::SetPhase(int32_t phase)

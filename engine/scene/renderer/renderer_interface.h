@@ -13,6 +13,7 @@
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
+#include "engine/render/draw/split_screen_views.h"
 #include "engine/scene/renderer/renderer_function_mapper.h"
 #include "engine/scene/renderer/renderer_resources.h"
 #include "engine/scene/renderer/string_wptr_hash_map.h"
@@ -20,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+class c3DNode;
+class c3DQuery;
 class c3DViewport;
 
 inline constexpr int32_t kRendererPhaseDeclare = 0;
@@ -74,8 +77,8 @@ public:
     c3DRendererImplCPP();
     ~c3DRendererImplCPP() override;
 
-    // Adds "default.layer", layout mode 0 with no views, declares the built-in resources and
-    // ends in the run pass.
+    // Adds "default.layer", layout mode 0 with no views, declares the built-in resources, ends in
+    // the run pass and makes the full-screen quad and the occlusion query (with a 3D engine).
     void Init() override;
     void Render(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3,
                 cObject* context, const c3DRendererRect& rect) override;
@@ -120,8 +123,16 @@ public:
     // queues the factors and the layout.
     void SetUpSplitScreen(const c3DRendererRect& rect);
 
+    // The shadow values of each view (matrix, dynamic-to-static multiplier and addend, cascade
+    // intervals), written by the shadow step every frame.
+    cRIViewShadow* ViewShadows() { return m_viewShadows; }
+
     const std::vector<cString>& LayerFiles() const { return m_layerFiles; }
     const float* TextureBias() const { return m_textureBias; }
+    // The node "FullScreenQuad" that full-screen passes draw, and the query that counts bright
+    // pixels for the exposure adaptation; null without a 3D engine at initialisation.
+    c3DNode* FullScreenQuad() const { return m_quad; }
+    c3DQuery* OcclusionQuery() const { return m_query; }
 
 private:
     void RunAllocationPass(cObject* context);
@@ -137,18 +148,14 @@ private:
     int32_t m_layoutMode = 0;
     int32_t m_viewCount = 1;
     c3DViewport* m_viewports[3 * kMaxViews] = {};        // counted: main, half-size, shadow tiles
+    cRIViewShadow m_viewShadows[kMaxViews] = {};
     cStringWPtrHashMap m_parameters{31};
     cStringWPtrHashMap m_names{31};
     c3DRendererResourceMap m_resources;
     int32_t m_phase = kRendererPhaseRun;
     c3DRendererFunctionMapperInterface* m_mapper = nullptr;   // counted
-};
-
-// The full-screen quad: one triangle covering the screen, {x, y, z, u, v} per vertex.
-inline constexpr float kFullScreenQuadVertices[3][5] = {
-    {-3.0f, 5.0f, 0.1f, -1.0f, -2.0f},
-    {-3.0f, -1.0f, 0.1f, -1.0f, 1.0f},
-    {3.0f, -1.0f, 0.1f, 2.0f, 1.0f},
+    c3DNode* m_quad = nullptr;                                // counted
+    c3DQuery* m_query = nullptr;                              // counted
 };
 
 // The 3DRenderer server: switches copied into its implementation, which it owns.

@@ -57,6 +57,16 @@ bool cB3DStorageTypeServer::Matches(const cTypeEntry& entry, uint32_t hash, cons
     return entry.hash == hash && entry.count == count && std::equal(indices, indices + count, entry.indices);
 }
 
+cB3DStorageTypeArray* cB3DStorageTypeServer::MakeUnsharedType(const int32_t* indices, int32_t count)
+{
+    if (!IsValidList(indices, count))
+        return nullptr;
+    cB3DStorageTypeArray* type = MakeType(indices, count);
+    if (type != nullptr)
+        type->AddRef();
+    return type;
+}
+
 cB3DStorageTypeArray* cB3DStorageTypeServer::MakeType(const int32_t* indices, int32_t count)
 {
     SetCurrentPoolIndex(5);
@@ -73,9 +83,12 @@ cB3DStorageTypeArray* cB3DStorageTypeServer::MakeType(const int32_t* indices, in
         end = offset + row.size;
     }
     type->m_blockSize = end;
-    for (cB3DStorageTypeArray::cEntry& entry : type->m_entries) {
+    for (int32_t slot = 0; slot < cB3DStorageTypeArray::kSlotCount; ++slot) {
+        cB3DStorageTypeArray::cEntry& entry = type->m_entries[slot];
         if (ValueType(entry.type).size == 0)
             entry.offset = -1;
+        else
+            type->m_properties.PushBack(slot);
     }
     return type;
 }

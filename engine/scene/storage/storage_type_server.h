@@ -30,12 +30,15 @@ public:
     // not a slot.
     int32_t Offset(int32_t index) const;
     uint32_t BlockSize() const { return m_blockSize; }
+    // The indices of the properties the type holds, in index order.
+    const cArray<int32_t>& Properties() const { return m_properties; }
 
 private:
     friend class cB3DStorageTypeServer;
 
     cEntry m_entries[kSlotCount];
     uint32_t m_blockSize = 0;
+    cArray<int32_t> m_properties;
 };
 
 class cB3DStorageTypeServer : public cObject {
@@ -53,6 +56,9 @@ public:
     // The type of `count` property indices, with a reference for the caller; made on first
     // request. Null (refused) for an index outside 0 to 9 or more than ten indices.
     cB3DStorageTypeArray* GetType(const int32_t* indices, int32_t count);
+    // A type of its own for a valid list (one reference, shared with nobody), for a storage made
+    // while no server exists; null for a refused list.
+    static cB3DStorageTypeArray* MakeUnsharedType(const int32_t* indices, int32_t count);
     // The number of types made.
     int32_t TypeCount() const { return m_entryCount; }
 

@@ -1,9 +1,12 @@
 #include "engine/scene/storage/node/three_d_storage.h"
 
+#include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/commands/storage_commands.h"
 #include "engine/scene/storage/storage_block.h"
 #include "engine/scene/storage/storage_property_table.h"
+
+#include <cstring>
 
 BRISOLT_REGISTER_CLASS(c3DStorage);
 
@@ -19,8 +22,22 @@ bool UploadStorageProperty(cRC3DToRI& queue, int32_t index, const void* value)
 
 c3DStorage::c3DStorage(const int32_t* indices, int32_t count)
 {
-    if (cB3DStorageTypeServer* server = cB3DStorageTypeServer::Current())
-        m_type = server->GetType(indices, count);
+    cB3DStorageTypeServer* server = cB3DStorageTypeServer::Current();
+    m_type = server != nullptr ? server->GetType(indices, count)
+                               : cB3DStorageTypeServer::MakeUnsharedType(indices, count);
+}
+
+c3DStorage* c3DStorage::Create(const int32_t* indices, int32_t count)
+{
+    if (count <= 0 || !cB3DStorageTypeServer::IsValidList(indices, count))
+        return nullptr;
+    SetCurrentPoolIndex(5);
+    auto* storage = new (5) c3DStorage(indices, count);
+    if (storage == nullptr)
+        return nullptr;
+    storage->AddRef();
+    storage->SetupProperties(0);
+    return storage;
 }
 
 c3DStorage::~c3DStorage()
@@ -86,4 +103,40 @@ bool c3DStorage::SetValue(int32_t index, const void* value)
 const void* c3DStorage::Value(int32_t index) const
 {
     return m_type != nullptr ? StorageValueIn(*m_type, m_block, index) : nullptr;
+}
+
+void* c3DStorage::Value(int32_t index)
+{
+    return m_type != nullptr ? StorageValueIn(*m_type, m_block, index) : nullptr;
+}
+
+const cArray<int32_t>& c3DStorage::Properties() const
+{
+    static const cArray<int32_t> s_none;
+    return m_type != nullptr ? m_type->Properties() : s_none;
+}
+
+eValueType c3DStorage::KindOf(int32_t index) const
+{
+    return Has(index) ? m_type->Entry(index).type : eValueType::Void;
+}
+
+bool c3DStorage::SetFloat4(int32_t index, const float4& value)
+{
+    const eValueType kind = KindOf(index);
+    const bool floats = kind == eValueType::Float || kind == eValueType::Float2 || kind == eValueType::Float3 ||
+                        kind == eValueType::Float4 || kind == eValueType::ColorF;
+    void* destination = Value(index);
+    if (!floats || destination == nullptr)
+        return false;
+    std::memcpy(destination, &value, ValueType(kind).size);
+    return true;
+}
+
+const float4* c3DStorage::Float4Value(int32_t index) const
+{
+    const eValueType kind = KindOf(index);
+    if (kind != eValueType::Float4 && kind != eValueType::ColorF)
+        return nullptr;
+    return static_cast<const float4*>(Value(index));
 }

@@ -187,3 +187,56 @@ TEST_F(NodeStorageTest, RowsWithAnUploadQueueTheirGlobalConstant)
     EXPECT_EQ(m_queue.Journal().Commands(), std::vector<std::string>({"cRC3DToRI::ExecSetGlobalConstant"}));
     Run();
 }
+
+TEST_F(NodeStorageTest, FourFloatValuesGoOnlyIntoPropertiesMadeOfFloats)
+{
+    const int32_t indices[] = {0, 1, 2, 3, 4, 6, 7};
+    c3DStorage storage(indices, 7);
+    storage.Init();
+    const float4 value{0.25f, 0.5f, 0.75f, 2.0f};
+    struct Case {
+        int32_t index;
+        bool written;
+        bool readAsFour;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, false, false, "the owner is a weak reference"},
+        {1, true, true, "a colour"},
+        {2, false, false, "a matrix is larger than four floats"},
+        {3, false, false, "a text"},
+        {4, true, true, "four floats"},
+        {5, false, false, "not in the list"},
+        {6, true, false, "three floats: the first three are written"},
+        {7, true, false, "one float: the first is written"},
+        {10, false, false, "beyond the slots"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(storage.SetFloat4(c.index, value), c.written) << c.index << ": " << c.why;
+        EXPECT_EQ(storage.Float4Value(c.index) != nullptr, c.readAsFour) << c.index << ": " << c.why;
+    }
+    EXPECT_EQ(storage.Float4Value(4)->w, 2.0f);
+    EXPECT_EQ(static_cast<const float3*>(storage.Value(6))->z, 0.75f);
+    storage.SetFloat4(6, float4{1.0f, 1.0f, 1.0f, 9.0f});
+    EXPECT_EQ(*static_cast<const float*>(storage.Value(7)), 0.25f) << "slot 7 follows slot 6: not overwritten by it";
+    EXPECT_TRUE(static_cast<const cString*>(storage.Value(3))->IsEmpty());
+    EXPECT_EQ(storage.Properties().Count(), 7);
+}
+
+TEST(NodeStorageWithoutServer, AStorageLaysOutATypeOfItsOwn)
+{
+    ASSERT_EQ(cB3DStorageTypeServer::Current(), nullptr);
+    const int32_t colourAndTranslate[] = {6, 1};
+    c3DStorage storage(colourAndTranslate, 2);
+    storage.Init();
+    ASSERT_NE(storage.Type(), nullptr);
+    EXPECT_EQ(storage.Type()->BlockSize(), 28u);
+    EXPECT_EQ(storage.Properties().Count(), 2);
+    EXPECT_EQ(storage.Properties()[0], 1) << "index order";
+    EXPECT_EQ(static_cast<const cColorF*>(storage.Value(1))->a, 1.0f) << "the table default";
+
+    const int32_t beyond[] = {1, 10};
+    EXPECT_EQ(c3DStorage(beyond, 2).Type(), nullptr);
+    EXPECT_EQ(c3DStorage::Create(beyond, 2), nullptr);
+    EXPECT_EQ(c3DStorage::Create(beyond, 0), nullptr) << "an empty list";
+}
