@@ -8,7 +8,20 @@
 
 namespace {
 
+// Texts of the records share no buffer with the game thread's: their counts are not atomic.
+cString PrivateCopy(const cString& text)
+{
+    return cString(text.Text(), text.Length());
+}
+
 struct alignas(16) cCreateContextRecord {
+    cCreateContextRecord(cRIHandleCell* target, uintptr_t context, const c3DContextDesc& description)
+        : cell(target), owner(context), desc(description)
+    {
+        desc.name = PrivateCopy(description.name);
+        desc.layerFile = PrivateCopy(description.layerFile);
+    }
+
     cRIHandleCell* cell;
     uintptr_t owner;
     c3DContextDesc desc;
@@ -19,6 +32,8 @@ struct alignas(16) cContextRecord {
 };
 
 struct alignas(16) cContextNameRecord {
+    cContextNameRecord(cRIHandleCell* target, const cString& text) : cell(target), name(PrivateCopy(text)) {}
+
     cRIHandleCell* cell;
     cString name;
 };

@@ -4,10 +4,10 @@
 // into a 1280 x 720 context.
 
 #include "engine/render/bridge/bridge_test_fixture.h"
-#include "engine/render/context/three_d_context.h"
 #include "engine/render/platform/ri_buffer.h"
 #include "engine/render/r2d/r2d_render.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/geometry/vertex_declaration.h"
 #include "engine/scene/storage/storage_type_server.h"

@@ -111,8 +111,10 @@ TEST_F(ContextTest, RenamingQueuesOneNameCommandThatReachesTheTwin)
     c3DContext* context = MakeContext(WindowContextDesc("Main"));
     Run();
     m_queue->Journal().Start();
-    context->SetName("Tool");
+    const cString name("Tool");
+    context->SetName(name);
     EXPECT_EQ(Commands(), std::vector<std::string>{"SetContextName"});
+    EXPECT_EQ(name.RefCount(), 2) << "the queued name shares no buffer with the game thread's";
     EXPECT_EQ(context->GetName(), cString("Tool"));
     Run();
     EXPECT_EQ(TwinOf<cRIContextWDX9>(context->RenderCell())->Desc().name, cString("Tool"));

@@ -1,4 +1,5 @@
 #include "engine/render/context/window_commands.h"
+#include "engine/render/r2d/r2d_render.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/node/changed_node_list.h"
 #include "engine/scene/node/three_d_node.h"
@@ -111,8 +112,9 @@ TEST_F(RendererContext, ClearingToTheContextColourUsesItsBytesWithAlphaZero)
     EXPECT_TRUE(Recorded().empty()) << "no context, no clear";
 }
 
-TEST_F(RendererContext, SetContextMakesAContextCurrentAndIgnoresOtherObjects)
+TEST_F(RendererContext, SetContextMakesAContextCurrentForThe3DAnd2DRenderersAndIgnoresOtherObjects)
 {
+    cR2DRender* pen = Hold(new cR2DRender());
     cObject other;
     struct Case {
         cObject* object;
@@ -131,6 +133,7 @@ TEST_F(RendererContext, SetContextMakesAContextCurrentAndIgnoresOtherObjects)
         for (const cRIQueueJournal::Entry& entry : Recorded())
             commands.push_back(entry.command);
         EXPECT_EQ(commands, c.commands) << c.why;
+        EXPECT_EQ(pen->Context.Get(), cases[0].object) << c.why << ": the 2D renderer keeps the last context";
     }
 }
 

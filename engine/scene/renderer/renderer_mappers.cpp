@@ -7,6 +7,7 @@
 #include "engine/render/commands/scene_commands.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/render/r2d/r2d_render.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
@@ -327,8 +328,11 @@ void c3DRendererFunctionMapperRun::SetContext(cObject* context)
 {
     cRC3DToRI* queue = cRC3DToRI::Current();
     cRIHandleCell* cell = CellOf<c3DContext>(context);
-    if (queue != nullptr && cell != nullptr)
-        EnqueueSetContext(*queue, cell);
+    if (queue == nullptr || cell == nullptr)
+        return;
+    EnqueueSetContext(*queue, cell);
+    if (cR2DRender* pen = cR2DRender::Instance())
+        pen->SetContext(static_cast<c3DContext*>(context));
 }
 
 void c3DRendererFunctionMapperRun::ClearToContextColour(uint32_t flags, float depth, uint32_t stencil)

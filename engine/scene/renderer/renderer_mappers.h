@@ -93,7 +93,8 @@ public:
     void InvalidateStaticShadow() override;
     void SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3) override;
     // Output contexts and node layers.
-    // Makes the context current with its back and depth buffers bound; nothing for none.
+    // Makes the context current with its back and depth buffers bound, and points the 2D
+    // renderer at it; nothing for none.
     void SetContext(cObject* context) override;
     // Clears to the "Context" parameter's background colour with alpha 0, and sets the context's
     // alpha byte to 0; nothing without a context.
