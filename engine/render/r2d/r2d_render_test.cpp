@@ -1,6 +1,6 @@
 #include "engine/render/r2d/r2d_render.h"
 
-#include "engine/render/context/three_d_context.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/resources/atlas_element.h"
 #include "engine/scene/storage/storage_type_server.h"
