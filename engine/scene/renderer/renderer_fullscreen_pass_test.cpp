@@ -89,13 +89,11 @@ TEST_F(FullScreenPass, APassDrawsTheQuadAloneIntoItsTargetAndLeavesItsLayerOffAn
     EXPECT_EQ(mapper.steps, (std::vector<std::string>{"AllOff", "On FullScreenEffect", "Target BloomRTView",
                                                       "AddQuad", "Draw blur.mat DefaultPreset Scene=SceneTexture",
                                                       "Clear FullScreenEffect", "Off FullScreenEffect"}));
-    std::vector<std::string> commands = Commands();
-    std::erase(commands, "AddNodeToLayer");   // the quad's addition is in the trace above
-    EXPECT_EQ(commands,
+    EXPECT_EQ(Commands(),
               (std::vector<std::string>{"ResetAllLayerBounds", "EnableLayerDistance", "SetRenderTargets",
                                         "SetSubMeshMaterial", "SetSubMeshMaterialPreset", "SetSubMeshTextures",
-                                        "SetGlobalTexture", "SetGlobalTexture", "RenderLayers", "ClearLayer",
-                                        "ResetLayerBounds"}));
+                                        "SetGlobalTexture", "SetGlobalTexture", "AddNodeToLayer", "RenderLayers",
+                                        "ClearLayer", "ResetLayerBounds"}));
     EXPECT_EQ(TexelSizes(), (std::vector<std::vector<float>>{{0.5f, 0.25f}, {0.125f, 0.0625f}}))
         << "source, then destination";
     EXPECT_TRUE(mapper.on.empty());

@@ -77,29 +77,6 @@ c3DTexture* MakeTexture(const c3DRendererResourceDecl& record)
     return texture;
 }
 
-// The render target of a view record drawing into the source texture (null for none).
-c3DRenderTarget* MakeRenderTarget(const c3DRendererResourceDecl& record, c3DTexture* source)
-{
-    c3DRenderTargetDesc desc;
-    desc.name = record.name;
-    desc.surface.name = record.name;
-    desc.surface.width = record.width;
-    desc.surface.height = record.height;
-    desc.surface.format = record.format;
-    desc.surface.flags = record.flags;
-    if (source != nullptr) {
-        desc.textureCell = source->RenderCell();
-        desc.texture.name = source->Desc().name;
-        desc.texture.format = source->Desc().format;
-        desc.texture.width = source->Desc().width;
-        desc.texture.height = source->Desc().height;
-    }
-    auto* target = new c3DRenderTarget(desc);
-    if (target != nullptr)
-        target->SetupProperties(0);
-    return target;
-}
-
 // A new viewport with one reference for the caller.
 c3DViewport* MakeViewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -149,6 +126,24 @@ void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContextBase* 
 }
 
 }  // namespace
+
+c3DRenderTarget* MakeRendererTarget(const cString& name, const cRIImageDesc& surface, c3DTexture* texture)
+{
+    c3DRenderTargetDesc desc;
+    desc.name = name;
+    desc.surface = surface;
+    if (texture != nullptr) {
+        desc.textureCell = texture->RenderCell();
+        desc.texture.name = texture->Desc().name;
+        desc.texture.format = texture->Desc().format;
+        desc.texture.width = texture->Desc().width;
+        desc.texture.height = texture->Desc().height;
+    }
+    auto* target = new c3DRenderTarget(desc);
+    if (target != nullptr)
+        target->SetupProperties(0);
+    return target;
+}
 
 c3DRendererRect MainWindowRect()
 {
@@ -298,7 +293,13 @@ c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& na
     if (source != nullptr && source->kind == kRendererResourceTexture && AllocatedResource(source->name) != nullptr &&
         source->object != nullptr && source->object->IsA(c3DTexture::Class()))
         texture = static_cast<c3DTexture*>(source->object);
-    record->SetObject(MakeRenderTarget(*record, texture));
+    cRIImageDesc surface;
+    surface.name = record->name;
+    surface.width = record->width;
+    surface.height = record->height;
+    surface.format = record->format;
+    surface.flags = record->flags;
+    record->SetObject(MakeRendererTarget(record->name, surface, texture));
     return record;
 }
 

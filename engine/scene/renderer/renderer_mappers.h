@@ -56,6 +56,10 @@ public:
     // Shadows (renderer_shadows.cpp): the shadow targets; the self shadow's targets and layers.
     void Shadows(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3) override;
     void SelfShadow(cObject* scene, bool flag, cObject* node) override;
+
+    // Luminance (renderer_luminance.cpp): the luminance views and, with a "Context" parameter,
+    // its adapted-luminance targets cleared to grey.
+    void LuminanceChain(const cString& sceneTexture, uint32_t ignored) override;
 };
 
 class c3DRendererFunctionMapperRun : public c3DRendererFunctionMapperInterface {
@@ -113,6 +117,11 @@ public:
     void Gamma(const cString& texture) override;
     // Drawn as one view over the whole target; the layout is restored afterwards.
     void ClearQuad() override;
+    // Luminance and exposure (renderer_luminance.cpp).
+    void LuminanceChain(const cString& sceneTexture, uint32_t ignored) override;
+    // Nothing without a scene with an atmosphere.
+    void ExposureAdaptation(const cString& texture, cObject* scene) override;
+    void SetExposure(cObject* scene, float value) override;
 
     // Shadows (renderer_shadows.cpp). The static map is drawn again only when the sun position
     // differs from the stored one or the device was reset; the dynamic map every frame. Without
