@@ -5,6 +5,7 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/render/bridge/ri_debug_renderer.h"
 #include "engine/render/commands/r2d_commands.h"
+#include "engine/render/r2d/render_cell_of.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/geometry/vertex_declaration.h"
 
@@ -26,16 +27,6 @@ c3DVertexFormatDesc Format(bool withNormal)
         desc.AddElement(kColour, kNormal);
     desc.AddElement(kColour, kColourUsage);
     return desc;
-}
-
-cRIHandleCell* CellOf(const c3DBuffer* buffer)
-{
-    return buffer != nullptr ? buffer->RenderCell() : nullptr;
-}
-
-cRIHandleCell* CellOf(const c3DVertexDeclaration* declaration)
-{
-    return declaration != nullptr ? declaration->RenderCell() : nullptr;
 }
 
 }  // namespace
@@ -71,8 +62,8 @@ void c3DDebugRenderer::Init()
     m_formatA.Create(Format(false), kUsage, kVertices, kIndicesA, kIndexFormat32);
     m_formatB.Create(Format(true), kUsage, kVertices, kIndicesB, kIndexFormat32);
     if (cRC3DToRI* queue = cRC3DToRI::Current()) {
-        EnqueueSetDebugBuffers(*queue, CellOf(m_formatA.Vertices()), CellOf(m_formatA.Indices()),
-                               CellOf(m_formatA.Declaration()), CellOf(m_formatB.Vertices()),
-                               CellOf(m_formatB.Indices()), CellOf(m_formatB.Declaration()));
+        EnqueueSetDebugBuffers(*queue, RenderCellOf(m_formatA.Vertices()), RenderCellOf(m_formatA.Indices()),
+                               RenderCellOf(m_formatA.Declaration()), RenderCellOf(m_formatB.Vertices()),
+                               RenderCellOf(m_formatB.Indices()), RenderCellOf(m_formatB.Declaration()));
     }
 }

@@ -50,6 +50,7 @@ TEST_F(R2DPassTest, APageIsUploadedWithOneLockABufferAndDrawnOneBatchARun)
     m_renderer->DrawAtlasImage(size, size);
     m_renderer->Colors[0][0] = 0.5f;
     m_renderer->DrawAtlasImage(position, size);
+    ASSERT_EQ(m_platform->CurrentContext(), nullptr);
     m_renderer->Flush();
     Run();
 
@@ -58,6 +59,9 @@ TEST_F(R2DPassTest, APageIsUploadedWithOneLockABufferAndDrawnOneBatchARun)
     EXPECT_EQ(CommandCount("cRC3DToRI::ExecUploadBuffer"), 2) << "one upload a buffer";
     EXPECT_EQ(CommandCount("cRC3DToRI::ExecDraw2DBatch"), 2) << "one batch a run of compatible quads";
     EXPECT_EQ(DrawArguments(), (std::vector<std::string>{"4, 0, 0, 8, 0, 4", "4, 0, 8, 4, 12, 2"}));
+    ASSERT_NE(m_context->RenderCell(), nullptr);
+    EXPECT_EQ(static_cast<cObject*>(m_platform->CurrentContext()), m_context->RenderCell()->twin)
+        << "the batches draw into the pen's context";
     ASSERT_EQ(d3d9_host::DrawCount(), 2u);
     EXPECT_NE(d3d9_host::DrawSnapshot(0).textures[0], 0u) << "the element's texture";
     const d3d9_host::cDrawSnapshot draw = d3d9_host::DrawSnapshot(0);

@@ -2,6 +2,7 @@
 
 #include "engine/render/commands/r2d_commands.h"
 #include "engine/render/queue/queue_positions.h"
+#include "engine/render/r2d/render_cell_of.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
@@ -197,7 +198,10 @@ void cR2DRender::UploadPass()
 
 void cR2DRender::FillRecord(const cR2DDrawItem& batch, cR2DBatchRecord& record) const
 {
-    record.viewport = batch.viewport ? batch.viewport->RenderCell() : nullptr;
+    cObject* context = batch.context.Get();
+    if (context != nullptr && context->IsA(c3DContext::Class()))
+        record.context = static_cast<c3DContext*>(context)->RenderCell();
+    record.viewport = RenderCellOf(batch.viewport.Get());
     record.scissor = batch.scissor;
     record.firstVertex = batch.firstVertex;
     record.vertexCount = batch.vertexCount;
@@ -209,15 +213,14 @@ void cR2DRender::FillRecord(const cR2DDrawItem& batch, cR2DBatchRecord& record) 
     record.stateC = batch.stateC;
     record.stateD = batch.stateD;
     std::memcpy(record.colors, batch.colors, sizeof(batch.colors));
-    record.indexBuffer = m_geometry.Indices() != nullptr ? m_geometry.Indices()->RenderCell() : nullptr;
-    record.vertexBuffer = m_geometry.Vertices() != nullptr ? m_geometry.Vertices()->RenderCell() : nullptr;
-    record.declaration = m_geometry.Declaration() != nullptr ? m_geometry.Declaration()->RenderCell() : nullptr;
+    record.indexBuffer = RenderCellOf(m_geometry.Indices());
+    record.vertexBuffer = RenderCellOf(m_geometry.Vertices());
+    record.declaration = RenderCellOf(m_geometry.Declaration());
     record.shaderParams = batch.shaderParams;
     record.textureCount = batch.textureCount;
     for (int32_t slot = 0; slot < batch.textureCount; ++slot) {
         const c3DAtlasElement* element = batch.textures[slot].Get();
-        const c3DTexture* texture = element != nullptr ? element->Texture() : nullptr;
-        record.textures[slot] = texture != nullptr ? texture->RenderCell() : nullptr;
+        record.textures[slot] = RenderCellOf(element != nullptr ? element->Texture() : nullptr);
     }
     if (kShaderMode.Of(batch.stateA) != 1) {
         float size[2];

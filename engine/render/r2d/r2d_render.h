@@ -108,7 +108,8 @@ public:
     // the render target. An empty pass queues nothing.
     void Flush();
 
-    // The context to draw into (held weakly) with a viewport over all of it.
+    // The context to draw into (held weakly) with a viewport over all of it. A pen context that
+    // is no c3DContext draws into the current one.
     void SetContext(c3DContext* context);
     // A viewport of the rectangle from the 3D engine becomes the pen's.
     void SetViewport(int16_t x, int16_t y, int16_t width, int16_t height);

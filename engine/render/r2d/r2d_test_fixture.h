@@ -1,10 +1,11 @@
 #pragma once
 // Tests of the 2D and debug renderers from the game side to the device: the bridge fixture with
 // a single-threaded render command queue, a 3D engine, and an initialised 2D renderer drawing
-// into a 1280 x 720 context.
+// into a 1280 x 720 output context that the engine made.
 
 #include "engine/render/bridge/bridge_test_fixture.h"
 #include "engine/render/platform/ri_buffer.h"
+#include "engine/render/platform/ri_context.h"
 #include "engine/render/r2d/r2d_render.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/context/three_d_context.h"
@@ -28,10 +29,8 @@ protected:
         m_renderer = new cR2DRender();
         m_renderer->AddRef();
         m_renderer->Init();
-        m_context = new c3DContext();
-        m_context->AddRef();
-        m_context->Desc.width = 1280;
-        m_context->Desc.height = 720;
+        m_context = m_engine->CreateContext(nullptr, WindowContextDesc("Main"));
+        ASSERT_NE(m_context, nullptr);
         m_renderer->SetContext(m_context);
         Run();
         m_queue->Journal().Start();
