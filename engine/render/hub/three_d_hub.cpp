@@ -7,6 +7,7 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/render/commands/frame_commands.h"
+#include "engine/render/commands/r2d_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/node/changed_node_list.h"
 #include "engine/scene/presets/material_resource.h"
@@ -174,6 +175,9 @@ void c3DHub::Shutdown()
     for (eMember member : {k3DDebugRenderer, k3DRenderer, k2DRender})
         DestroyMember(member);
     WaitForEmptyQueue();
+    // The bridge drops the render objects it holds before it goes.
+    if (cRC3DToRI* queue = Queue())
+        EnqueueReleaseBridgeObjects(*queue);
     DestroyMember(kRI2DBridge);
     WaitForEmptyQueue();
     for (eMember member : {k3DEngine, kLayerSystem, kShaderManager, kFontManager, kDebugProperties, kGFxPlayer})

@@ -67,6 +67,9 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
 
     hub->Shutdown();
     EXPECT_TRUE(queue->IsEmpty());
+    const std::vector<std::string> commands = queue->Journal().Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecReleaseBridgeObjects"), commands.end())
+        << "the bridge drops its render objects before it goes";
     EXPECT_EQ(hub->Member(c3DHub::kFontManager), nullptr);
     EXPECT_EQ(hub->Member(c3DHub::kShaderManager), nullptr);
     EXPECT_EQ(cRIShaderManagerDX9::Current(), nullptr);
