@@ -1,11 +1,14 @@
 // A text-heavy 2D page: 1,000 glyph quads appended one at a time to the 2D renderer with one
-// pen, then flushed (merged into a single batch), beside writing the same vertices through the
-// same transform into a plain array (bench_ratio.h). The ratio is the cost of the draw items and
-// batching over the bare vertex copy.
+// pen, then flushed (merged into a single batch and written into the renderer's vertex and index
+// buffers; no render command queue runs, so nothing is sent), beside writing the same vertices
+// through the same transform into a plain array (bench_ratio.h). The ratio is the cost of the
+// draw items, batching and the buffer writes over the bare vertex copy.
 
 #include "bench/bench_ratio.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/render/r2d/r2d_render.h"
+#include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/storage/storage_type_server.h"
 
 #include <vector>
 
@@ -29,6 +32,8 @@ std::vector<cR2DVertex> GlyphQuads()
 void BM_GlyphPage(benchmark::State& state)
 {
     cClassRegistry::Global().FinalizeHierarchy();
+    auto* types = new cB3DStorageTypeServer();
+    auto* engine = new c3DEngine();
     auto* renderer = new cR2DRender();
     renderer->AddRef();
     renderer->Init();
@@ -55,11 +60,13 @@ void BM_GlyphPage(benchmark::State& state)
             benchmark::DoNotOptimize(plain.data());
         },
         [&] {
-            return renderer->Batches().Count() == 1 &&
+            return renderer->Geometry().Vertices() != nullptr && renderer->Batches().Count() == 1 &&
                    renderer->Batches()[0].vertexCount == int32_t(plain.size()) &&
                    renderer->Batches()[0].primitiveCount == 2 * kGlyphs;
         });
     renderer->Release();
+    delete engine;
+    delete types;
 }
 
 }  // namespace

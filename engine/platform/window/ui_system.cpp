@@ -34,7 +34,7 @@ void cUISystem::Init()
     window->Init();
     const cLocalSettings* settings = cLocalSettings::Instance();
     window->LayerFile.AssignLiteral(settings != nullptr && settings->DisableHDR ? "modelviewer.layer" : "normal.layer");
-    if (c3DContext* context = window->Context())
+    if (c3DContextBase* context = window->Context())
         context->LayerFile = window->LayerFile;
     window->BringToFront();
     if (cMainTarget* target = cMainTarget::Instance()) {

@@ -242,7 +242,7 @@ void cWindow::SetDesc(cWindowDesc* desc)
     ReplaceCounted(m_desc, desc);
 }
 
-void cWindow::SetContext(c3DContext* context)
+void cWindow::SetContext(c3DContextBase* context)
 {
     ReplaceCounted(m_context, context);
 }

@@ -11,12 +11,12 @@
 
 #include <cstdint>
 
-class c3DContext;
+class c3DContextBase;
 class cInputHub;
 
 // Draws a scene through up to four cameras (null where absent) into an output context, within
 // (0, 0, width, height): the scene renderer, once it exists.
-using cWindowSceneRenderer = void (*)(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width,
+using cWindowSceneRenderer = void (*)(cObject* scene, cObject* const cameras[4], c3DContextBase* context, int32_t width,
                                       int32_t height);
 void SetWindowSceneRenderer(cWindowSceneRenderer renderer);
 
@@ -71,8 +71,8 @@ public:
     cWindow* ParentWindow() const { return m_desc != nullptr ? m_desc->ParentWindow() : nullptr; }
     bool IsDescHidden() const { return m_desc != nullptr && m_desc->Hidden == 1; }
     // Shared references: the previous one is released.
-    void SetContext(c3DContext* context);
-    c3DContext* Context() const { return m_context; }
+    void SetContext(c3DContextBase* context);
+    c3DContextBase* Context() const { return m_context; }
     void SetInputHub(cInputHub* hub);
     cInputHub* InputHub() const { return m_inputHub; }
     cObject* Scene() const { return m_scene.Get(); }
@@ -94,6 +94,6 @@ private:
     cWindowDesc* m_desc = nullptr;
     cWPtr m_scene;
     cWPtrArray m_views;
-    c3DContext* m_context = nullptr;
+    c3DContextBase* m_context = nullptr;
     cInputHub* m_inputHub = nullptr;
 };

@@ -294,7 +294,7 @@ bool cWindowManager::SetWindowGeometry(cWindow* window, int32_t x, int32_t y, in
         desc->Width = width;
         desc->Height = height;
     }
-    c3DContext* context = window->Context();
+    c3DContextBase* context = window->Context();
     if (resizeContext && context != nullptr && (context->Desc.width != width || context->Desc.height != height)) {
         context->Desc.width = width;
         context->Desc.height = height;

@@ -386,7 +386,7 @@ void cWindowManagerWin32::CreateWindowContext(cWindow* window, const cString& la
     c3DContextDesc desc = c3DContextDesc::ForWindow(window->Desc()->Width, window->Desc()->Height, NativeOf(window));
     desc.name = window->Desc()->Name;
     desc.layerFile = layerFile;
-    c3DContext* context = engine->CreateContext(window, desc);
+    c3DContextBase* context = engine->CreateContext(window, desc);
     if (context == nullptr)
         return;
     window->SetContext(context);

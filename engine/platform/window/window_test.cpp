@@ -26,9 +26,9 @@ namespace {
 // A 3D engine whose contexts carry increasing render ids.
 class cTest3DEngine : public c3DContextFactory {
 public:
-    c3DContext* CreateContext(cObject*, const c3DContextDesc& desc) override
+    c3DContextBase* CreateContext(cObject*, const c3DContextDesc& desc) override
     {
-        auto* context = new (5) c3DContext;
+        auto* context = new (5) c3DContextBase;
         context->AddRef();
         context->Desc = desc;
         context->RenderId = ++made;
@@ -68,14 +68,14 @@ namespace {
 struct cDrawRequest {
     cObject* scene = nullptr;
     cObject* cameras[4] = {};
-    c3DContext* context = nullptr;
+    c3DContextBase* context = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t count = 0;
 };
 cDrawRequest g_drawn;
 
-void RecordDraw(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width, int32_t height)
+void RecordDraw(cObject* scene, cObject* const cameras[4], c3DContextBase* context, int32_t width, int32_t height)
 {
     g_drawn.scene = scene;
     std::copy_n(cameras, 4, g_drawn.cameras);

@@ -1,5 +1,6 @@
 #include "engine/render/bridge/ri_2d_bridge.h"
 
+#include "engine/render/bridge/adopted.h"
 #include "engine/render/draw/object_constants.h"
 #include "engine/render/draw/well_known_constants.h"
 #include "engine/render/platform/platform.h"
@@ -18,20 +19,7 @@ BRISOLT_REGISTER_CLASS(cRI2DBridge);
 
 namespace {
 
-uint32_t Field(uint32_t word, int shift, int bits)
-{
-    return (word >> shift) & ((1u << bits) - 1);
-}
-
-uint32_t DrawKind(uint32_t a) { return Field(a, 0, 2); }
-uint32_t AddressMode(uint32_t a) { return Field(a, 2, 2); }
-uint32_t FilterMode(uint32_t a) { return Field(a, 4, 2); }
-uint32_t BlendMode(uint32_t a) { return Field(a, 6, 5); }
-uint32_t ShaderMode(uint32_t a) { return Field(a, 11, 4); }
-uint32_t StencilMode(uint32_t a) { return Field(a, 15, 3); }
-uint32_t StencilRef(uint32_t a) { return Field(a, 18, 8); }
-uint32_t ScissorEnable(uint32_t a) { return Field(a, 26, 1); }
-uint32_t PrimitiveType(uint32_t a) { return Field(a, 27, 4); }
+using namespace r2d_state;
 
 // Engine blend factors: 0 zero, 1 one, 4 source alpha, 5 inverse source alpha, 6 destination
 // alpha, 8 destination colour; operations 0 add, 2 reverse subtract, 3 min, 4 max.
@@ -72,14 +60,19 @@ constexpr const char* kModePrograms[cRI2DBridge::kShaderModes] = {
     nullptr,
 };
 
-// The platform's create calls hand over a reference; the counted holder takes its own.
-template <typename T>
-cRICounted<T> Adopt(T* object)
+constexpr const char* kParamProgramFiles[cRI2DBridge::kParamProgramCount] = {
+    "common/render/shaders/gui/nosf/gui_texturedebug.hlsl",
+    "common/render/shaders/gui/nosf/gui_property.hlsl",
+    "common/render/shaders/gui/nosf/gui_circlefader.hlsl",
+    "common/render/shaders/gui/nosf/gui_circlebitmapfader.hlsl",
+};
+
+// Fragment "fpmain" and vertex "vpmain" of the file.
+cRI2DBridge::cProgramPair LoadPair(cRIPlatformWDX9& platform, const char* path)
 {
-    cRICounted<T> held(object);
-    if (object != nullptr)
-        object->Release();
-    return held;
+    const cString file(path);
+    return {Adopted(CreateFragmentProgram(platform, file, cString("fpmain"))),
+            Adopted(CreateVertexProgram(platform, file, cString("vpmain")))};
 }
 
 }  // namespace
@@ -113,7 +106,7 @@ void cRI2DBridge::CreateStates(cRIPlatformWDX9& platform)
         desc.name = row.name;
         desc.targets[0] = {row.enable,      row.source,           row.destination,   row.operation,
                            row.alphaSource, row.alphaDestination, row.alphaOperation, 15};
-        m_blend[mode] = Adopt(platform.FindOrCreateBlendStateBlock(desc));
+        m_blend[mode] = Adopted(platform.FindOrCreateBlendStateBlock(desc));
     }
     for (int32_t mode = 0; mode < kStencilModes; ++mode) {
         const cStencilRow& row = kStencilTable[mode];
@@ -125,7 +118,7 @@ void cRI2DBridge::CreateStates(cRIPlatformWDX9& platform)
         desc.stencilWriteMask = row.writeMask;
         desc.front = {0, 0, row.passOperation, row.function};
         desc.back = desc.front;
-        m_depthStencil[mode] = Adopt(platform.FindOrCreateDepthStencilStateBlock(desc));
+        m_depthStencil[mode] = Adopted(platform.FindOrCreateDepthStencilStateBlock(desc));
     }
     for (int32_t scissor = 0; scissor < 2; ++scissor) {
         c3DRasterizerStateDesc desc;
@@ -133,7 +126,7 @@ void cRI2DBridge::CreateStates(cRIPlatformWDX9& platform)
         desc.cullMode = 0;
         desc.multisampleEnable = false;
         desc.scissorEnable = scissor != 0;
-        m_rasterizer[scissor] = Adopt(platform.FindOrCreateRasterizerStateBlock(desc));
+        m_rasterizer[scissor] = Adopted(platform.FindOrCreateRasterizerStateBlock(desc));
     }
     constexpr const char* kSamplerNames[4] = {"WrapPoint", "ClampPoint", "WrapLinear", "ClampLinear"};
     for (int32_t sampler = 0; sampler < 4; ++sampler) {
@@ -142,31 +135,32 @@ void cRI2DBridge::CreateStates(cRIPlatformWDX9& platform)
         desc.filter = sampler >= 2 ? 6 : 0;
         desc.addressU = desc.addressV = (sampler & 1) != 0 ? 2 : 0;
         desc.addressW = 2;
-        m_sampler[sampler] = Adopt(platform.FindOrCreateSamplerStateBlock(desc));
+        m_sampler[sampler] = Adopted(platform.FindOrCreateSamplerStateBlock(desc));
     }
 }
 
 void cRI2DBridge::LoadPrograms(cRIPlatformWDX9& platform)
 {
     for (int32_t mode = 0; mode < kShaderModes; ++mode) {
-        if (kModePrograms[mode] == nullptr)
-            continue;
-        const cString file(kModePrograms[mode]);
-        m_programs[mode].fragment = Adopt(CreateFragmentProgram(platform, file, cString("fpmain")));
-        m_programs[mode].vertex = Adopt(CreateVertexProgram(platform, file, cString("vpmain")));
+        if (kModePrograms[mode] != nullptr)
+            m_programs[mode] = LoadPair(platform, kModePrograms[mode]);
     }
+    for (int32_t pair = 0; pair < kParamProgramCount; ++pair)
+        m_paramPrograms[pair] = LoadPair(platform, kParamProgramFiles[pair]);
 }
 
 void cRI2DBridge::ReleaseObjects()
 {
     for (cProgramPair& pair : m_programs)
         pair = cProgramPair{};
+    for (cProgramPair& pair : m_paramPrograms)
+        pair = cProgramPair{};
 }
 
 void cRI2DBridge::ApplyViewport(cRIPlatformWDX9& platform, const cRI2DBatchRecord& record)
 {
-    const uint32_t primitive = PrimitiveType(record.stateA);
-    const float offset = primitive == 2 || primitive == 3 ? 0.0f : 0.5f;
+    const uint32_t primitive = kPrimitiveType.Of(record.stateA);
+    const float offset = primitive == kPrimitiveLineList || primitive == kPrimitiveLineStrip ? 0.0f : 0.5f;
     if (record.viewport.Get() == m_viewport.Get() && offset == m_pixelOffset)
         return;
     cRIShaderConstServer* server = cRIShaderConstServer::Current();
@@ -189,13 +183,60 @@ void cRI2DBridge::ApplyViewport(cRIPlatformWDX9& platform, const cRI2DBatchRecor
 void cRI2DBridge::Clear(cRIPlatformWDX9& platform, const cRI2DBatchRecord& record)
 {
     cRIClearRecord clear{};
-    clear.flags = (Field(record.stateB, 0, 1) != 0 ? D3DCLEAR_TARGET : 0) |
-                  (Field(record.stateB, 1, 1) != 0 ? D3DCLEAR_STENCIL : 0);
+    clear.flags = (kClearTarget.Of(record.stateB) != 0 ? D3DCLEAR_TARGET : 0) |
+                  (kClearStencil.Of(record.stateB) != 0 ? D3DCLEAR_STENCIL : 0);
     for (int32_t i = 0; i < 4; ++i)
         clear.colour[i] = record.colors[0][i];
     clear.depth = 0.0f;
-    clear.stencil = StencilRef(record.stateA);
+    clear.stencil = kStencilRef.Of(record.stateA);
     platform.Clear(clear);
+}
+
+bool cRI2DBridge::BuildDrawRecord(cRIPlatformWDX9& platform, const cRI2DBatchRecord& record, cRI2DDrawRecord& draw) const
+{
+    const uint32_t a = record.stateA;
+    const uint32_t blend = kBlendMode.Of(a), stencil = kStencilMode.Of(a), shader = kShaderMode.Of(a);
+    if (blend >= kBlendModes || stencil >= kStencilModes || shader >= kShaderModes)
+        return false;
+    draw.primitiveType = kPrimitiveType.Of(a);
+    draw.firstVertex = uint32_t(record.firstVertex);
+    draw.vertexCount = uint32_t(record.vertexCount);
+    draw.firstIndex = uint32_t(record.firstIndex);
+    draw.primitiveCount = uint32_t(record.primitiveCount);
+    draw.matrixMode = kRI2DWorldAndViewProj;
+    if (record.indexCount != 0)
+        draw.indexBuffer = record.indexBuffer;
+    draw.streamCount = 1;
+    draw.streams[0].buffer = record.vertexBuffer;
+    draw.declaration = record.declaration;
+    draw.blend = m_blend[blend];
+    platform.StateCache().SetRenderState(platform.Device(), D3DRS_COLORWRITEENABLE, blend == 7 || blend == 8 ? 0 : 15);
+    draw.samplerCount = std::clamp(record.textureCount, 0, cRI2DBatchRecord::kMaxTextures);
+    for (int32_t i = 0; i < draw.samplerCount; ++i)
+        draw.samplers[i] = {m_sampler[kAddressMode.Of(a) + 2 * kFilterMode.Of(a)], record.textures[i]};
+    draw.depthStencil = m_depthStencil[stencil];
+    draw.stencilReference = kStencilRef.Of(a);
+    draw.rasterizer = m_rasterizer[kScissorEnable.Of(a)];
+    draw.fragmentProgram = m_programs[shader].fragment;
+    draw.vertexProgram = m_programs[shader].vertex;
+    if (shader != 1)
+        std::copy(std::begin(record.texelSize), std::end(record.texelSize), draw.texCoordTransform);
+    return true;
+}
+
+void cRI2DBridge::WriteConstant(const cRI2DDrawRecord& draw, int32_t constant, const float* values, uint32_t floats)
+{
+    cRIShaderConstServer* server = cRIShaderConstServer::Current();
+    if (server == nullptr || constant < 0)
+        return;
+    if (!draw.vertexProgram || !draw.fragmentProgram) {
+        server->SetGlobalValue(constant, values, floats);
+        return;
+    }
+    draw.vertexProgram->SelectVariation(nullptr, 0);
+    draw.fragmentProgram->SelectVariation(nullptr, 0);
+    cRIShader* const programs[2] = {draw.vertexProgram.Get(), draw.fragmentProgram.Get()};
+    WriteConstantAt(*server, constant, values, floats, programs);
 }
 
 void cRI2DBridge::DrawBatch(const cRI2DBatchRecord& record)
@@ -212,54 +253,29 @@ void cRI2DBridge::DrawBatch(const cRI2DBatchRecord& record)
     }
     ApplyViewport(*platform, record);
     const uint32_t a = record.stateA;
-    if (ScissorEnable(a) != 0 && !(m_haveScissor && record.scissor == m_scissor)) {
+    if (kScissorEnable.Of(a) != 0 && !(m_haveScissor && record.scissor == m_scissor)) {
         platform->StateCache().SetScissorRect(platform->Device(), uint32_t(record.scissor.x), uint32_t(record.scissor.y),
                                               uint32_t(record.scissor.width), uint32_t(record.scissor.height));
         m_scissor = record.scissor;
         m_haveScissor = true;
     }
-    if (DrawKind(a) == 0) {
+    if (kDrawKind.Of(a) == 0) {
         Clear(*platform, record);
         return;
     }
-    const uint32_t blend = BlendMode(a), stencil = StencilMode(a), shader = ShaderMode(a);
-    if (blend >= kBlendModes || stencil >= kStencilModes || shader >= kShaderModes)
+    cRI2DDrawRecord draw;
+    if (!BuildDrawRecord(*platform, record, draw))
         return;
-    const cProgramPair& programs = m_programs[shader];
-    if (!programs.fragment || !programs.vertex)
+    if (record.shaderParams)
+        record.shaderParams->Apply(draw, *this);
+    if (!draw.fragmentProgram || !draw.vertexProgram)
         return;
-    if (record.textureCount > 0 && record.textures[0]) {
-        const int32_t kind = record.textures[0]->Desc().kind;
+    if (draw.samplerCount > 0 && draw.samplers[0].texture) {
+        const int32_t kind = draw.samplers[0].texture->Desc().kind;
         if (kind != 2 && kind != 6)
             return;
     }
-
-    cRI2DDrawRecord draw;
-    draw.primitiveType = PrimitiveType(a);
-    draw.firstVertex = uint32_t(record.firstVertex);
-    draw.vertexCount = uint32_t(record.vertexCount);
-    draw.firstIndex = uint32_t(record.firstIndex);
-    draw.primitiveCount = uint32_t(record.primitiveCount);
-    draw.matrixMode = kRI2DWorldAndViewProj;
-    if (record.indexCount != 0)
-        draw.indexBuffer = record.indexBuffer;
-    draw.streamCount = 1;
-    draw.streams[0].buffer = record.vertexBuffer;
-    draw.declaration = record.declaration;
-    draw.blend = m_blend[blend];
-    platform->StateCache().SetRenderState(platform->Device(), D3DRS_COLORWRITEENABLE, blend == 7 || blend == 8 ? 0 : 15);
-    draw.samplerCount = std::min(record.textureCount, cRI2DBatchRecord::kMaxTextures);
-    for (int32_t i = 0; i < draw.samplerCount; ++i)
-        draw.samplers[i] = {m_sampler[AddressMode(a) + 2 * FilterMode(a)], record.textures[i]};
-    draw.depthStencil = m_depthStencil[stencil];
-    draw.stencilReference = StencilRef(a);
-    draw.rasterizer = m_rasterizer[ScissorEnable(a)];
-    draw.fragmentProgram = programs.fragment;
-    draw.vertexProgram = programs.vertex;
-    if (shader != 1)
-        std::copy(std::begin(record.texelSize), std::end(record.texelSize), draw.texCoordTransform);
-    const float saturation[4] = {float(Field(record.stateB, 2, 8)) / 255.0f, 0, 0, 0};
-    cRIShader* const bound[2] = {programs.vertex.Get(), programs.fragment.Get()};
-    WriteConstantAt(*server, m_saturationConstant, saturation, 4, bound);
+    const float saturation[4] = {float(kSaturation.Of(record.stateB)) / 255.0f, 0, 0, 0};
+    WriteConstant(draw, m_saturationConstant, saturation, 4);
     Draw2D(*platform, draw);
 }

@@ -1,39 +1,22 @@
 #include "engine/render/bridge/ri_2d_bridge.h"
 
+#include "engine/render/bridge/bridge_test_fixture.h"
 #include "engine/render/draw/well_known_constants.h"
 #include "engine/render/platform/ri_viewport.h"
-#include "engine/render/scene/scene_test_fixture.h"
-
-#include <string>
+#include "engine/render/platform/state_blocks.h"
 
 namespace {
-
-constexpr const char* kGuiFiles[] = {"gui_sf_color", "gui_sf_bitmap", "gui_font"};
 
 uint32_t StateA(uint32_t blend, uint32_t shader, uint32_t stencil = 0, uint32_t stencilRef = 0, uint32_t primitive = 4)
 {
     return 1u | 1u << 2 | 1u << 4 | blend << 6 | shader << 11 | stencil << 15 | stencilRef << 18 | primitive << 27;
 }
 
-class Bridge2DTest : public RenderSceneTest {
+class Bridge2DTest : public Bridge2DFixture {
 protected:
     void SetUp() override
     {
-        RenderSceneTest::SetUp();
-        std::vector<uint8_t> vertexCode, pixelCode;
-        ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Vertex, {FloatConstant("WorldMatrices", 68, 3)}, &vertexCode));
-        ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Pixel, {FloatConstant("ObjectColor", 68, 1)}, &pixelCode));
-        for (const char* file : kGuiFiles) {
-            const std::string path = std::string("common/render/shaders/gui/nosf/") + file + ".hlsl";
-            cShaderResource* shader = AddShader(path.c_str());
-            shader->MutableVariations().Add(cString((std::string(file) + "_vpmain.bin").c_str()), vertexCode.data(),
-                                            uint32_t(vertexCode.size()));
-            shader->MutableVariations().Add(cString((std::string(file) + "_fpmain.bin").c_str()), pixelCode.data(),
-                                            uint32_t(pixelCode.size()));
-        }
-        m_bridge = new cRI2DBridge();
-        m_bridge->AddRef();
-        m_bridge->Init();
+        Bridge2DFixture::SetUp();
         cRIViewport* viewport = Own(new cRIViewport());
         viewport->width = 1280;
         viewport->height = 720;
@@ -54,16 +37,14 @@ protected:
 
     void TearDown() override
     {
-        m_bridge->Release();
         m_record = cRI2DBatchRecord{};
-        RenderSceneTest::TearDown();
+        Bridge2DFixture::TearDown();
     }
 
     DWORD DrawnState(DWORD state) const { return d3d9_host::DrawSnapshot(0).renderStates[state]; }
 
     void ProjMatrix(float matrix[16]) const { m_server->GetConstantValue(m_server->WellKnownIndex(kConstProjMatrix), matrix); }
 
-    cRI2DBridge* m_bridge = nullptr;
     cRI2DBatchRecord m_record;
 };
 
@@ -188,4 +169,91 @@ TEST_F(Bridge2DTest, BatchesWithoutProgramsOrWithUnknownModesAreSkipped)
     m_record.stateA = StateA(9, 1);
     m_bridge->DrawBatch(m_record);
     EXPECT_EQ(d3d9_host::DrawCount(), 0u) << "released programs draw nothing";
+}
+
+TEST_F(Bridge2DTest, ShaderParametersDrawModesWithoutProgramsThroughTheirOwn)
+{
+    auto* property = Own(new cR2DShaderParamsProperty());
+    property->SetParam("L_R", 255);
+    property->SetParam("D_G", 0);
+    m_record.stateA = StateA(0, 0);
+    m_record.shaderParams = property;
+    m_bridge->DrawBatch(m_record);
+    ASSERT_EQ(d3d9_host::DrawCount(), 1u) << "ShaderMode 0 draws through the property programs";
+    const d3d9_host::cDrawSnapshot draw = d3d9_host::DrawSnapshot(0);
+    EXPECT_EQ(draw.pixelConstants[kParamRegister][0], 1.0f) << "LightColor";
+    EXPECT_FLOAT_EQ(draw.pixelConstants[kParamRegister][1], 0.827f);
+    EXPECT_EQ(draw.pixelConstants[kParamRegister + 1][1], 0.0f) << "DarkColor";
+    EXPECT_FLOAT_EQ(draw.pixelConstants[kParamRegister + 1][3], 1.0f);
+    EXPECT_EQ(draw.renderStates[D3DRS_ALPHABLENDENABLE], 0u) << "the property keeps the batch's blend";
+}
+
+TEST_F(Bridge2DTest, DebugTextureParametersReadTheBoundTexture)
+{
+    const struct {
+        int32_t format;
+        int32_t width, height;
+        float depthScaler;
+        float grid[2];
+    } cases[] = {
+        {kFormatD24S8, 256, 128, 1.0f / 16777215.0f, {8, 4}},
+        {25, 64, 64, 1.0f / 65535.0f, {2, 2}},
+        {kFormatA8R8G8B8, 1024, 32, 1.0f, {32, 1}},
+    };
+    auto* params = Own(new cR2DShaderParamsDebugTexture());
+    params->SetParam("RenderMode", 2);
+    params->SetParam("B", 0);
+    for (const auto& c : cases) {
+        cRITextureDesc desc;
+        desc.format = c.format;
+        desc.width = c.width;
+        desc.height = c.height;
+        m_record.stateA = StateA(0, 2, 4, 0x10);
+        m_record.shaderParams = params;
+        m_record.textureCount = 1;
+        m_record.textures[0] = Own(new cRITexture(nullptr, desc));
+        d3d9_host::ClearJournal();
+        m_bridge->DrawBatch(m_record);
+        ASSERT_EQ(d3d9_host::DrawCount(), 1u) << "format " << c.format;
+        const d3d9_host::cDrawSnapshot draw = d3d9_host::DrawSnapshot(0);
+        EXPECT_EQ(draw.pixelConstants[kParamRegister][0], c.grid[0]) << "GridDivider, format " << c.format;
+        EXPECT_EQ(draw.pixelConstants[kParamRegister][1], c.grid[1]) << "format " << c.format;
+        EXPECT_EQ(params->GridDivider[0], c.grid[0]) << "kept in the object, format " << c.format;
+        EXPECT_FLOAT_EQ(draw.pixelConstants[kParamRegister + 1][0], c.depthScaler) << "format " << c.format;
+        EXPECT_EQ(draw.pixelConstants[kParamRegister + 2][0], 1.0f) << "IsRenderModeDepth";
+        EXPECT_EQ(draw.pixelConstants[kParamRegister + 3][2], 0.0f) << "RGBAMultiplier blue";
+        EXPECT_EQ(draw.renderStates[D3DRS_ALPHABLENDENABLE], 1u) << "blend Normal";
+        EXPECT_EQ(draw.renderStates[D3DRS_STENCILENABLE], 0u) << "NoStencilNoDepth";
+        EXPECT_EQ(draw.renderStates[D3DRS_SCISSORTESTENABLE], 1u) << "the rasterizer with scissor";
+    }
+}
+
+TEST_F(Bridge2DTest, CircleFaderParametersPickTheirProgramsByBitmap)
+{
+    auto* fader = Own(new cR2DShaderParamsCircleFader());
+    fader->SetParam("CenterX", 640);
+    fader->SetParam("OutterRadius", 300);
+    for (bool bitmap : {false, true}) {
+        fader->Bitmap = bitmap;
+        cRI2DDrawRecord draw;
+        fader->Apply(draw, *m_bridge);
+        const cRI2DBridge::cProgramPair& expected = m_bridge->ParamPrograms(
+            bitmap ? cRI2DBridge::kCircleBitmapFaderPrograms : cRI2DBridge::kCircleFaderPrograms);
+        ASSERT_TRUE(expected.vertex) << "bitmap " << bitmap;
+        EXPECT_EQ(draw.vertexProgram.Get(), expected.vertex.Get()) << "bitmap " << bitmap;
+        EXPECT_EQ(draw.fragmentProgram.Get(), expected.fragment.Get()) << "bitmap " << bitmap;
+        EXPECT_EQ(draw.blend.Get(), m_bridge->Blend(1).Get()) << "bitmap " << bitmap;
+        EXPECT_EQ(draw.samplers[0].block.Get(), m_bridge->Sampler(0).Get()) << "WrapPoint";
+    }
+    m_record.stateA = StateA(9, 5);
+    m_record.shaderParams = fader;
+    m_bridge->DrawBatch(m_record);
+    ASSERT_EQ(d3d9_host::DrawCount(), 1u);
+    EXPECT_EQ(d3d9_host::DrawSnapshot(0).pixelConstants[kParamRegister][0], 640.0f) << "Center";
+    EXPECT_EQ(d3d9_host::DrawSnapshot(0).pixelConstants[kParamRegister + 2][0], 300.0f) << "OutterRadius";
+
+    m_bridge->ReleaseObjects();
+    d3d9_host::ClearJournal();
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(d3d9_host::DrawCount(), 0u) << "the parameter programs are released too";
 }

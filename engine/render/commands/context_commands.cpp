@@ -18,10 +18,21 @@ struct alignas(16) cContextRecord {
     cRIHandleCell* cell;
 };
 
+struct alignas(16) cContextNameRecord {
+    cRIHandleCell* cell;
+    cString name;
+};
+
 void ExecCreateContext(cCreateContextRecord& record)
 {
     if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
         StoreTwin(record.cell, platform->CreateContextObject(record.owner, record.desc));
+}
+
+void ExecSetContextName(cContextNameRecord& record)
+{
+    if (cRIContext* context = TwinOf<cRIContext>(record.cell))
+        context->SetName(record.name);
 }
 
 void ExecInitContext(cContextRecord& record)
@@ -97,6 +108,8 @@ void ExecDestroyContext(cContextRecord& record)
 }
 
 constexpr auto kCreateContext = MakeRICommand<cCreateContextRecord, ExecCreateContext>("cRC3DToRI::ExecCreateContext");
+constexpr auto kSetContextName =
+    MakeRICommand<cContextNameRecord, ExecSetContextName>("cRC3DToRI::ExecSetContextName");
 constexpr auto kInitContext = MakeRICommand<cContextRecord, ExecInitContext>("cRC3DToRI::ExecInitContext");
 constexpr auto kSetContext = MakeRICommand<cContextRecord, ExecSetContext>("cRC3DToRI::ExecSetContext");
 constexpr auto kSetContextTargets =
@@ -114,9 +127,14 @@ bool EnqueueCreateContext(cRC3DToRI& queue, cRIHandleCell* cell, uintptr_t owner
     return queue.Enqueue(kCreateContext, cell, owner, desc);
 }
 
+bool EnqueueSetContextName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
+{
+    return queue.Enqueue(kSetContextName, cell, name);
+}
+
 bool EnqueueInitContext(cRC3DToRI& queue, cRIHandleCell* cell)
 {
-    return queue.Enqueue(kInitContext, cell);
+    return queue.EnqueueAndWait(kInitContext, cell);
 }
 
 bool EnqueueSetContext(cRC3DToRI& queue, cRIHandleCell* cell)

@@ -3,7 +3,7 @@
 #include "engine/core/app/current_instance.h"
 #include "engine/core/object/local_settings.h"
 
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DContext);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DContextBase);
 
 namespace {
 
@@ -13,6 +13,13 @@ constexpr int32_t kWindowColourFormat = 2;    // X8R8G8B8
 constexpr int32_t kWindowDepthFormat = 23;    // D24S8
 
 }  // namespace
+
+c3DContextBase::c3DContextBase(cObject* window, const c3DContextDesc& desc)
+    : c3DNamedResource(desc.name), Desc(desc), LayerFile(desc.layerFile), m_window(window)
+{
+}
+
+c3DContextBase::~c3DContextBase() = default;
 
 c3DContextFactory* c3DContextFactory::Current()
 {

@@ -1,12 +1,13 @@
 #pragma once
-// The 3D output context of a window, as far as the window layer needs it: its description,
-// its render-side id and its layer file, and the 3D engine operation that makes one.
+// The 3D output context of a window as far as the window layer needs it: its description, what
+// the window holds of it, and the 3D engine operation that makes one.
 //
 // c3DContextFactory is the interface through which the 3D engine makes contexts; until one is
 // current, CreateContext cannot be reached and windows have no 3D context.
 
-#include "engine/core/object/object.h"
+#include "engine/core/object/weak_ptr.h"
 #include "engine/core/text/string.h"
+#include "engine/scene/lod/named_resource.h"
 #include "host/win32/win32_types.h"
 
 #include <cstdint>
@@ -35,19 +36,33 @@ struct c3DContextDesc {
     cString layerFile;
 };
 
-class c3DContext : public cObject {
-    BRISOLT_CLASS(c3DContext, cObject);
+// What the window layer and the render back end hold of a window's 3D output context: its
+// description (kept current when the window is resized), its window and its layer file. The 3D
+// scene's c3DContext (engine/scene/context) is the context itself: it mirrors itself to its
+// render twin and owns the render targets of its buffers.
+class c3DContextBase : public c3DNamedResource {
+    BRISOLT_CLASS(c3DContextBase, c3DNamedResource);
 
 public:
+    c3DContextBase() = default;
+    // Named after the description; the layer file is the description's.
+    c3DContextBase(cObject* window, const c3DContextDesc& desc);
+    ~c3DContextBase() override;
+
+    cObject* Window() const { return m_window.Get(); }
+
     c3DContextDesc Desc;
-    uint32_t RenderId = 0;      // names the context in render commands
-    cString LayerFile;
+    uint32_t RenderId = 0;      // names the context in the resize command
+    cString LayerFile;          // the layer set the renderer draws the context with
+
+private:
+    cWPtr m_window;
 };
 
 class c3DContextFactory {
 public:
     // A new context with one reference taken for the caller, or null.
-    virtual c3DContext* CreateContext(cObject* owner, const c3DContextDesc& desc) = 0;
+    virtual c3DContextBase* CreateContext(cObject* owner, const c3DContextDesc& desc) = 0;
 
     // The context maker, null until one exists.
     static c3DContextFactory* Current();

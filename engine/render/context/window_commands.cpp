@@ -36,7 +36,7 @@ bool EnqueueClear(cRC3DToRI& queue, uint32_t flags, float r, float g, float b, f
     return queue.Enqueue(kRIClear, flags, r, g, b, a, depth, stencil);
 }
 
-bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContext& context, int32_t width, int32_t height)
+bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContextBase& context, int32_t width, int32_t height)
 {
     return queue.Enqueue(kRISetContextSize, context.RenderId, width, height);
 }

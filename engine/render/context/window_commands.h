@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class c3DContext;
+class c3DContextBase;
 
 struct alignas(16) cRIClearRecord {
     uint32_t flags;             // 1 the colour buffer
@@ -44,4 +44,4 @@ inline constexpr auto kRISetContextSize =
 // Queue a clear of the currently bound target; false when nothing was queued.
 bool EnqueueClear(cRC3DToRI& queue, uint32_t flags, float r, float g, float b, float a, float depth, uint32_t stencil);
 // Queue the resize of the context's render target.
-bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContext& context, int32_t width, int32_t height);
+bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContextBase& context, int32_t width, int32_t height);

@@ -8,6 +8,7 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/node/changed_node_list.h"
 #include "engine/scene/presets/material_resource.h"
 
 BRISOLT_REGISTER_CLASS(c3DHub);
@@ -132,14 +133,13 @@ void c3DHub::WaitForEmptyQueue() const
 
 void c3DHub::Init()
 {
-    cStubContent::Init();
     cRC3DToRI* queue = Queue();
-    if (queue == nullptr)
-        return;
     // The platform has made the device by now (it is initialised first): the visualization
-    // thread becomes its user.
-    EnqueueAdoptDeviceThread(*queue);
-    if (IsQuitting())
+    // thread becomes its user before the servers' initialisation queues device work.
+    if (queue != nullptr)
+        EnqueueAdoptDeviceThread(*queue);
+    cStubContent::Init();
+    if (queue == nullptr || IsQuitting())
         return;
     BuildLoadedMaterials();
     EnqueuePrecompileShaders(*queue);
@@ -160,6 +160,12 @@ void c3DHub::BuildLoadedMaterials()
         if (cObject* material = static_cast<cMaterialResource*>(resource)->GetMaterial())
             material->Release();
     }
+}
+
+void c3DHub::Update()
+{
+    if (c3DChangedNodeList* nodes = c3DChangedNodeList::Current())
+        nodes->Flush();
 }
 
 void c3DHub::Shutdown()

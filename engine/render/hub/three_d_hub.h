@@ -3,8 +3,9 @@
 // constructor makes them in a fixed order, the render command queue first (the others queue
 // commands as they are built); a class without a factory leaves its member null. Init
 // initialises them, builds the material of every loaded material resource and precompiles the
-// shaders; Shutdown takes the servers down in a fixed order
-// with the queue emptied between the steps; the destructor destroys the queue, then the rest.
+// shaders; Update sends the changed game-side nodes once per frame; Shutdown takes the servers
+// down in a fixed order with the queue emptied between the steps; the destructor destroys the
+// queue, then the rest.
 
 #include "engine/core/object/stub_content.h"
 
@@ -21,9 +22,11 @@ public:
 
     static c3DHub* Current() { return s_current; }
 
-    // Common Init, the device handed to the visualization thread, then, unless quitting, the
+    // The device handed to the visualization thread, the common Init, then, unless quitting, the
     // synchronous shader precompilation.
     void Init() override;
+    // Flushes the 3D engine's changed nodes (the current changed-node list).
+    void Update() override;
     void Shutdown() override;
 
     cRC3DToRI* Queue() const;

@@ -9,10 +9,13 @@
 #include "engine/render/queue/test_watchdog.h"
 #include "engine/render/queue/visualization_thread.h"
 #include "engine/scene/base/font_manager.h"
+#include "engine/scene/node/changed_node_list.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_resource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,36 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     hub->Destroy();
     EXPECT_EQ(c3DHub::Current(), nullptr);
     EXPECT_EQ(cRC3DToRI::Current(), nullptr);
+}
+
+TEST(ThreeDHub, EachFramesUpdateSendsTheChangedNodes)
+{
+    c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
+    ASSERT_NE(hub, nullptr);
+    hub->MarkMemberOwned();
+    c3DChangedNodeList changed;
+    c3DChangedNodeList::SetCurrent(&changed);
+    auto* node = static_cast<c3DNode*>(cClassRecord::CreateInstance(c3DNode::Class(), 5));
+    ASSERT_NE(node, nullptr);
+    node->AddRef();
+    node->Init();
+    mat4x3 moved = kMat4x3Identity;
+    moved.m[0][3] = 2.0f;
+    node->SetLocalMatrix(moved);
+    ASSERT_GT(changed.Count(), 0);
+
+    hub->Queue()->Journal().Start();
+    hub->Update();
+    EXPECT_EQ(changed.Count(), 0);
+    const std::vector<std::string> commands = hub->Queue()->Journal().Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecSetNodeWorldMatrix"), commands.end());
+    hub->Update();
+    EXPECT_EQ(hub->Queue()->Journal().Commands().size(), commands.size()) << "nothing changed since";
+
+    c3DChangedNodeList::SetCurrent(nullptr);
+    node->Release();
+    hub->Shutdown();
+    hub->Destroy();
 }
 
 TEST(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuitting)

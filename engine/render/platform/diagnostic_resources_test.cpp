@@ -95,6 +95,10 @@ TEST_F(DiagnosticResourcesTest, MipMapTexturesAreCachedBySizeWithSolidLevels)
     EXPECT_EQ(m_resources->GetMipMapTexture(256, 15), nullptr);
     EXPECT_EQ(texture->Desc().format, 16);
     EXPECT_EQ(texture->Desc().levelCount, cRIDiagnosticResources::kMipLevels);
+    D3DSURFACE_DESC last{};
+    ASSERT_EQ(static_cast<IDirect3DTexture9*>(texture->DeviceTexture())->GetLevelDesc(4, &last), S_OK);
+    EXPECT_EQ(last.Width, 1u) << "level 4 of 16 x 16 is one texel (one block)";
+    EXPECT_EQ(last.Height, 1u);
 
     const uint16_t colours[5] = {0xF800, 0xF81F, 0xFD20, 0xFFE0, 0x07E0};
     for (int32_t level = 0; level < cRIDiagnosticResources::kMipLevels; ++level) {

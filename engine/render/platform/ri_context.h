@@ -20,6 +20,7 @@ public:
     ~cRIContext() override;
 
     const c3DContextDesc& Desc() const { return m_desc; }
+    void SetName(const cString& name) { m_desc.name = name; }
     FrameStats& Stats() { return m_stats; }
     // {0, 0, width, height, depth 0 to 1}; null when out of memory.
     cRIViewport* FullViewport() const { return m_fullViewport; }

@@ -1,19 +1,30 @@
 #include "engine/render/r2d/r2d_render.h"
 
-#include "engine/scene/resources/atlas_element.h"
+#include "engine/render/commands/r2d_commands.h"
+#include "engine/render/context/three_d_context.h"
+#include "engine/render/queue/queue_positions.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/geometry/vertex_declaration.h"
 
 #include <algorithm>
 #include <cstring>
 
 BRISOLT_REGISTER_CLASS(cR2DRender);
 
+static_assert(kR2DMaxPassVertices <= 65536, "a pass's vertex numbers fit 16-bit indices");
+static_assert(kR2DMaxPassVertices <= kR2DReservedElements && kR2DMaxPassIndices <= kR2DReservedElements,
+              "a pass fits the buffers");
+static_assert(kR2DMaxPassVertices * sizeof(cR2DVertex) + kR2DMaxPassIndices * sizeof(uint16_t) <=
+                  ri_queue::kMaxReservedBytes,
+              "a pass's upload fits the render command queue's arena");
+
 namespace {
 
-constexpr uint32_t kShaderModeShift = 11;
-constexpr uint32_t kShaderModeMask = 0xfu;
-// DrawKind 1 and PrimitiveType 4 (triangle list): bits 1, 27, 28 and 30 cleared, 0 and 29 set.
-constexpr uint32_t kTriangleListClear = 0x2u | 0x1u << 27 | 0x1u << 28 | 0x1u << 30;
-constexpr uint32_t kTriangleListSet = 0x1u | 0x1u << 29;
+using namespace r2d_state;
+
+constexpr int32_t kIndexFormat16 = 1;
+constexpr uint32_t kWriteLock = 2;
 
 void Apply(const cR2DTransform& t, float x, float y, float& outX, float& outY)
 {
@@ -23,7 +34,7 @@ void Apply(const cR2DTransform& t, float x, float y, float& outX, float& outY)
 
 int32_t TexturesOfShaderMode(uint32_t stateA)
 {
-    switch ((stateA >> kShaderModeShift) & kShaderModeMask) {
+    switch (kShaderMode.Of(stateA)) {
     case 2:
     case 4:
         return 1;
@@ -31,6 +42,47 @@ int32_t TexturesOfShaderMode(uint32_t stateA)
         return 2;
     default:
         return 0;
+    }
+}
+
+// Position, colours 0 and 1, texture coordinates 0, 1 and 2 (the atlas rectangle), colours 2
+// and 3: 56 bytes.
+c3DVertexFormatDesc VertexFormat()
+{
+    constexpr uint32_t kFloat2 = 2, kFloat4 = 4, kColour = 6;
+    constexpr uint32_t kPosition = 1, kTexCoord = 6, kColourUsage = 11;
+    c3DVertexFormatDesc desc;
+    desc.AddElement(kFloat2, kPosition);
+    desc.AddElement(kColour, kColourUsage);
+    desc.AddElement(kColour, kColourUsage);
+    desc.AddElement(kFloat2, kTexCoord);
+    desc.AddElement(kFloat2, kTexCoord);
+    desc.AddElement(kFloat4, kTexCoord);
+    desc.AddElement(kColour, kColourUsage);
+    desc.AddElement(kColour, kColourUsage);
+    return desc;
+}
+
+// The element's size in texels, (right - left) x width + 0.5 truncated, likewise for height;
+// 0 x 0 without element or texture.
+void PixelSize(const c3DAtlasElement* element, float size[2])
+{
+    size[0] = size[1] = 0;
+    if (element == nullptr || element->Texture() == nullptr)
+        return;
+    const float4& rect = element->Coordinates();
+    size[0] = float(int32_t((rect.z - rect.x) * float(element->Texture()->Desc().width) + 0.5f));
+    size[1] = float(int32_t((rect.w - rect.y) * float(element->Texture()->Desc().height) + 0.5f));
+}
+
+// Locks elements 0 to count for writing, copies them in and sends them.
+void Rewrite(c3DBuffer* buffer, const void* data, int32_t count, size_t elementBytes)
+{
+    if (buffer == nullptr || count == 0)
+        return;
+    if (uint8_t* locked = buffer->Lock(kWriteLock, 0, count)) {
+        std::memcpy(locked, data, size_t(count) * elementBytes);
+        buffer->Unlock(0);
     }
 }
 
@@ -67,13 +119,28 @@ void cR2DRender::Init()
     cObject::Init();
     m_vertices.Reserve(kR2DReservedElements);
     m_indices.Reserve(kR2DReservedElements);
+    m_geometry.Create(VertexFormat(), kR2DBufferUsage, kR2DReservedElements, kR2DReservedElements, kIndexFormat16);
+}
+
+void cR2DRender::SetContext(c3DContext* context)
+{
+    Context = context;
+    const int32_t width = context != nullptr ? context->Desc.width : 0;
+    const int32_t height = context != nullptr ? context->Desc.height : 0;
+    SetViewport(0, 0, int16_t(width), int16_t(height));
+}
+
+void cR2DRender::SetViewport(int16_t x, int16_t y, int16_t width, int16_t height)
+{
+    if (c3DEngine* engine = c3DEngine::Current())
+        m_viewport = engine->CreateViewport(x, y, width, height);
 }
 
 bool cR2DDrawItem::CanMerge(const cR2DDrawItem& item, const cR2DDrawItem& first)
 {
-    if (!(item.context == first.context) || !(item.viewport == first.viewport) || !(item.scissor == first.scissor) ||
-        item.stateA != first.stateA || item.stateB != first.stateB || !(item.shaderParams == first.shaderParams) ||
-        item.textureCount != first.textureCount) {
+    if (!(item.context == first.context) || item.viewport.Get() != first.viewport.Get() ||
+        !(item.scissor == first.scissor) || item.stateA != first.stateA || item.stateB != first.stateB ||
+        item.shaderParams.Get() != first.shaderParams.Get() || item.textureCount != first.textureCount) {
         return false;
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -84,7 +151,7 @@ bool cR2DDrawItem::CanMerge(const cR2DDrawItem& item, const cR2DDrawItem& first)
         }
     }
     for (int32_t slot = 0; slot < item.textureCount; ++slot) {
-        if (!(item.textures[slot] == first.textures[slot])) {
+        if (item.textures[slot].Get() != first.textures[slot].Get()) {
             return false;
         }
     }
@@ -122,12 +189,65 @@ void cR2DRender::BuildBatches()
     }
 }
 
+void cR2DRender::UploadPass()
+{
+    Rewrite(m_geometry.Vertices(), m_vertices.Data(), m_vertices.Count(), sizeof(cR2DVertex));
+    Rewrite(m_geometry.Indices(), m_indices.Data(), m_indices.Count(), sizeof(uint16_t));
+}
+
+void cR2DRender::FillRecord(const cR2DDrawItem& batch, cR2DBatchRecord& record) const
+{
+    record.viewport = batch.viewport ? batch.viewport->RenderCell() : nullptr;
+    record.scissor = batch.scissor;
+    record.firstVertex = batch.firstVertex;
+    record.vertexCount = batch.vertexCount;
+    record.firstIndex = batch.firstIndex;
+    record.indexCount = batch.indexCount;
+    record.primitiveCount = batch.primitiveCount;
+    record.stateA = batch.stateA;
+    record.stateB = batch.stateB;
+    record.stateC = batch.stateC;
+    record.stateD = batch.stateD;
+    std::memcpy(record.colors, batch.colors, sizeof(batch.colors));
+    record.indexBuffer = m_geometry.Indices() != nullptr ? m_geometry.Indices()->RenderCell() : nullptr;
+    record.vertexBuffer = m_geometry.Vertices() != nullptr ? m_geometry.Vertices()->RenderCell() : nullptr;
+    record.declaration = m_geometry.Declaration() != nullptr ? m_geometry.Declaration()->RenderCell() : nullptr;
+    record.shaderParams = batch.shaderParams;
+    record.textureCount = batch.textureCount;
+    for (int32_t slot = 0; slot < batch.textureCount; ++slot) {
+        const c3DAtlasElement* element = batch.textures[slot].Get();
+        const c3DTexture* texture = element != nullptr ? element->Texture() : nullptr;
+        record.textures[slot] = texture != nullptr ? texture->RenderCell() : nullptr;
+    }
+    if (kShaderMode.Of(batch.stateA) != 1) {
+        float size[2];
+        PixelSize(batch.textureCount > 0 ? batch.textures[0].Get() : nullptr, size);
+        record.texelSize[0] = size[0] > 0 ? 1.0f / size[0] : 1.0f;
+        record.texelSize[5] = size[1] > 0 ? 1.0f / size[1] : 1.0f;
+    }
+}
+
+void cR2DRender::SendBatches()
+{
+    cRC3DToRI* queue = cRC3DToRI::Current();
+    if (queue == nullptr)
+        return;
+    for (const cR2DDrawItem& batch : m_batches) {
+        cR2DBatchRecord record;
+        FillRecord(batch, record);
+        EnqueueDraw2DBatch(*queue, record);
+    }
+}
+
 void cR2DRender::Flush()
 {
     BuildBatches();
+    UploadPass();
+    SendBatches();
     m_vertices.SetCount(0);
     m_indices.SetCount(0);
     m_items.SetCount(0);
+    RenderTarget = nullptr;
 }
 
 void cR2DRender::MakeRoom(int32_t vertexCount)
@@ -149,13 +269,13 @@ void cR2DRender::AppendQuadIndices(int32_t firstVertex, int32_t quadCount)
 
 void cR2DRender::AppendItem(int32_t firstVertex, int32_t firstIndex, int32_t quadCount)
 {
-    StateA = (StateA & ~kTriangleListClear) | kTriangleListSet;
+    StateA = kPrimitiveType.With(kDrawKind.With(StateA, 1), kPrimitiveTriangleList);
     cR2DDrawItem* item = m_items.EmplaceBack();
     if (item == nullptr) {
         return;
     }
     item->context = Context;
-    item->viewport = Viewport;
+    item->viewport = m_viewport;
     item->scissor = Scissor;
     item->firstVertex = firstVertex;
     item->vertexCount = 4 * quadCount;
@@ -247,13 +367,8 @@ void cR2DRender::DrawTexturedQuad(const float position[2], const float size[2], 
 
 void cR2DRender::DrawAtlasImage(const float position[2], const float size[2])
 {
-    const c3DAtlasElement* element = m_textures[0];
-    float sourceSize[2] = {0, 0};
-    if (element != nullptr && element->Texture() != nullptr) {
-        const float4& rect = element->Coordinates();
-        sourceSize[0] = float(int32_t((rect.z - rect.x) * float(element->Texture()->Desc().width) + 0.5f));
-        sourceSize[1] = float(int32_t((rect.w - rect.y) * float(element->Texture()->Desc().height) + 0.5f));
-    }
+    float sourceSize[2];
+    PixelSize(m_textures[0], sourceSize);
     const float origin[2] = {0, 0};
     DrawTexturedQuad(position, size, origin, sourceSize);
 }

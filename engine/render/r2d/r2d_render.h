@@ -1,23 +1,30 @@
 #pragma once
 // cR2DRender: the game-thread collector of screen-space drawing. Callers set the pen (state
-// words, transforms, texture slots) and append quads; every append records a draw item that
-// snapshots the pen. Flush merges neighbouring compatible items into batches and empties what
-// was collected (keeping the storage for the next pass). A pass holds at most 65,536 vertices
-// (indices are 16-bit): an append that would pass it flushes first.
+// words, transforms, texture slots, context and viewport) and append quads; every append records
+// a draw item that snapshots the pen. Flush merges neighbouring compatible items into batches,
+// writes the pass's vertices and indices into the renderer's dynamic buffers with one lock each,
+// queues one 2D batch command per batch and empties what was collected (keeping the storage for
+// the next pass).
 //
-// State word A, bit fields from bit 0: DrawKind 2 bits (0 clear, 1 draw), AddressMode 2,
-// FilterMode 2, BlendMode 5, ShaderMode 4 (0 none, 1 colour only, 2 one texture, 3 two
-// textures, 4 font, 5 none), StencilMode 3, StencilRef 8, ScissorEnable 1, PrimitiveType 4.
-// State word B: ClearTarget 1, ClearStencil 1, Saturation 8.
+// A pass holds at most 65,536 vertices, so its 16-bit indices never wrap, its copy stays within
+// the buffers, and its upload fits the render command queue: an append that would pass it
+// flushes first. State words: engine/render/bridge/r2d_state_words.h.
 // One instance (Instance), set by the constructor. Game thread only.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/render/bridge/r2d_shader_params.h"
+#include "engine/render/bridge/r2d_state_words.h"
+#include "engine/render/draw/draw_2d.h"
+#include "engine/render/r2d/dynamic_geometry.h"
+#include "engine/scene/resources/atlas_element.h"
+#include "engine/scene/scene/three_d_viewport.h"
 
 #include <cstdint>
 
-class c3DAtlasElement;
+class c3DContext;
+struct cR2DBatchRecord;
 
 // The 56-byte vertex of 2D drawing.
 struct cR2DVertex {
@@ -39,22 +46,17 @@ struct cR2DTransform {
     float c = 0, d = 1, ty = 0;
 };
 
-inline constexpr uint32_t kR2DDefaultStateA = 0x1 | 0x1 << 2 | 0x1 << 4;   // draw, clamp, linear
-inline constexpr uint32_t kR2DDefaultStateB = 0xffu << 2;                   // saturation 255
 inline constexpr int32_t kR2DTextureSlots = 16;
 inline constexpr int32_t kR2DMaxPassVertices = 65536;      // what 16-bit indices reach
-inline constexpr int32_t kR2DReservedElements = 262144;    // vertices and indices kept per pass
-
-struct cR2DRect {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const cR2DRect&) const = default;
-};
+inline constexpr int32_t kR2DMaxPassIndices = kR2DMaxPassVertices / 4 * 6;
+inline constexpr int32_t kR2DReservedElements = 262144;    // buffer elements, CPU capacity kept
+inline constexpr uint32_t kR2DBufferUsage = 0x1000F;
 
 // One append (or, after batching, one batch): its range of vertices and indices and the pen it
 // was drawn with.
 struct cR2DDrawItem {
     cWPtr context;
-    cWPtr viewport;
+    cRICounted<c3DViewport> viewport;
     cR2DRect scissor;
     int32_t firstVertex = 0, vertexCount = 0;
     int32_t firstIndex = 0, indexCount = 0;
@@ -64,9 +66,9 @@ struct cR2DDrawItem {
     uint32_t stateC = 0;
     uint32_t stateD = 0;
     float colors[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-    cWPtr shaderParams;
+    cRICounted<cR2DShaderParams> shaderParams;
     int32_t textureCount = 0;           // by ShaderMode: 2 or 4 take slot 0, 3 slots 0 and 1
-    cWPtr textures[2];
+    cRICounted<c3DAtlasElement> textures[2];
 
     // Same context, viewport, scissor, state words A and B, colours (a NaN never matches),
     // shader parameters and textures; words C and D are not compared.
@@ -82,7 +84,8 @@ class cR2DRender : public cObject {
 public:
     cR2DRender();
     ~cR2DRender() override;
-    // Reserves the pass's vertices and indices.
+    // Reserves the pass's vertices and indices; makes the vertex format, declaration and the
+    // two dynamic buffers of 262,144 elements through the 3D engine.
     void Init() override;
     static cR2DRender* Instance() { return s_instance; }
 
@@ -100,8 +103,18 @@ public:
     void DrawAtlasImage(const float position[2], const float size[2]);
 
     // Merges neighbouring compatible items into batches (Batches: the first item of each, widened
-    // over the batch), then empties the vertices, indices and draw items of the pass.
+    // over the batch), writes the vertices and indices into the buffers, queues one 2D batch
+    // command per batch, then empties the vertices, indices and draw items of the pass and drops
+    // the render target. An empty pass queues nothing.
     void Flush();
+
+    // The context to draw into (held weakly) with a viewport over all of it.
+    void SetContext(c3DContext* context);
+    // A viewport of the rectangle from the 3D engine becomes the pen's.
+    void SetViewport(int16_t x, int16_t y, int16_t width, int16_t height);
+    c3DViewport* Viewport() const { return m_viewport.Get(); }
+    // Drops the render target; queues nothing.
+    void ResetRenderTarget() { RenderTarget = nullptr; }
 
     // Texture slots hold atlas elements (counted); slot 0 is the current atlas element.
     void SetTexture(int32_t slot, c3DAtlasElement* element);
@@ -112,13 +125,14 @@ public:
     const cR2DItems& Items() const { return m_items; }
     // The batches of the last Flush.
     const cR2DItems& Batches() const { return m_batches; }
+    const cDynamicGeometry& Geometry() const { return m_geometry; }
 
     cWPtr Context;
-    cWPtr Viewport;
+    cWPtr RenderTarget;
     cR2DRect Scissor;
     uint32_t Color = 0xffffffffu;
     float Colors[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};   // the first is a clear item's colour
-    cWPtr ShaderParams;
+    cRICounted<cR2DShaderParams> ShaderParams;
     uint32_t StateA = kR2DDefaultStateA;
     uint32_t StateB = kR2DDefaultStateB;
     uint32_t StateC = 0;
@@ -134,10 +148,16 @@ private:
     // Sets DrawKind 1 and PrimitiveType 4 and appends an item of the range with the pen.
     void AppendItem(int32_t firstVertex, int32_t firstIndex, int32_t quadCount);
     void BuildBatches();
+    // The pass's vertices and indices into the buffers, one lock each.
+    void UploadPass();
+    void SendBatches();
+    void FillRecord(const cR2DDrawItem& batch, cR2DBatchRecord& record) const;
 
     static inline cR2DRender* s_instance = nullptr;
 
+    cRICounted<c3DViewport> m_viewport;
     c3DAtlasElement* m_textures[kR2DTextureSlots] = {};
+    cDynamicGeometry m_geometry;
     cArray<cR2DVertex> m_vertices;
     cArray<uint16_t> m_indices;
     cR2DItems m_items;

@@ -1,6 +1,9 @@
 #include "engine/render/r2d/r2d_render.h"
 
+#include "engine/render/context/three_d_context.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/resources/atlas_element.h"
+#include "engine/scene/storage/storage_type_server.h"
 #include "engine/scene/texture/texture_desc.h"
 
 #include <cmath>
@@ -10,12 +13,18 @@
 
 namespace {
 
+// The pen without a render command queue: a 3D engine makes its viewports.
 class R2DRender : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
 
     R2DRender() { renderer->AddRef(); }
-    ~R2DRender() override { renderer->Release(); }
+    ~R2DRender() override
+    {
+        renderer->Release();
+        delete engine;
+        delete types;
+    }
 
     // Two quads, `change` applied to the pen between them, then a flush.
     static void DrawTwoQuads(cR2DRender& pen, const std::function<void(cR2DRender&)>& change)
@@ -27,6 +36,8 @@ protected:
         pen.Flush();
     }
 
+    cB3DStorageTypeServer* types = new cB3DStorageTypeServer();
+    c3DEngine* engine = new c3DEngine();
     cR2DRender* renderer = new cR2DRender();
 };
 
@@ -109,6 +120,8 @@ TEST_F(R2DRender, NeighbouringItemsMergeOnlyWhenTheirPenMatches)
     };
     auto* other = new cR2DRender();
     other->AddRef();
+    auto* params = new cR2DShaderParamsProperty();
+    params->AddRef();
     const Case cases[] = {
         {"nothing", [](cR2DRender&) {}, 1},
         {"state word C", [](cR2DRender& r) { r.StateC = 7; }, 1},
@@ -119,9 +132,9 @@ TEST_F(R2DRender, NeighbouringItemsMergeOnlyWhenTheirPenMatches)
         {"a NaN colour", [](cR2DRender& r) { r.Colors[0][0] = std::nanf(""); }, 2},
         {"the blend mode", [](cR2DRender& r) { r.StateA |= 9u << 6; }, 2},
         {"the saturation", [](cR2DRender& r) { r.StateB = 0; }, 2},
-        {"the viewport", [other](cR2DRender& r) { r.Viewport = other; }, 2},
+        {"the viewport", [](cR2DRender& r) { r.SetViewport(0, 0, 8, 8); }, 2},
         {"the context", [other](cR2DRender& r) { r.Context = other; }, 2},
-        {"the shader parameters", [other](cR2DRender& r) { r.ShaderParams = other; }, 2},
+        {"the shader parameters", [params](cR2DRender& r) { r.ShaderParams = params; }, 2},
     };
     for (const Case& c : cases) {
         cR2DRender* pen = new cR2DRender();
@@ -141,6 +154,7 @@ TEST_F(R2DRender, NeighbouringItemsMergeOnlyWhenTheirPenMatches)
         }
         pen->Release();
     }
+    params->Release();
     other->Release();
 }
 
@@ -188,7 +202,7 @@ TEST_F(R2DAtlas, ShaderModeSaysHowManyTextureSlotsAnItemTakes)
         renderer->DrawAtlasImage(position, size);
         EXPECT_EQ(renderer->Items().Back().textureCount, c.textures) << "ShaderMode " << c.mode;
         for (int32_t slot = 0; slot < c.textures; ++slot) {
-            EXPECT_TRUE(renderer->Items().Back().textures[slot] == element);
+            EXPECT_EQ(renderer->Items().Back().textures[slot].Get(), element);
         }
     }
 }
@@ -234,4 +248,42 @@ TEST_F(R2DAtlas, AnElementWithoutTextureDrawsNothingAndNoElementAnUntexturedQuad
     EXPECT_EQ(renderer->Vertices()[3].u0, 0.0f);
     EXPECT_EQ(renderer->Vertices()[3].atlasRect[0], 1.0f);
     EXPECT_EQ(renderer->Vertices()[3].atlasRect[2], 0.0f);
+}
+
+TEST_F(R2DRender, AContextBringsAViewportOverAllOfIt)
+{
+    auto* context = new c3DContext();
+    context->AddRef();
+    context->Desc.width = 1280;
+    context->Desc.height = 720;
+    renderer->SetContext(context);
+    EXPECT_TRUE(renderer->Context == context);
+    ASSERT_NE(renderer->Viewport(), nullptr);
+    EXPECT_EQ(renderer->Viewport()->X, 0);
+    EXPECT_EQ(renderer->Viewport()->Y, 0);
+    EXPECT_EQ(renderer->Viewport()->Width, 1280);
+    EXPECT_EQ(renderer->Viewport()->Height, 720);
+
+    // Items hold the viewport they were drawn with, whatever the pen takes next.
+    const float position[2] = {0, 0}, size[2] = {4, 4};
+    renderer->DrawTexturedQuad(position, size, position, size);
+    c3DViewport* drawnWith = renderer->Viewport();
+    renderer->SetViewport(10, 20, 30, 40);
+    EXPECT_EQ(renderer->Viewport()->Width, 30);
+    EXPECT_EQ(renderer->Items()[0].viewport.Get(), drawnWith);
+    EXPECT_EQ(drawnWith->Width, 1280);
+    context->Release();
+}
+
+TEST_F(R2DRender, AFlushOrAResetDropsTheRenderTarget)
+{
+    auto* target = new cR2DRender();
+    target->AddRef();
+    renderer->RenderTarget = target;
+    renderer->ResetRenderTarget();
+    EXPECT_FALSE(renderer->RenderTarget);
+    renderer->RenderTarget = target;
+    renderer->Flush();
+    EXPECT_FALSE(renderer->RenderTarget);
+    target->Release();
 }

@@ -46,6 +46,8 @@ public:
     float HdrMin() const { return m_hdrMin; }
     float HdrMax() const { return m_hdrMax; }
 
+    // The sun's position; its direction lights the scene and casts the shadows.
+    const float3& SunPosition() const { return m_sunPosition; }
     c3DNode* Node() const { return m_node; }
     // The ocean's node while there is an ocean.
     c3DNode* SecondNode() const { return m_secondNode; }

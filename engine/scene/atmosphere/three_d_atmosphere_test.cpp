@@ -204,10 +204,15 @@ TEST_F(ThreeDAtmosphere, AnEnabledOceanIsMadeSentItsColoursAndLinkedAfterTheValu
         if (command.find("Ocean") != std::string::npos || command.find("Atmosphere") != std::string::npos)
             own.push_back(command);
     }
-    EXPECT_EQ(own, (std::vector<std::string>{"cRC3DToRI::ExecCreateOcean", "cRC3DToRI::ExecSetOceanTintColor",
-                                             "cRC3DToRI::ExecSetOceanDeepColor", "cRC3DToRI::ExecCreateAtmosphere",
-                                             "cRC3DToRI::ExecSetAtmosphere", "cRC3DToRI::ExecSetAtmosphereOcean"}))
+    EXPECT_EQ(own, (std::vector<std::string>{"cRC3DToRI::ExecCreateOcean", "cRC3DToRI::ExecSetOceanNode",
+                                             "cRC3DToRI::ExecSetOceanTintColor", "cRC3DToRI::ExecSetOceanDeepColor",
+                                             "cRC3DToRI::ExecCreateAtmosphere", "cRC3DToRI::ExecSetAtmosphere",
+                                             "cRC3DToRI::ExecSetAtmosphereOcean"}))
         << "the ocean's commands while the settings apply, the atmosphere's at set-up";
+    const std::vector<std::string> all = Commands();
+    const auto firstOcean = std::find(all.begin(), all.end(), "cRC3DToRI::ExecCreateOcean");
+    EXPECT_NE(std::find(all.begin(), firstOcean, "cRC3DToRI::ExecCreateNode"), firstOcean)
+        << "the ocean node's own commands come first";
     c3DOcean* ocean = atmosphere->Ocean();
     ASSERT_NE(ocean, nullptr);
     EXPECT_EQ(atmosphere->SecondNode(), ocean->Node()) << "the ocean's node follows the atmosphere into its scene";

@@ -1,6 +1,7 @@
 #include "engine/scene/atmosphere/three_d_ocean.h"
 
 #include "engine/render/commands/atmosphere_commands.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 
@@ -9,20 +10,66 @@ BRISOLT_REGISTER_CLASS(c3DOcean);
 namespace {
 
 constexpr uint32_t kTriangleStrip = 5;
+constexpr uint32_t kFloat3 = 3;
+constexpr uint32_t kPosition = 1;
+constexpr uint32_t kSharedDynamicUsage = 9;
+constexpr int32_t kQuadVertices = 4;
 
-c3DSubMesh* OceanSubMesh()
+// Set up and given its description; the ocean's Init initialises it.
+c3DNode* MakeOceanNode()
+{
+    c3DNodeDesc desc;
+    desc.type = 0;
+    desc.name = "OceanNode";
+    desc.subMeshCapacity = 1;
+    auto* node = new (5) c3DNode();
+    node->AddRef();
+    node->SetupProperties(0);
+    node->InitFromDesc(desc);
+    return node;
+}
+
+// Four positions that the render twin rewrites on every scene draw; nothing is written here.
+// One reference for the caller; null when the pool is exhausted.
+c3DVertexBuffer* MakeQuadBuffer()
+{
+    c3DVertexFormatDesc format;
+    format.AddElement(kFloat3, kPosition);
+    c3DVertexBufferDesc desc;
+    desc.usage = kSharedDynamicUsage;
+    desc.count = kQuadVertices;
+    if (c3DVertexFormat* shared = c3DVertexFormat::Shared(format)) {
+        desc.SetFormat(shared);
+        shared->Release();
+    }
+    auto* buffer = new (5) c3DVertexBuffer(desc);
+    if (buffer == nullptr)
+        return nullptr;
+    buffer->AddRef();
+    buffer->SetupProperties(0);
+    buffer->Init();
+    return buffer;
+}
+
+// Set up and initialised, drawing the quad buffer (when there is one) with the ocean material.
+c3DSubMesh* MakeOceanSubMesh(c3DVertexBuffer* quad)
 {
     c3DSubMeshDesc desc;
     desc.name = "OceanSubMesh";
     desc.topology = kTriangleStrip;
-    desc.numVertices = 4;
+    desc.numVertices = kQuadVertices;
     desc.primitiveCount = 2;
+    desc.vertexBufferCount = quad != nullptr ? 1 : 0;
+    desc.vertexBuffers[0] = quad;
     desc.material = SubMeshLinks().materialByName(cString(c3DOcean::kMaterialPath));
     desc.presetName = "DefaultPreset";
     auto* subMesh = new (5) c3DSubMesh(desc);
-    subMesh->SetupProperties(0);
     if (desc.material != nullptr)
         desc.material->Release();
+    if (subMesh != nullptr) {
+        subMesh->SetupProperties(0);
+        subMesh->Init();
+    }
     return subMesh;
 }
 
@@ -30,10 +77,11 @@ c3DSubMesh* OceanSubMesh()
 
 c3DOcean::c3DOcean()
 {
-    m_node = new (5) c3DNode();
-    m_node->AddRef();
-    m_node->SetName(cString("OceanNode"));
-    m_node->AddSubMesh(OceanSubMesh());
+    m_node = MakeOceanNode();
+    c3DVertexBuffer* quad = MakeQuadBuffer();
+    m_node->AddSubMesh(MakeOceanSubMesh(quad));
+    if (quad != nullptr)
+        quad->Release();
 }
 
 c3DOcean::~c3DOcean()
@@ -57,6 +105,8 @@ void c3DOcean::Init()
     cObject::Init();
     if (!m_node->HasFlags(kObjectInitialised))
         m_node->Init();
+    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetOceanNode(*queue, m_cell, m_node->RenderCell());
 }
 
 void c3DOcean::SetNormalMap1(c3DTexture* texture)

@@ -1,8 +1,8 @@
 #pragma once
 // c3DOcean: a level's water, one node named "OceanNode" carrying one four-vertex sub-mesh drawn
-// with the system ocean material. The quad is not authored: the render twin rewrites it on every
-// scene draw to cover the water the camera sees. Owned by the atmosphere that enables it. Main
-// thread only.
+// with the system ocean material. The quad is not authored: its vertex buffer (positions of
+// three floats) holds nothing until the render twin rewrites it on every scene draw to cover the
+// water the camera sees. Owned by the atmosphere that enables it. Main thread only.
 
 #include "engine/core/object/object.h"
 #include "engine/render/commands/handle_cell.h"
@@ -16,14 +16,14 @@ class c3DOcean : public cObject {
 public:
     static constexpr const char* kMaterialPath = "common/render/materials/system/ocean.mat";
 
-    // Builds the node and its sub-mesh.
+    // Builds the node (set up and described), its vertex buffer and its sub-mesh.
     c3DOcean();
     // Queues the twin's release, then drops the node.
     ~c3DOcean() override;
 
     // Makes the handle cell and queues the twin's creation.
     void SetupProperties(int flag) override;
-    // Initialises the node, then the common initialisation.
+    // The common initialisation, the node's, then links the twin to the node's twin.
     void Init() override;
 
     // The normal maps of the ocean material's samplers "NormalMap1" and "NormalMap2".

@@ -36,6 +36,7 @@ public:
 
 cTestMaterial* g_material = nullptr;
 cString g_materialAsked;
+c3DTexture* g_detailTextures[2] = {};
 
 // The region arrays and DualRoot of the geometry class, by made-up kind and class ids.
 const char* const kDesc = R"(
@@ -118,7 +119,7 @@ protected:
     {
         for (cObject* object : m_owned)
             object->Release();
-        SetDefaultDetailTextures(nullptr, nullptr);
+        SetDefaultDetailTextureSource(nullptr);
     }
 
     template <typename T>
@@ -266,7 +267,9 @@ TEST_F(BatchedGeometry, AMissingTemplateTextureIsTheDefaultDetailTexture)
     c3DTexture* normal = Held(new c3DTexture(desc));
     desc.name = "authored";
     c3DTexture* authored = Held(new c3DTexture(desc));
-    SetDefaultDetailTextures(grass, normal);
+    g_detailTextures[0] = grass;
+    g_detailTextures[1] = normal;
+    SetDefaultDetailTextureSource([](int32_t index) { return g_detailTextures[index]; });
 
     c3DSubMesh* source = Template();
     source->SetMaterial(g_material);

@@ -2,17 +2,16 @@
 
 namespace {
 
-c3DTexture* g_defaultDetailTextures[2] = {};
+cDefaultDetailTextureSource g_source = nullptr;
 
 }  // namespace
 
-void SetDefaultDetailTextures(c3DTexture* first, c3DTexture* second)
+void SetDefaultDetailTextureSource(cDefaultDetailTextureSource source)
 {
-    g_defaultDetailTextures[0] = first;
-    g_defaultDetailTextures[1] = second;
+    g_source = source;
 }
 
 c3DTexture* DefaultDetailTexture(int32_t index)
 {
-    return index == 0 || index == 1 ? g_defaultDetailTextures[index] : nullptr;
+    return g_source != nullptr && (index == 0 || index == 1) ? g_source(index) : nullptr;
 }

@@ -1,8 +1,10 @@
 #include "engine/scene/engine/three_d_engine.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_object.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/resources/resource_manager.h"
@@ -42,6 +44,12 @@ cString ResourceNameOf(const cString& name)
     lowered.ToLower();
     lowered.ReplaceChar('\\', '/');
     return lowered;
+}
+
+// Material resources make their materials through the current engine.
+cObject* MaterialOfResource(const cString& name)
+{
+    return s_current != nullptr ? s_current->GetMaterial(name) : nullptr;
 }
 
 // Made in pool 5 with one reference for the caller, then set up.
@@ -101,11 +109,15 @@ void c3DEngine::DeclareProperties(cClassRecord& record)
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertySPtrArray>("LODPresets", &c3DEngine::m_lodPresets);
     declare.Add<cPropertyMPtr>("3DPrimitives", &c3DEngine::m_primitives);
+    declare.Add<cPropertyMObj>("MaterialLoader", &c3DEngine::m_materialLoader).Flag(kPropAttrMemberObject);
 }
 
 c3DEngine::c3DEngine() : m_materials(kMaterialBuckets, cMemoryManager::GetPool(5))
 {
     s_current = this;
+    m_materialLoader.MarkMemberOwned();
+    SetMaterialMaker(MaterialOfResource);
+    c3DContextFactory::SetCurrent(this);
     c3DChangedNodeList::SetCurrent(&m_changedNodes);
     SetSubMeshLinks(kSubMeshLinks);
     m_mainScene = CreateScene();
@@ -129,8 +141,12 @@ c3DEngine::~c3DEngine()
     }
     if (m_mainScene != nullptr)
         m_mainScene->Release();
-    if (s_current == this)
+    if (s_current == this) {
         s_current = nullptr;
+        SetMaterialMaker(nullptr);
+    }
+    if (c3DContextFactory::Current() == this)
+        c3DContextFactory::SetCurrent(nullptr);
     if (m_primitives != nullptr)
         m_primitives->Destroy();
     if (m_errorMaterial != nullptr)
@@ -149,6 +165,11 @@ void c3DEngine::Init()
         return;
     m_errorDesc.name = kErrorMaterialName;
     m_errorMaterial = MakeInitialised<c3DMaterial>(m_errorDesc);
+}
+
+c3DContext* c3DEngine::CreateContext(cObject* window, const c3DContextDesc& desc)
+{
+    return MakeSetUp<c3DContext>(window, desc);
 }
 
 c3DScene* c3DEngine::CreateScene()

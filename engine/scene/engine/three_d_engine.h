@@ -1,10 +1,12 @@
 #pragma once
 // c3DEngine: the game thread's factory and registry of 3D objects. One instance, made by the
-// 3D hub as its "3DEngine" member and reachable through Current(). It makes scenes, viewports,
+// 3D hub as its "3DEngine" member and reachable through Current(); while it lives it is also the
+// window layer's context factory. It makes output contexts, scenes, viewports,
 // storages, buffers and textures; shares materials by name (an unknown name gives the error
 // material "ErrorMaterial"), textures by name and vertex formats by content; owns the main
-// scene "Engine created MainScene", the LOD presets and the primitives member; and keeps the
-// nodes with pending changes until FlushDirtyNodes sends them.
+// scene "Engine created MainScene", the LOD presets, the primitives member and the material
+// loader that runs material scripts; makes the materials of material resources while it is
+// the current engine; and keeps the nodes with pending changes until FlushDirtyNodes sends them.
 //
 // Game thread only, except the changed-node list, which the node lock guards.
 
@@ -13,7 +15,9 @@
 #include "engine/core/io/stream.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/scene/material/material_desc.h"
+#include "engine/scene/material_loader/material_loader.h"
 #include "engine/scene/node/changed_node_list.h"
 
 #include <cstdint>
@@ -41,7 +45,7 @@ struct c3DTextureDesc;
 struct c3DVertexBufferDesc;
 struct c3DVertexFormatDesc;
 
-class c3DEngine : public cObject {
+class c3DEngine : public cObject, public c3DContextFactory {
     BRISOLT_CLASS(c3DEngine, cObject);
 
 public:
@@ -63,6 +67,8 @@ public:
 
     // ---- Factories: set up (and initialised where noted), one reference for the caller ----
 
+    // Set up only: the set-up makes its render twin and its buffers.
+    c3DContext* CreateContext(cObject* window, const c3DContextDesc& desc) override;
     // Appended to the scene list.
     c3DScene* CreateScene();
     // Set up, initialised from the description, then initialised.
@@ -102,6 +108,7 @@ public:
     // The first LOD preset of that name, or null; no reference taken.
     c3DLODPreset* FindLODPreset(const cString& name) const;
 
+    c3DMaterialLoader& MaterialLoader() { return m_materialLoader; }
     c3DScene* MainScene() const { return m_mainScene; }
     const cArray<c3DScene*>& Scenes() const { return m_scenes; }
     cObject* Primitives() const { return m_primitives; }
@@ -128,4 +135,5 @@ private:
     cSPtrArray<c3DLODPreset> m_lodPresets;
     c3DChangedNodeList m_changedNodes;
     cObject* m_primitives = nullptr;                   // owned member (c3DPrimitives)
+    c3DMaterialLoader m_materialLoader;                // member object
 };

@@ -1,5 +1,6 @@
 #include "engine/scene/engine/three_d_engine.h"
 
+#include "engine/core/io/memory_stream.h"
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/programs/programs_test_fixture.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
@@ -113,6 +114,23 @@ TEST_F(ThreeDEngineTest, MaterialsComeFromTheMapTheirResourceOrTheErrorMaterial)
     EXPECT_EQ(m_engine->FindMaterial(cString("Cars\\Body.mat")), body);
     again->Release();
     body->Release();
+}
+
+TEST_F(ThreeDEngineTest, MaterialScriptsLoadThroughTheEnginesLoaderAndItsMaterialsComeFromTheEngine)
+{
+    auto* resource = new cMaterialResource();
+    resource->SetName(cString("cars/paint.mat"));
+    Manager().AddResource(resource);
+    const char script[] = "function Create(loader, name) return CreateMaterial(name) end";
+    cFixMemoryStream stream(script, sizeof script - 1);
+    ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+    ASSERT_TRUE(resource->Load(stream)) << "the engine's loader runs the script";
+    EXPECT_STREQ(resource->Desc().name.CStr(), "cars/paint.mat");
+
+    cObject* material = resource->GetMaterial();
+    ASSERT_NE(material, nullptr) << "made through the current engine";
+    EXPECT_EQ(material, m_engine->FindMaterial(cString("cars/paint.mat")));
+    material->Release();
 }
 
 TEST_F(ThreeDEngineTest, ASecondMaterialOfTheSameNameReplacesTheFirstInTheMap)

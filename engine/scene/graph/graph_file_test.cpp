@@ -4,10 +4,12 @@
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/serialization/object_loader.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/graph/graph.h"
 #include "engine/scene/graph/graph_road.h"
 #include "engine/scene/graph/graph_test_components.h"
 #include "engine/scene/graph/road_strip.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/world/main_target.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,7 @@ protected:
     }
 
     cMainTarget mainTarget;
+    c3DEngine engine;   // roads build their node with it
 };
 
 TEST_F(GraphFileTest, HandWrittenRoadOfThreePointsLoadsAndBuilds)
@@ -138,6 +141,8 @@ TEST_F(GraphFileTest, HandWrittenRoadOfThreePointsLoadsAndBuilds)
     EXPECT_EQ(std::string(RoadTextureBase(road->GetMaterial())),
               "game/gfx/objects/vehicles/cars/liebherr_9800/r9800_midrail")
         << "ROAD1 is not Road1";
+    ASSERT_NE(road->BuiltNode(), nullptr);
+    EXPECT_EQ(road->BuiltNode()->SubMeshCount(), 1);
     road->Release();
     EXPECT_EQ(mainTarget.Graphs().Count(), 0);
 }
@@ -206,8 +211,10 @@ TEST_F(GraphFileTest, HostileTablesLoadAndBuildWithinTheirArrays)
         if (graph->IsA(c3DGraphLength::Class())) {
             EXPECT_STREQ(text.Text(), "Distance to start: 10000000.00\nDistance to prev node: 12.00\n") << c.why;
         } else {
+            const auto* road = static_cast<const c3DGraphRoad*>(graph);
             cRoadStrip strip;
-            EXPECT_EQ(BuildRoadStrip(*static_cast<const c3DGraphRoad*>(graph), strip), c.built) << c.why;
+            EXPECT_EQ(BuildRoadStrip(*road, strip), c.built) << c.why;
+            EXPECT_EQ(road->BuiltNode() != nullptr, c.built) << c.why;
         }
         root->Release();
     }

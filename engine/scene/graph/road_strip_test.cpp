@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/class_registry.h"
 #include "engine/scene/graph/graph_road.h"
+#include "engine/scene/graph/graph_test_roads.h"
 #include "engine/scene/spline/round_trip_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +15,11 @@ namespace {
 class RoadStripTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
-
-    // A road with the number of nodes and a straight cross-section every 10 units of z, 4 wide,
-    // the point's index as its UV advance plus 0.5.
-    static c3DGraphRoad* MakeRoad(int32_t nodes, int32_t points)
-    {
-        auto* road = new c3DGraphRoad;
-        road->AddRef();
-        for (int32_t i = 0; i < nodes; ++i) {
-            road->Nodes.PushBack(new c3DGraphRoadNode);
-        }
-        for (int32_t i = 0; i < points; ++i) {
-            auto* point = new c3DGraphRoadPoint;
-            const float z = 10.0f * static_cast<float>(i);
-            point->SetPointB({-2.0f, 0.0f, z});
-            point->SetPointJ({2.0f, 0.0f, z});
-            point->SetNormalB({0.0f, 1.0f, 0.0f});
-            point->SetNormalJ({0.0f, 0.0f, 1.0f});
-            point->SetUV(static_cast<float>(i) + 0.5f);
-            point->SetAlpha(0.25f * static_cast<float>(i));
-            road->Points.PushBack(point);
-        }
-        return road;
-    }
 };
 
 TEST_F(RoadStripTest, ThreePointsGiveEightVerticesAndFourTrianglesWithVAccumulatedPerCrossSection)
 {
-    c3DGraphRoad* road = MakeRoad(2, 3);
+    c3DGraphRoad* road = MakeTestRoad(2, 3);
     cRoadStrip strip;
     ASSERT_TRUE(BuildRoadStrip(*road, strip));
     ASSERT_EQ(strip.vertices.Count(), 8);
@@ -116,7 +94,7 @@ TEST_F(RoadStripTest, FewerThanTwoNodesOrPointsBuildNothing)
         {5, 2, true, "more nodes than points"},
     };
     for (const Case& c : cases) {
-        c3DGraphRoad* road = MakeRoad(c.nodes, c.points);
+        c3DGraphRoad* road = MakeTestRoad(c.nodes, c.points);
         cRoadStrip strip;
         strip.primitiveCount = 99;
         EXPECT_EQ(BuildRoadStrip(*road, strip), c.built) << c.why;
@@ -128,7 +106,7 @@ TEST_F(RoadStripTest, FewerThanTwoNodesOrPointsBuildNothing)
 
 TEST_F(RoadStripTest, NullPointsAreSkippedAndCoincidingEdgesGetAFixedTangent)
 {
-    c3DGraphRoad* road = MakeRoad(2, 2);
+    c3DGraphRoad* road = MakeTestRoad(2, 2);
     road->Points.InsertAt(1, nullptr);
     road->Points.PushBack(nullptr);
     road->Points[0]->SetPointJ(road->Points[0]->GetPointB());
@@ -141,7 +119,7 @@ TEST_F(RoadStripTest, NullPointsAreSkippedAndCoincidingEdgesGetAFixedTangent)
     EXPECT_EQ(strip.vertices[2].uv.y, 2.0f) << "v of the second real point";
     road->Release();
 
-    c3DGraphRoad* nulls = MakeRoad(2, 0);
+    c3DGraphRoad* nulls = MakeTestRoad(2, 0);
     nulls->Points.PushBack(nullptr);
     nulls->Points.PushBack(nullptr);
     EXPECT_FALSE(BuildRoadStrip(*nulls, strip)) << "no real points";
@@ -168,7 +146,7 @@ TEST_F(RoadStripTest, MaterialChoosesTheTextureSetByExactName)
 
 TEST_F(RoadStripTest, RoadHasItsDefaultsAndRoundTripsThroughBothFileForms)
 {
-    c3DGraphRoad* road = MakeRoad(2, 3);
+    c3DGraphRoad* road = MakeTestRoad(2, 3);
     EXPECT_EQ(road->GetWidth(), 30.0f);
     EXPECT_EQ(road->GetPriority(), 1);
     EXPECT_EQ(road->GetSections(), 10.0f);

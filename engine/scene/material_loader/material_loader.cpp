@@ -2,9 +2,7 @@
 
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_pointer.h"
-#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/material/material_desc.h"
-#include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/material_loader/material_loader_lua.h"
 #include "engine/scene/presets/material_resource.h"
 
@@ -14,12 +12,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DMaterialLoader);
 namespace {
 
 c3DMaterialLoader* s_scriptLoader = nullptr;
-
-cObject* EngineMaterialOf(const cString& name)
-{
-    c3DEngine* engine = c3DEngine::Current();
-    return engine != nullptr ? engine->GetMaterial(name) : nullptr;
-}
 
 bool LoadThroughCurrentLoader(const cString& name, cStream& stream, c3DMaterialDesc& desc)
 {
@@ -48,7 +40,6 @@ c3DMaterialLoader::c3DMaterialLoader()
     }
     s_scriptLoader = this;
     SetMaterialScriptLoader(LoadThroughCurrentLoader);
-    SetMaterialMaker(EngineMaterialOf);
 }
 
 c3DMaterialLoader::~c3DMaterialLoader()
@@ -56,7 +47,6 @@ c3DMaterialLoader::~c3DMaterialLoader()
     if (s_scriptLoader == this) {
         s_scriptLoader = nullptr;
         SetMaterialScriptLoader(nullptr);
-        SetMaterialMaker(nullptr);
     }
     if (m_implementation != nullptr)
         m_implementation->Destroy();

@@ -3,8 +3,7 @@
 // material descriptions through its implementation, a c3DMaterialLoaderLua made with it.
 //
 // While a loader exists it is the material resources' script loader (SetMaterialScriptLoader),
-// the most recently made one serving every material resource load, and material resources make
-// their materials through the current 3D engine (SetMaterialMaker).
+// the most recently made one serving every material resource load. The 3D engine owns one.
 
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"

@@ -8,11 +8,15 @@
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/platform/window/window.h"
 #include "engine/render/commands/frame_commands.h"
-#include "engine/render/context/three_d_context.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/render/shaders/shader_const_server.h"
+#include "engine/scene/context/three_d_context.h"
+#include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_preset.h"
+#include "engine/scene/query/three_d_query.h"
 #include "engine/scene/renderer/renderer_frame_sequence.h"
+#include "engine/scene/renderer/renderer_fullscreen_pass.h"
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_viewport.h"
@@ -73,29 +77,6 @@ c3DTexture* MakeTexture(const c3DRendererResourceDecl& record)
     return texture;
 }
 
-// The render target of a view record drawing into the source texture (null for none).
-c3DRenderTarget* MakeRenderTarget(const c3DRendererResourceDecl& record, c3DTexture* source)
-{
-    c3DRenderTargetDesc desc;
-    desc.name = record.name;
-    desc.surface.name = record.name;
-    desc.surface.width = record.width;
-    desc.surface.height = record.height;
-    desc.surface.format = record.format;
-    desc.surface.flags = record.flags;
-    if (source != nullptr) {
-        desc.textureCell = source->RenderCell();
-        desc.texture.name = source->Desc().name;
-        desc.texture.format = source->Desc().format;
-        desc.texture.width = source->Desc().width;
-        desc.texture.height = source->Desc().height;
-    }
-    auto* target = new c3DRenderTarget(desc);
-    if (target != nullptr)
-        target->SetupProperties(0);
-    return target;
-}
-
 // A new viewport with one reference for the caller.
 c3DViewport* MakeViewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -136,7 +117,7 @@ constexpr cLayout kLayouts[kRendererLayoutModes] = {
 };
 
 // Windows draw their scenes through the renderer's implementation.
-void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContext* context, int32_t width, int32_t height)
+void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContextBase* context, int32_t width, int32_t height)
 {
     c3DRenderer* renderer = c3DRenderer::Instance();
     if (renderer != nullptr && renderer->Implementation() != nullptr)
@@ -145,6 +126,24 @@ void DrawWindowScene(cObject* scene, cObject* const cameras[4], c3DContext* cont
 }
 
 }  // namespace
+
+c3DRenderTarget* MakeRendererTarget(const cString& name, const cRIImageDesc& surface, c3DTexture* texture)
+{
+    c3DRenderTargetDesc desc;
+    desc.name = name;
+    desc.surface = surface;
+    if (texture != nullptr) {
+        desc.textureCell = texture->RenderCell();
+        desc.texture.name = texture->Desc().name;
+        desc.texture.format = texture->Desc().format;
+        desc.texture.width = texture->Desc().width;
+        desc.texture.height = texture->Desc().height;
+    }
+    auto* target = new c3DRenderTarget(desc);
+    if (target != nullptr)
+        target->SetupProperties(0);
+    return target;
+}
 
 c3DRendererRect MainWindowRect()
 {
@@ -168,6 +167,8 @@ c3DRendererImplCPP::~c3DRendererImplCPP()
     ClearViewports();
     m_resources.Clear();
     ReplaceCounted(m_mapper, static_cast<c3DRendererFunctionMapperInterface*>(nullptr));
+    ReplaceCounted(m_quad, static_cast<c3DNode*>(nullptr));
+    ReplaceCounted(m_query, static_cast<c3DQuery*>(nullptr));
 }
 
 void c3DRendererImplCPP::Init()
@@ -179,6 +180,9 @@ void c3DRendererImplCPP::Init()
     SetPhase(kRendererPhaseDeclare);
     DeclareBuiltInResources(*m_mapper);
     SetPhase(kRendererPhaseRun);
+    m_quad = MakeFullScreenQuad();
+    if (c3DEngine* engine = c3DEngine::Current())
+        m_query = engine->CreateQuery();
 }
 
 void c3DRendererImplCPP::SetPhase(int32_t phase)
@@ -289,7 +293,13 @@ c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& na
     if (source != nullptr && source->kind == kRendererResourceTexture && AllocatedResource(source->name) != nullptr &&
         source->object != nullptr && source->object->IsA(c3DTexture::Class()))
         texture = static_cast<c3DTexture*>(source->object);
-    record->SetObject(MakeRenderTarget(*record, texture));
+    cRIImageDesc surface;
+    surface.name = record->name;
+    surface.width = record->width;
+    surface.height = record->height;
+    surface.format = record->format;
+    surface.flags = record->flags;
+    record->SetObject(MakeRendererTarget(record->name, surface, texture));
     return record;
 }
 

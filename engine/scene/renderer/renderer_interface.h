@@ -7,19 +7,28 @@
 // resource table), allocate (once per output context and per new layer set: textures, targets and
 // render-side layers are made) and run (every frame: render commands are queued). It keeps the
 // resource table (41 buckets by name), the parameter table the steps read ("Scene", "Camera",
-// "Camera1" to "Camera3", "Context", "Viewport"), the split-screen state and the texture bias
-// matrix of full-screen passes.
-// Game thread only; its one link to the visualization thread is the render command queue.
+// "Camera1" to "Camera3", "Context", "Viewport"), the split-screen state, the full-screen quad
+// with the texture bias matrix of full-screen passes, the occlusion query and exposure state of
+// the exposure adaptation, and each output context's adapted-luminance targets.
+// Game thread only; its one link to the visualization thread is the render command queue, except
+// that the exposure adaptation reads the count of the occlusion query's render twin.
 
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
+#include "engine/render/draw/split_screen_views.h"
+#include "engine/render/platform/ri_image.h"
 #include "engine/scene/renderer/renderer_function_mapper.h"
+#include "engine/scene/renderer/renderer_luminance.h"
 #include "engine/scene/renderer/renderer_resources.h"
 #include "engine/scene/renderer/string_wptr_hash_map.h"
 
 #include <cstdint>
 #include <vector>
 
+class c3DNode;
+class c3DQuery;
+class c3DRenderTarget;
+class c3DTexture;
 class c3DViewport;
 
 inline constexpr int32_t kRendererPhaseDeclare = 0;
@@ -46,6 +55,10 @@ struct c3DRendererRect {
 
 // The game's main window at (0, 0), or an empty rectangle when it has none.
 c3DRendererRect MainWindowRect();
+
+// A new render target (no reference taken), set up: named `name`, with a colour surface of its
+// own, drawing into `texture` (null: none).
+c3DRenderTarget* MakeRendererTarget(const cString& name, const cRIImageDesc& surface, c3DTexture* texture);
 
 class c3DRendererInterface : public cObject {
     BRISOLT_CLASS(c3DRendererInterface, cObject);
@@ -74,8 +87,8 @@ public:
     c3DRendererImplCPP();
     ~c3DRendererImplCPP() override;
 
-    // Adds "default.layer", layout mode 0 with no views, declares the built-in resources and
-    // ends in the run pass.
+    // Adds "default.layer", layout mode 0 with no views, declares the built-in resources, ends in
+    // the run pass and makes the full-screen quad and the occlusion query (with a 3D engine).
     void Init() override;
     void Render(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3,
                 cObject* context, const c3DRendererRect& rect) override;
@@ -120,8 +133,21 @@ public:
     // queues the factors and the layout.
     void SetUpSplitScreen(const c3DRendererRect& rect);
 
+    // The shadow values of each view (matrix, dynamic-to-static multiplier and addend, cascade
+    // intervals), written by the shadow step every frame.
+    cRIViewShadow* ViewShadows() { return m_viewShadows; }
+
     const std::vector<cString>& LayerFiles() const { return m_layerFiles; }
     const float* TextureBias() const { return m_textureBias; }
+    // The node "FullScreenQuad" that full-screen passes draw, and the query that counts bright
+    // pixels for the exposure adaptation; null without a 3D engine at initialisation.
+    c3DNode* FullScreenQuad() const { return m_quad; }
+    c3DQuery* OcclusionQuery() const { return m_query; }
+    // The adapted-luminance targets of the output contexts, made by the luminance chain's
+    // allocation.
+    c3DContextLuminanceTable& ContextLuminance() { return m_contextLuminance; }
+    // The exposure adaptation's smoothing, shared by every scene and context.
+    cExposureState& Exposure() { return m_exposure; }
 
 private:
     void RunAllocationPass(cObject* context);
@@ -137,18 +163,16 @@ private:
     int32_t m_layoutMode = 0;
     int32_t m_viewCount = 1;
     c3DViewport* m_viewports[3 * kMaxViews] = {};        // counted: main, half-size, shadow tiles
+    cRIViewShadow m_viewShadows[kMaxViews] = {};
     cStringWPtrHashMap m_parameters{31};
     cStringWPtrHashMap m_names{31};
     c3DRendererResourceMap m_resources;
     int32_t m_phase = kRendererPhaseRun;
     c3DRendererFunctionMapperInterface* m_mapper = nullptr;   // counted
-};
-
-// The full-screen quad: one triangle covering the screen, {x, y, z, u, v} per vertex.
-inline constexpr float kFullScreenQuadVertices[3][5] = {
-    {-3.0f, 5.0f, 0.1f, -1.0f, -2.0f},
-    {-3.0f, -1.0f, 0.1f, -1.0f, 1.0f},
-    {3.0f, -1.0f, 0.1f, 2.0f, 1.0f},
+    c3DNode* m_quad = nullptr;                                // counted
+    c3DQuery* m_query = nullptr;                              // counted
+    c3DContextLuminanceTable m_contextLuminance;
+    cExposureState m_exposure;
 };
 
 // The 3DRenderer server: switches copied into its implementation, which it owns.
@@ -176,8 +200,10 @@ public:
 
     c3DRendererImplCPP* Implementation() const { return m_implementation; }
 
-    float AdaptationScale = 1.0f;
-    float AdaptationInertia = 0.1f;
+    static constexpr float kDefaultAdaptationScale = 1.0f;
+    static constexpr float kDefaultAdaptationInertia = 0.1f;
+    float AdaptationScale = kDefaultAdaptationScale;
+    float AdaptationInertia = kDefaultAdaptationInertia;
 
 private:
     void Store(eRendererSwitch which, bool on);

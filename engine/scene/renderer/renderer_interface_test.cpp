@@ -2,6 +2,7 @@
 #include "engine/render/scene/ri_camera.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/presets/material_preset.h"
+#include "engine/scene/renderer/renderer_fullscreen_pass.h"
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/renderer/renderer_test_support.h"
 #include "engine/scene/scene/three_d_render_target.h"
@@ -176,7 +177,9 @@ TEST_F(Renderer, WindowsDrawTheirScenesThroughTheRenderersImplementation)
     window.Height = 200;
     queue.Journal().Start();
     window.Render();
-    EXPECT_EQ(CountOf("Clear"), 3) << "the scene, off-screen particle and distortion targets; no black window clear";
+    EXPECT_EQ(CountOf("Clear"), 4)
+        << "the dynamic shadow target (white: no 3D scene), the scene, off-screen particle and distortion targets; "
+           "no black window clear";
     EXPECT_EQ(CountOf("LayerSystemSwitchOn"), 1);
     window.SetScene(nullptr);
     window.SetContext(nullptr);

@@ -1,5 +1,6 @@
 #include "engine/scene/renderer/renderer_mappers.h"
 
+#include "engine/render/commands/context_commands.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/commands/layer_commands.h"
 #include "engine/render/commands/render_target_commands.h"
@@ -7,7 +8,9 @@
 #include "engine/render/context/window_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_scene.h"
@@ -306,13 +309,70 @@ void c3DRendererFunctionMapperRun::InvalidateStaticShadow()
         component = -kNoSunPosition;
 }
 
+void c3DRendererFunctionMapperRun::SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3)
+{
+    StoreExtraCameras(camera1, camera2, camera3);
+}
+
+// ---- Output contexts and node layers ----
+
+void c3DRendererFunctionMapperAllocate::AddNodeToLayers(cObject* node, uint32_t, bool)
+{
+    c3DRendererImplCPP* renderer = Renderer();
+    if (renderer != nullptr && node != nullptr && node->IsA(cNamedObject::Class()))
+        renderer->AllocatedResource(static_cast<cNamedObject*>(node)->GetName());
+}
+
+void c3DRendererFunctionMapperRun::SetContext(cObject* context)
+{
+    cRC3DToRI* queue = cRC3DToRI::Current();
+    cRIHandleCell* cell = CellOf<c3DContext>(context);
+    if (queue != nullptr && cell != nullptr)
+        EnqueueSetContext(*queue, cell);
+}
+
+void c3DRendererFunctionMapperRun::ClearToContextColour(uint32_t flags, float depth, uint32_t stencil)
+{
+    c3DRendererImplCPP* renderer = Renderer();
+    cObject* parameter = renderer != nullptr ? renderer->GetParameter("Context") : nullptr;
+    if (parameter == nullptr || !parameter->IsA(c3DContext::Class()))
+        return;
+    constexpr float kByteToUnit = 0.003921569f;
+    c3DContext::cBackgroundColour& colour = static_cast<c3DContext*>(parameter)->BackgroundColour;
+    colour.a = 0;
+    if (cRC3DToRI* queue = cRC3DToRI::Current())
+        EnqueueClear(*queue, flags, colour.r * kByteToUnit, colour.g * kByteToUnit, colour.b * kByteToUnit, 0.0f,
+                     depth, stencil);
+}
+
 void c3DRendererFunctionMapperRun::SetParameters(cObject* scene, cObject* camera, cObject* context,
                                                  cObject* viewport)
 {
     StoreParameters(scene, camera, context, viewport);
+    c3DRendererImplCPP* renderer = Renderer();
+    if (renderer == nullptr || context == nullptr || !context->IsA(c3DContext::Class()))
+        return;
+    const auto* output = static_cast<const c3DContext*>(context);
+    const struct {
+        const char* name;
+        cObject* buffer;
+    } views[] = {{"DefaultRTView", output->BackBuffer()}, {"DefaultDSView", output->DepthBuffer()}};
+    for (const auto& view : views) {
+        if (c3DRendererResourceDecl* record = renderer->FindResource(view.name))
+            record->SetObject(view.buffer);
+    }
 }
 
-void c3DRendererFunctionMapperRun::SetExtraCameras(cObject* camera1, cObject* camera2, cObject* camera3)
+void c3DRendererFunctionMapperRun::AddNodeToLayers(cObject* node, uint32_t word, bool recursive)
 {
-    StoreExtraCameras(camera1, camera2, camera3);
+    cRC3DToRI* queue = cRC3DToRI::Current();
+    if (queue == nullptr || node == nullptr || !node->IsA(c3DNode::Class()))
+        return;
+    const auto* tree = static_cast<const c3DNode*>(node);
+    if (cRIHandleCell* cell = tree->RenderCell())
+        EnqueueAddNodeToLayer(*queue, cell, word);
+    if (!recursive)
+        return;
+    for (int32_t i = 0; i < tree->ChildCount(); ++i)
+        AddNodeToLayers(tree->ChildAt(i), word, true);
 }

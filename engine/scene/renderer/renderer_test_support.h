@@ -4,7 +4,7 @@
 // with, as text.
 
 #include "engine/platform/window/window.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/renderer/renderer_frame_sequence.h"
 #include "engine/scene/renderer/renderer_interface.h"

@@ -4,6 +4,7 @@
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/scheduler.h"
 #include "engine/core/messages/message_server.h"
+#include "engine/core/object/counted_slot.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/window/window.h"
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager.h"
+#include "engine/scene/batched/default_detail_textures.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/three_d_node.h"
@@ -56,6 +58,12 @@ cInputHub* PlayerHubZero()
 {
     const cGame* game = cGame::Instance();
     return game != nullptr ? game->PlayerHub(0) : nullptr;
+}
+
+c3DTexture* GameDefaultDetailTexture(int32_t index)
+{
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->DefaultDetailTexture(index) : nullptr;
 }
 
 // The scheduler's clock in milliseconds; 0 without a scheduler.
@@ -107,6 +115,7 @@ cGame::cGame() : m_updateRecords(static_cast<int32_t>(sizeof(EntityUpdateCallbac
     m_random.Seed(static_cast<uint32_t>(GetPackedLocalTime()));
     cWorld::SetSceneSource(&DefaultScene);
     cWorld::SetPlayerHubSource(&PlayerHubZero);
+    SetDefaultDetailTextureSource(&GameDefaultDetailTexture);
 }
 
 cGame::~cGame()
@@ -129,11 +138,23 @@ cGame::~cGame()
         m_scene->Release();
     if (m_camera != nullptr)
         m_camera->Release();
+    SetDefaultDetailTextures(nullptr, nullptr);
 }
 
 cInputHub* cGame::PlayerHub(int32_t index) const
 {
     return index >= 0 && index < m_playerHubs.Count() ? m_playerHubs[index] : nullptr;
+}
+
+void cGame::SetDefaultDetailTextures(c3DTexture* first, c3DTexture* second)
+{
+    ReplaceCounted(m_defaultDetailTextures[0], first);
+    ReplaceCounted(m_defaultDetailTextures[1], second);
+}
+
+c3DTexture* cGame::DefaultDetailTexture(int32_t index) const
+{
+    return index == 0 || index == 1 ? m_defaultDetailTextures[index] : nullptr;
 }
 
 cWindow* cGame::MainWindow() const

@@ -30,6 +30,7 @@
 
 class c3DCamera;
 class c3DScene;
+class c3DTexture;
 class cInputHub;
 class cRenderThread;
 class cStream;
@@ -130,6 +131,11 @@ public:
     cInputHub* KeyboardHub() const { return m_keyboardHub; }
     c3DCamera* Camera() const { return m_camera; }
     c3DScene* Scene() const { return m_scene; }
+    // The two default detail-object textures (shared references, none at first): batched detail
+    // geometry binds them to a template sub-mesh that lacks texture 0 or 1.
+    void SetDefaultDetailTextures(c3DTexture* first, c3DTexture* second);
+    // Index 0 or 1; null when unset or out of range.
+    c3DTexture* DefaultDetailTexture(int32_t index) const;
     const cMPtrArray<cObject>& InputConfigs() const { return m_inputConfigs; }
     cRandom& Random() { return m_random; }
 
@@ -156,6 +162,7 @@ private:
     cWPtr m_window;
     c3DScene* m_scene = nullptr;            // the default scene; one reference held
     c3DCamera* m_camera = nullptr;          // the game camera; one reference held
+    c3DTexture* m_defaultDetailTextures[2] = {};    // counted
     bool m_paused = false;
     bool m_loading = false;
     bool m_unloading = false;

@@ -10,6 +10,7 @@
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager_win32.h"
 #include "engine/scene/scene/three_d_scene.h"
+#include "engine/scene/batched/default_detail_textures.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -170,6 +171,30 @@ TEST_F(GameTest, ANetworkClientIsTheNetworkApisClient)
     EXPECT_FALSE(game.HasNetworkClient()) << "a server alone";
     api.SetPresenceForTests(true, true);
     EXPECT_TRUE(game.HasNetworkClient());
+}
+
+TEST_F(GameTest, TheGameObjectHoldsTheDefaultDetailTexturesThatDetailGeometryFinds)
+{
+    EXPECT_EQ(DefaultDetailTexture(0), nullptr) << "none at first";
+    c3DTextureDesc desc;
+    desc.name = "detail/grass.dds";
+    auto* grass = new c3DTexture(desc);
+    grass->AddRef();
+    desc.name = "detail/grass_nrm.dds";
+    auto* normal = new c3DTexture(desc);
+    normal->AddRef();
+
+    game.SetDefaultDetailTextures(grass, normal);
+    EXPECT_EQ(DefaultDetailTexture(0), grass);
+    EXPECT_EQ(DefaultDetailTexture(1), normal);
+    EXPECT_EQ(DefaultDetailTexture(2), nullptr);
+    EXPECT_EQ(grass->RefCount(), 2) << "the game object holds each";
+    game.SetDefaultDetailTextures(nullptr, normal);
+    EXPECT_EQ(grass->RefCount(), 1);
+    EXPECT_EQ(DefaultDetailTexture(0), nullptr);
+    EXPECT_EQ(DefaultDetailTexture(1), normal);
+    grass->Release();
+    normal->Release();
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
-#include "engine/render/r2d/r2d_shader_params.h"
+#include "engine/render/bridge/r2d_shader_params.h"
 
+#include "engine/render/bridge/ri_2d_bridge.h"
+#include "engine/render/platform/ri_texture.h"
+#include "engine/render/platform/state_blocks.h"
+#include "engine/render/platform/texture_formats.h"
+#include "engine/render/programs/ri_shader.h"
 #include "engine/render/shaders/shader_const_server.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cR2DShaderParams);
@@ -27,12 +32,40 @@ float Flag(int32_t value)
     return value != 0 ? 1.0f : 0.0f;
 }
 
+constexpr int32_t kFormatD16 = 25;
+constexpr int32_t kBlendNormal = 1;
+constexpr int32_t kStencilNone = 0;
+constexpr int32_t kSamplerWrapPoint = 0;
+
+void BindPrograms(cRI2DDrawRecord& draw, const cRI2DBridge::cProgramPair& pair)
+{
+    draw.fragmentProgram = pair.fragment;
+    draw.vertexProgram = pair.vertex;
+}
+
+// The depth texture's values reach the shader as fractions of its largest depth.
+float DepthScalerOf(const cRITexture* texture)
+{
+    const int32_t format = texture != nullptr ? texture->Desc().format : kFormatUnspecified;
+    if (format == kFormatD24S8)
+        return 1.0f / 16777215.0f;
+    return format == kFormatD16 ? 1.0f / 65535.0f : 1.0f;
+}
+
 }  // namespace
 
 int32_t cR2DShaderParams::FindConstant(const char* name, uint32_t floats)
 {
     cRIShaderConstServer* server = cRIShaderConstServer::Current();
     return server != nullptr ? server->FindOrAddConstant(cString(name), floats, 1) : -1;
+}
+
+void cR2DShaderParams::BindOverlayStates(cRI2DDrawRecord& draw, const cRI2DBridge& bridge)
+{
+    draw.blend = bridge.Blend(kBlendNormal);
+    draw.rasterizer = bridge.Rasterizer(1);
+    draw.depthStencil = bridge.DepthStencil(kStencilNone);
+    draw.samplers[0].block = bridge.Sampler(kSamplerWrapPoint);
 }
 
 cR2DShaderParamsProperty::cR2DShaderParamsProperty()
@@ -47,6 +80,13 @@ void cR2DShaderParamsProperty::SetParam(const cString& name, int32_t value)
     } else if (const int32_t dark = ColourChannel(name, 'D'); dark >= 0) {
         DarkColor[dark] = float(value) * (1.0f / 255.0f);
     }
+}
+
+void cR2DShaderParamsProperty::Apply(cRI2DDrawRecord& draw, const cRI2DBridge& bridge)
+{
+    BindPrograms(draw, bridge.ParamPrograms(cRI2DBridge::kPropertyPrograms));
+    cRI2DBridge::WriteConstant(draw, LightColorConstant, LightColor, 4);
+    cRI2DBridge::WriteConstant(draw, DarkColorConstant, DarkColor, 4);
 }
 
 cR2DShaderParamsDebugTexture::cR2DShaderParamsDebugTexture()
@@ -91,6 +131,26 @@ void cR2DShaderParamsDebugTexture::SetParam(const cString& name, int32_t value)
     }
 }
 
+void cR2DShaderParamsDebugTexture::Apply(cRI2DDrawRecord& draw, const cRI2DBridge& bridge)
+{
+    BindPrograms(draw, bridge.ParamPrograms(cRI2DBridge::kTextureDebugPrograms));
+    BindOverlayStates(draw, bridge);
+    const cRITexture* texture = draw.samplerCount > 0 ? draw.samplers[0].texture.Get() : nullptr;
+    GridDivider[0] = texture != nullptr ? float(texture->Desc().width / 32) : 1.0f;
+    GridDivider[1] = texture != nullptr ? float(texture->Desc().height / 32) : 1.0f;
+    const float depthScaler = DepthScalerOf(texture);
+    for (int32_t mode = 0; mode < 4; ++mode)
+        cRI2DBridge::WriteConstant(draw, Constants[kIsRenderModeRGBA + mode], &RenderMode[mode], 1);
+    cRI2DBridge::WriteConstant(draw, Constants[kRGBAMultiplier], RGBAMultiplier, 4);
+    cRI2DBridge::WriteConstant(draw, Constants[kSaturation], &Saturation, 1);
+    cRI2DBridge::WriteConstant(draw, Constants[kIsAlphaBlended], &IsAlphaBlended, 1);
+    cRI2DBridge::WriteConstant(draw, Constants[kIsPremultiplied], &IsPremultiplied, 1);
+    cRI2DBridge::WriteConstant(draw, Constants[kIsNormalized], &IsNormalized, 1);
+    cRI2DBridge::WriteConstant(draw, Constants[kMipLevel], &MipLevel, 1);
+    cRI2DBridge::WriteConstant(draw, Constants[kGridDivider], GridDivider, 2);
+    cRI2DBridge::WriteConstant(draw, Constants[kDepthScaler], &depthScaler, 1);
+}
+
 cR2DShaderParamsCircleFader::cR2DShaderParamsCircleFader()
     : CenterConstant(FindConstant("Center", 2)), InnerRadiusConstant(FindConstant("InnerRadius", 1)),
       OutterRadiusConstant(FindConstant("OutterRadius", 1))
@@ -108,4 +168,14 @@ void cR2DShaderParamsCircleFader::SetParam(const cString& name, int32_t value)
     } else if (name.EqualsCStr("OutterRadius")) {
         OutterRadius = float(value);
     }
+}
+
+void cR2DShaderParamsCircleFader::Apply(cRI2DDrawRecord& draw, const cRI2DBridge& bridge)
+{
+    BindPrograms(draw, bridge.ParamPrograms(Bitmap ? cRI2DBridge::kCircleBitmapFaderPrograms
+                                                   : cRI2DBridge::kCircleFaderPrograms));
+    BindOverlayStates(draw, bridge);
+    cRI2DBridge::WriteConstant(draw, CenterConstant, Center, 2);
+    cRI2DBridge::WriteConstant(draw, InnerRadiusConstant, &InnerRadius, 1);
+    cRI2DBridge::WriteConstant(draw, OutterRadiusConstant, &OutterRadius, 1);
 }

@@ -1,4 +1,4 @@
-#include "engine/render/r2d/r2d_shader_params.h"
+#include "engine/render/bridge/r2d_shader_params.h"
 
 #include <gtest/gtest.h>
 

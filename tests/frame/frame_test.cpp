@@ -1,0 +1,312 @@
+// The headless end-to-end frame, window to device: the servers of a run (window manager, render
+// platform, 3D hub, UI system and their neighbours), a mounted package of programs and
+// materials, the main window's own 3D context, a scene with one mesh node and a camera shown in
+// the main window, and three frames of the frame protocol around the window's render operation,
+// checked in the recording device's journal. Run once single-threaded and once with the
+// visualization thread.
+
+#include "tests/frame/frame_journal.h"
+#include "tests/frame/frame_package.h"
+#include "tests/frame/headless_run.h"
+
+#include "engine/core/resources/resource_manager.h"
+#include "engine/render/shaders/shader_cache_resource.h"
+#include "engine/platform/window/window_manager.h"
+#include "engine/render/commands/context_commands.h"
+#include "engine/render/commands/frame_commands.h"
+#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/context/three_d_context.h"
+#include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/geometry/vertex_format.h"
+#include "engine/scene/material/object/three_d_material.h"
+#include "engine/scene/node/three_d_node.h"
+#include "engine/scene/renderer/renderer_interface.h"
+#include "engine/scene/scene/three_d_render_target.h"
+#include "engine/scene/scene/three_d_scene.h"
+#include "engine/scene/submesh/three_d_sub_mesh.h"
+#include "host/d3d9/d3d9_host.h"
+#include "host/d3d9/d3d9_journal.h"
+#include "host/d3d9/d3d9_strict.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFramePackageId = 70;   // any id no other package of the run has
+constexpr float kMeshDistance = 10.0f;
+
+// One triangle in front of the camera, drawn with the mesh material; the scene, its node and
+// the camera are made by the 3D engine.
+class cMeshScene {
+public:
+    explicit cMeshScene(c3DEngine& engine)
+    {
+        scene = engine.CreateScene();
+        MakeBuffers(engine);
+        material = engine.GetMaterial(cString(kFrameMeshMaterial));
+        MakeNode(engine);
+        MakeCamera(engine);
+    }
+    ~cMeshScene()
+    {
+        for (cObject* object : {static_cast<cObject*>(camera), static_cast<cObject*>(node),
+                                static_cast<cObject*>(material), static_cast<cObject*>(indices),
+                                static_cast<cObject*>(vertices), static_cast<cObject*>(scene)}) {
+            if (object != nullptr)
+                object->Release();
+        }
+    }
+
+    c3DScene* scene = nullptr;
+    c3DVertexBuffer* vertices = nullptr;
+    c3DIndexBuffer* indices = nullptr;
+    c3DMaterial* material = nullptr;
+    c3DNode* node = nullptr;
+    c3DCamera* camera = nullptr;
+
+private:
+    static constexpr uint32_t kWriteLock = 2;
+
+    void MakeBuffers(c3DEngine& engine)
+    {
+        c3DVertexFormatDesc format;
+        format.AddElement(3, 1);   // three floats, position
+        c3DVertexBufferDesc vertexDesc;
+        c3DVertexFormat* shared = engine.GetVertexFormat(format);
+        vertexDesc.SetFormat(shared);
+        shared->Release();
+        vertexDesc.count = 3;
+        vertices = engine.CreateVertexBuffer(vertexDesc);
+        const float corners[3][3] = {{-1, -1, 0}, {0, 1, 0}, {1, -1, 0}};
+        if (uint8_t* data = vertices->Lock(kWriteLock, 0, 0)) {
+            std::memcpy(data, corners, sizeof corners);
+            vertices->Unlock(0);
+        }
+        c3DIndexBufferDesc indexDesc;
+        indexDesc.count = 3;
+        indexDesc.indexFormat = 1;   // 16 bits
+        indices = engine.CreateIndexBuffer(indexDesc);
+        const uint16_t order[3] = {0, 1, 2};
+        if (uint8_t* data = indices->Lock(kWriteLock, 0, 0)) {
+            std::memcpy(data, order, sizeof order);
+            indices->Unlock(0);
+        }
+    }
+
+    void MakeNode(c3DEngine& engine)
+    {
+        c3DSubMeshDesc subMeshDesc;
+        subMeshDesc.name = "FrameMesh";
+        subMeshDesc.topology = 4;   // triangle list
+        subMeshDesc.numVertices = 3;
+        subMeshDesc.primitiveCount = 1;
+        subMeshDesc.material = material;
+        subMeshDesc.indexBuffer = indices;
+        subMeshDesc.vertexBufferCount = 1;
+        subMeshDesc.vertexBuffers[0] = vertices;
+        auto* subMesh = new (5) c3DSubMesh(subMeshDesc);
+        subMesh->SetupProperties(0);
+        subMesh->Init();
+
+        c3DNodeDesc nodeDesc;
+        nodeDesc.name = "FrameMeshNode";
+        Mat4x3SetColumn(nodeDesc.local, 3, {0, 0, kMeshDistance});
+        nodeDesc.box = {{-1, -1, -1}, {1, 1, 1}};
+        node = engine.CreateNode(nodeDesc);
+        node->AddSubMesh(subMesh);
+        node->SetScene(scene);
+    }
+
+    void MakeCamera(c3DEngine& engine)
+    {
+        c3DCameraDesc cameraDesc;
+        cameraDesc.name = "FrameCamera";
+        cameraDesc.view = Mat4x3ViewMatrix({0, 0, 1}, {0, 0, 0}, {0, 1, 0});
+        // Orthographic: x and y from -2 to 2, depth 0 to 100 along +z.
+        cameraDesc.projection = {{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.01f, 0}, {0, 0, 0, 1}}};
+        camera = engine.CreateCamera(cameraDesc);
+    }
+};
+
+// The render-target views a single-view frame binds, Bloom's among them, the context's own
+// buffers last; then the shadow maps' views, which the shadow step draws before the scene.
+const char* const kTargetViews[] = {"SceneRTView",        "SceneDSView",         "OffScreenParticleRTView",
+                                    "DistortRTView",      "BloomRTView",         "HiPassRTView",
+                                    "FinalRTView",        "DefaultRTView",       "DefaultDSView",
+                                    "DynamicShadowRTView", "StaticShadowRTView", "ESMView"};
+constexpr size_t kFirstShadowView = 9;
+
+// The render twins' cells of the target views, null for a view without a target.
+std::vector<cRIHandleCell*> TargetViewCells()
+{
+    std::vector<cRIHandleCell*> cells;
+    c3DRendererImplCPP* renderer = c3DRenderer::Instance()->Implementation();
+    for (const char* name : kTargetViews) {
+        const c3DRendererResourceDecl* record = renderer->FindResource(cString(name));
+        cObject* target = record != nullptr ? record->object : nullptr;
+        cells.push_back(target != nullptr && target->IsA(c3DRenderTarget::Class())
+                            ? static_cast<c3DRenderTarget*>(target)->RenderCell()
+                            : nullptr);
+    }
+    return cells;
+}
+
+// Each binding as "colour view + depth view", by the views' surfaces, leaving out the shadow
+// maps' bindings: this test follows the scene's own targets.
+std::vector<std::string> NamedSceneBindings(const std::vector<cTargetBinding>& bindings,
+                                            const std::vector<uint32_t>& surfaces)
+{
+    std::map<uint32_t, std::string> names{{0u, "none"}};
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        if (surfaces[i] != 0)
+            names.emplace(surfaces[i], kTargetViews[i]);
+    }
+    auto name = [&](uint32_t id) { return names.count(id) != 0 ? names[id] : "#" + std::to_string(id); };
+    std::vector<std::string> named;
+    for (const cTargetBinding& binding : bindings) {
+        const bool shadowMap = std::find(surfaces.begin() + kFirstShadowView, surfaces.end(), binding.colour) !=
+                               surfaces.end();
+        if (!shadowMap || binding.colour == 0)
+            named.push_back(name(binding.colour) + " + " + name(binding.depth));
+    }
+    return named;
+}
+
+// One frame as the game's render driver runs it.
+void RunFrame(cRC3DToRI& queue, cWindow& window, const c3DContext& context)
+{
+    queue.WaitForRenderThread();
+    queue.EnqueueFrameMarker();
+    EnqueueSetContext(queue, context.RenderCell());
+    EnqueueUpdateTime(queue);
+    EnqueueBeginScene(queue);
+    window.Render();
+    EnqueueUpdateFrameStats(queue);
+    EnqueueEndScene(queue);
+    queue.Flush();
+    queue.EnqueueEndOfBatch();
+}
+
+// The servers of the run, the thread system (and with it the visualization thread) only when
+// threaded; they are made in server order whatever the order here.
+std::vector<std::string> Servers(bool threaded)
+{
+    std::vector<std::string> servers = {"cLocalSettings", "cMessageServer", "cMainTarget", "cGlobalObjectManager",
+                                        "cInputManager", "cWindowManagerWin32", "cRIPlatformWDX9",
+                                        "cResourceManager", "c3DHub", "cUISystem"};
+    if (threaded)
+        servers.push_back("cThreadSystem");
+    return servers;
+}
+
+// Loads the frame package as the game mounts its packages.
+bool MountFramePackage(cResourceManager& resources)
+{
+    auto* package = new cPackageDescriptor;
+    package->SetName(cString(kFramePackageName));
+    package->SetPackageID(kFramePackageId);
+    resources.GetPackageDescriptors().PushBack(package);
+    return resources.LoadPackage(cString(kFramePackageName), kPlatformPC);
+}
+
+// The frame's one draw into the scene target is the mesh, with its material's programs and the
+// node's constants.
+void ExpectMeshDrawn(size_t draws, const cRenderSideIds& ids, const mat4x3& world)
+{
+    ASSERT_NE(ids.surfaces[0], 0u) << "the scene target has a surface";
+    std::vector<d3d9_host::cDrawSnapshot> sceneDraws;
+    for (size_t draw = 0; draw < draws; ++draw) {
+        const d3d9_host::cDrawSnapshot snapshot = d3d9_host::DrawSnapshot(draw);
+        if (snapshot.renderTargets[0] == ids.surfaces[0])
+            sceneDraws.push_back(snapshot);
+    }
+    ASSERT_EQ(sceneDraws.size(), 1u) << "the mesh, drawn in \"Opaque\" into the scene target";
+    const d3d9_host::cDrawSnapshot& mesh = sceneDraws[0];
+    EXPECT_EQ(mesh.call, "DrawIndexedPrimitive");
+    EXPECT_EQ(mesh.depthStencil, ids.surfaces[1]) << "with the scene's depth";
+    EXPECT_NE(ids.vertexShader, 0u);
+    EXPECT_EQ(mesh.vertexShader, ids.vertexShader) << "the mesh material's vertex program";
+    EXPECT_NE(ids.pixelShader, 0u);
+    EXPECT_EQ(mesh.pixelShader, ids.pixelShader) << "its fragment program";
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(std::memcmp(mesh.vertexConstants[kFrameWorldMatricesRegister + row], world.m[row], sizeof world.m[row]), 0)
+            << "WorldMatrices row " << row << ": the node's world matrix";
+    }
+    for (int component = 0; component < 4; ++component) {
+        EXPECT_EQ(mesh.vertexConstants[kFrameObjectColorRegister][component], 1.0f) << "ObjectColor: white, no fade";
+        EXPECT_EQ(mesh.pixelConstants[kFramePixelObjectColorRegister][component], 1.0f) << "ObjectColor on the pixel stage";
+    }
+}
+
+void DrawThreeFrames(bool threaded)
+{
+    d3d9_host::ResetHost();
+    cHeadlessRun run(Servers(threaded));
+    run.WriteExport(kFramePackageName, FramePackageBytes());
+    std::string error;
+    ASSERT_TRUE(run.Start(&error)) << error;
+    const auto direct3d = d3d9_host::JournalOf("Direct3DCreate9");
+    ASSERT_EQ(direct3d.size(), 1u);
+    EXPECT_NE(std::stoul(direct3d[0].arguments) & D3D_SDK_DEBUG_BIT, 0u) << "the device checks in strict mode";
+    cRC3DToRI* queue = cRC3DToRI::Current();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->IsSingleThreaded(), !threaded);
+    ASSERT_TRUE(MountFramePackage(*cResourceManager::Instance()));
+
+    cWindow* window = cWindowManager::Instance()->GetMainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->Context(), nullptr) << "the main window's 3D context";
+    ASSERT_TRUE(window->Context()->IsA(c3DContext::Class()));
+    const auto& context = *static_cast<const c3DContext*>(window->Context());
+    cMeshScene scene(*c3DEngine::Current());
+    window->SetScene(scene.scene);
+    window->SetView(scene.camera);
+
+    // Bloom's targets come between Distort and Final. The first frame's context switch binds the
+    // context's own buffers first; later frames find them bound from the frame before.
+    const std::vector<std::string> singleView = {"SceneRTView + SceneDSView", "OffScreenParticleRTView + none",
+                                                 "DistortRTView + none",      "BloomRTView + none",
+                                                 "HiPassRTView + none",       "FinalRTView + none",
+                                                 "DefaultRTView + DefaultDSView"};
+    std::vector<std::string> firstFrame = singleView;
+    firstFrame.insert(firstFrame.begin(), "DefaultRTView + DefaultDSView");
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame + 1));
+        mat4x3 local = scene.node->LocalMatrix();   // one step further away each frame
+        Mat4x3SetColumn(local, 3, {0, 0, kMeshDistance + float(frame)});
+        scene.node->SetLocalMatrix(local);
+        d3d9_host::ClearJournal();
+        ASSERT_TRUE(run.RunMainLoopPass());
+        RunFrame(*queue, *window, context);
+        const std::vector<d3d9_host::cJournalEntry> journal = d3d9_host::Journal();
+        const size_t draws = d3d9_host::DrawCount();
+        const cRenderSideIds ids = ReadRenderSideIds(*queue, TargetViewCells(), kFrameMeshShader);
+
+        EXPECT_EQ(NamedSceneBindings(TargetBindings(journal), ids.surfaces), frame == 0 ? firstFrame : singleView);
+        ExpectMeshDrawn(draws, ids, scene.node->GetWorldMatrix());
+        EXPECT_EQ(d3d9_host::CallCount("Present") + d3d9_host::CallCount("SwapChain::Present"), 1u);
+        EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
+    }
+    window->SetScene(nullptr);
+    window->SetView(nullptr);
+}
+
+}  // namespace
+
+TEST(HeadlessFrame, ThreeFramesFromTheMainWindowReachTheDeviceSingleThreaded)
+{
+    DrawThreeFrames(false);
+}
+
+TEST(HeadlessFrameThreaded, ThreeFramesFromTheMainWindowReachTheDeviceThroughTheVisualizationThread)
+{
+    DrawThreeFrames(true);
+}
