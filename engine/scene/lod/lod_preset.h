@@ -4,16 +4,15 @@
 // picks the LOD level from the "Ratio" values. Read on the visualization thread while the game
 // thread may edit it; no lock guards it.
 
+#include "engine/core/math/aabox.h"
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/math/mat4x4.h"
 #include "engine/core/object/global_object.h"
 
 #include <cstdint>
 
-struct c3DLocalBox {
-    float3 min;
-    float3 max;
-};
+// A node's local bounding box.
+using c3DLocalBox = aabox;
 
 class c3DLODPreset : public cGlobalObject {
     BRISOLT_CLASS(c3DLODPreset, cGlobalObject);

@@ -281,6 +281,39 @@ TEST_F(NodeChanges, ReflectedSwitchesMarkTheSwitchesPendingAndSavedFlagsDoNot)
     EXPECT_EQ(Sent(), std::vector<std::string>{kFlags});
 }
 
+TEST_F(NodeChanges, ReflectedWritesSendWhatTheirSettersSend)
+{
+    c3DNode* parent = Node(nullptr, "parent");
+    c3DNode* node = Node(parent, "reflected");
+    list.Flush();
+    Sent();
+    const cClassPropertyTable& properties = c3DNode::Class()->Properties();
+    struct Case {
+        const char* property;
+        int32_t index;
+        const char16_t* text;
+        std::vector<std::string> sent;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"LocalMatrix", 3, u"5, 0, 0", {kWorld, kWorld}, "the setter invalidates the node and its child"},
+        {"LocalMatrix", 3, u"5, 0, 0", {}, "the same matrix again"},
+        {"LocalAABBox", 0, u"-1, -1, -1", {}, "a plain member"},
+        {"Type", -1, u"3", {}, "a plain member"},
+        {"GroupRoot", -1, u"True", {kFlags}, "a switch"},
+    };
+    for (const Case& c : cases) {
+        const cProperty* property = properties.FindProperty(c.property);
+        ASSERT_NE(property, nullptr) << c.property;
+        property->FromString(parent, c.index, cStringW(c.text));
+        list.Flush();
+        EXPECT_EQ(Sent(), c.sent) << c.property << ": " << c.why;
+    }
+    EXPECT_EQ(node->GetWorldMatrix().m[0][3], 5.0f);
+    EXPECT_EQ(parent->LocalAABBox().min.y, -1.0f);
+    EXPECT_FALSE(parent->HasState(k3DNodeBoxValid)) << "the valid bit comes with \"Saved3DFlags\"";
+}
+
 cArray<int32_t> Indices(std::initializer_list<int32_t> indices)
 {
     cArray<int32_t> list;

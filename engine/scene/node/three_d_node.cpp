@@ -1,5 +1,6 @@
 #include "engine/scene/node/three_d_node.h"
 
+#include "engine/core/reflection/property_box.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_enum.h"
 #include "engine/core/reflection/property_global_ptr.h"
@@ -26,7 +27,8 @@ void c3DNode::DeclareProperties(cClassRecord& record)
     using C = c3DNode;
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyU32>("Saved3DFlags", &C::SavedFlags, &C::SetSavedFlags);
-    declare.Add<cPropertyMat4x3>("LocalMatrix", &C::m_local);
+    declare.Add<cPropertyMat4x3>("LocalMatrix", &C::m_local, &C::SetLocalMatrix);
+    declare.Add<cPropertyAABox>("LocalAABBox", &C::m_box);
     declare.Add<cPropertySPtrArray>("Children", &C::m_children);
     declare.Add<cPropertySPtrArray>("SubMeshes", &C::m_subMeshes);
     declare.Add<cPropertyEnum>("Type", &C::m_type);
