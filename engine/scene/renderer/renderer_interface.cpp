@@ -139,10 +139,8 @@ c3DRenderTarget* MakeRendererTarget(const cString& name, const cRIImageDesc& sur
         desc.texture.width = texture->Desc().width;
         desc.texture.height = texture->Desc().height;
     }
-    auto* target = new c3DRenderTarget(desc);
-    if (target != nullptr)
-        target->SetupProperties(0);
-    return target;
+    c3DEngine* engine = c3DEngine::Current();
+    return engine != nullptr ? engine->CreateRenderTarget(desc) : nullptr;
 }
 
 c3DRendererRect MainWindowRect()
@@ -299,7 +297,10 @@ c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& na
     surface.height = record->height;
     surface.format = record->format;
     surface.flags = record->flags;
-    record->SetObject(MakeRendererTarget(record->name, surface, texture));
+    c3DRenderTarget* target = MakeRendererTarget(record->name, surface, texture);
+    record->SetObject(target);
+    if (target != nullptr)
+        target->Release();
     return record;
 }
 
