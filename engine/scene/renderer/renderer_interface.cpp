@@ -48,11 +48,6 @@ int32_t CeilDivide(int32_t size, int32_t divisor)
     return divisor > 0 ? (size + divisor - 1) / divisor : size;
 }
 
-bool IsNoTarget(const cString& name)
-{
-    return name.Length() == 4 && std::memcmp(name.Text(), "null", 4) == 0;
-}
-
 // The texture of the record: the engine's texture of that name updated from it, else a new one.
 c3DTexture* MakeTexture(const c3DRendererResourceDecl& record)
 {
@@ -266,7 +261,7 @@ void c3DRendererImplCPP::Prepare(cObject* scene, cObject* camera, cObject*, cons
 
 c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& name)
 {
-    if (IsNoTarget(name))
+    if (IsNoResourceName(name))
         return nullptr;
     c3DRendererResourceDecl* record = m_resources.Find(name);
     if (record == nullptr || record->object != nullptr || (record->flags & kRendererResourceFromContext) != 0)
