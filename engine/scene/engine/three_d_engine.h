@@ -77,8 +77,8 @@ public:
     c3DContext* CreateContext(cObject* window, const c3DContextDesc& desc) override;
     // Appended to the scene list.
     c3DScene* CreateScene();
-    // Set up and initialised from the description, not initialised: the caller adds what the
-    // node carries, then initialises it.
+    // Set up and given the description (InitFromDesc), not initialised: the caller adds its
+    // sub-meshes and children, then initialises it.
     c3DNode* CreateNode(const c3DNodeDesc& desc);
     // Set up, initialised from the description, then initialised.
     c3DLight* CreateLight(const c3DLightDesc& desc);
