@@ -1,8 +1,7 @@
 #include "fuzz/support/fuzz_support.h"
 
 #include "engine/core/reflection/class_registry.h"
-#include "engine/core/reflection/property.h"
-#include "engine/core/reflection/property_object.h"
+#include "engine/core/serialization/held_objects.h"
 #include "engine/core/serialization/object_loader.h"
 
 #include <unordered_set>
@@ -20,25 +19,12 @@ void Reachable(cObject* root, cArray<cWPtr>& found)
     while (!work.empty()) {
         cObject* object = work.back();
         work.pop_back();
-        for (const cProperty* property : object->GetClass()->Properties().Stored()) {
-            if (!property->HoldsObject()) {
-                continue;
+        ForEachHeld(object, [&](const cProperty&, cObject* held) {
+            if (seen.insert(held).second) {
+                found.PushBack(cWPtr(held));
+                work.push_back(held);
             }
-            if (property->IsA(cPropertyMObj::Class())) {
-                if (cObject* member = property->GetObject(object, -1)) {
-                    work.push_back(member);
-                }
-                continue;
-            }
-            const int32_t count = property->IsArray() ? property->GetCount(object) : 1;
-            for (int32_t i = 0; i < count; ++i) {
-                cObject* held = property->GetObject(object, property->IsArray() ? i : -1);
-                if (held != nullptr && seen.insert(held).second) {
-                    found.PushBack(cWPtr(held));
-                    work.push_back(held);
-                }
-            }
-        }
+        });
     }
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property.h"
-#include "engine/core/reflection/property_object.h"
+#include "engine/core/serialization/held_objects.h"
 #include "engine/core/serialization/object_loader.h"
 
 namespace {
@@ -15,30 +15,6 @@ struct cMadeObject {
     bool ownedByMade = false;  // owned objects: their owner is a made object
     bool alive = false;
 };
-
-// visit(property, object) for every object the stored properties of `owner` hold, those of
-// its embedded members included.
-template <typename Visit>
-void ForEachHeld(const cObject* owner, const Visit& visit)
-{
-    for (const cProperty* property : owner->GetClass()->Properties().Stored()) {
-        if (!property->HoldsObject()) {
-            continue;
-        }
-        if (property->IsA(cPropertyMObj::Class())) {
-            if (const cObject* member = property->GetObject(owner, -1)) {
-                ForEachHeld(member, visit);
-            }
-            continue;
-        }
-        const int32_t count = property->IsArray() ? property->GetCount(owner) : 1;
-        for (int32_t i = 0; i < count; ++i) {
-            if (cObject* held = property->GetObject(owner, property->IsArray() ? i : -1)) {
-                visit(*property, held);
-            }
-        }
-    }
-}
 
 class cMadeGraph {
 public:
