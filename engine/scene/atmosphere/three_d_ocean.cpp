@@ -23,11 +23,7 @@ c3DNode* MakeOceanNode()
     desc.type = 0;
     desc.name = "OceanNode";
     desc.subMeshCapacity = 1;
-    auto* node = new (5) c3DNode();
-    node->AddRef();
-    node->SetupProperties(0);
-    node->InitFromDesc(desc);
-    return node;
+    return c3DNode::Create(desc);
 }
 
 // Four positions that the render twin rewrites on every scene draw; nothing is written here.

@@ -187,10 +187,7 @@ c3DScene* c3DEngine::CreateScene()
 
 c3DNode* c3DEngine::CreateNode(const c3DNodeDesc& desc)
 {
-    c3DNode* node = MakeSetUp<c3DNode>();
-    if (node != nullptr)
-        node->InitFromDesc(desc);
-    return node;
+    return c3DNode::Create(desc);
 }
 
 c3DLight* c3DEngine::CreateLight(const c3DLightDesc& desc)
@@ -205,7 +202,7 @@ c3DLight* c3DEngine::CreateLight(const c3DLightDesc& desc)
 
 c3DCamera* c3DEngine::CreateCamera(const c3DCameraDesc& desc)
 {
-    return MakeInitialised<c3DCamera>(desc);
+    return MakeSetUp<c3DCamera>(desc);
 }
 
 c3DQuery* c3DEngine::CreateQuery()

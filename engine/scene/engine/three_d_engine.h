@@ -82,6 +82,7 @@ public:
     c3DNode* CreateNode(const c3DNodeDesc& desc);
     // Set up, initialised from the description, then initialised.
     c3DLight* CreateLight(const c3DLightDesc& desc);
+    // Set up only: the set-up makes its render twin and sends its planes.
     c3DCamera* CreateCamera(const c3DCameraDesc& desc);
     c3DQuery* CreateQuery();
     // Takes the settings' values, then is set up (its twin named after the settings' resource)

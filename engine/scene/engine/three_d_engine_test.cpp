@@ -246,13 +246,18 @@ TEST_F(ThreeDEngineTest, FactoriesSetUpWhatTheyMake)
     same->Release();
 }
 
-// Nodes and storages are set up only (a node also takes its description); sub-meshes, render
-// targets and oceans are set up and initialised. Each comes with one reference for the caller.
+// Nodes, cameras and storages are set up only (a node also takes its description); sub-meshes,
+// render targets, textures and oceans are set up and initialised. Each comes with one reference
+// for the caller.
 TEST_F(ThreeDEngineTest, CreatorsInitialiseWhatTheirKindAsks)
 {
     const int32_t colour[] = {1};
     c3DNodeDesc node;
     node.name = "Made";
+    c3DCameraDesc camera;
+    camera.name = "Made";
+    c3DTextureDesc texture;
+    texture.name = "Made";
     c3DSubMeshDesc subMesh;
     subMesh.name = "Made";
     c3DRenderTargetDesc target;
@@ -266,7 +271,9 @@ TEST_F(ThreeDEngineTest, CreatorsInitialiseWhatTheirKindAsks)
     };
     const Case cases[] = {
         {"node", [&] { return m_engine->CreateNode(node); }, "ExecCreateNode", "ExecInitializeNode", false},
+        {"camera", [&] { return m_engine->CreateCamera(camera); }, "ExecCreateCamera", nullptr, false},
         {"storage", [&] { return m_engine->CreateStorage(colour, 1); }, nullptr, nullptr, false},
+        {"texture", [&] { return m_engine->CreateTexture(texture); }, "ExecCreateTexture", nullptr, true},
         {"sub-mesh", [&] { return m_engine->CreateSubMesh(subMesh); }, "ExecCreateSubMesh", "ExecInitializeSubMesh",
          true},
         {"render target", [&] { return m_engine->CreateRenderTarget(target); }, "ExecCreateRenderTarget", nullptr, true},

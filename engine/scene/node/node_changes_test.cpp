@@ -266,6 +266,28 @@ TEST_F(NodeChanges, ADescriptionWithoutANameGivesTheExporterName)
     EXPECT_EQ(boxed->GetWorldMatrix().m[0][3], 4.0f);
 }
 
+TEST_F(NodeChanges, CreateSetsUpAndDescribesANodeWhoseCallerInitialisesIt)
+{
+    c3DNodeDesc desc;
+    desc.type = 2;
+    desc.name = "made";
+    desc.local = At(3);
+    c3DNode* node = c3DNode::Create(desc);
+    ASSERT_NE(node, nullptr);
+    held.push_back(node);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"cRC3DToRI::ExecCreateNode", kName, kWorld, kFlags}))
+        << "the twin, then the description at once";
+    EXPECT_FALSE(node->HasFlags(kObjectInitialised));
+    EXPECT_STREQ(node->GetName().CStr(), "made");
+    EXPECT_EQ(node->Type(), 2);
+    EXPECT_EQ(node->GetWorldMatrix().m[0][3], 3.0f);
+    list.Flush();
+    EXPECT_EQ(node->RefCount(), 1) << "the caller's, once the changed nodes are sent";
+    Sent();
+    node->Init();
+    EXPECT_EQ(Sent().back(), kInit);
+}
+
 TEST_F(NodeChanges, ReflectedSwitchesMarkTheSwitchesPendingAndSavedFlagsDoNot)
 {
     c3DNode* node = Node(nullptr, "reflected");

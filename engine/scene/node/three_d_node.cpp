@@ -1,5 +1,6 @@
 #include "engine/scene/node/three_d_node.h"
 
+#include "engine/core/memory/memory_pools.h"
 #include "engine/core/reflection/property_box.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_enum.h"
@@ -60,6 +61,18 @@ c3DNode::~c3DNode()
         EnqueueDestroyNode(*queue, m_cell);
     else
         ReleaseTwinAndFreeCell(m_cell);
+}
+
+c3DNode* c3DNode::Create(const c3DNodeDesc& desc)
+{
+    SetCurrentPoolIndex(5);
+    auto* node = new (5) c3DNode();
+    if (node == nullptr)
+        return nullptr;
+    node->AddRef();
+    node->SetupProperties(0);
+    node->InitFromDesc(desc);
+    return node;
 }
 
 void c3DNode::SetupProperties(int flag)

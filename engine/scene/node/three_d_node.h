@@ -99,6 +99,12 @@ public:
     c3DNode();
     ~c3DNode() override;
 
+    // Made in pool 5, set up and given the description (InitFromDesc), not initialised: the
+    // caller adds its sub-meshes and children, then initialises it. One reference for the
+    // caller; null when the pool is exhausted. c3DEngine::CreateNode forwards here; the
+    // libraries below the engine call it directly.
+    static c3DNode* Create(const c3DNodeDesc& desc);
+
     // Makes the handle cell and queues the render twin's creation.
     void SetupProperties(int flag) override;
     // Sends the name, world matrix and switches, then the parent, scene, sub-meshes, LOD

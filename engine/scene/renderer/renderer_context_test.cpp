@@ -1,6 +1,7 @@
 #include "engine/render/context/window_commands.h"
 #include "engine/render/r2d/r2d_render.h"
 #include "engine/scene/context/three_d_context.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/changed_node_list.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/renderer/renderer_mappers.h"
@@ -196,6 +197,7 @@ TEST_F(RendererContext, AddingANodeToTheLayersNamesItsTwinAndWithRecursionItsDes
 
 TEST_F(RendererContext, TheAllocatePassAllocatesTheRecordNamedByTheNode)
 {
+    c3DEngine engine;   // makes the record's texture
     renderer->SetPhase(kRendererPhaseAllocate);
     c3DNode* named = Node(nullptr, "SceneTexture");
     c3DNode* unnamed = Node(nullptr, "FullScreenQuad");

@@ -20,7 +20,6 @@
 #include "engine/scene/renderer/renderer_mappers.h"
 #include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_viewport.h"
-#include "engine/scene/texture/texture_map.h"
 #include "engine/scene/texture/three_d_texture.h"
 #include "engine/world/main_target.h"
 
@@ -32,7 +31,6 @@ BRISOLT_REGISTER_CLASS(c3DRenderer);
 
 namespace {
 
-constexpr int kTexturePool = 14;
 constexpr int32_t kEditorLimit = 90;   // the editor's upper limit of a value
 
 // Texture coordinates of screen space: x and y from -1 to 1 map to u and v from 0 to 1.
@@ -48,9 +46,13 @@ int32_t CeilDivide(int32_t size, int32_t divisor)
     return divisor > 0 ? (size + divisor - 1) / divisor : size;
 }
 
-// The texture of the record: the engine's texture of that name updated from it, else a new one.
+// The texture of the record, one reference for the caller: the engine's texture of that name
+// updated from it, else a new one the engine makes. Null without an engine.
 c3DTexture* MakeTexture(const c3DRendererResourceDecl& record)
 {
+    c3DEngine* engine = c3DEngine::Current();
+    if (engine == nullptr)
+        return nullptr;
     c3DTextureDesc desc;
     desc.name = record.name;
     desc.type = kRendererResourceTexture;
@@ -62,14 +64,12 @@ c3DTexture* MakeTexture(const c3DRendererResourceDecl& record)
     desc.format = record.format;
     desc.flags = record.flags;
     desc.userWords[0] = static_cast<uint32_t>(record.index);
-    if (c3DTexture* texture = FindTexture(record.name)) {
+    if (c3DTexture* texture = engine->GetTexture(record.name)) {
         texture->Reload(desc);
+        texture->AddRef();
         return texture;
     }
-    auto* texture = new (kTexturePool) c3DTexture(desc);
-    if (texture != nullptr)
-        texture->SetupProperties(0);
-    return texture;
+    return engine->CreateTexture(desc);
 }
 
 // A new viewport with one reference for the caller.
@@ -276,8 +276,10 @@ c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& na
     if (record->kind == kRendererResourceTexture) {
         c3DTexture* texture = MakeTexture(*record);
         record->SetObject(texture);
-        if (texture != nullptr)
+        if (texture != nullptr) {
             m_names.Set(record->name, texture);
+            texture->Release();
+        }
         return record;
     }
     // A view draws into a texture record: any other source (a view, itself) gives no texture.

@@ -118,6 +118,32 @@ TEST_F(Renderer, ScreenRelativeRecordsTakeTheMainWindowSizeOverTheirDivisors)
     }
 }
 
+// A texture record's object is the engine's texture of its name: made by the engine when there
+// is none, else the existing one updated from the record. The record holds the only reference
+// it takes.
+TEST_F(Renderer, TextureRecordsAreTheEnginesTexturesOfTheirNames)
+{
+    c3DEngine engine;
+    c3DTextureDesc small;
+    small.name = "ESMTexture";
+    small.width = 4;
+    small.height = 4;
+    c3DTexture* existing = engine.CreateTexture(small);
+    ASSERT_NE(existing, nullptr);
+
+    c3DRendererResourceDecl* made = renderer->AllocatedResource("DistortTexture");
+    ASSERT_NE(made->object, nullptr);
+    EXPECT_EQ(made->object, engine.GetTexture(cString("DistortTexture"))) << "registered with the engine";
+    EXPECT_TRUE(made->object->HasFlags(kObjectInitialised));
+    EXPECT_EQ(made->object->RefCount(), 1) << "the record's";
+
+    c3DRendererResourceDecl* updated = renderer->AllocatedResource("ESMTexture");
+    EXPECT_EQ(updated->object, existing) << "no second texture of the name";
+    EXPECT_EQ(existing->Desc().width, 1600) << "updated from the record";
+    EXPECT_EQ(existing->RefCount(), 2) << "ours and the record's";
+    existing->Release();
+}
+
 TEST_F(Renderer, WithoutAMainWindowScreenRelativeRecordsKeepTheirDeclaredNumbers)
 {
     c3DRendererResourceDecl* view = renderer->AllocatedResource("DistortTexture");

@@ -1,6 +1,7 @@
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/counted_slot.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_float_array.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/submesh/sub_mesh_links.h"
 
 #include <cstring>
+#include <utility>
 
 BRISOLT_REGISTER_CLASS(c3DSubMesh);
 
@@ -48,6 +50,42 @@ bool SameName(const cString& a, const cString& b)
 }
 
 }  // namespace
+
+c3DSubMeshBinding::c3DSubMeshBinding(const cString& sampler, c3DTexture* texture) : samplerName(sampler)
+{
+    ReplaceCounted(m_texture, texture);
+}
+
+c3DSubMeshBinding::c3DSubMeshBinding(const c3DSubMeshBinding& other) : c3DSubMeshBinding(other.samplerName, other.m_texture)
+{
+}
+
+c3DSubMeshBinding::c3DSubMeshBinding(c3DSubMeshBinding&& other) noexcept
+    : samplerName(std::move(other.samplerName)), m_texture(std::exchange(other.m_texture, nullptr))
+{
+}
+
+c3DSubMeshBinding& c3DSubMeshBinding::operator=(const c3DSubMeshBinding& other)
+{
+    samplerName = other.samplerName;
+    ReplaceCounted(m_texture, other.m_texture);
+    return *this;
+}
+
+c3DSubMeshBinding& c3DSubMeshBinding::operator=(c3DSubMeshBinding&& other) noexcept
+{
+    if (this != &other) {
+        samplerName = std::move(other.samplerName);
+        ReplaceCounted<c3DTexture>(m_texture, nullptr);
+        m_texture = std::exchange(other.m_texture, nullptr);
+    }
+    return *this;
+}
+
+c3DSubMeshBinding::~c3DSubMeshBinding()
+{
+    ReplaceCounted<c3DTexture>(m_texture, nullptr);
+}
 
 void c3DSubMesh::DeclareProperties(cClassRecord& record)
 {
@@ -102,7 +140,7 @@ c3DSubMesh::c3DSubMesh(const c3DSubMeshDesc& desc)
             m_frequencies.PushBack(desc.frequencies[i]);
     }
     for (const c3DSubMeshBinding& binding : desc.bindings)
-        AppendBinding(binding.samplerName, binding.texture);
+        AppendBinding(binding.samplerName, binding.Texture());
     const c3DMaterialDesc* material = SubMeshLinks().materialDesc(m_material);
     if (material != nullptr && (desc.bindings.Count() > 0 || material->samplerCount > 0))
         MergeMaterialSamplers();

@@ -24,9 +24,24 @@ inline constexpr uint32_t kSubMeshShadowCaster = 0x1000;
 inline constexpr uint32_t kStreamFrequencyCountMask = 0x3FFFFFFF;
 inline constexpr uint32_t kUnpackNoUsage = 15;
 
-struct c3DSubMeshBinding {
+// A texture bound to a sampler by name. The binding holds one reference on its texture: a copy
+// shares the name and takes its own reference; assigning over a binding releases its old one.
+class c3DSubMeshBinding {
+public:
+    c3DSubMeshBinding() = default;
+    c3DSubMeshBinding(const cString& sampler, c3DTexture* texture);
+    c3DSubMeshBinding(const c3DSubMeshBinding& other);
+    c3DSubMeshBinding(c3DSubMeshBinding&& other) noexcept;
+    c3DSubMeshBinding& operator=(const c3DSubMeshBinding& other);
+    c3DSubMeshBinding& operator=(c3DSubMeshBinding&& other) noexcept;
+    ~c3DSubMeshBinding();
+
+    c3DTexture* Texture() const { return m_texture; }
+
     cString samplerName;
-    c3DTexture* texture = nullptr;   // not held by the description
+
+private:
+    c3DTexture* m_texture = nullptr;   // counted
 };
 
 struct c3DSubMeshDesc {

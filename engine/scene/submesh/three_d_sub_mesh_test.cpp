@@ -309,6 +309,40 @@ TEST_F(SubMeshes, ACopySharesTheBuffersAndKeepsEveryBindingWithItsTexture)
         object->Release();
 }
 
+TEST_F(SubMeshes, ADescriptionsBindingsHoldTheirTexturesAcrossCopiesAndAssignments)
+{
+    c3DTexture* a = NewTexture("a");
+    c3DTexture* b = NewTexture("b");
+    {
+        c3DSubMeshBinding binding("Diffuse", a);
+        EXPECT_EQ(a->RefCount(), 2) << "a binding takes a reference";
+        c3DSubMeshBinding copy(binding);
+        EXPECT_STREQ(copy.samplerName.CStr(), "Diffuse");
+        EXPECT_EQ(copy.Texture(), a);
+        EXPECT_EQ(a->RefCount(), 3) << "a copy takes its own";
+        c3DSubMeshBinding other("Normal", b);
+        other = binding;
+        EXPECT_STREQ(other.samplerName.CStr(), "Diffuse");
+        EXPECT_EQ(b->RefCount(), 1) << "the assigned-over binding released its old texture";
+        EXPECT_EQ(a->RefCount(), 4);
+        c3DSubMeshBinding moved(std::move(copy));
+        other = std::move(moved);
+        EXPECT_EQ(a->RefCount(), 3) << "a move hands its reference on; the moved-over one released";
+    }
+    EXPECT_EQ(a->RefCount(), 1) << "every binding released its own";
+    b->Release();
+
+    c3DSubMeshDesc desc;
+    desc.bindings.PushBack({"Diffuse", a});
+    a->Release();   // the description alone keeps the texture now
+    c3DSubMeshDesc copied = desc;
+    c3DSubMesh* mesh = c3DSubMesh::Create(desc);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(Bindings(*mesh), std::vector<std::string>{"Diffuse=a"});
+    EXPECT_EQ(a->RefCount(), 3) << "both descriptions and the sub-mesh";
+    mesh->Release();
+}
+
 TEST_F(SubMeshes, SamplerNamesWithoutTexturesReadNullAndDestroyCleanly)
 {
     c3DTexture* texture = NewTexture("t");
