@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace {
 
@@ -167,14 +168,14 @@ bool EnqueueSetGlobalTexture(cRC3DToRI& queue, const cString& name, uint32_t fir
     cNamedConstantRecord record{PrivateCopy(name), 2, {}};
     record.values[0] = std::bit_cast<float>(first);
     record.values[1] = std::bit_cast<float>(second);
-    return queue.Enqueue(kSetGlobalTexture, record);
+    return queue.Enqueue(kSetGlobalTexture, std::move(record));
 }
 
 bool EnqueueSetGlobalMatrix(cRC3DToRI& queue, const cString& name, const mat4x4& matrix)
 {
     cNamedConstantRecord record{PrivateCopy(name), 16, {}};
     std::copy_n(&matrix.m[0][0], 16, record.values);
-    return queue.Enqueue(kSetGlobalMatrix, record);
+    return queue.Enqueue(kSetGlobalMatrix, std::move(record));
 }
 
 bool EnqueueTargetNoOp(cRC3DToRI& queue, cRIHandleCell*)

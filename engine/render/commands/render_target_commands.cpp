@@ -14,7 +14,8 @@
 namespace {
 
 struct alignas(16) cCreateTargetRecord {
-    cCreateTargetRecord(cRIHandleCell* target, const cRIRenderTargetCells& description) : cell(target), desc(description)
+    cCreateTargetRecord(cRIHandleCell* target, const cRIRenderTargetCells& description)
+        : cell(target), desc(description)
     {
         desc.name = PrivateCopy(description.name);
         desc.surfaceDesc.name = PrivateCopy(description.surfaceDesc.name);
