@@ -36,6 +36,7 @@ public:
     c3DRenderTarget* BackBuffer() const { return m_backBuffer; }
     // Null when the description wants no depth buffer.
     c3DRenderTarget* DepthBuffer() const { return m_depthBuffer; }
+
     cBackgroundColour BackgroundColour;
 
 private:
