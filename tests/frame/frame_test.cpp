@@ -112,9 +112,7 @@ private:
         subMeshDesc.indexBuffer = indices;
         subMeshDesc.vertexBufferCount = 1;
         subMeshDesc.vertexBuffers[0] = vertices;
-        auto* subMesh = new (5) c3DSubMesh(subMeshDesc);
-        subMesh->SetupProperties(0);
-        subMesh->Init();
+        c3DSubMesh* subMesh = engine.CreateSubMesh(subMeshDesc);
 
         c3DNodeDesc nodeDesc;
         nodeDesc.name = "FrameMeshNode";
@@ -122,7 +120,9 @@ private:
         nodeDesc.box = {{-1, -1, -1}, {1, 1, 1}};
         node = engine.CreateNode(nodeDesc);
         node->AddSubMesh(subMesh);
+        subMesh->Release();
         node->SetScene(scene);
+        node->Init();
     }
 
     void MakeCamera(c3DEngine& engine)

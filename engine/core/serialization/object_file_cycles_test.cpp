@@ -1,6 +1,7 @@
 // A failed load destroys every object it made, also objects that hold one another through
-// shared references (a record referring to its own number or to an owner's): in both the
-// binary and the XML form.
+// shared references (a record referring to its own number or to an owner's); a successful one
+// destroys those that its root does not reach and nothing else holds: in both the binary and
+// the XML form.
 
 #include "engine/core/serialization/object_file_test_classes.h"
 
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 class cCycleNode;
 
@@ -57,8 +60,25 @@ public:
     float weight = 0.0f;
 };
 
+// A node that takes a reference to itself when its load ends, as a registry would.
+class cCycleKeptNode : public cCycleNode {
+    BRISOLT_CLASS(cCycleKeptNode, cCycleNode);
+
+public:
+    void OnLoad(bool begin, cObjectLoader*) override
+    {
+        if (!begin) {
+            AddRef();
+            s_kept.push_back(this);
+        }
+    }
+
+    static inline std::vector<cCycleKeptNode*> s_kept;
+};
+
 BRISOLT_REGISTER_CLASS(cCycleMember);
 BRISOLT_REGISTER_CLASS(cCycleNode);
+BRISOLT_REGISTER_CLASS(cCycleKeptNode);
 
 void cCycleMember::DeclareProperties(cClassRecord& record)
 {
@@ -90,15 +110,19 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
 };
 
-// Kinds SPtr 1, MPtr 2, SPtrArray 3, MObj 4, Float 5; cCycleNode 60, cCycleMember 61.
+// Kinds SPtr 1, MPtr 2, SPtrArray 3, MObj 4, Float 5; cCycleNode 60, cCycleMember 61, a class
+// this program does not know with one shared Next 62, cCycleKeptNode 63.
 FixtureBytes Table()
 {
     FixtureBytes file;
     file.String8("SPtr").U16(1).String8("MPtr").U16(2).String8("SPtrArray").U16(3).String8("MObj").U16(4);
     file.String8("Float").U16(5).U32(0);
-    file.String8("cCycleNode").U16(60).String8("Next").U16(1).String8("Child").U16(2).String8("Links").U16(3);
-    file.String8("Inside").U16(4).String8("Weight").U16(5).U32(0);
+    for (auto [name, id] : {std::pair{"cCycleNode", 60}, std::pair{"cCycleKeptNode", 63}}) {
+        file.String8(name).U16(static_cast<uint16_t>(id)).String8("Next").U16(1).String8("Child").U16(2);
+        file.String8("Links").U16(3).String8("Inside").U16(4).String8("Weight").U16(5).U32(0);
+    }
     file.String8("cCycleMember").U16(61).String8("Target").U16(1).U32(0);
+    file.String8("cGoneNode").U16(62).String8("Next").U16(1).U32(0);
     return file.U32(0);
 }
 
@@ -106,6 +130,103 @@ FixtureBytes Table()
 FixtureBytes& NoChildNoLinksEmptyMember(FixtureBytes& file)
 {
     return file.U8(0).U32(0).U8(2).U32(0).U16(61).U8(0);
+}
+
+// The values of a node after Next: no child, no links, a member without target, Weight 1.
+FixtureBytes& Rest(FixtureBytes& file)
+{
+    return NoChildNoLinksEmptyMember(file).U32(0x3F800000);
+}
+
+// Every node the root reaches, and every kept node with what it reaches.
+void CollectNodes(cCycleNode* node, std::vector<cCycleNode*>& found)
+{
+    if (node == nullptr || std::find(found.begin(), found.end(), node) != found.end()) {
+        return;
+    }
+    found.push_back(node);
+    CollectNodes(node->next, found);
+    CollectNodes(node->child, found);
+    CollectNodes(node->inside.target, found);
+    for (int32_t i = 0; i < node->links.Count(); ++i) {
+        CollectNodes(node->links[i], found);
+    }
+}
+
+// Lets go of a loaded root, the kept nodes and everything they reach, cycles included.
+void DropLoaded(cObject* root)
+{
+    std::vector<cCycleNode*> found;
+    CollectNodes(static_cast<cCycleNode*>(root), found);
+    for (cCycleKeptNode* kept : cCycleKeptNode::s_kept) {
+        CollectNodes(kept, found);
+    }
+    cArray<cWPtr> graph;
+    for (cCycleNode* node : found) {
+        graph.PushBack(cWPtr(node));
+    }
+    root->AddRef();
+    cObjectLoader::DropObjects(graph);
+    root->Release();
+    for (cCycleKeptNode* kept : cCycleKeptNode::s_kept) {
+        kept->Release();
+    }
+    cCycleKeptNode::s_kept.clear();
+}
+
+struct LoadedCase {
+    int live;  // nodes alive once the load has returned, the root among them
+    const char* why;
+};
+
+// The load succeeds, leaves `live` nodes and no reference on the root; letting go of what the
+// root and the kept nodes reach leaves none.
+void ExpectLoaded(cObjectLoader& loader, cObject* root, const LoadedCase& c)
+{
+    ASSERT_NE(root, nullptr) << c.why;
+    EXPECT_FALSE(loader.HasError()) << c.why;
+    EXPECT_EQ(cCycleNode::s_live, c.live) << c.why;
+    EXPECT_EQ(root->RefCount(), 0) << c.why << ": nothing left holds the root";
+    DropLoaded(root);
+    EXPECT_EQ(cCycleNode::s_live, 0) << c.why;
+    cCycleNode::s_live = 0;
+}
+
+TEST_F(ObjectFileCycles, BinaryLoadDestroysObjectsItsRootDoesNotReach)
+{
+    struct Case {
+        FixtureBytes file;
+        LoadedCase expected;
+    };
+    Case cases[] = {
+        {Table(), {1, "a pair that holds each other inside a record of an unknown class"}},
+        {Table(), {1, "a record that holds itself inside a record of an unknown class"}},
+        {Table(), {1, "an unreachable record that holds the root"}},
+        {Table(), {2, "an unreachable record that holds itself and a reachable one"}},
+        {Table(), {3, "a pair the root reaches stays"}},
+        {Table(), {3, "a node that keeps itself keeps the node it holds"}},
+    };
+    // Root 1 whose Next is a record of the unknown class, whose Next is record 2 ...
+    const auto inGone = [](FixtureBytes& file, uint16_t cls) -> FixtureBytes& {
+        return file.U32(1).U16(60).U8(2).U32(0).U16(62).U8(2).U32(2).U16(cls);
+    };
+    Rest(Rest(Rest(inGone(cases[0].file, 60).U8(2).U32(3).U16(60).U8(1).U32(2))));
+    Rest(Rest(inGone(cases[1].file, 60).U8(1).U32(2)));
+    Rest(Rest(inGone(cases[2].file, 60).U8(1).U32(1)));
+
+    FixtureBytes& reached = cases[3].file.U32(1).U16(60).U8(2).U32(2).U16(60).U8(0);
+    Rest(reached).U8(0).U32(1).U8(2).U32(0).U16(62);
+    reached.U8(2).U32(3).U16(60).U8(1).U32(3).U8(0).U32(1).U8(1).U32(2).U8(2).U32(0).U16(61).U8(0);
+    reached.U32(0x3F800000).U8(2).U32(0).U16(61).U8(0).U32(0x3F800000);
+
+    Rest(Rest(Rest(cases[4].file.U32(1).U16(60).U8(2).U32(2).U16(60).U8(2).U32(3).U16(60).U8(1).U32(2))));
+    Rest(Rest(Rest(inGone(cases[5].file, 63).U8(2).U32(3).U16(60).U8(1).U32(2))));
+
+    for (const Case& c : cases) {
+        cObjectLoader loader;
+        cObject* root = LoadFromBytes(loader, c.file.Bytes());
+        ExpectLoaded(loader, root, c.expected);
+    }
 }
 
 // Every case ends in a Weight cut short (two of its four bytes), which fails the load.
@@ -145,12 +266,14 @@ TEST_F(ObjectFileCycles, FailedBinaryLoadDestroysObjectsThatHoldOneAnother)
     }
 }
 
-std::string XmlFile(const std::string& root)
+// Weight is stored with the kind of type id `weightType` (5: Float, 1: SPtr).
+std::string XmlFile(const std::string& root, const char* weightType = "5")
 {
     return R"(<file><desc>
       <properties><SPtr v="1"/><MPtr v="2"/><SPtrArray v="3"/><MObj v="4"/><Float v="5"/></properties>
       <classes>
-        <cCycleNode><Next v="1"/><Child v="2"/><Links v="3"/><Inside v="4"/><Weight v="5"/></cCycleNode>
+        <cCycleNode><Next v="1"/><Child v="2"/><Links v="3"/><Inside v="4"/><Weight v=")" +
+           std::string(weightType) + R"("/></cCycleNode>
         <cCycleMember><Target v="1"/></cCycleMember>
       </classes></desc>)" + root;
 }
@@ -182,6 +305,56 @@ TEST_F(ObjectFileCycles, FailedXmlLoadDestroysObjectsThatHoldOneAnother)
         EXPECT_EQ(cCycleNode::s_live, 0) << c.why;
         cCycleNode::s_live = 0;
     }
+}
+
+TEST_F(ObjectFileCycles, XmlLoadDestroysObjectsItsRootDoesNotReach)
+{
+    struct Case {
+        std::string file;
+        LoadedCase expected;
+    };
+    const Case cases[] = {
+        {XmlFile(R"(<cCycleNode v="1"><Next><cCycleNode v="2"><Next><cCycleNode v="3"><Next v="2"/></cCycleNode>)"
+                 R"(</Next></cCycleNode></Next><Next v="0"/></cCycleNode></file>)"),
+         {1, "a repeated property element lets go of a pair that holds each other"}},
+        {XmlFile(R"(<cCycleNode v="1"><Next v="1"/></cCycleNode><cCycleNode v="2"/></file>)"),
+         {1, "an earlier root element that holds itself"}},
+        {XmlFile(R"(<cCycleNode v="1"><Weight><cCycleNode v="2"><Next v="2"/></cCycleNode></Weight></cCycleNode>)"
+                 R"(</file>)",
+                 "1"),
+         {1, "a stored value of another kind holds an element that holds itself"}},
+        {XmlFile(R"(<cCycleNode v="1"><Next><cCycleNode v="2"><Next><cCycleNode v="3"><Next v="2"/></cCycleNode>)"
+                 R"(</Next></cCycleNode></Next></cCycleNode></file>)"),
+         {3, "a pair the root reaches stays"}},
+    };
+    for (const Case& c : cases) {
+        cFixMemoryStream stream(c.file.data(), c.file.size());
+        ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+        cObjectLoader loader;
+        cObject* root = loader.LoadFromStream(0, stream, nullptr);
+        ExpectLoaded(loader, root, c.expected);
+    }
+}
+
+// A target the load did not make keeps its values and its count; the records that held it go.
+TEST_F(ObjectFileCycles, LoadIntoTargetDestroysOnlyTheObjectsItMade)
+{
+    FixtureBytes file = Table();
+    Rest(file.U32(1).U16(60).U8(2).U32(0).U16(62).U8(2).U32(2).U16(60).U8(1).U32(1)).U8(0).U32(0);
+    file.U8(2).U32(0).U16(61).U8(0).U32(0x40000000);
+    auto* target = static_cast<cCycleNode*>(cClassRecord::CreateInstance(cCycleNode::Class(), 0));
+    target->AddRef();
+    {
+        cObjectLoader loader;
+        EXPECT_EQ(LoadFromBytes(loader, file.Bytes(), 0, target), target);
+        EXPECT_FALSE(loader.HasError());
+        EXPECT_EQ(cCycleNode::s_live, 1) << "the record that held the target is gone";
+        EXPECT_EQ(target->RefCount(), 1);
+        EXPECT_EQ(target->weight, 2.0f);
+    }
+    target->Release();
+    EXPECT_EQ(cCycleNode::s_live, 0);
+    cCycleNode::s_live = 0;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/core/reflection/shared_string_table.h"
 #include "engine/core/serialization/property_all.h"
 #include "engine/core/serialization/read_ahead.h"
+#include "engine/core/serialization/unreachable_objects.h"
 
 BRISOLT_REGISTER_CLASS(cObjectLoader);
 
@@ -243,6 +244,7 @@ void cObjectLoader::ClearTables()
     m_fixups.Destroy();
     m_unowned.Clear();
     m_made.Clear();
+    m_sharedByNumber = false;
     m_objects.Insert(0, cWPtr());
 }
 
@@ -594,10 +596,13 @@ cObject* cObjectLoader::Finish(cObject* object)
     if (m_error) {
         DropObjects(m_made);
     }
-    m_made.Clear();
     ReleaseHeld();
     ResolveFixupsAsNone();
     DestroyUnowned();
+    if (!m_error && m_sharedByNumber) {
+        ReleaseLeftBehind(object);
+    }
+    m_made.Clear();
     if (m_root != nullptr) {
         cObject* root = m_root;
         if (m_error && m_rootCreated) {
@@ -610,6 +615,22 @@ cObject* cObjectLoader::Finish(cObject* object)
     m_rootCreated = false;
     m_depth = 0;
     return m_error ? nullptr : object;
+}
+
+// Without a shared reference by number the made objects hold one another as a tree, so what
+// the root does not reach went when its last holder let go (or goes with the scratch objects).
+void cObjectLoader::ReleaseLeftBehind(cObject* root)
+{
+    if (m_scratch != nullptr) {
+        DropHeldObjects(m_scratch);
+    }
+    for (cPropertyAll* scratch : m_deeperScratch) {
+        if (scratch != nullptr) {
+            DropHeldObjects(scratch);
+        }
+    }
+    ReleaseUnreachableObjects(m_made, root);
+    m_sharedByNumber = false;
 }
 
 void cObjectLoader::ReleaseHeld()
@@ -771,6 +792,7 @@ bool cObjectLoader::SetByNumber(const cProperty& descriptor, cObject* owner, uin
         return false;
     }
     complete = descriptor.SetOrInsertObject(object, owner);
+    m_sharedByNumber = m_sharedByNumber || object != nullptr;
     return !m_error;
 }
 

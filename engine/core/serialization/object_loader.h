@@ -63,7 +63,9 @@
 //
 // Objects: each record calls OnLoad(true, loader) before its values and, when they were all
 // read, gets kObjectFromFile (kObjectCopied cleared) and OnLoad(false, loader). A record
-// without number that nothing took a reference to is destroyed when the load finishes.
+// without number that nothing took a reference to is destroyed when the load finishes; so are
+// the objects a load made that hold one another but that neither the root reaches nor anything
+// else holds (a skipped or replaced value that held them): see unreachable_objects.h.
 //
 // Loads never overlap: the shared-string table is process-wide, so every loader holds the
 // process's load lock (recursive, for loads nested on one thread) from construction to
@@ -244,6 +246,9 @@ private:
     void ClearTables();
     void ResolveFixupsAsNone();
     void DestroyUnowned();
+    // After a successful load that set shared references by number: empties the scratch objects
+    // and destroys the made objects that neither `root` nor anything outside holds.
+    void ReleaseLeftBehind(cObject* root);
     void ReleaseHeld();
 
     // ---- XML (object_loader_xml.cpp) ----
@@ -295,6 +300,7 @@ private:
     cArray<cWPtr> m_held;                                    // class attribute 7: one reference each
                                                              // (unless a member took it over)
     cArray<cWPtr> m_made;                                    // every object this load made
+    bool m_sharedByNumber = false;                           // made objects may hold one another
 
     // XML state. Every open element of the object state either pushed an item or set
     // m_skipNext; elements below a skipped one only count depth.

@@ -11,8 +11,8 @@
 // neither a 2D texture nor a surface.
 // One instance (Instance); visualization thread only.
 
+#include "engine/render/bridge/r2d_batch_shape.h"
 #include "engine/render/bridge/r2d_shader_params.h"
-#include "engine/render/bridge/r2d_state_words.h"
 #include "engine/render/draw/draw_2d.h"
 
 #include <cstdint>
@@ -21,20 +21,11 @@ class cRIContextWDX9;
 class cRIViewport;
 
 // One 2D batch as the render side draws it.
-struct cRI2DBatchRecord {
+struct cRI2DBatchRecord : cR2DBatchShape {
     static constexpr int32_t kMaxTextures = 16;
 
     cRIContextWDX9* context = nullptr;
     cRICounted<cRIViewport> viewport;
-    cR2DRect scissor;
-    int32_t firstVertex = 0, vertexCount = 0;
-    int32_t firstIndex = 0, indexCount = 0;
-    int32_t primitiveCount = 0;
-    uint32_t stateA = kR2DDefaultStateA;
-    uint32_t stateB = kR2DDefaultStateB;
-    uint32_t stateC = 0;
-    uint32_t stateD = 0;
-    float colors[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     cRICounted<cRIIndexBuffer> indexBuffer;
     cRICounted<cRIVertexBuffer> vertexBuffer;
     cRICounted<cRIVertexDeclaration> declaration;

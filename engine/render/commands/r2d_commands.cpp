@@ -23,17 +23,7 @@ void ResolveTwins(const cR2DBatchRecord& record, cRI2DBatchRecord& batch)
 {
     batch.context = TwinOf<cRIContextWDX9>(record.context);
     batch.viewport = TwinOf<cRIViewport>(record.viewport);
-    batch.scissor = record.scissor;
-    batch.firstVertex = record.firstVertex;
-    batch.vertexCount = record.vertexCount;
-    batch.firstIndex = record.firstIndex;
-    batch.indexCount = record.indexCount;
-    batch.primitiveCount = record.primitiveCount;
-    batch.stateA = record.stateA;
-    batch.stateB = record.stateB;
-    batch.stateC = record.stateC;
-    batch.stateD = record.stateD;
-    std::copy(&record.colors[0][0], &record.colors[0][0] + 8, &batch.colors[0][0]);
+    static_cast<cR2DBatchShape&>(batch) = record;
     batch.indexBuffer = TwinOf<cRIIndexBuffer>(record.indexBuffer);
     batch.vertexBuffer = TwinOf<cRIVertexBuffer>(record.vertexBuffer);
     batch.declaration = TwinOf<cRIVertexDeclaration>(record.declaration);

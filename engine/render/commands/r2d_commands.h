@@ -2,8 +2,8 @@
 // Render commands of 2D and debug drawing: one 2D batch drawn by the 2D bridge, the release of
 // the bridge's programs at shutdown, and the debug renderer's buffers.
 
+#include "engine/render/bridge/r2d_batch_shape.h"
 #include "engine/render/bridge/r2d_shader_params.h"
-#include "engine/render/bridge/r2d_state_words.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/draw/draw_2d.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -13,20 +13,11 @@
 // One 2D batch as the 2D renderer sends it: the twins it draws with by their handle cells (null
 // for none), and the shader-parameter object, counted, whose values the bridge reads when the
 // batch draws.
-struct alignas(16) cR2DBatchRecord {
+struct alignas(16) cR2DBatchRecord : cR2DBatchShape {
     static constexpr int32_t kMaxTextures = 16;
 
     cRIHandleCell* context = nullptr;
     cRIHandleCell* viewport = nullptr;
-    cR2DRect scissor;
-    int32_t firstVertex = 0, vertexCount = 0;
-    int32_t firstIndex = 0, indexCount = 0;
-    int32_t primitiveCount = 0;
-    uint32_t stateA = kR2DDefaultStateA;
-    uint32_t stateB = kR2DDefaultStateB;
-    uint32_t stateC = 0;
-    uint32_t stateD = 0;
-    float colors[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     cRIHandleCell* indexBuffer = nullptr;
     cRIHandleCell* vertexBuffer = nullptr;
     cRIHandleCell* declaration = nullptr;

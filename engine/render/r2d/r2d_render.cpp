@@ -202,17 +202,7 @@ void cR2DRender::FillRecord(const cR2DDrawItem& batch, cR2DBatchRecord& record) 
     if (context != nullptr && context->IsA(c3DContext::Class()))
         record.context = static_cast<c3DContext*>(context)->RenderCell();
     record.viewport = RenderCellOf(batch.viewport.Get());
-    record.scissor = batch.scissor;
-    record.firstVertex = batch.firstVertex;
-    record.vertexCount = batch.vertexCount;
-    record.firstIndex = batch.firstIndex;
-    record.indexCount = batch.indexCount;
-    record.primitiveCount = batch.primitiveCount;
-    record.stateA = batch.stateA;
-    record.stateB = batch.stateB;
-    record.stateC = batch.stateC;
-    record.stateD = batch.stateD;
-    std::memcpy(record.colors, batch.colors, sizeof(batch.colors));
+    static_cast<cR2DBatchShape&>(record) = batch;
     record.indexBuffer = RenderCellOf(m_geometry.Indices());
     record.vertexBuffer = RenderCellOf(m_geometry.Vertices());
     record.declaration = RenderCellOf(m_geometry.Declaration());

@@ -14,8 +14,8 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/render/bridge/r2d_batch_shape.h"
 #include "engine/render/bridge/r2d_shader_params.h"
-#include "engine/render/bridge/r2d_state_words.h"
 #include "engine/render/draw/draw_2d.h"
 #include "engine/render/r2d/dynamic_geometry.h"
 #include "engine/scene/resources/atlas_element.h"
@@ -54,18 +54,9 @@ inline constexpr uint32_t kR2DBufferUsage = 0x1000F;
 
 // One append (or, after batching, one batch): its range of vertices and indices and the pen it
 // was drawn with.
-struct cR2DDrawItem {
+struct cR2DDrawItem : cR2DBatchShape {
     cWPtr context;
     cRICounted<c3DViewport> viewport;
-    cR2DRect scissor;
-    int32_t firstVertex = 0, vertexCount = 0;
-    int32_t firstIndex = 0, indexCount = 0;
-    int32_t primitiveCount = 0;
-    uint32_t stateA = kR2DDefaultStateA;
-    uint32_t stateB = kR2DDefaultStateB;
-    uint32_t stateC = 0;
-    uint32_t stateD = 0;
-    float colors[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     cRICounted<cR2DShaderParams> shaderParams;
     int32_t textureCount = 0;           // by ShaderMode: 2 or 4 take slot 0, 3 slots 0 and 1
     cRICounted<c3DAtlasElement> textures[2];

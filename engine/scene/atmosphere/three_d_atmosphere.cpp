@@ -203,12 +203,11 @@ void c3DAtmosphere::ApplyOcean(const cAtmosphereSettings& settings, c3DScene* sc
         return;
     }
     if (m_ocean == nullptr) {
-        auto* ocean = new (5) c3DOcean();
-        ReplaceCounted(m_ocean, ocean);
-        ocean->SetupProperties(0);
-        ocean->Init();
-        ReplaceCounted(m_secondNode, ocean->Node());
-        ocean->Node()->SetScene(scene);
+        m_ocean = c3DOcean::Create();
+        if (m_ocean == nullptr)
+            return;
+        ReplaceCounted(m_secondNode, m_ocean->Node());
+        m_ocean->Node()->SetScene(scene);
     }
     if (!settings.OceanPresetName.IsEmpty())
         m_ocean->Node()->SubMeshAt(0)->SetMaterialPresetName(settings.OceanPresetName);

@@ -1,5 +1,6 @@
 #include "engine/scene/atmosphere/three_d_ocean.h"
 
+#include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/node/three_d_node.h"
@@ -51,7 +52,8 @@ c3DVertexBuffer* MakeQuadBuffer()
     return buffer;
 }
 
-// Set up and initialised, drawing the quad buffer (when there is one) with the ocean material.
+// Set up and initialised, drawing the quad buffer (when there is one) with the ocean material;
+// one reference for the caller.
 c3DSubMesh* MakeOceanSubMesh(c3DVertexBuffer* quad)
 {
     c3DSubMeshDesc desc;
@@ -62,14 +64,9 @@ c3DSubMesh* MakeOceanSubMesh(c3DVertexBuffer* quad)
     desc.vertexBufferCount = quad != nullptr ? 1 : 0;
     desc.vertexBuffers[0] = quad;
     desc.material = SubMeshLinks().materialByName(cString(c3DOcean::kMaterialPath));
-    desc.presetName = "DefaultPreset";
-    auto* subMesh = new (5) c3DSubMesh(desc);
+    c3DSubMesh* subMesh = c3DSubMesh::Create(desc);
     if (desc.material != nullptr)
         desc.material->Release();
-    if (subMesh != nullptr) {
-        subMesh->SetupProperties(0);
-        subMesh->Init();
-    }
     return subMesh;
 }
 
@@ -79,9 +76,24 @@ c3DOcean::c3DOcean()
 {
     m_node = MakeOceanNode();
     c3DVertexBuffer* quad = MakeQuadBuffer();
-    m_node->AddSubMesh(MakeOceanSubMesh(quad));
+    if (c3DSubMesh* subMesh = MakeOceanSubMesh(quad)) {
+        m_node->AddSubMesh(subMesh);
+        subMesh->Release();
+    }
     if (quad != nullptr)
         quad->Release();
+}
+
+c3DOcean* c3DOcean::Create()
+{
+    SetCurrentPoolIndex(5);
+    auto* ocean = new (5) c3DOcean();
+    if (ocean == nullptr)
+        return nullptr;
+    ocean->AddRef();
+    ocean->SetupProperties(0);
+    ocean->Init();
+    return ocean;
 }
 
 c3DOcean::~c3DOcean()

@@ -17,8 +17,8 @@
 
 namespace {
 
-// An ocean made as the atmosphere makes it (constructed, set up, initialised) over a
-// single-threaded queue that records its commands.
+// An ocean made as the atmosphere makes it over a single-threaded queue that records its
+// commands.
 class ThreeDOcean : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
@@ -26,10 +26,8 @@ protected:
     void SetUp() override
     {
         queue->Journal().Start(true);
-        ocean = new c3DOcean();
-        ocean->AddRef();
-        ocean->SetupProperties(0);
-        ocean->Init();
+        ocean = c3DOcean::Create();
+        ASSERT_NE(ocean, nullptr);
     }
     void TearDown() override
     {

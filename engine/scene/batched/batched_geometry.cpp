@@ -149,12 +149,14 @@ void c3DBatchedGeometry::AddRegionSubMesh(const cString& name, const c3DSubMesh&
     desc.material = SubMeshLinks().materialByName(kRegionMaterial);
     desc.indexBuffer = source.IndexBuffer();
 
-    auto* subMesh = new c3DSubMesh(desc);
+    c3DSubMesh* subMesh = c3DSubMesh::Create(desc);
     if (desc.material != nullptr)
         desc.material->Release();
-    subMesh->SetupProperties(0);
+    if (subMesh == nullptr)
+        return;
     subMesh->SetStreamValue(instanceOffset);
     AddSubMesh(subMesh);
+    subMesh->Release();
     if (HasFlags(kObjectInitialised))
         SendSubMeshes();
 }

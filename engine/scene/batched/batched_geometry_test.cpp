@@ -5,6 +5,8 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/serialization/object_loader.h"
 #include "engine/core/serialization/object_saver.h"
+#include "engine/render/meshes/ri_sub_mesh.h"
+#include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/batched/default_detail_textures.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 
@@ -213,6 +215,41 @@ TEST_F(BatchedGeometry, TwoRegionsBuildFourPassesOfRegionSubMeshes)
     }
     EXPECT_STREQ(g_materialAsked.CStr(), "common/render/materials/system/detailobjectspan.mat");
     EXPECT_TRUE(geometry->HasFlags(kObjectInitialised));
+}
+
+// The render side draws each region sub-mesh's instances from its offset into the instance stream.
+TEST_F(BatchedGeometry, EachRegionSubMeshReachesTheRenderSideWithItsRangeStreamsAndInstanceOffset)
+{
+    auto* queue = new (5) cRC3DToRI();
+    c3DBatchedGeometry* geometry = Placed(*FileTemplate(), Template());
+    geometry->SetBuildSwitch(true);
+    geometry->Init();
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+
+    const uint32_t stride = m_instanceBuffer->format->Stride();
+    ASSERT_EQ(geometry->SubMeshCount(), 8);
+    for (int32_t i = 0; i < geometry->SubMeshCount(); ++i) {
+        const c3DSubMesh* subMesh = geometry->SubMeshAt(i);
+        EXPECT_TRUE(subMesh->HasFlags(kObjectInitialised)) << i;
+        const auto* twin = TwinOf<cRISubMesh>(subMesh->RenderCell());
+        ASSERT_NE(twin, nullptr) << i;
+        EXPECT_EQ(twin->DrawRange().numVertices, 4u) << i;
+        EXPECT_EQ(twin->DrawRange().primitiveCount, 2u) << i;
+        ASSERT_EQ(twin->VertexBuffers().Count(), 2) << i;
+        ASSERT_EQ(twin->Frequencies().Count(), 2) << i;
+        EXPECT_EQ(twin->Frequencies()[0], subMesh->Frequencies()[0]) << i;
+        ASSERT_EQ(twin->StreamOffsets().Count(), 2) << i;
+        EXPECT_EQ(twin->StreamOffsets()[1], subMesh->StreamValues()[1]) << i;
+    }
+    EXPECT_EQ(TwinOf<cRISubMesh>(geometry->SubMeshAt(3)->RenderCell())->StreamOffsets()[1], 4 * stride + 6 * stride)
+        << "region 1 of pass 1";
+    for (cObject* object : m_owned)
+        object->Release();
+    m_owned.clear();
+    queue->EnqueueEndOfBatch();
+    queue->Drain();
+    delete queue;
 }
 
 TEST_F(BatchedGeometry, TheDualRootAddsOneSubMeshPerRegionOnTheFifthCopy)

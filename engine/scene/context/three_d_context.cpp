@@ -8,7 +8,7 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DContext);
 
 namespace {
 
-// A render target that stands for one of the context's own buffers, set up and held.
+// A render target that stands for one of the context's own buffers; one reference for the caller.
 c3DRenderTarget* MakeContextBuffer(const char* name, c3DContext* owner)
 {
     c3DRenderTargetDesc desc;
@@ -16,12 +16,7 @@ c3DRenderTarget* MakeContextBuffer(const char* name, c3DContext* owner)
     desc.object = owner;
     desc.objectCell = owner != nullptr ? owner->RenderCell() : nullptr;
     desc.contextBuffer = true;
-    auto* target = new (5) c3DRenderTarget(desc);
-    if (target == nullptr)
-        return nullptr;
-    target->AddRef();
-    target->SetupProperties(0);
-    return target;
+    return c3DRenderTarget::Create(desc);
 }
 
 }  // namespace

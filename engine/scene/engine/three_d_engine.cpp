@@ -9,6 +9,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
+#include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/light/three_d_light.h"
@@ -18,10 +19,12 @@
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/primitives/three_d_primitives.h"
 #include "engine/scene/query/three_d_query.h"
+#include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/scene/scene/three_d_viewport.h"
 #include "engine/scene/storage/node/three_d_storage.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
+#include "engine/scene/submesh/three_d_sub_mesh.h"
 #include "engine/scene/texture/texture_map.h"
 #include "engine/scene/texture/texture_resource.h"
 
@@ -185,10 +188,8 @@ c3DScene* c3DEngine::CreateScene()
 c3DNode* c3DEngine::CreateNode(const c3DNodeDesc& desc)
 {
     c3DNode* node = MakeSetUp<c3DNode>();
-    if (node != nullptr) {
+    if (node != nullptr)
         node->InitFromDesc(desc);
-        node->Init();
-    }
     return node;
 }
 
@@ -225,6 +226,11 @@ c3DAtmosphere* c3DEngine::CreateAtmosphere(const cAtmosphereSettings& settings)
     return atmosphere;
 }
 
+c3DOcean* c3DEngine::CreateOcean()
+{
+    return c3DOcean::Create();
+}
+
 c3DViewport* c3DEngine::CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     SetCurrentPoolIndex(5);
@@ -236,9 +242,17 @@ c3DViewport* c3DEngine::CreateViewport(int32_t x, int32_t y, int32_t width, int3
 
 c3DStorage* c3DEngine::CreateStorage(const int32_t* indices, int32_t count)
 {
-    if (count <= 0 || !cB3DStorageTypeServer::IsValidList(indices, count))
-        return nullptr;
-    return MakeSetUp<c3DStorage>(indices, count);
+    return c3DStorage::Create(indices, count);
+}
+
+c3DSubMesh* c3DEngine::CreateSubMesh(const c3DSubMeshDesc& desc)
+{
+    return c3DSubMesh::Create(desc);
+}
+
+c3DRenderTarget* c3DEngine::CreateRenderTarget(const c3DRenderTargetDesc& desc)
+{
+    return c3DRenderTarget::Create(desc);
 }
 
 c3DVertexBuffer* c3DEngine::CreateVertexBuffer(const c3DVertexBufferDesc& desc)

@@ -1,8 +1,9 @@
 #pragma once
 // c3DEngine: the game thread's factory and registry of 3D objects. One instance, made by the
 // 3D hub as its "3DEngine" member and reachable through Current(); while it lives it is also the
-// window layer's context factory. It makes output contexts, scenes, viewports,
-// storages, buffers and textures; shares materials by name (an unknown name gives the error
+// window layer's context factory. It makes output contexts, scenes, nodes, cameras, lights,
+// queries, sub-meshes, viewports, render targets, atmospheres, oceans, storages, buffers and
+// textures; shares materials by name (an unknown name gives the error
 // material "ErrorMaterial"), textures by name and vertex formats by content; owns the main
 // scene "Engine created MainScene", the LOD presets, the primitives member and the material
 // loader that runs material scripts; makes the materials of material resources while it is
@@ -31,8 +32,11 @@ class c3DQuery;
 class c3DLODPreset;
 class c3DMaterial;
 class c3DNode;
+class c3DOcean;
+class c3DRenderTarget;
 class c3DScene;
 class c3DStorage;
+class c3DSubMesh;
 class c3DTexture;
 class c3DVertexBuffer;
 class c3DVertexFormat;
@@ -41,6 +45,8 @@ struct c3DCameraDesc;
 struct c3DIndexBufferDesc;
 struct c3DLightDesc;
 struct c3DNodeDesc;
+struct c3DRenderTargetDesc;
+struct c3DSubMeshDesc;
 struct c3DTextureDesc;
 struct c3DVertexBufferDesc;
 struct c3DVertexFormatDesc;
@@ -71,8 +77,10 @@ public:
     c3DContext* CreateContext(cObject* window, const c3DContextDesc& desc) override;
     // Appended to the scene list.
     c3DScene* CreateScene();
-    // Set up, initialised from the description, then initialised.
+    // Set up and given the description (InitFromDesc), not initialised: the caller adds its
+    // sub-meshes and children, then initialises it.
     c3DNode* CreateNode(const c3DNodeDesc& desc);
+    // Set up, initialised from the description, then initialised.
     c3DLight* CreateLight(const c3DLightDesc& desc);
     c3DCamera* CreateCamera(const c3DCameraDesc& desc);
     c3DQuery* CreateQuery();
@@ -81,9 +89,12 @@ public:
     c3DAtmosphere* CreateAtmosphere(const cAtmosphereSettings& settings);
     // Depth 0 to 1; no reference taken for the caller.
     c3DViewport* CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height);
-    // Null for an empty list or one the storage type server refuses.
+    // Set up only; null for an empty list or one the storage type server refuses.
     c3DStorage* CreateStorage(const int32_t* indices, int32_t count);
     // Initialised.
+    c3DOcean* CreateOcean();
+    c3DSubMesh* CreateSubMesh(const c3DSubMeshDesc& desc);
+    c3DRenderTarget* CreateRenderTarget(const c3DRenderTargetDesc& desc);
     c3DVertexBuffer* CreateVertexBuffer(const c3DVertexBufferDesc& desc);
     c3DIndexBuffer* CreateIndexBuffer(const c3DIndexBufferDesc& desc);
     c3DTexture* CreateTexture(const c3DTextureDesc& desc);

@@ -3,6 +3,7 @@
 #include "engine/core/io/memory_stream.h"
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/programs/programs_test_fixture.h"
+#include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/light/three_d_light.h"
@@ -12,13 +13,16 @@
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/primitives/three_d_primitives.h"
 #include "engine/scene/query/three_d_query.h"
+#include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/scene/scene/three_d_viewport.h"
 #include "engine/scene/storage/node/three_d_storage.h"
+#include "engine/scene/submesh/three_d_sub_mesh.h"
 #include "engine/scene/texture/texture_resource.h"
 #include "engine/scene/texture/three_d_texture.h"
 
 #include <algorithm>
+#include <functional>
 
 class ThreeDEngineTest : public ProgramResourcesTest {
 protected:
@@ -240,6 +244,72 @@ TEST_F(ThreeDEngineTest, FactoriesSetUpWhatTheyMake)
     buffer->Release();
     format->Release();
     same->Release();
+}
+
+// Nodes and storages are set up only (a node also takes its description); sub-meshes, render
+// targets and oceans are set up and initialised. Each comes with one reference for the caller.
+TEST_F(ThreeDEngineTest, CreatorsInitialiseWhatTheirKindAsks)
+{
+    const int32_t colour[] = {1};
+    c3DNodeDesc node;
+    node.name = "Made";
+    c3DSubMeshDesc subMesh;
+    subMesh.name = "Made";
+    c3DRenderTargetDesc target;
+    target.name = "Made";
+    struct Case {
+        const char* what;
+        std::function<cObject*()> make;
+        const char* created;       // the twin's creation, or null for none
+        const char* initialised;   // what only the initialisation queues, or null
+        bool init;
+    };
+    const Case cases[] = {
+        {"node", [&] { return m_engine->CreateNode(node); }, "ExecCreateNode", "ExecInitializeNode", false},
+        {"storage", [&] { return m_engine->CreateStorage(colour, 1); }, nullptr, nullptr, false},
+        {"sub-mesh", [&] { return m_engine->CreateSubMesh(subMesh); }, "ExecCreateSubMesh", "ExecInitializeSubMesh",
+         true},
+        {"render target", [&] { return m_engine->CreateRenderTarget(target); }, "ExecCreateRenderTarget", nullptr, true},
+        {"ocean", [&] { return m_engine->CreateOcean(); }, "ExecCreateOcean", "ExecSetOceanNode", true},
+    };
+    for (const Case& c : cases) {
+        TakeCommands();
+        cObject* made = c.make();
+        ASSERT_NE(made, nullptr) << c.what;
+        const std::vector<std::string> commands = TakeCommands();
+        const auto queued = [&](const char* name) {
+            return std::find(commands.begin(), commands.end(), std::string("cRC3DToRI::") + name) != commands.end();
+        };
+        EXPECT_EQ(made->HasFlags(kObjectInitialised), c.init) << c.what;
+        if (c.created != nullptr) {
+            EXPECT_TRUE(queued(c.created)) << c.what << ": set up";
+        }
+        if (c.initialised != nullptr) {
+            EXPECT_EQ(queued(c.initialised), c.init) << c.what;
+        }
+        m_engine->FlushDirtyNodes();
+        EXPECT_EQ(made->RefCount(), 1) << c.what << ": the caller's, once the changed nodes are sent";
+        made->Release();
+    }
+}
+
+TEST_F(ThreeDEngineTest, ANodeIsDescribedAtCreationAndSendsItsSubMeshesWhenTheCallerInitialisesIt)
+{
+    c3DNodeDesc nodeDesc;
+    nodeDesc.name = "Carrier";
+    c3DNode* node = m_engine->CreateNode(nodeDesc);
+    EXPECT_STREQ(node->GetName().CStr(), "Carrier");
+    const c3DSubMeshDesc subMeshDesc;
+    c3DSubMesh* subMesh = m_engine->CreateSubMesh(subMeshDesc);
+    EXPECT_STREQ(subMesh->MaterialPresetName().CStr(), "DefaultPreset") << "the description's default preset";
+    node->AddSubMesh(subMesh);
+    subMesh->Release();
+    TakeCommands();
+    node->Init();
+    const std::vector<std::string> commands = TakeCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "cRC3DToRI::ExecSetNodeSubMeshes"), 1);
+    EXPECT_EQ(commands.back(), "cRC3DToRI::ExecInitializeNode");
+    node->Release();
 }
 
 TEST_F(ThreeDEngineTest, FlushingEmptiesTheChangedNodeList)

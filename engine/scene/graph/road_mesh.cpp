@@ -73,8 +73,8 @@ c3DVertexBuffer* StripBuffer(c3DEngine& engine, const cRoadStrip& strip)
     return buffer;
 }
 
-// Set up and initialised; null when the pool is exhausted.
-c3DSubMesh* StripSubMesh(c3DVertexBuffer* buffer, const cRoadStrip& strip, const cString& material)
+// Set up and initialised, one reference for the caller; null when the pool is exhausted.
+c3DSubMesh* StripSubMesh(c3DEngine& engine, c3DVertexBuffer* buffer, const cRoadStrip& strip, const cString& material)
 {
     const char* base = RoadTextureBase(material);
     c3DSubMeshDesc desc;
@@ -87,14 +87,9 @@ c3DSubMesh* StripSubMesh(c3DVertexBuffer* buffer, const cRoadStrip& strip, const
     desc.bindings.PushBack({cString("Normal"), LoadedTexture(base, kRoadNormalMapSuffix)});
     desc.bindings.PushBack({cString("Diffuse"), LoadedTexture(base, kRoadColourMapSuffix)});
     desc.material = LoadedRoadMaterial();
-    desc.presetName = "DefaultPreset";
-    auto* subMesh = new (5) c3DSubMesh(desc);
+    c3DSubMesh* subMesh = engine.CreateSubMesh(desc);
     if (desc.material != nullptr)
         desc.material->Release();
-    if (subMesh != nullptr) {
-        subMesh->SetupProperties(0);
-        subMesh->Init();
-    }
     return subMesh;
 }
 
@@ -121,13 +116,15 @@ c3DNode* BuildRoadNode(c3DEngine& engine, const cRoadStrip& strip, const cString
     if (node == nullptr)
         return nullptr;
     if (c3DVertexBuffer* buffer = StripBuffer(engine, strip)) {
-        node->AddSubMesh(StripSubMesh(buffer, strip, material));
+        if (c3DSubMesh* subMesh = StripSubMesh(engine, buffer, strip, material)) {
+            node->AddSubMesh(subMesh);
+            subMesh->Release();
+        }
         buffer->Release();
     }
     node->SetScene(MainWindowScene());
     node->SetLocalAABBox(EdgeBounds(strip));
     node->MarkDirty(k3DNodeFlagsChanged);
-    if (!node->HasFlags(kObjectInitialised))
-        node->Init();
+    node->Init();
     return node;
 }

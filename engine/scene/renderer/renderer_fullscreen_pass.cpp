@@ -1,6 +1,5 @@
 #include "engine/scene/renderer/renderer_fullscreen_pass.h"
 
-#include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
@@ -44,6 +43,7 @@ c3DVertexBuffer* MakeQuadVertices(c3DEngine& engine)
     return buffer;
 }
 
+// One reference for the caller, or null.
 c3DSubMesh* MakeQuadSubMesh(c3DEngine& engine)
 {
     c3DVertexBuffer* vertices = MakeQuadVertices(engine);
@@ -52,20 +52,14 @@ c3DSubMesh* MakeQuadSubMesh(c3DEngine& engine)
     desc.topology = kTriangleList;
     desc.numVertices = 3;
     desc.primitiveCount = 1;
-    desc.presetName = "DefaultPreset";
     desc.material = engine.GetMaterial(cString(kFullScreenQuadMaterial));
     desc.vertexBufferCount = vertices != nullptr ? 1 : 0;
     desc.vertexBuffers[0] = vertices;
-    SetCurrentPoolIndex(5);
-    auto* subMesh = new (5) c3DSubMesh(desc);
+    c3DSubMesh* subMesh = engine.CreateSubMesh(desc);
     if (desc.material != nullptr)
         desc.material->Release();
     if (vertices != nullptr)
         vertices->Release();
-    if (subMesh != nullptr) {
-        subMesh->SetupProperties(0);
-        subMesh->Init();
-    }
     return subMesh;
 }
 
@@ -81,9 +75,11 @@ c3DNode* MakeFullScreenQuad()
     c3DNode* node = engine->CreateNode(desc);
     if (node == nullptr)
         return nullptr;
-    node->AddSubMesh(MakeQuadSubMesh(*engine));
-    if (!node->HasFlags(kObjectInitialised))
-        node->Init();
+    if (c3DSubMesh* subMesh = MakeQuadSubMesh(*engine)) {
+        node->AddSubMesh(subMesh);
+        subMesh->Release();
+    }
+    node->Init();
     return node;
 }
 

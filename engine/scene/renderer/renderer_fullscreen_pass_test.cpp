@@ -100,6 +100,39 @@ TEST_F(FullScreenPass, APassDrawsTheQuadAloneIntoItsTargetAndLeavesItsLayerOffAn
     EXPECT_TRUE(mapper.items.empty());
 }
 
+// A pass that gives the quad a preset of its own leaves it behind; the next pass returns to the
+// default preset, also when it puts the same material on the quad.
+TEST_F(FullScreenPass, APassAfterOneWithItsOwnPresetDrawsWithTheDefaultPreset)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        const char* drawn;
+        const char* why;
+    } cases[] = {
+        {kBlur, kBlur, "Draw blur.mat DefaultPreset", "the same material"},
+        {kBlur, "common/render/materials/fullscreeneffect/final.mat", "Draw final.mat DefaultPreset",
+         "another material"},
+        {"missing/first.mat", "missing/second.mat", "Draw ErrorMaterial DefaultPreset",
+         "both fall back to the error material"},
+    };
+    for (const auto& c : cases) {
+        cTracingRunMapper mapper(renderer);
+        cFullScreenPass pass;
+        pass.layer = "FullScreenEffect";
+        pass.material = c.first;
+        pass.preset = "NoDOFPreset";
+        RunFullScreenPass(mapper, pass);
+        pass.material = c.second;
+        pass.preset = nullptr;
+        RunFullScreenPass(mapper, pass);
+        const std::vector<std::string> draws = mapper.StepsStartingWith("Draw");
+        ASSERT_EQ(draws.size(), 2u) << c.why;
+        EXPECT_NE(draws[0].find("NoDOFPreset"), std::string::npos) << c.why;
+        EXPECT_EQ(draws[1], c.drawn) << c.why;
+    }
+}
+
 TEST_F(FullScreenPass, APassNamingARecordTheTableDoesNotCarryDrawsNothing)
 {
     const struct {

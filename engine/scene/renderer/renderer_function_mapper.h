@@ -57,8 +57,8 @@ public:
     virtual void LuminanceChain(const cString&, uint32_t) {}
     virtual void ExposureAdaptation(const cString&, cObject*) {}
     virtual void SetExposure(cObject*, float) {}
-    // Calls the object's pair operation with the two ints (run); allocates the two records named
-    // by them (allocate). Nothing in the pipeline calls it.
+    // A pair operation forwarded to an object of no known type: nothing in the pipeline calls
+    // it, so every mapper leaves it doing nothing.
     virtual void ForwardPair(cObject*, int32_t, int32_t) {}
     virtual int32_t Unnamed() { return 0; }
     virtual void InvalidateStaticShadow() {}

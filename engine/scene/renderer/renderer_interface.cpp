@@ -48,11 +48,6 @@ int32_t CeilDivide(int32_t size, int32_t divisor)
     return divisor > 0 ? (size + divisor - 1) / divisor : size;
 }
 
-bool IsNoTarget(const cString& name)
-{
-    return name.Length() == 4 && std::memcmp(name.Text(), "null", 4) == 0;
-}
-
 // The texture of the record: the engine's texture of that name updated from it, else a new one.
 c3DTexture* MakeTexture(const c3DRendererResourceDecl& record)
 {
@@ -139,10 +134,8 @@ c3DRenderTarget* MakeRendererTarget(const cString& name, const cRIImageDesc& sur
         desc.texture.width = texture->Desc().width;
         desc.texture.height = texture->Desc().height;
     }
-    auto* target = new c3DRenderTarget(desc);
-    if (target != nullptr)
-        target->SetupProperties(0);
-    return target;
+    c3DEngine* engine = c3DEngine::Current();
+    return engine != nullptr ? engine->CreateRenderTarget(desc) : nullptr;
 }
 
 c3DRendererRect MainWindowRect()
@@ -268,7 +261,7 @@ void c3DRendererImplCPP::Prepare(cObject* scene, cObject* camera, cObject*, cons
 
 c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& name)
 {
-    if (IsNoTarget(name))
+    if (IsNoResourceName(name))
         return nullptr;
     c3DRendererResourceDecl* record = m_resources.Find(name);
     if (record == nullptr || record->object != nullptr || (record->flags & kRendererResourceFromContext) != 0)
@@ -299,7 +292,10 @@ c3DRendererResourceDecl* c3DRendererImplCPP::AllocatedResource(const cString& na
     surface.height = record->height;
     surface.format = record->format;
     surface.flags = record->flags;
-    record->SetObject(MakeRendererTarget(record->name, surface, texture));
+    c3DRenderTarget* target = MakeRendererTarget(record->name, surface, texture);
+    record->SetObject(target);
+    if (target != nullptr)
+        target->Release();
     return record;
 }
 

@@ -56,8 +56,8 @@ struct c3DRendererRect {
 // The game's main window at (0, 0), or an empty rectangle when it has none.
 c3DRendererRect MainWindowRect();
 
-// A new render target (no reference taken), set up: named `name`, with a colour surface of its
-// own, drawing into `texture` (null: none).
+// A new render target made by the engine, one reference for the caller (null without an
+// engine): named `name`, with a colour surface of its own, drawing into `texture` (null: none).
 c3DRenderTarget* MakeRendererTarget(const cString& name, const cRIImageDesc& surface, c3DTexture* texture);
 
 class c3DRendererInterface : public cObject {

@@ -1,6 +1,7 @@
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/scene/ri_camera.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_fullscreen_pass.h"
 #include "engine/scene/renderer/renderer_mappers.h"
@@ -83,6 +84,7 @@ TEST_F(Renderer, DeclarationsReplaceByNameAndColourViewsWriteTheirIndexIntoTheir
 
 TEST_F(Renderer, ScreenRelativeRecordsTakeTheMainWindowSizeOverTheirDivisors)
 {
+    c3DEngine engine;   // makes the views' render targets
     SetMainWindow(1281, 721);
     c3DRendererResourceDecl* view = renderer->AllocatedResource("DistortRTView");
     ASSERT_NE(view, nullptr);
@@ -391,6 +393,7 @@ TEST_F(Renderer, PrepareRecordsTheLayerSetAndQueuesAnEmptyScene)
 
 TEST_F(Renderer, RunTargetsAreMadeOnFirstUseAndNullObjectsQueueNothing)
 {
+    c3DEngine engine;   // makes the views' render targets
     queue.Journal().Start();
     c3DRendererFunctionMapperInterface& run = *renderer->Mapper();
     run.SetRenderTargets("SceneRTView", kNull, kNull, kNull, "SceneDSView");

@@ -120,9 +120,12 @@ c3DContextLuminance* MakeContextLuminance(c3DRendererImplCPP& renderer, cObject*
         surface.height = 1;
         surface.format = kR32f;
         surface.flags = kAdaptedLuminanceFlags;
-        luminance.SetPair(k, texture, MakeRendererTarget(PairName("AvgLumRT", k, contextName), surface, texture));
+        c3DRenderTarget* target = MakeRendererTarget(PairName("AvgLumRT", k, contextName), surface, texture);
+        luminance.SetPair(k, texture, target);
         if (texture != nullptr)
             texture->Release();
+        if (target != nullptr)
+            target->Release();
     }
     return &luminance;
 }

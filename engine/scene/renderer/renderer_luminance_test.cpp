@@ -162,10 +162,10 @@ TEST_F(Luminance, AllocationMakesEachContextTwoGreyOneTexelTargetsNamedAfterIt)
     EXPECT_EQ(tail, (Steps{"SetRenderTargets", "Clear", "SetRenderTargets", "Clear"})) << "each cleared to grey";
     EXPECT_EQ(CountOf("ResetLayerBounds"), 1) << "the full-screen layer made, switched off";
 
-    c3DContextLuminance* first = renderer->ContextLuminance().Find(context);
+    queue.Journal().Start();
     AllocateChain();
-    EXPECT_NE(renderer->ContextLuminance().Find(context), nullptr) << "made again for a new layer set";
-    EXPECT_NE(renderer->ContextLuminance().Find(context), first);
+    EXPECT_NE(renderer->ContextLuminance().Find(context), nullptr);
+    EXPECT_EQ(CountOf("Clear"), 2) << "made again for a new layer set, and cleared to grey";
 }
 
 TEST_F(Luminance, TheChainReducesTheSceneInFivePassesThenBlendsIntoTheContextsAdaptedLuminance)

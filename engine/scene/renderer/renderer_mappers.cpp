@@ -33,11 +33,6 @@ cRIHandleCell* CellOf(cObject* object)
     return object != nullptr && object->IsA(T::Class()) ? static_cast<T*>(object)->RenderCell() : nullptr;
 }
 
-bool IsNoTarget(const cString& name)
-{
-    return name.Length() == 4 && std::memcmp(name.Text(), "null", 4) == 0;
-}
-
 bool Contains(const cString& text, const char* part)
 {
     const int32_t length = static_cast<int32_t>(std::strlen(part));
@@ -51,7 +46,7 @@ bool Contains(const cString& text, const char* part)
 // The target cell of the record of that name, allocated first when needed; null for "null".
 cRIHandleCell* TargetCell(c3DRendererImplCPP* renderer, const cString& name)
 {
-    if (renderer == nullptr || IsNoTarget(name))
+    if (renderer == nullptr || IsNoResourceName(name))
         return nullptr;
     c3DRendererResourceDecl* record = renderer->AllocatedResource(name);
     return record != nullptr ? CellOf<c3DRenderTarget>(record->object) : nullptr;
@@ -134,7 +129,7 @@ void c3DRendererFunctionMapperAllocate::SetRenderTargets(const cString& colour0,
     if (renderer == nullptr)
         return;
     for (const cString* name : {&colour0, &colour1, &colour2, &colour3, &depth}) {
-        if (!IsNoTarget(*name))
+        if (!IsNoResourceName(*name))
             renderer->AllocatedResource(*name);
     }
 }

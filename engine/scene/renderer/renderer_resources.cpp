@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+bool IsNoResourceName(const cString& name)
+{
+    return name.Length() == 4 && std::memcmp(name.Text(), "null", 4) == 0;
+}
+
 c3DRendererResourceDecl::c3DRendererResourceDecl(const c3DRendererResourceDecl& other)
 {
     *this = other;

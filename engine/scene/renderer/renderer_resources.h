@@ -18,6 +18,9 @@ inline constexpr uint32_t kRendererResourceDepthTarget = 0x40;
 inline constexpr uint32_t kRendererResourceFromContext = 0x100;       // never created here
 inline constexpr uint32_t kRendererResourceScreenRelative = 0x8000;
 
+// "null" names no resource: such names are never looked up.
+bool IsNoResourceName(const cString& name);
+
 struct c3DRendererResourceDecl {
     c3DRendererResourceDecl() = default;
     c3DRendererResourceDecl(const c3DRendererResourceDecl& other);

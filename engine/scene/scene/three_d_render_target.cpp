@@ -1,5 +1,6 @@
 #include "engine/scene/scene/three_d_render_target.h"
 
+#include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/render_target_commands.h"
 #include "engine/render/commands/twin_cell.h"
 
@@ -8,6 +9,18 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DRenderTarget);
 c3DRenderTarget::c3DRenderTarget(const c3DRenderTargetDesc& desc)
     : c3DNamedResource(desc.name), m_desc(desc), m_object(desc.object)
 {
+}
+
+c3DRenderTarget* c3DRenderTarget::Create(const c3DRenderTargetDesc& desc)
+{
+    SetCurrentPoolIndex(5);
+    auto* target = new (5) c3DRenderTarget(desc);
+    if (target == nullptr)
+        return nullptr;
+    target->AddRef();
+    target->SetupProperties(0);
+    target->Init();
+    return target;
 }
 
 c3DRenderTarget::~c3DRenderTarget()

@@ -31,6 +31,11 @@ public:
     explicit c3DRenderTarget(const c3DRenderTargetDesc& desc);
     ~c3DRenderTarget() override;
 
+    // Made from the description in pool 5, set up and initialised; one reference for the caller,
+    // null when the pool is exhausted. c3DEngine::CreateRenderTarget forwards here; the
+    // libraries below the engine call it directly.
+    static c3DRenderTarget* Create(const c3DRenderTargetDesc& desc);
+
     // Makes the handle cell and queues the twin's creation.
     void SetupProperties(int flag) override;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-TEST(ThreeDRenderTarget, SetUpCreatesTheTwinFromTheDescriptionAndDestructionReleasesIt)
+TEST(ThreeDRenderTarget, CreateMakesTheTwinFromTheDescriptionAndDestructionReleasesIt)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
     auto* queue = new (5) cRC3DToRI();
@@ -25,9 +25,10 @@ TEST(ThreeDRenderTarget, SetUpCreatesTheTwinFromTheDescriptionAndDestructionRele
     desc.objectCell = ownerCell;
     desc.contextBuffer = true;
     desc.value = 3;
-    auto* target = new c3DRenderTarget(desc);
-    target->AddRef();
-    target->SetupProperties(0);
+    c3DRenderTarget* target = c3DRenderTarget::Create(desc);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->RefCount(), 1) << "one reference for the caller";
+    EXPECT_TRUE(target->HasFlags(kObjectInitialised));
     EXPECT_STREQ(target->GetName().CStr(), "Main BackBuffer");
     EXPECT_EQ(target->Object(), owner);
     EXPECT_FALSE(target->IsLocalOnly());

@@ -1,5 +1,6 @@
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 
+#include "engine/core/memory/memory_pools.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_float_array.h"
@@ -107,6 +108,18 @@ c3DSubMesh::c3DSubMesh(const c3DSubMeshDesc& desc)
         MergeMaterialSamplers();
 }
 
+c3DSubMesh* c3DSubMesh::Create(const c3DSubMeshDesc& desc)
+{
+    SetCurrentPoolIndex(5);
+    auto* subMesh = new (5) c3DSubMesh(desc);
+    if (subMesh == nullptr)
+        return nullptr;
+    subMesh->AddRef();
+    subMesh->SetupProperties(0);
+    subMesh->Init();
+    return subMesh;
+}
+
 c3DSubMesh::~c3DSubMesh()
 {
     if (m_cell != nullptr) {
@@ -201,15 +214,15 @@ void c3DSubMesh::SetName(const cString& name)
 
 void c3DSubMesh::SetMaterial(cObject* material)
 {
-    if (material == m_material)
-        return;
-    Held(material);
-    Drop(m_material);
-    m_material = material;
-    if (m_material != nullptr)
-        MergeMaterialSamplers();
-    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
-        EnqueueSetSubMeshMaterial(*queue, m_cell, SubMeshLinks().renderCell(m_material));
+    if (material != m_material) {
+        Held(material);
+        Drop(m_material);
+        m_material = material;
+        if (m_material != nullptr)
+            MergeMaterialSamplers();
+        if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+            EnqueueSetSubMeshMaterial(*queue, m_cell, SubMeshLinks().renderCell(m_material));
+    }
     SetMaterialPresetName(kDefaultPreset);
 }
 

@@ -40,7 +40,7 @@ struct c3DSubMeshDesc {
     uint32_t primitiveCount = 0;
     int32_t drawOrder = 0;
     cObject* material = nullptr;
-    cString presetName;
+    cString presetName{"DefaultPreset"};
     cObject* indexBuffer = nullptr;
     uint32_t flags = 0;              // bit 0 instanced, bit 1 the second switch
     int32_t vertexBufferCount = 0;
@@ -70,12 +70,19 @@ public:
     explicit c3DSubMesh(const c3DSubMeshDesc& desc);
     ~c3DSubMesh() override;
 
+    // Made from the description in pool 5, set up and initialised; one reference for the caller,
+    // null when the pool is exhausted. c3DEngine::CreateSubMesh forwards here; the libraries
+    // below the engine call it directly.
+    static c3DSubMesh* Create(const c3DSubMeshDesc& desc);
+
     // Makes the cell and queues the twin's creation.
     void SetupProperties(int flag) override;
     // Sends everything, then the twin's initialise and the state switches.
     void Init() override;
     void SetName(const cString& name) override;
 
+    // Replaces the material and merges its samplers into the bindings (nothing of that for the
+    // current material); either way the preset becomes "DefaultPreset".
     void SetMaterial(cObject* material);
     // Nothing for the empty name.
     virtual void SetMaterialByName(const cString& name);

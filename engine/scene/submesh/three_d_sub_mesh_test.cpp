@@ -97,7 +97,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SubMeshes, SendAllQueuesEveryValueInOrder)
+TEST_F(SubMeshes, CreateSetsUpAndInitialisesSendingEveryValueInOrder)
 {
     cTestVertexBuffer* buffer = NewBuffer({{3, 1}});
     auto* queue = new (5) cRC3DToRI();
@@ -111,10 +111,11 @@ TEST_F(SubMeshes, SendAllQueuesEveryValueInOrder)
     desc.vertexBufferCount = 1;
     desc.vertexBuffers[0] = buffer;
     desc.bindings.PushBack({"Diffuse", texture});
-    auto* mesh = new c3DSubMesh(desc);
-    mesh->AddRef();
-    mesh->SetupProperties(0);
-    mesh->Init();
+    c3DSubMesh* mesh = c3DSubMesh::Create(desc);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->RefCount(), 1) << "one reference for the caller";
+    EXPECT_TRUE(mesh->HasFlags(kObjectInitialised));
+    EXPECT_STREQ(mesh->MaterialPresetName().CStr(), "DefaultPreset") << "the description's default";
     mesh->Release();
     queue->EnqueueEndOfBatch();
     queue->Drain();
@@ -156,6 +157,43 @@ TEST_F(SubMeshes, AMaterialsSamplersComeFirstKeepingTheTexturesBoundToTheirNames
     material->Release();
     t1->Release();
     t2->Release();
+}
+
+// Setting a material always returns the preset to "DefaultPreset"; only a new material is
+// merged and queued.
+TEST_F(SubMeshes, SettingAMaterialResetsThePresetAndQueuesOnlyWhatChanged)
+{
+    cTestMaterial* current = NewMaterial({"Diffuse"});
+    cTestMaterial* other = NewMaterial({"Diffuse"});
+    struct Case {
+        const char* what;
+        cTestMaterial* material;
+        std::vector<std::string> queued;
+    };
+    const Case cases[] = {
+        {"the current material", current, {"cRC3DToRI::ExecSetSubMeshMaterialPreset"}},
+        {"another material", other,
+         {"cRC3DToRI::ExecSetSubMeshTextures", "cRC3DToRI::ExecSetSubMeshMaterial",
+          "cRC3DToRI::ExecSetSubMeshMaterialPreset"}},
+    };
+    for (const Case& c : cases) {
+        auto* queue = new (5) cRC3DToRI();
+        c3DSubMeshDesc desc;
+        desc.material = current;
+        c3DSubMesh* mesh = c3DSubMesh::Create(desc);
+        mesh->SetMaterialPresetName("NoDOFPreset");
+        queue->Journal().Start(true);
+        mesh->SetMaterial(c.material);
+        EXPECT_EQ(queue->Journal().Commands(), c.queued) << c.what;
+        EXPECT_EQ(mesh->Material(), c.material) << c.what;
+        EXPECT_STREQ(mesh->MaterialPresetName().CStr(), "DefaultPreset") << c.what;
+        mesh->Release();
+        queue->EnqueueEndOfBatch();
+        queue->Drain();
+        delete queue;
+    }
+    current->Release();
+    other->Release();
 }
 
 TEST_F(SubMeshes, MaterialsByNameSkipTheEmptyNameAndFallBackToTheErrorMaterial)
@@ -297,6 +335,7 @@ TEST_F(SubMeshes, TheDrawValuesAndBindingNamesRoundTripThroughBothFileForms)
     desc.numVertices = 2;
     desc.startIndex = 3;
     desc.primitiveCount = 2;
+    desc.presetName = cString();   // without a material a preset name is not set on loading
     desc.bindings.PushBack({"Diffuse", nullptr});
     desc.bindings.PushBack({"Normal", nullptr});
     auto* mesh = new c3DSubMesh(desc);
