@@ -3,6 +3,7 @@
 #include "engine/core/object/local_settings.h"
 #include "engine/platform/window/ui_system.h"
 #include "engine/platform/window/window_test_support.h"
+#include "engine/render/commands/handle_cell.h"
 #include "engine/render/context/three_d_context.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -23,17 +24,26 @@ BRISOLT_REGISTER_CLASS(cRefusingWindow);
 
 namespace {
 
-// A 3D engine whose contexts carry increasing render ids.
+// A context whose handle cell is one of the test engine's.
+class cTestContext : public c3DContextBase {
+public:
+    explicit cTestContext(cRIHandleCell* cell) { m_cell = cell; }
+};
+
+// A 3D engine whose contexts name cells of its own, one each.
 class cTest3DEngine : public c3DContextFactory {
 public:
     c3DContextBase* CreateContext(cObject*, const c3DContextDesc& desc) override
     {
-        auto* context = new (5) c3DContextBase;
+        if (made == kCells)
+            return nullptr;
+        auto* context = new (5) cTestContext(&cells[made++]);
         context->AddRef();
         context->Desc = desc;
-        context->RenderId = ++made;
         return context;
     }
+    static constexpr uint32_t kCells = 8;
+    cRIHandleCell cells[kCells] = {};
     uint32_t made = 0;
 };
 
@@ -270,7 +280,7 @@ TEST_F(WindowFixture, ResizingAContextQueuesItsNewSizeAndWaitsForTheQueue)
         ASSERT_EQ(entries.size(), c.queued ? 1u : 0u) << c.why;
         if (c.queued) {
             const auto record = entries[0].PayloadAs<cRISetContextSizeRecord>();
-            EXPECT_EQ(record.context, window->Context()->RenderId) << c.why;
+            EXPECT_EQ(record.context, window->Context()->RenderCell()) << c.why;
             EXPECT_EQ(record.width, c.width) << c.why;
         }
         EXPECT_EQ(window->Width, c.width) << c.why;

@@ -2,6 +2,7 @@
 
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/twin_commands.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/render/scene/ri_node.h"
 
 namespace {
@@ -92,7 +93,7 @@ constexpr auto kSetOceanDeepColor =
 
 bool EnqueueCreateAtmosphere(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kCreateAtmosphere, cell, name);
+    return queue.Enqueue(kCreateAtmosphere, cell, PrivateCopy(name));
 }
 
 bool EnqueueSetAtmosphere(cRC3DToRI& queue, const cRIAtmosphereRecord& record)

@@ -2,12 +2,18 @@
 
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/twin_commands.h"
+#include "engine/render/queue/private_text.h"
 
 #include <algorithm>
 
 namespace {
 
 struct alignas(16) cCreateCameraRecord {
+    cCreateCameraRecord(cRIHandleCell* target, const cRICameraDesc& description) : cell(target), desc(description)
+    {
+        desc.name = PrivateCopy(description.name);
+    }
+
     cRIHandleCell* cell;
     cRICameraDesc desc;
 };
@@ -102,7 +108,7 @@ bool EnqueueCreateCamera(cRC3DToRI& queue, cRIHandleCell* cell, const cRICameraD
 
 bool EnqueueSetCameraName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kSetCameraName, cell, name);
+    return queue.Enqueue(kSetCameraName, cell, PrivateCopy(name));
 }
 
 bool EnqueueSetCameraMatrices(cRC3DToRI& queue, cRIHandleCell* cell, const mat4x3& view, const mat4x4& projection)

@@ -1,18 +1,13 @@
 #include "engine/render/commands/context_commands.h"
 
-#include "engine/render/platform/platform.h"
 #include "engine/render/draw/render_targets.h"
+#include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_render_target.h"
 #include "engine/render/platform/ri_viewport.h"
+#include "engine/render/queue/private_text.h"
 
 namespace {
-
-// Texts of the records share no buffer with the game thread's: their counts are not atomic.
-cString PrivateCopy(const cString& text)
-{
-    return cString(text.Text(), text.Length());
-}
 
 struct alignas(16) cCreateContextRecord {
     cCreateContextRecord(cRIHandleCell* target, uintptr_t context, const c3DContextDesc& description)
@@ -32,8 +27,6 @@ struct alignas(16) cContextRecord {
 };
 
 struct alignas(16) cContextNameRecord {
-    cContextNameRecord(cRIHandleCell* target, const cString& text) : cell(target), name(PrivateCopy(text)) {}
-
     cRIHandleCell* cell;
     cString name;
 };
@@ -144,7 +137,7 @@ bool EnqueueCreateContext(cRC3DToRI& queue, cRIHandleCell* cell, uintptr_t owner
 
 bool EnqueueSetContextName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kSetContextName, cell, name);
+    return queue.Enqueue(kSetContextName, cell, PrivateCopy(name));
 }
 
 bool EnqueueInitContext(cRC3DToRI& queue, cRIHandleCell* cell)

@@ -2,10 +2,12 @@
 
 #include "engine/render/platform/platform.h"
 #include "engine/render/programs/precompile_shaders.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/render/shaders/shader_const_server.h"
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace {
 
@@ -163,17 +165,17 @@ bool EnqueueSetGlobalConstant(cRC3DToRI& queue, int32_t constant, const float* v
 
 bool EnqueueSetGlobalTexture(cRC3DToRI& queue, const cString& name, uint32_t first, uint32_t second)
 {
-    cNamedConstantRecord record{name, 2, {}};
+    cNamedConstantRecord record{PrivateCopy(name), 2, {}};
     record.values[0] = std::bit_cast<float>(first);
     record.values[1] = std::bit_cast<float>(second);
-    return queue.Enqueue(kSetGlobalTexture, record);
+    return queue.Enqueue(kSetGlobalTexture, std::move(record));
 }
 
 bool EnqueueSetGlobalMatrix(cRC3DToRI& queue, const cString& name, const mat4x4& matrix)
 {
-    cNamedConstantRecord record{name, 16, {}};
+    cNamedConstantRecord record{PrivateCopy(name), 16, {}};
     std::copy_n(&matrix.m[0][0], 16, record.values);
-    return queue.Enqueue(kSetGlobalMatrix, record);
+    return queue.Enqueue(kSetGlobalMatrix, std::move(record));
 }
 
 bool EnqueueTargetNoOp(cRC3DToRI& queue, cRIHandleCell*)

@@ -19,7 +19,8 @@ void StoreTwin(cRIHandleCell* cell, cObject* twin)
         twin->AddRef();
     if (cell->twin != nullptr)
         cell->twin->Release();
-    cell->twin = twin;
+    // Published for PublishedTwinOf: the twin is whole before the game side can see it.
+    std::atomic_ref<cObject*>(cell->twin).store(twin, std::memory_order_release);
 }
 
 void ReleaseTwinAndFreeCell(cRIHandleCell* cell)

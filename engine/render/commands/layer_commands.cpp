@@ -1,6 +1,7 @@
 #include "engine/render/commands/layer_commands.h"
 
 #include "engine/render/layers/layer_system.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/render/scene/ri_camera.h"
 #include "engine/render/scene/ri_node.h"
 
@@ -101,22 +102,22 @@ bool EnqueueClearAllLayers(cRC3DToRI& queue)
 
 bool EnqueueClearLayer(cRC3DToRI& queue, const cString& name)
 {
-    return queue.Enqueue(kClearLayer, name);
+    return queue.Enqueue(kClearLayer, PrivateCopy(name));
 }
 
 bool EnqueueEnableLayerDistance(cRC3DToRI& queue, const cString& name)
 {
-    return queue.Enqueue(kEnableLayerDistance, name);
+    return queue.Enqueue(kEnableLayerDistance, PrivateCopy(name));
 }
 
 bool EnqueueSetLayerMaxDistance(cRC3DToRI& queue, const cString& name, float distance)
 {
-    return queue.Enqueue(kSetLayerMaxDistance, name, distance);
+    return queue.Enqueue(kSetLayerMaxDistance, PrivateCopy(name), distance);
 }
 
 bool EnqueueResetLayerBounds(cRC3DToRI& queue, const cString& name)
 {
-    return queue.Enqueue(kResetLayerBounds, name);
+    return queue.Enqueue(kResetLayerBounds, PrivateCopy(name));
 }
 
 bool EnqueueResetAllLayerBounds(cRC3DToRI& queue)

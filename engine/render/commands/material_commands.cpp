@@ -4,10 +4,16 @@
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_texture.h"
+#include "engine/render/queue/private_text.h"
 
 namespace {
 
 struct alignas(16) cCreateMaterialRecord {
+    cCreateMaterialRecord(cRIHandleCell* target, const c3DMaterialDesc& description) : cell(target), desc(description)
+    {
+        ForEachText(desc, [](cString& text) { text = PrivateCopy(text); });
+    }
+
     cRIHandleCell* cell;
     c3DMaterialDesc desc;
 };
@@ -17,7 +23,6 @@ struct alignas(16) cMaterialNameRecord {
     cString name;
 };
 
-// A copy of the samplers whose texts share no buffer with the game thread's.
 struct alignas(16) cMaterialSamplersRecord {
     cMaterialSamplersRecord(cRIHandleCell* target, const cRIMaterialSamplerDesc* samplers, int32_t samplerCount)
         : cell(target), count(samplerCount)
@@ -28,8 +33,6 @@ struct alignas(16) cMaterialSamplersRecord {
             descs[i].state.name = PrivateCopy(samplers[i].state.name);
         }
     }
-
-    static cString PrivateCopy(const cString& text) { return cString(text.Text(), text.Length()); }
 
     cRIHandleCell* cell;
     int32_t count;
@@ -82,7 +85,7 @@ bool EnqueueCreateMaterial(cRC3DToRI& queue, cRIHandleCell* cell, const c3DMater
 
 bool EnqueueSetMaterialName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kSetMaterialName, cell, name);
+    return queue.Enqueue(kSetMaterialName, cell, PrivateCopy(name));
 }
 
 bool EnqueueSetMaterialSamplers(cRC3DToRI& queue, cRIHandleCell* cell, const cRIMaterialSamplerDesc* samplers,

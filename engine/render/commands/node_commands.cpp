@@ -3,6 +3,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/meshes/ri_sub_mesh.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/render/scene/ri_scene.h"
 
 namespace {
@@ -198,7 +199,7 @@ bool EnqueueInitializeNode(cRC3DToRI& queue, cRIHandleCell* cell)
 
 bool EnqueueSetNodeName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kSetNodeName, cell, name);
+    return queue.Enqueue(kSetNodeName, cell, PrivateCopy(name));
 }
 
 bool EnqueueSetNodeWorldMatrix(cRC3DToRI& queue, cRIHandleCell* cell, const mat4x3& world)

@@ -6,6 +6,7 @@
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_render_target.h"
 #include "engine/render/platform/ri_viewport.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/render/scene/ri_camera.h"
 
 #include <algorithm>
@@ -13,6 +14,14 @@
 namespace {
 
 struct alignas(16) cCreateTargetRecord {
+    cCreateTargetRecord(cRIHandleCell* target, const cRIRenderTargetCells& description)
+        : cell(target), desc(description)
+    {
+        desc.name = PrivateCopy(description.name);
+        desc.surfaceDesc.name = PrivateCopy(description.surfaceDesc.name);
+        desc.textureDesc.name = PrivateCopy(description.textureDesc.name);
+    }
+
     cRIHandleCell* cell;
     cRIRenderTargetCells desc;
 };

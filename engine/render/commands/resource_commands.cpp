@@ -3,15 +3,26 @@
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/platform/platform.h"
+#include "engine/render/queue/private_text.h"
 
 namespace {
 
 struct alignas(16) cCreateTextureRecord {
+    cCreateTextureRecord(cRIHandleCell* target, const cRITextureDesc& description) : cell(target), desc(description)
+    {
+        desc.name = PrivateCopy(description.name);
+    }
+
     cRIHandleCell* cell;
     cRITextureDesc desc;
 };
 
 struct alignas(16) cCreateImageRecord {
+    cCreateImageRecord(cRIHandleCell* target, const cRIImageDesc& description) : cell(target), desc(description)
+    {
+        desc.name = PrivateCopy(description.name);
+    }
+
     cRIHandleCell* cell;
     cRIImageDesc desc;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/text/string.h"
 #include "engine/render/atmosphere/ri_atmosphere.h"
 #include "engine/render/commands/twin_commands.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/render/scene/ri_camera.h"
 
 namespace {
@@ -91,7 +92,7 @@ bool EnqueueCreateScene(cRC3DToRI& queue, cRIHandleCell* cell)
 
 bool EnqueueSetSceneName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kSetSceneName, cell, name);
+    return queue.Enqueue(kSetSceneName, cell, PrivateCopy(name));
 }
 
 bool EnqueueSetSceneAtmosphere(cRC3DToRI& queue, cRIHandleCell* cell, cRIHandleCell* atmosphere)

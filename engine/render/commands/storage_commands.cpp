@@ -76,7 +76,7 @@ bool EnqueueSetNodeStorage(cRC3DToRI& queue, cRIHandleCell* node, const int32_t*
 
 bool EnqueueSetStorageValue(cRC3DToRI& queue, cRIHandleCell* node, int32_t index, const void* value)
 {
-    if (index < 0 || index >= cB3DStorageTypeArray::kSlotCount || value == nullptr)
+    if (index < 0 || index >= cB3DStorageTypeArray::kSlotCount || value == nullptr || !StorageProperty(index)->sent)
         return false;
     return queue.Enqueue(kSetStorageValue, node, index, value);
 }

@@ -12,6 +12,7 @@
 // ten indices or an index beyond the ten slots of a storage type.
 bool EnqueueSetNodeStorage(cRC3DToRI& queue, cRIHandleCell* node, const int32_t* indices, int32_t count);
 // `value` is of storage property `index`'s value type. Refused (false) for an index beyond the
-// ten slots of a storage type. On the render side a node whose storage lacks the property
-// skips the value.
+// ten slots of a storage type, and for a property the render side does not mirror (the user
+// object and the mesh name: a weak pointer or text copied into the record would be shared with
+// the game thread). On the render side a node whose storage lacks the property skips the value.
 bool EnqueueSetStorageValue(cRC3DToRI& queue, cRIHandleCell* node, int32_t index, const void* value);

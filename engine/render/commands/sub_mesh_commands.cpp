@@ -7,6 +7,7 @@
 #include "engine/render/platform/ri_buffer.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/platform/vertex_format.h"
+#include "engine/render/queue/private_text.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ constexpr auto kSetSubMeshMaterialPreset =
 
 bool EnqueueCreateSubMesh(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kCreateSubMesh, cell, name);
+    return queue.Enqueue(kCreateSubMesh, cell, PrivateCopy(name));
 }
 
 bool EnqueueInitializeSubMesh(cRC3DToRI& queue, cRIHandleCell* cell)
@@ -219,7 +220,7 @@ bool EnqueueInitializeSubMesh(cRC3DToRI& queue, cRIHandleCell* cell)
 
 bool EnqueueSetSubMeshName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kSetSubMeshName, cell, name);
+    return queue.Enqueue(kSetSubMeshName, cell, PrivateCopy(name));
 }
 
 bool EnqueueSetSubMeshFlags(cRC3DToRI& queue, cRIHandleCell* cell, uint32_t switches)
@@ -273,7 +274,7 @@ bool EnqueueSetSubMeshTextures(cRC3DToRI& queue, cRIHandleCell* cell, const cStr
 {
     if (textureCount <= 0 || textures == nullptr)
         return false;
-    return queue.Enqueue(kSetSubMeshTextures, cell, PoolCopy(samplerNames, samplerCount),
+    return queue.Enqueue(kSetSubMeshTextures, cell, PrivateCopies(samplerNames, samplerCount),
                          PoolCopy(textures, textureCount));
 }
 
@@ -284,7 +285,7 @@ bool EnqueueSetSubMeshMaterial(cRC3DToRI& queue, cRIHandleCell* cell, cRIHandleC
 
 bool EnqueueSetSubMeshMaterialPreset(cRC3DToRI& queue, cRIHandleCell* cell, const cString& presetName)
 {
-    return queue.Enqueue(kSetSubMeshMaterialPreset, cell, presetName);
+    return queue.Enqueue(kSetSubMeshMaterialPreset, cell, PrivateCopy(presetName));
 }
 
 bool EnqueueDestroySubMesh(cRC3DToRI& queue, cRIHandleCell* cell)

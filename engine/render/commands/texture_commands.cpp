@@ -1,6 +1,7 @@
 #include "engine/render/commands/texture_commands.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/render/queue/private_text.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ struct alignas(16) cUpdateTextureRecord {
 };
 
 struct alignas(16) cRebuildTextureRecord {
+    cRebuildTextureRecord(cRIHandleCell* target, const cRITextureDesc& description) : cell(target), desc(description)
+    {
+        desc.name = PrivateCopy(description.name);
+    }
+
     cRIHandleCell* cell;
     cRITextureDesc desc;
 };
@@ -74,7 +80,7 @@ constexpr auto kAssignTexture = MakeRICommand<cAssignTextureRecord, ExecAssignTe
 
 bool EnqueueSetTextureName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
 {
-    return queue.Enqueue(kSetTextureName, cell, name);
+    return queue.Enqueue(kSetTextureName, cell, PrivateCopy(name));
 }
 
 bool EnqueueUpdateTexture(cRC3DToRI& queue, cRIHandleCell* cell, uint32_t size, void* fileData, uint32_t mipSkip)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct cRIHandleCell;
+
 // The description of an output context: its back buffer and depth-stencil surface, the window
 // it presents to, and its name and layer file. Formats are engine image format numbers.
 struct c3DContextDesc {
@@ -50,10 +52,15 @@ public:
     ~c3DContextBase() override;
 
     cObject* Window() const { return m_window.Get(); }
+    // The handle cell of the render twin, which names the context in its commands (the resize
+    // among them); null until the 3D scene's context has made it.
+    cRIHandleCell* RenderCell() const { return m_cell; }
 
     c3DContextDesc Desc;
-    uint32_t RenderId = 0;      // names the context in the resize command
     cString LayerFile;          // the layer set the renderer draws the context with
+
+protected:
+    cRIHandleCell* m_cell = nullptr;
 
 private:
     cWPtr m_window;

@@ -38,5 +38,5 @@ bool EnqueueClear(cRC3DToRI& queue, uint32_t flags, float r, float g, float b, f
 
 bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContextBase& context, int32_t width, int32_t height)
 {
-    return queue.Enqueue(kRISetContextSize, context.RenderId, width, height);
+    return queue.Enqueue(kRISetContextSize, context.RenderCell(), width, height);
 }

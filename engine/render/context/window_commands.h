@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class c3DContextBase;
+struct cRIHandleCell;
 
 struct alignas(16) cRIClearRecord {
     uint32_t flags;             // 1 the colour buffer
@@ -17,7 +18,7 @@ struct alignas(16) cRIClearRecord {
 };
 
 struct alignas(16) cRISetContextSizeRecord {
-    uint32_t context;           // the context's render-side id
+    cRIHandleCell* context;     // the context's handle cell
     int32_t width;
     int32_t height;
 };
@@ -25,7 +26,8 @@ struct alignas(16) cRISetContextSizeRecord {
 class cRIWindowCommandTarget {
 public:
     virtual void Clear(const cRIClearRecord& clear) = 0;
-    virtual void SetContextSize(uint32_t context, int32_t width, int32_t height) = 0;
+    // The context of that cell takes the new size (nothing for a cell without a twin).
+    virtual void SetContextSize(cRIHandleCell* context, int32_t width, int32_t height) = 0;
 
     static cRIWindowCommandTarget* Current();
     static void SetCurrent(cRIWindowCommandTarget* target);
@@ -43,5 +45,5 @@ inline constexpr auto kRISetContextSize =
 
 // Queue a clear of the currently bound target; false when nothing was queued.
 bool EnqueueClear(cRC3DToRI& queue, uint32_t flags, float r, float g, float b, float a, float depth, uint32_t stencil);
-// Queue the resize of the context's render target.
+// Queue the resize of the context's render twin.
 bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContextBase& context, int32_t width, int32_t height);

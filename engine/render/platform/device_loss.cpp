@@ -2,6 +2,9 @@
 // message loop keeps running), give up every default-pool resource, reset the device with the
 // first context's parameters, give every other context an additional swap chain, make the
 // resources again and raise the queue's device-reset flag.
+//
+// A device that is not lost is reset as well: that is how a resized context gets a swap chain of
+// its new size, and textures sized by a newly set main window get that window's size.
 
 #include "engine/render/platform/debug_text_line.h"
 #include "engine/render/platform/occlusion_query.h"

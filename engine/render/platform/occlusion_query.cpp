@@ -32,10 +32,10 @@ void cRIOcclusionQuery::EndAndPoll()
     const HRESULT result = m_query->GetData(&pixels, sizeof pixels, 0);
     if (result == S_OK) {
         m_state = 0;
-        m_pixels = pixels;
+        m_pixels.store(pixels, std::memory_order_relaxed);
     } else if (result == S_FALSE) {
         ++m_state;
-        m_pixels = kPending;
+        m_pixels.store(kPending, std::memory_order_relaxed);
     }
 }
 

@@ -3,11 +3,13 @@
 // through a Direct3D 9 occlusion query. The answer arrives later: while it is pending the pixel
 // count reads 2,147,483,647. State: 0 idle, 1 begun, 2 and more ended and polled that many
 // times minus one. The platform's list holds each query (a counted reference) and remakes its
-// device query after a reset.
+// device query after a reset. The pixel count is atomic: the game thread reads it (through
+// PublishedTwinOf) while the visualization thread polls.
 
 #include "engine/core/object/object.h"
 #include "host/d3d9/d3d9.h"
 
+#include <atomic>
 #include <cstdint>
 
 class cRIOcclusionQuery : public cObject {
@@ -27,11 +29,12 @@ public:
     void ReleaseDeviceQuery();
     void RecreateDeviceQuery();
 
-    uint32_t PixelCount() const { return m_pixels; }
+    // Any thread.
+    uint32_t PixelCount() const { return m_pixels.load(std::memory_order_relaxed); }
     int32_t State() const { return m_state; }
 
 private:
     IDirect3DQuery9* m_query = nullptr;
-    uint32_t m_pixels = kPending;
+    std::atomic<uint32_t> m_pixels{kPending};   // a value of its own: relaxed
     int32_t m_state = 0;
 };

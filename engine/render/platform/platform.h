@@ -182,7 +182,9 @@ public:
     void BeginScene();
     void EndScene();
     void Clear(const cRIClearRecord& clear) override;
-    void SetContextSize(uint32_t context, int32_t width, int32_t height) override;
+    // The twin of `context` takes the size; its back-buffer target follows its surface, which the
+    // recovery that follows a resize remakes at that size.
+    void SetContextSize(cRIHandleCell* context, int32_t width, int32_t height) override;
     // Ramp pow(x, 1 / gamma) on swap chain 0, only with full-screen gamma support.
     void SetGamma(float gamma);
     void UpdateFrameStats();

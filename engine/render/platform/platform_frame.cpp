@@ -3,6 +3,7 @@
 
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/synchronised_clock.h"
+#include "engine/render/commands/handle_cell.h"
 #include "engine/render/platform/debug_text_line.h"
 #include "engine/render/platform/diagnostic_resources.h"
 #include "engine/render/platform/platform.h"
@@ -135,10 +136,10 @@ void cRIPlatformWDX9::Clear(const cRIClearRecord& clear)
     m_device->Clear(0, nullptr, flags, PackedColour(clear.colour), clear.depth, clear.stencil);
 }
 
-void cRIPlatformWDX9::SetContextSize(uint32_t, int32_t width, int32_t height)
+void cRIPlatformWDX9::SetContextSize(cRIHandleCell* context, int32_t width, int32_t height)
 {
-    if (m_currentContext != nullptr)
-        m_currentContext->SetSize(width, height);
+    if (cRIContextWDX9* twin = TwinOf<cRIContextWDX9>(context))
+        twin->SetSize(width, height);
 }
 
 void cRIPlatformWDX9::SetGamma(float gamma)

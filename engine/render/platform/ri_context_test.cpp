@@ -1,3 +1,5 @@
+#include "engine/render/commands/handle_cell.h"
+#include "engine/render/context/window_commands.h"
 #include "engine/render/platform/platform_test_fixture.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_image.h"
@@ -50,6 +52,33 @@ TEST_F(RenderPlatformTest, TheFirstContextPresentsThroughTheDevicesSwapChainLate
     m_platform->SetContext(second);
     m_platform->Present();
     EXPECT_EQ(d3d9_host::CallCount("SwapChain::Present"), 1u);
+    m_platform->SetContext(nullptr);
+    first->Release();
+    second->Release();
+}
+
+// The resize names its context by handle cell, whichever context is current; the recovery the
+// window layer runs next remakes that context's back buffer at the new size.
+TEST_F(RenderPlatformTest, AResizeReachesTheContextItNamesAndTheRecoveryRemakesItsBackBuffer)
+{
+    cRIContextWDX9* first = MakeContext(*m_platform, WindowContextDesc("Main"));
+    cRIContextWDX9* second = MakeContext(*m_platform, WindowContextDesc("Tool", 320, 200));
+    cRIHandleCell firstCell{first};
+    cRIHandleCell emptyCell{nullptr};
+    m_platform->SetContext(second);
+
+    cRISetContextSizeRecord resize{&firstCell, 800, 600};
+    ExecSetContextSize(resize);
+    cRISetContextSizeRecord nothing{&emptyCell, 100, 100};
+    ExecSetContextSize(nothing);
+    EXPECT_EQ(first->Desc().width, 800);
+    EXPECT_EQ(first->Desc().height, 600);
+    EXPECT_EQ(second->Desc().width, 320) << "the current context is not the one named";
+
+    m_platform->RecoverLostDevice();
+    ASSERT_NE(first->BackBuffer(), nullptr);
+    EXPECT_EQ(first->BackBuffer()->Desc().width, 800);
+    EXPECT_EQ(second->BackBuffer()->Desc().width, 320);
     m_platform->SetContext(nullptr);
     first->Release();
     second->Release();

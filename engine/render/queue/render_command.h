@@ -7,14 +7,15 @@
 //
 // Payload rule: a record copies every value its executor reads. A shared object it names is
 // held by one counted reference, taken when the record is built and dropped by the record's
-// destructor right after the executor has run; strings are copied. A record never points at
-// producer memory that may change before the command runs.
+// destructor right after the executor has run; texts are private copies (private_text.h), never
+// cString copies sharing the producer's buffer. A record never points at producer memory that
+// may change before the command runs.
 //
 // Declaring a command, in the file of its enqueue operation:
 //     struct cSetNameRecord { cRIHandleCell* handle; cString name; };
 //     void ExecSetName(cSetNameRecord& record);
 //     constexpr auto kSetName = MakeRICommand<cSetNameRecord, ExecSetName>("cRC3DToRI::ExecSetName");
-//     ... queue.Enqueue(kSetName, handle, name);
+//     ... queue.Enqueue(kSetName, handle, PrivateCopy(name));
 
 #include <cstdint>
 

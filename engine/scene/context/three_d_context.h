@@ -36,7 +36,6 @@ public:
     c3DRenderTarget* BackBuffer() const { return m_backBuffer; }
     // Null when the description wants no depth buffer.
     c3DRenderTarget* DepthBuffer() const { return m_depthBuffer; }
-    cRIHandleCell* RenderCell() const { return m_cell; }
 
     cBackgroundColour BackgroundColour;
 
@@ -47,5 +46,4 @@ private:
 
     c3DRenderTarget* m_backBuffer = nullptr;    // counted
     c3DRenderTarget* m_depthBuffer = nullptr;   // counted
-    cRIHandleCell* m_cell = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "engine/scene/material/state_descs.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 struct c3DShaderDesc {
     cString name;
@@ -62,3 +63,33 @@ struct c3DMaterialDesc {
     c3DMaterialSamplerDesc samplers[kMaxSamplers];
     cArray<c3DMaterialParamDesc> parameters;
 };
+
+// Calls `visit` with every text of the description, for copies that must own their texts.
+template <typename Visit>
+void ForEachText(c3DMaterialDesc& desc, Visit visit)
+{
+    visit(desc.name);
+    visit(desc.conditionalSurveyBucket);
+    visit(desc.conditionalRenderingBucket);
+    for (c3DMaterialPassDesc& pass : desc.passes) {
+        visit(pass.name);
+        for (c3DShaderDesc* program : {&pass.vertexProgram, &pass.fragmentProgram}) {
+            visit(program->name);
+            visit(program->function);
+        }
+        visit(pass.blend.name);
+        visit(pass.depthStencil.name);
+        visit(pass.rasterizer.name);
+        for (cString& bucket : pass.buckets)
+            visit(bucket);
+    }
+    for (c3DMaterialSamplerDesc& sampler : desc.samplers) {
+        visit(sampler.name);
+        visit(sampler.defaultTexture);
+        visit(sampler.state.name);
+    }
+    for (c3DMaterialParamDesc& parameter : desc.parameters) {
+        visit(parameter.name);
+        visit(parameter.comment);
+    }
+}

@@ -141,7 +141,7 @@ void BindTarget(cRC3DToRI& queue, const c3DRenderTarget* target)
 // its answer is pending.
 uint32_t LastQueryCount(const c3DQuery* query)
 {
-    const cRIOcclusionQuery* twin = query != nullptr ? TwinOf<cRIOcclusionQuery>(query->RenderCell()) : nullptr;
+    const auto* twin = query != nullptr ? PublishedTwinOf<cRIOcclusionQuery>(query->RenderCell()) : nullptr;
     return twin != nullptr ? twin->PixelCount() : 0;
 }
 
