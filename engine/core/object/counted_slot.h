@@ -12,3 +12,10 @@ void ReplaceCounted(T*& slot, T* object)
         slot->Release();
     slot = object;
 }
+
+// Releases the slot's reference, if any, and empties it.
+template <typename T>
+void ReleaseCounted(T*& slot)
+{
+    ReplaceCounted(slot, static_cast<T*>(nullptr));
+}

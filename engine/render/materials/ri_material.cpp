@@ -5,6 +5,7 @@
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/platform/state_blocks.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/scene/material/material_desc.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void cRIMaterial::AddSampler(cRIPlatformWDX9& platform, const cRIMaterialSampler
         const char* error = ErrorTextureName(source.kind);
         texture = error != nullptr ? platform.FindNamedTexture(error) : nullptr;
     }
-    AddSampler(source.kind, cString(source.name.Text(), source.name.Length()), block, texture);
+    AddSampler(source.kind, PrivateCopy(source.name), block, texture);
     if (block != nullptr)
         block->Release();
     m_samplers.Back().value = source.value;

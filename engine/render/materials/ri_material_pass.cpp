@@ -1,5 +1,6 @@
 #include "engine/render/materials/ri_material_pass.h"
 
+#include "engine/core/object/counted_slot.h"
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/state_blocks.h"
@@ -11,14 +12,6 @@
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIMaterialPass);
 
 namespace {
-
-template <typename T>
-void Drop(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 
 // Variation switches beyond this many would ask for more variations than masks can name.
 constexpr int32_t kMaxSwitches = 31;
@@ -44,11 +37,11 @@ cRIMaterialPass::cRIMaterialPass(cRIPlatformWDX9& platform, const c3DMaterialPas
 cRIMaterialPass::~cRIMaterialPass()
 {
     EnlistWithPlatform<cRIMaterialPass>(this, &cRIDeviceObjectRegistry::materialPasses, false);
-    Drop(m_vertexProgram);
-    Drop(m_fragmentProgram);
-    Drop(m_blend);
-    Drop(m_depthStencil);
-    Drop(m_rasterizer);
+    ReleaseCounted(m_vertexProgram);
+    ReleaseCounted(m_fragmentProgram);
+    ReleaseCounted(m_blend);
+    ReleaseCounted(m_depthStencil);
+    ReleaseCounted(m_rasterizer);
 }
 
 bool cRIMaterialPass::IsDrawable() const

@@ -1,19 +1,12 @@
 #include "engine/render/r2d/dynamic_geometry.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/counted_slot.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/geometry/vertex_declaration.h"
 
 namespace {
-
-template <typename T>
-void Drop(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 
 c3DVertexDeclaration* MakeDeclaration(c3DVertexFormat* format)
 {
@@ -54,8 +47,8 @@ bool cDynamicGeometry::Create(const c3DVertexFormatDesc& format, uint32_t usage,
 
 void cDynamicGeometry::Release()
 {
-    Drop(m_indices);
-    Drop(m_vertices);
-    Drop(m_declaration);
-    Drop(m_format);
+    ReleaseCounted(m_indices);
+    ReleaseCounted(m_vertices);
+    ReleaseCounted(m_declaration);
+    ReleaseCounted(m_format);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_string.h"
+#include "engine/render/queue/private_text.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/render/shaders/shader_const_server.h"
 
@@ -212,9 +213,8 @@ void cMaterialPreset::SyncWithParameters(const cArray<c3DMaterialParamDesc>& par
 void cMaterialPreset::BuildRenderPreset()
 {
     if (m_render == nullptr) {
-        // A private copy of the name: the visualization thread frees the render preset, and shared
-        // text counts are not atomic.
-        m_render = new (14) cRIMaterialPreset(cString(GetName().Text(), GetName().Length()));
+        // The visualization thread frees the render preset.
+        m_render = new (14) cRIMaterialPreset(PrivateCopy(GetName()));
         if (m_render == nullptr)
             return;
         m_render->AddRef();
@@ -228,8 +228,7 @@ void cMaterialPreset::BuildRenderPreset()
         std::memcpy(record.values, &value.Value(), sizeof record.values);
         record.kind = static_cast<uint32_t>(value.Type());
         records->PushBack(record);
-        // A private copy: the visualization thread frees it, and shared text counts are not atomic.
-        names->PushBack(cString(value.GetName().Text(), value.GetName().Length()));
+        names->PushBack(PrivateCopy(value.GetName()));
     }
     m_render->AddRef();
     RunOnRenderSide(kRebuildPreset, ExecRebuildPreset,

@@ -89,16 +89,7 @@ public:
         c3DRendererFunctionMapperRun::DrawLayers(sortMode, camera, word);
     }
 
-    // The traced steps that start with the prefix.
-    std::vector<std::string> StepsStartingWith(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& step : steps) {
-            if (step.compare(0, prefix.size(), prefix) == 0)
-                found.push_back(step);
-        }
-        return found;
-    }
+    std::vector<std::string> StepsStartingWith(const std::string& prefix) const { return StepsWithPrefix(steps, prefix); }
 
     std::vector<std::string> steps;
     std::set<std::string> on;

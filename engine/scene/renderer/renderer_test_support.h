@@ -16,6 +16,17 @@
 #include <string>
 #include <vector>
 
+// The steps that start with the prefix, in order.
+inline std::vector<std::string> StepsWithPrefix(const std::vector<std::string>& steps, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& step : steps) {
+        if (step.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(step);
+    }
+    return found;
+}
+
 class cRecordingMapper : public c3DRendererFunctionMapperInterface {
 public:
     using c3DRendererFunctionMapperInterface::c3DRendererFunctionMapperInterface;
@@ -33,16 +44,7 @@ public:
     void Final(const cString&) override { Record("Final"); }
     void FXAA(const cString&) override { Record("FXAA"); }
 
-    // The recorded steps that start with the prefix.
-    std::vector<std::string> StepsStartingWith(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& step : steps) {
-            if (step.compare(0, prefix.size(), prefix) == 0)
-                found.push_back(step);
-        }
-        return found;
-    }
+    std::vector<std::string> StepsStartingWith(const std::string& prefix) const { return StepsWithPrefix(steps, prefix); }
 
     std::vector<std::string> steps;
 
