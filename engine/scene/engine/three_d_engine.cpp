@@ -49,8 +49,9 @@ cString ResourceNameOf(const cString& name)
     return lowered;
 }
 
-// Material resources make their materials through the current engine.
-cObject* MaterialOfResource(const cString& name)
+// The current engine's material of that name with one reference, or null without an engine:
+// how material resources and sub-meshes reach materials.
+cObject* CurrentEngineMaterial(const cString& name)
 {
     return s_current != nullptr ? s_current->GetMaterial(name) : nullptr;
 }
@@ -99,10 +100,7 @@ const cSubMeshLinks kSubMeshLinks{
     [](const cObject* material) -> const c3DMaterialDesc* {
         return material != nullptr ? &static_cast<const c3DMaterial*>(material)->Desc() : nullptr;
     },
-    [](const cString& name) -> cObject* {
-        c3DEngine* engine = c3DEngine::Current();
-        return engine != nullptr ? engine->GetMaterial(name) : nullptr;
-    },
+    CurrentEngineMaterial,
 };
 
 }  // namespace
@@ -119,7 +117,7 @@ c3DEngine::c3DEngine() : m_materials(kMaterialBuckets, cMemoryManager::GetPool(5
 {
     s_current = this;
     m_materialLoader.MarkMemberOwned();
-    SetMaterialMaker(MaterialOfResource);
+    SetMaterialMaker(CurrentEngineMaterial);
     c3DContextFactory::SetCurrent(this);
     c3DChangedNodeList::SetCurrent(&m_changedNodes);
     SetSubMeshLinks(kSubMeshLinks);
