@@ -15,12 +15,7 @@ namespace {
 
 const cString kNull("null");
 
-// The record layouts of the commands these tests read back.
-struct alignas(16) TargetsRecord {
-    cRIHandleCell* colour[4];
-    cRIHandleCell* depth;
-};
-
+// The record layout of the node command these tests read back.
 struct alignas(16) AddNodeRecord {
     cRIHandleCell* node;
     uint32_t word;

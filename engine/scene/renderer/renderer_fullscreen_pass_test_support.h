@@ -153,11 +153,6 @@ protected:
     // The values of the journal's "SetGlobalTexture" commands, in order, as float pairs.
     std::vector<std::vector<float>> TexelSizes()
     {
-        struct alignas(16) NamedConstantRecord {
-            alignas(cString) unsigned char name[sizeof(cString)];
-            uint32_t floats;
-            float values[16];
-        };
         std::vector<std::vector<float>> sizes;
         for (const cRIQueueJournal::Entry& entry : queue.Journal().Entries()) {
             if (entry.command != "cRC3DToRI::ExecSetGlobalTexture")

@@ -216,10 +216,6 @@ TEST_F(Luminance, TheChainReducesTheSceneInFivePassesThenBlendsIntoTheContextsAd
     EXPECT_FLOAT_EQ(sizes[3][1], 0.011111111f);
 
     // The adaptation pass draws into target 2 alone while the selector is clear.
-    struct alignas(16) TargetsRecord {
-        cRIHandleCell* colour[4];
-        cRIHandleCell* depth;
-    };
     TargetsRecord last{};
     for (const cRIQueueJournal::Entry& entry : queue.Journal().Entries()) {
         if (entry.command == "cRC3DToRI::ExecSetRenderTargets")

@@ -1,5 +1,6 @@
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/global_object_manager.h"
+#include "engine/render/commands/scene_commands.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/shaders/shader_const_server.h"
 #include "engine/scene/atmosphere/atmosphere_settings.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 const cString kNull("null");
-
-// The render scene request as queued.
-struct alignas(16) RenderSceneRecord {
-    cRIHandleCell* scene;
-    uint32_t mode;
-};
 
 struct alignas(16) ViewportRecord {
     cRIHandleCell* cell;
@@ -122,7 +117,7 @@ protected:
     {
         int32_t draws = 0;
         for (const cRIQueueJournal::Entry& entry : EntriesOf("RenderScene"))
-            draws += entry.PayloadAs<RenderSceneRecord>().mode == 1 ? 1 : 0;
+            draws += entry.PayloadAs<cRIRenderSceneRecord>().mode == 1 ? 1 : 0;
         return draws;
     }
 
@@ -384,11 +379,6 @@ protected:
     // The values of the last global matrix queued (the name's bytes are skipped).
     mat4x4 LastGlobalMatrix()
     {
-        struct alignas(16) NamedConstantRecord {
-            unsigned char name[sizeof(cString)];
-            uint32_t floats;
-            float values[16];
-        };
         const std::vector<cRIQueueJournal::Entry> matrices = EntriesOf("SetGlobalMatrix");
         mat4x4 matrix{};
         if (!matrices.empty())

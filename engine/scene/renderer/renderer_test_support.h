@@ -5,6 +5,7 @@
 
 #include "engine/platform/window/window.h"
 #include "engine/scene/context/three_d_context.h"
+#include "engine/render/commands/handle_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/renderer/renderer_frame_sequence.h"
 #include "engine/scene/renderer/renderer_interface.h"
@@ -26,6 +27,19 @@ inline std::vector<std::string> StepsWithPrefix(const std::vector<std::string>& 
     }
     return found;
 }
+
+// Layouts of queued command records that tests read back from the journal.
+struct alignas(16) TargetsRecord {
+    cRIHandleCell* colour[4];
+    cRIHandleCell* depth;
+};
+
+// A named constant: the name's bytes (not read), the count of floats, the values.
+struct alignas(16) NamedConstantRecord {
+    alignas(cString) unsigned char name[sizeof(cString)];
+    uint32_t floats;
+    float values[16];
+};
 
 class cRecordingMapper : public c3DRendererFunctionMapperInterface {
 public:
