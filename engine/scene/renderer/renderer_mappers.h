@@ -130,7 +130,8 @@ public:
     // finite) the dynamic target is cleared to white and the static map and stored sun are kept.
     void Shadows(cObject* scene, cObject* camera0, cObject* camera1, cObject* camera2, cObject* camera3) override;
     // The node's shadow from the sun, blurred twice; without a node (or sun) the default
-    // "ShadowCameraMatrix" and a white target. Nothing without the self shadow's records.
+    // "ShadowCameraMatrix" and a white target. Without the self shadow's records only the layers
+    // are switched off.
     void SelfShadow(cObject* scene, bool flag, cObject* node) override;
     // Maps world positions into the static shadow map (texture bias x projection x light view).
     const mat4x4& StaticShadowMatrix() const { return m_staticShadowMatrix; }
