@@ -67,8 +67,8 @@ public:
 
     static c3DEngine* Current();
 
-    // The common initialisation, then the error material. (The shader compiler library the
-    // engine loaded here on its original platform is never called, so nothing is loaded.)
+    // The common initialisation, then the error material. No shader compiler library is
+    // loaded: nothing calls one.
     void Init() override;
 
     // ---- Factories: set up (and initialised where noted), one reference for the caller ----

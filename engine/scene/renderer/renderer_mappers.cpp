@@ -18,8 +18,6 @@
 #include "engine/scene/scene/three_d_viewport.h"
 #include "engine/scene/texture/three_d_texture.h"
 
-#include <cstring>
-
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DRendererFunctionMapperDeclare);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DRendererFunctionMapperAllocate);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DRendererFunctionMapperRun);
@@ -31,16 +29,6 @@ template <typename T>
 cRIHandleCell* CellOf(cObject* object)
 {
     return object != nullptr && object->IsA(T::Class()) ? static_cast<T*>(object)->RenderCell() : nullptr;
-}
-
-bool Contains(const cString& text, const char* part)
-{
-    const int32_t length = static_cast<int32_t>(std::strlen(part));
-    for (int32_t i = 0; i + length <= text.Length(); ++i) {
-        if (std::memcmp(text.Text() + i, part, static_cast<size_t>(length)) == 0)
-            return true;
-    }
-    return false;
 }
 
 // The target cell of the record of that name, allocated first when needed; null for "null".
@@ -178,7 +166,7 @@ void c3DRendererFunctionMapperRun::ClearLayer(const cString& layer)
 void c3DRendererFunctionMapperRun::ActivateLayer(const cString& layer)
 {
     c3DRendererImplCPP* renderer = Renderer();
-    if (renderer != nullptr && !renderer->Switch(kEnableDepthRender) && Contains(layer, "Depth"))
+    if (renderer != nullptr && !renderer->Switch(kEnableDepthRender) && layer.Find("Depth") >= 0)
         return;
     if (cRC3DToRI* queue = cRC3DToRI::Current())
         EnqueueEnableLayerDistance(*queue, layer);
