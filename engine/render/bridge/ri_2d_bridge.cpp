@@ -161,7 +161,10 @@ void cRI2DBridge::ApplyViewport(cRIPlatformWDX9& platform, const cRI2DBatchRecor
 {
     const uint32_t primitive = kPrimitiveType.Of(record.stateA);
     const float offset = primitive == kPrimitiveLineList || primitive == kPrimitiveLineStrip ? 0.0f : 0.5f;
-    if (record.viewport.Get() == m_viewport.Get() && offset == m_pixelOffset)
+    // Drawing between two batches (the 3D passes, a context made current) binds its own viewport
+    // and projection, so the cached ones hold only while the device still has this viewport.
+    if (record.viewport.Get() == m_viewport.Get() && offset == m_pixelOffset &&
+        platform.StateCache().Viewport() == m_viewport.Get())
         return;
     cRIShaderConstServer* server = cRIShaderConstServer::Current();
     cRIViewport* viewport = record.viewport.Get();
@@ -253,12 +256,10 @@ void cRI2DBridge::DrawBatch(const cRI2DBatchRecord& record)
     }
     ApplyViewport(*platform, record);
     const uint32_t a = record.stateA;
-    if (kScissorEnable.Of(a) != 0 && !(m_haveScissor && record.scissor == m_scissor)) {
+    // The device state cache sends the rectangle only when the device's differs, whoever set it.
+    if (kScissorEnable.Of(a) != 0)
         platform->StateCache().SetScissorRect(platform->Device(), uint32_t(record.scissor.x), uint32_t(record.scissor.y),
                                               uint32_t(record.scissor.width), uint32_t(record.scissor.height));
-        m_scissor = record.scissor;
-        m_haveScissor = true;
-    }
     if (kDrawKind.Of(a) == 0) {
         Clear(*platform, record);
         return;

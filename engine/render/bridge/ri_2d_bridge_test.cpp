@@ -2,8 +2,11 @@
 
 #include "engine/render/bridge/bridge_test_fixture.h"
 #include "engine/render/draw/well_known_constants.h"
+#include "engine/render/platform/device_state_cache.h"
 #include "engine/render/platform/ri_viewport.h"
 #include "engine/render/platform/state_blocks.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +138,33 @@ TEST_F(Bridge2DTest, LinesAndTrianglesOnOneViewportHaveTheirOwnPixelOffset)
     ProjMatrix(matrix);
     EXPECT_FLOAT_EQ(matrix[3], -1.0f) << "lines: no offset";
     EXPECT_FLOAT_EQ(matrix[7], 1.0f);
+}
+
+// Other drawing between two 2D passes (the 3D passes, a context made current) binds its own
+// viewport, projection and scissor; the next batch binds its own again, though it is the same
+// as the bridge's last.
+TEST_F(Bridge2DTest, ABatchRebindsViewportProjectionAndScissorThatOtherDrawingChanged)
+{
+    m_record.stateA = StateA(9, 1) | 1u << 26;
+    m_record.scissor = {10, 20, 100, 50};
+    m_bridge->DrawBatch(m_record);
+
+    cRIDeviceStateCache& cache = m_platform->StateCache();
+    cRIViewport* other = Own(new cRIViewport());
+    other->width = 64;
+    other->height = 64;
+    cache.SetViewport(m_platform->Device(), other);
+    cache.SetScissorRect(m_platform->Device(), 0, 0, 64, 64);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_server->SetGlobalValue(m_server->WellKnownIndex(kConstProjMatrix), identity, 16);
+
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(cache.Viewport(), m_record.viewport.Get());
+    float matrix[16];
+    ProjMatrix(matrix);
+    EXPECT_FLOAT_EQ(matrix[0], 2.0f / 1280.0f) << "the 2D projection again";
+    const uint32_t scissor[4] = {10, 20, 100, 50};
+    EXPECT_TRUE(std::equal(scissor, scissor + 4, cache.ScissorRect())) << "the batch's scissor again";
 }
 
 TEST_F(Bridge2DTest, BatchesWithoutProgramsOrWithUnknownModesAreSkipped)
