@@ -250,10 +250,10 @@ void cRI2DBridge::DrawBatch(const cRI2DBatchRecord& record)
         return;
     if (m_saturationConstant < 0)
         m_saturationConstant = server->FindOrAddConstant(cString("gSaturation"), 1, 1);
-    if (record.context != m_context) {
+    // Compared with the platform's current context, which other drawing may have changed; a batch
+    // without context draws into the current one.
+    if (record.context != nullptr && record.context != platform->CurrentContext())
         platform->SetContext(record.context);
-        m_context = record.context;
-    }
     ApplyViewport(*platform, record);
     const uint32_t a = record.stateA;
     // The device state cache sends the rectangle only when the device's differs, whoever set it.

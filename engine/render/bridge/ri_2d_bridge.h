@@ -96,7 +96,6 @@ private:
     cProgramPair m_programs[kShaderModes];
     cProgramPair m_paramPrograms[kParamProgramCount];
 
-    cRIContextWDX9* m_context = nullptr;
     cRICounted<cRIViewport> m_viewport;
     float m_pixelOffset = -1.0f;
     int32_t m_saturationConstant = -1;

@@ -3,6 +3,8 @@
 #include "engine/render/bridge/bridge_test_fixture.h"
 #include "engine/render/draw/well_known_constants.h"
 #include "engine/render/platform/device_state_cache.h"
+#include "engine/render/platform/platform.h"
+#include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_viewport.h"
 #include "engine/render/platform/state_blocks.h"
 
@@ -165,6 +167,33 @@ TEST_F(Bridge2DTest, ABatchRebindsViewportProjectionAndScissorThatOtherDrawingCh
     EXPECT_FLOAT_EQ(matrix[0], 2.0f / 1280.0f) << "the 2D projection again";
     const uint32_t scissor[4] = {10, 20, 100, 50};
     EXPECT_TRUE(std::equal(scissor, scissor + 4, cache.ScissorRect())) << "the batch's scissor again";
+}
+
+// Another context made current between two batches (the 3D passes of another window) does not
+// take the next batch of the bridge's last context; a batch without context draws into the
+// current one.
+TEST_F(Bridge2DTest, ABatchMakesItsContextCurrentWhicheverWasMadeCurrentSince)
+{
+    cRIContextWDX9* main = m_platform->CreateContextObject(0, c3DContextDesc::ForWindow(1280, 720, nullptr));
+    cRIContextWDX9* tool = m_platform->CreateContextObject(0, c3DContextDesc::ForWindow(320, 200, nullptr));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(tool, nullptr);
+    main->AddRef();
+    tool->AddRef();
+
+    m_record.context = main;
+    m_bridge->DrawBatch(m_record);
+    m_platform->SetContext(tool);
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(m_platform->CurrentContext(), main);
+
+    m_record.context = nullptr;
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(m_platform->CurrentContext(), main) << "no context: the current one";
+
+    m_platform->SetContext(nullptr);
+    main->Release();
+    tool->Release();
 }
 
 TEST_F(Bridge2DTest, BatchesWithoutProgramsOrWithUnknownModesAreSkipped)
