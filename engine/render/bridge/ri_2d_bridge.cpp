@@ -199,7 +199,8 @@ bool cRI2DBridge::BuildDrawRecord(cRIPlatformWDX9& platform, const cRI2DBatchRec
 {
     const uint32_t a = record.stateA;
     const uint32_t blend = kBlendMode.Of(a), stencil = kStencilMode.Of(a), shader = kShaderMode.Of(a);
-    if (blend >= kBlendModes || stencil >= kStencilModes || shader >= kShaderModes)
+    const uint32_t sampler = kAddressMode.Of(a) + 2 * kFilterMode.Of(a);
+    if (blend >= kBlendModes || stencil >= kStencilModes || shader >= kShaderModes || sampler >= kSamplers)
         return false;
     draw.primitiveType = kPrimitiveType.Of(a);
     draw.firstVertex = uint32_t(record.firstVertex);
@@ -216,7 +217,7 @@ bool cRI2DBridge::BuildDrawRecord(cRIPlatformWDX9& platform, const cRI2DBatchRec
     platform.StateCache().SetRenderState(platform.Device(), D3DRS_COLORWRITEENABLE, blend == 7 || blend == 8 ? 0 : 15);
     draw.samplerCount = std::clamp(record.textureCount, 0, cRI2DBatchRecord::kMaxTextures);
     for (int32_t i = 0; i < draw.samplerCount; ++i)
-        draw.samplers[i] = {m_sampler[kAddressMode.Of(a) + 2 * kFilterMode.Of(a)], record.textures[i]};
+        draw.samplers[i] = {m_sampler[sampler], record.textures[i]};
     draw.depthStencil = m_depthStencil[stencil];
     draw.stencilReference = kStencilRef.Of(a);
     draw.rasterizer = m_rasterizer[kScissorEnable.Of(a)];

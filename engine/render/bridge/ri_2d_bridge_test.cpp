@@ -230,6 +230,26 @@ TEST_F(Bridge2DTest, BatchesWithoutProgramsOrWithUnknownModesAreSkipped)
     EXPECT_EQ(d3d9_host::DrawCount(), 0u) << "released programs draw nothing";
 }
 
+// AddressMode + 2 x FilterMode picks one of four samplers; the two-bit fields can reach past them.
+TEST_F(Bridge2DTest, TexturedBatchesWithUnknownAddressOrFilterModesAreSkipped)
+{
+    cRITextureDesc desc;
+    desc.format = kFormatA8R8G8B8;
+    desc.width = desc.height = 16;
+    m_record.textureCount = 1;
+    m_record.textures[0] = Own(new cRITexture(nullptr, desc));
+    const struct {
+        uint32_t address, filter;
+        uint32_t draws;
+    } cases[] = {{1, 1, 1}, {3, 1, 0}, {0, 2, 0}, {1, 3, 0}};
+    for (const auto& c : cases) {
+        m_record.stateA = (StateA(9, 2) & ~0x3cu) | c.address << 2 | c.filter << 4;
+        d3d9_host::ClearJournal();
+        m_bridge->DrawBatch(m_record);
+        EXPECT_EQ(d3d9_host::DrawCount(), c.draws) << "AddressMode " << c.address << ", FilterMode " << c.filter;
+    }
+}
+
 TEST_F(Bridge2DTest, ShaderParametersDrawModesWithoutProgramsThroughTheirOwn)
 {
     auto* property = Own(new cR2DShaderParamsProperty());
