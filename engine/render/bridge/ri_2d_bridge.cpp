@@ -161,7 +161,10 @@ void cRI2DBridge::ApplyViewport(cRIPlatformWDX9& platform, const cRI2DBatchRecor
 {
     const uint32_t primitive = kPrimitiveType.Of(record.stateA);
     const float offset = primitive == kPrimitiveLineList || primitive == kPrimitiveLineStrip ? 0.0f : 0.5f;
-    if (record.viewport.Get() == m_viewport.Get() && offset == m_pixelOffset)
+    // Drawing between two batches (the 3D passes, a context made current) binds its own viewport
+    // and projection, so the cached ones hold only while the device still has this viewport.
+    if (record.viewport.Get() == m_viewport.Get() && offset == m_pixelOffset &&
+        platform.StateCache().Viewport() == m_viewport.Get())
         return;
     cRIShaderConstServer* server = cRIShaderConstServer::Current();
     cRIViewport* viewport = record.viewport.Get();
@@ -196,7 +199,8 @@ bool cRI2DBridge::BuildDrawRecord(cRIPlatformWDX9& platform, const cRI2DBatchRec
 {
     const uint32_t a = record.stateA;
     const uint32_t blend = kBlendMode.Of(a), stencil = kStencilMode.Of(a), shader = kShaderMode.Of(a);
-    if (blend >= kBlendModes || stencil >= kStencilModes || shader >= kShaderModes)
+    const uint32_t sampler = kAddressMode.Of(a) + 2 * kFilterMode.Of(a);
+    if (blend >= kBlendModes || stencil >= kStencilModes || shader >= kShaderModes || sampler >= kSamplers)
         return false;
     draw.primitiveType = kPrimitiveType.Of(a);
     draw.firstVertex = uint32_t(record.firstVertex);
@@ -213,7 +217,7 @@ bool cRI2DBridge::BuildDrawRecord(cRIPlatformWDX9& platform, const cRI2DBatchRec
     platform.StateCache().SetRenderState(platform.Device(), D3DRS_COLORWRITEENABLE, blend == 7 || blend == 8 ? 0 : 15);
     draw.samplerCount = std::clamp(record.textureCount, 0, cRI2DBatchRecord::kMaxTextures);
     for (int32_t i = 0; i < draw.samplerCount; ++i)
-        draw.samplers[i] = {m_sampler[kAddressMode.Of(a) + 2 * kFilterMode.Of(a)], record.textures[i]};
+        draw.samplers[i] = {m_sampler[sampler], record.textures[i]};
     draw.depthStencil = m_depthStencil[stencil];
     draw.stencilReference = kStencilRef.Of(a);
     draw.rasterizer = m_rasterizer[kScissorEnable.Of(a)];
@@ -247,18 +251,16 @@ void cRI2DBridge::DrawBatch(const cRI2DBatchRecord& record)
         return;
     if (m_saturationConstant < 0)
         m_saturationConstant = server->FindOrAddConstant(cString("gSaturation"), 1, 1);
-    if (record.context != m_context) {
+    // Compared with the platform's current context, which other drawing may have changed; a batch
+    // without context draws into the current one.
+    if (record.context != nullptr && record.context != platform->CurrentContext())
         platform->SetContext(record.context);
-        m_context = record.context;
-    }
     ApplyViewport(*platform, record);
     const uint32_t a = record.stateA;
-    if (kScissorEnable.Of(a) != 0 && !(m_haveScissor && record.scissor == m_scissor)) {
+    // The device state cache sends the rectangle only when the device's differs, whoever set it.
+    if (kScissorEnable.Of(a) != 0)
         platform->StateCache().SetScissorRect(platform->Device(), uint32_t(record.scissor.x), uint32_t(record.scissor.y),
                                               uint32_t(record.scissor.width), uint32_t(record.scissor.height));
-        m_scissor = record.scissor;
-        m_haveScissor = true;
-    }
     if (kDrawKind.Of(a) == 0) {
         Clear(*platform, record);
         return;

@@ -3,7 +3,8 @@
 // and gui programs of 2D drawing and draws each batch the 2D renderer flushed: it binds context,
 // viewport with its pixel projection, scissor, blend, depth-stencil, rasterizer, samplers,
 // textures, programs and buffers and issues one indexed draw (or a clear). Context, viewport,
-// projection and scissor are only applied again when they change between batches.
+// projection and scissor are only applied again when the batch's differ from what the device
+// has, which other drawing between two batches may have changed.
 //
 // A batch's shader-parameter object may replace programs, states and constants before the draw.
 // A batch whose state words index past the tables, or that ends up without programs (ShaderMode
@@ -95,10 +96,7 @@ private:
     cProgramPair m_programs[kShaderModes];
     cProgramPair m_paramPrograms[kParamProgramCount];
 
-    cRIContextWDX9* m_context = nullptr;
     cRICounted<cRIViewport> m_viewport;
     float m_pixelOffset = -1.0f;
-    cR2DRect m_scissor;
-    bool m_haveScissor = false;
     int32_t m_saturationConstant = -1;
 };

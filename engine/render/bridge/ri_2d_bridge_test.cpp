@@ -2,8 +2,13 @@
 
 #include "engine/render/bridge/bridge_test_fixture.h"
 #include "engine/render/draw/well_known_constants.h"
+#include "engine/render/platform/device_state_cache.h"
+#include "engine/render/platform/platform.h"
+#include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_viewport.h"
 #include "engine/render/platform/state_blocks.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +142,60 @@ TEST_F(Bridge2DTest, LinesAndTrianglesOnOneViewportHaveTheirOwnPixelOffset)
     EXPECT_FLOAT_EQ(matrix[7], 1.0f);
 }
 
+// Other drawing between two 2D passes (the 3D passes, a context made current) binds its own
+// viewport, projection and scissor; the next batch binds its own again, though it is the same
+// as the bridge's last.
+TEST_F(Bridge2DTest, ABatchRebindsViewportProjectionAndScissorThatOtherDrawingChanged)
+{
+    m_record.stateA = StateA(9, 1) | 1u << 26;
+    m_record.scissor = {10, 20, 100, 50};
+    m_bridge->DrawBatch(m_record);
+
+    cRIDeviceStateCache& cache = m_platform->StateCache();
+    cRIViewport* other = Own(new cRIViewport());
+    other->width = 64;
+    other->height = 64;
+    cache.SetViewport(m_platform->Device(), other);
+    cache.SetScissorRect(m_platform->Device(), 0, 0, 64, 64);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    m_server->SetGlobalValue(m_server->WellKnownIndex(kConstProjMatrix), identity, 16);
+
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(cache.Viewport(), m_record.viewport.Get());
+    float matrix[16];
+    ProjMatrix(matrix);
+    EXPECT_FLOAT_EQ(matrix[0], 2.0f / 1280.0f) << "the 2D projection again";
+    const uint32_t scissor[4] = {10, 20, 100, 50};
+    EXPECT_TRUE(std::equal(scissor, scissor + 4, cache.ScissorRect())) << "the batch's scissor again";
+}
+
+// Another context made current between two batches (the 3D passes of another window) does not
+// take the next batch of the bridge's last context; a batch without context draws into the
+// current one.
+TEST_F(Bridge2DTest, ABatchMakesItsContextCurrentWhicheverWasMadeCurrentSince)
+{
+    cRIContextWDX9* main = m_platform->CreateContextObject(0, c3DContextDesc::ForWindow(1280, 720, nullptr));
+    cRIContextWDX9* tool = m_platform->CreateContextObject(0, c3DContextDesc::ForWindow(320, 200, nullptr));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(tool, nullptr);
+    main->AddRef();
+    tool->AddRef();
+
+    m_record.context = main;
+    m_bridge->DrawBatch(m_record);
+    m_platform->SetContext(tool);
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(m_platform->CurrentContext(), main);
+
+    m_record.context = nullptr;
+    m_bridge->DrawBatch(m_record);
+    EXPECT_EQ(m_platform->CurrentContext(), main) << "no context: the current one";
+
+    m_platform->SetContext(nullptr);
+    main->Release();
+    tool->Release();
+}
+
 TEST_F(Bridge2DTest, BatchesWithoutProgramsOrWithUnknownModesAreSkipped)
 {
     const struct {
@@ -169,6 +228,26 @@ TEST_F(Bridge2DTest, BatchesWithoutProgramsOrWithUnknownModesAreSkipped)
     m_record.stateA = StateA(9, 1);
     m_bridge->DrawBatch(m_record);
     EXPECT_EQ(d3d9_host::DrawCount(), 0u) << "released programs draw nothing";
+}
+
+// AddressMode + 2 x FilterMode picks one of four samplers; the two-bit fields can reach past them.
+TEST_F(Bridge2DTest, TexturedBatchesWithUnknownAddressOrFilterModesAreSkipped)
+{
+    cRITextureDesc desc;
+    desc.format = kFormatA8R8G8B8;
+    desc.width = desc.height = 16;
+    m_record.textureCount = 1;
+    m_record.textures[0] = Own(new cRITexture(nullptr, desc));
+    const struct {
+        uint32_t address, filter;
+        uint32_t draws;
+    } cases[] = {{1, 1, 1}, {3, 1, 0}, {0, 2, 0}, {1, 3, 0}};
+    for (const auto& c : cases) {
+        m_record.stateA = (StateA(9, 2) & ~0x3cu) | c.address << 2 | c.filter << 4;
+        d3d9_host::ClearJournal();
+        m_bridge->DrawBatch(m_record);
+        EXPECT_EQ(d3d9_host::DrawCount(), c.draws) << "AddressMode " << c.address << ", FilterMode " << c.filter;
+    }
 }
 
 TEST_F(Bridge2DTest, ShaderParametersDrawModesWithoutProgramsThroughTheirOwn)

@@ -212,6 +212,7 @@ void cR2DRender::FillRecord(const cR2DDrawItem& batch, cR2DBatchRecord& record) 
         const c3DAtlasElement* element = batch.textures[slot].Get();
         record.textures[slot] = RenderCellOf(element != nullptr ? element->Texture() : nullptr);
     }
+    // An element of no texels (none, or no texture) keeps the scale 1 rather than dividing by 0.
     if (kShaderMode.Of(batch.stateA) != 1) {
         float size[2];
         PixelSize(batch.textureCount > 0 ? batch.textures[0].Get() : nullptr, size);
