@@ -34,11 +34,6 @@ std::vector<uint8_t> Bytes(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-cShaderConstantSpec FloatConstant(const char* name, DWORD reg, DWORD count)
-{
-    return {name, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1, reg, count};
-}
-
 bool AddProgram(std::vector<cShaderVariationEntry>& cache, const char* key, eShaderKind kind,
                 const std::vector<cShaderConstantSpec>& constants)
 {

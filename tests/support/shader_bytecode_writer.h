@@ -4,6 +4,7 @@
 // table, a few instruction tokens, end token.
 
 #include "host/d3d9/d3d9_constants.h"
+#include "host/d3d9/d3dx9.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,17 @@ struct cShaderConstantSpec {
     DWORD registerIndex;
     DWORD registerCount;
 };
+
+// A float4 vector (or array of them) and a sampler of the given type at their registers.
+inline cShaderConstantSpec FloatConstant(const char* name, DWORD reg, DWORD count)
+{
+    return {name, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1, reg, count};
+}
+
+inline cShaderConstantSpec SamplerConstant(const char* name, DWORD type, DWORD reg)
+{
+    return {name, D3DXPC_OBJECT, type, 1, 1, 1, reg, 1};
+}
 
 enum class eShaderKind { Vertex, Pixel };
 

@@ -60,16 +60,6 @@ protected:
     cShaderResource* m_resource = nullptr;
 };
 
-inline cShaderConstantSpec FloatConstant(const char* name, DWORD reg, DWORD count)
-{
-    return {name, D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 1, reg, count};
-}
-
-inline cShaderConstantSpec SamplerConstant(const char* name, DWORD type, DWORD reg)
-{
-    return {name, D3DXPC_OBJECT, type, 1, 1, 1, reg, 1};
-}
-
 // Programs over loaded shader files: a resource manager, the platform, a constant server and a
 // shader manager.
 class ProgramResourcesTest : public ResourceTestEnv {
