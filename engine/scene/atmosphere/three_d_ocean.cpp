@@ -71,6 +71,8 @@ c3DSubMesh* MakeOceanSubMesh(c3DVertexBuffer* quad)
 c3DOcean::c3DOcean()
 {
     m_node = MakeOceanNode();
+    if (m_node == nullptr)
+        return;
     c3DVertexBuffer* quad = MakeQuadBuffer();
     if (c3DSubMesh* subMesh = MakeOceanSubMesh(quad)) {
         m_node->AddSubMesh(subMesh);
@@ -87,6 +89,10 @@ c3DOcean* c3DOcean::Create()
     if (ocean == nullptr)
         return nullptr;
     ocean->AddRef();
+    if (ocean->m_node == nullptr || ocean->m_node->SubMeshCount() == 0) {
+        ocean->Release();
+        return nullptr;
+    }
     ocean->SetupProperties(0);
     ocean->Init();
     return ocean;
@@ -95,7 +101,8 @@ c3DOcean* c3DOcean::Create()
 c3DOcean::~c3DOcean()
 {
     ReleaseAtmosphereTwin(m_cell);
-    m_node->Release();
+    if (m_node != nullptr)
+        m_node->Release();
 }
 
 void c3DOcean::SetupProperties(int flag)

@@ -19,7 +19,8 @@ public:
     // Builds the node (set up and described), its vertex buffer and its sub-mesh.
     c3DOcean();
     // Made in pool 5, set up and initialised; one reference for the caller, null when the pool
-    // is exhausted. c3DEngine::CreateOcean forwards here; the atmosphere calls it directly.
+    // is exhausted (an ocean is never without its node and sub-mesh). c3DEngine::CreateOcean
+    // forwards here; the atmosphere calls it directly.
     static c3DOcean* Create();
     // Queues the twin's release, then drops the node.
     ~c3DOcean() override;

@@ -154,7 +154,7 @@ void c3DBatchedGeometry::AddRegionSubMesh(const cString& name, const c3DSubMesh&
         desc.material->Release();
     if (subMesh == nullptr)
         return;
-    subMesh->SetStreamValue(instanceOffset);
+    subMesh->SetStreamOffset(instanceOffset);
     AddSubMesh(subMesh);
     subMesh->Release();
     if (HasFlags(kObjectInitialised))

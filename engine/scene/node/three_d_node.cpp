@@ -28,17 +28,17 @@ void c3DNode::DeclareProperties(cClassRecord& record)
     using C = c3DNode;
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyU32>("Saved3DFlags", &C::SavedFlags, &C::SetSavedFlags);
+    declare.Add<cPropertySPtrArray>("SubMeshes", &C::m_subMeshes);
     declare.Add<cPropertyMat4x3>("LocalMatrix", &C::m_local, &C::SetLocalMatrix);
     declare.Add<cPropertyAABox>("LocalAABBox", &C::m_box);
-    declare.Add<cPropertySPtrArray>("Children", &C::m_children);
-    declare.Add<cPropertySPtrArray>("SubMeshes", &C::m_subMeshes);
     declare.Add<cPropertyEnum>("Type", &C::m_type);
+    declare.Add<cPropertySPtrArray>("Children", &C::m_children);
+    // A storage's layout cannot be read back from a file: copies carry it, files do not.
+    declare.Add<cPropertySPtr>("Storage", &C::m_storage).Flag(kPropAttrNotStored);
     declare.Add<cPropertyBool>("Visible", &C::IsVisible, &C::SetVisible);
     declare.Add<cPropertyBool>("TravelStop", &C::IsTravelStop, &C::SetTravelStop);
     declare.Add<cPropertyBool>("GroupRoot", &C::IsGroupRoot, &C::SetGroupRoot);
     declare.Add<cPropertyGPtr>("LODPreset", &C::m_lodPreset);
-    // A storage's layout cannot be read back from a file: copies carry it, files do not.
-    declare.Add<cPropertySPtr>("Storage", &C::m_storage).Flag(kPropAttrNotStored);
 }
 
 // Nothing is pending yet: Init sends the switches with the name and the world matrix.

@@ -1,6 +1,11 @@
 #include "engine/scene/node/three_d_node.h"
 
+#include "engine/core/reflection/property.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,3 +99,13 @@ TEST_F(ThreeDNode, NameSearchesVisitANodeBeforeItsChildrenAndEarlierChildrenFirs
 }
 
 }  // namespace
+
+TEST(ThreeDNodeProperties, ThePropertiesAreDeclaredInTheirReflectedOrder)
+{
+    std::vector<std::string> names;
+    for (const cProperty* property : c3DNode::Class()->Properties().Declared())
+        names.emplace_back(property->Name().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"Saved3DFlags", "SubMeshes", "LocalMatrix", "LocalAABBox", "Type",
+                                               "Children", "Storage", "Visible", "TravelStop", "GroupRoot",
+                                               "LODPreset"}));
+}

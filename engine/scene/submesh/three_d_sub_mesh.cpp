@@ -398,7 +398,7 @@ void c3DSubMesh::SetInstanceCount(uint32_t count)
         EnqueueSetStreamFrequency(*queue, m_cell, 0, m_frequencies[0]);
 }
 
-void c3DSubMesh::SetStreamValue(uint32_t value)
+void c3DSubMesh::SetStreamOffset(uint32_t value)
 {
     if (m_streamValues.Count() <= 1) {
         m_streamValues.SetCount(m_vertexBuffers.Count() > 2 ? m_vertexBuffers.Count() : 2);

@@ -109,8 +109,8 @@ public:
     void CollectMaterialSamplerNames(cArray<cString>& names) const;
     // The first frequency word's count; its top two bits are kept. Instanced sub-meshes only.
     void SetInstanceCount(uint32_t count);
-    // Entry 1 of the per-stream values.
-    void SetStreamValue(uint32_t value);
+    // The byte offset of vertex stream 1 (stream 0 keeps offset 0), queued to the twin.
+    void SetStreamOffset(uint32_t value);
     void SetLodParams(const cArray<float2>& pairs, float scale);
     void SetShadowCaster(bool on);
     // Stores the level-of-detail scale and queues the LOD parameters (when there are any).

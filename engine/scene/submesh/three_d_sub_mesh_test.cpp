@@ -243,7 +243,7 @@ TEST_F(SubMeshes, UnpackEntriesCountUsageIndicesAcrossStreams)
     EXPECT_EQ(unpack[3].scale, 1.0f);
     ASSERT_NE(mesh->VertexDeclaration(), nullptr);
     EXPECT_EQ(mesh->VertexDeclaration()->Desc().elementCount, 4);
-    mesh->SetStreamValue(9);
+    mesh->SetStreamOffset(9);
     EXPECT_EQ(mesh->StreamValues().Count(), 2);
     EXPECT_EQ(mesh->StreamValues()[1], 9u);
     mesh->Release();
