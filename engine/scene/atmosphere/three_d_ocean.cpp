@@ -1,6 +1,7 @@
 #include "engine/scene/atmosphere/three_d_ocean.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/made_object.h"
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/node/three_d_node.h"
@@ -39,13 +40,7 @@ c3DVertexBuffer* MakeQuadBuffer()
         desc.SetFormat(shared);
         shared->Release();
     }
-    auto* buffer = new (5) c3DVertexBuffer(desc);
-    if (buffer == nullptr)
-        return nullptr;
-    buffer->AddRef();
-    buffer->SetupProperties(0);
-    buffer->Init();
-    return buffer;
+    return MakeInitialised<c3DVertexBuffer>(5, desc);
 }
 
 // Set up and initialised, drawing the quad buffer (when there is one) with the ocean material;

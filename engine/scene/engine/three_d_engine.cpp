@@ -1,6 +1,7 @@
 #include "engine/scene/engine/three_d_engine.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/made_object.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
@@ -34,6 +35,9 @@ BRISOLT_REGISTER_CLASS(c3DEngine);
 
 namespace {
 
+// Every object the engine makes comes from this pool.
+constexpr int kEnginePool = 5;
+
 constexpr const char* kMainSceneName = "Engine created MainScene";
 constexpr const char* kErrorMaterialName = "ErrorMaterial";
 constexpr uint32_t kResourceTextureWanted = 0x2000;
@@ -54,29 +58,6 @@ cString ResourceNameOf(const cString& name)
 cObject* CurrentEngineMaterial(const cString& name)
 {
     return s_current != nullptr ? s_current->GetMaterial(name) : nullptr;
-}
-
-// Made in pool 5 with one reference for the caller, then set up.
-template <typename T, typename... Args>
-T* MakeSetUp(Args&&... args)
-{
-    SetCurrentPoolIndex(5);
-    T* object = new (5) T(std::forward<Args>(args)...);
-    if (object == nullptr)
-        return nullptr;
-    object->AddRef();
-    object->SetupProperties(0);
-    return object;
-}
-
-// Set up, then initialised.
-template <typename T, typename... Args>
-T* MakeInitialised(Args&&... args)
-{
-    T* object = MakeSetUp<T>(std::forward<Args>(args)...);
-    if (object != nullptr)
-        object->Init();
-    return object;
 }
 
 // What sub-meshes reach of the engine's buffers and materials.
@@ -165,17 +146,17 @@ void c3DEngine::Init()
     if (m_errorMaterial != nullptr)
         return;
     m_errorDesc.name = kErrorMaterialName;
-    m_errorMaterial = MakeInitialised<c3DMaterial>(m_errorDesc);
+    m_errorMaterial = MakeInitialised<c3DMaterial>(kEnginePool, m_errorDesc);
 }
 
 c3DContext* c3DEngine::CreateContext(cObject* window, const c3DContextDesc& desc)
 {
-    return MakeSetUp<c3DContext>(window, desc);
+    return MakeSetUp<c3DContext>(kEnginePool, window, desc);
 }
 
 c3DScene* c3DEngine::CreateScene()
 {
-    c3DScene* scene = MakeSetUp<c3DScene>();
+    c3DScene* scene = MakeSetUp<c3DScene>(kEnginePool);
     if (scene != nullptr) {
         scene->AddRef();
         m_scenes.PushBack(scene);
@@ -190,7 +171,7 @@ c3DNode* c3DEngine::CreateNode(const c3DNodeDesc& desc)
 
 c3DLight* c3DEngine::CreateLight(const c3DLightDesc& desc)
 {
-    c3DLight* light = MakeSetUp<c3DLight>();
+    c3DLight* light = MakeSetUp<c3DLight>(kEnginePool);
     if (light != nullptr) {
         light->InitFromDesc(desc);
         light->Init();
@@ -200,12 +181,12 @@ c3DLight* c3DEngine::CreateLight(const c3DLightDesc& desc)
 
 c3DCamera* c3DEngine::CreateCamera(const c3DCameraDesc& desc)
 {
-    return MakeSetUp<c3DCamera>(desc);
+    return MakeSetUp<c3DCamera>(kEnginePool, desc);
 }
 
 c3DQuery* c3DEngine::CreateQuery()
 {
-    return MakeSetUp<c3DQuery>();
+    return MakeSetUp<c3DQuery>(kEnginePool);
 }
 
 c3DAtmosphere* c3DEngine::CreateAtmosphere(const cAtmosphereSettings& settings)
@@ -252,17 +233,17 @@ c3DRenderTarget* c3DEngine::CreateRenderTarget(const c3DRenderTargetDesc& desc)
 
 c3DVertexBuffer* c3DEngine::CreateVertexBuffer(const c3DVertexBufferDesc& desc)
 {
-    return MakeInitialised<c3DVertexBuffer>(desc);
+    return MakeInitialised<c3DVertexBuffer>(kEnginePool, desc);
 }
 
 c3DIndexBuffer* c3DEngine::CreateIndexBuffer(const c3DIndexBufferDesc& desc)
 {
-    return MakeInitialised<c3DIndexBuffer>(desc);
+    return MakeInitialised<c3DIndexBuffer>(kEnginePool, desc);
 }
 
 c3DTexture* c3DEngine::CreateTexture(const c3DTextureDesc& desc)
 {
-    return MakeInitialised<c3DTexture>(desc);
+    return MakeInitialised<c3DTexture>(kEnginePool, desc);
 }
 
 c3DTexture* c3DEngine::GetOrCreateTextureFromImage(cStream& stream, const cString& name)
@@ -286,7 +267,7 @@ c3DMaterial* c3DEngine::GetMaterial(const cString& name)
     if (material == nullptr) {
         auto* resource = dynamic_cast<cMaterialResource*>(cResourceManager::FindResourceByName(ResourceNameOf(name)));
         if (resource != nullptr)
-            return MakeInitialised<c3DMaterial>(resource->Desc());   // its build enters it in the map
+            return MakeInitialised<c3DMaterial>(kEnginePool, resource->Desc());   // its build enters it in the map
         material = m_errorMaterial;
     }
     if (material != nullptr)

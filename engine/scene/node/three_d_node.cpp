@@ -1,6 +1,6 @@
 #include "engine/scene/node/three_d_node.h"
 
-#include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/made_object.h"
 #include "engine/core/reflection/property_box.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_enum.h"
@@ -65,13 +65,9 @@ c3DNode::~c3DNode()
 
 c3DNode* c3DNode::Create(const c3DNodeDesc& desc)
 {
-    SetCurrentPoolIndex(5);
-    auto* node = new (5) c3DNode();
-    if (node == nullptr)
-        return nullptr;
-    node->AddRef();
-    node->SetupProperties(0);
-    node->InitFromDesc(desc);
+    c3DNode* node = MakeSetUp<c3DNode>(5);
+    if (node != nullptr)
+        node->InitFromDesc(desc);
     return node;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/scene/scene/three_d_render_target.h"
 
-#include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/made_object.h"
 #include "engine/render/commands/render_target_commands.h"
 #include "engine/render/commands/twin_cell.h"
 
@@ -13,14 +13,7 @@ c3DRenderTarget::c3DRenderTarget(const c3DRenderTargetDesc& desc)
 
 c3DRenderTarget* c3DRenderTarget::Create(const c3DRenderTargetDesc& desc)
 {
-    SetCurrentPoolIndex(5);
-    auto* target = new (5) c3DRenderTarget(desc);
-    if (target == nullptr)
-        return nullptr;
-    target->AddRef();
-    target->SetupProperties(0);
-    target->Init();
-    return target;
+    return MakeInitialised<c3DRenderTarget>(5, desc);
 }
 
 c3DRenderTarget::~c3DRenderTarget()

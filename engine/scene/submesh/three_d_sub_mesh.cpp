@@ -2,6 +2,7 @@
 
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/object/counted_slot.h"
+#include "engine/core/object/made_object.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_float_array.h"
@@ -148,14 +149,7 @@ c3DSubMesh::c3DSubMesh(const c3DSubMeshDesc& desc)
 
 c3DSubMesh* c3DSubMesh::Create(const c3DSubMeshDesc& desc)
 {
-    SetCurrentPoolIndex(5);
-    auto* subMesh = new (5) c3DSubMesh(desc);
-    if (subMesh == nullptr)
-        return nullptr;
-    subMesh->AddRef();
-    subMesh->SetupProperties(0);
-    subMesh->Init();
-    return subMesh;
+    return MakeInitialised<c3DSubMesh>(5, desc);
 }
 
 c3DSubMesh::~c3DSubMesh()

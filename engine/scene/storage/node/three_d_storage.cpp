@@ -1,6 +1,6 @@
 #include "engine/scene/storage/node/three_d_storage.h"
 
-#include "engine/core/memory/memory_pools.h"
+#include "engine/core/object/made_object.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/commands/storage_commands.h"
 #include "engine/scene/storage/storage_block.h"
@@ -31,13 +31,7 @@ c3DStorage* c3DStorage::Create(const int32_t* indices, int32_t count)
 {
     if (count <= 0 || !cB3DStorageTypeServer::IsValidList(indices, count))
         return nullptr;
-    SetCurrentPoolIndex(5);
-    auto* storage = new (5) c3DStorage(indices, count);
-    if (storage == nullptr)
-        return nullptr;
-    storage->AddRef();
-    storage->SetupProperties(0);
-    return storage;
+    return MakeSetUp<c3DStorage>(5, indices, count);
 }
 
 c3DStorage::~c3DStorage()
