@@ -75,8 +75,8 @@ bool VisibleWaterQuad(const cRICamera& camera, float3 quad[4])
 
 cRIOcean::~cRIOcean()
 {
-    ReplaceCounted<cRIVertexBuffer>(m_vertexBuffer, nullptr);
-    ReplaceCounted<cRINode>(m_node, nullptr);
+    ReleaseCounted(m_vertexBuffer);
+    ReleaseCounted(m_node);
 }
 
 void cRIOcean::SetNode(cRINode* node)

@@ -43,10 +43,10 @@ cRISubMesh::~cRISubMesh()
         if (texture != nullptr)
             texture->Release();
     }
-    ReplaceCounted(m_preset, static_cast<cRIMaterialPreset*>(nullptr));
-    ReplaceCounted(m_material, static_cast<cRIMaterial*>(nullptr));
-    ReplaceCounted(m_indexBuffer, static_cast<cRIIndexBuffer*>(nullptr));
-    ReplaceCounted(m_declaration, static_cast<cRIVertexDeclaration*>(nullptr));
+    ReleaseCounted(m_preset);
+    ReleaseCounted(m_material);
+    ReleaseCounted(m_indexBuffer);
+    ReleaseCounted(m_declaration);
     for (cRIVertexBuffer* buffer : m_vertexBuffers) {
         if (buffer != nullptr)
             buffer->Release();

@@ -58,9 +58,9 @@ cRIContext::cRIContext(const c3DContextDesc& desc) : m_desc(desc)
 
 cRIContext::~cRIContext()
 {
-    ReplaceCounted<cRIViewport>(m_fullViewport, nullptr);
-    ReplaceCounted<cRIRenderTarget>(m_backBufferTarget, nullptr);
-    ReplaceCounted<cRIRenderTarget>(m_depthBufferTarget, nullptr);
+    ReleaseCounted(m_fullViewport);
+    ReleaseCounted(m_backBufferTarget);
+    ReleaseCounted(m_depthBufferTarget);
 }
 
 void cRIContext::ResizeFullViewport()
@@ -92,8 +92,8 @@ cRIContextWDX9::~cRIContextWDX9()
 {
     if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
         platform->Registry().RemoveContext(this);
-    ReplaceCounted<cRIImage>(m_backBuffer, nullptr);
-    ReplaceCounted<cRIImage>(m_depthBuffer, nullptr);
+    ReleaseCounted(m_backBuffer);
+    ReleaseCounted(m_depthBuffer);
     TakeSwapChain(nullptr);
 }
 

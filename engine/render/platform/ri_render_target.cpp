@@ -30,8 +30,8 @@ cRIRenderTarget::cRIRenderTarget(const cRIRenderTargetDesc& desc)
 
 cRIRenderTarget::~cRIRenderTarget()
 {
-    ReplaceCounted<cRITexture>(m_texture, nullptr);
-    ReplaceCounted<cRIImage>(m_surface, nullptr);
+    ReleaseCounted(m_texture);
+    ReleaseCounted(m_surface);
 }
 
 void cRIRenderTarget::SetSurface(cRIImage* surface)

@@ -122,10 +122,10 @@ c3DAtmosphere::c3DAtmosphere()
 c3DAtmosphere::~c3DAtmosphere()
 {
     ReleaseAtmosphereTwin(m_cell);
-    ReplaceCounted<c3DOcean>(m_ocean, nullptr);
-    ReplaceCounted<c3DTexture>(m_reflectionMap, nullptr);
-    ReplaceCounted<c3DTexture>(m_planeReflectionMap, nullptr);
-    ReplaceCounted<c3DTexture>(m_colorizeTexture, nullptr);
+    ReleaseCounted(m_ocean);
+    ReleaseCounted(m_reflectionMap);
+    ReleaseCounted(m_planeReflectionMap);
+    ReleaseCounted(m_colorizeTexture);
     SetNodes(nullptr, nullptr);
 }
 
@@ -177,7 +177,7 @@ void c3DAtmosphere::ApplySkyModel(const cAtmosphereSettings& settings, c3DScene*
         return;
     if (m_node != nullptr) {
         m_node->SetScene(nullptr);
-        ReplaceCounted<c3DNode>(m_node, nullptr);
+        ReleaseCounted(m_node);
     }
     if (source == nullptr)
         return;
@@ -197,8 +197,8 @@ void c3DAtmosphere::ApplyOcean(const cAtmosphereSettings& settings, c3DScene* sc
     if (!settings.OceanEnabled) {
         if (m_ocean != nullptr) {
             m_ocean->Node()->SetScene(nullptr);
-            ReplaceCounted<c3DNode>(m_secondNode, nullptr);
-            ReplaceCounted<c3DOcean>(m_ocean, nullptr);
+            ReleaseCounted(m_secondNode);
+            ReleaseCounted(m_ocean);
         }
         return;
     }

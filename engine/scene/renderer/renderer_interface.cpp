@@ -159,9 +159,9 @@ c3DRendererImplCPP::~c3DRendererImplCPP()
 {
     ClearViewports();
     m_resources.Clear();
-    ReplaceCounted(m_mapper, static_cast<c3DRendererFunctionMapperInterface*>(nullptr));
-    ReplaceCounted(m_quad, static_cast<c3DNode*>(nullptr));
-    ReplaceCounted(m_query, static_cast<c3DQuery*>(nullptr));
+    ReleaseCounted(m_mapper);
+    ReleaseCounted(m_quad);
+    ReleaseCounted(m_query);
 }
 
 void c3DRendererImplCPP::Init()
@@ -311,7 +311,7 @@ void c3DRendererImplCPP::SetLayoutMode(int32_t mode)
 void c3DRendererImplCPP::ClearViewports()
 {
     for (c3DViewport*& viewport : m_viewports)
-        ReplaceCounted(viewport, static_cast<c3DViewport*>(nullptr));
+        ReleaseCounted(viewport);
 }
 
 void c3DRendererImplCPP::SetViewport(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height)

@@ -77,7 +77,7 @@ c3DSubMeshBinding& c3DSubMeshBinding::operator=(c3DSubMeshBinding&& other) noexc
 {
     if (this != &other) {
         samplerName = std::move(other.samplerName);
-        ReplaceCounted<c3DTexture>(m_texture, nullptr);
+        ReleaseCounted(m_texture);
         m_texture = std::exchange(other.m_texture, nullptr);
     }
     return *this;
@@ -85,7 +85,7 @@ c3DSubMeshBinding& c3DSubMeshBinding::operator=(c3DSubMeshBinding&& other) noexc
 
 c3DSubMeshBinding::~c3DSubMeshBinding()
 {
-    ReplaceCounted<c3DTexture>(m_texture, nullptr);
+    ReleaseCounted(m_texture);
 }
 
 void c3DSubMesh::DeclareProperties(cClassRecord& record)
