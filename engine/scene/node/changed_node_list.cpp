@@ -39,10 +39,15 @@ void c3DChangedNodeList::Flush()
     cArray<c3DNode*> flushed;
     {
         cThreadLockGuard guard(m_lock);
-        for (int32_t i = 0; i < m_nodes.Count(); ++i)
-            m_nodes[i]->FlushChanges();
-        flushed = std::move(m_nodes);
-        m_nodes.Clear();
+        // The first entry goes, and the last takes its place: first, last, second-to-last, ...
+        // Nodes listed while flushing are flushed in the same pass.
+        while (m_nodes.Count() > 0) {
+            c3DNode* node = m_nodes[0];
+            node->FlushChanges();
+            flushed.PushBack(node);
+            m_nodes[0] = m_nodes.Back();
+            m_nodes.PopBack();
+        }
     }
     // Outside the lock: a node released for the last time may let its children mark changes.
     for (int32_t i = 0; i < flushed.Count(); ++i)

@@ -1,7 +1,7 @@
 #pragma once
 // c3DChangedNodeList: the nodes whose changes wait for the render side. A node enters it once
 // between two flushes (when its first pending-change bit is set); Flush hands every listed node
-// its FlushChanges, first entry first, and empties the list. The 3D engine owns the current
+// its FlushChanges in the order first, last, second-to-last, ..., and empties the list. The 3D engine owns the current
 // list; without one, nodes keep their pending bits and are listed by nobody.
 //
 // Appends and the flush run under the node lock, so any thread may mark a node changed.

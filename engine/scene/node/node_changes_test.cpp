@@ -186,6 +186,21 @@ TEST_F(NodeChanges, MovesInOneFrameSendEachMovedWorldMatrixOnceWithItsNewValue)
     }
 }
 
+TEST_F(NodeChanges, TheFlushTakesTheFirstListedNodeThenTheLast)
+{
+    c3DNode* renamed = Node(nullptr, "renamed");
+    c3DNode* hidden = Node(nullptr, "hidden");
+    c3DNode* moved = Node(nullptr, "moved");
+    list.Flush();
+    Sent();
+    renamed->SetName(cString("renamed again"));
+    hidden->SetVisible(false);
+    moved->SetLocalMatrix(At(1));
+    ASSERT_EQ(list.Count(), 3);
+    list.Flush();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{kName, kWorld, kFlags})) << "first, last, then second";
+}
+
 TEST_F(NodeChanges, ALocalOnlyNodeKeepsItsChangesAndIsNotListedAgain)
 {
     c3DNode* node = Node(nullptr, "local");
