@@ -211,6 +211,11 @@ void c3DRendererImplCPP::RunAllocationPass(cObject* context)
     OnAllocatePass();
     m_mapper->SetParameters(nullptr, nullptr, context, nullptr);
     RunSingleViewSequence(*this, *m_mapper);
+    // Contexts destroyed since leave the list, so it does not grow as windows come and go.
+    for (int32_t i = m_allocatedContexts.Count() - 1; i >= 0; --i) {
+        if (m_allocatedContexts[i].Get() == nullptr)
+            m_allocatedContexts.RemoveAt(i);
+    }
     if (!ContextAllocated(context))
         m_allocatedContexts.PushBack(cWPtr(context));
     SetPhase(kRendererPhaseRun);

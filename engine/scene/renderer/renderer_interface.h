@@ -138,6 +138,8 @@ public:
     cRIViewShadow* ViewShadows() { return m_viewShadows; }
 
     const std::vector<cString>& LayerFiles() const { return m_layerFiles; }
+    // The live contexts allocated for.
+    const cWPtrArray& AllocatedContexts() const { return m_allocatedContexts; }
     const float* TextureBias() const { return m_textureBias; }
     // The node "FullScreenQuad" that full-screen passes draw, and the query that counts bright
     // pixels for the exposure adaptation; null without a 3D engine at initialisation.

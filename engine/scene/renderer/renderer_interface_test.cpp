@@ -388,6 +388,18 @@ TEST_F(Renderer, EachContextIsAllocatedOnceAndANewContextAgainEvenWithAKnownLaye
     second->Release();
 }
 
+TEST_F(Renderer, ContextsDestroyedSinceLeaveTheAllocatedListAtTheNextAllocation)
+{
+    const c3DRendererRect rect{0, 0, 1280, 720};
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* context = new c3DContext;
+        context->AddRef();
+        renderer->Render(nullptr, nullptr, nullptr, nullptr, nullptr, context, rect);
+        context->Release();
+    }
+    EXPECT_EQ(renderer->AllocatedContexts().Count(), 1) << "only the last one's entry, now dead, is left";
+}
+
 TEST_F(Renderer, TheAllocationPassIsSingleViewAlsoForSplitScreenContexts)
 {
     auto* context = new c3DContext;
