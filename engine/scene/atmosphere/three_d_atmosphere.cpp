@@ -12,7 +12,7 @@
 #include "engine/scene/texture/texture_map.h"
 #include "engine/scene/texture/three_d_texture.h"
 
-BRISOLT_REGISTER_CLASS(c3DAtmosphere);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DAtmosphere);
 
 namespace {
 
@@ -96,7 +96,7 @@ void c3DAtmosphere::DeclareProperties(cClassRecord& record)
 {
     using C = c3DAtmosphere;
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertySPtr>("SkyModel", &C::m_node);
+    declare.Add<cPropertySPtr>("SkyModel", &C::m_skyModel);
     declare.Add<cPropertyFloat4>("SunColor", &C::m_sunColor);
     declare.Add<cPropertyFloat4>("GroundColor", &C::m_groundColor);
     declare.Add<cPropertyFloat4>("SkyColor", &C::m_skyColor);
@@ -111,12 +111,9 @@ void c3DAtmosphere::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyFloat>("FoliDiffuse", &C::m_foliDiffuse);
 }
 
-c3DAtmosphere::c3DAtmosphere()
+c3DAtmosphere::c3DAtmosphere(const cAtmosphereSettings& settings)
 {
-    auto* defaults = new (5) cAtmosphereSettings();
-    defaults->AddRef();
-    CopyValues(*defaults);
-    defaults->Release();
+    ApplySettings(settings);
 }
 
 c3DAtmosphere::~c3DAtmosphere()
@@ -126,31 +123,25 @@ c3DAtmosphere::~c3DAtmosphere()
     ReleaseCounted(m_reflectionMap);
     ReleaseCounted(m_planeReflectionMap);
     ReleaseCounted(m_colorizeTexture);
-    SetNodes(nullptr, nullptr);
+    ReleaseCounted(m_skyModel);
 }
 
 void c3DAtmosphere::SetupProperties(int flag)
 {
-    cObject::SetupProperties(flag);
+    c3DNamedResource::SetupProperties(flag);
     if (m_cell != nullptr)
         return;
     m_cell = AllocateHandleCell();
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
-        EnqueueCreateAtmosphere(*queue, m_cell, m_settingsName);
+        EnqueueCreateAtmosphere(*queue, m_cell, GetName());
     SubmitValues();
 }
 
 void c3DAtmosphere::Init()
 {
-    cObject::Init();
-    if (m_node != nullptr)
-        PrepareSkyModel(*m_node);
-}
-
-void c3DAtmosphere::SetNodes(c3DNode* node, c3DNode* secondNode)
-{
-    ReplaceCounted(m_node, node);
-    ReplaceCounted(m_secondNode, secondNode);
+    c3DNamedResource::Init();
+    if (m_skyModel != nullptr)
+        PrepareSkyModel(*m_skyModel);
 }
 
 void c3DAtmosphere::ApplySettings(const cAtmosphereSettings& settings)
@@ -160,7 +151,7 @@ void c3DAtmosphere::ApplySettings(const cAtmosphereSettings& settings)
                          ? static_cast<const cNamedObject*>(resource)->GetName()
                          : cString();
     m_settingsName.ToLower();
-    c3DScene* scene = m_node != nullptr ? m_node->Scene() : nullptr;
+    c3DScene* scene = m_skyModel != nullptr ? m_skyModel->Scene() : nullptr;
     ApplySkyModel(settings, scene);
     ApplyOcean(settings, scene);
     ApplyTextures(settings);
@@ -173,11 +164,11 @@ void c3DAtmosphere::ApplySkyModel(const cAtmosphereSettings& settings, c3DScene*
 {
     cObject* model = ContentOf(settings.GetModel());
     c3DNode* source = model != nullptr && model->IsA(c3DNode::Class()) ? static_cast<c3DNode*>(model) : nullptr;
-    if (m_node == nullptr && source == nullptr)
+    if (m_skyModel == nullptr && source == nullptr)
         return;
-    if (m_node != nullptr) {
-        m_node->SetScene(nullptr);
-        ReleaseCounted(m_node);
+    if (m_skyModel != nullptr) {
+        m_skyModel->SetScene(nullptr);
+        ReleaseCounted(m_skyModel);
     }
     if (source == nullptr)
         return;
@@ -185,11 +176,11 @@ void c3DAtmosphere::ApplySkyModel(const cAtmosphereSettings& settings, c3DScene*
     CloneObjectShared(source, 0, copy);
     if (copy == nullptr)
         return;
-    m_node = static_cast<c3DNode*>(copy);
-    if (!m_node->HasFlags(kObjectInitialised))
-        m_node->Init();
-    PrepareSkyModel(*m_node);
-    m_node->SetScene(scene);
+    m_skyModel = static_cast<c3DNode*>(copy);
+    if (!m_skyModel->HasFlags(kObjectInitialised))
+        m_skyModel->Init();
+    PrepareSkyModel(*m_skyModel);
+    m_skyModel->SetScene(scene);
 }
 
 void c3DAtmosphere::ApplyOcean(const cAtmosphereSettings& settings, c3DScene* scene)
@@ -197,7 +188,6 @@ void c3DAtmosphere::ApplyOcean(const cAtmosphereSettings& settings, c3DScene* sc
     if (!settings.OceanEnabled) {
         if (m_ocean != nullptr) {
             m_ocean->Node()->SetScene(nullptr);
-            ReleaseCounted(m_secondNode);
             ReleaseCounted(m_ocean);
         }
         return;
@@ -206,7 +196,6 @@ void c3DAtmosphere::ApplyOcean(const cAtmosphereSettings& settings, c3DScene* sc
         m_ocean = c3DOcean::Create();
         if (m_ocean == nullptr)
             return;
-        ReplaceCounted(m_secondNode, m_ocean->Node());
         m_ocean->Node()->SetScene(scene);
     }
     if (!settings.OceanPresetName.IsEmpty())

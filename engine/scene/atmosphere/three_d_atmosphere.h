@@ -1,34 +1,38 @@
 #pragma once
 // c3DAtmosphere: a scene's sky, light and fog object, made from the settings of an atmosphere
-// resource. It keeps the values, owns the sky model (its first node, a private deep copy of the
-// settings' model) and the colorize texture, publishes the environment textures under fixed
-// names, and sends everything to its render twin. Its nodes follow it into the scene it is set
-// on. Game thread only.
+// resource. It keeps the values, owns the sky model (a private deep copy of the settings' model)
+// and the ocean, publishes the environment textures under fixed names, and sends everything to
+// its render twin. The sky model's and the ocean's nodes follow it into the scene it is set on.
+// Game thread only.
+//
+// Made by c3DEngine::CreateAtmosphere: constructed from the settings (nothing sent yet), set up
+// (the twin is created under the name the atmosphere has then, so empty, and sent the values),
+// named, initialised.
 
 #include "engine/core/math/vector.h"
-#include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
 #include "engine/render/commands/handle_cell.h"
+#include "engine/scene/lod/named_resource.h"
 #include "engine/scene/node/three_d_node.h"
 
 class cAtmosphereSettings;
 class c3DOcean;
 class c3DTexture;
 
-class c3DAtmosphere : public cObject {
-    BRISOLT_CLASS(c3DAtmosphere, cObject);
+class c3DAtmosphere : public c3DNamedResource {
+    BRISOLT_CLASS(c3DAtmosphere, c3DNamedResource);
 
 public:
     static void DeclareProperties(cClassRecord& record);
 
-    // The values of fresh default settings.
-    c3DAtmosphere();
-    // Queues the twin's release, then drops the nodes and textures.
+    // Takes the settings (ApplySettings); nothing is queued for the twin before the set-up.
+    explicit c3DAtmosphere(const cAtmosphereSettings& settings);
+    // Queues the twin's release, then drops the ocean, the textures and the sky model.
     ~c3DAtmosphere() override;
 
-    // Makes the handle cell, queues the twin's creation, then the values.
+    // Makes the handle cell, queues the twin's creation under the current name, then the values.
     void SetupProperties(int flag) override;
-    // Prepares the sky model (see ApplySettings), then the common initialisation.
+    // The common initialisation, then prepares the sky model (see ApplySettings).
     void Init() override;
 
     // Takes the settings: the sky model (replaced by a deep copy whenever the settings have a
@@ -48,12 +52,7 @@ public:
 
     // The sun's position; its direction lights the scene and casts the shadows.
     const float3& SunPosition() const { return m_sunPosition; }
-    c3DNode* Node() const { return m_node; }
-    // The ocean's node while there is an ocean.
-    c3DNode* SecondNode() const { return m_secondNode; }
-    // Holds one reference to each (either may be null).
-    void SetNodes(c3DNode* node, c3DNode* secondNode);
-    c3DNode* SkyModel() const { return m_node; }
+    c3DNode* SkyModel() const { return m_skyModel; }
     c3DOcean* Ocean() const { return m_ocean; }
     c3DTexture* ReflectionMap() const { return m_reflectionMap; }
     c3DTexture* PlaneReflectionMap() const { return m_planeReflectionMap; }
@@ -67,8 +66,7 @@ private:
     void ApplyTextures(const cAtmosphereSettings& settings);
     void CopyValues(const cAtmosphereSettings& settings);
 
-    c3DNode* m_node = nullptr;         // the sky model
-    c3DNode* m_secondNode = nullptr;
+    c3DNode* m_skyModel = nullptr;
     c3DTexture* m_reflectionMap = nullptr;
     c3DTexture* m_planeReflectionMap = nullptr;
     c3DTexture* m_colorizeTexture = nullptr;
@@ -96,5 +94,5 @@ private:
     float m_hdrMax = 0;
     cString m_settingsName;
     cRIHandleCell* m_cell = nullptr;
-    c3DOcean* m_ocean = nullptr;
+    c3DOcean* m_ocean = nullptr;            // its node is the atmosphere's second node
 };

@@ -7,6 +7,7 @@
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/scene/atmosphere/atmosphere_settings.h"
 #include "engine/scene/atmosphere/three_d_ocean.h"
+#include "engine/scene/scene/three_d_scene.h"
 #include "engine/scene/texture/texture_map.h"
 #include "engine/scene/texture/three_d_texture.h"
 
@@ -54,12 +55,12 @@ protected:
         owned.push_back(object);
         return object;
     }
-    // Made as the engine makes it: constructed, set up, initialised.
+    // Made as the engine makes it: constructed from the settings, set up, named, initialised.
     c3DAtmosphere* Make()
     {
-        auto* atmosphere = Own(new c3DAtmosphere());
-        atmosphere->ApplySettings(*settings);
+        auto* atmosphere = Own(new c3DAtmosphere(*settings));
         atmosphere->SetupProperties(0);
+        atmosphere->SetName(cString("level sky"));
         atmosphere->Init();
         return atmosphere;
     }
@@ -122,7 +123,10 @@ TEST_F(ThreeDAtmosphere, SetUpCreatesTheTwinAndSendsTheValuesWhichLaterSettingsR
 
     queue->EnqueueEndOfBatch();
     queue->Drain();
-    ASSERT_NE(TwinOf<cRIAtmosphere>(atmosphere->RenderCell()), nullptr);
+    const cRIAtmosphere* twin = TwinOf<cRIAtmosphere>(atmosphere->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_STREQ(twin->GetName().CStr(), "") << "made at set-up, before the atmosphere is named";
+    EXPECT_STREQ(atmosphere->GetName().CStr(), "level sky");
 }
 
 TEST_F(ThreeDAtmosphere, EveryApplicationReplacesTheSkyModelByAFreshCopyAndNoModelRemovesIt)
@@ -215,7 +219,6 @@ TEST_F(ThreeDAtmosphere, AnEnabledOceanIsMadeSentItsColoursAndLinkedAfterTheValu
         << "the ocean node's own commands come first";
     c3DOcean* ocean = atmosphere->Ocean();
     ASSERT_NE(ocean, nullptr);
-    EXPECT_EQ(atmosphere->SecondNode(), ocean->Node()) << "the ocean's node follows the atmosphere into its scene";
     EXPECT_STREQ(ocean->Node()->GetName().CStr(), "OceanNode");
     c3DSubMesh* water = ocean->Node()->SubMeshAt(0);
     EXPECT_STREQ(water->GetName().CStr(), "OceanSubMesh");
@@ -231,7 +234,30 @@ TEST_F(ThreeDAtmosphere, AnEnabledOceanIsMadeSentItsColoursAndLinkedAfterTheValu
     settings->OceanEnabled = false;
     atmosphere->ApplySettings(*settings);
     EXPECT_EQ(atmosphere->Ocean(), nullptr);
-    EXPECT_EQ(atmosphere->SecondNode(), nullptr);
+}
+
+TEST_F(ThreeDAtmosphere, TheSkyModelAndTheOceanFollowTheAtmosphereIntoItsSceneAndLeaveItWhenDropped)
+{
+    settings->SetModel(Resource(Own(new c3DNode())));
+    settings->OceanEnabled = true;
+    c3DAtmosphere* atmosphere = Make();
+    ASSERT_NE(atmosphere->SkyModel(), nullptr);
+    ASSERT_NE(atmosphere->Ocean(), nullptr);
+    auto* scene = Own(new c3DScene());
+    scene->SetAtmosphere(atmosphere);
+    c3DNode* sky = Own(atmosphere->SkyModel());
+    c3DNode* water = Own(atmosphere->Ocean()->Node());
+    EXPECT_EQ(sky->Scene(), scene);
+    EXPECT_EQ(water->Scene(), scene);
+
+    settings->SetModel(nullptr);
+    settings->OceanEnabled = false;
+    atmosphere->ApplySettings(*settings);
+    EXPECT_EQ(sky->Scene(), nullptr);
+    EXPECT_EQ(water->Scene(), nullptr);
+    EXPECT_FALSE(scene->Nodes().Contains(sky));
+    EXPECT_FALSE(scene->Nodes().Contains(water));
+    scene->SetAtmosphere(nullptr);
 }
 
 TEST_F(ThreeDAtmosphere, ThePropertiesAreTheSkyModelAndTheLightingValuesInOrder)

@@ -7,7 +7,7 @@
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 
-BRISOLT_REGISTER_CLASS(c3DOcean);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DOcean);
 
 namespace {
 
@@ -102,7 +102,7 @@ c3DOcean::~c3DOcean()
 
 void c3DOcean::SetupProperties(int flag)
 {
-    cObject::SetupProperties(flag);
+    c3DResource::SetupProperties(flag);
     if (m_cell != nullptr)
         return;
     m_cell = AllocateHandleCell();
@@ -112,7 +112,7 @@ void c3DOcean::SetupProperties(int flag)
 
 void c3DOcean::Init()
 {
-    cObject::Init();
+    c3DResource::Init();
     if (!m_node->HasFlags(kObjectInitialised))
         m_node->Init();
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)

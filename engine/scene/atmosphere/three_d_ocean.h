@@ -4,14 +4,14 @@
 // three floats) holds nothing until the render twin rewrites it on every scene draw to cover the
 // water the camera sees. Owned by the atmosphere that enables it. Main thread only.
 
-#include "engine/core/object/object.h"
 #include "engine/render/commands/handle_cell.h"
+#include "engine/scene/buffers/three_d_buffer.h"
 
 class c3DNode;
 class c3DTexture;
 
-class c3DOcean : public cObject {
-    BRISOLT_CLASS(c3DOcean, cObject);
+class c3DOcean : public c3DResource {
+    BRISOLT_CLASS(c3DOcean, c3DResource);
 
 public:
     static constexpr const char* kMaterialPath = "common/render/materials/system/ocean.mat";

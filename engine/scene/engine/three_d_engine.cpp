@@ -189,16 +189,13 @@ c3DQuery* c3DEngine::CreateQuery()
     return MakeSetUp<c3DQuery>(kEnginePool);
 }
 
-c3DAtmosphere* c3DEngine::CreateAtmosphere(const cAtmosphereSettings& settings)
+c3DAtmosphere* c3DEngine::CreateAtmosphere(const cString& name, const cAtmosphereSettings& settings)
 {
-    SetCurrentPoolIndex(5);
-    auto* atmosphere = new (5) c3DAtmosphere();
-    if (atmosphere == nullptr)
-        return nullptr;
-    atmosphere->AddRef();
-    atmosphere->ApplySettings(settings);
-    atmosphere->SetupProperties(0);
-    atmosphere->Init();
+    c3DAtmosphere* atmosphere = MakeSetUp<c3DAtmosphere>(kEnginePool, settings);
+    if (atmosphere != nullptr) {
+        atmosphere->SetName(name);
+        atmosphere->Init();
+    }
     return atmosphere;
 }
 

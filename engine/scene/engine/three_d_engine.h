@@ -85,9 +85,9 @@ public:
     // Set up only: the set-up makes its render twin and sends its planes.
     c3DCamera* CreateCamera(const c3DCameraDesc& desc);
     c3DQuery* CreateQuery();
-    // Takes the settings' values, then is set up (its twin named after the settings' resource)
+    // Made from the settings, set up (its twin made before the name is given, so unnamed), named
     // and initialised.
-    c3DAtmosphere* CreateAtmosphere(const cAtmosphereSettings& settings);
+    c3DAtmosphere* CreateAtmosphere(const cString& name, const cAtmosphereSettings& settings);
     // Depth 0 to 1; no reference taken for the caller.
     c3DViewport* CreateViewport(int32_t x, int32_t y, int32_t width, int32_t height);
     // Set up only; null for an empty list or one the storage type server refuses.

@@ -3,6 +3,9 @@
 #include "engine/core/io/memory_stream.h"
 #include "engine/render/materials/ri_material.h"
 #include "engine/render/programs/programs_test_fixture.h"
+#include "engine/render/commands/atmosphere_commands.h"
+#include "engine/scene/atmosphere/atmosphere_settings.h"
+#include "engine/scene/atmosphere/three_d_atmosphere.h"
 #include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
@@ -298,6 +301,40 @@ TEST_F(ThreeDEngineTest, CreatorsInitialiseWhatTheirKindAsks)
         EXPECT_EQ(made->RefCount(), 1) << c.what << ": the caller's, once the changed nodes are sent";
         made->Release();
     }
+}
+
+// The set-up creates the twin with the name the atmosphere has then; the name comes afterwards
+// and reaches the game side only.
+TEST_F(ThreeDEngineTest, AnAtmosphereIsMadeFromItsSettingsSetUpNamedThenInitialised)
+{
+    auto* settings = new cAtmosphereSettings();
+    settings->AddRef();
+    settings->OceanEnabled = true;
+    settings->SetFogBounds({30, 40});
+    TakeCommands();
+    c3DAtmosphere* atmosphere = m_engine->CreateAtmosphere(cString("levels/Track01/Sky.atmosphere"), *settings);
+    ASSERT_NE(atmosphere, nullptr);
+    std::vector<std::string> own;
+    for (const std::string& command : TakeCommands()) {
+        if (command.find("Ocean") != std::string::npos || command.find("Atmosphere") != std::string::npos)
+            own.push_back(command);
+    }
+    EXPECT_EQ(own, (std::vector<std::string>{"cRC3DToRI::ExecCreateOcean", "cRC3DToRI::ExecSetOceanNode",
+                                             "cRC3DToRI::ExecSetOceanTintColor", "cRC3DToRI::ExecSetOceanDeepColor",
+                                             "cRC3DToRI::ExecCreateAtmosphere", "cRC3DToRI::ExecSetAtmosphere",
+                                             "cRC3DToRI::ExecSetAtmosphereOcean"}))
+        << "the ocean's commands while the settings apply, then the creation and the values at set-up";
+    EXPECT_STREQ(atmosphere->GetName().CStr(), "levels/Track01/Sky.atmosphere");
+    EXPECT_TRUE(atmosphere->HasFlags(kObjectInitialised));
+    EXPECT_TRUE(atmosphere->IsA(c3DNamedResource::Class()));
+
+    Drain();
+    const cRIAtmosphere* twin = TwinOf<cRIAtmosphere>(atmosphere->RenderCell());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_STREQ(twin->GetName().CStr(), "") << "created before the atmosphere was named";
+    EXPECT_FLOAT_EQ(twin->FogBounds().y, 40) << "the values follow the creation";
+    atmosphere->Release();
+    settings->Release();
 }
 
 TEST_F(ThreeDEngineTest, ANodeIsDescribedAtCreationAndSendsItsSubMeshesWhenTheCallerInitialisesIt)

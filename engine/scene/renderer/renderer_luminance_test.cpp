@@ -100,7 +100,7 @@ protected:
         cAtmosphereSettings settings;
         settings.SetHdrMin(hdrMin);
         settings.SetHdrMax(hdrMax);
-        c3DAtmosphere* atmosphere = engine.CreateAtmosphere(settings);
+        c3DAtmosphere* atmosphere = engine.CreateAtmosphere(cString("luminance.atmosphere"), settings);
         if (scene == nullptr)
             scene = engine.CreateScene();
         scene->SetAtmosphere(atmosphere);

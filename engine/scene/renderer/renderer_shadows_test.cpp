@@ -47,7 +47,7 @@ protected:
         settings->AddRef();
         constants.MarkMemberOwned();
         settings->SetSunPosition({1000, 1000, 500});
-        atmosphere = engine.CreateAtmosphere(*settings);
+        atmosphere = engine.CreateAtmosphere(cString("shadows.atmosphere"), *settings);
         scene()->SetAtmosphere(atmosphere);
 
         c3DNodeDesc desc;

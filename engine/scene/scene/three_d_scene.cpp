@@ -3,6 +3,7 @@
 #include "engine/render/commands/scene_commands.h"
 #include "engine/render/commands/twin_cell.h"
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
+#include "engine/scene/atmosphere/three_d_ocean.h"
 
 #include <algorithm>
 
@@ -54,10 +55,10 @@ void c3DScene::SetAtmosphere(c3DAtmosphere* atmosphere)
         m_atmosphere->Release();
     m_atmosphere = atmosphere;
     if (atmosphere != nullptr) {
-        if (c3DNode* node = atmosphere->Node())
-            node->SetScene(this);
-        if (c3DNode* node = atmosphere->SecondNode())
-            node->SetScene(this);
+        if (c3DNode* sky = atmosphere->SkyModel())
+            sky->SetScene(this);
+        if (c3DOcean* ocean = atmosphere->Ocean())
+            ocean->Node()->SetScene(this);
     }
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
         EnqueueSetSceneAtmosphere(*queue, m_cell, atmosphere != nullptr ? atmosphere->RenderCell() : nullptr);

@@ -4,6 +4,8 @@
 
 #include "engine/render/commands/scene_commands.h"
 #include "engine/render/scene/ri_camera.h"
+#include "engine/core/reflection/property.h"
+#include "engine/scene/atmosphere/atmosphere_settings.h"
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
 
 #include <string>
@@ -57,9 +59,10 @@ TEST_F(ThreeDScene, CreationNamingAndTheAtmosphereLinkReachTheTwinInOrder)
 {
     scene->SetName("main");
     c3DNode* sky = NewNode("sky");
-    auto* atmosphere = new c3DAtmosphere();
+    const cAtmosphereSettings settings;
+    auto* atmosphere = new c3DAtmosphere(settings);
     atmosphere->AddRef();
-    atmosphere->SetNodes(sky, nullptr);
+    c3DAtmosphere::Class()->Properties().FindProperty("SkyModel")->SetObject(atmosphere, -1, sky);
     scene->SetAtmosphere(atmosphere);
     scene->SetAtmosphere(nullptr);
 

@@ -511,7 +511,7 @@ void cWorld::SetAtmosphere(cAtmosphereResource* resource)
     m_atmosphereContent = resource != nullptr ? resource->GetContent() : nullptr;
     c3DEngine* engine = c3DEngine::Current();
     if (resource != nullptr && resource->Settings() != nullptr && engine != nullptr)
-        m_atmosphereObject = engine->CreateAtmosphere(*resource->Settings());
+        m_atmosphereObject = engine->CreateAtmosphere(resource->GetName(), *resource->Settings());
     if (c3DScene* scene = Scene()) {
         scene->SetAtmosphere(m_atmosphereObject);
     }
