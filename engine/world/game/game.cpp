@@ -41,7 +41,6 @@ BRISOLT_REGISTER_CLASS(ecLayoutSchemeObjects);
 namespace {
 
 constexpr int kLevelPool = 8;
-constexpr int k3DObjectPool = 14;
 constexpr int32_t kUpdateRecordsPerChunk = 64;
 constexpr int32_t kEditorRange = 90;
 // The place of the game layer's application object in the server order.
@@ -189,17 +188,13 @@ void cGame::SetUpSceneAndCamera()
 {
     cWindow* window = MainWindow();
     m_window = window;
-    if (m_scene == nullptr) {
-        m_scene = static_cast<c3DScene*>(cClassRecord::CreateInstance(c3DScene::Class(), k3DObjectPool));
-        if (m_scene != nullptr) {
-            m_scene->AddRef();
-            m_scene->SetName(cString("DefaultScene"));
-        }
-    }
+    c3DEngine* engine = c3DEngine::Current();
+    ReplaceCounted(m_scene, engine != nullptr ? engine->MainScene() : nullptr);
     if (window != nullptr)
         window->SetScene(m_scene);
+    if (m_scene != nullptr)
+        m_scene->SetName(cString("DefaultScene"));
     if (m_camera == nullptr) {
-        c3DEngine* engine = c3DEngine::Current();
         if (engine == nullptr)
             return;
         c3DCameraDesc desc;

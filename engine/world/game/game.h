@@ -81,8 +81,9 @@ public:
     // True when a game object exists and its Init has run.
     static bool IsInitialised() { return s_instance != nullptr && s_instance->HasFlags(kObjectInitialised); }
 
-    // The default scene and the game camera on the main window, timer groups 2 and 4 paused,
-    // the input configurations, then every loaded entity template started.
+    // The default scene (the 3D engine's main scene, renamed "DefaultScene"; none without an
+    // engine) and the game camera on the main window, timer groups 2 and 4 paused, the input
+    // configurations, then every loaded entity template started.
     void Init() override;
     // Tells the world the seconds since the previous update (its OnFrameTime) and notes the
     // scheduler's clock.

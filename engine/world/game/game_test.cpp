@@ -102,6 +102,22 @@ TEST(GameCamera, LetterBoxBarsPadPicturesNarrowerThanSixteenByNine)
         EXPECT_EQ(LetterBoxBarHeight(c.width / c.height), c.bar) << c.why;
 }
 
+TEST(GameWithoutEngine, InitLeavesNoSceneAndNoCameraAndTheGameStillRuns)
+{
+    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    ASSERT_EQ(c3DEngine::Current(), nullptr);
+    cMessageServer messages;
+    cGame game;
+    messages.MarkMemberOwned();
+    game.MarkMemberOwned();
+    game.Init();
+    EXPECT_TRUE(cGame::IsInitialised());
+    EXPECT_EQ(game.Scene(), nullptr);
+    EXPECT_EQ(game.Camera(), nullptr);
+    game.Update();
+    game.Shutdown();
+}
+
 TEST_F(GameTest, InitLetterBoxesAFourByThreeMainWindowAndTheLockKeepsTheValue)
 {
     cInputManager input;
@@ -116,7 +132,8 @@ TEST_F(GameTest, InitLetterBoxesAFourByThreeMainWindowAndTheLockKeepsTheValue)
 
     game.Init();
     EXPECT_EQ(game.Camera()->LetterBox(), 0.1248f);
-    ASSERT_NE(game.Scene(), nullptr);
+    EXPECT_EQ(game.Scene(), engine.MainScene()) << "the default scene is the engine's, renamed";
+    EXPECT_EQ(engine.Scenes().Count(), 1) << "no scene of its own";
     EXPECT_EQ(window->Scene(), game.Scene()) << "the main window shows the default scene";
     EXPECT_EQ(GameText(game.Scene()->GetName()), "DefaultScene");
     window->Width = 1280;
