@@ -326,6 +326,7 @@ TEST_F(WorldScripts, TheAtmosphereIsMadeFromTheResourcesSettings)
     world->SetAtmosphere(atmosphere);
     ASSERT_NE(world->AtmosphereObject(), nullptr);
     EXPECT_EQ(world->AtmosphereObject()->SettingsName(), cString("levels/track01/sky.atmosphere"));
+    EXPECT_EQ(world->AtmosphereObject()->GetName(), atmosphere->GetName()) << "named after its resource";
     cRIAtmosphereValues sent{};
     for (const cRIQueueJournal::Entry& entry : queue->Journal().Entries()) {
         if (entry.command == "cRC3DToRI::ExecSetAtmosphere")
