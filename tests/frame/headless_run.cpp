@@ -1,10 +1,10 @@
 #include "tests/frame/headless_run.h"
 
 #include "engine/core/app/app_data.h"
+#include "engine/core/app/win32_stub.h"
 #include "engine/core/io/file_system.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/class_registry.h"
-#include "host/win32/window_messages.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,13 +61,8 @@ bool cHeadlessRun::Start(std::string* error)
 
 bool cHeadlessRun::RunMainLoopPass()
 {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT)
-            return false;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    if (!DrainWindowMessages())
+        return false;
     m_stub.Run();
     return true;
 }

@@ -9,13 +9,6 @@
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cWin32Stub);
 
-namespace {
-
-// Steam language names and primary language ids, in language-number order from 1.
-constexpr const char* kSteamLanguages[] = {"english", "french", "german", "italian", "spanish"};
-constexpr LANGID kPrimaryLanguages[] = {9, 12, 7, 16, 10};
-
-// False when WM_QUIT came out of the queue.
 bool DrainWindowMessages()
 {
     MSG message;
@@ -27,6 +20,12 @@ bool DrainWindowMessages()
     }
     return true;
 }
+
+namespace {
+
+// Steam language names and primary language ids, in language-number order from 1.
+constexpr const char* kSteamLanguages[] = {"english", "french", "german", "italian", "spanish"};
+constexpr LANGID kPrimaryLanguages[] = {9, 12, 7, 16, 10};
 
 }
 

@@ -8,6 +8,9 @@
 #include "host/steam/steam_api.h"
 #include "host/win32/win32_types.h"
 
+// Translates and dispatches the thread's queued window messages; false when WM_QUIT came out.
+bool DrainWindowMessages();
+
 class cWin32Stub : public cStub {
     BRISOLT_CLASS(cWin32Stub, cStub);
 
