@@ -7,6 +7,7 @@
 #include "engine/core/app/scheduler.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/lua/lua_resource.h"
+#include "engine/core/lua/lua_script_test_support.h"
 #include "engine/core/lua/lua_state.h"
 #include "engine/core/reflection/property.h"
 #include "engine/core/resources/resource_manager.h"
@@ -87,16 +88,7 @@ protected:
         return world->Lua()->LoadStream(cString("test"), stream, true);
     }
     // The global's tostring text, "nil" for nil.
-    std::string Global(const char* name) const
-    {
-        lua_State* L = world->Lua()->GetLuaState();
-        lua_getglobal(L, "tostring");
-        lua_getglobal(L, name);
-        lua_call(L, 1, 1);
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
+    std::string Global(const char* name) const { return GlobalText(*world->Lua(), name); }
     void SetProperty(const char* name, const char16_t* value)
     {
         world->GetClass()->Properties().FindProperty(name)->FromString(world, -1, cStringW(value));
