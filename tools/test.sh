@@ -28,14 +28,10 @@ tsan_run() {
   local dir=$1 tests=$2
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON "$@"
-  # The programs of the build that those tests run (directly or through a script) are the
-  # targets to build.
-  local built programs
-  built=$(cd "$dir" && pwd)
-  programs=$(ctest --test-dir "$dir" -N -V -L threads -R "$tests" | grep 'Test command:' |
-    grep -o "$built/[^\" ]*" | xargs -r -n1 basename | sort -u)
-  [ -n "$programs" ] || { echo "test.sh: no test labelled threads matches $tests" >&2; exit 1; }
-  cmake --build "$dir" --target $programs
+  local names
+  names=$(ctest --test-dir "$dir" -N -L threads -R "$tests" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
+  [ -n "$names" ] || { echo "test.sh: no test labelled threads matches $tests" >&2; exit 1; }
+  cmake --build "$dir" --target $(printf '%s_tests ' $names)
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L threads -R "$tests"
 }
