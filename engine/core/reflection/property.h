@@ -27,6 +27,7 @@
 #include <type_traits>
 
 class cObjectCopy;
+class cObjectTargetClass;
 
 // Flag bits of a record. Kind constructors set them; a declaration may add bits.
 enum : uint32_t {
@@ -88,6 +89,10 @@ public:
     cAttributeSet& Attributes() { return m_attributes; }
     const cAttributeSet& Attributes() const { return m_attributes; }
     bool HasAttribute(int32_t flagId) const { return m_attributes.Has(flagId); }
+    // The object kinds' typed-member interface (property_object_location.h), noted when the
+    // record is made so that checking what a store may hold needs no type lookup; an inherited
+    // record has its ancestor's. Null for every other kind.
+    const cObjectTargetClass* ObjectTarget() const { return m_objectTarget; }
 
     using cObject::GetMemoryUsage;
 
@@ -153,6 +158,9 @@ public:
     // trailing zeros removed.
     cStringW FloatsToDisplayString(const float* values, int32_t count) const;
 
+protected:
+    void SetObjectTarget(const cObjectTargetClass* target) { m_objectTarget = target; }
+
 private:
     uint32_t ItemChecksum(const cObject* owner, int32_t index, cChecksummer& checksummer) const;
 
@@ -161,6 +169,7 @@ private:
     uint32_t m_flags = kPropertyDefault;
     int32_t m_fixedCount = 0;
     cAttributeSet m_attributes;
+    const cObjectTargetClass* m_objectTarget = nullptr;
 };
 
 // Where a single value of type T lives in its owner: read through the getter when there is one,

@@ -15,6 +15,7 @@ cPropertyInherited::cPropertyInherited(const char* name, const cClassRecord* dec
     }
     SetFlags(m_ancestor->Flags());
     SetFixedCount(m_ancestor->FixedCount());
+    SetObjectTarget(m_ancestor->ObjectTarget());
     Attributes().CopyFrom(m_ancestor->Attributes());
     Attributes().Set(kPropAttrReplacesInherited);
 }

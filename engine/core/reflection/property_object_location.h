@@ -13,6 +13,8 @@
 #include <cstring>
 #include <type_traits>
 
+class cProperty;
+
 namespace object_location {
 
 using AnyMember = char cObject::*;
@@ -70,7 +72,7 @@ public:
     // Whether the property record `kind` may hold `object`: null, a kind without target class,
     // or an object of that class. An inherited record (property_inherited.h) answers for the
     // ancestor record it stores through.
-    static bool Accepts(const cObject& kind, const cObject* object);
+    static bool Accepts(const cProperty& kind, const cObject* object);
 
 protected:
     ~cObjectTargetClass() = default;

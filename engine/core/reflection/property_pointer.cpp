@@ -24,6 +24,7 @@ cPropertyPointer::cPropertyPointer(const char* name, uint32_t flags, const cObje
     : cProperty(name), m_location(location)
 {
     SetFlags(flags);
+    SetObjectTarget(this);
 }
 
 cObject* cPropertyPointer::GetObject(const cObject* owner, int32_t) const

@@ -56,12 +56,14 @@ public:
           m_class(&std::remove_pointer_t<decltype(object_location::ElementOf(static_cast<M*>(nullptr)))>::Class)
     {
         SetFlags(flags);
+        SetObjectTarget(this);
     }
     template <typename C>
     cPropertyObjectArray(const char* name, uint32_t flags, int32_t (C::*accessor)(int32_t, int32_t, cObject**))
         : cProperty(name), m_accessor(static_cast<Accessor>(accessor))
     {
         SetFlags(flags);
+        SetObjectTarget(this);
     }
 
     using cProperty::GetMemoryUsage;
