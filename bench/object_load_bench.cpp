@@ -1,9 +1,14 @@
-// Loading a level-like object file: a scene of 2000 parts, each with a name, floats, an integer,
-// a position, an array of points, an array of tags and two nested detail objects (a tag, a
-// scale, an array of offsets): 6001 objects. The same graph is loaded from its binary form
+// Loading a level-like object file: a scene of parts, each with a name, floats, an integer, a
+// position, an array of points, an array of tags and two nested detail objects (a tag, a scale,
+// an array of offsets), so three objects per part. The same graph is loaded from its binary form
 // (written by the saver) and from its XML form (written here, in the loader's XML layout);
 // each reports MB/s of file. Every load is checked against the built graph.
+//
+// At one size (2000 parts, 6001 objects) each form reports MB/s. At two sizes side by side
+// (bench_ratio.h), 40,000 objects loaded once against 4,000 loaded ten times: "ratio" is the
+// per-object cost at ten times the size over the small one's (1.0: loading is linear).
 
+#include "bench/bench_ratio.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/reflection/class_registry.h"
@@ -25,6 +30,10 @@
 namespace {
 
 constexpr int32_t kParts = 2000;
+// 4,000 and 40,000 objects: the root and three per part.
+constexpr int32_t kSmallParts = 1333;
+constexpr int32_t kLargeParts = 13333;
+constexpr int kSmallLoadsPerLarge = 10;
 
 class cLoadBenchDetail : public cObject {
     BRISOLT_CLASS(cLoadBenchDetail, cObject);
@@ -111,14 +120,14 @@ cLoadBenchDetail* MakeDetail(int32_t i, int32_t which)
     return detail;
 }
 
-cLoadBenchScene* MakeScene()
+cLoadBenchScene* MakeScene(int32_t partCount)
 {
     cClassRegistry::Global().FinalizeHierarchy();
     auto* scene = Make<cLoadBenchScene>();
     scene->AddRef();
     const cProperty* parts = cLoadBenchScene::Class()->Properties().FindProperty("Parts");
     const cProperty* details = cLoadBenchPart::Class()->Properties().FindProperty("Details");
-    for (int32_t i = 0; i < kParts; ++i) {
+    for (int32_t i = 0; i < partCount; ++i) {
         auto* part = Make<cLoadBenchPart>();
         part->name = Text("track_segment", i);
         part->weight = static_cast<float>(i) * 0.25f;
@@ -223,54 +232,121 @@ std::string XmlFile(const cObject* root)
     return xml + "</file>\n";
 }
 
-// Loads the bytes of the given stream mode and checks the result against `expected`.
-void LoadEach(benchmark::State& state, const void* bytes, std::size_t size, uint32_t mode, uint64_t expected)
-{
-    cFixMemoryStream stream(bytes, size);
-    for (auto _ : state) {
-        stream.Open(StreamRead | StreamNoHeader | mode);
-        cObjectLoader loader;
-        cObject* root = loader.LoadFromStream(0, stream, nullptr);
-        const uint64_t sum = Checksum(root);
-        if (root != nullptr) {
-            root->AddRef();
-            root->Release();
-        }
-        if (sum != expected) {
-            state.SkipWithError("the file does not load the graph it was made from");
-            break;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
-}
+// One form of a scene: its bytes, the stream mode they are read with, and the checksum of the
+// graph they were made from. No bytes when the graph does not save.
+struct cSceneFile {
+    std::string bytes;
+    uint32_t mode = 0;
+    uint64_t expected = 0;
+};
 
-void BM_ObjectFileLoadBinary(benchmark::State& state)
+cSceneFile BinaryFile(int32_t parts)
 {
-    cLoadBenchScene* scene = MakeScene();
-    const uint64_t expected = Checksum(scene);
+    cLoadBenchScene* scene = MakeScene(parts);
+    cSceneFile file{{}, StreamBinaryObjects, Checksum(scene)};
     cMemoryStream stream;
     stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects);
     cObjectSaver saver;
     const bool saved = saver.SaveBinary(scene, stream);
     stream.Close();
     scene->Release();
-    if (!saved) {
+    if (saved) {
+        const cByteArray& bytes = stream.GetBytes();
+        file.bytes.assign(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetLength());
+    }
+    return file;
+}
+
+cSceneFile XmlSceneFile(int32_t parts)
+{
+    cLoadBenchScene* scene = MakeScene(parts);
+    cSceneFile file{XmlFile(scene), 0, Checksum(scene)};
+    scene->Release();
+    return file;
+}
+
+// Loads the file once and lets the graph go; false when it is not the graph it was made from.
+bool LoadOnce(const cSceneFile& file)
+{
+    cFixMemoryStream stream(file.bytes.data(), file.bytes.size());
+    stream.Open(StreamRead | StreamNoHeader | file.mode);
+    cObjectLoader loader;
+    cObject* root = loader.LoadFromStream(0, stream, nullptr);
+    const uint64_t sum = Checksum(root);
+    if (root != nullptr) {
+        root->AddRef();
+        root->Release();
+    }
+    return sum == file.expected;
+}
+
+void LoadEach(benchmark::State& state, const cSceneFile& file)
+{
+    if (file.bytes.empty()) {
         state.SkipWithError("the graph does not save");
         return;
     }
-    const cByteArray& bytes = stream.GetBytes();
-    LoadEach(state, bytes.GetData(), bytes.GetLength(), StreamBinaryObjects, expected);
+    for (auto _ : state) {
+        if (!LoadOnce(file)) {
+            state.SkipWithError("the file does not load the graph it was made from");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.bytes.size()));
+}
+
+// The large file once against the small one ten times: the same number of objects each side.
+// "large_MB/s" and "small_MB/s" are each side's throughput.
+void LoadTwoSizes(benchmark::State& state, cSceneFile (*makeFile)(int32_t))
+{
+    const cSceneFile small = makeFile(kSmallParts);
+    const cSceneFile large = makeFile(kLargeParts);
+    if (small.bytes.empty() || large.bytes.empty()) {
+        state.SkipWithError("the graph does not save");
+        return;
+    }
+    bool loaded = true;
+    MeasureRatio(
+        state, [&] { loaded = LoadOnce(large) && loaded; },
+        [&] {
+            for (int i = 0; i < kSmallLoadsPerLarge; ++i) {
+                loaded = LoadOnce(small) && loaded;
+            }
+        },
+        [&] { return loaded; });
+    if (state.error_occurred()) {
+        return;
+    }
+    const double largeBytes = static_cast<double>(large.bytes.size());
+    const double smallBytes = static_cast<double>(small.bytes.size()) * kSmallLoadsPerLarge;
+    // Bytes per nanosecond times 1000 is MB/s.
+    state.counters["large_MB/s"] = largeBytes / state.counters["engine_ns"].value * 1e3;
+    state.counters["small_MB/s"] = smallBytes / state.counters["baseline_ns"].value * 1e3;
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(largeBytes + smallBytes));
+}
+
+void BM_ObjectFileLoadBinary(benchmark::State& state)
+{
+    LoadEach(state, BinaryFile(kParts));
 }
 BENCHMARK(BM_ObjectFileLoadBinary)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectFileLoadXml(benchmark::State& state)
 {
-    cLoadBenchScene* scene = MakeScene();
-    const uint64_t expected = Checksum(scene);
-    const std::string xml = XmlFile(scene);
-    scene->Release();
-    LoadEach(state, xml.data(), xml.size(), 0, expected);
+    LoadEach(state, XmlSceneFile(kParts));
 }
 BENCHMARK(BM_ObjectFileLoadXml)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectFileLoadBinaryTwoSizes(benchmark::State& state)
+{
+    LoadTwoSizes(state, &BinaryFile);
+}
+BENCHMARK(BM_ObjectFileLoadBinaryTwoSizes)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectFileLoadXmlTwoSizes(benchmark::State& state)
+{
+    LoadTwoSizes(state, &XmlSceneFile);
+}
+BENCHMARK(BM_ObjectFileLoadXmlTwoSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

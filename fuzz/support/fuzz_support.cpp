@@ -11,7 +11,7 @@ namespace {
 
 // Every object reachable from `root` through stored object-valued properties, with `root`
 // first. Embedded members are searched but not listed: they go with their owners.
-void Reachable(cObject* root, cArray<cWPtr>& found)
+void Reachable(cObject* root, cWPtrList& found)
 {
     std::unordered_set<cObject*> seen{root};
     std::vector<cObject*> work{root};
@@ -39,7 +39,7 @@ bool FuzzClassesReady()
 void ReleaseGraph(cObject* root)
 {
     root->AddRef();
-    cArray<cWPtr> graph;
+    cWPtrList graph;
     Reachable(root, graph);
     cObjectLoader::DropObjects(graph);
     root->Release();

@@ -6,7 +6,9 @@
 // at and beyond count are not constructed. Reserve never shrinks.
 //
 // Growth on append: arrays of pointers grow by 4 below 8 elements and by half from 8 on
-// (0 -> 4 -> 8 -> 12 -> 18 -> 27); every other element type grows by exactly 4.
+// (0 -> 4 -> 8 -> 12 -> 18 -> 27); every other element type grows by exactly 4. Lists that
+// nothing outside the engine sees the capacity of, and that may grow long, ask for the
+// pointers' growth (Geometric), so that filling them stays linear.
 // Element types must be movable; a move constructor that fixes self-references (weak pointers)
 // keeps working when the storage moves. The array has no lock: its owner serialises access.
 
@@ -19,8 +21,9 @@
 #include <utility>
 
 enum class cArrayGrowth {
-    Pointer,    // +4 below 8 elements, else +count/2
-    ByFour,     // +4
+    Pointer,                // +4 below 8 elements, else +count/2
+    ByFour,                 // +4
+    Geometric = Pointer,    // the pointers' growth for a list of any element type
 };
 
 template <typename T>

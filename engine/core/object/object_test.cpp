@@ -370,6 +370,36 @@ TEST_F(ObjectTest, WeakPointerAssignmentKeepsTheTargetListExact)
     EXPECT_EQ(listOf(second), (std::vector<const cWPtr*>{&a, &b})) << "a copy links to the source's target";
 }
 
+TEST_F(ObjectTest, WeakPointerMoveTakesTheSourcesPlaceInTheList)
+{
+    cTestThing first;
+    cTestThing second;
+    cWPtr a(&first);
+    cWPtr b(&first);
+    cWPtr c(&first);
+    auto listOf = [](const cObject& object) {
+        std::vector<const cWPtr*> nodes;
+        for (const cWPtr* node = object.WeakPtrHead(); node != nullptr; node = node->Next()) {
+            nodes.push_back(node);
+        }
+        return nodes;
+    };
+    cWPtr middle(std::move(b));
+    EXPECT_EQ(listOf(first), (std::vector<const cWPtr*>{&c, &middle, &a})) << "a move keeps the list order";
+    EXPECT_EQ(b.Get(), nullptr);
+    cWPtr head(std::move(c));
+    EXPECT_EQ(listOf(first), (std::vector<const cWPtr*>{&head, &middle, &a})) << "the head moves too";
+    cWPtr elsewhere(&second);
+    elsewhere = std::move(a);
+    EXPECT_EQ(listOf(first), (std::vector<const cWPtr*>{&head, &middle, &elsewhere}));
+    EXPECT_TRUE(listOf(second).empty()) << "move assignment lets go of the old target";
+    head = std::move(middle);
+    EXPECT_EQ(listOf(first), (std::vector<const cWPtr*>{&head, &elsewhere})) << "the same target is held once";
+    cWPtr none;
+    head = std::move(none);
+    EXPECT_EQ(listOf(first), (std::vector<const cWPtr*>{&elsewhere})) << "moving a null pointer in unlinks";
+}
+
 TEST_F(ObjectTest, WeakPointersSurviveArrayGrowth)
 {
     cTestThing target;

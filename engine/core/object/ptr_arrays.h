@@ -6,7 +6,7 @@
 // cSPtrArray (shared pointers): every non-null element holds one reference, taken and released
 // with interlocked operations; a release that reaches 0 destroys the object; taking an element
 // out drops the array's reference without destroying.
-// cWPtrArray: weak pointers; the storage may move because weak pointers re-link when copied.
+// cWPtrArray: weak pointers; the storage may move because weak pointers re-link when moved.
 //
 // Elements are cObject pointers in a pointer array (growth +4 below 8 elements, then by half).
 // The typed forms cMPtrArray<T> and cSPtrArray<T> only add casts, so property code reaches
@@ -113,6 +113,8 @@ using cSPtrArray = cTypedPtrArray<cSPtrArrayBase, T>;
 // Weak pointers re-link when the storage moves (Reserve) and unlink when removed or cleared;
 // assigning a range of targets is std::copy_n onto the weak pointers.
 using cWPtrArray = cArray<cWPtr>;
+// The same with the pointers' growth, for lists that may grow long (the objects of a load).
+using cWPtrList = cArray<cWPtr, cArrayGrowth::Geometric>;
 
 // Accessors of the pointer-array properties, by operation code (array_operation.h). `slot`
 // carries the object in (insert, replace) or out (extract, read). Insert gives the new index or

@@ -34,3 +34,24 @@ void cWPtr::Unlink()
     m_previous = nullptr;
     m_next = nullptr;
 }
+
+void cWPtr::TakePlaceOf(cWPtr& source)
+{
+    m_target = source.m_target;
+    if (m_target == nullptr) {
+        return;
+    }
+    m_previous = source.m_previous;
+    m_next = source.m_next;
+    if (m_next != nullptr) {
+        m_next->m_previous = this;
+    }
+    if (m_previous != nullptr) {
+        m_previous->m_next = this;
+    } else {
+        m_target->m_weakHead = this;
+    }
+    source.m_target = nullptr;
+    source.m_previous = nullptr;
+    source.m_next = nullptr;
+}

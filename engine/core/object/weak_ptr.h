@@ -4,7 +4,9 @@
 // A weak pointer with a target is a node of the target's doubly linked list, whose head is in
 // the target's header; it holds no reference. When the target is destroyed every node of the
 // list is unlinked and reads null from then on. Copies and moves link the new pointer into the
-// target's list, so weak pointers may live in engine arrays whose storage moves.
+// target's list, so weak pointers may live in engine arrays whose storage moves; a move puts
+// the new pointer in the source's place in the list (no unlinking and pushing) and leaves the
+// source null.
 // Not locked: a weak pointer belongs to the thread that owns its target.
 
 class cObject;
@@ -14,9 +16,18 @@ public:
     cWPtr() = default;
     explicit cWPtr(cObject* target) { Assign(target); }
     cWPtr(const cWPtr& other) { Assign(other.m_target); }
+    cWPtr(cWPtr&& other) noexcept { TakePlaceOf(other); }
     cWPtr& operator=(const cWPtr& other)
     {
         Assign(other.m_target);
+        return *this;
+    }
+    cWPtr& operator=(cWPtr&& other) noexcept
+    {
+        if (this != &other) {
+            Assign(nullptr);
+            TakePlaceOf(other);
+        }
         return *this;
     }
     cWPtr& operator=(cObject* target)
@@ -42,6 +53,9 @@ private:
 
     // Unlinks this node from its target's list and nulls its target and links.
     void Unlink();
+    // This null pointer takes over the source's target and its place in the list; the source
+    // becomes null.
+    void TakePlaceOf(cWPtr& source);
 
     cObject* m_target = nullptr;
     cWPtr* m_previous = nullptr;

@@ -5,7 +5,9 @@
 
 #include "engine/core/serialization/object_file_test_classes.h"
 
+#include "engine/core/io/memory_stream.h"
 #include "engine/core/object/ptr_arrays.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
@@ -161,7 +163,7 @@ void DropLoaded(cObject* root)
     for (cCycleKeptNode* kept : cCycleKeptNode::s_kept) {
         CollectNodes(kept, found);
     }
-    cArray<cWPtr> graph;
+    cWPtrList graph;
     for (cCycleNode* node : found) {
         graph.PushBack(cWPtr(node));
     }
@@ -353,6 +355,55 @@ TEST_F(ObjectFileCycles, LoadIntoTargetDestroysOnlyTheObjectsItMade)
         EXPECT_EQ(target->weight, 2.0f);
     }
     target->Release();
+    EXPECT_EQ(cCycleNode::s_live, 0);
+    cCycleNode::s_live = 0;
+}
+
+// A level-sized file: a root whose Links hold 39,999 nodes, each but the first naming the first
+// by number. Every node comes back with its values and references.
+TEST_F(ObjectFileCycles, FortyThousandObjectsLoad)
+{
+    constexpr int32_t kNodes = 39999;
+    const auto make = [] { return static_cast<cCycleNode*>(cClassRecord::CreateInstance(cCycleNode::Class(), 0)); };
+    cCycleNode* original = make();
+    original->AddRef();
+    const cProperty* links = cCycleNode::Class()->Properties().FindProperty("Links");
+    const cProperty* next = cCycleNode::Class()->Properties().FindProperty("Next");
+    for (int32_t i = 0; i < kNodes; ++i) {
+        cCycleNode* node = make();
+        node->weight = static_cast<float>(i);
+        links->InsertObjectAt(original, -1, node);
+        if (i > 0) {
+            next->SetObject(node, -1, original->links[0]);
+        }
+    }
+    cMemoryStream stream;
+    ASSERT_TRUE(stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects));
+    cObjectSaver saver;
+    ASSERT_TRUE(saver.SaveBinary(original, stream));
+    stream.Close();
+    original->Release();
+    ASSERT_EQ(cCycleNode::s_live, 0);
+    const cByteArray& bytes = stream.GetBytes();
+
+    cObjectLoader loader;
+    auto* root = static_cast<cCycleNode*>(
+        LoadFromBytes(loader, std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength())));
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(loader.HasError());
+    EXPECT_EQ(cCycleNode::s_live, kNodes + 1);
+    ASSERT_EQ(root->links.Count(), kNodes);
+    const cCycleNode* first = root->links[0];
+    EXPECT_EQ(first->RefCount(), kNodes) << "held by Links and by every other node's Next";
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < kNodes; ++i) {
+        const cCycleNode* node = root->links[i];
+        const bool right = node->weight == static_cast<float>(i) && node->next == (i > 0 ? first : nullptr);
+        wrong += right ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    root->AddRef();
+    root->Release();
     EXPECT_EQ(cCycleNode::s_live, 0);
     cCycleNode::s_live = 0;
 }

@@ -441,7 +441,7 @@ cObject* cObjectLoader::CreateObjectForClass(const cLoaderClass* entry)
     }
     cObject* object = nullptr;
     cClassRecord::CreateInstanceInto(cls, object, m_pool);
-    if (object != nullptr && !m_held.PushBack(cWPtr(object))) {
+    if (object != nullptr && m_held.EmplaceBack(object) == nullptr) {
         object->Release();
         return nullptr;
     }
@@ -450,7 +450,7 @@ cObject* cObjectLoader::CreateObjectForClass(const cLoaderClass* entry)
 
 cObject* cObjectLoader::Made(cObject* object)
 {
-    if (object != nullptr && !m_made.PushBack(cWPtr(object))) {
+    if (object != nullptr && m_made.EmplaceBack(object) == nullptr) {
         SetError();
     }
     return object;
@@ -475,7 +475,7 @@ bool cObjectLoader::RegisterObject(uint32_t number, cObject* object)
     }
     if (number == 0) {
         if (object != nullptr && object->RefCount() == 0) {
-            m_unowned.PushBack(cWPtr(object));
+            m_unowned.EmplaceBack(object);
         }
         return true;
     }
@@ -647,7 +647,7 @@ void cObjectLoader::ReleaseHeld()
 
 // One reference on each counted object keeps it alive while the holds are dropped; giving them
 // back destroys what nothing else holds. Owned objects (count -1) go with their owners.
-void cObjectLoader::DropObjects(const cArray<cWPtr>& objects)
+void cObjectLoader::DropObjects(const cWPtrList& objects)
 {
     cArray<cObject*> kept;
     for (const cWPtr& made : objects) {

@@ -74,6 +74,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/containers/hash_map.h"
 #include "engine/core/object/object.h"
+#include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/reflection/property_class.h"
 #include "engine/core/serialization/loader_class.h"
@@ -139,7 +140,7 @@ public:
     // embedded member of its own), staying alive meanwhile; then each is destroyed unless
     // something else still holds it. A failed load does this with the objects it made; an owner
     // of a loaded graph whose shared references may form cycles can do it with the whole graph.
-    static void DropObjects(const cArray<cWPtr>& objects);
+    static void DropObjects(const cWPtrList& objects);
 
     // ---- for the property kinds' Read ----
     cStream& Stream() const { return *m_stream; }
@@ -296,10 +297,10 @@ private:
     cIntHashMap<cLoaderClass*, uint32_t> m_classes;          // class id -> entry (owned)
     cIntHashMap<cWPtr, uint32_t> m_objects;                  // number -> object (null: unknown class)
     cIntHashMap<cFixup, uint32_t> m_fixups;                  // number -> waiting weak reference
-    cArray<cWPtr> m_unowned;                                 // records without number, count 0
-    cArray<cWPtr> m_held;                                    // class attribute 7: one reference each
+    cWPtrList m_unowned;                                     // records without number, count 0
+    cWPtrList m_held;                                        // class attribute 7: one reference each
                                                              // (unless a member took it over)
-    cArray<cWPtr> m_made;                                    // every object this load made
+    cWPtrList m_made;                                        // every object this load made
     bool m_sharedByNumber = false;                           // made objects may hold one another
 
     // XML state. Every open element of the object state either pushed an item or set
@@ -317,7 +318,7 @@ private:
     const cLoaderClass* m_headEntry = nullptr;   // of the object element being started
     uint32_t m_headNumber = 0;
     bool m_propertyElement = false;          // element readers run on the property's own element
-    cArray<cXmlItem> m_items;
+    cArray<cXmlItem, cArrayGrowth::Geometric> m_items;
     cArray<cStringW> m_collected;            // texts of a property with kPropertyCollectTexts
     cStringHashMap<cLoaderClass*> m_classNames;              // name -> entry (owned by m_classes)
 };

@@ -18,14 +18,14 @@ struct cMadeObject {
 
 class cMadeGraph {
 public:
-    explicit cMadeGraph(const cArray<cWPtr>& made);
+    explicit cMadeGraph(const cWPtrList& made);
 
     // Takes the shared references among made objects off their counts and notes made owners.
     void CountInnerReferences();
     // Marks the root, the objects held from outside and everything they reach.
     void MarkAlive(cObject* root);
     // The made objects not marked; false when a table could not grow (nothing is known then).
-    bool Unreachable(cArray<cWPtr>& garbage);
+    bool Unreachable(cWPtrList& garbage);
 
 private:
     using cEntry = cIntHashEntry<cMadeObject, cObject*>;
@@ -39,7 +39,7 @@ private:
     bool m_complete = true;
 };
 
-cMadeGraph::cMadeGraph(const cArray<cWPtr>& made) : m_objects(kMadeBuckets, cMemoryManager::GetPool(0))
+cMadeGraph::cMadeGraph(const cWPtrList& made) : m_objects(kMadeBuckets, cMemoryManager::GetPool(0))
 {
     for (const cWPtr& entry : made) {
         cObject* object = entry.Get();
@@ -111,7 +111,7 @@ void cMadeGraph::Reach(cObject* object)
     }
 }
 
-bool cMadeGraph::Unreachable(cArray<cWPtr>& garbage)
+bool cMadeGraph::Unreachable(cWPtrList& garbage)
 {
     for (cHashMapIterator<cEntry> it(m_objects); it.Next();) {
         if (!it.Current().value.alive) {
@@ -123,12 +123,12 @@ bool cMadeGraph::Unreachable(cArray<cWPtr>& garbage)
 
 }  // namespace
 
-void ReleaseUnreachableObjects(const cArray<cWPtr>& made, cObject* root)
+void ReleaseUnreachableObjects(const cWPtrList& made, cObject* root)
 {
     cMadeGraph graph(made);
     graph.CountInnerReferences();
     graph.MarkAlive(root);
-    cArray<cWPtr> garbage;
+    cWPtrList garbage;
     if (graph.Unreachable(garbage) && !garbage.IsEmpty()) {
         cObjectLoader::DropObjects(garbage);
     }

@@ -11,11 +11,10 @@
 // are (cObjectLoader::DropObjects), which releases what they held, nothing more: objects the
 // load did not make are never destroyed or changed.
 
-#include "engine/core/containers/array.h"
-#include "engine/core/object/weak_ptr.h"
+#include "engine/core/object/ptr_arrays.h"
 
 class cObject;
 
 // `made`: the objects the load made (gone ones are skipped); `root`: the load's result, or null.
 // Does nothing when memory for its tables runs out.
-void ReleaseUnreachableObjects(const cArray<cWPtr>& made, cObject* root);
+void ReleaseUnreachableObjects(const cWPtrList& made, cObject* root);
