@@ -1,6 +1,7 @@
 // A failed load destroys every object it made, also objects that hold one another through
 // shared references (a record referring to its own number or to an owner's); a successful one
-// destroys those that its root does not reach and nothing else holds: in both the binary and
+// destroys those that its root does not reach and nothing else holds, and lets go of the shared
+// references to its root, so that the root's release frees the graph: in both the binary and
 // the XML form.
 
 #include "engine/core/serialization/object_file_test_classes.h"
@@ -231,6 +232,50 @@ TEST_F(ObjectFileCycles, BinaryLoadDestroysObjectsItsRootDoesNotReach)
     }
 }
 
+// The load succeeds and leaves `live` nodes, none of them holding the root; one reference taken
+// on the root and given back frees them all.
+void ExpectFreedWithTheRoot(cObjectLoader& loader, cObject* root, const LoadedCase& c)
+{
+    ASSERT_NE(root, nullptr) << c.why;
+    EXPECT_FALSE(loader.HasError()) << c.why;
+    EXPECT_EQ(cCycleNode::s_live, c.live) << c.why;
+    EXPECT_EQ(root->RefCount(), 0) << c.why << ": nothing the load made holds the root";
+    root->AddRef();
+    root->Release();
+    EXPECT_EQ(cCycleNode::s_live, 0) << c.why;
+    cCycleNode::s_live = 0;
+}
+
+TEST_F(ObjectFileCycles, BinaryLoadLetsGoOfSharedReferencesToItsRoot)
+{
+    struct Case {
+        FixtureBytes file;
+        LoadedCase expected;
+    };
+    Case cases[] = {
+        {Table(), {1, "Next is the root's own number"}},
+        {Table(), {2, "the owned child's Next is its owner's number"}},
+        {Table(), {1, "Links holds the root's own number twice"}},
+        {Table(), {1, "the embedded member's Target is its owner's number"}},
+        {Table(), {2, "a shared record holds the root that holds it"}},
+    };
+    Rest(cases[0].file.U32(1).U16(60).U8(1).U32(1));
+
+    FixtureBytes& child = cases[1].file.U32(1).U16(60).U8(0).U8(2).U32(2).U16(60).U8(1).U32(1);
+    Rest(child).U32(0).U8(2).U32(0).U16(61).U8(0).U32(0x3F800000);
+
+    cases[2].file.U32(1).U16(60).U8(0).U8(0).U32(2).U8(1).U32(1).U8(1).U32(1);
+    cases[2].file.U8(2).U32(0).U16(61).U8(0).U32(0x3F800000);
+    cases[3].file.U32(1).U16(60).U8(0).U8(0).U32(0).U8(2).U32(0).U16(61).U8(1).U32(1).U32(0x3F800000);
+    Rest(Rest(cases[4].file.U32(1).U16(60).U8(2).U32(2).U16(60).U8(1).U32(1)));
+
+    for (const Case& c : cases) {
+        cObjectLoader loader;
+        cObject* root = LoadFromBytes(loader, c.file.Bytes());
+        ExpectFreedWithTheRoot(loader, root, c.expected);
+    }
+}
+
 // Every case ends in a Weight cut short (two of its four bytes), which fails the load.
 TEST_F(ObjectFileCycles, FailedBinaryLoadDestroysObjectsThatHoldOneAnother)
 {
@@ -335,6 +380,29 @@ TEST_F(ObjectFileCycles, XmlLoadDestroysObjectsItsRootDoesNotReach)
         cObjectLoader loader;
         cObject* root = loader.LoadFromStream(0, stream, nullptr);
         ExpectLoaded(loader, root, c.expected);
+    }
+}
+
+TEST_F(ObjectFileCycles, XmlLoadLetsGoOfSharedReferencesToItsRoot)
+{
+    struct Case {
+        std::string file;
+        LoadedCase expected;
+    };
+    const Case cases[] = {
+        {XmlFile(R"(<cCycleNode v="1"><Next v="1"/></cCycleNode></file>)"), {1, "Next is the root's own number"}},
+        {XmlFile(R"(<cCycleNode v="1"><Child><cCycleNode v="2"><Next v="1"/></cCycleNode></Child></cCycleNode>)"
+                 R"(</file>)"),
+         {2, "the owned child's Next is its owner's number"}},
+        {XmlFile(R"(<cCycleNode v="1"><Links v="2"><r v="1"/><r v="1"/></Links></cCycleNode></file>)"),
+         {1, "Links holds the root's own number twice"}},
+    };
+    for (const Case& c : cases) {
+        cFixMemoryStream stream(c.file.data(), c.file.size());
+        ASSERT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+        cObjectLoader loader;
+        cObject* root = loader.LoadFromStream(0, stream, nullptr);
+        ExpectFreedWithTheRoot(loader, root, c.expected);
     }
 }
 

@@ -56,6 +56,32 @@ void DropHeldObjects(cObject* object)
     }
 }
 
+// Lets go of the shared references to `root` that the stored properties of `owner` hold, an
+// embedded member's included: nothing but the root's last release could break such a cycle.
+void DropSharedReferencesTo(cObject* owner, const cObject* root)
+{
+    for (const cProperty* property : owner->GetClass()->Properties().Stored()) {
+        if (!property->HoldsObject()) {
+            continue;
+        }
+        if (property->IsA(cPropertyMObj::Class())) {
+            if (cObject* member = property->GetObject(owner, -1)) {
+                DropSharedReferencesTo(member, root);
+            }
+            continue;
+        }
+        if ((property->Flags() & kPropertyShared) == 0) {
+            continue;
+        }
+        const bool array = property->IsArray();
+        for (int32_t i = 0, count = array ? property->GetCount(owner) : 1; i < count; ++i) {
+            if (property->GetObject(owner, array ? i : -1) == root) {
+                property->SetObject(owner, array ? i : -1, nullptr);
+            }
+        }
+    }
+}
+
 template <typename T>
 T* CreateScratch()
 {
@@ -619,6 +645,9 @@ cObject* cObjectLoader::Finish(cObject* object)
 
 // Without a shared reference by number the made objects hold one another as a tree, so what
 // the root does not reach went when its last holder let go (or goes with the scratch objects).
+// Shared references to the root itself (its own number, or an owner's from a nested record)
+// are let go, so that the root's last release frees the graph: it comes back held by nothing
+// the load made.
 void cObjectLoader::ReleaseLeftBehind(cObject* root)
 {
     if (m_scratch != nullptr) {
@@ -630,6 +659,15 @@ void cObjectLoader::ReleaseLeftBehind(cObject* root)
         }
     }
     ReleaseUnreachableObjects(m_made, root);
+    if (root != nullptr) {
+        DropSharedReferencesTo(root, root);
+        for (const cWPtr& made : m_made) {
+            cObject* object = made.Get();
+            if (object != nullptr && object != root) {
+                DropSharedReferencesTo(object, root);
+            }
+        }
+    }
     m_sharedByNumber = false;
 }
 

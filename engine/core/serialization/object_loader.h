@@ -65,7 +65,10 @@
 // read, gets kObjectFromFile (kObjectCopied cleared) and OnLoad(false, loader). A record
 // without number that nothing took a reference to is destroyed when the load finishes; so are
 // the objects a load made that hold one another but that neither the root reaches nor anything
-// else holds (a skipped or replaced value that held them): see unreachable_objects.h.
+// else holds (a skipped or replaced value that held them): see unreachable_objects.h. Shared
+// references to the root itself (a record naming the root's number) are let go at the end of a
+// successful load, leaving the reference empty: such a cycle would keep the whole graph alive
+// after the root's last release.
 //
 // Loads never overlap: the shared-string table is process-wide, so every loader holds the
 // process's load lock (recursive, for loads nested on one thread) from construction to
@@ -247,8 +250,9 @@ private:
     void ClearTables();
     void ResolveFixupsAsNone();
     void DestroyUnowned();
-    // After a successful load that set shared references by number: empties the scratch objects
-    // and destroys the made objects that neither `root` nor anything outside holds.
+    // After a successful load that set shared references by number: empties the scratch objects,
+    // destroys the made objects that neither `root` nor anything outside holds, and has the root
+    // and the made objects let go of their shared references to the root.
     void ReleaseLeftBehind(cObject* root);
     void ReleaseHeld();
 
