@@ -2,7 +2,6 @@
 
 #include "engine/core/app/scheduler.h"
 #include "engine/core/app/stub.h"
-#include "engine/core/app/synchronised_clock.h"
 #include "engine/core/localization/localization_server.h"
 #include "engine/core/object/counted_slot.h"
 #include "engine/core/reflection/attribute.h"
@@ -74,6 +73,8 @@ cPRGame::cPRGame()
 {
     m_uiSounds.MarkMemberOwned();
     m_musicManager.MarkMemberOwned();
+    m_profileCallback.MarkMemberOwned();
+    m_leaderboardCallback.MarkMemberOwned();
 }
 
 cPRGame::~cPRGame()
@@ -180,11 +181,11 @@ void cPRGame::Update()
     UpdateSignInPopup();
 }
 
-void cPRGame::SetSaving(bool saving, int64_t stamp)
+void cPRGame::SetSaving(bool saving)
 {
     m_saving = saving;
     if (saving) {
-        m_savingIconStamp = stamp;
+        m_savingIconStamp = static_cast<int64_t>(m_clock());
         ShowSavingIcon();
     }
 }
@@ -193,7 +194,7 @@ void cPRGame::UpdateSavingIcon()
 {
     if (m_saving || m_savingIconStamp == -1)
         return;
-    const int64_t now = static_cast<int64_t>(GetSynchronisedTime());
+    const int64_t now = static_cast<int64_t>(m_clock());
     if (now - m_savingIconStamp > kSavingIconMilliseconds) {
         m_savingIconStamp = -1;
         HideSavingIcon();

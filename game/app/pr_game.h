@@ -10,9 +10,11 @@
 // systems read them without the object: OnFrame sets both (game time = ticks of timer group 1 x
 // the tick length). Main thread only.
 
+#include "engine/core/app/synchronised_clock.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/sound/music_manager.h"
 #include "engine/world/game/game.h"
+#include "game/app/callback_wrappers.h"
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
 
@@ -33,6 +35,8 @@ public:
     static constexpr int64_t kSavingIconMilliseconds = 3000;
     // Consecutive ready frames after which the sign-in change popup shows.
     static constexpr int32_t kSignInPopupFrames = 3;
+    // Milliseconds since some fixed point; the game reads the synchronised clock.
+    using cClockSource = uint64_t (*)();
 
     static void DeclareProperties(cClassRecord& record);
 
@@ -81,10 +85,12 @@ public:
     // preview music.
     void PlayMusicCue(int32_t cue, bool fade);
 
-    // A save started now (saving) or ended (not saving); the stamp is the synchronised clock.
-    void SetSaving(bool saving, int64_t stamp);
+    // A save started (saving: the icon shows, stamped with the clock's time) or ended.
+    void SetSaving(bool saving);
     // A profile's sign-in changed: the popup follows after kSignInPopupFrames ready frames.
     void OnSignInChanged() { m_signInCountdown = 1; }
+    // The clock of the saving icon's time stamps; tests install their own.
+    void SetClockSource(cClockSource clock) { m_clock = clock; }
 
     float UIScaleX() const { return m_uiScaleX; }
     float UIScaleY() const { return m_uiScaleY; }
@@ -96,6 +102,9 @@ public:
     cMusicManager& MusicManager() { return m_musicManager; }
     UserInterfaceSystem* UserInterface() const { return m_userInterface.get(); }
     cMPtrArray<cTimeTrialBestTimesTrack>& TimeTrialBestTimesTracks() { return m_timeTrialBestTimes; }
+    // The callback objects that the profile system and the leaderboard are given.
+    cProfileSystemCallbackWrapper& ProfileCallback() { return m_profileCallback; }
+    cLeaderboardCallbackWrapper& LeaderboardCallback() { return m_leaderboardCallback; }
     int32_t CurrentMusicCue() const { return m_currentMusicCue; }
     int32_t PendingMusicCue() const { return m_pendingMusicCue; }
     float MusicCueDelay() const { return m_musicCueDelay; }
@@ -127,6 +136,8 @@ private:
     int32_t m_lastPreviewIndex = -1;
     int32_t m_pendingMusicCue = kNoMusicCue;
     int32_t m_currentMusicCue = kNoMusicCue;
+    cProfileSystemCallbackWrapper m_profileCallback;        // member object
+    cLeaderboardCallbackWrapper m_leaderboardCallback;      // member object
     int64_t m_savingIconStamp = -1;
     bool m_saving = false;
     float m_uiScaleX = 1.0f;
@@ -135,4 +146,5 @@ private:
     bool m_raceReady = false;
     int32_t m_signInCountdown = 0;
     cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;
+    cClockSource m_clock = &GetSynchronisedTime;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/resources/package_descriptor.h"
 #include "engine/platform/string_hash.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/presets/material_preset.h"
 #include "engine/world/game/game_test_support.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
@@ -19,6 +20,8 @@
 #include "tests/support/package_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -36,6 +39,9 @@ public:
 // The game systems it makes live on from one test to the next, as in the game.
 class PRGameTest : public ::testing::Test {
 protected:
+    static uint64_t SaveClock() { return s_saveNow; }
+    static inline uint64_t s_saveNow = 0;
+
     static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
 
     void SetUp() override
@@ -202,6 +208,169 @@ TEST_F(PRGameTest, SetupProfileSystemHandsOverTheSettingsRecord)
     EXPECT_EQ(settings.firstOption, 0);
     EXPECT_EQ(settings.secondOption, 1);
     EXPECT_STREQ(settings.fileBaseName.CStr(), "Zarnith");
+}
+
+TEST_F(PRGameTest, APendingMusicCuePlaysWhenTheDelayReachesZeroExactly)
+{
+    game.PlayMusicCue(0, false);
+    ASSERT_EQ(game.CurrentMusicCue(), 0);
+    ASSERT_FLOAT_EQ(game.MusicCueDelay(), 2.0f);
+    game.RequestMusicCue(4, false);
+    EXPECT_EQ(game.PendingMusicCue(), 4);
+    for (int i = 0; i < 7; ++i)
+        game.OnFrame(0.25f);
+    EXPECT_EQ(game.CurrentMusicCue(), 0);
+    game.OnFrame(0.25f);      // 2.0 - 8 x 0.25 is exactly 0
+    EXPECT_EQ(game.CurrentMusicCue(), 4);
+    EXPECT_EQ(game.PendingMusicCue(), cPRGame::kNoMusicCue);
+    EXPECT_EQ(game.MusicManager().LastRequest().slot, 4);
+    EXPECT_TRUE(game.MusicManager().LastRequest().fade);
+    EXPECT_FLOAT_EQ(game.MusicCueDelay(), 2.0f);
+}
+
+TEST_F(PRGameTest, APendingMusicCuePlaysOnTheFirstSixtiethTickPastTheDelay)
+{
+    game.PlayMusicCue(0, false);
+    game.RequestMusicCue(1, false);
+    game.RequestMusicCue(6, false);       // the last request wins
+    const float tick = 1.0f / 60.0f;
+    for (int i = 0; i < 120; ++i)
+        game.OnFrame(tick);
+    EXPECT_EQ(game.CurrentMusicCue(), 0);     // 2.0 - 120 ticks stays just above 0 in floats
+    game.OnFrame(tick);
+    EXPECT_EQ(game.CurrentMusicCue(), 6);
+    EXPECT_EQ(game.MusicManager().UpdateCount(), 121);
+}
+
+TEST_F(PRGameTest, WithoutADelayTheMusicStaysIdleAndTheCurrentCueIsNotRequestedAgain)
+{
+    for (int i = 0; i < 10; ++i)
+        game.OnFrame(0.25f);
+    EXPECT_EQ(game.MusicManager().LastRequest().slot, -1);
+    EXPECT_FLOAT_EQ(game.MusicCueDelay(), -1.0f);
+    game.RequestMusicCue(3, false);
+    EXPECT_EQ(game.MusicManager().LastRequest().slot, 3);
+    for (int i = 0; i < 8; ++i)
+        game.OnFrame(0.25f);
+    game.RequestMusicCue(3, false);
+    EXPECT_EQ(game.PendingMusicCue(), cPRGame::kNoMusicCue);
+    EXPECT_FLOAT_EQ(game.MusicCueDelay(), 0.0f);
+}
+
+TEST_F(PRGameTest, TheSavingIconFadesOutMoreThan3000MillisecondsAfterTheSaveStarted)
+{
+    game.SetClockSource(&SaveClock);
+    struct Case {
+        uint64_t start;
+        uint64_t now;
+        bool hidden;
+    } cases[] = {
+        {1000, 4000, false},                        // 3000 ms: kept
+        {1000, 4001, true},                         // one more: hidden
+        {0xFFFFFFFFull, 0x100000000ull + 100, false},   // 101 ms across the low word's wrap
+        {0xFFFFF000ull, 0x100000000ull + 2000, true},   // 6096 ms across it
+        {5, 0x100000005ull, true},                      // only the high word differs
+    };
+    for (const Case& c : cases) {
+        s_saveNow = c.start;
+        game.SetSaving(true);
+        EXPECT_EQ(LastSavingIconFade(), SavingIconFade::Show);
+        game.SetSaving(false);
+        s_saveNow = c.now;
+        game.Update();
+        EXPECT_EQ(game.SavingIconStamp() == -1, c.hidden) << c.start << " " << c.now;
+        EXPECT_EQ(LastSavingIconFade(), c.hidden ? SavingIconFade::Hide : SavingIconFade::Show);
+    }
+}
+
+TEST_F(PRGameTest, TheIconStaysWhileTheSaveRuns)
+{
+    game.SetClockSource(&SaveClock);
+    s_saveNow = 0;
+    game.SetSaving(true);
+    s_saveNow = 10000;
+    game.Update();
+    EXPECT_EQ(game.SavingIconStamp(), 0);
+}
+
+TEST_F(PRGameTest, TheSignInPopupShowsOnTheThirdConsecutiveReadyFrame)
+{
+    GameSystem* states = GameSystem::Create(StringHash("GameSystem"));
+    states->RequestState(StateMachine::RequestKind::Push, StringHash(StartState::kName));
+    states->RunRequests(0.0f);
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.HideError();
+    const size_t shown = popup.ShownErrors().size();
+
+    game.OnSignInChanged();
+    game.Update();
+    game.Update();
+    EXPECT_EQ(popup.ShownErrors().size(), shown);
+    game.Update();
+    ASSERT_EQ(popup.ShownErrors().size(), shown + 1);
+    EXPECT_EQ(popup.ShownError(), 0);
+    game.Update();
+    EXPECT_EQ(popup.ShownErrors().size(), shown + 1);
+
+    // A frame without a ready host starts the count again.
+    popup.HideError();
+    game.OnSignInChanged();
+    game.Update();
+    game.Update();
+    states->RequestState(StateMachine::RequestKind::Pop, 0);
+    states->RunRequests(0.0f);
+    game.Update();
+    states->RequestState(StateMachine::RequestKind::Push, StringHash(StartState::kName));
+    states->RunRequests(0.0f);
+    game.Update();
+    game.Update();
+    EXPECT_EQ(popup.ShownErrors().size(), shown + 1);
+    game.Update();
+    EXPECT_EQ(popup.ShownErrors().size(), shown + 2);
+
+    states->RequestState(StateMachine::RequestKind::Pop, 0);
+    states->RunRequests(0.0f);
+    popup.HideError();
+}
+
+TEST_F(PRGameTest, SetGameCameraCountMakesTheViewsCamerasAndTheSplitScreenLayout)
+{
+    target.Viewport = {0, 0, 1280, 720};
+    game.Init();
+    ASSERT_NE(game.Camera(), nullptr);
+    const auto verticalOver = [](const c3DCamera* camera) {
+        return camera->Projection().m[1][1] / camera->Projection().m[0][0];
+    };
+    struct Case {
+        int32_t count;
+        int32_t layout;
+        float aspect;
+    } cases[] = {{1, 0, 0.0f}, {4, 4, 1280.0f / 720.0f}, {1, 0, 1280.0f / 720.0f}, {2, 1, 1280.0f / 360.0f}};
+    for (const Case& c : cases) {
+        game.SetGameCameraCount(c.count);
+        EXPECT_EQ(game.GameCameraCount(), c.count);
+        EXPECT_EQ(SplitScreenLayout(), c.layout) << c.count;
+        EXPECT_EQ(target.ViewCount, c.count);
+        EXPECT_EQ(target.SplitScreenFlag, c.count > 1 ? 1 : 0);
+        for (int32_t view = 1; view < cPRGame::kMaxGameCameras; ++view) {
+            const bool used = view < c.count;
+            EXPECT_EQ(game.GameCamera(view) != nullptr, used) << c.count << " " << view;
+            EXPECT_EQ(game.GetFollowCamera(view) != nullptr, used) << c.count << " " << view;
+            EXPECT_EQ(target.PlayerCameras[view].Get() != nullptr, used) << c.count << " " << view;
+            if (used) {
+                EXPECT_EQ(game.GetFollowCamera(view)->ViewIndex(), view);
+            }
+        }
+        EXPECT_EQ(game.GetFollowCamera(0), nullptr);
+        if (c.aspect > 0.0f) {
+            for (int32_t view = 0; view < c.count; ++view)
+                EXPECT_NEAR(verticalOver(game.GameCamera(view)), c.aspect, 1e-4) << c.count << " " << view;
+        }
+    }
+    SetSplitScreenLayout(3);
+    game.SetGameCameraCount(2);     // the count it has: nothing changes
+    EXPECT_EQ(SplitScreenLayout(), 3);
+    SetSplitScreenLayout(0);
 }
 
 }  // namespace
