@@ -300,7 +300,9 @@ TEST_F(NetServer, StrangersGetNoRecordAndRefusedRecordsGoAfterTheirLinger)
     for (cRemote* remote : crowd)
         answered += remote->Refusal() == 1 ? 1 : 0;
     EXPECT_EQ(answered, kNetMaxPendingRecords) << "Hellos beyond the limit get no reply";
-    EXPECT_TRUE(script.RunUntil([&] { return script.Records() == 1; }, 3000))
+    // The two unanswered peers resend their Hello, find handshake room once the others were
+    // refused, and are refused in turn.
+    EXPECT_TRUE(script.RunUntil([&] { return script.Records() == 1; }, 4000))
         << "refused records are deleted after their linger";
 }
 
