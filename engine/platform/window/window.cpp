@@ -3,7 +3,7 @@
 #include "engine/core/object/counted_slot.h"
 #include "engine/platform/input/input_hub.h"
 #include "engine/platform/window/window_manager.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "host/win32/windows.h"

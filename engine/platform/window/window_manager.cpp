@@ -4,7 +4,7 @@
 #include "engine/core/app/main_window.h"
 #include "engine/core/app/app_data.h"
 #include "engine/core/reflection/attribute.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "host/win32/cursor.h"

@@ -3,7 +3,7 @@
 #include "engine/platform/input/input_hub.h"
 #include "engine/platform/input/input_manager.h"
 #include "engine/platform/input/wnd_hid.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 #include "host/input/window_focus.h"
 #include "host/win32/cursor.h"
 #include "host/win32/monitors.h"

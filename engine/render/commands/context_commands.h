@@ -5,7 +5,7 @@
 // names the cell).
 
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // Made by c3DEngine::CreateContext; game thread only.
 
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 
 class c3DRenderTarget;
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/scene/ri_scene.h"
-#include "engine/scene/lod/named_resource.h"
+#include "engine/platform/context/named_resource.h"
 #include "engine/scene/scene/scene_node_set.h"
 
 class c3DAtmosphere;

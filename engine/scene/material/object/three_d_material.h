@@ -7,7 +7,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/scene/lod/named_resource.h"
+#include "engine/platform/context/named_resource.h"
 #include "engine/scene/material/material_desc.h"
 
 #include <cstdint>
