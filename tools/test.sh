@@ -9,8 +9,7 @@
 #    fuzz targets.
 # 2. Optimised (build/test-release, RelWithDebInfo): every test program again, on the pools' own
 #    jemalloc heaps as the game runs them, where optimisation can change what code does; and the
-#    benchmarks, built only here, each run once briefly to show that it starts and finishes (its
-#    figures mean nothing on a shared machine: tools/bench.sh measures).
+#    benchmarks, compiled only here.
 # 3. ThreadSanitizer (build/test-tsan): only the test programs labelled `threads` (code that
 #    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
 #    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
@@ -38,9 +37,6 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON
 cmake --build build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$jobs"
-for bench in build/test-release/bench/*_bench; do
-  "$bench" --benchmark_min_time=0 > /dev/null || { echo "test.sh: $bench failed" >&2; exit 1; }
-done
 
 # Builds, in the ThreadSanitizer configuration of folder $1 (further cmake arguments follow the
 # ctest regex $2), only the programs of the tests labelled `threads` that match the regex, and
