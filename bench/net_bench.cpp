@@ -4,7 +4,8 @@
 // echo is back). Both run their protocol as it is: our client steps every 10 ms and our server
 // every 20 ms with six reliable packets in flight per channel; ENet's client host is serviced
 // every 10 ms and its server host every 20 ms, each on its own thread, bound to 127.0.0.1.
-// Counters: "ours_cpu_us" and "enet_cpu_us" per message, and "ratio" = ours / ENet.
+// Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, and the
+// process's context switches per message, "ours_switches" and "enet_switches".
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/class_registry.h"
@@ -17,8 +18,8 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <enet/enet.h>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -50,11 +51,20 @@ constexpr auto kServerTick = std::chrono::milliseconds(20);
 constexpr int64_t kOfferSeconds = 3;
 constexpr int64_t kBatches = kOfferSeconds * 100;    // one per client tick
 
-double ProcessCpuSeconds()
+// What the whole process has spent so far: CPU seconds (user and system) and context switches.
+struct cCost {
+    double cpuSeconds;
+    double switches;
+};
+
+cCost ProcessCost()
 {
-    timespec time{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + 1e-9 * static_cast<double>(time.tv_nsec);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + 1e-6 * static_cast<double>(time.tv_usec);
+    };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw)};
 }
 
 // Messages due by the end of batch `index` when `total` are spread evenly over the batches.
@@ -271,13 +281,15 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-// CPU seconds of the whole process per message while the session carries the load.
+// What the whole process spends per message while the session carries the load.
 template <typename Session>
-double CpuPerMessage(Session& session, int64_t size, int64_t total, bool& complete)
+cCost CostPerMessage(Session& session, int64_t size, int64_t total, bool& complete)
 {
-    const double start = ProcessCpuSeconds();
+    const cCost start = ProcessCost();
     complete = session.Offer(size, total);
-    return (ProcessCpuSeconds() - start) / static_cast<double>(total);
+    const cCost end = ProcessCost();
+    const double messages = static_cast<double>(total);
+    return {(end.cpuSeconds - start.cpuSeconds) / messages, (end.switches - start.switches) / messages};
 }
 
 // Arguments: message size in bytes, messages offered per second.
@@ -285,8 +297,8 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
 {
     const int64_t size = state.range(0);
     const int64_t total = state.range(1) * kOfferSeconds;
-    double ours = 0;
-    double enet = 0;
+    cCost ours{};
+    cCost enet{};
     for (auto _ : state) {
         bool complete = false;
         {
@@ -295,7 +307,7 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
                 state.SkipWithError("no session of ours");
                 return;
             }
-            ours = CpuPerMessage(session, size, total, complete);
+            ours = CostPerMessage(session, size, total, complete);
         }
         if (!complete) {
             state.SkipWithError("our echoes missing");
@@ -307,16 +319,18 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
                 state.SkipWithError("no ENet session");
                 return;
             }
-            enet = CpuPerMessage(session, size, total, complete);
+            enet = CostPerMessage(session, size, total, complete);
         }
         if (!complete) {
             state.SkipWithError("ENet's echoes missing");
             return;
         }
     }
-    state.counters["ours_cpu_us"] = 1e6 * ours;
-    state.counters["enet_cpu_us"] = 1e6 * enet;
-    state.counters["ratio"] = ours / enet;
+    state.counters["ours_cpu_us"] = 1e6 * ours.cpuSeconds;
+    state.counters["enet_cpu_us"] = 1e6 * enet.cpuSeconds;
+    state.counters["ratio"] = ours.cpuSeconds / enet.cpuSeconds;
+    state.counters["ours_switches"] = ours.switches;
+    state.counters["enet_switches"] = enet.switches;
 }
 
 }  // namespace
