@@ -38,6 +38,21 @@ private:
     }
 };
 
+TEST(RaceTickScenario, DroppedOnItsWheelsTheCarSettlesWithinASecondWithoutBouncing)
+{
+    ScenarioTrack track(kOpenLane);   // dropped from 0.5 m and run for 1 s
+    EXPECT_LT(std::fabs(track.Velocity().y), 0.02f);
+    EXPECT_TRUE(track.AllWheelsDown());
+    const float height = track.Position().y;
+    float highest = height, lowest = height;
+    for (int t = 0; t < 60; ++t) {
+        track.Run(1);
+        highest = std::max(highest, track.Position().y);
+        lowest = std::min(lowest, track.Position().y);
+    }
+    EXPECT_LT(highest - lowest, 0.005f) << "at rest";
+}
+
 TEST(RaceTickScenario, FullThrottleForThreeSecondsReachesItsSpeedUprightOnFourWheels)
 {
     ScenarioTrack track(kOpenLane);
