@@ -2,9 +2,9 @@
 
 #include "engine/core/object/local_settings.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/platform/context/three_d_context.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window_manager.h"
-#include "engine/render/context/three_d_context.h"
-#include "engine/world/main_target.h"
 
 BRISOLT_REGISTER_CLASS(cUISystem);
 
@@ -38,6 +38,7 @@ void cUISystem::Init()
         context->LayerFile = window->LayerFile;
     window->BringToFront();
     if (cMainTarget* target = cMainTarget::Instance()) {
+        target->Viewport = {0, 0, window->Width, window->Height};
         target->SetMainWindow(window);
         target->SetLayer(window->Context());
     }
