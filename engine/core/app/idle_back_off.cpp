@@ -4,11 +4,11 @@
 
 void cIdleBackOff::Wait()
 {
-    if (IsSleeping()) {
-        SleepEx(kIdleWaitMilliseconds, TRUE);
-        return;
-    }
-    ++m_emptyPolls;
-    if (SleepEx(0, TRUE) != WAIT_IO_COMPLETION)
+    const bool sleeping = IsSleeping();
+    if (!sleeping)
+        ++m_emptyPolls;
+    if (SleepEx(sleeping ? kIdleWaitMilliseconds : 0, TRUE) == WAIT_IO_COMPLETION)
+        Reset();
+    else if (!sleeping)
         Sleep(0);
 }

@@ -3,7 +3,8 @@
 // kYieldingPolls empty polls in a row only give up the time slice, so that work coming soon is
 // taken at once; after them each wait sleeps kIdleWaitMilliseconds alertably, so that an idle
 // thread costs next to nothing, and a queued call (a frame marker's wake-up) ends the sleep
-// early. A poll that finds work starts the count again.
+// early. A poll that finds work starts the count again, and so does a queued call that ends a
+// sleep: it says that work is coming.
 
 #include <cstdint>
 
