@@ -11,7 +11,7 @@
 class cIdleBackOff {
 public:
     static constexpr uint32_t kYieldingPolls = 64;
-    static constexpr uint32_t kIdleWaitMilliseconds = 1;
+    static constexpr uint32_t kIdleWaitMilliseconds = 4;
 
     // After a poll that found nothing: yields, or sleeps once the run of empty polls is long.
     void Wait();
