@@ -5,6 +5,7 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/race_tick_bench.h"
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/physics/builders/builders_test_support.h"
@@ -13,6 +14,7 @@
 #include "game/physics/system/physx_component_system.h"
 #include "game/race/spatial_component_system.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_scene.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
@@ -53,7 +55,7 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
 
 void BM_RaceTickWithHandling(benchmark::State& state)
 {
-    RegisterGameSystem(SpatialComponentSystem::kName, std::make_shared<SpatialComponentSystem>());
+    AddGameSystem(StringHash(SpatialComponentSystem::kName), std::make_shared<SpatialComponentSystem>());
     std::vector<VehicleComponentData> vehicles(2 * kCars, DrivingTestVehicle());
     auto handling = std::make_unique<CarHandlerComponentSystem>();
     auto game = std::make_unique<PhysXComponentSystem>();
@@ -84,7 +86,7 @@ void BM_RaceTickWithHandling(benchmark::State& state)
     game.reset();
     bare.reset();
     EntityDatabase::Get().Clear();
-    RegisterGameSystem(SpatialComponentSystem::kName, nullptr);
+    RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
     DropRaceMessages();
 }
 BENCHMARK(BM_RaceTickWithHandling)->Unit(benchmark::kMicrosecond);

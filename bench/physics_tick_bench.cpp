@@ -5,6 +5,7 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/race_tick_bench.h"
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/physics/messages/physics_messages.h"
@@ -12,6 +13,7 @@
 #include "game/race/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_scene.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
@@ -105,7 +107,7 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
 
 void BM_PhysicsTick(benchmark::State& state)
 {
-    RegisterGameSystem(SpatialComponentSystem::kName, std::make_shared<SpatialComponentSystem>());
+    AddGameSystem(StringHash(SpatialComponentSystem::kName), std::make_shared<SpatialComponentSystem>());
     std::vector<VehicleComponentData> vehicles(2 * kCars, Vehicle());
     auto game = std::make_unique<PhysXComponentSystem>();
     auto bare = std::make_unique<PhysXComponentSystem>();
@@ -132,7 +134,7 @@ void BM_PhysicsTick(benchmark::State& state)
     game.reset();
     bare.reset();
     EntityDatabase::Get().Clear();
-    RegisterGameSystem(SpatialComponentSystem::kName, nullptr);
+    RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
     DropRaceMessages();
 }
 BENCHMARK(BM_PhysicsTick)->Unit(benchmark::kMicrosecond);

@@ -4,14 +4,14 @@
 // moves that entity.
 
 #include "engine/core/math/mat4x4.h"
-#include "game/app/game_system.h"
+#include "game/app/component_system_base.h"
 
 #include <cstdint>
 #include <map>
 
 class cEntity;
 
-class SpatialComponentSystem : public GameSystem {
+class SpatialComponentSystem : public ComponentSystemBase {
 public:
     static constexpr const char* kName = "SpatialComponentSystem";
 

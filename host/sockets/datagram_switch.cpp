@@ -139,7 +139,9 @@ int cDatagramSwitch::Receive(winsock::SOCKET s, uint8_t* buffer, uint32_t capaci
         return -1;
     cQueued datagram = std::move(found->second.inbox.front());
     found->second.inbox.erase(found->second.inbox.begin());
-    std::memcpy(buffer, datagram.bytes.data(), std::min<size_t>(capacity, datagram.bytes.size()));
+    size_t copied = std::min<size_t>(capacity, datagram.bytes.size());
+    if (copied > 0)
+        std::memcpy(buffer, datagram.bytes.data(), copied);
     fromAddress = datagram.fromAddress;
     fromPort = datagram.fromPort;
     return static_cast<int>(datagram.bytes.size());

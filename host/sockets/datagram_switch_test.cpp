@@ -83,3 +83,21 @@ TEST(DatagramSwitch, DelayHoldBackSizeLimitAndMissingReceivers)
     EXPECT_EQ(fromPort, portA);
     EXPECT_EQ(network.InFlight(), 0);
 }
+
+TEST(DatagramSwitch, AnEmptyDatagramIsDeliveredEmpty)
+{
+    cDatagramSwitch network(cSwitchSettings{});
+    winsock::SOCKET a = network.Open();
+    winsock::SOCKET b = network.Open();
+    uint16_t portA = 0;
+    uint16_t portB = 0;
+    ASSERT_TRUE(network.Bind(a, sockets_host::LoopbackAddress(1), portA));
+    ASSERT_TRUE(network.Bind(b, sockets_host::LoopbackAddress(1), portB));
+    network.Send(a, {sockets_host::LoopbackAddress(1)}, portB, nullptr, 0);
+    uint8_t buffer[4] = {9, 9, 9, 9};
+    uint32_t from = 0;
+    uint16_t fromPort = 0;
+    EXPECT_EQ(network.Receive(b, buffer, sizeof buffer, from, fromPort), 0);
+    EXPECT_EQ(fromPort, portA);
+    EXPECT_EQ(buffer[0], 9) << "nothing copied";
+}

@@ -149,6 +149,10 @@ public:
     // sent at the next Update, the others at once.
     NetResult SendMessage(cNetMessage& message);
 
+    // Called by the match layer. The API holds no received message back, so there is nothing
+    // to deliver or release; deferred sends still go at the next Update.
+    void ReleasePendingEntries() {}
+
     // Scheduler callbacks (group 8): the session's events, and the finder's list.
     void Update(float seconds);
     void UpdateBrowsing(float seconds);

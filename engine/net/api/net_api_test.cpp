@@ -288,6 +288,8 @@ TEST_F(NetApiTest, DeferredMessagesWaitForTheNextUpdateAndOthersGoAtOnce)
     ASSERT_EQ(deferred.flags, 10);
     EXPECT_EQ(api->SendMessage(deferred), NetResult::OK);
     EXPECT_EQ(api->DeferredCount(), 1) << "Flags 10 waits for the next update";
+    api->ReleasePendingEntries();
+    EXPECT_EQ(api->DeferredCount(), 1) << "the match layer's release leaves deferred sends alone";
     api->deferredAtFlush = 0;
     services->Tick();
     EXPECT_EQ(api->deferredAtFlush, 1);

@@ -31,6 +31,8 @@ cNetClient::cNetClient()
 
 cNetClient::~cNetClient()
 {
+    if (m_localServer != nullptr)
+        m_localServer->ForgetLocalClient(this);
     DiscardEvents();
     DestroyClients();
     ReleaseChannels();
@@ -122,9 +124,17 @@ NetResult cNetClient::Connect(const cNetAddress& address)
 void cNetClient::ConnectLocal(cNetServer* server)
 {
     mainConnection.inProcessTarget = server;
+    m_localServer = server;
     ownClientId = 0;
     CreateChannels();
     SetState(NetClientState::Connected);
+}
+
+void cNetClient::ForgetLocalServer()
+{
+    cThreadLockGuard guard(lock);
+    mainConnection.inProcessTarget = nullptr;
+    m_localServer = nullptr;
 }
 
 NetResult cNetClient::SendHello()

@@ -93,8 +93,11 @@ public:
     void Update() override;
     void ProcessIncoming() override;
 
-    // Connects in-process to the host's server as client 0, connected at once.
+    // Connects in-process to the host's server as client 0, connected at once. Whichever of the
+    // two goes first makes the other let go of it.
     virtual void ConnectLocal(cNetServer* server);
+    // Locked. The host's server is going away: nothing more is sent to it.
+    void ForgetLocalServer();
     // Starts the handshake with the server at `address`.
     virtual NetResult Connect(const cNetAddress& address);
     // OK when idle or closed at once; InProgress while a polite disconnect runs.
@@ -173,4 +176,6 @@ private:
     void DestroyClients();
     void DiscardEvents();
     void ReleaseIncoming();
+
+    cNetServer* m_localServer = nullptr;
 };

@@ -78,13 +78,12 @@ void cNetInterface::Pump(bool stepDue)
 }
 
 // Each datagram is copied from the queue's pool into the interface's: the two pools are used
-// under different locks.
+// under different locks. A datagram the main connection would not hear takes no packet.
 void cNetInterface::DrainReceiveQueue()
 {
     cThreadLockGuard guard(receiveQueue.lock);
-    while (!receiveQueue.packets.IsEmpty()) {
-        cNetPacket* received = receiveQueue.packets.PopFront();
-        cNetPacket* packet = pool.Acquire();
+    while (cNetPacket* received = receiveQueue.Pop()) {
+        cNetPacket* packet = mainConnection.Hears(received->address) ? pool.Acquire() : nullptr;
         if (packet != nullptr &&
             packet->InitFromDatagram(received->address, received->bytes.GetData(), received->Size()) == NetResult::OK)
             mainConnection.ReceiveDatagram(packet);

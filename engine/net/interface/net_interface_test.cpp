@@ -210,6 +210,17 @@ TEST(NetReceiveQueue, ShortDatagramsAndFloodsAreRefused)
     EXPECT_EQ(queue.Push(source, bytes.data(), 12), NetResult::BufferOverflow);
     EXPECT_EQ(queue.packets.Count(), kNetReceiveQueueLimit);
     EXPECT_EQ(queue.pool.InUseCount(), kNetReceiveQueueLimit) << "nothing taken for the refused ones";
+
+    cNetReceiveQueue large;
+    std::vector<uint8_t> datagram(60000, 0);
+    int32_t taken = 0;
+    while (large.Push(source, datagram.data(), static_cast<uint32_t>(datagram.size())) == NetResult::OK)
+        ++taken;
+    EXPECT_EQ(taken, static_cast<int32_t>(kNetReceiveQueueByteLimit / datagram.size())) << "bounded in bytes too";
+    cThreadLockGuard guard(large.lock);
+    large.pool.Release(large.Pop());
+    EXPECT_EQ(large.Push(source, datagram.data(), static_cast<uint32_t>(datagram.size())), NetResult::OK)
+        << "room again once one is taken";
 }
 
 TEST(NetInterface, InProcessConnectionsHandPacketsToTheTargetsQueue)

@@ -10,7 +10,7 @@ cNetReceiveQueue::~cNetReceiveQueue()
 NetResult cNetReceiveQueue::Push(const cNetAddress& address, const uint8_t* bytes, uint32_t count)
 {
     cThreadLockGuard guard(lock);
-    if (packets.Count() >= kNetReceiveQueueLimit)
+    if (packets.Count() >= kNetReceiveQueueLimit || count > kNetReceiveQueueByteLimit - queuedBytes)
         return NetResult::BufferOverflow;
     cNetPacket* packet = pool.Acquire();
     if (packet == nullptr)
@@ -20,5 +20,16 @@ NetResult cNetReceiveQueue::Push(const cNetAddress& address, const uint8_t* byte
         result = NetResult::InternalError;
     if (result != NetResult::OK)
         pool.Release(packet);
+    else
+        queuedBytes += count;
     return result;
+}
+
+cNetPacket* cNetReceiveQueue::Pop()
+{
+    if (packets.IsEmpty())
+        return nullptr;
+    cNetPacket* packet = packets.PopFront();
+    queuedBytes -= packet->Size();
+    return packet;
 }

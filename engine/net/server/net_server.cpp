@@ -36,7 +36,8 @@ void cNetServer::DeclareProperties(cClassRecord& record)
     record.Attributes().Insert(&idealProcessor);
 }
 
-cNetServer::cNetServer() : addressFilter(NetMemoryPool()), records(NetMemoryPool())
+cNetServer::cNetServer()
+    : addressFilter(NetMemoryPool()), records(NetMemoryPool()), m_browseAnswers(NetMemoryPool())
 {
     updatePeriod = NetTuning().ServerWorkerPeriod;
     mainConnection.AddListener(&m_listener);
@@ -44,8 +45,11 @@ cNetServer::cNetServer() : addressFilter(NetMemoryPool()), records(NetMemoryPool
 
 cNetServer::~cNetServer()
 {
-    for (cNetServerClient* record : records)
+    for (cNetServerClient* record : records) {
+        if (record->connection.inProcessTarget != nullptr)
+            static_cast<cNetClient*>(record->connection.inProcessTarget)->ForgetLocalServer();
         delete record;
+    }
 }
 
 // ---- joining ----
@@ -59,6 +63,7 @@ void cNetServer::JoinLocalClient(cNetClient* client, cNetTransport* transport, c
     if (record == nullptr)
         return;
     record->connection.inProcessTarget = client;
+    record->inProcess = true;
     record->connection.peerAddress = InProcessAddress();
     record->Init();
     uint32_t length = static_cast<uint32_t>(client->localData.GetLength());
@@ -75,6 +80,19 @@ void cNetServer::JoinLocalClient(cNetClient* client, cNetTransport* transport, c
     }
     if (params != nullptr)
         description = *params;
+}
+
+// The server's worker may be about to send to the client: the lock keeps the client alive
+// until that send is over.
+void cNetServer::ForgetLocalClient(const cNetClient* client)
+{
+    cThreadLockGuard guard(lock);
+    for (cNetServerClient* record : records) {
+        if (record->connection.inProcessTarget != client)
+            continue;
+        record->connection.inProcessTarget = nullptr;
+        record->Forget();
+    }
 }
 
 cNetServerClient* cNetServer::CreateClient(int32_t clientId, cNetPacketPool* packetPool)
@@ -96,8 +114,11 @@ cNetServerClient* cNetServer::AddRecord(int32_t clientId, const cNetAddress& add
     return record;
 }
 
+// Beyond the lingering refusals the server holds, a refusal goes unanswered.
 void cNetServer::RefuseAddress(const cNetAddress& address, int32_t reason)
 {
+    if (LingeringRefusalCount() >= kNetMaxPendingRecords)
+        return;
     if (cNetServerClient* record = AddRecord(-1, address))
         record->Disconnect(reason, true);
 }
@@ -158,9 +179,44 @@ int32_t cNetServer::CountInState(NetRecordState state) const
     return count;
 }
 
-int32_t cNetServer::PendingRecordCount() const
+int32_t cNetServer::HandshakeCount() const
 {
-    return records.Count() - CountInState(NetRecordState::Connected);
+    return CountInState(NetRecordState::New) + CountInState(NetRecordState::WaitingForHello) +
+           CountInState(NetRecordState::WaitingForConnect);
+}
+
+int32_t cNetServer::LingeringRefusalCount() const
+{
+    int32_t count = 0;
+    for (const cNetServerClient* record : records) {
+        count += record->state == NetRecordState::Disconnecting &&
+                         record->previousState != NetRecordState::Connected
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+bool cNetServer::MayAnswerBrowse(const cNetAddress& sender)
+{
+    uint64_t now = NetNow();
+    for (int32_t i = m_browseAnswers.Count() - 1; i >= 0; --i) {
+        if (now - m_browseAnswers[i].time >= kNetBrowseAnswerPeriod) {
+            m_browseAnswers[i] = m_browseAnswers.Back();
+            m_browseAnswers.PopBack();
+        }
+    }
+    for (const cBrowseAnswer& answered : m_browseAnswers) {
+        if (SamePeer(answered.sender, sender))
+            return false;
+    }
+    return m_browseAnswers.Count() < kNetMaxBrowseSenders && m_browseAnswers.PushBack(cBrowseAnswer{sender, now});
+}
+
+void cNetServer::Route(cNetServerClient& record, cNetPacket* packet)
+{
+    if (record.Receive(packet) != NetResult::OK)
+        record.Disconnect(NetReason(NetDisconnectReason::BadProtocol), false);
 }
 
 void cNetServer::ProcessIncoming()
@@ -168,20 +224,21 @@ void cNetServer::ProcessIncoming()
     while (!mainConnection.incoming.IsEmpty()) {
         cNetPacket* packet = mainConnection.incoming.PopFront();
         if (packet->Type() == static_cast<uint8_t>(NetPacketType::ServerBrowse)) {
-            cNetConnection answer(&pool);
-            answer.transport = mainConnection.transport;
-            answer.peerAddress = packet->address;
-            AnswerBrowse(answer, *packet);
+            if (MayAnswerBrowse(packet->address)) {
+                cNetConnection answer(&pool);
+                answer.transport = mainConnection.transport;
+                answer.peerAddress = packet->address;
+                AnswerBrowse(answer, *packet);
+            }
             pool.Release(packet);
             continue;
         }
         int32_t at = FindRecord(packet->address);
         if (at >= 0 && records[at]->state > NetRecordState::Disconnecting) {
-            records[at]->Receive(packet);
+            Route(*records[at], packet);
             continue;
         }
-        if (packet->Type() != static_cast<uint8_t>(NetPacketType::Hello) ||
-            (at < 0 && PendingRecordCount() >= kNetMaxPendingRecords)) {
+        if (packet->Type() != static_cast<uint8_t>(NetPacketType::Hello)) {
             pool.Release(packet);
             continue;
         }
@@ -194,6 +251,10 @@ void cNetServer::HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCo
     cNetServerClient* record = at >= 0 ? records[at] : nullptr;
     int32_t filterId = -1;
     int32_t verdict = CheckAdmission(packet->address, connectedCount, filterId);
+    if (record == nullptr && verdict == kNetAdmitted && HandshakeCount() >= kNetMaxPendingRecords) {
+        pool.Release(packet);
+        return;
+    }
     if (verdict != kNetAdmitted) {
         if (record != nullptr)
             record->Disconnect(verdict, true);
@@ -224,8 +285,8 @@ void cNetServer::HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCo
             return;
         }
     }
-    record->state = NetRecordState::WaitingForHello;
-    record->Receive(packet);
+    record->StartHandshake();
+    Route(*record, packet);
 }
 
 // ---- the periodic step ----

@@ -12,9 +12,11 @@
 //   Client_Lost (8)           u32 id, u32 reason
 //   PingTimes (17)            u32 N, N x {u32 id, u32 round trip}, to the host's client only
 //
-// Records are made only for a Hello, and at most kNetMaxPendingRecords records wait in the
-// handshake or in a refusal at once; further Hellos from new addresses are dropped unanswered.
-// A record that leaves is deleted after its linger.
+// Records are made only for a Hello. At most kNetMaxPendingRecords records run a handshake at
+// once, each until its own deadline, and at most as many refused or timed-out records linger;
+// further Hellos from new addresses are dropped unanswered. A record that leaves is deleted
+// after its linger. A ServerBrowse is answered at most once per sender per
+// kNetBrowseAnswerPeriod, however many a datagram packs.
 //
 // Operations marked "locked" take the interface lock themselves; callers hold it for the others.
 
@@ -28,6 +30,11 @@
 class cNetClient;
 
 inline constexpr int32_t kNetMaxPendingRecords = 16;
+// A finder browses once a second; a little less leaves room for jitter on the way.
+inline constexpr uint64_t kNetBrowseAnswerPeriod = 900;
+// Senders answered within the period that the server remembers; browses from further senders
+// wait until one is forgotten.
+inline constexpr int32_t kNetMaxBrowseSenders = 64;
 // The value CheckAdmission gives for an admitted client.
 inline constexpr int32_t kNetAdmitted = 14;
 
@@ -50,6 +57,9 @@ public:
 
     // Joins the host's client in-process as record 0 and keeps the description when given.
     void JoinLocalClient(cNetClient* client, cNetTransport* transport, const NetHostParams* params);
+    // Locked. The host's client is going away: record 0 stays, but nothing reaches the client
+    // any more.
+    void ForgetLocalClient(const cNetClient* client);
     NetResult SetMaxClients(uint32_t count);
     NetResult SetEventInProgress(bool inProgress);
     // Locked. Failed for id 0 or an unknown id.
@@ -99,12 +109,23 @@ private:
         cNetServer* server;
     };
 
+    struct cBrowseAnswer {
+        cNetAddress sender;
+        uint64_t time;
+    };
+
     void HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCount);
+    // Routes a packet into the record; a routing failure disconnects it with BadProtocol.
+    void Route(cNetServerClient& record, cNetPacket* packet);
+    // Whether the sender may have an answer to a browse now; notes the answer when it may.
+    bool MayAnswerBrowse(const cNetAddress& sender);
     // Makes, initialises and appends a record for the address; null when that fails.
     cNetServerClient* AddRecord(int32_t clientId, const cNetAddress& address);
     void RefuseAddress(const cNetAddress& address, int32_t reason);
     int32_t CountInState(NetRecordState state) const;
-    int32_t PendingRecordCount() const;
+    int32_t HandshakeCount() const;
+    // Disconnecting records of clients that were never connected.
+    int32_t LingeringRefusalCount() const;
     void Announce(cNetServerClient& joined);
     // A control packet written by `write` to every connected record but `except`.
     template <typename Write>
@@ -115,4 +136,5 @@ private:
     int32_t FindFilter(const cNetAddress& address) const;
 
     cAcknowledgementListener m_listener{this};
+    cArray<cBrowseAnswer> m_browseAnswers;
 };

@@ -61,9 +61,19 @@ void cNetServerClient::Forget()
     ReleaseQueuedData();
 }
 
+void cNetServerClient::StartHandshake()
+{
+    state = NetRecordState::WaitingForHello;
+    handshakeDeadline = NetNow() + NetTuning().HandshakeTimeout;
+}
+
 NetResult cNetServerClient::Receive(cNetPacket* packet)
 {
     lastReceiveTime = NetNow();
+    if (state != NetRecordState::Connected && packet->Channel() != 0) {
+        connection.pool->Release(packet);
+        return result = NetResult::OK;
+    }
     return result = channels.Dispatch(packet);
 }
 
@@ -135,7 +145,7 @@ NetResult cNetServerClient::Update()
     }
     cNetPacket* packet = reliableChannel->PopReceived();
     if (packet == nullptr) {
-        if (now - lastReceiveTime > NetTuning().HandshakeTimeout)
+        if (now > handshakeDeadline)
             Disconnect(NetReason(NetDisconnectReason::TimedOut), false);
         return result;
     }
@@ -183,6 +193,7 @@ void cNetServerClient::OnHello(cNetPacket* packet)
     welcome->WriteBytes(authKey.GetData(), static_cast<uint32_t>(authKey.GetLength()));
     SendControl(welcome);
     state = NetRecordState::WaitingForConnect;
+    handshakeDeadline = NetNow() + tuning.HandshakeTimeout;
 }
 
 void cNetServerClient::OnConnect(cNetPacket* packet)

@@ -36,7 +36,8 @@ public:
     // A new SERVER key and the reliable channel 0.
     virtual NetResult Init();
     virtual NetResult Update();
-    // Routes a packet from the client into the channels.
+    // Routes a packet from the client into the channels; before the client is connected only
+    // channel 0, which carries the handshake, takes packets and the others are dropped.
     virtual NetResult Receive(cNetPacket* packet);
     // Sends Disconnect with the reason and lingers; a record already disconnecting only when
     // forced.
@@ -49,7 +50,10 @@ public:
     // Later packets are rejected and the packets still held are dropped.
     virtual void Forget();
 
-    bool IsInProcess() const { return connection.inProcessTarget != nullptr; }
+    // Waiting for Hello with the Hello queued: the handshake's deadline runs from now.
+    void StartHandshake();
+    // The host's own client, joined in-process (whether or not it is still there).
+    bool IsInProcess() const { return inProcess; }
     // A packet with its header on channel 0, null without channel.
     cNetPacket* NewControlPacket(NetPacketType type);
     NetResult SendControl(cNetPacket* packet);
@@ -64,6 +68,10 @@ public:
     uint64_t lingerDeadline = 0;
     uint64_t lastReceiveTime = 0;
     uint64_t pingDeadline = 0;      // 0: no Ping outstanding
+    // The handshake's next step is due by then: set by the Hello, moved on by the Welcome; no
+    // other packet moves it.
+    uint64_t handshakeDeadline = 0;
+    bool inProcess = false;
     cNetChannel* reliableChannel = nullptr;
     NetResult result = NetResult::OK;
     cByteArray serverKey;

@@ -8,9 +8,11 @@
 #include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/transport/net_tuning.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace net_script;
 using net_test::gNow;
@@ -300,7 +302,9 @@ TEST_F(NetServer, StrangersGetNoRecordAndRefusedRecordsGoAfterTheirLinger)
     for (cRemote* remote : crowd)
         answered += remote->Refusal() == 1 ? 1 : 0;
     EXPECT_EQ(answered, kNetMaxPendingRecords) << "Hellos beyond the limit get no reply";
-    EXPECT_TRUE(script.RunUntil([&] { return script.Records() == 1; }, 3000))
+    // The two unanswered peers resend their Hello, find handshake room once the others were
+    // refused, and are refused in turn.
+    EXPECT_TRUE(script.RunUntil([&] { return script.Records() == 1; }, 4000))
         << "refused records are deleted after their linger";
 }
 
@@ -394,6 +398,100 @@ TEST_F(NetServer, PingsRoundTripsAndLimits)
     ASSERT_TRUE(script.RunUntil([&] { return a.Refusal() == 3; }, 6000)) << "the unanswered Ping times out";
     cThreadLockGuard guard(script.host.node->lock);
     EXPECT_EQ(script.host.node->State(), NetClientState::Connected) << "the host's client never pings nor times out";
+}
+
+// A Ping on channel 0 with a sequence far ahead of any the server expects: its channel drops
+// it unread.
+void SendDroppedPing(cScriptedPeer& peer)
+{
+    cNetPacket* packet = peer.pool.Acquire();
+    packet->WriteHeader(static_cast<uint8_t>(NetPacketType::Ping), 0, 100);
+    packet->WriteU64(0);
+    packet->Finalize();
+    peer.connection.SendRaw(packet);
+}
+
+TEST_F(NetServer, HalfOpenHandshakesFreeTheirSlotsAtTheirDeadlineWhateverElseTheySend)
+{
+    cServerScript script;
+    std::vector<cRemote*> crowd;
+    for (int i = 0; i < kNetMaxPendingRecords; ++i) {
+        crowd.push_back(&script.AddRemote());
+        crowd.back()->Hello();
+    }
+    ASSERT_TRUE(script.RunUntil([&] {
+        for (cRemote* remote : crowd) {
+            if (remote->peer.Count(NetPacketType::Welcome) == 0)
+                return false;
+        }
+        return true;
+    }));
+    // Each half-open peer acknowledges the Welcome and keeps sending what its channel drops.
+    for (uint64_t t = 0; t < NetTuning().HandshakeTimeout; t += 100) {
+        for (cRemote* remote : crowd)
+            SendDroppedPing(remote->peer);
+        script.Run(100);
+    }
+    cRemote& real = script.AddRemote();
+    real.Hello();
+    EXPECT_TRUE(script.RunUntil([&] { return real.peer.Count(NetPacketType::Welcome) == 1; }, 200))
+        << "the slots are free once the handshake time-out has passed since the Welcomes";
+    for (cRemote* remote : crowd)
+        EXPECT_EQ(remote->Refusal(), 5) << "TimedOut";
+}
+
+TEST_F(NetServer, AConnectedClientWhosePacketCannotBeRoutedIsToldWhy)
+{
+    cServerScript script;
+    cRemote& remote = script.AddRemote();
+    cRemote& other = script.AddRemote();
+    ASSERT_TRUE(script.Join(remote));
+    ASSERT_TRUE(script.Join(other));
+    remote.peer.Send(NetPacketType::Fragment_Block, {1, 2, 3});
+    ASSERT_TRUE(script.RunUntil([&] { return remote.Refusal() == 4; }, 1000))
+        << "a block without its head is BadProtocol, sent to the client";
+    ASSERT_TRUE(script.RunUntil([&] { return other.peer.Count(NetPacketType::Client_Lost) == 1; }, 1000));
+    Bytes lost;
+    other.peer.Count(NetPacketType::Client_Lost, &lost);
+    EXPECT_EQ(Read32(lost, 4), 4u);
+}
+
+// The server's worker is held inside a send to the host's client (the client's receive queue
+// lock is taken) while another thread frees the client: the client must not go before the send
+// is over.
+TEST_F(NetServer, TheHostsClientOutlivesASendTheServerHasStarted)
+{
+    cScriptedNetwork net;
+    cDriven<cNetServer> server;
+    auto* client = static_cast<cNetClient*>(cClassRecord::CreateInstance(cNetClient::Class(), 12));
+    client->AddRef();
+    {
+        cThreadLockGuard guard(server.node->lock);
+        server.node->JoinLocalClient(client, &server.transport, nullptr);
+    }
+    client->receiveQueue.lock.Lock();
+    std::atomic<bool> sending{false};
+    std::thread worker([&] {
+        cThreadLockGuard guard(server.node->lock);
+        sending = true;
+        server.node->SetEventInProgress(true);
+    });
+    while (!sending)
+        std::this_thread::yield();
+    std::atomic<bool> freed{false};
+    std::thread freer([&] {
+        client->Release();
+        freed = true;
+    });
+    for (int i = 0; i < 100 && !freed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(freed) << "the client waits for the server's send";
+    client->receiveQueue.lock.Unlock();
+    worker.join();
+    freer.join();
+    cThreadLockGuard guard(server.node->lock);
+    EXPECT_EQ(server.node->Record(0)->connection.inProcessTarget, nullptr);
+    EXPECT_EQ(server.node->SetEventInProgress(false), NetResult::OK) << "later sends reach nobody";
 }
 
 }  // namespace

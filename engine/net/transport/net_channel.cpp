@@ -24,8 +24,8 @@ cNetChannel::cNetChannel() : received(NetMemoryPool()) {}
 
 cNetChannel::~cNetChannel()
 {
-    while (!received.IsEmpty())
-        ReleasePacket(received.PopFront());
+    while (cNetPacket* packet = PopReceived())
+        ReleasePacket(packet);
 }
 
 cNetConnection* cNetChannel::Connection() const
@@ -90,12 +90,26 @@ NetResult cNetChannel::Send(cNetPacket* packet)
     return lastResult = connection->Send(packet);
 }
 
+bool cNetChannel::MakeRoom(uint32_t size)
+{
+    if (size > kNetChannelReceiveLimit)
+        return false;
+    while (receivedBytes + size > kNetChannelReceiveLimit)
+        ReleasePacket(PopReceived());
+    return true;
+}
+
 NetResult cNetChannel::AppendReceived(cNetPacket* packet)
 {
+    if (!MakeRoom(packet->Size())) {
+        ReleasePacket(packet);
+        return NetResult::BufferOverflow;
+    }
     if (!received.PushBack(packet)) {
         ReleasePacket(packet);
         return NetResult::InternalError;
     }
+    receivedBytes += packet->Size();
     OnReceived();
     return NetResult::OK;
 }
@@ -109,7 +123,11 @@ NetResult cNetChannel::Receive(cNetPacket* packet)
 
 cNetPacket* cNetChannel::PopReceived()
 {
-    return received.IsEmpty() ? nullptr : received.PopFront();
+    if (received.IsEmpty())
+        return nullptr;
+    cNetPacket* packet = received.PopFront();
+    receivedBytes -= packet->Size();
+    return packet;
 }
 
 cNetPacket* cNetChannel::PeekReceived()
@@ -167,6 +185,10 @@ NetResult cNetReliableChannel::Send(cNetPacket* packet)
         return lastResult = NetResult::BadPointer;
     if (packet == nullptr)
         return lastResult = NetResult::BadPointer;
+    if (!set->enabled) {
+        ReleasePacket(packet);
+        return lastResult = NetResult::Packet_Rejected;
+    }
     if (connection->inProcessTarget != nullptr) {
         connection->Send(packet);
         return lastResult = NetResult::OK;
@@ -238,6 +260,8 @@ NetResult cNetReliableChannel::Update()
     if (connection == nullptr)
         return lastResult = NetResult::OK;
     uint64_t now = NetNow();
+    if (reassembly != nullptr && now >= reassemblyDeadline)
+        EndReassembly();
     for (cInFlight& record : inFlight) {
         if (record.givenUp || record.nextSend > now)
             continue;
@@ -328,6 +352,7 @@ NetResult cNetReliableChannel::DeliverFragment(cNetPacket* packet)
     if (reassembly == nullptr) {
         if (type == static_cast<uint8_t>(NetPacketType::Fragment_Head)) {
             reassembly = NewPacketLike(*packet, static_cast<uint8_t>(NetPacketType::Data));
+            reassemblyDeadline = NetNow() + tries * resendInterval;
             result = reassembly != nullptr ? cNetPacket::ReadFragmentHead(*packet, *reassembly) : NetResult::InternalError;
             // A refused head leaves no half-made packet behind.
             if (result != NetResult::OK)

@@ -18,6 +18,9 @@ class cNetChannelSet;
 class cNetConnection;
 
 inline constexpr uint8_t kNetUnboundChannel = 255;
+// The most packet bytes a channel's received ring holds for its reader: beyond it an unreliable
+// channel drops its oldest packets and a reliable one refuses the packet (BufferOverflow).
+inline constexpr uint32_t kNetChannelReceiveLimit = 256 * 1024;
 
 class cNetChannel : public cNetPoolObject {
 public:
@@ -58,11 +61,14 @@ public:
     uint32_t nextSequence = 1;
     uint32_t sequenceModulus = 256;
     cNetPacketRing received;
+    uint32_t receivedBytes = 0;     // packet bytes in `received`
     NetResult lastResult = NetResult::OK;
 
 protected:
-    // Appends to the received ring and calls OnReceived.
+    // Appends to the received ring within kNetChannelReceiveLimit and calls OnReceived.
     NetResult AppendReceived(cNetPacket* packet);
+    // Makes room for `size` more bytes in the received ring; false when they cannot fit.
+    virtual bool MakeRoom(uint32_t size);
 };
 
 class cNetReliableChannel : public cNetChannel {
@@ -96,6 +102,13 @@ public:
     uint32_t tries = 12;
     uint64_t resendInterval = 400;
     cArray<cInFlight> inFlight;
+    // A reassembly still running here, as long as a sender takes to give up a fragment, is
+    // dropped.
+    uint64_t reassemblyDeadline = 0;
+
+protected:
+    // A reliable channel never drops what it has delivered in order.
+    bool MakeRoom(uint32_t size) override { return receivedBytes + size <= kNetChannelReceiveLimit; }
 
 private:
     uint32_t Distance(uint8_t sequence) const { return (sequence - expected) % 256; }

@@ -11,6 +11,18 @@ using net_test::cLink;
 using net_test::gNow;
 using net_test::MakePacket;
 
+namespace {
+
+// Packets of the lossy stream: the sanitizers slow each step a hundredfold, so they check the
+// same paths on fewer packets.
+#if defined(BRISOLT_SANITIZE) || defined(BRISOLT_TSAN)
+constexpr size_t kStreamPackets = 200;
+#else
+constexpr size_t kStreamPackets = 1000;
+#endif
+
+}  // namespace
+
 
 TEST(NetReliableChannel, SixGoInFlightAndTheSeventhWaitsForAnAcknowledgement)
 {
@@ -126,8 +138,8 @@ TEST(NetReliableChannel, AThousandPacketsArriveWholeInOrderAndOnceUnderLossDupli
         std::mt19937 sizes(seed);
         std::vector<uint32_t> sent;
         std::vector<uint32_t> arrived;
-        for (int step = 0; step < 20000 && arrived.size() < 1000; ++step) {
-            while (sent.size() < 1000 && link.a.reliable->sendQueue.Count() < 4) {
+        for (int step = 0; step < 20000 && arrived.size() < kStreamPackets; ++step) {
+            while (sent.size() < kStreamPackets && link.a.reliable->sendQueue.Count() < 4) {
                 auto size = static_cast<uint32_t>(std::uniform_int_distribution<int>(16, 5000)(sizes));
                 link.a.reliable->Send(MakePacket(*link.a.reliable, size, static_cast<uint8_t>(sent.size())));
                 sent.push_back(size);
@@ -144,7 +156,7 @@ TEST(NetReliableChannel, AThousandPacketsArriveWholeInOrderAndOnceUnderLossDupli
                 link.b.pool.Release(packet);
             }
         }
-        EXPECT_EQ(arrived.size(), 1000u) << "seed " << seed;
+        EXPECT_EQ(arrived.size(), kStreamPackets) << "seed " << seed;
         EXPECT_TRUE(link.a.failures.empty()) << "seed " << seed;
         for (const cSwitchRecord& record : link.network.Log())
             EXPECT_LE(record.bytes.size(), 1024u) << "every datagram within MaxDatagramSize";
@@ -194,6 +206,49 @@ TEST(NetReliableChannel, BadFragmentOrderIsBadProtocolAndResetStartsAtOne)
     EXPECT_EQ(next->Sequence(), 1);
     link.a.pool.Release(next);
     EXPECT_EQ(link.b.pool.InUseCount(), 0) << "every refused packet went back";
+}
+
+TEST(NetReliableChannel, AReassemblyThatStallsIsDroppedAtTheResendTimeOut)
+{
+    cLink link(cSwitchSettings{});
+    cNetReliableChannel& sender = *link.a.reliable;
+    cNetPacket* head = sender.NewPacket(static_cast<uint8_t>(NetPacketType::Fragment_Head));
+    head->WriteU32(60000);
+    head->WriteBytes(std::vector<uint8_t>(900, 7).data(), 900);
+    sender.QueueForSend(head);
+    link.Step();
+    ASSERT_NE(link.b.reliable->reassembly, nullptr);
+    uint64_t started = gNow;
+    while (link.b.reliable->reassembly != nullptr && gNow - started < 10000)
+        link.Step();
+    EXPECT_EQ(link.b.reliable->reassembly, nullptr);
+    EXPECT_GE(gNow - started, sender.tries * sender.resendInterval);
+    EXPECT_LE(gNow - started, sender.tries * sender.resendInterval + 20);
+    EXPECT_EQ(link.b.pool.InUseCount(), 0) << "its buffer went back";
+}
+
+TEST(NetChannel, TheReceivedRingIsBoundedUnreliableDropsTheOldestReliableRefuses)
+{
+    cLink link(cSwitchSettings{});
+    auto fill = [&](cNetChannel& channel, uint8_t sequence) {
+        cNetPacket* packet = link.b.pool.Acquire();
+        packet->WriteHeader(static_cast<uint8_t>(NetPacketType::Data), channel.id, sequence);
+        packet->WriteBytes(std::vector<uint8_t>(60000, sequence).data(), 60000);
+        packet->readPosition = kNetPacketHeaderSize;
+        return channel.Receive(packet);
+    };
+    for (uint8_t i = 0; i < 40; ++i)
+        ASSERT_EQ(fill(*link.b.unreliable, i), NetResult::OK);
+    EXPECT_LE(link.b.unreliable->receivedBytes, kNetChannelReceiveLimit);
+    EXPECT_EQ(link.b.unreliable->PeekReceived()->bytes[kNetPacketHeaderSize], 40 - link.b.unreliable->received.Count())
+        << "the newest are kept";
+
+    NetResult last = NetResult::OK;
+    for (uint8_t i = 1; i <= 40 && last == NetResult::OK; ++i)
+        last = fill(*link.b.reliable, i);
+    EXPECT_EQ(last, NetResult::BufferOverflow);
+    EXPECT_LE(link.b.reliable->receivedBytes, kNetChannelReceiveLimit);
+    EXPECT_EQ(link.b.reliable->PeekReceived()->Sequence(), 1) << "nothing delivered is dropped";
 }
 
 TEST(NetChannelSet, BindingAndRoutingErrors)

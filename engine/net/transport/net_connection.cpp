@@ -62,6 +62,15 @@ bool cNetConnection::TracksAcknowledgements() const
     return inProcessTarget == nullptr && peerAddress.ipv4 != 0;
 }
 
+// A connection with one peer hears only that peer: a stranger's group could otherwise settle
+// acknowledgements of packets that never arrived. The broadcast address of a LAN browse names
+// no single peer: every server answers it.
+bool cNetConnection::Hears(const cNetAddress& source) const
+{
+    bool broadcast = peerAddress.ipv4 == cNetAddress::kAllOnes && transport != nullptr && !transport->IsSteam();
+    return !TracksAcknowledgements() || broadcast || SamePeer(source, peerAddress);
+}
+
 NetResult cNetConnection::Send(cNetPacket* packet)
 {
     if (packet == nullptr)
@@ -257,12 +266,7 @@ void cNetConnection::ReceiveDatagram(cNetPacket* packet)
 {
     if (packet == nullptr)
         return;
-    // A connection with one peer hears only that peer: a stranger's group could otherwise
-    // settle acknowledgements of packets that never arrived. The broadcast address of a LAN
-    // browse names no single peer: every server answers it.
-    bool broadcast = peerAddress.ipv4 == cNetAddress::kAllOnes && transport != nullptr && !transport->IsSteam();
-    bool stranger = TracksAcknowledgements() && !broadcast && !SamePeer(packet->address, peerAddress);
-    if (!open || stranger || !packet->CheckCRC()) {
+    if (!open || !Hears(packet->address) || !packet->CheckCRC()) {
         pool->Release(packet);
         return;
     }

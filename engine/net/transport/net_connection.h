@@ -78,6 +78,9 @@ public:
 
     // No in-process target and a peer with a non-zero IPv4 field.
     bool TracksAcknowledgements() const;
+    // Whether datagrams from the source are taken: from anyone unless the connection has one
+    // peer (one to the broadcast address names none).
+    bool Hears(const cNetAddress& source) const;
 
     void AddChannelSet(cNetChannelSet* set) { channelSets.PushBack(set); }
     void RemoveChannelSet(cNetChannelSet* set) { channelSets.Remove(set); }

@@ -239,7 +239,8 @@ NetResult cNetPacket::ReadFragmentBlock(cNetPacket& fragment, cNetPacket& target
         return NetResult::Packet_Rejected;
     uint32_t piece = fragment.Size() - kNetPacketHeaderSize;
     uint32_t total = target.Size();
-    if (piece >= total || target.readPosition + piece >= total)
+    // An empty block would let a peer keep a reassembly running without end.
+    if (piece == 0 || piece >= total || target.readPosition + piece >= total)
         return NetResult::BadProtocol;
     CopyPiece(fragment, target, piece);
     return NetResult::OK;
@@ -327,8 +328,19 @@ void cNetPacketPool::Release(cNetPacket* packet)
     last->poolIndex = static_cast<uint16_t>(index + 1);
     m_inUse.PopBack();
     packet->poolIndex = 0;
-    if (!m_free.PushBack(packet))
+    if (packet->bytes.GetCapacity() > kNetPacketKeptCapacity || m_free.Count() >= kNetPacketPoolKeptFree ||
+        !m_free.PushBack(packet))
         delete packet;
+}
+
+uint64_t cNetPacketPool::BufferBytes() const
+{
+    uint64_t total = 0;
+    for (const cNetPacketArray* list : {&m_inUse, &m_free}) {
+        for (const cNetPacket* packet : *list)
+            total += packet->bytes.GetCapacity();
+    }
+    return total;
 }
 
 void cNetPacketPool::ReleaseAll(cNetPacketArray& packets)

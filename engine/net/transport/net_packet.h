@@ -15,7 +15,7 @@
 // u16 packet count, then per packet a u16 size and the complete packet.
 // Fragments carry one large packet P of a reliable channel: Fragment_Head (P's sequence) has a
 // u32 size of P then the first piece, Fragment_Blocks and the Fragment_Tail (the channel's next
-// sequences) the next pieces, without gaps.
+// sequences) the next pieces, without gaps; no piece is empty.
 //
 // Reads start at the read position and advance it; a read that needs more bytes than remain
 // gives Packet_Read_NoData and leaves the position where it was.
@@ -65,6 +65,10 @@ inline constexpr uint32_t kNetPacketReserve = 1024;
 // Largest packet a peer may announce in a Fragment_Head.
 inline constexpr uint32_t kNetMaxReassembledSize = 65536;
 inline constexpr int32_t kNetPacketPoolLimit = 65535;
+// A released packet whose buffer grew beyond this, or that finds this many packets already
+// free, is freed rather than kept for reuse, so that a burst leaves no memory behind.
+inline constexpr uint32_t kNetPacketKeptCapacity = 8 * kNetPacketReserve;
+inline constexpr int32_t kNetPacketPoolKeptFree = 1024;
 // Packet flag: handled by a reliable channel (its group asks for an acknowledgement).
 inline constexpr uint32_t kNetPacketReliable = 1;
 
@@ -154,7 +158,8 @@ public:
 
     // A packet with one reference; null when memory is exhausted or the limit is reached.
     cNetPacket* Acquire();
-    // Drops one reference; at 0 the packet goes back onto the free list, buffer and all.
+    // Drops one reference; at 0 the packet goes back onto the free list, buffer and all, or is
+    // freed when its buffer is larger than kNetPacketKeptCapacity or the list is full.
     void Release(cNetPacket* packet);
     void ReleaseAll(cNetPacketArray& packets);
     void ReleaseQueue(cNetPacketRing& packets);
@@ -165,6 +170,8 @@ public:
     int32_t FreeCount() const { return m_free.Count(); }
     // Packets ever made by this pool.
     int32_t CreatedCount() const { return m_created; }
+    // The buffer bytes of every packet the pool holds, in use or free.
+    uint64_t BufferBytes() const;
 
 private:
     cNetPacketArray m_free;

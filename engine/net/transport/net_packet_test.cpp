@@ -184,6 +184,8 @@ TEST(NetPacket, FragmentSequencesAcceptedAndRefused)
         {{head(11, 5)}, NetResult::BadProtocol, "total below a header"},
         {{head(kNetMaxReassembledSize + 1, 10)}, NetResult::BadProtocol, "total above the limit"},
         {{block(0, 10)}, NetResult::Packet_Rejected, "a block where a head belongs"},
+        {{head(40, 10), block(10, 0), block(10, 10), tail(20, 20)}, NetResult::BadProtocol,
+         "an empty block, which would let a reassembly run without end"},
         {{{0, 0, 12, 1, 1, 0, 0, 0, 0, 0, 0, 0, 40, 0}}, NetResult::Packet_Read_NoData, "head without its size"},
     };
     for (const Case& c : cases) {
@@ -246,4 +248,21 @@ TEST(NetPacketPool, InUsePacketsStopAtWhatTheIndexCanNumber)
     EXPECT_EQ(pool.Acquire(), nullptr);
     pool.Release(held.front());
     EXPECT_NE(pool.Acquire(), nullptr) << "room again once one is back";
+}
+
+TEST(NetPacketPool, ALargeBufferIsFreedOnReleaseAndOrdinaryOnesAreKept)
+{
+    cNetPacketPool pool;
+    std::vector<uint8_t> large(kNetMaxReassembledSize, 0);
+    cNetPacket* burst = pool.Acquire();
+    ASSERT_EQ(burst->InitFromDatagram(cNetAddress{}, large.data(), static_cast<uint32_t>(large.size())), NetResult::OK);
+    cNetPacket* ordinary = pool.Acquire();
+    ordinary->WriteHeader(22, 0, 1);
+    ordinary->WriteBytes(large.data(), 1000);
+    EXPECT_GE(pool.BufferBytes(), uint64_t{kNetMaxReassembledSize});
+    pool.Release(burst);
+    pool.Release(ordinary);
+    EXPECT_EQ(pool.FreeCount(), 1) << "only the ordinary packet waits for reuse";
+    EXPECT_LE(pool.BufferBytes(), uint64_t{kNetPacketKeptCapacity});
+    EXPECT_EQ(pool.Acquire(), ordinary);
 }

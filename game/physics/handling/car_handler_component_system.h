@@ -9,7 +9,7 @@
 // (car_steering.cpp) and drives (car_drive.cpp). At most 22 forces per car and tick.
 // Main thread only.
 
-#include "game/app/game_system.h"
+#include "game/app/component_system_base.h"
 
 #include <cstdint>
 #include <map>
@@ -44,7 +44,7 @@ struct CarHandlingState {
     float reverseHoldTime = 0.0f;   // s of brake above 0.8 while slow
 };
 
-class CarHandlerComponentSystem : public GameSystem {
+class CarHandlerComponentSystem : public ComponentSystemBase {
 public:
     static constexpr const char* kName = "CarHandlerComponentSystem";
     static constexpr uint32_t kInitialStates = 128;

@@ -3,6 +3,7 @@
 // flat track with two walls, a cone, a tyre and a water barrel in their own lanes. The car's
 // frame is right-handed with y up and z forward, so its right side is -x.
 
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
@@ -12,6 +13,7 @@
 #include "game/physics/system/physx_component_system.h"
 #include "game/race/spatial_component_system.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
@@ -48,7 +50,7 @@ public:
         ClearGameState();
         cPRGame::SetTickTime(1.0f / 60.0f);
         cPRGame::SetGameTime(0.0f);
-        RegisterGameSystem(SpatialComponentSystem::kName, m_spatial);
+        AddGameSystem(StringHash(SpatialComponentSystem::kName), m_spatial);
         m_physics = std::make_unique<PhysXComponentSystem>();
         AddGroundAndWalls();
         AddProps();
@@ -64,7 +66,7 @@ public:
     ~Track()
     {
         m_physics.reset();
-        RegisterGameSystem(SpatialComponentSystem::kName, nullptr);
+        RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
         ClearGameState();
     }
 

@@ -5,6 +5,7 @@
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/physics/builders/builders_test_support.h"
@@ -13,6 +14,7 @@
 #include "game/physics/system/wheel_surface_rules.h"
 #include "game/race/spatial_component_system.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_scene.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
@@ -62,7 +64,7 @@ protected:
             server.Subscribe(&server, Receive, GameEventKey(event));
         base = static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0));
         base->AddRef();
-        RegisterGameSystem(SpatialComponentSystem::kName, std::make_shared<SpatialComponentSystem>());
+        AddGameSystem(StringHash(SpatialComponentSystem::kName), std::make_shared<SpatialComponentSystem>());
         system = std::make_unique<PhysXComponentSystem>();
         PhysXMaterialRecord tarmac;
         tarmac.name = StringHash("collision_tarmac");
@@ -85,7 +87,7 @@ protected:
     ~GameEventsTest() override
     {
         system.reset();
-        RegisterGameSystem(SpatialComponentSystem::kName, nullptr);
+        RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
         for (const auto& car : cars)
             car->engineEntity->Release();
         base->Release();

@@ -1,12 +1,14 @@
 #include "game/physics/system/physx_component_system.h"
 
 #include "engine/world/entity/entity.h"
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
 #include "game/race/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"
 #include "host/physx/nx_scene.h"
 
@@ -66,7 +68,7 @@ PhysXCore::GroupsMask SlotMask(int slot) { return PhysXCore::GroupsMask(PhysXCor
 PhysXComponentSystem::PhysXComponentSystem()
 {
     GetCarDeleteMessageQueue();
-    m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(SpatialComponentSystem::kName);
+    m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(StringHash(SpatialComponentSystem::kName));
     NxScene* scene = m_core.GetScene();
     for (const GroupPair& pair : kContactPairs) {
         const uint16_t a = m_core.RegisterCollisionGroup(StringHash(pair.a));

@@ -7,7 +7,7 @@
 // and switches off collision between the second cone group and car bodies.
 // Main thread only.
 
-#include "game/app/game_system.h"
+#include "game/app/component_system_base.h"
 #include "game/physics/builders/physx_actor_factory.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 class SpatialComponentSystem;
 struct CarEntityType;
 
-class PhysXComponentSystem : public GameSystem {
+class PhysXComponentSystem : public ComponentSystemBase {
 public:
     static constexpr const char* kName = "PhysXComponentSystem";
 
@@ -64,7 +64,7 @@ private:
 uint32_t GetSurfaceMaterialName(int32_t surfaceKind);
 
 // Holds the race's car light state; nothing to update yet.
-class CarLightComponentSystem : public GameSystem {
+class CarLightComponentSystem : public ComponentSystemBase {
 public:
     static constexpr const char* kName = "CarLightComponentSystem";
     struct State {};

@@ -1,5 +1,6 @@
 #include "game/physics/system/physx_component_system.h"
 
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
@@ -8,6 +9,7 @@
 #include "game/race/exploding_barrel_settings.h"
 #include "game/race/spatial_component_system.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_shape.h"
@@ -43,13 +45,13 @@ protected:
         ClearGameState();
         cPRGame::SetTickTime(1.0f / 60.0f);
         cPRGame::SetGameTime(0.0f);
-        RegisterGameSystem(SpatialComponentSystem::kName, spatial);
+        AddGameSystem(StringHash(SpatialComponentSystem::kName), spatial);
         system = std::make_unique<PhysXComponentSystem>();
     }
     ~PhysXComponentSystemTest() override
     {
         system.reset();
-        RegisterGameSystem(SpatialComponentSystem::kName, nullptr);
+        RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
         ClearGameState();
     }
 

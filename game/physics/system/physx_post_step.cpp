@@ -1,5 +1,6 @@
 #include "game/physics/system/physx_component_system.h"
 
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
@@ -8,6 +9,7 @@
 #include "game/race/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_scene.h"
 
 namespace {
@@ -28,7 +30,7 @@ void PhysXComponentSystem::UpdateCarWheelVisuals()
     if (NxScene* scene = m_core.GetScene())
         scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     if (!m_spatialSystem)
-        m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(SpatialComponentSystem::kName);
+        m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(StringHash(SpatialComponentSystem::kName));
     if (!m_spatialSystem)
         return;
     for (const auto& car : EntityDatabase::Get().cars.Entities()) {

@@ -1,3 +1,4 @@
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
@@ -7,6 +8,7 @@
 #include "game/physics/system/wheel_surface_rules.h"
 #include "game/race/spatial_component_system.h"
 #include "game/states/race_messages.h"
+#include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"
 #include "tests/support/cooked_mesh_cooker.h"
 
@@ -85,12 +87,12 @@ protected:
         Clear();
         cPRGame::SetTickTime(1.0f / 60.0f);
         cPRGame::SetGameTime(0.0f);
-        RegisterGameSystem(SpatialComponentSystem::kName, spatial);
+        AddGameSystem(StringHash(SpatialComponentSystem::kName), spatial);
     }
     ~PostStepTest() override
     {
         system.reset();
-        RegisterGameSystem(SpatialComponentSystem::kName, nullptr);
+        RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
         Clear();
     }
     static void Clear()

@@ -1,0 +1,245 @@
+// What a hostile peer can make the game's server do, each attack against the bound it must
+// respect: a driven game server with the host's client on the switch and the test clock, and
+// attackers that send what they like from their own loopback ports.
+
+#include "engine/net/game/net_game_client.h"
+#include "engine/net/game/net_game_server.h"
+#include "engine/net/handshake/net_scripted_peer.h"
+#include "engine/net/message/net_message_test_suite.h"
+#include "engine/net/transport/net_tuning.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace net_script;
+using net_test::gNow;
+
+namespace {
+
+constexpr uint32_t kKey = 128;
+constexpr uint32_t kLargePayload = 60000;
+
+class cHostileScript {
+public:
+    cHostileScript()
+    {
+        cThreadLockGuard guard(server.node->lock);
+        server.node->JoinLocalClient(host.node, &server.transport, nullptr);
+    }
+
+    cScriptedPeer& AddPeer()
+    {
+        peers.push_back(std::make_unique<cScriptedPeer>());
+        peers.back()->Connect(server.Address());
+        return *peers.back();
+    }
+    void Tick()
+    {
+        server.Step();
+        host.Step();
+        for (auto& peer : peers)
+            peer->Step();
+        gNow += 10;
+        mostHeld = std::max(mostHeld, HeldBytes());
+    }
+    void Run(uint64_t milliseconds)
+    {
+        for (uint64_t t = 0; t < milliseconds; t += 10)
+            Tick();
+    }
+    // The buffer bytes of the server's packets, in its pool and its receive queue.
+    uint64_t HeldBytes()
+    {
+        cThreadLockGuard guard(server.node->lock);
+        cThreadLockGuard queueGuard(server.node->receiveQueue.lock);
+        return server.node->pool.BufferBytes() + server.node->receiveQueue.pool.BufferBytes();
+    }
+    // ServerInformation datagrams the server sent to the peer.
+    int32_t AnswersTo(const cScriptedPeer& peer) const
+    {
+        int32_t count = 0;
+        for (const cSwitchRecord& record : net.network.Log()) {
+            count += record.fromPort == server.transport.port && record.toPort == peer.transport.port &&
+                             record.bytes.size() > 2 &&
+                             record.bytes[2] == static_cast<uint8_t>(NetPacketType::ServerInformation)
+                         ? 1
+                         : 0;
+        }
+        return count;
+    }
+
+    cScriptedNetwork net;
+    cDriven<cNetServer_Game> server;
+    cDriven<cNetClient_Game> host{false};
+    std::vector<std::unique_ptr<cScriptedPeer>> peers;
+    uint64_t mostHeld = 0;
+};
+
+constexpr uint8_t kOwnKeyByte = 7;
+
+void SendHello(cScriptedPeer& peer)
+{
+    Bytes hello;
+    Append32(hello, 0);
+    hello.resize(4 + kKey, kOwnKeyByte);
+    peer.Send(NetPacketType::Hello, hello);
+}
+
+// Runs the handshake to the end; false when the server's Connect does not come.
+bool Join(cHostileScript& script, cScriptedPeer& peer)
+{
+    SendHello(peer);
+    for (int step = 0; step < 100 && peer.Count(NetPacketType::Welcome) == 0; ++step)
+        script.Tick();
+    Bytes auth;
+    if (peer.Count(NetPacketType::Welcome, &auth) == 0)
+        return false;
+    Bytes connect;
+    for (uint8_t byte : auth)
+        connect.push_back(static_cast<uint8_t>(byte ^ kOwnKeyByte));
+    AppendBytes(connect, Blob({}));
+    peer.Send(NetPacketType::Connect, connect);
+    for (int step = 0; step < 100 && peer.Count(NetPacketType::Connect) == 0; ++step)
+        script.Tick();
+    return peer.Count(NetPacketType::Connect) == 1;
+}
+
+// One datagram holding a single packet, sent at once past the peer's channels.
+void SendRawPacket(cScriptedPeer& peer, NetPacketType type, uint8_t channel, uint8_t sequence, const Bytes& payload)
+{
+    cNetPacket* packet = peer.pool.Acquire();
+    packet->WriteHeader(static_cast<uint8_t>(type), channel, sequence);
+    packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
+    packet->Finalize();
+    peer.connection.SendRaw(packet);
+}
+
+// A Groupped datagram packing `count` ServerBrowse packets.
+void SendPackedBrowses(cScriptedPeer& peer, uint16_t count)
+{
+    cNetPacket* browse = peer.pool.Acquire();
+    browse->WriteHeader(static_cast<uint8_t>(NetPacketType::ServerBrowse), 0, 0);
+    browse->Finalize();
+    cNetPacket* group = peer.pool.Acquire();
+    group->WriteHeader(static_cast<uint8_t>(NetPacketType::Groupped), 0, 0);
+    group->WriteU16(0);
+    group->WriteU16(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        group->WriteU16(static_cast<uint16_t>(browse->Size()));
+        group->WriteBytes(browse->bytes.GetData(), browse->Size());
+    }
+    group->Finalize();
+    peer.pool.Release(browse);
+    peer.connection.SendRaw(group);
+}
+
+// A Hello, then large packets on the channel while the handshake waits for Connect; the most
+// bytes the server held at any step.
+uint64_t PreLoginFlood(cHostileScript& script, uint8_t channel)
+{
+    cScriptedPeer& attacker = script.AddPeer();
+    SendHello(attacker);
+    script.Run(50);
+    Bytes large(kLargePayload, 0x5A);
+    uint8_t sequence = 2;   // channel 0 carried the Hello as 1
+    for (int burst = 0; burst < 20; ++burst) {
+        for (int i = 0; i < 100; ++i)
+            SendRawPacket(attacker, NetPacketType::Data, channel, channel == 0 ? sequence++ : 1, large);
+        script.Tick();
+    }
+    script.Run(100);
+    return script.mostHeld;
+}
+
+class NetHostilePeer : public NetTunedMessageSuite {};
+
+TEST_F(NetHostilePeer, EachAttackStaysWithinItsBound)
+{
+    struct Case {
+        const char* attack;
+        const char* measure;
+        std::function<uint64_t(cHostileScript&)> run;
+        uint64_t bound;
+    };
+    const Case cases[] = {
+        {"handshake flood: 16 half-open handshakes that acknowledge and send junk their channels drop",
+         "ms from the flood's Hellos until a real client is welcomed",
+         [](cHostileScript& script) -> uint64_t {
+             std::vector<cScriptedPeer*> crowd;
+             for (int i = 0; i < kNetMaxPendingRecords; ++i) {
+                 crowd.push_back(&script.AddPeer());
+                 SendHello(*crowd.back());
+             }
+             uint64_t start = gNow;
+             cScriptedPeer* real = nullptr;
+             while (gNow - start < 10000) {
+                 for (cScriptedPeer* peer : crowd)
+                     SendRawPacket(*peer, NetPacketType::Ping, 0, 100, Bytes(8, 0));
+                 if (real == nullptr) {
+                     real = &script.AddPeer();
+                     SendHello(*real);
+                 }
+                 script.Run(100);
+                 if (real->Count(NetPacketType::Welcome) > 0)
+                     return gNow - start;
+                 // A Hello dropped for want of room is resent by the real client's channel.
+             }
+             return gNow - start;
+         },
+         NetTuning().HandshakeTimeout + NetTuning().ServerWorkerPeriod + 400},
+        {"pre-login flood on channel 0", "most bytes held",
+         [](cHostileScript& script) { return PreLoginFlood(script, 0); }, 1u << 20},
+        {"pre-login flood on channel 1", "most bytes held",
+         [](cHostileScript& script) { return PreLoginFlood(script, 1); }, 1u << 20},
+        {"pre-login flood on channel 2", "most bytes held",
+         [](cHostileScript& script) { return PreLoginFlood(script, 2); }, 1u << 20},
+        {"fragment hold: a connected client sends a Fragment_Head of a large packet and nothing after it",
+         "bytes held beyond the start once the resend time-out has passed",
+         [](cHostileScript& script) -> uint64_t {
+             cScriptedPeer& attacker = script.AddPeer();
+             EXPECT_TRUE(Join(script, attacker));
+             uint64_t before = script.HeldBytes();
+             Bytes head;
+             Append32(head, kLargePayload);
+             head.resize(4 + 900, 1);
+             attacker.Send(NetPacketType::Fragment_Head, head);
+             script.Run(50);
+             EXPECT_GE(script.HeldBytes(), kLargePayload) << "the reassembly runs";
+             script.Run(12 * 400 + 50);
+             uint64_t after = script.HeldBytes();
+             return after > before ? after - before : 0;
+         },
+         kNetPacketKeptCapacity},
+        {"browse amplification: two datagrams of 4,000 packed ServerBrowse packets, 100 ms apart",
+         "ServerInformation replies",
+         [](cHostileScript& script) -> uint64_t {
+             cScriptedPeer& attacker = script.AddPeer();
+             SendPackedBrowses(attacker, 4000);
+             script.Run(100);
+             SendPackedBrowses(attacker, 4000);
+             script.Run(100);
+             return static_cast<uint64_t>(script.AnswersTo(attacker));
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        cHostileScript script;
+        uint64_t measured = c.run(script);
+        EXPECT_LE(measured, c.bound) << c.attack << ": " << c.measure;
+    }
+}
+
+TEST_F(NetHostilePeer, ABrowsingFinderIsAnsweredOncePerPeriod)
+{
+    cHostileScript script;
+    cScriptedPeer& finder = script.AddPeer();
+    for (int second = 0; second < 3; ++second) {
+        SendRawPacket(finder, NetPacketType::ServerBrowse, 0, 0, {});
+        script.Run(1000);
+    }
+    EXPECT_EQ(script.AnswersTo(finder), 3);
+}
+
+}  // namespace

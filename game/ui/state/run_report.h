@@ -1,0 +1,9 @@
+#pragma once
+// The run report: while the local setting LogSystemEnabled is on, the game writes one short
+// line to standard error for each thing a person running the game wants to see happen (a game
+// system made, a state entered or left, a race event). Tests compare the lines, so their texts
+// stay stable.
+
+// printf-style; the line's end is added. Nothing while LogSystemEnabled is off or no local
+// settings exist.
+void ReportRun(const char* format, ...) __attribute__((format(printf, 1, 2)));
