@@ -6,7 +6,7 @@
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/serialization/object_loader.h"
-#include "engine/world/main_target.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/world/race_graph/race_graph.h"
 #include "fuzz/support/fuzz_support.h"
 

@@ -8,11 +8,11 @@
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/serialization/object_loader.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/graph/graph.h"
 #include "engine/scene/graph/graph_road.h"
 #include "engine/scene/graph/road_strip.h"
-#include "engine/world/main_target.h"
 #include "fuzz/support/fuzz_support.h"
 
 #include <cstddef>

@@ -2,9 +2,9 @@
 
 #include "engine/core/object/local_settings.h"
 #include "engine/core/reflection/attribute.h"
+#include "engine/platform/context/three_d_context.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window_manager.h"
-#include "engine/render/context/three_d_context.h"
-#include "engine/world/main_target.h"
 
 BRISOLT_REGISTER_CLASS(cUISystem);
 

@@ -1,11 +1,10 @@
 #include "engine/platform/window/window.h"
 
 #include "engine/core/object/counted_slot.h"
+#include "engine/platform/context/three_d_context.h"
+#include "engine/platform/context/window_render_link.h"
 #include "engine/platform/input/input_hub.h"
 #include "engine/platform/window/window_manager.h"
-#include "engine/render/context/three_d_context.h"
-#include "engine/render/context/window_commands.h"
-#include "engine/render/queue/rc3d_to_ri.h"
 #include "host/win32/windows.h"
 
 BRISOLT_REGISTER_CLASS(cWindow);
@@ -80,8 +79,8 @@ void cWindow::Render()
         s_sceneRenderer(scene, cameras, m_context, Width, Height);
         return;
     }
-    if (cRC3DToRI* queue = cRC3DToRI::Current())
-        EnqueueClear(*queue, kClearColour, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0);
+    if (cWindowRenderLink* link = cWindowRenderLink::Current())
+        link->Clear(kClearColour, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0);
 }
 
 void cWindow::Update() {}

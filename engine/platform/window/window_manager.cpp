@@ -1,12 +1,11 @@
 #include "engine/platform/window/window_manager.h"
 
+#include "engine/core/app/app_data.h"
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/main_window.h"
-#include "engine/core/app/app_data.h"
 #include "engine/core/reflection/attribute.h"
-#include "engine/render/context/three_d_context.h"
-#include "engine/render/context/window_commands.h"
-#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/platform/context/three_d_context.h"
+#include "engine/platform/context/window_render_link.h"
 #include "host/win32/cursor.h"
 #include "host/win32/mouse.h"
 #include "host/win32/windows.h"
@@ -298,9 +297,9 @@ bool cWindowManager::SetWindowGeometry(cWindow* window, int32_t x, int32_t y, in
     if (resizeContext && context != nullptr && (context->Desc.width != width || context->Desc.height != height)) {
         context->Desc.width = width;
         context->Desc.height = height;
-        if (cRC3DToRI* queue = cRC3DToRI::Current()) {
-            EnqueueSetContextSize(*queue, *context, width, height);
-            queue->RecoverDevice();
+        if (cWindowRenderLink* link = cWindowRenderLink::Current()) {
+            link->SetContextSize(*context, width, height);
+            link->RecoverDevice();
         }
     }
     SetWindowRect(window, x, y, width, height);

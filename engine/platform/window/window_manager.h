@@ -14,7 +14,7 @@
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/text/string.h"
-#include "engine/render/context/display_modes.h"
+#include "engine/platform/context/display_modes.h"
 #include "engine/platform/window/window.h"
 #include "host/win32/critical_section.h"
 

@@ -1,9 +1,9 @@
 #include "engine/platform/window/window_manager_win32.h"
 
+#include "engine/platform/context/three_d_context.h"
 #include "engine/platform/input/input_hub.h"
 #include "engine/platform/input/input_manager.h"
 #include "engine/platform/input/wnd_hid.h"
-#include "engine/render/context/three_d_context.h"
 #include "host/input/window_focus.h"
 #include "host/win32/cursor.h"
 #include "host/win32/monitors.h"

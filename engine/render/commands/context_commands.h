@@ -4,8 +4,8 @@
 // render targets of its back and depth buffers, make current, and destroy (the last command that
 // names the cell).
 
+#include "engine/platform/context/three_d_context.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/context/three_d_context.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/render/context/window_commands.h"
 
 #include "engine/core/app/current_instance.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 
 namespace {
 

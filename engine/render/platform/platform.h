@@ -11,8 +11,8 @@
 
 #include "engine/core/object/stub_content.h"
 #include "engine/core/text/string.h"
-#include "engine/render/context/display_modes.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/display_modes.h"
+#include "engine/platform/context/three_d_context.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/platform/device_object_registry.h"
 #include "engine/render/platform/device_state_cache.h"

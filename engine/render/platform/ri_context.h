@@ -5,7 +5,7 @@
 // statistics. Registered with the render platform while it lives.
 
 #include "engine/core/object/object.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 #include "engine/scene/base/frame_stats.h"
 #include "host/d3d9/d3d9.h"
 

@@ -11,8 +11,8 @@
 
 #include "engine/core/math/vector.h"
 #include "engine/core/text/string.h"
+#include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/scene/lod/named_resource.h"
 #include "engine/scene/node/three_d_node.h"
 
 class cAtmosphereSettings;

@@ -12,9 +12,9 @@
 
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/math/mat4x4.h"
+#include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/scene/ri_camera.h"
-#include "engine/scene/lod/named_resource.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // buffers. The twin sees its creation, name, initialisation and buffers in this order.
 // Made by c3DEngine::CreateContext; game thread only.
 
+#include "engine/platform/context/three_d_context.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/context/three_d_context.h"
 
 class c3DRenderTarget;
 

@@ -3,7 +3,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_pointer_array.h"
-#include "engine/world/main_target.h"
+#include "engine/platform/main_target/main_target.h"
 
 BRISOLT_REGISTER_CLASS(c3DGraph);
 BRISOLT_REGISTER_CLASS(c3DGraphTrack);

@@ -4,13 +4,13 @@
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/serialization/object_loader.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/graph/graph.h"
 #include "engine/scene/graph/graph_road.h"
 #include "engine/scene/graph/graph_test_components.h"
 #include "engine/scene/graph/road_strip.h"
 #include "engine/scene/node/three_d_node.h"
-#include "engine/world/main_target.h"
 
 #include <gtest/gtest.h>
 

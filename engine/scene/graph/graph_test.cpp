@@ -4,8 +4,8 @@
 #include "engine/core/messages/message_server.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/variant_stack.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/scene/spline/round_trip_test_support.h"
-#include "engine/world/main_target.h"
 
 #include <gtest/gtest.h>
 

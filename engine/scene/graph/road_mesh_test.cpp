@@ -5,6 +5,7 @@
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/platform/input/input_manager.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager_win32.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
@@ -18,7 +19,6 @@
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/scene/texture/texture_map.h"
 #include "engine/scene/texture/texture_resource.h"
-#include "engine/world/main_target.h"
 #include "tests/support/property_helpers.h"
 
 #include <gtest/gtest.h>

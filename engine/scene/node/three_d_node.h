@@ -32,9 +32,9 @@
 #include "engine/core/object/named_object.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/scene/lod/lod_preset.h"
-#include "engine/scene/lod/named_resource.h"
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/scene/three_d_render_target.h"
 #include "engine/scene/scene/three_d_viewport.h"
 #include "engine/scene/texture/three_d_texture.h"
-#include "engine/world/main_target.h"
 
 #include <cstring>
 

@@ -3,14 +3,14 @@
 // journal, a main window of a chosen size, and a mapper that records the steps it is called
 // with, as text.
 
+#include "engine/core/reflection/class_registry.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window.h"
-#include "engine/scene/context/three_d_context.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/scene/context/three_d_context.h"
 #include "engine/scene/renderer/renderer_frame_sequence.h"
 #include "engine/scene/renderer/renderer_interface.h"
-#include "engine/core/reflection/class_registry.h"
-#include "engine/world/main_target.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // cell. Main thread only.
 
 #include "engine/core/object/weak_ptr.h"
+#include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/platform/ri_image.h"
 #include "engine/render/platform/ri_texture.h"
-#include "engine/scene/lod/named_resource.h"
 
 #include <cstdint>
 

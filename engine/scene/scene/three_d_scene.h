@@ -5,9 +5,9 @@
 // made; destruction marks every remaining node out of the scene and queues the twin's release.
 // Without a render command queue nothing is queued. Main thread only.
 
+#include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/scene/ri_scene.h"
-#include "engine/scene/lod/named_resource.h"
 #include "engine/scene/scene/scene_node_set.h"
 
 class c3DAtmosphere;

@@ -5,7 +5,7 @@
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
-#include "engine/world/main_target.h"
+#include "engine/platform/main_target/main_target.h"
 
 BRISOLT_REGISTER_CLASS(c3dSplineNode);
 BRISOLT_REGISTER_CLASS(c3dSpline);

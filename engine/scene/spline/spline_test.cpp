@@ -1,8 +1,8 @@
 #include "engine/scene/spline/spline.h"
 
 #include "engine/core/reflection/class_registry.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/scene/spline/round_trip_test_support.h"
-#include "engine/world/main_target.h"
 
 #include <gtest/gtest.h>
 

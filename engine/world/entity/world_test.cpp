@@ -1,6 +1,7 @@
 #include "engine/world/entity/entity_test_support.h"
 
 #include "engine/core/app/app_control.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/render/commands/atmosphere_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/atmosphere/atmosphere_resource.h"
@@ -8,9 +9,8 @@
 #include "engine/scene/atmosphere/three_d_atmosphere.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/scene/three_d_scene.h"
-#include "engine/world/lua/world_lua_test_support.h"
 #include "engine/world/entity/world_enums.h"
-#include "engine/world/main_target.h"
+#include "engine/world/lua/world_lua_test_support.h"
 
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/property.h"

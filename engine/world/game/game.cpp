@@ -18,6 +18,7 @@
 #include "engine/online/profile_system.h"
 #include "engine/platform/input/input_config.h"
 #include "engine/platform/input/input_hub.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window.h"
 #include "engine/platform/window/window_desc.h"
 #include "engine/platform/window/window_manager.h"
@@ -34,7 +35,6 @@
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game_camera.h"
 #include "engine/world/game/render_thread.h"
-#include "engine/world/main_target.h"
 
 BRISOLT_REGISTER_CLASS(cGame);
 BRISOLT_REGISTER_CLASS(ecLayoutSchemeObjects);

@@ -14,12 +14,12 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/effects/effect_server.h"
 #include "engine/online/profile_system.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/sound/sound_system.h"
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
-#include "engine/world/main_target.h"
 
 #include <gtest/gtest.h>
 

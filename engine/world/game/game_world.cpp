@@ -9,13 +9,13 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/core/serialization/object_loader.h"
 #include "engine/effects/effect_server.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
 #include "engine/world/game/level_package_name.h"
-#include "engine/world/main_target.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // a file) lists the component nowhere.
 
 #include "engine/core/reflection/attribute_enum.h"
+#include "engine/platform/main_target/main_target_list.h"
 #include "engine/world/entity/component.h"
-#include "engine/world/main_target_list.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "engine/world/qte/qte_enums.h"
 
+#include "engine/platform/main_target/main_target.h"
 #include "engine/scene/spline/spline.h"
-#include "engine/world/main_target.h"
 #include "engine/world/qte/qte_event.h"
 
 BRISOLT_REGISTER_CLASS(ecQTEEvents);

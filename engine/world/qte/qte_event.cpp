@@ -7,7 +7,7 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_string.h"
-#include "engine/world/main_target.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/world/qte/qte_enums.h"
 
 BRISOLT_REGISTER_CLASS(cQTEEvent);

@@ -10,7 +10,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
-#include "engine/world/main_target.h"
+#include "engine/platform/main_target/main_target.h"
 
 BRISOLT_REGISTER_CLASS(ecPlaneMobilityTypes);
 BRISOLT_REGISTER_CLASS(ecRaceGraphNames);

@@ -6,8 +6,8 @@
 // the material lives. Materials are shared by name through the 3D engine. Game thread only.
 
 #include "engine/core/containers/array.h"
+#include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/scene/lod/named_resource.h"
 #include "engine/scene/material/material_desc.h"
 
 #include <cstdint>

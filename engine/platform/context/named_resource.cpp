@@ -1,3 +1,3 @@
-#include "engine/scene/lod/named_resource.h"
+#include "engine/platform/context/named_resource.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DNamedResource);

@@ -1,4 +1,4 @@
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 
 #include "engine/core/app/current_instance.h"
 #include "engine/core/object/local_settings.h"

@@ -1,7 +1,7 @@
-#include "engine/world/main_target.h"
+#include "engine/platform/main_target/main_target.h"
 
 #include "engine/core/messages/message_server.h"
-#include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/platform/context/window_render_link.h"
 
 BRISOLT_REGISTER_CLASS(cMainTarget);
 
@@ -56,8 +56,8 @@ void cMainTarget::SetGameCamera(cObject* camera)
 void cMainTarget::SetMainWindow(cObject* window)
 {
     m_mainWindow = window;
-    if (cRC3DToRI* queue = cRC3DToRI::Current())
-        queue->RecoverDevice();
+    if (cWindowRenderLink* link = cWindowRenderLink::Current())
+        link->RecoverDevice();
     Announce(kMainTargetWindowSet);
     AnnounceScreenTexturesResized();
 }

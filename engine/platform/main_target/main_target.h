@@ -10,7 +10,7 @@
 
 #include "engine/core/object/stub_content.h"
 #include "engine/core/object/weak_ptr.h"
-#include "engine/world/main_target_list.h"
+#include "engine/platform/main_target/main_target_list.h"
 
 class cSPtrArrayBase;
 

@@ -1,4 +1,4 @@
-#include "engine/world/main_target_list.h"
+#include "engine/platform/main_target/main_target_list.h"
 
 #include "engine/core/object/named_object.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/text/string.h"
-#include "engine/scene/lod/named_resource.h"
+#include "engine/platform/context/named_resource.h"
 #include "host/win32/win32_types.h"
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "engine/platform/window/window.h"
 
 #include "engine/core/object/local_settings.h"
+#include "engine/platform/context/three_d_context.h"
+#include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/ui_system.h"
 #include "engine/platform/window/window_test_support.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/render/context/three_d_context.h"
 #include "engine/render/context/window_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
-#include "engine/world/main_target.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/render/context/display_modes.h"
+#include "engine/platform/context/display_modes.h"
 
 #include "engine/core/app/current_instance.h"
 
