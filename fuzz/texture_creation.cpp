@@ -4,7 +4,7 @@
 // file. The render platform is made once; the call journal is emptied after each run.
 
 #include "engine/core/memory/memory_pools.h"
-#include "engine/render/context/three_d_context.h"
+#include "engine/platform/context/three_d_context.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_texture.h"
 #include "fuzz/support/fuzz_support.h"
