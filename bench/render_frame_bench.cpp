@@ -7,7 +7,7 @@
 #include "engine/render/commands/layer_commands.h"
 #include "engine/render/layers/layer_system.h"
 #include "engine/render/materials/ri_material.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 #include "engine/render/meshes/ri_sub_mesh.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_buffer.h"

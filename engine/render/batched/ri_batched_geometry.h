@@ -6,7 +6,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/render/scene/ri_node.h"
-#include "engine/scene/batched/batched_geometry_region.h"
+#include "engine/render/batched/batched_geometry_region.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 
 #include <cstdint>
 

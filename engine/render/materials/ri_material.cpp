@@ -6,7 +6,7 @@
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/platform/state_blocks.h"
 #include "engine/render/queue/private_text.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 
 #include <algorithm>
 

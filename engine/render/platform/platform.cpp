@@ -13,7 +13,7 @@
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/texture_formats.h"
 #include "engine/render/platform/vertex_format.h"
-#include "engine/scene/base/ceil_float.h"
+#include "engine/render/platform/ceil_float.h"
 #include "host/d3d9/d3d9_host.h"
 
 #include <atomic>

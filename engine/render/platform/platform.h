@@ -20,7 +20,7 @@
 #include "engine/render/platform/ri_image.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/queue/queue_platform.h"
-#include "engine/scene/material/state_descs.h"
+#include "engine/render/desc/state_descs.h"
 #include "host/d3d9/d3d9.h"
 #include "host/win32/critical_section.h"
 

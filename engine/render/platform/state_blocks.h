@@ -6,7 +6,7 @@
 
 #include "engine/core/object/object.h"
 #include "engine/render/platform/state_block_values.h"
-#include "engine/scene/material/state_descs.h"
+#include "engine/render/desc/state_descs.h"
 
 #include <cstdint>
 

@@ -14,7 +14,7 @@
 #include "engine/core/object/named_object.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/render/meshes/ri_storage.h"
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 #include "engine/render/programs/programs_test_fixture.h"
 #include "engine/render/scene/ri_camera.h"
 #include "engine/render/scene/ri_node.h"
-#include "engine/scene/culling/frustum.h"
+#include "engine/render/culling/frustum.h"
 
 #include <initializer_list>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/light/three_d_light.h"
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 #include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/presets/material_resource.h"

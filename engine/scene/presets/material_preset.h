@@ -17,7 +17,7 @@
 #include "engine/core/object/weak_ptr.h"
 #include "engine/render/materials/material_preset_resource.h"
 #include "engine/render/materials/ri_material_preset.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 
 #include <cstdint>
 
