@@ -8,6 +8,7 @@
 # crash, a sanitizer report, a leak, or memory that grows with each repeated input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/check_layers.sh
 
 bash tools/setup.sh
 bash tools/setup_test.sh
