@@ -1,8 +1,11 @@
-// The network client and server beside ENet on loopback UDP: reliable ordered messages of 100
-// and 4,000 bytes echoed by the server to their sender (messages/s, bytes/s counted once, on
-// the way out), and the round trip of one 64-byte echo. Ours is bounded by design: at most six
-// reliable packets in flight per channel, a client step every 10 ms and a server step every
-// 20 ms; the ratio to ENet is the figure.
+// What a reliable message costs the network code, beside ENet: the process's CPU time per
+// message of 100 and of 4,000 bytes that a client sends and the server echoes back to it, at a
+// fixed offered load both carry (a batch every 10 ms for a few seconds, then until the last
+// echo is back). Both run their protocol as it is: our client steps every 10 ms and our server
+// every 20 ms with six reliable packets in flight per channel; ENet's client host is serviced
+// every 10 ms and its server host every 20 ms, each on its own thread, bound to 127.0.0.1.
+// Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, and the
+// process's context switches per message, "ours_switches" and "enet_switches".
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/class_registry.h"
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <enet/enet.h>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -38,17 +42,45 @@ BRISOLT_REGISTER_CLASS(cBenchClient);
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int32_t kEchoToSender = -1;
 constexpr auto kGiveUp = std::chrono::seconds(60);
+constexpr auto kClientTick = std::chrono::milliseconds(10);
+constexpr auto kServerTick = std::chrono::milliseconds(20);
+constexpr int64_t kOfferSeconds = 3;
+constexpr int64_t kBatches = kOfferSeconds * 100;    // one per client tick
+
+// What the whole process has spent so far: CPU seconds (user and system) and context switches.
+struct cCost {
+    double cpuSeconds;
+    double switches;
+};
+
+cCost ProcessCost()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + 1e-6 * static_cast<double>(time.tv_usec);
+    };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw)};
+}
+
+// Messages due by the end of batch `index` when `total` are spread evenly over the batches.
+int64_t DueBy(int64_t index, int64_t total)
+{
+    return total * (index + 1) / kBatches;
+}
 
 template <typename Done>
 bool Await(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kGiveUp;
+    const auto deadline = Clock::now() + kGiveUp;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (Clock::now() > deadline)
             return false;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -65,36 +97,36 @@ public:
         m_serverTransport.Open(kNetTransportUdp, 0, loopback);
         m_clientTransport.Open(kNetTransportUdp, 0, loopback);
         m_server = static_cast<cNetServer*>(cThreadSystem::StartThread(12, cNetServer::Class()));
-        client = static_cast<cBenchClient*>(cThreadSystem::StartThread(12, cBenchClient::Class()));
+        m_client = static_cast<cBenchClient*>(cThreadSystem::StartThread(12, cBenchClient::Class()));
         m_serverWorker = StartWorker(m_serverTransport, m_server);
-        m_clientWorker = StartWorker(m_clientTransport, client);
-        ready = registered && m_server != nullptr && client != nullptr && m_serverWorker != nullptr &&
+        m_clientWorker = StartWorker(m_clientTransport, m_client);
+        ready = registered && m_server != nullptr && m_client != nullptr && m_serverWorker != nullptr &&
                 m_clientWorker != nullptr;
         if (!ready)
             return;
         m_server->AddRef();
-        client->AddRef();
+        m_client->AddRef();
         {
             cThreadLockGuard guard(m_server->lock);
             m_server->SetTransport(&m_serverTransport, cNetAddress{});
         }
         {
-            cThreadLockGuard guard(client->lock);
-            client->SetTransport(&m_clientTransport, cNetAddress{});
-            client->Connect(MakeNetAddress(loopback, m_serverTransport.port));
+            cThreadLockGuard guard(m_client->lock);
+            m_client->SetTransport(&m_clientTransport, cNetAddress{});
+            m_client->Connect(MakeNetAddress(loopback, m_serverTransport.port));
         }
         for (cThread* thread : {static_cast<cThread*>(m_serverWorker), static_cast<cThread*>(m_clientWorker),
-                                static_cast<cThread*>(m_server), static_cast<cThread*>(client)})
+                                static_cast<cThread*>(m_server), static_cast<cThread*>(m_client)})
             cThread::WakeUntilReleased(thread);
         ready = Await([&] {
-            cThreadLockGuard guard(client->lock);
-            return client->State() == NetClientState::Connected;
+            cThreadLockGuard guard(m_client->lock);
+            return m_client->State() == NetClientState::Connected;
         });
     }
     ~cOurSession()
     {
         for (cThread* thread : {static_cast<cThread*>(m_clientWorker), static_cast<cThread*>(m_serverWorker),
-                                static_cast<cThread*>(client), static_cast<cThread*>(m_server)}) {
+                                static_cast<cThread*>(m_client), static_cast<cThread*>(m_server)}) {
             if (thread != nullptr) {
                 StopThreadAndWait(thread);
                 thread->Release();
@@ -105,14 +137,26 @@ public:
         m_system->Destroy();
     }
 
-    void Send(const std::vector<uint8_t>& message)
+    // Hands the client a batch on every client tick; true once every echo is back.
+    bool Offer(int64_t size, int64_t total)
     {
-        cThreadLockGuard guard(client->lock);
-        client->SendData(kEchoToSender, static_cast<uint32_t>(message.size()), message.data(), true, 0);
+        const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
+        const int64_t expected = m_client->received.load() + total;
+        auto tick = Clock::now();
+        int64_t sent = 0;
+        for (int64_t batch = 0; batch < kBatches; ++batch) {
+            {
+                cThreadLockGuard guard(m_client->lock);
+                for (; sent < DueBy(batch, total); ++sent)
+                    m_client->SendData(kEchoToSender, static_cast<uint32_t>(size), message.data(), true, 0);
+            }
+            tick += kClientTick;
+            std::this_thread::sleep_until(tick);
+        }
+        return Await([&] { return m_client->received.load(std::memory_order_acquire) >= expected; });
     }
 
     bool ready = false;
-    cBenchClient* client = nullptr;
 
 private:
     static cNetSocketConnection* StartWorker(cNetTransport& transport, cNetInterface* owner)
@@ -130,11 +174,24 @@ private:
     cNetTransport m_serverTransport;
     cNetTransport m_clientTransport;
     cNetServer* m_server = nullptr;
+    cBenchClient* m_client = nullptr;
     cNetSocketConnection* m_serverWorker = nullptr;
     cNetSocketConnection* m_clientWorker = nullptr;
 };
 
-// An ENet server that echoes every packet to its sender on its own thread, and one client.
+// Every event a host has waiting, handled; then the thread sleeps to its next tick.
+template <typename Handle>
+void ServiceUntil(ENetHost* host, Clock::time_point tick, Handle handle)
+{
+    ENetEvent event;
+    while (enet_host_service(host, &event, 0) > 0)
+        handle(event);
+    enet_host_flush(host);
+    std::this_thread::sleep_until(tick);
+}
+
+// An ENet server that echoes every packet to its sender, and one client; each host is serviced
+// on its own thread at its tick, and the client thread alone touches the client host.
 class cEnetSession {
 public:
     cEnetSession()
@@ -144,7 +201,10 @@ public:
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = 0;
         m_server = enet_host_create(&address, 4, 1, 0, 0);
-        m_client = enet_host_create(nullptr, 1, 1, 0, 0);
+        ENetAddress clientAddress{};
+        enet_address_set_host_ip(&clientAddress, "127.0.0.1");
+        clientAddress.port = 0;
+        m_client = enet_host_create(&clientAddress, 1, 1, 0, 0);
         if (m_server == nullptr || m_client == nullptr)
             return;
         m_echo = std::thread([this] { Echo(); });
@@ -166,24 +226,37 @@ public:
         enet_deinitialize();
     }
 
-    void Send(const std::vector<uint8_t>& message)
+    // The client's thread sends a batch on every tick and services its host; true once every
+    // echo is back.
+    bool Offer(int64_t size, int64_t total)
     {
-        enet_peer_send(m_peer, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
-    }
-    // Services the client until `count` echoes have come back.
-    bool Receive(int64_t count)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kGiveUp;
-        while (count > 0) {
-            ENetEvent event;
-            if (enet_host_service(m_client, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
-                enet_packet_destroy(event.packet);
-                --count;
+        bool complete = false;
+        std::thread client([&] {
+            const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
+            int64_t received = 0;
+            auto count = [&](const ENetEvent& event) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_packet_destroy(event.packet);
+                    ++received;
+                }
+            };
+            auto tick = Clock::now();
+            int64_t sent = 0;
+            for (int64_t batch = 0; batch < kBatches; ++batch) {
+                for (; sent < DueBy(batch, total); ++sent)
+                    enet_peer_send(m_peer, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+                tick += kClientTick;
+                ServiceUntil(m_client, tick, count);
             }
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-        }
-        return true;
+            const auto deadline = Clock::now() + kGiveUp;
+            while (received < total && Clock::now() < deadline) {
+                tick += kClientTick;
+                ServiceUntil(m_client, tick, count);
+            }
+            complete = received >= total;
+        });
+        client.join();
+        return complete;
     }
 
     bool ready = false;
@@ -191,10 +264,13 @@ public:
 private:
     void Echo()
     {
+        auto tick = Clock::now();
         while (!m_stop) {
-            ENetEvent event;
-            if (enet_host_service(m_server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_peer_send(event.peer, 0, event.packet);
+            tick += kServerTick;
+            ServiceUntil(m_server, tick, [](const ENetEvent& event) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_peer_send(event.peer, 0, event.packet);
+            });
         }
     }
 
@@ -205,93 +281,66 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-void ReportThroughput(benchmark::State& state, int64_t batch, int64_t size)
+// What the whole process spends per message while the session carries the load.
+template <typename Session>
+cCost CostPerMessage(Session& session, int64_t size, int64_t total, bool& complete)
 {
-    state.SetItemsProcessed(state.iterations() * batch);
-    state.SetBytesProcessed(state.iterations() * batch * size);
+    const cCost start = ProcessCost();
+    complete = session.Offer(size, total);
+    const cCost end = ProcessCost();
+    const double messages = static_cast<double>(total);
+    return {(end.cpuSeconds - start.cpuSeconds) / messages, (end.switches - start.switches) / messages};
 }
 
-void BM_OursReliableEchoThroughput(benchmark::State& state)
+// Arguments: message size in bytes, messages offered per second.
+void BM_CpuPerReliableMessage(benchmark::State& state)
 {
     const int64_t size = state.range(0);
-    const int64_t batch = state.range(1);
-    cOurSession session;
-    if (!session.ready) {
-        state.SkipWithError("no session");
-        return;
-    }
-    const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
+    const int64_t total = state.range(1) * kOfferSeconds;
+    cCost ours{};
+    cCost enet{};
     for (auto _ : state) {
-        const int64_t expected = session.client->received.load() + batch;
-        for (int64_t i = 0; i < batch; ++i)
-            session.Send(message);
-        if (!Await([&] { return session.client->received.load(std::memory_order_acquire) >= expected; })) {
-            state.SkipWithError("echoes missing");
-            break;
+        bool complete = false;
+        {
+            cOurSession session;
+            if (!session.ready) {
+                state.SkipWithError("no session of ours");
+                return;
+            }
+            ours = CostPerMessage(session, size, total, complete);
+        }
+        if (!complete) {
+            state.SkipWithError("our echoes missing");
+            return;
+        }
+        {
+            cEnetSession session;
+            if (!session.ready) {
+                state.SkipWithError("no ENet session");
+                return;
+            }
+            enet = CostPerMessage(session, size, total, complete);
+        }
+        if (!complete) {
+            state.SkipWithError("ENet's echoes missing");
+            return;
         }
     }
-    ReportThroughput(state, batch, size);
-}
-
-void BM_EnetReliableEchoThroughput(benchmark::State& state)
-{
-    const int64_t size = state.range(0);
-    const int64_t batch = state.range(1);
-    cEnetSession session;
-    if (!session.ready) {
-        state.SkipWithError("no session");
-        return;
-    }
-    const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
-    for (auto _ : state) {
-        for (int64_t i = 0; i < batch; ++i)
-            session.Send(message);
-        if (!session.Receive(batch)) {
-            state.SkipWithError("echoes missing");
-            break;
-        }
-    }
-    ReportThroughput(state, batch, size);
-}
-
-void BM_OursEchoRoundTrip64(benchmark::State& state)
-{
-    cOurSession session;
-    if (!session.ready) {
-        state.SkipWithError("no session");
-        return;
-    }
-    const std::vector<uint8_t> message(64, 0x5A);
-    for (auto _ : state) {
-        const int64_t expected = session.client->received.load() + 1;
-        session.Send(message);
-        if (!Await([&] { return session.client->received.load(std::memory_order_acquire) >= expected; })) {
-            state.SkipWithError("echo missing");
-            break;
-        }
-    }
-}
-
-void BM_EnetEchoRoundTrip64(benchmark::State& state)
-{
-    cEnetSession session;
-    if (!session.ready) {
-        state.SkipWithError("no session");
-        return;
-    }
-    const std::vector<uint8_t> message(64, 0x5A);
-    for (auto _ : state) {
-        session.Send(message);
-        if (!session.Receive(1)) {
-            state.SkipWithError("echo missing");
-            break;
-        }
-    }
+    state.counters["ours_cpu_us"] = 1e6 * ours.cpuSeconds;
+    state.counters["enet_cpu_us"] = 1e6 * enet.cpuSeconds;
+    state.counters["ratio"] = ours.cpuSeconds / enet.cpuSeconds;
+    state.counters["ours_switches"] = ours.switches;
+    state.counters["enet_switches"] = enet.switches;
 }
 
 }  // namespace
 
-BENCHMARK(BM_OursReliableEchoThroughput)->Args({100, 200})->Args({4000, 20})->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EnetReliableEchoThroughput)->Args({100, 200})->Args({4000, 20})->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursEchoRoundTrip64)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EnetEchoRoundTrip64)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Loads our protocol carries: six packets in flight per channel and direction, acknowledged on
+// the server's 20 ms step, hold an echoed stream to about 300 single-packet messages a second,
+// and a 4,000-byte message travels as five fragments.
+BENCHMARK(BM_CpuPerReliableMessage)
+    ->Args({100, 200})
+    ->Args({4000, 40})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

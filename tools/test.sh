@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: under AddressSanitizer and
-# UndefinedBehaviorSanitizer (pools backed by plain malloc so the sanitizer sees them), and in an
-# optimised build on the pools' own heaps (which also compiles the benchmarks). Then the test
-# programs labelled `threads` (code that starts threads) run under ThreadSanitizer, on
-# malloc-backed pools, and the memory library's once more on its jemalloc arenas. The tests include
-# a replay of every fuzz target's corpus (fuzz/CMakeLists.txt): under the sanitizers it fails on a
-# crash, a sanitizer report, a leak, or memory that grows with each repeated input.
+# Installs what is missing, then builds and checks the tree in three configurations, each building
+# only what it runs (CI calls this through .ci/run, and must fit a 2-core machine):
+#
+# 1. Sanitizers (build/test): AddressSanitizer and UndefinedBehaviorSanitizer, with the pools
+#    backed by plain malloc so that the sanitizer sees them. Every test program, and the replay of
+#    every fuzz target's corpus (fuzz/CMakeLists.txt), which fails on a crash, a sanitizer report,
+#    a leak, or memory that grows with each repeated input. Only this configuration builds the
+#    fuzz targets.
+# 2. Optimised (build/test-release, RelWithDebInfo): every test program again, on the pools' own
+#    jemalloc heaps as the game runs them, where optimisation can change what code does; and the
+#    benchmarks, compiled only here.
+# 3. ThreadSanitizer (build/test-tsan): only the test programs labelled `threads` (code that
+#    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
+#    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
+#
+# The compiler cache (ccache) keys files by their path below the checkout, not by where it lies,
+# so a clone at another path hits what a developer's build cached; it is allowed room for all
+# three configurations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/check_layers.sh
@@ -13,6 +24,12 @@ bash tools/check_layers.sh
 bash tools/setup.sh
 bash tools/setup_test.sh
 jobs=$(nproc)
+
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+cache_room=12G
+if [ "$(numfmt --from=si "$(ccache --get-config max_size)")" -lt "$(numfmt --from=si "$cache_room")" ]; then
+  export CCACHE_MAXSIZE="$cache_room"
+fi
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON
 cmake --build build/test

@@ -8,6 +8,18 @@
 #include "engine/core/object/stub_content.h"
 #include "engine/core/text/string.h"
 
+#include <cstdint>
+
+// The settings the game hands the profile system once at start-up; the field mask has one bit
+// per field given.
+struct cProfileSystemSettings {
+    uint32_t fieldMask = 0;
+    int32_t achievementCount = 0;
+    uint8_t firstOption = 0;
+    uint8_t secondOption = 0;
+    cString fileBaseName;       // names the profile's save file
+};
+
 class cProfileSystem : public cStubContent {
     BRISOLT_CLASS(cProfileSystem, cStubContent);
 
@@ -29,10 +41,14 @@ public:
     // The profile's components, rebuilt with the file names.
     cMPtrArray<cObject>& Components() { return m_components; }
 
+    void SetSettings(const cProfileSystemSettings& settings) { m_settings = settings; }
+    const cProfileSystemSettings& Settings() const { return m_settings; }
+
 protected:
     cString m_remoteFileName;
     cString m_localFileName;
     cMPtrArray<cObject> m_components;
+    cProfileSystemSettings m_settings;
 
 private:
     static inline cProfileSystem* s_instance = nullptr;

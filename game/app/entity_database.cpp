@@ -1,9 +1,10 @@
 #include "game/app/entity_database.h"
 
+#include "engine/platform/string_hash.h"
+
 EntityDatabase& EntityDatabase::Get()
 {
-    static EntityDatabase database;
-    return database;
+    return *Create(StringHash(kName));
 }
 
 void EntityDatabase::Clear()

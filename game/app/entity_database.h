@@ -1,7 +1,8 @@
 #pragma once
-// The game's entity database: the race records of every entity, one list per entity type, in
-// the order they were added. So far the types the physics works on.
+// EntityDatabase: the game system of the race records of every entity, one list per entity type,
+// in the order they were added. So far the types the physics works on.
 
+#include "game/app/game_system_base.h"
 #include "game/race/car_entity_type.h"
 #include "game/race/prop_entity_types.h"
 
@@ -36,8 +37,11 @@ private:
     Entries m_entries;
 };
 
-class EntityDatabase {
+class EntityDatabase : public SingleGameSystem<EntityDatabase> {
 public:
+    static constexpr const char* kName = "EntityDatabase";
+
+    // The instance, made by its creator on first use.
     static EntityDatabase& Get();
 
     std::shared_ptr<CarEntityType> FindCar(uint32_t id) const { return cars.Find(id, [](const CarEntityType& c) { return c.carId; }); }

@@ -44,16 +44,21 @@ public:
             return nullptr;
         system->m_id = id;
         s_instance = system;
+        s_self = system;
         return system;
     }
 
 protected:
     ~SingleGameSystem() override
     {
-        if (s_instance == static_cast<T*>(this))
+        if (s_self == this) {
             s_instance = nullptr;
+            s_self = nullptr;
+        }
     }
 
 private:
     static inline T* s_instance = nullptr;
+    // The instance's base part, compared by the destructor, where the object is no longer a T.
+    static inline const SingleGameSystem* s_self = nullptr;
 };

@@ -1,15 +1,150 @@
 #pragma once
-// The game object's tick. So far only the length of the current game tick, which the car
-// synchronisation reads as dt, and the game time in seconds at the current tick.
+// cPRGame: the game's application object, the engine server that runs the game layer. Its Init
+// mounts the game's packages, selects the game's text table, makes the user interface system and
+// the twenty game systems, fills the content tables and registers OnFrame, which runs the whole
+// game layer once per scheduler tick (timer group 16, every tick, order key 20). It owns the
+// split-screen game cameras, the UI sounds, the music manager, the music-cue scheduling and the
+// time-trial medal times.
+//
+// The length of the current game tick and the game time at it are static, so that the race
+// systems read them without the object: OnFrame sets both (game time = ticks of timer group 1 x
+// the tick length). Main thread only.
 
-class cPRGame {
+#include "engine/core/app/synchronised_clock.h"
+#include "engine/core/object/ptr_arrays.h"
+#include "engine/sound/music_manager.h"
+#include "engine/world/game/game.h"
+#include "game/app/callback_wrappers.h"
+#include "game/app/time_trial_best_times.h"
+#include "game/app/ui_sounds.h"
+
+#include <cstdint>
+#include <memory>
+
+class FollowCamera;
+class UserInterfaceSystem;
+struct cInputEvent;
+
+class cPRGame : public cGame {
+    BRISOLT_CLASS(cPRGame, cGame);
+
 public:
+    static constexpr int32_t kMaxGameCameras = 4;
+    static constexpr int32_t kNoMusicCue = 9;
+    // Milliseconds after a save's start before the saving icon fades out.
+    static constexpr int64_t kSavingIconMilliseconds = 3000;
+    // Consecutive ready frames after which the sign-in change popup shows.
+    static constexpr int32_t kSignInPopupFrames = 3;
+    // Milliseconds since some fixed point; the game reads the synchronised clock.
+    using cClockSource = uint64_t (*)();
+
+    static void DeclareProperties(cClassRecord& record);
+
+    cPRGame();
+    ~cPRGame() override;
+
+    // The game object when it is a cPRGame, else null.
+    static cPRGame* Instance();
+
     static float GetTickTime() { return s_tickTime; }
     static void SetTickTime(float seconds) { s_tickTime = seconds; }
     static float GetGameTime() { return s_gameTime; }
     static void SetGameTime(float seconds) { s_gameTime = seconds; }
 
+    // Nothing when a quit is pending. Otherwise the UI scale, cGame's Init, the packages
+    // "cargfx", "common" and "uiplatformdependent", the text table
+    // "game/localization/znt_texts.loc", the user interface system, the game systems, the content
+    // tables, OnFrame, game camera 0 and, when the stub content gave none, the default medal
+    // times, with the loading-screen render thread running meanwhile.
+    void Init() override;
+    // Per frame: the saving icon's fade-out and the delayed sign-in change popup.
+    void Update() override;
+    // Unloads the world and cancels OnFrame; cGame's own shut-down is not run.
+    void Shutdown() override;
+    // cGame's, then race ready is cleared.
+    void StartRenderThread(int32_t flag = 0) override;
+    // cGame's profile-system set-up, run when the application enters game mode: hands the
+    // profile system its settings (field mask 0x17, 12 achievements, option bytes 0 and 1, the
+    // application's name as the profile file's base name).
+    void OnEnterGameMode() override { SetupProfileSystem(); }
+    void SetupProfileSystem();
+    // 1 to 4 split-screen views: their game cameras, the renderer's split-screen layout and the
+    // main target's views.
+    virtual void SetGameCameraCount(int32_t count);
+    // Once the race's cars exist; sets race ready.
+    void PrepareRaceCars();
+
+    // The scheduler's call: GameSystem::Update, the music manager, the music-cue delay and the
+    // timers of the game application.
+    void OnFrame(float tickLength);
+    // Asks for a music cue (0 .. 8; 9 none): while the delay after the last change runs it only
+    // becomes the pending cue (the last request wins), else it plays at once.
+    void RequestMusicCue(int32_t cue, bool fade);
+    // Plays a music cue at once and starts the 2 s delay before the next change. Nothing for
+    // cue 9 or the current cue; the preview cue 2 requests nothing until the playlist offers
+    // preview music.
+    void PlayMusicCue(int32_t cue, bool fade);
+
+    // A save started (saving: the icon shows, stamped with the clock's time) or ended.
+    void SetSaving(bool saving);
+    // A profile's sign-in changed: the popup follows after kSignInPopupFrames ready frames.
+    void OnSignInChanged() { m_signInCountdown = 1; }
+    // The clock of the saving icon's time stamps; tests install their own.
+    void SetClockSource(cClockSource clock) { m_clock = clock; }
+
+    float UIScaleX() const { return m_uiScaleX; }
+    float UIScaleY() const { return m_uiScaleY; }
+    int32_t GameCameraCount() const { return m_gameCameraCount; }
+    // Null for a view without a camera.
+    c3DCamera* GameCamera(int32_t view) const { return m_gameCameras[view]; }
+    FollowCamera* GetFollowCamera(int32_t view) const { return m_followCameras[view].get(); }
+    cUISounds& UISounds() { return m_uiSounds; }
+    cMusicManager& MusicManager() { return m_musicManager; }
+    UserInterfaceSystem* UserInterface() const { return m_userInterface.get(); }
+    cMPtrArray<cTimeTrialBestTimesTrack>& TimeTrialBestTimesTracks() { return m_timeTrialBestTimes; }
+    // The callback objects that the profile system and the leaderboard are given.
+    cProfileSystemCallbackWrapper& ProfileCallback() { return m_profileCallback; }
+    cLeaderboardCallbackWrapper& LeaderboardCallback() { return m_leaderboardCallback; }
+    int32_t CurrentMusicCue() const { return m_currentMusicCue; }
+    int32_t PendingMusicCue() const { return m_pendingMusicCue; }
+    float MusicCueDelay() const { return m_musicCueDelay; }
+    int64_t SavingIconStamp() const { return m_savingIconStamp; }
+    bool IsRaceReady() const { return m_raceReady; }
+
+    bool ListenerCarPositionEnabled = false;
+    float ListenerCarPositionVerticalOffset = 2.0f;     // metres above the car
+    bool RacePhase = false;     // set by the race flow, read by the music update
+    bool RaceRunning = false;
+
 private:
+    static void OnPlayerHubInput(cObject* target, const cInputEvent& event);
+
+    void UpdateMusicCueDelay(float tickLength);
+    void UpdateSavingIcon();
+    void UpdateSignInPopup();
+    void SetViewCameras(int32_t count);
+
     static inline float s_tickTime = 1.0f / 60.0f;
     static inline float s_gameTime = 0.0f;
+
+    cUISounds m_uiSounds;               // member object
+    cMusicManager m_musicManager;       // member object
+    c3DCamera* m_gameCameras[kMaxGameCameras] = {};     // one reference each; 0 is cGame's camera
+    int32_t m_gameCameraCount = 1;
+    std::unique_ptr<FollowCamera> m_followCameras[kMaxGameCameras];    // views 1 to 3
+    float m_musicCueDelay = -1.0f;
+    int32_t m_lastPreviewIndex = -1;
+    int32_t m_pendingMusicCue = kNoMusicCue;
+    int32_t m_currentMusicCue = kNoMusicCue;
+    cProfileSystemCallbackWrapper m_profileCallback;        // member object
+    cLeaderboardCallbackWrapper m_leaderboardCallback;      // member object
+    int64_t m_savingIconStamp = -1;
+    bool m_saving = false;
+    float m_uiScaleX = 1.0f;
+    float m_uiScaleY = 1.0f;
+    std::shared_ptr<UserInterfaceSystem> m_userInterface;
+    bool m_raceReady = false;
+    int32_t m_signInCountdown = 0;
+    cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;
+    cClockSource m_clock = &GetSynchronisedTime;
 };

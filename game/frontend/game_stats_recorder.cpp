@@ -1,9 +1,10 @@
 #include "game/frontend/game_stats_recorder.h"
 
+#include "engine/platform/string_hash.h"
+
 GameStatsRecorder& GameStatsRecorder::Get()
 {
-    static GameStatsRecorder recorder;
-    return recorder;
+    return *Create(StringHash(kName));
 }
 
 PlayerStatsRecord& GameStatsRecorder::AddPlayer(uint32_t carId)

@@ -1,6 +1,8 @@
 #pragma once
-// The race statistics of the players. So far the barrel hits: a player's hit of a barrel counts
-// once, until the player hits another barrel.
+// GameStatsRecorder: the game system of the players' race statistics. So far the barrel hits: a
+// player's hit of a barrel counts once, until the player hits another barrel.
+
+#include "game/app/game_system_base.h"
 
 #include <cstdint>
 #include <map>
@@ -12,8 +14,11 @@ struct PlayerStatsRecord {
     uint32_t lastBarrelGroup = 0;
 };
 
-class GameStatsRecorder {
+class GameStatsRecorder : public SingleGameSystem<GameStatsRecorder> {
 public:
+    static constexpr const char* kName = "GameStatsRecorder";
+
+    // The instance, made by its creator on first use.
     static GameStatsRecorder& Get();
 
     PlayerStatsRecord& AddPlayer(uint32_t carId);

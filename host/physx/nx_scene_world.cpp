@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -40,10 +41,53 @@ const NxShape* WrappedShape(const btCollisionObjectWrapper* wrapper, int& triang
     return nullptr;
 }
 
-// New contact points take the combined material of the two shapes (or mesh triangles).
+// A convex shape that has gone deep into a mesh triangle (its core past the triangle's plane)
+// would be pushed out through the far side, as a car's capsule sinks through the ground after a
+// hard hit. A triangle has no inside, so its contacts push a shape towards the side of the
+// triangle where its body's centre of mass lies: a point that pushes the other way is replaced
+// by the shape's deepest point along the triangle's normal.
+void PushTowardsBodySide(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, const btCollisionObjectWrapper* wrapper1)
+{
+    const bool triangleIsA = wrapper0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+    const btCollisionObjectWrapper* triangleSide = triangleIsA ? wrapper0 : wrapper1;
+    const btCollisionObjectWrapper* shapeSide = triangleIsA ? wrapper1 : wrapper0;
+    if (triangleSide->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE || !shapeSide->getCollisionShape()->isConvex()) {
+        return;
+    }
+    const auto& triangle = *static_cast<const btTriangleShape*>(triangleSide->getCollisionShape());
+    const btTransform& triangleTransform = triangleSide->getWorldTransform();
+    btVector3 normal;
+    triangle.calcNormal(normal);
+    normal = triangleTransform.getBasis() * normal;
+    const btVector3 corner = triangleTransform * triangle.m_vertices1[0];
+    const btScalar bodySide = (shapeSide->getCollisionObject()->getWorldTransform().getOrigin() - corner).dot(normal);
+    if (bodySide == btScalar(0)) {
+        return;
+    }
+    const btVector3 outwards = bodySide > 0 ? normal : -normal;   // from the triangle towards the body
+    const btVector3 normalOnB = triangleIsA ? -outwards : outwards;
+    if (point.m_normalWorldOnB.dot(normalOnB) >= 0) {
+        return;
+    }
+    const auto& convex = *static_cast<const btConvexShape*>(shapeSide->getCollisionShape());
+    const btTransform& shapeTransform = shapeSide->getWorldTransform();
+    const btVector3 deepest = shapeTransform * convex.localGetSupportingVertex(shapeTransform.getBasis().transpose() * -outwards);
+    const btScalar distance = (deepest - corner).dot(outwards);
+    const btVector3 onTriangle = deepest - outwards * distance;
+    point.m_normalWorldOnB = normalOnB;
+    point.m_distance1 = distance;
+    point.m_positionWorldOnA = triangleIsA ? onTriangle : deepest;
+    point.m_positionWorldOnB = triangleIsA ? deepest : onTriangle;
+    point.m_localPointA = wrapper0->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnA);
+    point.m_localPointB = wrapper1->getCollisionObject()->getWorldTransform().invXform(point.m_positionWorldOnB);
+}
+
+// New contact points take the combined material of the two shapes (or mesh triangles), and
+// push a shape out of a mesh towards its body's side.
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
                   const btCollisionObjectWrapper* wrapper1, int, int)
 {
+    PushTowardsBodySide(point, wrapper0, wrapper1);
     int triangle0 = -1;
     int triangle1 = -1;
     const NxShape* shape0 = WrappedShape(wrapper0, triangle0);
@@ -95,6 +139,17 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 };
 
 }  // namespace
+
+btScalar NxConstraintSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info)
+{
+    const btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
+    for (int i = 0; i < numBodies; ++i) {
+        if (NxActor* actor = NxActorOf(bodies[i]); actor && actor->isSimulated()) {
+            actor->capAngularVelocity();
+        }
+    }
+    return result;
+}
 
 bool NxBroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {

@@ -20,6 +20,13 @@ struct NxBroadphaseFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// Bullet's solver, which also holds every body to its actor's maximum angular velocity before the
+// step moves it, so that one hard contact cannot turn a body further than that in a step.
+class NxConstraintSolver : public btSequentialImpulseConstraintSolver {
+protected:
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
+};
+
 struct NxRayHit {
     NxShape* shape = nullptr;
     int triangle = -1;
@@ -44,7 +51,7 @@ struct NxSceneWorld {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    NxConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     NxBroadphaseFilter broadphaseFilter;
     NxContactTracker contacts;

@@ -3,6 +3,7 @@
 #include "host/physx/nx_actor.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_scene_world.h"
+#include "host/physx/nx_suspension.h"
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
@@ -164,7 +165,22 @@ float NxWheelShape::wheelInertia() const
     return 0.5f * m_radius * m_radius / m_inverseWheelMass;
 }
 
-void NxWheelShape::applyForces(float dt, float loadShare)
+NxSuspensionContact NxWheelShape::suspensionContact() const
+{
+    NxSuspensionContact contact;
+    contact.point = m_contact.contactPoint;
+    contact.normal = m_contact.contactNormal;
+    const NxActor& other = m_contactShape->getActor();
+    if (other.isSimulated()) {
+        contact.otherVelocity = other.getPointVelocity(contact.point);
+    }
+    contact.compression = m_radius + m_travel - m_contact.contactPosition;
+    contact.spring = m_suspension.spring;
+    contact.damper = m_suspension.damper;
+    return contact;
+}
+
+void NxWheelShape::applyForces(float dt, NxU32 sharing, float load)
 {
     const float inertia = wheelInertia();
     float longitudinalForce = 0.0f;
@@ -177,9 +193,6 @@ void NxWheelShape::applyForces(float dt, float loadShare)
         if (other.isSimulated()) {
             velocity = velocity - other.getPointVelocity(point);
         }
-        const float compression = m_radius + m_travel - m_contact.contactPosition;
-        const float load = std::max(0.0f, m_suspension.spring * compression - m_suspension.damper * velocity.dot(normal));
-
         const NxVec3 heading = getGlobalPose().M * NxVec3(std::sin(m_steerAngle), 0.0f, std::cos(m_steerAngle));
         NxVec3 forward = heading - normal * normal.dot(heading);
         const float length = forward.magnitude();
@@ -188,11 +201,15 @@ void NxWheelShape::applyForces(float dt, float loadShare)
 
         const float lateralSlip = velocity.dot(lateral);
         const float longitudinalSlip = m_axleSpeed * m_radius - velocity.dot(forward);
+        // The mass the body shows to a push at the contact, turning included, shared by the
+        // wheels in contact.
+        const float lateralMass = NxEffectiveMass(actor, point, lateral) / float(sharing);
+        const float forwardMass = NxEffectiveMass(actor, point, forward) / float(sharing);
         const float lateralForce = Clamp(-Sign(lateralSlip) * m_lateral.curve(std::fabs(lateralSlip)) * m_lateral.stiffnessFactor * load / kLoadUnit,
-                                         std::fabs(lateralSlip) * loadShare / dt);
+                                         std::fabs(lateralSlip) * lateralMass / dt);
         longitudinalForce = Clamp(Sign(longitudinalSlip) * m_longitudinal.curve(std::fabs(longitudinalSlip)) *
                                       m_longitudinal.stiffnessFactor * load / kLoadUnit,
-                                  std::fabs(longitudinalSlip) / (dt * (1.0f / loadShare + m_radius * m_radius / inertia)));
+                                  std::fabs(longitudinalSlip) / (dt * (1.0f / forwardMass + m_radius * m_radius / inertia)));
 
         const NxVec3 force = normal * load + forward * longitudinalForce + lateral * lateralForce;
         actor.addForceAtPos(force, point, NX_FORCE, false);
@@ -236,10 +253,19 @@ void NxStepWheels(NxActor& actor, float dt)
             wheel->setContact(nullptr, {});
         }
     }
-    const float loadShare = actor.getMass() / float(std::max<NxU32>(touching, 1));
+    std::vector<NxSuspensionContact> contacts;
+    contacts.reserve(touching);
+    for (NxU32 i = 0; i < actor.getNbShapes(); ++i) {
+        NxWheelShape* wheel = actor.getShapes()[i]->isWheel();
+        if (wheel && wheel->touches()) {
+            contacts.push_back(wheel->suspensionContact());
+        }
+    }
+    const std::vector<float> loads = NxSolveSuspension(actor, contacts, dt);
+    size_t contact = 0;
     for (NxU32 i = 0; i < actor.getNbShapes(); ++i) {
         if (NxWheelShape* wheel = actor.getShapes()[i]->isWheel()) {
-            wheel->applyForces(dt, loadShare);
+            wheel->applyForces(dt, std::max<NxU32>(touching, 1), wheel->touches() ? loads[contact++] : 0.0f);
         }
     }
 }

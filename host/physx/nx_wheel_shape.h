@@ -20,6 +20,7 @@
 // position is radius + travel. The wheel itself never collides and carries almost no mass.
 
 #include "host/physx/nx_actor.h"
+#include "host/physx/nx_suspension.h"
 
 struct NxTireFunctionDesc {
     float extremumSlip = 1.0f;
@@ -129,9 +130,13 @@ public:
     };
     Ray ray() const;
     void setContact(NxShape* other, const NxWheelContactData& data);
-    // Forces on the actor (and the touched actor) and the axle over one step; `loadShare` is
-    // the mass the wheel carries (the actor's mass over its wheels in contact).
-    void applyForces(float dt, float loadShare);
+    bool touches() const { return m_contactShape != nullptr; }
+    // The suspension's spring and damper at the contact of this step (the wheel touches).
+    NxSuspensionContact suspensionContact() const;
+    // Forces on the actor (and the touched actor) and the axle over one step: the suspension's
+    // `load` along the contact normal and the tyre forces it allows, each at most what cancels
+    // its slip within the step for the wheel's share of the body (`sharing` wheels in contact).
+    void applyForces(float dt, NxU32 sharing, float load);
     // A shape that is going away is no longer touched.
     void forget(const NxShape& shape);
 

@@ -173,18 +173,13 @@ TEST_F(NetHostilePeer, EachAttackStaysWithinItsBound)
                  SendHello(*crowd.back());
              }
              uint64_t start = gNow;
-             cScriptedPeer* real = nullptr;
-             while (gNow - start < 10000) {
+             // Its Hello, dropped for want of room, is resent by its channel every 400 ms.
+             cScriptedPeer& real = script.AddPeer();
+             SendHello(real);
+             while (real.Count(NetPacketType::Welcome) == 0 && gNow - start < 10000) {
                  for (cScriptedPeer* peer : crowd)
                      SendRawPacket(*peer, NetPacketType::Ping, 0, 100, Bytes(8, 0));
-                 if (real == nullptr) {
-                     real = &script.AddPeer();
-                     SendHello(*real);
-                 }
                  script.Run(100);
-                 if (real->Count(NetPacketType::Welcome) > 0)
-                     return gNow - start;
-                 // A Hello dropped for want of room is resent by the real client's channel.
              }
              return gNow - start;
          },

@@ -251,7 +251,8 @@ void cNetServer::HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCo
     cNetServerClient* record = at >= 0 ? records[at] : nullptr;
     int32_t filterId = -1;
     int32_t verdict = CheckAdmission(packet->address, connectedCount, filterId);
-    if (record == nullptr && verdict == kNetAdmitted && HandshakeCount() >= kNetMaxPendingRecords) {
+    // A new or lingering record starts a handshake only while there is room for one.
+    if (verdict == kNetAdmitted && HandshakeCount() >= kNetMaxPendingRecords) {
         pool.Release(packet);
         return;
     }

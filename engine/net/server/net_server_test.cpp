@@ -440,6 +440,35 @@ TEST_F(NetServer, HalfOpenHandshakesFreeTheirSlotsAtTheirDeadlineWhateverElseThe
         EXPECT_EQ(remote->Refusal(), 5) << "TimedOut";
 }
 
+TEST_F(NetServer, ALingeringRecordsNewHelloWaitsForHandshakeRoomLikeANewAddress)
+{
+    cServerScript script;
+    auto crowd = [&] {
+        std::vector<cRemote*> remotes;
+        for (int i = 0; i < kNetMaxPendingRecords; ++i) {
+            remotes.push_back(&script.AddRemote());
+            remotes.back()->Hello();
+        }
+        return remotes;
+    };
+    std::vector<cRemote*> timedOut = crowd();
+    script.Run(NetTuning().HandshakeTimeout + 100);
+    crowd();
+    script.Run(50);
+    for (cRemote* remote : timedOut) {
+        remote->peer.Restart();
+        remote->Hello();
+    }
+    script.Run(50);
+    int32_t handshakes = script.Locked([](cNetServer& server) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < server.RecordCount(); ++i)
+            count += server.Record(i)->state == NetRecordState::WaitingForConnect ? 1 : 0;
+        return count;
+    });
+    EXPECT_EQ(handshakes, kNetMaxPendingRecords);
+}
+
 TEST_F(NetServer, AConnectedClientWhosePacketCannotBeRoutedIsToldWhy)
 {
     cServerScript script;

@@ -28,6 +28,14 @@ enum : int32_t {
 
 inline constexpr int32_t kMainTargetPlayerCameras = 4;
 
+// A pixel rectangle of the main target.
+struct cViewportRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 class cMainTarget : public cStubContent {
     BRISOLT_CLASS(cMainTarget, cStubContent);
 
@@ -72,7 +80,9 @@ public:
     cWPtr KeyboardHub;
     uint8_t SplitScreenFlag = 0;
     int32_t ActiveCameraIndex = -1;
-    cWPtr PlayerCameras[kMainTargetPlayerCameras];
+    cWPtr PlayerCameras[kMainTargetPlayerCameras];     // the camera of each split-screen view
+    cViewportRect Viewport;     // the first viewport: the main window's client area
+    int32_t ViewCount = 1;      // split-screen views in use, 1 to 4
 
 private:
     // Relinks `reference` to `object` and sends `code`.

@@ -38,6 +38,7 @@ void cUISystem::Init()
         context->LayerFile = window->LayerFile;
     window->BringToFront();
     if (cMainTarget* target = cMainTarget::Instance()) {
+        target->Viewport = {0, 0, window->Width, window->Height};
         target->SetMainWindow(window);
         target->SetLayer(window->Context());
     }

@@ -37,41 +37,55 @@ inline VehicleComponentData TestVehicle(float halfTrack, float height, float dam
     return vehicle;
 }
 
-// TestVehicle(0.75, 0.3, 40, true) with handling tuning that drives it on tarmac: every surface
-// row of ones, a top speed of 25 m/s, and grip, steering and traction values near 1.
+// Rows of the surface table (traction target, slide, slide angle, -, drive, brake, -) for
+// tarmac, dirt, sand, snow, ice, oil, loose sand, pit and water: loose and slippery surfaces hold
+// the car sideways less, slide sooner and drive and brake less.
+inline constexpr float kTestSurfaceRows[9][7] = {
+    {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},  {0.8f, 1.0f, 0.9f, 1.0f, 0.9f, 0.8f, 1.0f},
+    {0.7f, 1.0f, 0.8f, 1.0f, 0.8f, 0.7f, 1.0f},  {0.5f, 1.0f, 0.7f, 1.0f, 0.7f, 0.5f, 1.0f},
+    {0.3f, 1.0f, 0.6f, 1.0f, 0.5f, 0.3f, 1.0f},  {0.25f, 1.0f, 0.5f, 1.0f, 0.5f, 0.2f, 1.0f},
+    {0.6f, 1.0f, 0.8f, 1.0f, 0.7f, 0.7f, 1.0f},  {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    {0.6f, 1.0f, 0.8f, 1.0f, 0.9f, 0.8f, 1.0f},
+};
+
+// A car with game-like values: about 1200 kg (density 125) on wheels at (±0.75, 0.3, ±1.3),
+// front pair steered, rear pair driven; springs of 45000 N/m and dampers of 3600 N·s/m that
+// hold it at about half the suspension travel and settle it without bouncing; handling tuning
+// that corners at about 0.55 rad/s at full lock, holds it sideways at up to about 1.2 g, and
+// reaches about 25 m/s in 8 s towards a top speed of 30 m/s.
 inline VehicleComponentData DrivingTestVehicle()
 {
-    VehicleComponentData vehicle = TestVehicle(0.75f, 0.3f, 8.0f, true);
-    vehicle.density = 20.0f;
+    VehicleComponentData vehicle = TestVehicle(0.75f, 0.3f, 60.0f, true);
+    vehicle.density = 125.0f;
     for (float& spring : vehicle.springValue)
-        spring = 5.0f;
-    for (auto& row : vehicle.surfaceTable)
-        for (float& value : row)
-            value = 1.0f;
+        spring = 30.0f;
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 7; ++column)
+            vehicle.surfaceTable[row][column] = kTestSurfaceRows[row][column];
     vehicle.maxContact = 0.1f;
     vehicle.airSteerDecay = 0.05f;
-    vehicle.steerForceFactor = 1.0f;
-    vehicle.steerSpeedFactor = 1.0f;
+    vehicle.steerForceFactor = 0.5f;
+    vehicle.steerSpeedFactor = 0.46f;
     vehicle.steerBrakeMultiplier = vehicle.steerBothPedalsMultiplier = vehicle.steerCoastMultiplier = 1.0f;
     vehicle.forceHeight = -0.3f;
-    vehicle.slideThreshold = 0.3f;
-    vehicle.slideTractionBase = 0.1f;
+    vehicle.slideThreshold = 0.5f;
+    vehicle.slideTractionBase = 0.15f;
     vehicle.tractionRate = 2.0f;
-    vehicle.optimalSlipAngle = 5.0f;
-    vehicle.slipAngleWidth = 3.0f;
-    vehicle.lateralGripPeak = 0.02f;
+    vehicle.optimalSlipAngle = 8.0f;
+    vehicle.slipAngleWidth = 5.0f;
+    vehicle.lateralGripPeak = 0.15f;
     vehicle.rollingResistance = 10.0f;
-    vehicle.brakeFactorIdle = vehicle.brakeFactorAccelerating = 1.0f;
-    vehicle.drivePower = 1.0f;
-    vehicle.topSpeedSquared = 625.0f;
+    vehicle.brakeFactorIdle = vehicle.brakeFactorAccelerating = 2.0f;
+    vehicle.drivePower = 2.0f;
+    vehicle.topSpeedSquared = 900.0f;
     vehicle.boostDriveMultiplier = vehicle.boostTopSpeedMultiplier = 1.3f;
     vehicle.nitroUseRate = 20.0f;
     vehicle.nitroReloadRate = 5.0f;
     vehicle.bothPedalsSideFactor = 0.5f;
-    vehicle.sideForceFactor = 10.0f;
+    vehicle.sideForceFactor = 200.0f;
     vehicle.downforceFactor = 1.0f;
-    vehicle.yawCorrection = 1.0f;
+    vehicle.yawCorrection = 20.0f;
     vehicle.sideDragFactor = 0.5f;
-    vehicle.yawDamping = 200.0f;
+    vehicle.yawDamping = 1000.0f;
     return vehicle;
 }

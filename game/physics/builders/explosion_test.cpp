@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr PhysXNameId kBarrel = 77;
@@ -112,13 +114,36 @@ TEST_F(ExplosionTest, NothingHappensUntilTheRadiusPassesOneHundredth)
     EXPECT_NEAR(IncludeRadius(), 0.011f, 1e-4f);
 }
 
-TEST_F(ExplosionTest, TinyBlastEndsAtOnce)
+TEST_F(ExplosionTest, BlastThatCannotGrowEndsAtOnce)
 {
-    GetExplodingBarrelSettings().blastRadius = 0.01f;
-    Build();
-    Tick(1.5f);
-    EXPECT_EQ(state.explosionPhase, ExplodingBarrelPhysicsState::kComplete);
-    EXPECT_EQ(Trigger(), nullptr);
+    const struct {
+        const char* what;
+        float blastRadius, scaler;
+    } cases[] = {
+        {"tiny", 0.01f, 5.0f},
+        {"no growth", 10.0f, 0.0f},
+        {"shrinking", 10.0f, -1.0f},
+        {"growth not a number", 10.0f, NAN},
+        {"radius not a number", NAN, 5.0f},
+        {"endless radius", INFINITY, 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysXCore core;
+        PhysXActorFactory factory{core};
+        ExplodingBarrelSettings& settings = GetExplodingBarrelSettings();
+        settings.blastRadius = c.blastRadius;
+        settings.explosionScaler = c.scaler;
+        ASSERT_EQ(factory.CreateExplodingBarrelActor(kBarrel, kMat4x4Identity), kBarrel);
+        ExplodingBarrelPhysicsState blast{kBarrel, 1.0f, 0, 0};
+        const NxU32 groups = core.FindForceField(kBarrel)->getNbShapeGroups();
+        core.ApplyCarForces(PhysXCore::kStepLength, 1.5f);
+        core.GetScene()->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        core.UpdateExplosion(blast);
+        EXPECT_EQ(blast.explosionPhase, ExplodingBarrelPhysicsState::kComplete);
+        EXPECT_EQ(core.FindActorShape(kBarrel, kBarrel), nullptr) << "the trigger is released";
+        EXPECT_EQ(core.FindForceField(kBarrel)->getNbShapeGroups(), groups - 2) << "include and exclude groups are removed";
+    }
 }
 
 TEST_F(ExplosionTest, DebugGraphicFollowsTheBlast)

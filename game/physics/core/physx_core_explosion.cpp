@@ -9,6 +9,7 @@
 #include "game/states/race_messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -33,11 +34,12 @@ void PhysXCore::UpdateExplosion(ExplodingBarrelPhysicsState& state)
     if (!barrel || state.explosionPhase == ExplodingBarrelPhysicsState::kComplete)
         return;
     const ExplodingBarrelSettings& settings = GetExplodingBarrelSettings();
-    // A blast too small ever to pass the smallest radius is complete at once.
-    const bool tinyBlast = settings.blastRadius <= kSmallestRadius;
-    const float radius = tinyBlast ? settings.blastRadius
-                                   : std::min((m_gameTime - state.explosionStartTime) * settings.explosionScaler, settings.blastRadius);
-    if (radius <= kSmallestRadius && !tinyBlast)
+    // A blast that never passes the smallest radius (too small, not growing with time, or
+    // without a finite radius) is complete at once.
+    const bool grows = settings.explosionScaler > 0.0f && std::isfinite(settings.blastRadius) && settings.blastRadius > kSmallestRadius;
+    const float radius = grows ? std::min((m_gameTime - state.explosionStartTime) * settings.explosionScaler, settings.blastRadius)
+                               : std::fmin(settings.blastRadius, kSmallestRadius);
+    if (grows && radius <= kSmallestRadius)
         return;
 
     *m_debugTransform = MatrixFromPose(barrel->getGlobalPose());
@@ -48,7 +50,7 @@ void PhysXCore::UpdateExplosion(ExplodingBarrelPhysicsState& state)
             shape->setRadius(radius);
 
     state.previousExplosionPhase = state.explosionPhase;
-    const bool complete = radius == settings.blastRadius;
+    const bool complete = !grows || radius == settings.blastRadius;
     if (!complete) {
         state.explosionPhase = ExplodingBarrelPhysicsState::kGrowing;
         barrel->raiseBodyFlag(NX_BF_FROZEN);
@@ -75,7 +77,7 @@ void PhysXCore::UpdateExplosion(ExplodingBarrelPhysicsState& state)
             if (excludeRadius > 0.0f)
                 shape->setRadius(excludeRadius);
         }
-        if (radius >= settings.blastRadius)
+        if (complete)
             field->removeShapeGroup(*group);
     }
 

@@ -2,6 +2,7 @@
 
 #include "game/app/pr_game.h"
 #include "game/physics/core/physx_math.h"
+#include "game/physics/core/physx_wheel_record.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/car_force_message_pool.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -202,6 +204,24 @@ TEST_F(PhysXCoreSync, InjectedContactGivesTheSurfaceAndTheWheelPose)
     EXPECT_EQ(untouched, kNoPhysXName) << "the surface is written only when asked for";
     EXPECT_FALSE(core.GetWheelContact(kCar, 999, pose, slip, surface, changed, suspension));
     EXPECT_FALSE(core.UpdateWheelPose(999, 0.0f, kWheels[0], pose));
+}
+
+TEST_F(PhysXCoreSync, WheelPoseInTheAirHangsAtFullTravelAndAZeroStepKeepsTheSteeredTransform)
+{
+    Wheel(0).setSteerAngle(0.3f);
+    const PhysXWheelRecord& record = *static_cast<const PhysXWheelRecord*>(Wheel(0).userData);
+    mat4x4 pose;
+    ASSERT_TRUE(core.UpdateWheelPose(kCar, 1.0f / 60.0f, kWheels[0], pose));
+    const float travel = Wheel(0).getSuspensionTravel();
+    EXPECT_FLOAT_EQ(record.suspensionOffset.m[1][3], -travel) << "the car is in the air";
+    EXPECT_NEAR(record.steeredTransform.m[1][3], 5.0f - 0.2f - travel, 1e-5f);
+    const mat4x4 steered = record.steeredTransform;
+
+    Wheel(0).setSteerAngle(0.6f);
+    ASSERT_TRUE(core.UpdateWheelPose(kCar, 0.0f, kWheels[0], pose));
+    EXPECT_EQ(std::memcmp(&record.steeredTransform, &steered, sizeof(mat4x4)), 0) << "a zero step neither steers nor rolls";
+    EXPECT_NEAR(pose.m[0][0], 1.0f, 1e-6f) << "the pose carries the suspension only";
+    EXPECT_NEAR(pose.m[1][3], 5.0f - 0.2f - travel, 1e-5f);
 }
 
 TEST_F(PhysXCoreSync, RollingAngleStaysWithinTwoPi)

@@ -3,19 +3,7 @@
 // flat track with two walls, a cone, a tyre and a water barrel in their own lanes. The car's
 // frame is right-handed with y up and z forward, so its right side is -x.
 
-#include "engine/platform/string_hash.h"
-#include "game/app/entity_database.h"
-#include "game/app/events_wrapper.h"
-#include "game/app/pr_game.h"
-#include "game/physics/builders/builders_test_support.h"
-#include "game/physics/handling/car_handler_component_system.h"
-#include "game/physics/messages/physics_messages.h"
-#include "game/physics/system/physx_component_system.h"
-#include "game/race/spatial_component_system.h"
-#include "game/states/race_messages.h"
-#include "game/ui/game_system.h"
-#include "host/physx/nx_actor.h"
-#include "tests/support/cooked_mesh_cooker.h"
+#include "game/physics/handling/race_track_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,145 +12,55 @@
 
 namespace {
 
-constexpr uint32_t kCar = 100, kCone = 400, kTyre = 300, kWater = 500;
-const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
+using namespace race_track;
+
 // Lanes, spawn x of the car.
-constexpr float kOpenLane = 0.0f, kConeLane = -6.0f, kWaterLane = 6.0f, kTyreLane = -12.0f;
+constexpr float kOpenLane = 0.0f, kConeLane = -6.0f, kWaterLane = 6.0f;
 constexpr float kPropZ = 15.0f, kWallZ = 50.0f;
 
-void ClearGameState()
-{
-    EntityDatabase::Get().Clear();
-    cZNTEventsWrapper::Get().Reset();
-    DropCarForceMessages();
-    GetCarDeleteMessageQueue().clear();
-    GetRumbleMessageQueue().clear();
-    GetHealthChangeMessageQueue().clear();
-    GetWheelMaterialChangeMessageQueue().clear();
-    GetWaterBarrelChangeMessageQueue().clear();
-}
-
-// The track with its props and one car, run through whole race ticks.
-class Track {
+// A flat track with a wall across it ahead and one along its right side, and a cone, a tyre
+// and a water barrel in their own lanes.
+class ScenarioTrack : public Track {
 public:
-    explicit Track(float lane, float start = 0.0f)
-    {
-        ClearGameState();
-        cPRGame::SetTickTime(1.0f / 60.0f);
-        cPRGame::SetGameTime(0.0f);
-        AddGameSystem(StringHash(SpatialComponentSystem::kName), m_spatial);
-        m_physics = std::make_unique<PhysXComponentSystem>();
-        AddGroundAndWalls();
-        AddProps();
-        auto car = std::make_shared<CarEntityType>();
-        car->carId = kCar;
-        car->wheelIds = {kCar + 1, kCar + 2, kCar + 3, kCar + 4};
-        car->vehicle = &vehicle;
-        m_physics->Factory().CreateCarActor({kCar, kCar + 1, kCar + 2, kCar + 3, kCar + 4}, At(lane, 0.5f, start), vehicle, kBox);
-        m_physics->TrackedActorIds() = {kCone, kTyre, kWater};
-        this->car = EntityDatabase::Get().cars.Add(car).get();
-        Run(60);   // settles on its wheels
-    }
-    ~Track()
-    {
-        m_physics.reset();
-        RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
-        ClearGameState();
-    }
-
-    void Run(int ticks)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            m_time += 1.0f / 60.0f;
-            cPRGame::SetGameTime(m_time);
-            m_handling.Update();
-            m_physics->Update();
-            m_physics->UpdateCarWheelVisuals();
-        }
-    }
-    // Runs until `done` holds, at most `ticks`; false when it never did.
-    template <typename Done>
-    bool RunUntil(int ticks, Done done)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            if (done())
-                return true;
-            Run(1);
-        }
-        return done();
-    }
-    NxVec3 Position() { return m_physics->Core().FindActor(kCar)->getGlobalPosition(); }
-    mat4x4 Pose()
-    {
-        mat4x4 pose = kMat4x4Identity;
-        m_physics->Core().ReadActorPose(kCar, pose);
-        return pose;
-    }
-    int HealthChanges(int32_t kind) const
-    {
-        int count = 0;
-        for (const auto& m : GetHealthChangeMessageQueue())
-            count += m->entityId == kCar && m->kind == kind;
-        return count;
-    }
-    bool AllWheelsDown() const
-    {
-        for (float contact : vehicle.wheelContact)
-            if (!(contact > 0.02f))
-                return false;
-        return true;
-    }
-
-    VehicleComponentData vehicle = DrivingTestVehicle();
-    CarEntityType* car = nullptr;
-    std::shared_ptr<ConeEntityType> cone;
+    explicit ScenarioTrack(float lane, float start = 0.0f) : Track(Layout(), Spawn(lane, start)) {}
 
 private:
-    void AddGroundAndWalls()
+    static race_track::Layout Layout()
     {
-        PhysXMaterialRecord material;
-        material.name = StringHash("collision_tarmac");
-        material.dynamicFriction = material.staticFriction = 1.0f;
-        m_physics->Core().AddMaterial(material);
-        const std::vector<uint8_t> ground = CookFlatSquare(200.0f);
-        m_physics->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, material.name);
-
-        material.name = StringHash("collision_wall");
-        material.dynamicFriction = material.staticFriction = 0.5f;
-        m_physics->Core().AddMaterial(material);
-        // Across the track ahead, and along its right side.
-        const std::vector<uint8_t> walls =
-            CookTriangleMesh({{-25, 0, kWallZ}, {25, 0, kWallZ}, {25, 3, kWallZ}, {-25, 3, kWallZ},
-                              {-25, 0, -10}, {-25, 0, kWallZ}, {-25, 3, kWallZ}, {-25, 3, -10}},
-                             {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6});
-        m_physics->Factory().CreateCollisionMeshActor(walls.data(), walls.size(), StringHash("CollisionGroup_Wall"), material.name);
+        race_track::Layout layout;
+        layout.groundHalfSize = 200.0f;
+        layout.walls = {{-25, kWallZ, 25, kWallZ}, {-25, -10, -25, kWallZ}};
+        layout.props = true;
+        layout.cone = {kConeLane, 0.0f, kPropZ};
+        layout.tyre = {-12.0f, 0.0f, kPropZ};
+        layout.water = {kWaterLane, 0.0f, kPropZ};
+        return layout;
     }
-    void AddProps()
-    {
-        EntityDatabase& entities = EntityDatabase::Get();
-        m_physics->Factory().CreateTrafficConeActor(kCone, At(kConeLane, 0.0f, kPropZ));
-        cone = entities.cones.Add(std::make_shared<ConeEntityType>());
-        cone->id = kCone;
-        m_physics->Factory().CreateTyreActor(kTyre, At(kTyreLane, 0.0f, kPropZ));
-        entities.tyres.Add(std::make_shared<TyreEntityType>())->id = kTyre;
-        m_physics->Factory().CreateWaterBarrelActor(kWater, At(kWaterLane, 0.0f, kPropZ));
-        entities.waterBarrels.Add(std::make_shared<WaterBarrelEntityType>())->barrelId = kWater;
-    }
-
-    std::shared_ptr<SpatialComponentSystem> m_spatial = std::make_shared<SpatialComponentSystem>();
-    std::unique_ptr<PhysXComponentSystem> m_physics;
-    CarHandlerComponentSystem m_handling;
-    float m_time = 0.0f;
 };
+
+TEST(RaceTickScenario, DroppedOnItsWheelsTheCarSettlesWithinASecondWithoutBouncing)
+{
+    ScenarioTrack track(kOpenLane);   // dropped from 0.5 m and run for 1 s
+    EXPECT_LT(std::fabs(track.Velocity().y), 0.02f);
+    EXPECT_TRUE(track.AllWheelsDown());
+    const float height = track.Position().y;
+    float highest = height, lowest = height;
+    for (int t = 0; t < 60; ++t) {
+        track.Run(1);
+        highest = std::max(highest, track.Position().y);
+        lowest = std::min(lowest, track.Position().y);
+    }
+    EXPECT_LT(highest - lowest, 0.005f) << "at rest";
+}
 
 TEST(RaceTickScenario, FullThrottleForThreeSecondsReachesItsSpeedUprightOnFourWheels)
 {
-    Track track(kOpenLane);
+    ScenarioTrack track(kOpenLane);
     track.car->accelerate = 1.0f;
     track.Run(180);
-    // About 7 m/s² from the handling's drive at first, easing towards the top speed of 25 m/s.
-    EXPECT_GT(track.vehicle.linearVelocity.z, 18.0f);
-    EXPECT_LT(track.vehicle.linearVelocity.z, 24.0f);
+    // About 7 m/s² from the handling's drive at first, easing towards the top speed of 30 m/s.
+    EXPECT_GT(track.vehicle.linearVelocity.z, 15.0f);
+    EXPECT_LT(track.vehicle.linearVelocity.z, 20.0f);
     EXPECT_LT(std::fabs(track.vehicle.linearVelocity.x), 0.5f);
     EXPECT_TRUE(track.AllWheelsDown());
     EXPECT_GT(track.vehicle.upAxis.y, 0.99f);
@@ -174,7 +72,7 @@ TEST(RaceTickScenario, SteeringTurnsTheCarTowardsItsSide)
 {
     for (const float steering : {1.0f, -1.0f}) {
         SCOPED_TRACE(steering > 0 ? "right" : "left");
-        Track track(kOpenLane);
+        ScenarioTrack track(kOpenLane);
         track.car->accelerate = 1.0f;
         track.Run(120);
         track.car->steering = steering;
@@ -187,7 +85,7 @@ TEST(RaceTickScenario, SteeringTurnsTheCarTowardsItsSide)
 
 TEST(RaceTickScenario, BrakingStopsTheCarThenHoldingTheBrakeReverses)
 {
-    Track track(kOpenLane);
+    ScenarioTrack track(kOpenLane);
     track.car->accelerate = 1.0f;
     track.Run(120);
     EXPECT_GT(track.vehicle.linearVelocity.z, 10.0f);
@@ -195,7 +93,8 @@ TEST(RaceTickScenario, BrakingStopsTheCarThenHoldingTheBrakeReverses)
     track.car->brake = 1.0f;
     EXPECT_TRUE(track.RunUntil(180, [&] { return track.vehicle.linearVelocity.z < 1.0f; })) << "the brake slows it within 3 s";
     EXPECT_FALSE(track.vehicle.reverseEngaged);
-    EXPECT_TRUE(track.RunUntil(60, [&] { return track.vehicle.linearVelocity.z < 0.1f; })) << "and it stops";
+    // Below 1 m/s only the reverse force, once engaged, slows it.
+    EXPECT_TRUE(track.RunUntil(90, [&] { return track.vehicle.linearVelocity.z < 0.1f; })) << "and it stops";
     track.Run(120);
     EXPECT_TRUE(track.vehicle.reverseEngaged);
     EXPECT_LT(track.vehicle.linearVelocity.z, -1.0f) << "backwards after the brake was held";
@@ -203,7 +102,7 @@ TEST(RaceTickScenario, BrakingStopsTheCarThenHoldingTheBrakeReverses)
 
 TEST(RaceTickScenario, DrivingThroughAConeKnocksItWithoutHarm)
 {
-    Track track(kConeLane);
+    ScenarioTrack track(kConeLane);
     track.car->accelerate = 1.0f;
     EXPECT_TRUE(track.RunUntil(300, [&] { return track.cone->knockTimer > 0.0f; }));
     EXPECT_EQ(track.cone->knockTimer, 8.0f);
@@ -213,7 +112,7 @@ TEST(RaceTickScenario, DrivingThroughAConeKnocksItWithoutHarm)
 
 TEST(RaceTickScenario, HittingTheWallCostsHealthOnce)
 {
-    Track track(kOpenLane, kWallZ - 12.0f);
+    ScenarioTrack track(kOpenLane, kWallZ - 12.0f);
     track.car->accelerate = 1.0f;
     EXPECT_TRUE(track.RunUntil(300, [&] { return track.HealthChanges(HealthChangeMessage::kWall) > 0; }));
     track.car->accelerate = 0.0f;
@@ -225,7 +124,7 @@ TEST(RaceTickScenario, HittingTheWallCostsHealthOnce)
 
 TEST(RaceTickScenario, TheWaterBarrelBurstsAndTheCarEntersItsSpill)
 {
-    Track track(kWaterLane);
+    ScenarioTrack track(kWaterLane);
     track.car->accelerate = 1.0f;
     const auto posted = [] {
         std::vector<std::pair<uint32_t, int32_t>> messages;
@@ -242,7 +141,7 @@ TEST(RaceTickScenario, TwoRunsGiveByteIdenticalCarPoses)
 {
     const auto drive = [] {
         std::vector<mat4x4> poses;
-        Track track(kConeLane);
+        ScenarioTrack track(kConeLane);
         const struct {
             float accelerate, brake, steering;
             int ticks;

@@ -1,0 +1,5 @@
+#include "engine/online/online_callbacks.h"
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cProfileSystemCallback);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cLeaderboardCallback);
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cLeaderboard);

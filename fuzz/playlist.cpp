@@ -1,0 +1,31 @@
+// A playlist read from a session message: a read either fails and keeps the playlist as it was,
+// or succeeds, and then writing it gives bytes that read back to the same playlist.
+
+#include "game/frontend/playlist_system.h"
+#include "game/session/session_message_archive.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    PlaylistSystem playlist;
+    playlist.AddRace(RaceSettings{}, "kept", 1);
+    const PlaylistData before = playlist.Data;
+    SessionMessageArchive reader = SessionMessageArchive::ForReading(data, size);
+    if (!playlist.Serialize(reader)) {
+        if (!(playlist.Data == before))
+            std::abort();
+        return 0;
+    }
+    std::vector<uint8_t> written;
+    SessionMessageArchive writer = SessionMessageArchive::ForWriting(written);
+    playlist.Serialize(writer);
+    PlaylistSystem copy;
+    SessionMessageArchive again = SessionMessageArchive::ForReading(written.data(), written.size());
+    if (!copy.Serialize(again) || !(copy.Data == playlist.Data))
+        std::abort();
+    return 0;
+}

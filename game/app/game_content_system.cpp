@@ -1,0 +1,64 @@
+#include "game/app/game_content_system.h"
+
+#include <iterator>
+
+namespace {
+
+struct CarRow {
+    const char* car;
+    const char* carName;
+    int32_t grip;
+    int32_t speed;
+};
+
+constexpr int32_t kClassCount = 4;
+constexpr int32_t kCarsPerClass = 5;
+
+// By class, five cars each.
+constexpr CarRow kCars[kClassCount][kCarsPerClass] = {
+    {{"Hunter", "Hunter", 75, 70},
+     {"Python", "Python", 50, 85},
+     {"Stinger", "Stinger", 85, 65},
+     {"Chief", "Chief", 60, 75},
+     {"Lightning", "Lightning", 90, 60}},
+    {{"TruenoGT", "Trueno", 74, 79},
+     {"GTM_V12", "Lancaster", 88, 65},
+     {"Vadum", "Vadum", 81, 72},
+     {"Enduro", "Enduro", 68, 84},
+     {"Velocita", "Chinetti", 63, 89}},
+    {{"LM300R", "LM_330R", 82, 81},
+     {"Spyder_Z1", "Spyder", 79, 85},
+     {"Rapier_SL", "le07", 85, 70},
+     {"Mikoto", "Mikoto", 75, 92},
+     {"Superlite_659", "Superlite", 86, 75}},
+    {{"Team_Merkur", "SuperGP_T3", 87, 92},
+     {"Racetec", "SuperGP", 95, 89},
+     {"Autoviva", "SuperGP_T5", 98, 86},
+     {"Lampo_Rosso", "SuperGP_T2", 85, 95},
+     {"Speedforce", "SuperGP_T4", 82, 97}},
+};
+
+constexpr const char* kGameModes[] = {"S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL"};
+constexpr const char* kClasses[kClassCount] = {"Class1", "Class2", "Class3", "Class4"};
+constexpr const char* kClassNames[kClassCount] = {"n-Dura", "Evo GT", "Protech", "Apex"};
+constexpr const char* kTracks[] = {"Bahrain", "Longbeach", "Belgium", "Stonelake", "Monaco",
+                                   "Japan",   "Brazil",    "Alps",    "Nascar"};
+
+}  // namespace
+
+void GameContentSystem::BuildContentTables()
+{
+    GameModes.insert(GameModes.end(), std::begin(kGameModes), std::end(kGameModes));
+    Classes.insert(Classes.end(), std::begin(kClasses), std::end(kClasses));
+    ClassNames.insert(ClassNames.end(), std::begin(kClassNames), std::end(kClassNames));
+    for (int32_t classIndex = 0; classIndex < kClassCount; ++classIndex) {
+        for (const CarRow& row : kCars[classIndex]) {
+            Cars.push_back({row.car, classIndex});
+            CarNames.push_back({row.carName, classIndex});
+        }
+        for (const CarRow& row : kCars[classIndex])
+            CarStats.push_back({row.grip, row.speed});
+    }
+    Tracks.insert(Tracks.end(), std::begin(kTracks), std::end(kTracks));
+    TrackNames.insert(TrackNames.end(), std::begin(kTracks), std::end(kTracks));
+}

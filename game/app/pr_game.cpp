@@ -1,0 +1,311 @@
+#include "game/app/pr_game.h"
+
+#include "engine/core/app/scheduler.h"
+#include "engine/core/app/stub.h"
+#include "engine/core/localization/localization_server.h"
+#include "engine/core/object/counted_slot.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/reflection/property_declaration.h"
+#include "engine/core/reflection/property_object.h"
+#include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_pointer_array.h"
+#include "engine/core/reflection/property_scalar.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/online/profile_system.h"
+#include "engine/platform/input/input_hub.h"
+#include "engine/platform/main_target/main_target.h"
+#include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/engine/three_d_engine.h"
+#include "engine/scene/presets/material_preset.h"
+#include "game/app/game_content_system.h"
+#include "game/app/game_systems.h"
+#include "game/app/pr_app_data.h"
+#include "game/frontend/error_popup_manager.h"
+#include "game/race/follow_camera.h"
+#include "game/ui/game_system.h"
+#include "game/ui/saving_icon.h"
+#include "game/ui/user_interface_system.h"
+
+#include <algorithm>
+
+BRISOLT_REGISTER_CLASS(cPRGame);
+
+namespace {
+
+constexpr int32_t kPropAttrElementClass = 68;   // String: the class of an array's elements
+
+constexpr uint32_t kOnFrameGroup = 16;
+constexpr int32_t kOnFrameOrderKey = 20;
+constexpr float kMusicCueSpacing = 2.0f;        // seconds between two music changes
+constexpr int32_t kPreviewCue = 2;
+constexpr int32_t kSignInChangeError = 0;
+
+constexpr const char* kPackages[] = {"cargfx", "common", "uiplatformdependent"};
+constexpr const char* kTextTable = "game/localization/znt_texts.loc";
+
+// The music slot request of each cue but the preview (2): play mode, start argument, fade.
+struct MusicCueRequest {
+    int32_t playMode;
+    int32_t startArgument;
+    bool fade;
+};
+constexpr MusicCueRequest kMusicCues[cPRGame::kNoMusicCue] = {
+    {1, 0, true}, {1, 0, false}, {1, 0, false}, {0, -1, false}, {4, -1, true},
+    {0, 0, false}, {0, 0, false}, {1, -1, false}, {1, 0, true},
+};
+
+}  // namespace
+
+void cPRGame::DeclareProperties(cClassRecord& record)
+{
+    using C = cPRGame;
+    cPropertyDeclaration declare(record.Properties());
+    declare.Add<cPropertyMObj>("MusicManager", &C::m_musicManager).Flag(kPropAttrMemberObject);
+    declare.Add<cPropertyMObj>("UISounds", &C::m_uiSounds).Flag(kPropAttrMemberObject);
+    declare.Add<cPropertyBool>("ListenerCarPositionEnabled", &C::ListenerCarPositionEnabled);
+    declare.Add<cPropertyFloat>("ListenerCarPositionVerticalOffset", &C::ListenerCarPositionVerticalOffset);
+    declare.Add<cPropertyMPtrArray>("TimeTrialBestTimesTracks", &C::m_timeTrialBestTimes)
+        .Attribute<cAttributeString>("cTimeTrialBestTimesTrack", kPropAttrElementClass)
+        .Flag(kPropAttrMemberObject);
+}
+
+cPRGame::cPRGame()
+{
+    m_uiSounds.MarkMemberOwned();
+    m_musicManager.MarkMemberOwned();
+    m_profileCallback.MarkMemberOwned();
+    m_leaderboardCallback.MarkMemberOwned();
+}
+
+cPRGame::~cPRGame()
+{
+    for (c3DCamera*& camera : m_gameCameras)
+        ReleaseCounted(camera);
+}
+
+cPRGame* cPRGame::Instance()
+{
+    cGame* game = cGame::Instance();
+    return game != nullptr && game->IsA(Class()) ? static_cast<cPRGame*>(game) : nullptr;
+}
+
+void cPRGame::Init()
+{
+    if (cStub* stub = cStub::Instance(); stub != nullptr && stub->IsQuitRequested())
+        return;
+    if (const cMainTarget* target = cMainTarget::Instance()) {
+        m_uiScaleX = static_cast<float>(target->Viewport.width) * (1.0f / 1280.0f);
+        m_uiScaleY = static_cast<float>(target->Viewport.height) * (1.0f / 720.0f);
+    }
+    cGame::Init();
+    StartRenderThread(0);
+    if (cResourceManager* resources = cResourceManager::Instance()) {
+        for (const char* package : kPackages)
+            resources->LoadPackage(cString(package), 0);
+    }
+    m_pendingMusicCue = kNoMusicCue;
+    m_currentMusicCue = kNoMusicCue;
+    m_musicCueDelay = -1.0f;
+    m_lastPreviewIndex = -1;
+    // The profile, saving, focus and world handlers subscribe here once they exist.
+    if (cLocalizationServer* localization = cLocalizationServer::Instance())
+        localization->SetResource(cString(kTextTable));
+    m_userInterface = std::make_shared<UserInterfaceSystem>();
+    CreateGameSystems();
+    if (GameContentSystem* content = GameContentSystem::Instance())
+        content->BuildContentTables();
+    if (cInputHub* hub = PlayerHub(0))
+        hub->Listeners().Add(this, &cPRGame::OnPlayerHubInput);
+    if (cScheduler* scheduler = cScheduler::Instance())
+        scheduler->AddPeriodic(kOnFrameGroup, kOnFrameOrderKey, 1, this, &cPRGame::OnFrame);
+    ReplaceCounted(m_gameCameras[0], Camera());
+    if (cMainTarget* target = cMainTarget::Instance())
+        target->PlayerCameras[0] = Camera();
+    StopRenderThread();
+    if (m_timeTrialBestTimes.Count() == 0)
+        MakeDefaultTimeTrialBestTimes(m_timeTrialBestTimes);
+}
+
+void cPRGame::OnPlayerHubInput(cObject*, const cInputEvent&) {}
+
+void cPRGame::OnFrame(float tickLength)
+{
+    s_tickTime = tickLength;
+    if (const cScheduler* scheduler = cScheduler::Instance(); scheduler != nullptr && scheduler->Group(1) != nullptr)
+        s_gameTime = static_cast<float>(static_cast<uint32_t>(scheduler->Group(1)->CurrentTick())) * scheduler->TickLength();
+    if (GameSystem* game = GameSystem::Instance()) {
+        game->FrameTime = tickLength;
+        game->Update();
+    }
+    m_musicManager.Update(tickLength, RacePhase);
+    UpdateMusicCueDelay(tickLength);
+}
+
+// The pending cue plays once the delay reaches 0 or less; a delay of -1 (none) stays idle.
+void cPRGame::UpdateMusicCueDelay(float tickLength)
+{
+    if (m_musicCueDelay <= 0.0f)
+        return;
+    m_musicCueDelay -= tickLength;
+    if (m_musicCueDelay <= 0.0f)
+        PlayMusicCue(m_pendingMusicCue, true);
+}
+
+void cPRGame::RequestMusicCue(int32_t cue, bool fade)
+{
+    if (m_musicCueDelay > 0.0f)
+        m_pendingMusicCue = cue;
+    else
+        PlayMusicCue(cue, fade);
+}
+
+void cPRGame::PlayMusicCue(int32_t cue, bool fade)
+{
+    if (cue < 0 || cue >= kNoMusicCue || (cue == m_currentMusicCue && cue != kPreviewCue)) {
+        m_pendingMusicCue = kNoMusicCue;
+        return;
+    }
+    if (cue != kPreviewCue) {
+        const MusicCueRequest& request = kMusicCues[cue];
+        m_musicManager.RequestPlaySlot(request.playMode, cue, request.startArgument, request.fade || fade);
+        m_lastPreviewIndex = -1;
+    }
+    m_currentMusicCue = cue;
+    m_musicCueDelay = kMusicCueSpacing;
+    m_pendingMusicCue = kNoMusicCue;
+}
+
+void cPRGame::Update()
+{
+    UpdateSavingIcon();
+    UpdateSignInPopup();
+}
+
+void cPRGame::SetSaving(bool saving)
+{
+    m_saving = saving;
+    if (saving) {
+        m_savingIconStamp = static_cast<int64_t>(m_clock());
+        ShowSavingIcon();
+    }
+}
+
+void cPRGame::UpdateSavingIcon()
+{
+    if (m_saving || m_savingIconStamp == -1)
+        return;
+    const int64_t now = static_cast<int64_t>(m_clock());
+    if (now - m_savingIconStamp > kSavingIconMilliseconds) {
+        m_savingIconStamp = -1;
+        HideSavingIcon();
+    }
+}
+
+// Counts the consecutive frames on which the popup's host is ready; a frame without it starts
+// the count again at 1. The popup shows on the third ready frame.
+void cPRGame::UpdateSignInPopup()
+{
+    if (m_signInCountdown == 0)
+        return;
+    if (!ErrorPopupManager::IsHostReady()) {
+        m_signInCountdown = 1;
+        return;
+    }
+    if (++m_signInCountdown < kSignInPopupFrames + 1)
+        return;
+    m_signInCountdown = 0;
+    ErrorPopupManager::GetInstance().ShowError(kSignInChangeError);
+}
+
+void cPRGame::Shutdown()
+{
+    UnloadWorld();
+    if (cScheduler* scheduler = cScheduler::Instance())
+        scheduler->RemoveOwner(this);
+}
+
+void cPRGame::StartRenderThread(int32_t flag)
+{
+    cGame::StartRenderThread(flag);
+    m_raceReady = false;
+}
+
+void cPRGame::SetupProfileSystem()
+{
+    cProfileSystem* profiles = cProfileSystem::Instance();
+    if (profiles == nullptr)
+        return;
+    cProfileSystemSettings settings;
+    settings.fieldMask = 0x17;
+    settings.achievementCount = 12;
+    settings.firstOption = 0;
+    settings.secondOption = 1;
+    if (const cAppData* application = cAppData::GetInstance())
+        settings.fileBaseName = cString(application->Name());
+    profiles->SetSettings(settings);
+}
+
+void cPRGame::PrepareRaceCars()
+{
+    // The cars' engine sounds start here once the engine-sound component exists.
+    m_raceReady = true;
+}
+
+void cPRGame::SetGameCameraCount(int32_t count)
+{
+    if (count == m_gameCameraCount || count < 1 || count > kMaxGameCameras)
+        return;
+    for (int32_t view = count; view < m_gameCameraCount; ++view)
+        m_followCameras[view].reset();
+    for (int32_t view = std::max(m_gameCameraCount, 1); view < count; ++view)
+        m_followCameras[view] = std::make_unique<FollowCamera>(view);
+    m_gameCameraCount = count;
+    SetSplitScreenLayout(count == 2 ? 1 : count == 3 ? 3 : count == 4 ? 4 : 0);
+    SetViewCameras(count);
+    if (count >= 2)
+        ApplySplitScreenVisibility(count);
+}
+
+// The game cameras of views 1 .. count-1 made with the main camera's projection, the others
+// released; every view's vertical scale set from its aspect (two views take half the height).
+void cPRGame::SetViewCameras(int32_t count)
+{
+    cMainTarget* target = cMainTarget::Instance();
+    const cViewportRect viewport = target != nullptr ? target->Viewport : cViewportRect{};
+    const int32_t height = count == 2 ? viewport.height / 2 : viewport.height;
+    c3DEngine* engine = c3DEngine::Current();
+    const c3DCamera* mainCamera = m_gameCameras[0];
+    for (int32_t view = 1; view < count; ++view) {
+        c3DCamera* camera = nullptr;
+        if (engine != nullptr) {
+            c3DCameraDesc desc;
+            desc.name.Format("GameCamera%d", view);
+            camera = engine->CreateCamera(desc);
+        }
+        ReleaseCounted(m_gameCameras[view]);
+        m_gameCameras[view] = camera;
+        if (camera != nullptr && mainCamera != nullptr)
+            camera->SetProjectionMatrix(mainCamera->Projection());
+        if (target != nullptr)
+            target->PlayerCameras[view] = camera;
+    }
+    for (int32_t view = count; view < kMaxGameCameras; ++view) {
+        ReleaseCounted(m_gameCameras[view]);
+        if (target != nullptr)
+            target->PlayerCameras[view] = nullptr;
+    }
+    if (height > 0) {
+        const float aspect = static_cast<float>(viewport.width) / static_cast<float>(height);
+        for (int32_t view = 0; view < count; ++view) {
+            if (c3DCamera* camera = m_gameCameras[view]) {
+                mat4x4 projection = camera->Projection();
+                projection.m[1][1] = projection.m[0][0] * aspect;
+                camera->SetProjectionMatrix(projection);
+            }
+        }
+    }
+    if (target != nullptr) {
+        target->SplitScreenFlag = count > 1 ? 1 : 0;
+        target->ViewCount = count;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// PlayerSettingsSystem: the game system of the local player slots. So far the slots exist but
+// nothing fills them: the profile selection does.
+
+#include "game/app/game_system_base.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlayerSlot {
+    uint32_t playerKey = 0;
+    uint8_t localPlayerIndex = 0;   // 0 to 3
+    std::string displayName;
+    int32_t controller = -1;
+    bool keyboard = false;
+};
+
+class PlayerSettingsSystem : public SingleGameSystem<PlayerSettingsSystem> {
+public:
+    static constexpr const char* kName = "PlayerSettingsSystem";
+
+    std::vector<PlayerSlot> Slots;
+};

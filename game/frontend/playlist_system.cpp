@@ -1,0 +1,112 @@
+#include "game/frontend/playlist_system.h"
+
+#include "game/session/session_message_archive.h"
+
+namespace {
+
+// The fewest bytes one serialised race takes: its settings and an empty track name.
+constexpr std::size_t kLeastRaceBytes = RaceSettings::kLeastBytes + 4;
+
+template <typename T>
+T* ByIndexRule(std::vector<T>& list, uint32_t index)
+{
+    if (list.empty())
+        return nullptr;
+    return index < list.size() ? &list[index] : &list.back();
+}
+
+// The count of a list, read or written; false when a read count needs more than `limit` entries
+// or more bytes than are left at `leastBytes` each.
+bool SerializeCount(SessionMessageArchive& archive, uint32_t& count, std::size_t leastBytes, uint32_t limit)
+{
+    archive.U32(count);
+    if (!archive.IsReading())
+        return true;
+    return !archive.Failed() && count <= limit && count <= archive.Remaining() / leastBytes;
+}
+
+bool SerializeData(SessionMessageArchive& archive, PlaylistData& data)
+{
+    uint32_t raceCount = static_cast<uint32_t>(data.races.size());
+    if (!SerializeCount(archive, raceCount, kLeastRaceBytes, PlaylistSystem::kMaxRaces))
+        return false;
+    data.races.resize(raceCount);
+    for (PlaylistRace& race : data.races) {
+        race.settings.Serialize(archive);
+        archive.String(race.trackName);
+    }
+    archive.U32(data.currentRaceIndex);
+    archive.U32(data.valueA);
+    archive.U32(data.valueB);
+    archive.U32(data.valueC);
+    uint32_t indexCount = static_cast<uint32_t>(data.trackIndices.size());
+    if (!SerializeCount(archive, indexCount, 4, UINT32_MAX))
+        return false;
+    data.trackIndices.resize(indexCount);
+    for (uint32_t& index : data.trackIndices)
+        archive.U32(index);
+    archive.Byte(data.flagA);
+    archive.Byte(data.flagB);
+    archive.U32(data.valueD);
+    return !archive.Failed();
+}
+
+}  // namespace
+
+void PlaylistSystem::AddRace(RaceSettings settings, const std::string& trackName, uint32_t trackIndex)
+{
+    settings.trackIndex = trackIndex;
+    PlaylistRace race;
+    CopyRaceSettings(race.settings, settings);
+    race.trackName = trackName;
+    Data.races.push_back(std::move(race));
+    Data.trackIndices.push_back(trackIndex);
+}
+
+PlaylistRace* PlaylistSystem::GetRace(uint32_t index)
+{
+    return ByIndexRule(Data.races, index);
+}
+
+PlaylistPlayer* PlaylistSystem::GetStandingsEntry(uint32_t index)
+{
+    return ByIndexRule(Players, index);
+}
+
+void PlaylistSystem::SetFirstRaceSettings(const RaceSettings& settings)
+{
+    if (!Data.races.empty())
+        CopyRaceSettings(Data.races.front().settings, settings);
+}
+
+void PlaylistSystem::SetTrackName(uint32_t index, const std::string& name, uint32_t trackIndex)
+{
+    if (PlaylistRace* race = GetRace(index)) {
+        race->settings.trackIndex = trackIndex;
+        race->trackName = name;
+    }
+    if (uint32_t* entry = ByIndexRule(Data.trackIndices, index))
+        *entry = trackIndex;
+}
+
+void PlaylistSystem::Clear()
+{
+    Data.races.clear();
+    Data.trackIndices.clear();
+    Players.clear();
+    Data.flagA = 0;
+    Data.flagB = 0;
+    Data.currentRaceIndex = 0;
+    Data.valueD = 2;
+}
+
+bool PlaylistSystem::Serialize(SessionMessageArchive& archive)
+{
+    if (!archive.IsReading())
+        return SerializeData(archive, Data);
+    PlaylistData read;
+    if (!SerializeData(archive, read))
+        return false;
+    Data = std::move(read);
+    return true;
+}

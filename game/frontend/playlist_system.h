@@ -1,0 +1,79 @@
+#pragma once
+// PlaylistSystem: the game system of the race playlist: the ordered races, each a RaceSettings
+// with its track name, the playlist-wide values around them, and the players in standings order.
+//
+// Index rule of the race and standings accessors: an index at or past the end addresses the last
+// entry. On an empty list they give null, and SetFirstRaceSettings and SetTrackName change
+// nothing.
+//
+// Serialised playlist (Serialize), little-endian: race count (4), then per race its RaceSettings
+// (race_settings.h) and its track name (32-bit length, characters); current race index (4);
+// value A (4); value B (4); value C (4); track index count (4) and the indices (4 each); flag A
+// (1); flag B (1); value D (4). A read that is cut short, or whose counts or lengths need more
+// bytes than are left (or more than kMaxRaces races), fails and keeps the playlist as it was.
+// Main thread only.
+
+#include "game/app/game_system_base.h"
+#include "game/frontend/race_settings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SessionMessageArchive;
+
+struct PlaylistRace {
+    RaceSettings settings;
+    std::string trackName;
+
+    bool operator==(const PlaylistRace&) const = default;
+};
+
+// One player of the standings.
+struct PlaylistPlayer {
+    uint32_t playerKey = 0;     // the car's entity id
+    uint8_t heavyDamage = 0;
+};
+
+// The serialised part of the playlist, in its order.
+struct PlaylistData {
+    std::vector<PlaylistRace> races;
+    uint32_t currentRaceIndex = 0;
+    uint32_t valueA = 0;        // the playlist kind
+    uint32_t valueB = 0;
+    uint32_t valueC = 0;
+    std::vector<uint32_t> trackIndices;     // parallel to races
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;          // read by the achievements
+    uint32_t valueD = 2;
+
+    bool operator==(const PlaylistData&) const = default;
+};
+
+class PlaylistSystem : public SingleGameSystem<PlaylistSystem> {
+public:
+    static constexpr const char* kName = "PlaylistSystem";
+    static constexpr uint32_t kMaxRaces = 64;
+
+    // Appends a race: the settings with their track index set to `trackIndex`, and the track
+    // name; the track index goes to the track indices too.
+    void AddRace(RaceSettings settings, const std::string& trackName, uint32_t trackIndex);
+    PlaylistRace* GetCurrentRace() { return GetRace(Data.currentRaceIndex); }
+    PlaylistRace* GetRace(uint32_t index);
+    PlaylistPlayer* GetStandingsEntry(uint32_t index);
+    void SetFirstRaceSettings(const RaceSettings& settings);
+    // The race at the index gets the track index and the name; so does the track index list's
+    // entry at the index (its last one when the index is past its end).
+    void SetTrackName(uint32_t index, const std::string& name, uint32_t trackIndex);
+    // Empties the races, the track indices and the players; flags A and B cleared, the current
+    // index 0 and value D 2.
+    void Clear();
+
+    // Writes the playlist, or reads one in its place; false when a read fails (nothing changed).
+    bool Serialize(SessionMessageArchive& archive);
+
+    PlaylistData Data;
+    std::vector<PlaylistPlayer> Players;    // standings order, the leader first
+    bool isCampaignEvent = false;
+    uint32_t SeveralPlayers = 0;            // 1: the race set-up uses more than one player slot
+};

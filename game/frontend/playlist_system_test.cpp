@@ -1,0 +1,213 @@
+#include "game/frontend/playlist_system.h"
+
+#include "game/session/session_message_archive.h"
+#include "tests/support/little_endian_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+RaceSettings Settings(uint32_t mode, uint32_t laps, const char* name)
+{
+    RaceSettings settings;
+    settings.raceMode = mode;
+    settings.lapCount = laps;
+    settings.valueA = 1.5f;
+    settings.valueB = -2.0f;
+    settings.reverse = 1;
+    settings.name = name;
+    settings.carClass = 3;
+    settings.shortLayout = 1;
+    settings.shortcuts = 1;
+    settings.barrels = 0;
+    settings.trackIndex = 77;
+    settings.difficulty = 0.5f;
+    settings.finalByte = 9;
+    return settings;
+}
+
+// A playlist system of its own for each test; the game's single instance is not involved.
+class PlaylistTest : public ::testing::Test {
+protected:
+    std::vector<uint8_t> Written()
+    {
+        std::vector<uint8_t> bytes;
+        SessionMessageArchive archive = SessionMessageArchive::ForWriting(bytes);
+        EXPECT_TRUE(playlist.Serialize(archive));
+        return bytes;
+    }
+    bool Read(PlaylistSystem& into, const std::vector<uint8_t>& bytes)
+    {
+        SessionMessageArchive archive = SessionMessageArchive::ForReading(bytes.data(), bytes.size());
+        return into.Serialize(archive);
+    }
+
+    PlaylistSystem playlist;
+};
+
+TEST_F(PlaylistTest, AddRaceSetsTheTrackIndexInTheSettingsAndTheTrackIndexList)
+{
+    playlist.AddRace(Settings(0, 3, "first"), "Bahrain", 0);
+    playlist.AddRace(Settings(2, 1, "second"), "Monaco", 4);
+    ASSERT_EQ(playlist.Data.races.size(), 2u);
+    EXPECT_EQ(playlist.Data.races[1].settings.trackIndex, 4u);
+    EXPECT_EQ(playlist.Data.races[1].trackName, "Monaco");
+    EXPECT_EQ(playlist.Data.races[1].settings.name, "second");
+    EXPECT_EQ(playlist.Data.trackIndices, (std::vector<uint32_t>{0, 4}));
+}
+
+TEST_F(PlaylistTest, IndexesAtOrPastTheEndAddressTheLastRace)
+{
+    playlist.AddRace(Settings(0, 3, "a"), "Bahrain", 0);
+    playlist.AddRace(Settings(1, 5, "b"), "Japan", 5);
+    struct Case {
+        uint32_t index;
+        const char* track;
+    } cases[] = {{0, "Bahrain"}, {1, "Japan"}, {2, "Japan"}, {UINT32_MAX, "Japan"}};
+    for (const Case& c : cases) {
+        ASSERT_NE(playlist.GetRace(c.index), nullptr) << c.index;
+        EXPECT_EQ(playlist.GetRace(c.index)->trackName, c.track) << c.index;
+    }
+    playlist.Data.currentRaceIndex = 7;
+    EXPECT_EQ(playlist.GetCurrentRace()->trackName, "Japan");
+
+    playlist.SetTrackName(2, "Alps", 7);
+    EXPECT_EQ(playlist.Data.races[1].trackName, "Alps");
+    EXPECT_EQ(playlist.Data.races[1].settings.trackIndex, 7u);
+    EXPECT_EQ(playlist.Data.trackIndices, (std::vector<uint32_t>{0, 7}));
+}
+
+TEST_F(PlaylistTest, AnEmptyPlaylistHasNoRaceNoStandingsEntryAndIgnoresItsSetters)
+{
+    EXPECT_EQ(playlist.GetCurrentRace(), nullptr);
+    EXPECT_EQ(playlist.GetRace(0), nullptr);
+    EXPECT_EQ(playlist.GetStandingsEntry(0), nullptr);
+    playlist.SetFirstRaceSettings(Settings(1, 2, "x"));
+    playlist.SetTrackName(0, "Alps", 7);
+    EXPECT_TRUE(playlist.Data.races.empty());
+    EXPECT_TRUE(playlist.Data.trackIndices.empty());
+
+    playlist.Players = {{11, 0}, {22, 1}};
+    EXPECT_EQ(playlist.GetStandingsEntry(5)->playerKey, 22u);
+}
+
+TEST_F(PlaylistTest, SetFirstRaceSettingsCopiesEveryFieldIntoTheFirstRace)
+{
+    playlist.AddRace(RaceSettings{}, "Bahrain", 0);
+    playlist.AddRace(RaceSettings{}, "Japan", 5);
+    const RaceSettings settings = Settings(3, 4, "hot");
+    playlist.SetFirstRaceSettings(settings);
+    EXPECT_EQ(playlist.Data.races[0].settings, settings);
+    RaceSettings second;
+    second.trackIndex = 5;
+    EXPECT_EQ(playlist.Data.races[1].settings, second);
+}
+
+TEST_F(PlaylistTest, ClearEmptiesTheRacesAndPlayersAndResetsTheValues)
+{
+    playlist.AddRace(Settings(0, 3, "a"), "Bahrain", 0);
+    playlist.Players = {{11, 0}};
+    playlist.Data.currentRaceIndex = 1;
+    playlist.Data.flagA = playlist.Data.flagB = 1;
+    playlist.Data.valueD = 9;
+    playlist.Clear();
+    EXPECT_TRUE(playlist.Data.races.empty());
+    EXPECT_TRUE(playlist.Data.trackIndices.empty());
+    EXPECT_TRUE(playlist.Players.empty());
+    EXPECT_EQ(playlist.Data.currentRaceIndex, 0u);
+    EXPECT_EQ(playlist.Data.flagA, 0);
+    EXPECT_EQ(playlist.Data.flagB, 0);
+    EXPECT_EQ(playlist.Data.valueD, 2u);
+}
+
+TEST_F(PlaylistTest, AWrittenPlaylistReadsBackEqual)
+{
+    playlist.AddRace(Settings(0, 3, "first"), "Bahrain", 0);
+    playlist.AddRace(Settings(2, 1, ""), "Monaco", 4);
+    playlist.Data.currentRaceIndex = 1;
+    playlist.Data.valueA = 0xA;
+    playlist.Data.valueB = 0xB;
+    playlist.Data.valueC = 0xC;
+    playlist.Data.flagA = 1;
+    playlist.Data.flagB = 1;
+    playlist.Data.valueD = 0xD;
+    const std::vector<uint8_t> bytes = Written();
+
+    PlaylistSystem copy;
+    ASSERT_TRUE(Read(copy, bytes));
+    EXPECT_EQ(copy.Data, playlist.Data);
+}
+
+// A playlist without races, laid out byte by byte: race count, current index, values A to C,
+// track index count and indices, flags A and B, value D.
+TEST_F(PlaylistTest, APlaylistWithoutRacesMatchesItsLayout)
+{
+    std::vector<uint8_t> expected;
+    PutLittleU32(expected, 0);            // races
+    PutLittleU32(expected, 3);            // current race index
+    PutLittleU32(expected, 0x11223344);   // value A
+    PutLittleU32(expected, 5);            // value B
+    PutLittleU32(expected, 6);            // value C
+    PutLittleU32(expected, 2);            // track indices
+    PutLittleU32(expected, 8);
+    PutLittleU32(expected, 0xFFFFFFFF);
+    expected.push_back(1);                // flag A
+    expected.push_back(0);                // flag B
+    PutLittleU32(expected, 2);            // value D
+
+    playlist.Data.currentRaceIndex = 3;
+    playlist.Data.valueA = 0x11223344;
+    playlist.Data.valueB = 5;
+    playlist.Data.valueC = 6;
+    playlist.Data.trackIndices = {8, 0xFFFFFFFF};
+    playlist.Data.flagA = 1;
+    EXPECT_EQ(Written(), expected);
+
+    PlaylistSystem read;
+    ASSERT_TRUE(Read(read, expected));
+    EXPECT_EQ(read.Data, playlist.Data);
+}
+
+TEST_F(PlaylistTest, AHostileOrCutPlaylistIsRejectedAndTheOldOneKept)
+{
+    playlist.AddRace(Settings(0, 3, "first"), "Bahrain", 0);
+    playlist.Data.valueD = 0xD;
+    const std::vector<uint8_t> good = Written();
+
+    PlaylistSystem target;
+    target.AddRace(Settings(1, 9, "kept"), "Alps", 7);
+    const PlaylistData kept = target.Data;
+
+    std::vector<std::vector<uint8_t>> hostile;
+    for (std::size_t size = 0; size < good.size(); ++size)
+        hostile.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+    std::vector<uint8_t> hugeRaces;
+    PutLittleU32(hugeRaces, 0x7FFFFFFF);
+    hugeRaces.resize(4096);
+    hostile.push_back(hugeRaces);
+    std::vector<uint8_t> tooManyRaces;
+    PutLittleU32(tooManyRaces, PlaylistSystem::kMaxRaces + 1);
+    tooManyRaces.resize(64 * 1024);
+    hostile.push_back(tooManyRaces);
+    std::vector<uint8_t> hugeString = good;
+    std::memset(hugeString.data() + 4 + 17, 0xFF, 4);       // the first race's name length
+    hostile.push_back(hugeString);
+    std::vector<uint8_t> hugeTrackName = good;
+    std::memset(hugeTrackName.data() + 4 + 37 + 5, 0xFF, 4);    // its track name's length
+    hostile.push_back(hugeTrackName);
+    std::vector<uint8_t> hugeIndices = good;
+    std::memset(hugeIndices.data() + good.size() - 6 - 4 - 4, 0xFF, 4);    // the track index count
+    hostile.push_back(hugeIndices);
+
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        EXPECT_FALSE(Read(target, hostile[i])) << i;
+        EXPECT_EQ(target.Data, kept) << i;
+    }
+    EXPECT_TRUE(Read(target, good));
+    EXPECT_EQ(target.Data, playlist.Data);
+}
+
+}  // namespace
