@@ -15,8 +15,9 @@
 #    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
 #
 # The compiler cache (ccache) keys files by their path below the checkout, not by where it lies,
-# so a clone at another path hits what a developer's build cached; it is allowed room for all
-# three configurations.
+# so a clone at another path hits what a developer's build cached. It gets at least 12 GB: the
+# three configurations take about 2 GB of it today, so a tree twice the size fits with the
+# versions that earlier runs left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/check_layers.sh
@@ -27,7 +28,8 @@ jobs=$(nproc)
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cache_room=12G
-if [ "$(numfmt --from=si "$(ccache --get-config max_size)")" -lt "$(numfmt --from=si "$cache_room")" ]; then
+cache_max=$(numfmt --from=si "$(ccache --get-config max_size)")
+if [ "$cache_max" -ne 0 ] && [ "$cache_max" -lt "$(numfmt --from=si "$cache_room")" ]; then
   export CCACHE_MAXSIZE="$cache_room"
 fi
 

@@ -160,7 +160,12 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion) {
     m_core->Record("Present", Arguments(source, destination, window, dirtyRegion), true);
-    return m_core->PresentFrame();
+    UINT interval = 0;
+    {
+        std::lock_guard lock(m_core->mutex);
+        interval = m_core->parameters.PresentationInterval;
+    }
+    return m_core->PresentFrame(interval);
 }
 
 HRESULT IDirect3DDevice9::BeginScene() {
@@ -231,7 +236,9 @@ HRESULT IDirect3DDevice9::DrawPrimitive(DWORD type, UINT startVertex, UINT primi
     if (vertices == 0 || (m_core->strict && m_core->Refuse(StreamRangeError(m_core->state, startVertex + vertices)))) {
         return D3DERR_INVALIDCALL;
     }
-    d3d9_host::RecordDraw(Snapshot(m_core->state, "DrawPrimitive"));
+    if (d3d9_host::IsJournalRecording()) {
+        d3d9_host::RecordDraw(Snapshot(m_core->state, "DrawPrimitive"));
+    }
     return S_OK;
 }
 
@@ -245,6 +252,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(DWORD type, int baseVertex, UINT 
         (m_core->strict && m_core->Refuse(IndexedRangeError(m_core->state, baseVertex, startIndex, indices)))) {
         return D3DERR_INVALIDCALL;
     }
-    d3d9_host::RecordDraw(Snapshot(m_core->state, "DrawIndexedPrimitive"));
+    if (d3d9_host::IsJournalRecording()) {
+        d3d9_host::RecordDraw(Snapshot(m_core->state, "DrawIndexedPrimitive"));
+    }
     return S_OK;
 }

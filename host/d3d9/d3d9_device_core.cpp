@@ -5,7 +5,11 @@
 #include "host/d3d9/d3d9_journal.h"
 #include "host/d3d9/d3d9_strict.h"
 
+#include "host/win32/monitors.h"
+#include "host/win32/stepped_clock.h"
+
 #include <algorithm>
+#include <chrono>
 
 void cD3D9DeviceCore::Record(const char* call, std::string arguments, bool anyThread) {
     const bool foreign = !anyThread && owner.load() != std::this_thread::get_id();
@@ -40,7 +44,35 @@ void cD3D9DeviceCore::Forget(cD3D9Object* object) {
     state.Forget(object);
 }
 
-HRESULT cD3D9DeviceCore::PresentFrame() {
+void WaitForRefresh(UINT interval) {
+    if (interval == D3DPRESENT_INTERVAL_IMMEDIATE || win32_host::IsClockStepped()) {
+        return;
+    }
+    HDC screen = GetDC(nullptr);
+    const int rate = GetDeviceCaps(screen, VREFRESH);
+    ReleaseDC(nullptr, screen);
+    if (rate <= 0) {
+        return;
+    }
+    int64_t refreshes = 1;
+    for (DWORD bit = D3DPRESENT_INTERVAL_ONE; bit <= D3DPRESENT_INTERVAL_FOUR; bit <<= 1, ++refreshes) {
+        if ((interval & bit) != 0) {
+            break;
+        }
+    }
+    if (refreshes > 4) {
+        refreshes = 1;
+    }
+    // Refreshes fall on whole multiples of the period since the steady clock's epoch.
+    using namespace std::chrono;
+    const int64_t period = 1'000'000'000 / rate;
+    const int64_t now = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    const int64_t next = (now / period + refreshes) * period;
+    std::this_thread::sleep_until(steady_clock::time_point(duration_cast<steady_clock::duration>(nanoseconds(next))));
+}
+
+HRESULT cD3D9DeviceCore::PresentFrame(UINT interval) {
+    WaitForRefresh(interval);
     std::lock_guard lock(mutex);
     if (!lost && d3d9_host::PresentLosesDevice()) {
         lost = true;

@@ -11,6 +11,15 @@
 #include <thread>
 #include <vector>
 
+inline constexpr DWORD D3DPRESENT_INTERVAL_ONE = 1;
+inline constexpr DWORD D3DPRESENT_INTERVAL_FOUR = 8;
+inline constexpr DWORD D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000;
+
+// As a present does: waits for the primary monitor's next vertical refresh (interval ONE or
+// DEFAULT), or for the n-th (TWO to FOUR); IMMEDIATE does not wait, nor does anything under
+// the stepped clock (host/win32/stepped_clock.h), where each message-pump pass is a refresh.
+void WaitForRefresh(UINT interval);
+
 struct cD3D9DeviceCore {
     std::recursive_mutex mutex;
     std::atomic<std::thread::id> owner;
@@ -34,7 +43,8 @@ struct cD3D9DeviceCore {
     void AddResetBlocker(cD3D9Object* object);
     // Forgets the object: out of the blockers and out of every binding.
     void Forget(cD3D9Object* object);
-    // One present of the device or a swap chain: D3DERR_DEVICELOST while lost or when the
-    // injected loss strikes now.
-    HRESULT PresentFrame();
+    // One present of the device or a swap chain whose presentation interval is `interval`:
+    // first waits for the monitor's next refresh (WaitForRefresh), then D3DERR_DEVICELOST while
+    // lost or when the injected loss strikes now.
+    HRESULT PresentFrame(UINT interval);
 };

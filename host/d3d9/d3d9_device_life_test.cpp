@@ -1,5 +1,6 @@
 #include "host/d3d9/d3d9_test_device.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -234,6 +235,20 @@ TEST_F(D3D9DeviceTest, SwapChainsPresentAndTheImplicitOneIsSharedBySwapChainZero
     m_device->GetGammaRamp(0, &readBack);
     EXPECT_EQ(readBack.red[255], 65535);
     EXPECT_EQ(d3d9_host::JournalOf("SetGammaRamp")[0].arguments, "0, 1, ptr");
+}
+
+// As the platform does, a present waits for the monitor's next refresh (60 Hz): it returns in a
+// later refresh period than the one it was called in.
+TEST_F(D3D9DeviceTest, APresentReturnsInALaterRefreshPeriodThanItWasCalledIn) {
+    const auto period = [] {
+        using namespace std::chrono;
+        return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() / (1'000'000'000 / 60);
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        const int64_t before = period();
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+        EXPECT_GT(period(), before) << "frame " << frame;
+    }
 }
 
 TEST_F(D3D9DeviceTest, CallsFromAForeignThreadAreFlaggedExceptPresentAndLoans) {

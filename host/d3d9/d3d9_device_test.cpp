@@ -116,6 +116,42 @@ TEST_F(D3D9DeviceTest, DrawsAdvanceTheJournalAndSnapshotTheBoundState) {
     }
 }
 
+// A journal kept for as long as the program runs holds only its last entries and snapshots;
+// the counters and sequence go on, and a stopped journal records nothing.
+TEST_F(D3D9DeviceTest, TheJournalKeepsABoundedWindowAndRecordsOnlyWhenAskedFor) {
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    m_device->CreateVertexBuffer(12 * 4, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr);
+    m_device->SetStreamSource(0, vertices, 0, 12);
+    d3d9_host::ClearJournal();
+    const size_t draws = d3d9_host::kKeptDraws + 5;
+    for (size_t draw = 0; draw < draws; ++draw) {
+        const float constant[4] = {float(draw), 0, 0, 0};
+        m_device->SetPixelShaderConstantF(0, constant, 1);
+        m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    }
+    const size_t calls = d3d9_host::kKeptEntries + 10;
+    for (size_t call = 2 * draws; call < calls; ++call) {
+        m_device->SetRenderState(D3DRS_ZENABLE, 1);
+    }
+
+    const std::vector<d3d9_host::cJournalEntry> journal = d3d9_host::Journal();
+    ASSERT_EQ(journal.size(), d3d9_host::kKeptEntries);
+    EXPECT_EQ(journal.front().sequence, calls - d3d9_host::kKeptEntries + 1) << "the oldest entries went first";
+    EXPECT_EQ(journal.back().sequence, calls);
+    EXPECT_EQ(d3d9_host::CallCount("DrawPrimitive"), draws) << "counters cover every call";
+    ASSERT_EQ(d3d9_host::DrawCount(), draws);
+    EXPECT_EQ(d3d9_host::DrawSnapshot(draws - 1).pixelConstants[0][0], float(draws - 1));
+    EXPECT_EQ(d3d9_host::DrawSnapshot(5).pixelConstants[0][0], 5.0f) << "the oldest kept draw";
+    EXPECT_EQ(d3d9_host::DrawSnapshot(4).call, "") << "a draw beyond the window reads empty";
+
+    d3d9_host::StopJournal();
+    m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    EXPECT_TRUE(d3d9_host::Journal().empty());
+    EXPECT_EQ(d3d9_host::DrawCount(), 0u);
+    EXPECT_EQ(d3d9_host::CallCount("DrawPrimitive"), 0u);
+    vertices->Release();
+}
+
 TEST_F(D3D9DeviceTest, StrictChecksListTheirErrorsAndRefuseTheCall) {
     IDirect3DVertexBuffer9* managed = nullptr;
     IDirect3DVertexBuffer9* dynamic = nullptr;

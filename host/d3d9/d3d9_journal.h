@@ -3,8 +3,14 @@
 // arguments and calling thread, counters per call, and a snapshot of the bound state at each
 // draw. Objects appear as their HostId ("#12", "null"); floats as %g.
 //
+// Nothing is recorded until a journal is asked for: by a test, through ClearJournal (which
+// ResetHost calls), or by the setting below. Memory keeps only the last kKeptEntries entries
+// and kKeptDraws snapshots, so a journal that runs for as long as the program does stays
+// bounded; the counters and the sequence cover every call since the last ClearJournal.
+//
 // Environment:
-//   ZARNITH_HOST_D3D9_JOURNAL=file   also appends every entry as one line to that file:
+//   ZARNITH_HOST_D3D9_JOURNAL=file   records from the start and appends every entry, as it is
+//                                    made, as one line to that file:
 //                                    "<sequence> <call>(<arguments>) thread <id>[ foreign]"
 //   (read at start and by d3d9_host::ResetHost)
 // Process-wide and thread-safe.
@@ -51,20 +57,30 @@ struct cDrawSnapshot {
     DWORD renderStates[kRenderStateCount];
 };
 
+inline constexpr size_t kKeptEntries = 65536;
+inline constexpr size_t kKeptDraws = 1024;
+
+// The kept entries, oldest first.
 std::vector<cJournalEntry> Journal();
 // The entries of one call, in order.
 std::vector<cJournalEntry> JournalOf(const std::string& call);
 // Calls of that name since the last ClearJournal.
 uint64_t CallCount(const std::string& call);
+// Draws since the last ClearJournal.
 size_t DrawCount();
-// Snapshot of draw n (0 for the first since the last ClearJournal); n must be below DrawCount.
+// Snapshot of draw n (0 for the first since the last ClearJournal); n must be below DrawCount
+// and among the last kKeptDraws draws, else an empty snapshot.
 cDrawSnapshot DrawSnapshot(size_t n);
-// Empties entries, counters and snapshots.
+// Empties entries, counters and snapshots, and records from now on.
 void ClearJournal();
-// Closes the journal file and opens the one the environment names now, if any.
+// Empties the journal and stops recording, unless the setting names a file.
+void StopJournal();
+// Closes the journal file and opens the one the environment names now, if any; a file named
+// there starts the recording.
 void ReopenJournalFile();
 
 // Used by the stand-in itself.
+bool IsJournalRecording();
 void RecordCall(const char* call, std::string arguments, bool foreign);
 void RecordDraw(const cDrawSnapshot& snapshot);
 uint64_t LastSequence();

@@ -43,7 +43,7 @@ IDirect3DSwapChain9::~IDirect3DSwapChain9() {
 HRESULT IDirect3DSwapChain9::Present(const RECT* source, const RECT* destination, HWND window,
                                      const void* dirtyRegion, DWORD flags) {
     m_core->Record("SwapChain::Present", Arguments(this, source, destination, window, dirtyRegion, flags), true);
-    return m_core->PresentFrame();
+    return m_core->PresentFrame(m_parameters.PresentationInterval);
 }
 
 HRESULT IDirect3DSwapChain9::GetBackBuffer(UINT index, DWORD type, IDirect3DSurface9** surface) {

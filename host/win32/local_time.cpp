@@ -1,5 +1,7 @@
 #include "host/win32/local_time.h"
 
+#include "host/win32/stepped_clock.h"
+
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -21,7 +23,7 @@ void GetLocalTime(SYSTEMTIME* time)
         }
     }
     using namespace std::chrono;
-    auto now = system_clock::now();
+    auto now = win32_host::WallClockNow();
     std::time_t seconds = system_clock::to_time_t(now);
     auto milliseconds = duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};

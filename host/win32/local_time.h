@@ -1,5 +1,5 @@
 #pragma once
-// The local date and time.
+// The local date and time (stepped under the stepped clock, stepped_clock.h).
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "host/win32/performance_counter.h"
 
-#include <chrono>
+#include "host/win32/stepped_clock.h"
 
 bool QueryPerformanceFrequency(int64_t* frequency)
 {
@@ -10,7 +10,6 @@ bool QueryPerformanceFrequency(int64_t* frequency)
 
 bool QueryPerformanceCounter(int64_t* counter)
 {
-    using namespace std::chrono;
-    *counter = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    *counter = win32_host::ClockNanoseconds();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Performance counter stand-in: a steady clock in nanosecond ticks.
+// Performance counter stand-in: a steady clock in nanosecond ticks (stepped under the stepped
+// clock, stepped_clock.h).
 
 #include <cstdint>
 

@@ -268,7 +268,9 @@ DWORD QueueUserAPC(PAPCFUNC function, HANDLE thread, ULONG_PTR data)
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    record->calls.emplace_back(function, data);
+    const std::pair<PAPCFUNC, ULONG_PTR> call(function, data);
+    if (std::find(record->calls.begin(), record->calls.end(), call) == record->calls.end())
+        record->calls.push_back(call);
     record->changed.notify_all();
     return 1;
 }

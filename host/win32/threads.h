@@ -69,7 +69,9 @@ void Sleep(DWORD milliseconds);
 // alertable: Sleep.
 DWORD SleepEx(DWORD milliseconds, BOOL alertable);
 // Queues a call that the thread runs in its next alertable sleep; 0 when the thread has ended
-// or the handle is bad.
+// or the handle is bad. A call equal to one still waiting (same routine and data) joins it: the
+// thread runs it once, so that wake-up calls to a thread that seldom sleeps alertably stay one
+// instead of piling up.
 DWORD QueueUserAPC(PAPCFUNC function, HANDLE thread, ULONG_PTR data);
 
 // Thread-local storage: TLS_MINIMUM_AVAILABLE slots; every thread's value of a newly allocated

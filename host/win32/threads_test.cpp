@@ -90,6 +90,26 @@ TEST(Threads, QueuedCallEndsAnAlertableSleepAndRunsOnTheSleeper)
     CloseHandle(sleeper.ready);
 }
 
+int gCallsRun = 0;
+
+void CountCall(ULONG_PTR data)
+{
+    gCallsRun += static_cast<int>(data);
+}
+
+TEST(Threads, EqualQueuedCallsJoinWhileTheyWait)
+{
+    gCallsRun = 0;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NE(QueueUserAPC(CountCall, GetCurrentThread(), 1), 0u);
+    ASSERT_NE(QueueUserAPC(CountCall, GetCurrentThread(), 10), 0u) << "other data: a call of its own";
+    EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+    EXPECT_EQ(gCallsRun, 11) << "the thousand equal calls ran once";
+    ASSERT_NE(QueueUserAPC(CountCall, GetCurrentThread(), 1), 0u);
+    EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+    EXPECT_EQ(gCallsRun, 12) << "a call queued after the run runs again";
+}
+
 TEST(Threads, AlertableSleepWithoutQueuedCallsTimesOut)
 {
     EXPECT_EQ(SleepEx(0, TRUE), 0u);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "host/win32/performance_counter.h"
+#include "host/win32/stepped_clock.h"
 #include "host/win32/windows.h"
 
 namespace {
@@ -144,6 +145,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
             return TRUE;
         }
     }
+    if (removal & PM_REMOVE)
+        win32_host::EndPumpPass();
     if ((removal & PM_REMOVE) && QuitAfterFrames().EndPass()) {
         if (HWND mainWindow = win32_host::HeadlessMainWindow())
             PostMessageA(mainWindow, WM_CLOSE, 0, 0);

@@ -7,19 +7,16 @@
 
 #include "tests/frame/frame_journal.h"
 #include "tests/frame/frame_package.h"
+#include "tests/frame/frame_scene.h"
 #include "tests/frame/headless_run.h"
 
 #include "engine/core/resources/resource_manager.h"
 #include "engine/render/shaders/shader_cache_resource.h"
 #include "engine/platform/window/window_manager.h"
-#include "engine/render/commands/context_commands.h"
-#include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
-#include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
-#include "engine/scene/geometry/vertex_format.h"
 #include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/renderer/renderer_interface.h"
@@ -39,102 +36,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kFramePackageId = 70;   // any id no other package of the run has
-constexpr float kMeshDistance = 10.0f;
-
-// One triangle in front of the camera, drawn with the mesh material; the scene, its node and
-// the camera are made by the 3D engine.
-class cMeshScene {
-public:
-    explicit cMeshScene(c3DEngine& engine)
-    {
-        scene = engine.CreateScene();
-        MakeBuffers(engine);
-        material = engine.GetMaterial(cString(kFrameMeshMaterial));
-        MakeNode(engine);
-        MakeCamera(engine);
-    }
-    ~cMeshScene()
-    {
-        for (cObject* object : {static_cast<cObject*>(camera), static_cast<cObject*>(node),
-                                static_cast<cObject*>(material), static_cast<cObject*>(indices),
-                                static_cast<cObject*>(vertices), static_cast<cObject*>(scene)}) {
-            if (object != nullptr)
-                object->Release();
-        }
-    }
-
-    c3DScene* scene = nullptr;
-    c3DVertexBuffer* vertices = nullptr;
-    c3DIndexBuffer* indices = nullptr;
-    c3DMaterial* material = nullptr;
-    c3DNode* node = nullptr;
-    c3DCamera* camera = nullptr;
-
-private:
-    static constexpr uint32_t kWriteLock = 2;
-
-    void MakeBuffers(c3DEngine& engine)
-    {
-        c3DVertexFormatDesc format;
-        format.AddElement(3, 1);   // three floats, position
-        c3DVertexBufferDesc vertexDesc;
-        c3DVertexFormat* shared = engine.GetVertexFormat(format);
-        vertexDesc.SetFormat(shared);
-        shared->Release();
-        vertexDesc.count = 3;
-        vertices = engine.CreateVertexBuffer(vertexDesc);
-        const float corners[3][3] = {{-1, -1, 0}, {0, 1, 0}, {1, -1, 0}};
-        if (uint8_t* data = vertices->Lock(kWriteLock, 0, 0)) {
-            std::memcpy(data, corners, sizeof corners);
-            vertices->Unlock(0);
-        }
-        c3DIndexBufferDesc indexDesc;
-        indexDesc.count = 3;
-        indexDesc.indexFormat = 1;   // 16 bits
-        indices = engine.CreateIndexBuffer(indexDesc);
-        const uint16_t order[3] = {0, 1, 2};
-        if (uint8_t* data = indices->Lock(kWriteLock, 0, 0)) {
-            std::memcpy(data, order, sizeof order);
-            indices->Unlock(0);
-        }
-    }
-
-    void MakeNode(c3DEngine& engine)
-    {
-        c3DSubMeshDesc subMeshDesc;
-        subMeshDesc.name = "FrameMesh";
-        subMeshDesc.topology = 4;   // triangle list
-        subMeshDesc.numVertices = 3;
-        subMeshDesc.primitiveCount = 1;
-        subMeshDesc.material = material;
-        subMeshDesc.indexBuffer = indices;
-        subMeshDesc.vertexBufferCount = 1;
-        subMeshDesc.vertexBuffers[0] = vertices;
-        c3DSubMesh* subMesh = engine.CreateSubMesh(subMeshDesc);
-
-        c3DNodeDesc nodeDesc;
-        nodeDesc.name = "FrameMeshNode";
-        Mat4x3SetColumn(nodeDesc.local, 3, {0, 0, kMeshDistance});
-        nodeDesc.box = {{-1, -1, -1}, {1, 1, 1}};
-        node = engine.CreateNode(nodeDesc);
-        node->AddSubMesh(subMesh);
-        subMesh->Release();
-        node->SetScene(scene);
-        node->Init();
-    }
-
-    void MakeCamera(c3DEngine& engine)
-    {
-        c3DCameraDesc cameraDesc;
-        cameraDesc.name = "FrameCamera";
-        cameraDesc.view = Mat4x3ViewMatrix({0, 0, 1}, {0, 0, 0}, {0, 1, 0});
-        // Orthographic: x and y from -2 to 2, depth 0 to 100 along +z.
-        cameraDesc.projection = {{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.01f, 0}, {0, 0, 0, 1}}};
-        camera = engine.CreateCamera(cameraDesc);
-    }
-};
 
 // The render-target views a single-view frame binds, Bloom's among them, the context's own
 // buffers last; then the shadow maps' views, which the shadow step draws before the scene.
@@ -180,43 +81,6 @@ std::vector<std::string> NamedSceneBindings(const std::vector<cTargetBinding>& b
     return named;
 }
 
-// One frame as the game's render driver runs it.
-void RunFrame(cRC3DToRI& queue, cWindow& window, const c3DContext& context)
-{
-    queue.WaitForRenderThread();
-    queue.EnqueueFrameMarker();
-    EnqueueSetContext(queue, context.RenderCell());
-    EnqueueUpdateTime(queue);
-    EnqueueBeginScene(queue);
-    window.Render();
-    EnqueueUpdateFrameStats(queue);
-    EnqueueEndScene(queue);
-    queue.Flush();
-    queue.EnqueueEndOfBatch();
-}
-
-// The servers of the run, the thread system (and with it the visualization thread) only when
-// threaded; they are made in server order whatever the order here.
-std::vector<std::string> Servers(bool threaded)
-{
-    std::vector<std::string> servers = {"cLocalSettings", "cMessageServer", "cMainTarget", "cGlobalObjectManager",
-                                        "cInputManager", "cWindowManagerWin32", "cRIPlatformWDX9",
-                                        "cResourceManager", "c3DHub", "cUISystem"};
-    if (threaded)
-        servers.push_back("cThreadSystem");
-    return servers;
-}
-
-// Loads the frame package as the game mounts its packages.
-bool MountFramePackage(cResourceManager& resources)
-{
-    auto* package = new cPackageDescriptor;
-    package->SetName(cString(kFramePackageName));
-    package->SetPackageID(kFramePackageId);
-    resources.GetPackageDescriptors().PushBack(package);
-    return resources.LoadPackage(cString(kFramePackageName), kPlatformPC);
-}
-
 // The frame's one draw into the scene target is the mesh, with its material's programs and the
 // node's constants.
 void ExpectMeshDrawn(size_t draws, const cRenderSideIds& ids, const mat4x3& world)
@@ -249,7 +113,7 @@ void ExpectMeshDrawn(size_t draws, const cRenderSideIds& ids, const mat4x3& worl
 void DrawThreeFrames(bool threaded)
 {
     d3d9_host::ResetHost();
-    cHeadlessRun run(Servers(threaded));
+    cHeadlessRun run(FrameServers(threaded));
     run.WriteExport(kFramePackageName, FramePackageBytes());
     std::string error;
     ASSERT_TRUE(run.Start(&error)) << error;
@@ -281,7 +145,7 @@ void DrawThreeFrames(bool threaded)
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame + 1));
         mat4x3 local = scene.node->LocalMatrix();   // one step further away each frame
-        Mat4x3SetColumn(local, 3, {0, 0, kMeshDistance + float(frame)});
+        Mat4x3SetColumn(local, 3, {0, 0, kFrameMeshDistance + float(frame)});
         scene.node->SetLocalMatrix(local);
         d3d9_host::ClearJournal();
         ASSERT_TRUE(run.RunMainLoopPass());

@@ -1,5 +1,6 @@
 #include "engine/core/app/application_thread.h"
 
+#include "engine/core/app/idle_back_off.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_object.h"
 
@@ -31,11 +32,14 @@ void cApplicationThread::Init()
 void cApplicationThread::Run()
 {
     const cMPtrArray<cObject>& jobs = m_jobs.Instances;
+    cIdleBackOff idle;
     while (!IsStopRequested()) {
         bool worked = false;
         for (int32_t i = 0; i < jobs.Count(); ++i)
             worked |= static_cast<cApplicationJob*>(jobs[i])->Step();
-        if (!worked)
-            Sleep(0);
+        if (worked)
+            idle.Reset();
+        else
+            idle.Wait();
     }
 }

@@ -26,8 +26,10 @@ public:
     // Loads the jobs container (its jobs in initialisation order, attribute 65), then the
     // common Init, which also initialises the jobs.
     void Init() override;
-    // Steps every job in order until a stop is requested; yields when none did work. Never
-    // blocks: an idle application thread keeps a processor busy with yields.
+    // Steps every job in order until a stop is requested. When none did work it yields, and
+    // after a run of such passes sleeps a little at a time (cIdleBackOff), so that an idle
+    // application thread does not keep a processor busy; a stop request or a queued call ends
+    // the sleep at once.
     void Run() override;
 
     // Owned member object, the property "ApplicationJobs"; its instances are cApplicationJobs.

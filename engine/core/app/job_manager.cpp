@@ -2,6 +2,7 @@
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/attribute.h"
+#include "host/win32/event.h"
 
 #include <atomic>
 #include <cstring>
@@ -11,7 +12,6 @@ BRISOLT_REGISTER_CLASS(cJobManager);
 
 namespace {
 
-constexpr DWORD kIdlePollMilliseconds = 2;
 constexpr DWORD kStopGraceMilliseconds = 100;
 
 std::atomic<cJobManager*> gCurrentJobManager{nullptr};
@@ -30,6 +30,24 @@ void cJobThread::DeclareProperties(cClassRecord& record)
     record.Attributes().Insert(&idealProcessor);
 }
 
+cJobThread::cJobThread() : m_jobQueued(CreateEvent(nullptr, FALSE, FALSE, nullptr)) {}
+
+cJobThread::~cJobThread()
+{
+    CloseHandle(m_jobQueued);
+}
+
+void cJobThread::SignalJob()
+{
+    SetEvent(m_jobQueued);
+}
+
+void cJobThread::RequestStop()
+{
+    cThread::RequestStop();
+    SignalJob();
+}
+
 // A shut-down that lets a worker go clears its manager under the worker's lock first, so a
 // worker never calls a manager that is gone: it leaves instead.
 void cJobThread::Run()
@@ -40,7 +58,7 @@ void cJobThread::Run()
         if (!CallManager([&](cJobManager& manager) { taken = manager.TryTakeJob(&job); }))
             return;
         if (!taken) {
-            SleepEx(kIdlePollMilliseconds, TRUE);
+            WaitForSingleObject(m_jobQueued, INFINITE);
             continue;
         }
         job.function(&job);
@@ -89,7 +107,10 @@ void cJobManager::Init()
             cThreadLockGuard guard(worker->m_managerLock);
             worker->m_manager = this;
         }
-        m_workers.PushBack(worker);
+        {
+            cThreadLockGuard guard(m_lock);
+            m_workers.PushBack(worker);
+        }
         cThread::WakeUntilReleased(worker);
     }
     m_inProgress.Reserve(kRingSize);
@@ -110,8 +131,8 @@ void cJobManager::StopWorkers()
         }
         cThread::Kill(worker);
     }
-    m_workers.Clear();
     cThreadLockGuard guard(m_lock);
+    m_workers.Clear();
     m_read = 0;
     m_write = 0;
     m_wrapped = false;
@@ -144,6 +165,8 @@ uint32_t cJobManager::AddJob(const cJobRecord& job)
         slot->reserved[1] = 0;
         if (slot != &runNow) {
             Advance(m_write, m_wrapped);
+            for (int32_t i = 0; i < m_workers.Count(); ++i)
+                m_workers[i]->SignalJob();
             return slot->number;
         }
     }

@@ -23,13 +23,19 @@ struct cJobRecord {
 
 class cJobManager;
 
-// A worker: runs queued jobs until asked to stop or until its manager lets it go; polls every
-// 2 ms when idle (an alertable sleep, so a stop request ends it at once).
+// A worker: runs queued jobs until asked to stop or until its manager lets it go. When it finds
+// no job it waits on its own event, which every queued job and a stop request set.
 class cJobThread : public cThread {
     BRISOLT_CLASS(cJobThread, cThread);
 
 public:
     static void DeclareProperties(cClassRecord& record);
+
+    cJobThread();
+    ~cJobThread() override;
+
+    // Also ends the wait for a job.
+    void RequestStop() override;
     void Run() override;
 
     // Test seam: when set, every worker calls it right before it calls its manager, so that a
@@ -45,8 +51,13 @@ private:
     template <typename Call>
     bool CallManager(Call call);
 
+    // A job was queued (auto-reset): set by the manager under its lock after every AddJob, so
+    // that a worker that found the ring empty under that lock never misses a later job.
+    void SignalJob();
+
     cThreadLock m_managerLock;
     cJobManager* m_manager = nullptr;       // under m_managerLock; null once let go
+    HANDLE m_jobQueued;
 };
 
 class cJobManager : public cObject {

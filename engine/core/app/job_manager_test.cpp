@@ -147,6 +147,8 @@ TEST_F(JobManager, ShutDownWaitsForAWorkerInItsManagerCall)
     gHeldWorkerReleased = false;
     gHoldNextWorker = true;
     cJobThread::s_beforeManagerCall = HoldNextWorker;
+    int32_t square = 0;
+    system->JobManager()->AddJob(MakeSquareJob(3, &square));   // wakes an idle worker
     ASSERT_TRUE(SpinUntil([] { return gWorkerHeld.load(); }));
     std::vector<cJobThread*> workers;
     for (int32_t i = 0; i < system->JobManager()->Workers().Count(); ++i) {

@@ -1,5 +1,6 @@
 #include "engine/render/queue/rc3d_to_ri.h"
 
+#include "engine/core/app/idle_back_off.h"
 #include "engine/core/app/thread_system.h"
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/queue/queue_platform.h"
@@ -7,7 +8,6 @@
 #include "host/win32/threads.h"
 
 #include <cstring>
-#include <memory>
 
 BRISOLT_REGISTER_CLASS(cRC3DToRI);
 
@@ -40,14 +40,30 @@ void YieldAlertably()
         Sleep(0);
 }
 
+// The wait for the consumer's next lap: the consumer is executing what lies between, so the
+// first polls only pause the processor briefly; later ones yield, so that a consumer sharing
+// the processor gets its turn.
+void WaitForLap(uint32_t& polls)
+{
+    constexpr uint32_t kPausingPolls = 64;
+    if (polls < kPausingPolls) {
+        ++polls;
+        __builtin_ia32_pause();
+    } else {
+        YieldAlertably();
+    }
+}
+
 }  // namespace
 
 cRC3DToRI::cRC3DToRI()
 {
     gCurrentQueue.store(this);
+    // A slot is an aggregate whose zero bytes are its empty state, so one memset makes the ring
+    // (constructing 163,840 slots one by one is slow under the sanitizers).
     m_slots = static_cast<cRICommandSlot*>(AllocFromPool(kRenderPool, sizeof(cRICommandSlot) * ri_queue::kSlotCount));
     if (m_slots != nullptr)
-        std::uninitialized_value_construct_n(m_slots, ri_queue::kSlotCount);
+        std::memset(static_cast<void*>(m_slots), 0, sizeof(cRICommandSlot) * ri_queue::kSlotCount);
     m_arena = static_cast<uint8_t*>(AllocFromPool(kRenderPool, ri_queue::kArenaBytes));
     if (m_arena != nullptr)
         std::memset(m_arena, 0, ri_queue::kArenaBytes);
@@ -96,6 +112,7 @@ bool cRC3DToRI::Claim(std::size_t recordBytes, cClaim* claim)
     // to the compare-exchange, they can only have freed more room since. Every wait starts over
     // from the cursor, which another producer may have moved meanwhile.
     uint64_t cursor = m_producer.load(std::memory_order_acquire);
+    uint32_t lapPolls = 0;
     for (;;) {
         const uint32_t slot = CursorSlot(cursor);
         const cPlacement placement =
@@ -103,7 +120,9 @@ bool cRC3DToRI::Claim(std::size_t recordBytes, cClaim* claim)
         const bool lapWait = placement.kind == cPlacementKind::WaitForConsumerLap;
         if (lapWait || placement.kind == cPlacementKind::WaitForConsumer ||
             IsRingFull(slot, m_consumerSlot.load(std::memory_order_acquire))) {
-            if (!lapWait)
+            if (lapWait)
+                WaitForLap(lapPolls);
+            else
                 YieldAlertably();
             cursor = m_producer.load(std::memory_order_acquire);
             continue;
@@ -173,13 +192,17 @@ void cRC3DToRI::RecoverDevice()
 
 // ---- Consumer side ----
 
+// While the batch is open and empty the wait backs off to short sleeps (cIdleBackOff): the
+// frame marker and the synchronous waits wake the thread.
 void cRC3DToRI::Drain()
 {
     if (IsEmpty())
         return;
+    cIdleBackOff idle;
     for (;;) {
         while (IsEmpty())
-            YieldAlertably();
+            idle.Wait();
+        idle.Reset();
         if (ExecuteNext() == &kEndOfBatch)
             return;
     }
@@ -211,9 +234,12 @@ void cRC3DToRI::WaitUntilEmpty()
     WaitWhile([this] { return !IsEmpty(); }, [] { Sleep(0); });
 }
 
+// A waiting caller first wakes the visualization thread, which may be in an idle sleep.
 template <typename Busy, typename Idle>
 void cRC3DToRI::WaitWhile(Busy busy, Idle idle)
 {
+    if (busy() && !IsSingleThreaded())
+        Wake(cVisualizationThread::Current());
     while (busy()) {
         if (IsSingleThreaded())
             ExecutePending();

@@ -1,9 +1,10 @@
 #pragma once
 // Tests of code that waits without a time-out (the render command queue, the visualization
 // thread): a watchdog ends the test program with a failure when one frame takes longer than
-// its limit (5 s), so that a producer or consumer that blocks for good fails the run instead of
+// its limit, so that a producer or consumer that blocks for good fails the run instead of
 // hanging it. A test holds one watchdog and calls Frame() at the end of every frame or unit of
-// progress.
+// progress. The default limit (30 s) is sized for a loaded 2-core machine under the sanitizers,
+// where a frame that takes milliseconds on its own may wait seconds for a processor.
 
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +16,7 @@
 
 class cTestWatchdog {
 public:
-    explicit cTestWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(5))
+    explicit cTestWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(30))
         : m_limit(limit), m_deadline(std::chrono::steady_clock::now() + limit), m_thread([this] { Watch(); })
     {
     }

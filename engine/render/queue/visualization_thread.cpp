@@ -25,8 +25,7 @@ bool cVisualizationJob::Step()
 
 bool cRIJob::Step()
 {
-    if (!cRC3DToRI::DrainCurrent())
-        Sleep(0);
+    cRC3DToRI::DrainCurrent();
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/scene/material_loader/material_loader_lua.h"
 
+#include "engine/core/lua/lua_instruction_limit.h"
 #include "engine/core/lua/lua_thunk.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
@@ -7,6 +8,8 @@
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/scene/presets/material_resource.h"
+
+#include <cstdio>
 
 BRISOLT_REGISTER_CLASS(c3DMaterialLoaderLua);
 
@@ -189,9 +192,20 @@ c3DMaterialDescObj* c3DMaterialLoaderLua::RunCreate(const cString& name)
 
 bool c3DMaterialLoaderLua::LoadMaterial(const cString& name, cStream& stream, c3DMaterialDesc& desc)
 {
-    m_lua.LoadStream(name, stream, true);
+    c3DMaterialDescObj* material = nullptr;
+    {
+        cLuaInstructionLimit limit(m_lua, kMaterialScriptInstructionLimit);
+        m_lua.LoadStream(name, stream, true);
+        if (!limit.Reached())
+            material = RunCreate(name);
+        if (limit.Reached()) {
+            material = nullptr;
+            std::fprintf(stderr, "Material %s: %s (%llu instructions); the error material stands in\n", name.CStr(),
+                         kLuaInstructionLimitError, static_cast<unsigned long long>(kMaterialScriptInstructionLimit));
+        }
+    }
     bool loaded = false;
-    if (c3DMaterialDescObj* material = RunCreate(name)) {
+    if (material != nullptr) {
         CopyMaterialDesc(desc, material->desc, true);
         loaded = true;
     } else if (c3DMaterialDesc* error = ErrorMaterialDesc()) {

@@ -21,6 +21,9 @@
 inline constexpr const char* kErrorMaterialName = "common/render/materials/system/error.mat";
 inline constexpr int32_t kMaterialLoaderLuaKind = 7;
 inline constexpr int32_t kMaterialPlatform = 1;
+// Lua instructions a material's script (its chunk and its Create together) may run: a script
+// past them fails the material, which the error material then stands in for.
+inline constexpr uint64_t kMaterialScriptInstructionLimit = 1000000;
 
 class c3DMaterialLoaderLua : public c3DMaterialLoaderImpl {
     BRISOLT_CLASS(c3DMaterialLoaderLua, c3DMaterialLoaderImpl);
@@ -32,6 +35,8 @@ public:
 
     // Reserves 64 entries in each list.
     void Init() override;
+    // Runs the script and its Create under kMaterialScriptInstructionLimit; a script that
+    // reaches the limit fails with a line on standard error that names the material.
     bool LoadMaterial(const cString& name, cStream& stream, c3DMaterialDesc& desc) override;
 
     cLuaState& Lua() { return m_lua; }

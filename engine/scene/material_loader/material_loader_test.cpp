@@ -114,6 +114,11 @@ TEST_F(MaterialLoader, AFailedCreateTakesTheErrorMaterial)
         {"function Create(loader, name) local m = CreateMaterial(name) m:AddPass(m) return m.Missing() end",
          "calls a missing method"},
         {"Create = 5", "Create is no function"},
+        {"while true do end", "the chunk loops for good"},
+        {"function Create(loader, name) local m = CreateMaterial(name) while true do end end", "Create loops for good"},
+        {"function Create(loader, name) local m = CreateMaterial(name) "
+         "while true do pcall(function() while true do end end) end end",
+         "Create loops around a pcall that catches the limit"},
     };
     for (const Case& c : cases) {
         c3DMaterialDesc desc;

@@ -80,6 +80,29 @@ TEST_F(MeshAndModel, AMeshReadsANodeAssembledByteByByte)
     EXPECT_EQ(mesh->Node()->GetName(), cString("hull"));
 }
 
+// A file whose node lists a null child (a hostile or damaged file) loads without it and
+// unloads cleanly.
+TEST_F(MeshAndModel, ANullChildInTheFileIsDroppedAtLoadAndTheMeshUnloadsCleanly)
+{
+    c3DNode* tree = Node("car");
+    tree->AddRef();
+    Node("body", tree);
+    const cProperty* children = c3DNode::Class()->Properties().FindProperty("Children");
+    ASSERT_NE(children, nullptr);
+    children->InsertObjectAt(tree, 0, nullptr);
+    ASSERT_EQ(tree->ChildCount(), 2);
+    const std::vector<uint8_t> file = ObjectFile(tree);
+    tree->Release();
+
+    auto* loaded = new cMeshResource();
+    loaded->AddRef();
+    ASSERT_TRUE(Load(*loaded, file));
+    ASSERT_NE(loaded->Node(), nullptr);
+    ASSERT_EQ(loaded->Node()->ChildCount(), 1);
+    EXPECT_EQ(loaded->Node()->ChildAt(0)->Parent(), loaded->Node());
+    loaded->Release();
+}
+
 TEST_F(MeshAndModel, OnlyAnUnderscoreBeforeTerrainMakesATerrainModel)
 {
     struct Case {

@@ -49,11 +49,15 @@ c3DNode::~c3DNode()
     if (c3DScene* scene = Scene()) {
         if (m_parent == nullptr)
             scene->RemoveNode(this);
-        for (int32_t i = 0; i < m_children.Count(); ++i)
-            m_children[i]->SetScene(nullptr);
+        for (int32_t i = 0; i < m_children.Count(); ++i) {
+            if (m_children[i] != nullptr)
+                m_children[i]->SetScene(nullptr);
+        }
     }
-    for (int32_t i = 0; i < m_children.Count(); ++i)
-        m_children[i]->m_parent = nullptr;
+    for (int32_t i = 0; i < m_children.Count(); ++i) {
+        if (m_children[i] != nullptr)
+            m_children[i]->m_parent = nullptr;
+    }
     ReleaseStorage();
     if (m_cell == nullptr)
         return;
@@ -266,10 +270,13 @@ void c3DNode::OnCopy(bool begin, const cObject* source)
     MarkDirty(k3DNodeStorageChanged);
 }
 
+// A null child (a damaged file's) is dropped, so that every walk over the children finds nodes.
 void c3DNode::LinkChildren()
 {
-    for (int32_t i = 0; i < m_children.Count(); ++i) {
-        if (m_children[i] != nullptr)
+    for (int32_t i = m_children.Count() - 1; i >= 0; --i) {
+        if (m_children[i] == nullptr)
+            m_children.RemoveAt(i);
+        else
             m_children[i]->m_parent = this;
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/world/lua/mission_script.h"
 
+#include "engine/core/lua/lua_instruction_limit.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/lua/lua_state.h"
 #include "engine/core/resources/resource_manager.h"
@@ -34,6 +35,7 @@ bool RunScriptResource(cLuaState& lua, const cString& path, const cString& chunk
     }
     cMemoryStream& stream = static_cast<cLuaResource*>(resource)->GetStream();
     if (stream.Open(StreamRead)) {
+        cLuaInstructionLimit limit(lua, kScriptInstructionLimit);
         lua.LoadStream(chunkName, stream, true);
     }
     stream.Close();
