@@ -122,17 +122,29 @@ constexpr uint8_t kTgaRunLengthTrueColour = 10;
 constexpr uint8_t kTgaTopToBottom = 0x20;
 constexpr uint8_t kTgaRightToLeft = 0x10;
 
-// Decodes the pixel stream into BGRA rows in file order; false when it is cut short or a run
-// reaches beyond the image.
-bool DecodeTgaPixels(const uint8_t* data, size_t size, bool runLength, UINT pixelBytes, size_t pixelCount,
-                     std::vector<uint8_t>* bgra) {
-    bgra->assign(pixelCount * 4, 0xFF);
+// Where each pixel of the file's stream lands in the top-row-first, left-to-right image.
+struct cTgaLayout {
+    UINT width;
+    UINT height;
+    bool topToBottom;
+    bool rightToLeft;
+
+    size_t Destination(size_t filePixel) const {
+        const size_t fileRow = filePixel / width, fileColumn = filePixel % width;
+        const size_t row = topToBottom ? fileRow : height - 1 - fileRow;
+        const size_t column = rightToLeft ? width - 1 - fileColumn : fileColumn;
+        return row * width + column;
+    }
+};
+
+// Walks the pixel stream; false when it is cut short or a run reaches beyond the image. With
+// `bgra` the pixels are written there as B, G, R, A (A 0xFF for 24 bits), else only checked,
+// so that nothing is allocated for a stream that cannot fill the image.
+bool WalkTgaPixels(const uint8_t* data, size_t size, bool runLength, UINT pixelBytes, const cTgaLayout& layout,
+                   uint8_t* bgra) {
+    const size_t pixelCount = size_t(layout.width) * layout.height;
     size_t position = 0;
     size_t pixel = 0;
-    auto copyPixel = [&](const uint8_t* source) {
-        std::memcpy(bgra->data() + pixel * 4, source, pixelBytes);
-        ++pixel;
-    };
     while (pixel < pixelCount) {
         size_t count = 1;
         bool repeat = false;
@@ -151,9 +163,14 @@ bool DecodeTgaPixels(const uint8_t* data, size_t size, bool runLength, UINT pixe
         if (needed > size - position) {
             return false;
         }
-        for (size_t i = 0; i < count; ++i) {
-            copyPixel(data + position + (repeat ? 0 : i * pixelBytes));
+        for (size_t i = 0; bgra != nullptr && i < count; ++i) {
+            uint8_t* target = bgra + layout.Destination(pixel + i) * 4;
+            std::memcpy(target, data + position + (repeat ? 0 : i * pixelBytes), pixelBytes);
+            if (pixelBytes == 3) {
+                target[3] = 0xFF;
+            }
         }
+        pixel += count;
         position += needed;
     }
     return true;
@@ -176,27 +193,18 @@ bool ReadTga(const uint8_t* bytes, size_t size, bool infoOnly, cD3DXImage* image
     if (dataStart > size) {
         return false;
     }
-    std::vector<uint8_t> bgra;
-    if (!DecodeTgaPixels(bytes + dataStart, size - dataStart, imageType == kTgaRunLengthTrueColour, bits / 8,
-                         size_t(width) * height, &bgra)) {
+    const bool runLength = imageType == kTgaRunLengthTrueColour;
+    const cTgaLayout layout{width, height, (descriptor & kTgaTopToBottom) != 0, (descriptor & kTgaRightToLeft) != 0};
+    if (!WalkTgaPixels(bytes + dataStart, size - dataStart, runLength, bits / 8, layout, nullptr)) {
         return false;
     }
     image->info = {width, height, 1, 1, bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8, D3DRTYPE_TEXTURE, D3DXIFF_TGA};
     image->textureFormat = bits == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     image->faces = 1;
     image->pixels.clear();
-    if (infoOnly) {
-        return true;
-    }
-    image->pixels.resize(bgra.size());
-    const size_t rowBytes = size_t(width) * 4;
-    for (UINT row = 0; row < height; ++row) {
-        const UINT fileRow = (descriptor & kTgaTopToBottom) != 0 ? row : height - 1 - row;
-        for (UINT column = 0; column < width; ++column) {
-            const UINT fileColumn = (descriptor & kTgaRightToLeft) != 0 ? width - 1 - column : column;
-            std::memcpy(image->pixels.data() + row * rowBytes + column * 4,
-                        bgra.data() + fileRow * rowBytes + fileColumn * 4, 4);
-        }
+    if (!infoOnly) {
+        image->pixels.resize(size_t(width) * height * 4);
+        WalkTgaPixels(bytes + dataStart, size - dataStart, runLength, bits / 8, layout, image->pixels.data());
     }
     return true;
 }

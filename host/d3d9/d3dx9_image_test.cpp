@@ -4,6 +4,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/tga_writer.h"
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -98,6 +99,84 @@ TEST_F(D3DXImageTest, AHandAssembledRunLengthTgaLoadsItsPixels) {
     const std::vector<uint8_t> expected = {1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(LevelBytes(texture, 0, 0), expected);
     texture->Release();
+}
+
+TEST_F(D3DXImageTest, HandAssembled24BitTgaFilesLoadInTheirOwnFormatAsX8R8G8B8) {
+    const uint8_t header24[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                2, 0, 2, 0,  // 2 x 2
+                                24, 0x20};   // 24 bits, top row first
+    std::vector<uint8_t> plain(std::begin(header24), std::end(header24));
+    plain.insert(plain.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    std::vector<uint8_t> runLength(std::begin(header24), std::end(header24));
+    runLength[2] = 10;
+    runLength.insert(runLength.end(), {0x81, 1, 2, 3,           // a run of two pixels
+                                       0x01, 7, 8, 9, 10, 11, 12});  // two raw pixels
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"plain", plain, {1, 2, 3, 0xFF, 4, 5, 6, 0xFF, 7, 8, 9, 0xFF, 10, 11, 12, 0xFF}},
+        {"run-length", runLength, {1, 2, 3, 0xFF, 1, 2, 3, 0xFF, 7, 8, 9, 0xFF, 10, 11, 12, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(c.file.data(), UINT(c.file.size()), &info), S_OK) << c.what;
+        EXPECT_EQ(info.Format, D3DFMT_R8G8B8) << c.what;
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, c.file.data(), UINT(c.file.size()), info.Width,
+                                                      info.Height, info.MipLevels, 0, info.Format, D3DPOOL_MANAGED,
+                                                      D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+                  S_OK)
+            << c.what;
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(0, &desc);
+        EXPECT_EQ(desc.Format, D3DFMT_X8R8G8B8) << c.what;
+        EXPECT_EQ(LevelBytes(texture, 0, 0), c.expected) << c.what;
+        texture->Release();
+    }
+}
+
+// The largest single allocation since the last reset, seen through the sanitizer's hooks.
+#if defined(BRISOLT_SANITIZE) || defined(BRISOLT_TSAN)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+std::atomic<size_t> g_largestAllocation{0};
+
+void ResetLargestAllocation() {
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(
+        [](const volatile void*, size_t size) {
+            size_t largest = g_largestAllocation.load();
+            while (size > largest && !g_largestAllocation.compare_exchange_weak(largest, size)) {
+            }
+        },
+        [](const volatile void*) {});
+    static_cast<void>(installed);
+    g_largestAllocation = 0;
+}
+#endif
+
+TEST_F(D3DXImageTest, ATgaAnnouncingMoreThanItsBytesHoldIsRefusedBeforeAnyLargeAllocation) {
+#if defined(BRISOLT_SANITIZE) || defined(BRISOLT_TSAN)
+    for (const uint8_t imageType : {uint8_t(2), uint8_t(10)}) {
+        std::vector<uint8_t> file = {0, 0, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     0x00, 0x20, 0x00, 0x20,  // 8192 x 8192
+                                     32, 0x28};
+        file.insert(file.end(), {0xFF, 1, 2, 3, 4, 5});  // 24 bytes in all
+        ResetLargestAllocation();
+        D3DXIMAGE_INFO info{};
+        EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(file.data(), UINT(file.size()), &info), D3DXERR_INVALIDDATA);
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, file.data(), UINT(file.size()), 0, 0, 0, 0,
+                                                      D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                                      nullptr, nullptr, &texture),
+                  D3DXERR_INVALIDDATA);
+        EXPECT_LT(g_largestAllocation.load(), size_t(1) << 20) << "image type " << int(imageType);
+    }
+#else
+    GTEST_SKIP() << "allocations are watched through the sanitizer's hooks";
+#endif
 }
 
 TEST_F(D3DXImageTest, WrittenDdsFilesLoadEveryLevelOfEveryFace) {

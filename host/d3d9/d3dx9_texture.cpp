@@ -24,7 +24,9 @@ bool SizeAccepted(UINT asked, UINT fileSize, UINT loadedSize) {
            asked == loadedSize;
 }
 
-// Reads the file and plans the load; the HRESULT says why it cannot be made.
+// Reads the file and plans the load; the HRESULT says why it cannot be made. The file's own
+// format is accepted and made in the texture format the reader converts it to (24-bit TGA
+// becomes X8R8G8B8), as the platform converts a format the device lacks.
 HRESULT PlanLoad(const void* data, UINT size, DWORD resourceType, UINT width, UINT height, UINT depth,
                  UINT mipLevels, D3DFORMAT format, DWORD mipFilter, cD3DXImage* image, cLoadPlan* plan) {
     if (!ReadImageFile(static_cast<const uint8_t*>(data), size, false, image) ||
@@ -42,7 +44,8 @@ HRESULT PlanLoad(const void* data, UINT size, DWORD resourceType, UINT width, UI
     plan->levels = mipLevels == 0 || mipLevels == D3DX_DEFAULT ? available : std::min(mipLevels, available);
     if (!SizeAccepted(width, info.Width, plan->width) || !SizeAccepted(height, info.Height, plan->height) ||
         !SizeAccepted(depth, info.Depth, plan->depth) ||
-        (format != D3DFMT_UNKNOWN && format != D3DFMT_FROM_FILE && format != image->textureFormat)) {
+        (format != D3DFMT_UNKNOWN && format != D3DFMT_FROM_FILE && format != image->textureFormat &&
+         format != info.Format)) {
         return D3DERR_NOTAVAILABLE;
     }
     return S_OK;

@@ -12,22 +12,37 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-// A pass in one bucket with the vertex and fragment programs "vpmain" and "fpmain" of a shader.
-std::string MaterialScript(const char* shader, const char* bucket)
+// One pass, in every bucket listed, with the vertex and fragment programs "vpmain" and
+// "fpmain" of a shader.
+std::string MaterialScript(const char* shader, const std::vector<const char*>& buckets)
 {
-    return std::string("function Create(loader, name)\n") +
-           "    local pass = CreatePass(\"" + bucket + "\")\n" +
-           "    pass:SetVertexProgram(LoadVertexProgram(\"" + shader + "\", \"vpmain\"))\n" +
-           "    pass:SetFragmentProgram(LoadFragmentProgram(\"" + shader + "\", \"fpmain\"))\n" +
-           "    pass:AddBucket(\"" + bucket + "\")\n" +
-           "    local material = CreateMaterial(name)\n" +
-           "    material:AddPass(pass)\n" +
-           "    return material\n" +
-           "end\n";
+    std::string script = std::string("function Create(loader, name)\n") + "    local pass = CreatePass(\"" +
+                         buckets.front() + "\")\n" + "    pass:SetVertexProgram(LoadVertexProgram(\"" + shader +
+                         "\", \"vpmain\"))\n" + "    pass:SetFragmentProgram(LoadFragmentProgram(\"" + shader +
+                         "\", \"fpmain\"))\n";
+    for (const char* bucket : buckets)
+        script += std::string("    pass:AddBucket(\"") + bucket + "\")\n";
+    return script + "    local material = CreateMaterial(name)\n" + "    material:AddPass(pass)\n" +
+           "    return material\n" + "end\n";
 }
+
+// The full-screen effect materials of the frame's steps, in the layers their passes draw in.
+struct cEffectMaterial {
+    const char* name;
+    std::vector<const char*> buckets;
+};
+const cEffectMaterial kEffectMaterials[] = {
+    {"common/render/materials/fullscreeneffect/blur.mat", {"FullScreenEffect", "FullScreenEffect_PASS2"}},
+    {"common/render/materials/fullscreeneffect/hipass.mat", {"FullScreenEffect"}},
+    {"common/render/materials/fullscreeneffect/final.mat", {"FullScreenEffect"}},
+    {"common/render/materials/fullscreeneffect/fxaa.mat", {"FullScreenEffect"}},
+    {"common/render/materials/fullscreeneffect/gamma.mat", {"FullScreenEffect"}},
+    {"common/render/materials/fullscreeneffect/downsampleaaps3.mat", {"FullScreenEffect_Downsample"}},
+};
 
 std::vector<uint8_t> Bytes(const std::string& text)
 {
@@ -83,20 +98,23 @@ std::vector<uint8_t> FramePackageBytes()
         return {};
     const std::vector<uint8_t> noVariations = WriteShaderResourcePayload({});
     // Shader files first: the cache hands its programs to the files loaded before it.
-    const struct {
+    struct cEntry {
         const cClassRecord* resourceClass;
         const char* name;
         std::vector<uint8_t> payload;
-    } entries[] = {
+    };
+    std::vector<cEntry> entries = {
         {cShaderResource::Class(), kFrameMeshShader, noVariations},
         {cShaderResource::Class(), kFrameSystemShader, noVariations},
         {cShaderCacheResource::Class(), "common/render/shaders/frametest", cache},
         {cMaterialResource::Class(), "common/render/materials/system/error.mat",
-         Bytes(MaterialScript(kFrameSystemShader, "Opaque"))},
+         Bytes(MaterialScript(kFrameSystemShader, {"Opaque"}))},
         {cMaterialResource::Class(), "common/render/materials/system/vertexshade.mat",
-         Bytes(MaterialScript(kFrameSystemShader, "FullScreenEffect"))},
-        {cMaterialResource::Class(), kFrameMeshMaterial, Bytes(MaterialScript(kFrameMeshShader, "Opaque"))},
+         Bytes(MaterialScript(kFrameSystemShader, {"FullScreenEffect"}))},
+        {cMaterialResource::Class(), kFrameMeshMaterial, Bytes(MaterialScript(kFrameMeshShader, {"Opaque"}))},
     };
+    for (const cEffectMaterial& effect : kEffectMaterials)
+        entries.push_back({cMaterialResource::Class(), effect.name, Bytes(MaterialScript(kFrameSystemShader, effect.buckets))});
     std::vector<cResourcePtr> resources;
     std::vector<cPackageEntry> package;
     for (const auto& entry : entries) {

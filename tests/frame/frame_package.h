@@ -1,7 +1,8 @@
 #pragma once
 // The package the frame tests mount: two shader files whose programs come from a shader cache,
-// the system materials "error.mat" and "vertexshade.mat", and a mesh material that draws in
-// "Opaque" with the mesh shader's programs.
+// the system materials "error.mat" and "vertexshade.mat", the full-screen effect materials of
+// the frame's steps (drawn with the system shader in the full-screen layers), and a mesh
+// material that draws in "Opaque" with the mesh shader's programs.
 
 #include <cstdint>
 #include <vector>

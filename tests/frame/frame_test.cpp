@@ -43,6 +43,7 @@ const char* const kTargetViews[] = {"SceneRTView",        "SceneDSView",        
                                     "DistortRTView",      "BloomRTView",         "HiPassRTView",
                                     "FinalRTView",        "DefaultRTView",       "DefaultDSView",
                                     "DynamicShadowRTView", "StaticShadowRTView", "ESMView"};
+constexpr size_t kBackBufferView = 7;
 constexpr size_t kFirstShadowView = 9;
 
 // The render twins' cells of the target views, null for a view without a target.
@@ -110,6 +111,18 @@ void ExpectMeshDrawn(size_t draws, const cRenderSideIds& ids, const mat4x3& worl
     }
 }
 
+// A full-screen effect draws into the back buffer that the frame presents.
+void ExpectBackBufferDrawn(size_t draws, const cRenderSideIds& ids)
+{
+    const uint32_t backBuffer = ids.surfaces[kBackBufferView];
+    ASSERT_NE(backBuffer, 0u) << "the context's back buffer has a surface";
+    size_t written = 0;
+    for (size_t draw = 0; draw < draws; ++draw)
+        written += d3d9_host::DrawSnapshot(draw).renderTargets[0] == backBuffer ? 1 : 0;
+    EXPECT_GE(written, 1u) << "the presented back buffer is written by a draw";
+}
+
+// The journal is emptied at the end, so that once the run is gone it holds the teardown alone.
 void DrawThreeFrames(bool threaded)
 {
     d3d9_host::ResetHost();
@@ -156,11 +169,23 @@ void DrawThreeFrames(bool threaded)
 
         EXPECT_EQ(NamedSceneBindings(TargetBindings(journal), ids.surfaces), frame == 0 ? firstFrame : singleView);
         ExpectMeshDrawn(draws, ids, scene.node->GetWorldMatrix());
+        ExpectBackBufferDrawn(draws, ids);
         EXPECT_EQ(d3d9_host::CallCount("Present") + d3d9_host::CallCount("SwapChain::Present"), 1u);
         EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
     }
     window->SetScene(nullptr);
     window->SetView(nullptr);
+    d3d9_host::ClearJournal();
+}
+
+// The teardown calls the device from its owner's thread only: the idle visualization thread
+// lends it to the main thread for the releases.
+void ExpectNoForeignCall()
+{
+    const std::vector<d3d9_host::cJournalEntry> journal = d3d9_host::Journal();
+    EXPECT_FALSE(journal.empty()) << "the teardown releases device objects";
+    for (const d3d9_host::cJournalEntry& entry : journal)
+        EXPECT_FALSE(entry.foreign) << entry.call << "(" << entry.arguments << ")";
 }
 
 }  // namespace
@@ -168,9 +193,11 @@ void DrawThreeFrames(bool threaded)
 TEST(HeadlessFrame, ThreeFramesFromTheMainWindowReachTheDeviceSingleThreaded)
 {
     DrawThreeFrames(false);
+    ExpectNoForeignCall();
 }
 
 TEST(HeadlessFrameThreaded, ThreeFramesFromTheMainWindowReachTheDeviceThroughTheVisualizationThread)
 {
     DrawThreeFrames(true);
+    ExpectNoForeignCall();
 }

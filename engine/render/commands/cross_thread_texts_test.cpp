@@ -133,7 +133,7 @@ TEST_F(CrossThreadTexts, DescriptionsCarryPrivateTexts)
     for (int round = 0; round < kRounds; ++round) {
         EnqueueCreateMaterial(*m_queue, material, desc);
         EnqueueCreateCamera(*m_queue, camera, cameraDesc);
-        EnqueueRebuildTexture(*m_queue, texture, textureDesc);
+        EnqueueCreateTexture(*m_queue, texture, textureDesc);
         EnqueueCreateRenderTarget(*m_queue, target, targetDesc);
         EnqueueSetSubMeshTextures(*m_queue, subMesh, samplerNames, 2, textures, 1);
         m_queue->EnqueueEndOfBatch();

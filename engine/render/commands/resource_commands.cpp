@@ -42,8 +42,13 @@ struct alignas(16) cDeclarationRecord {
     cRIHandleCell* cell;
 };
 
+// A twin that exists is rebuilt in place, so that whoever holds it sees the new description.
 void ExecCreateTexture(cCreateTextureRecord& record)
 {
+    if (cRITexture* existing = TwinOf<cRITexture>(record.cell)) {
+        existing->Rebuild(record.desc);
+        return;
+    }
     SetCurrentPoolIndex(5);
     cRITexture* texture = new (5) cRITexture(nullptr, record.desc);
     StoreTwin(record.cell, texture);

@@ -12,7 +12,8 @@
 
 #include <cstdint>
 
-// The texture is made from the description and gets its device texture at once.
+// The texture is made from the description and gets its device texture at once; a twin that
+// exists takes the description in place (cRITexture::Rebuild).
 bool EnqueueCreateTexture(cRC3DToRI& queue, cRIHandleCell* cell, const cRITextureDesc& desc);
 // A render-target or depth-stencil image of its own (kind 6).
 bool EnqueueCreateImage(cRC3DToRI& queue, cRIHandleCell* cell, const cRIImageDesc& desc);

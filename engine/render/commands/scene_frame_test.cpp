@@ -3,10 +3,14 @@
 #include "engine/render/commands/context_commands.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/commands/layer_commands.h"
+#include "engine/render/commands/material_commands.h"
 #include "engine/render/commands/node_commands.h"
 #include "engine/render/commands/render_target_commands.h"
 #include "engine/render/commands/scene_commands.h"
+#include "engine/render/commands/resource_commands.h"
 #include "engine/render/commands/storage_commands.h"
+#include "engine/render/commands/sub_mesh_commands.h"
+#include "engine/render/commands/texture_commands.h"
 #include "engine/render/commands/twin_commands.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_render_target.h"
@@ -214,4 +218,70 @@ TEST_F(SceneFrameTest, RenderingTheSceneCullsTheNodeIntoTheLayers)
     Run();
     ASSERT_EQ(m_layers->Layer(0)->items.Count(), 1);
     EXPECT_EQ(m_layers->Layer(0)->items[0].cameraMask, 1u);
+}
+
+// A material made while its texture was a placeholder (as every material is made at start-up,
+// before a level publishes its textures) draws what the texture shows at each later frame.
+TEST_F(SceneFrameTest, AMaterialMadeBeforeItsTextureChangesBindsTheNewDeviceTextureInItsNextDraw)
+{
+    constexpr const char* kTexturedShader = "common/render/shaders/textured.hlsl";
+    cShaderResource* shader = AddShader(kTexturedShader);
+    std::vector<uint8_t> code;
+    ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Vertex, {}, &code));
+    shader->MutableVariations().Add(cString("textured_vpmain.bin"), code.data(), uint32_t(code.size()));
+    ASSERT_TRUE(WriteShaderByteCode(eShaderKind::Pixel, {SamplerConstant("Albedo", D3DXPT_SAMPLER2D, 2)}, &code));
+    shader->MutableVariations().Add(cString("textured_fpmain.bin"), code.data(), uint32_t(code.size()));
+
+    cRIHandleCell* placeholder = AllocateHandleCell();
+    cRIHandleCell* loaded = AllocateHandleCell();
+    cRIHandleCell* material = AllocateHandleCell();
+    cRITextureDesc textureDesc;
+    textureDesc.name = "ReflectionMap";
+    EnqueueCreateTexture(*m_queue, placeholder, textureDesc);   // no format: no device texture
+    c3DMaterialDesc materialDesc;
+    materialDesc.name = "textured.mat";
+    c3DMaterialPassDesc& pass = materialDesc.passes[materialDesc.passCount++];
+    pass.vertexProgram = {cString(kTexturedShader), cString("vpmain"), 0};
+    pass.fragmentProgram = {cString(kTexturedShader), cString("fpmain"), 0};
+    pass.buckets[pass.bucketCount++] = "Opaque";
+    EnqueueCreateMaterial(*m_queue, material, materialDesc);
+    cRIMaterialSamplerDesc sampler;
+    sampler.kind = 1;
+    sampler.name = "Albedo";
+    sampler.texture = placeholder;
+    EnqueueSetMaterialSamplers(*m_queue, material, &sampler, 1);
+    EnqueueSetSubMeshMaterial(*m_queue, Cell(kSubMesh), material);
+    Frame();
+
+    auto drawnTexture = [&] {
+        d3d9_host::ClearJournal();
+        Frame();
+        return d3d9_host::DrawCount() == 1 ? d3d9_host::DrawSnapshot(0).textures[2] : ~0u;
+    };
+    const uint32_t placeholderShows = drawnTexture();   // no device texture: the error texture
+
+    textureDesc.name = "env/cube.dds";
+    textureDesc.format = kFormatA8R8G8B8;
+    textureDesc.width = textureDesc.height = 4;
+    EnqueueCreateTexture(*m_queue, loaded, textureDesc);
+    EnqueueSetTextureSource(*m_queue, placeholder, loaded);
+    Run();
+    ASSERT_NE(TwinOf<cRITexture>(loaded)->DeviceTexture(), nullptr);
+    const uint32_t loadedId = TwinOf<cRITexture>(loaded)->DeviceTexture()->HostId();
+    EXPECT_NE(placeholderShows, loadedId);
+    EXPECT_EQ(drawnTexture(), loadedId) << "the source's device texture";
+
+    textureDesc.name = "ReflectionMap";
+    textureDesc.format = kFormatX8R8G8B8;
+    EnqueueCreateTexture(*m_queue, placeholder, textureDesc);   // rebuilt in another format
+    Run();
+    IDirect3DBaseTexture9* rebuilt = TwinOf<cRITexture>(placeholder)->DeviceTexture();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, TwinOf<cRITexture>(loaded)->DeviceTexture());
+    EXPECT_EQ(drawnTexture(), rebuilt->HostId()) << "the rebuilt device texture, though the mirror bound the twin";
+
+    EnqueueSetSubMeshMaterial(*m_queue, Cell(kSubMesh), nullptr);
+    for (cRIHandleCell* cell : {material, loaded, placeholder})
+        EnqueueDestroyResource(*m_queue, cell);
+    Run();
 }

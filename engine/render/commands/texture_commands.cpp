@@ -1,9 +1,16 @@
 #include "engine/render/commands/texture_commands.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/render/platform/platform.h"
+#include "engine/render/platform/texture_formats.h"
 #include "engine/render/queue/private_text.h"
 
+#include <algorithm>
+
 namespace {
+
+// The fill writes two or four bytes per pixel: narrower formats would be overrun.
+constexpr int32_t kFewestFillBits = 16;
 
 struct alignas(16) cTextureNameRecord {
     cRIHandleCell* cell;
@@ -17,39 +24,26 @@ struct alignas(16) cUpdateTextureRecord {
     uint32_t mipSkip;
 };
 
-struct alignas(16) cRebuildTextureRecord {
-    cRebuildTextureRecord(cRIHandleCell* target, const cRITextureDesc& description) : cell(target), desc(description)
-    {
-        desc.name = PrivateCopy(description.name);
-    }
-
+struct alignas(16) cTextureSourceRecord {
     cRIHandleCell* cell;
-    cRITextureDesc desc;
+    cRIHandleCell* source;
 };
 
-struct alignas(16) cAssignTextureRecord {
+struct alignas(16) cRefreshTextureRecord {
     cRIHandleCell* cell;
-    cRIHandleCell* other;
 };
 
-// A new twin over the old twin's device texture (none without an old twin).
-void ReplaceTwin(cRIHandleCell* cell, IDirect3DBaseTexture9* device, const cRITextureDesc& desc)
-{
-    SetCurrentPoolIndex(5);
-    cRITexture* texture = new (5) cRITexture(device, desc);
-    StoreTwin(cell, texture);
-    if (texture != nullptr && texture->DeviceTexture() == nullptr)
-        texture->CreateDeviceTexture();
-}
+struct alignas(16) cFillTextureRecord {
+    cRIHandleCell* cell;
+    int32_t width;
+    int32_t height;
+    cColorF colour;
+};
 
 void ExecSetTextureName(cTextureNameRecord& record)
 {
-    cRITexture* old = TwinOf<cRITexture>(record.cell);
-    if (old == nullptr)
-        return;
-    cRITextureDesc desc = old->Desc();
-    desc.name = record.name;
-    ReplaceTwin(record.cell, old->DeviceTexture(), desc);
+    if (cRITexture* texture = TwinOf<cRITexture>(record.cell))
+        texture->SetName(record.name);
 }
 
 void ExecUpdateTexture(cUpdateTextureRecord& record)
@@ -59,23 +53,38 @@ void ExecUpdateTexture(cUpdateTextureRecord& record)
     FreeToPool(record.data);
 }
 
-void ExecRebuildTexture(cRebuildTextureRecord& record)
+void ExecSetTextureSource(cTextureSourceRecord& record)
 {
-    cRITexture* old = TwinOf<cRITexture>(record.cell);
-    const bool keep = old != nullptr && old->Desc().format == record.desc.format;
-    ReplaceTwin(record.cell, keep ? old->DeviceTexture() : nullptr, record.desc);
+    cRITexture* texture = TwinOf<cRITexture>(record.cell);
+    const cRITexture* source = TwinOf<cRITexture>(record.source);
+    if (texture != nullptr && source != nullptr)
+        texture->AdoptFrom(*source);
 }
 
-void ExecAssignTexture(cAssignTextureRecord& record)
+void ExecRefreshTexture(cRefreshTextureRecord& record)
 {
-    StoreTwin(record.cell, TwinOf<cRITexture>(record.other));
+    if (cRITexture* texture = TwinOf<cRITexture>(record.cell))
+        texture->MakeVolumeFromStrip();
+}
+
+void ExecFillTexture(cFillTextureRecord& record)
+{
+    cRITexture* texture = TwinOf<cRITexture>(record.cell);
+    cRIPlatformWDX9* platform = cRIPlatformWDX9::Current();
+    if (texture == nullptr || platform == nullptr || BitsPerPixelOf(texture->Desc().format) < kFewestFillBits)
+        return;
+    const int32_t width = std::clamp(record.width, 1, std::max(texture->Desc().width, 1));
+    const int32_t height = std::clamp(record.height, 1, std::max(texture->Desc().height, 1));
+    platform->Registry().FillImageLevel(record.colour, width, height, *texture, 0);
 }
 
 constexpr auto kSetTextureName = MakeRICommand<cTextureNameRecord, ExecSetTextureName>("cRC3DToRI::ExecSetTextureName");
 constexpr auto kUpdateTexture = MakeRICommand<cUpdateTextureRecord, ExecUpdateTexture>("cRC3DToRI::ExecUpdateTexture");
-constexpr auto kRebuildTexture =
-    MakeRICommand<cRebuildTextureRecord, ExecRebuildTexture>("cRC3DToRI::ExecRebuildTexture");
-constexpr auto kAssignTexture = MakeRICommand<cAssignTextureRecord, ExecAssignTexture>("cRC3DToRI::ExecAssignTexture");
+constexpr auto kSetTextureSource =
+    MakeRICommand<cTextureSourceRecord, ExecSetTextureSource>("cRC3DToRI::ExecSetTextureSource");
+constexpr auto kRefreshTexture =
+    MakeRICommand<cRefreshTextureRecord, ExecRefreshTexture>("cRC3DToRI::ExecRefreshTexture");
+constexpr auto kFillTexture = MakeRICommand<cFillTextureRecord, ExecFillTexture>("cRC3DToRI::ExecFillTexture");
 }  // namespace
 
 bool EnqueueSetTextureName(cRC3DToRI& queue, cRIHandleCell* cell, const cString& name)
@@ -91,12 +100,17 @@ bool EnqueueUpdateTexture(cRC3DToRI& queue, cRIHandleCell* cell, uint32_t size, 
     return false;
 }
 
-bool EnqueueRebuildTexture(cRC3DToRI& queue, cRIHandleCell* cell, const cRITextureDesc& desc)
+bool EnqueueSetTextureSource(cRC3DToRI& queue, cRIHandleCell* cell, cRIHandleCell* source)
 {
-    return queue.Enqueue(kRebuildTexture, cell, desc);
+    return queue.Enqueue(kSetTextureSource, cell, source);
 }
 
-bool EnqueueAssignTexture(cRC3DToRI& queue, cRIHandleCell* cell, cRIHandleCell* other)
+bool EnqueueRefreshTexture(cRC3DToRI& queue, cRIHandleCell* cell)
 {
-    return queue.Enqueue(kAssignTexture, cell, other);
+    return queue.Enqueue(kRefreshTexture, cell);
+}
+
+bool EnqueueFillTexture(cRC3DToRI& queue, cRIHandleCell* cell, int32_t width, int32_t height, const cColorF& colour)
+{
+    return queue.Enqueue(kFillTexture, cell, std::max(width, 1), std::max(height, 1), colour);
 }

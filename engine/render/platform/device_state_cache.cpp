@@ -277,6 +277,13 @@ void cRIDeviceStateCache::UnbindTexture(IDirect3DDevice9* device, const cObject*
     }
 }
 
+void cRIDeviceStateCache::ForgetTexture(const cObject* texture)
+{
+    for (cBinding& stage : m_stages)
+        if (texture != nullptr && stage.object == texture)
+            stage = cBinding{};
+}
+
 void cRIDeviceStateCache::UnbindVertexBuffer(IDirect3DDevice9* device, const cObject* buffer)
 {
     for (int32_t stream = 0; stream < kStreams; ++stream)

@@ -81,6 +81,9 @@ public:
     // Unbind hooks, for the destructors of the objects concerned.
     // Every stage holding the texture gets the default texture.
     void UnbindTexture(IDirect3DDevice9* device, const cObject* texture);
+    // A texture whose device texture was replaced in place: every stage holding it forgets the
+    // binding, so that its next bind is sent with the new device texture.
+    void ForgetTexture(const cObject* texture);
     // Every stream holding the buffer gets the default vertex buffer.
     void UnbindVertexBuffer(IDirect3DDevice9* device, const cObject* buffer);
     void UnbindIndexBuffer(IDirect3DDevice9* device, const cObject* buffer);

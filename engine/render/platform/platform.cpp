@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cRIPlatformBase);
@@ -380,6 +381,11 @@ void cRIPlatformWDX9::ReleaseQuery(cRIOcclusionQuery* query)
 void cRIPlatformWDX9::ReleaseDeviceObjects()
 {
     m_currentContext = nullptr;
+    // The visualization thread owns the device but is idle now: the releases below, which
+    // unbind what they release, borrow it as recovery does.
+    std::optional<d3d9_host::cDeviceLoan> loan;
+    if (m_device != nullptr)
+        loan.emplace(m_device);
     if (cRIDiagnosticResources* diagnostics = cRIDiagnosticResources::Of(*this)) {
         diagnostics->ReleaseTextures();
         diagnostics->Release();
@@ -407,6 +413,7 @@ void cRIPlatformWDX9::ReleaseDeviceObjects()
     m_registry.sharedIndexBuffer = nullptr;
     m_stateCache.ReleaseDefaults();
     LeaveCriticalSection(&m_lock);
+    loan.reset();
     if (m_device != nullptr)
         m_device->Release();
     if (m_d3d != nullptr)

@@ -45,8 +45,42 @@ void cRITexture::SetDevice(IDirect3DBaseTexture9* device)
         device->AddRef();
     if (m_device != nullptr)
         m_device->Release();
+    if (device != m_device) {
+        if (cRIPlatformWDX9* platform = cRIPlatformWDX9::Current())
+            platform->StateCache().ForgetTexture(this);
+    }
     m_device = device;
     m_lockedLevels = 0;
+}
+
+void cRITexture::SetName(const cString& name)
+{
+    m_desc.name = name;
+    RebuildLevelImages();
+}
+
+void cRITexture::Rebuild(const cRITextureDesc& desc)
+{
+    const bool keepDevice = m_device != nullptr && m_desc.format == desc.format;
+    m_desc = desc;
+    if (keepDevice) {
+        RebuildLevelImages();
+        return;
+    }
+    ClearLevelImages();
+    SetDevice(nullptr);
+    CreateDeviceTexture();
+}
+
+void cRITexture::AdoptFrom(const cRITexture& other)
+{
+    if (&other == this)
+        return;
+    const cString name = m_desc.name;
+    m_desc = other.m_desc;
+    m_desc.name = name;
+    SetDevice(other.m_device);
+    RebuildLevelImages();
 }
 
 void cRITexture::CreateDeviceTexture()

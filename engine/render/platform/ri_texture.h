@@ -4,7 +4,8 @@
 // levels, turns a strip of slices into a volume, and exposes the levels of render-target and
 // depth textures as images named "<name> MipLevel <i>". Registered with the render platform
 // while it lives, so a device reset reaches it. A null device texture is an absent one: locks
-// return null and copies are skipped.
+// return null and copies are skipped. Replacing the device texture makes the platform's state
+// mirror forget this texture's bindings.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
@@ -46,6 +47,14 @@ public:
     void CreateDeviceTexture();
     // Releases the device texture unless it is kept across a reset (flag 0x4).
     void ReleaseDeviceTexture();
+    // The twin changes in place, so that every material and sub-mesh holding it sees the change.
+    // Takes the name (level images renamed).
+    void SetName(const cString& name);
+    // Takes the description; gets a new device texture made from it when it has none or the
+    // format changes, else keeps its device texture.
+    void Rebuild(const cRITextureDesc& desc);
+    // Takes the other texture's device texture and description, keeping its own name.
+    void AdoptFrom(const cRITexture& other);
     // Loads a 2D, cube or volume image file; skips `mipSkip` top levels of a 2D file. False and
     // unchanged for a file D3DX cannot read or a resource type it does not make.
     bool LoadFromMemory(const void* data, uint32_t size, uint32_t mipSkip);

@@ -126,6 +126,87 @@ TEST_F(RenderPlatformTest, AStripOfNSlicesBecomesAVolumeSliceBySliceRowByRow)
     }
 }
 
+TEST_F(RenderPlatformTest, InPlaceChangesKeepTheTwinAndTakeNameDescriptionAndDeviceTexture)
+{
+    cRITexture* texture = MakeTexture("rt", kFormatA8R8G8B8, kMemoryDevice | kFlagColourTarget, 8, 8, 1);
+    IDirect3DBaseTexture9* first = texture->DeviceTexture();
+    ASSERT_NE(first, nullptr);
+
+    texture->SetName(cString("renamed"));
+    EXPECT_EQ(texture->Desc().name, cString("renamed"));
+    EXPECT_EQ(texture->DeviceTexture(), first);
+    ASSERT_EQ(texture->LevelImages().Count(), 1);
+    EXPECT_EQ(texture->LevelImages()[0]->Desc().name, cString("renamed MipLevel 0"));
+
+    cRITextureDesc sameFormat = texture->Desc();
+    sameFormat.width = 16;
+    texture->Rebuild(sameFormat);
+    EXPECT_EQ(texture->DeviceTexture(), first) << "the same format keeps the device texture";
+    EXPECT_EQ(texture->Desc().width, 16);
+
+    cRITextureDesc otherFormat = texture->Desc();
+    otherFormat.format = kFormatX8R8G8B8;
+    texture->Rebuild(otherFormat);
+    ASSERT_NE(texture->DeviceTexture(), nullptr);
+    EXPECT_NE(texture->DeviceTexture(), first) << "another format makes a new one";
+    D3DSURFACE_DESC level{};
+    static_cast<IDirect3DTexture9*>(texture->DeviceTexture())->GetLevelDesc(0, &level);
+    EXPECT_EQ(level.Format, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(level.Width, 16u);
+
+    cRITexture* source = MakeTexture("source", kFormatA8R8G8B8, kMemoryManaged, 4, 2, 1);
+    texture->AdoptFrom(*source);
+    EXPECT_EQ(texture->DeviceTexture(), source->DeviceTexture());
+    EXPECT_EQ(texture->Desc().name, cString("renamed")) << "keeps its own name";
+    EXPECT_EQ(texture->Desc().width, 4);
+    EXPECT_EQ(texture->Desc().flags, uint32_t(kMemoryManaged));
+    EXPECT_EQ(texture->LevelImages().Count(), 0);
+    source->Release();
+    texture->Release();
+}
+
+// The mirror compares bindings by texture object: a device texture replaced under the same
+// object must still reach the device at the next bind.
+TEST_F(RenderPlatformTest, EveryReplacementOfTheDeviceTextureIsBoundAgainByTheMirror)
+{
+    const uint8_t tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0x28, 1, 2, 3, 4};
+    struct Case {
+        const char* what;
+        void (*replace)(cRITexture& texture, const cRITexture& other, const uint8_t* file, uint32_t size);
+    };
+    const Case cases[] = {
+        {"adopted from another texture",
+         [](cRITexture& t, const cRITexture& other, const uint8_t*, uint32_t) { t.AdoptFrom(other); }},
+        {"rebuilt in another format",
+         [](cRITexture& t, const cRITexture&, const uint8_t*, uint32_t) {
+             cRITextureDesc desc = t.Desc();
+             desc.format = kFormatX8R8G8B8;
+             t.Rebuild(desc);
+         }},
+        {"turned into a volume", [](cRITexture& t, const cRITexture&, const uint8_t*, uint32_t) { t.MakeVolumeFromStrip(); }},
+        {"loaded from a file",
+         [](cRITexture& t, const cRITexture&, const uint8_t* file, uint32_t size) { t.LoadFromMemory(file, size, 0); }},
+    };
+    cRITexture* other = MakeTexture("other", kFormatA8R8G8B8, kMemoryManaged, 2, 2, 1);
+    for (const Case& c : cases) {
+        cRITexture* texture = MakeTexture("bound", kFormatA8R8G8B8, kMemoryManaged, 2, 4, 1);
+        cRIDeviceStateCache& mirror = m_platform->StateCache();
+        mirror.SetTexture(Device(), 3, texture, texture->DeviceTexture());
+        IDirect3DBaseTexture9* before = texture->DeviceTexture();
+        c.replace(*texture, *other, tga, sizeof tga);
+        ASSERT_NE(texture->DeviceTexture(), before) << c.what;
+        d3d9_host::ClearJournal();
+        mirror.SetTexture(Device(), 3, texture, texture->DeviceTexture());
+        const auto binds = d3d9_host::JournalOf("SetTexture");
+        ASSERT_EQ(binds.size(), 1u) << c.what;
+        EXPECT_EQ(binds[0].arguments, "3, #" + std::to_string(texture->DeviceTexture()->HostId())) << c.what;
+        mirror.SetTexture(Device(), 3, texture, texture->DeviceTexture());
+        EXPECT_EQ(d3d9_host::CallCount("SetTexture"), 1u) << c.what << ": bound once";
+        texture->Release();
+    }
+    other->Release();
+}
+
 // A window manager whose main window ("Main") is 1000 x 500: window-relative textures and images
 // take their size from it (the game object, which will hold the game window, does not exist yet).
 class WindowRelativeSizeTest : public RenderPlatformTest {

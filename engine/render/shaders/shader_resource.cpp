@@ -13,7 +13,6 @@ void cShaderResource::DeclareProperties(cClassRecord& record)
 
 bool cShaderResource::Load(cStream& stream)
 {
-    const int32_t before = m_variations.Count();
     uint32_t count = 0;
     if (!stream.ReadU32(count))
         return false;
@@ -29,7 +28,10 @@ bool cShaderResource::Load(cStream& stream)
             read = code != nullptr && m_variations.Adopt(key, code, size);
         }
         if (!read) {
-            m_variations.TruncateTo(before);
+            // What a cut-short entry reads as: an empty key without byte code, listed once.
+            const cString empty;
+            if (m_variations.Find(empty) < 0)
+                m_variations.Adopt(empty, nullptr, 0);
             return false;
         }
     }

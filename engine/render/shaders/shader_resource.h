@@ -16,7 +16,8 @@ public:
     static constexpr int32_t kShaderMapBuckets = 29;
 
     // Reads the variations. Stops at the first stream error or at the end of the data; false
-    // then, and the records of this load are dropped again.
+    // then, with the records read before kept and one record of an empty key and no byte code
+    // standing for the cut-short entry (added once: an empty key already listed stays alone).
     bool Load(cStream& stream) override;
     // Empties the source text and the shader map; the variations stay.
     void Unload() override;

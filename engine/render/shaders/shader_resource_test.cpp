@@ -68,30 +68,45 @@ TEST(ShaderResource, ReadsVariationsAndKeepsTheFirstOfTwoEqualKeys)
     EXPECT_EQ(resource.Variations().Count(), 3);
 }
 
-TEST(ShaderResource, AHostileTableFailsCleanlyAndKeepsNothingOfThatLoad)
+TEST(ShaderResource, AHostileTableFailsCleanlyKeepingItsEarlierRecordsAndOneEmptyKey)
 {
     struct Case {
         const char* what;
         FixtureBytes bytes;
+        int32_t records;   // the empty key included
     };
     FixtureBytes good;
     Entry(good, "ok.bin", {1, 2, 3});
     Case cases[] = {
-        {"huge count, no entries", FixtureBytes().U32(0xFFFFFFFF)},
-        {"huge count, one entry", FixtureBytes().U32(0xFFFFFFFF).Raw(good.Data(), good.Size())},
-        {"key length beyond the data", FixtureBytes().U32(1).U32(0x7FFFFFF0).Chars("abc")},
-        {"code size beyond the data", FixtureBytes().U32(1).String8("k.bin").U32(0xFFFFFFF0).Raw("ab", 2)},
-        {"code cut short", FixtureBytes().U32(1).String8("k.bin").U32(8).Raw("abc", 3)},
-        {"size cut short", FixtureBytes().U32(1).String8("k.bin").U16(0)},
-        {"no count", FixtureBytes().U16(1)},
-        {"second entry damaged", FixtureBytes().U32(2).Raw(good.Data(), good.Size()).U32(1000).Chars("xy")},
+        {"huge count, no entries", FixtureBytes().U32(0xFFFFFFFF), 1},
+        {"huge count, one entry", FixtureBytes().U32(0xFFFFFFFF).Raw(good.Data(), good.Size()), 2},
+        {"key length beyond the data", FixtureBytes().U32(1).U32(0x7FFFFFF0).Chars("abc"), 1},
+        {"code size beyond the data", FixtureBytes().U32(1).String8("k.bin").U32(0xFFFFFFF0).Raw("ab", 2), 1},
+        {"code cut short", FixtureBytes().U32(1).String8("k.bin").U32(8).Raw("abc", 3), 1},
+        {"size cut short", FixtureBytes().U32(1).String8("k.bin").U16(0), 1},
+        {"no count", FixtureBytes().U16(1), 0},
+        {"second entry damaged", FixtureBytes().U32(2).Raw(good.Data(), good.Size()).U32(1000).Chars("xy"), 2},
     };
     for (Case& c : cases) {
         cShaderResource resource;
         resource.MarkMemberOwned();
         EXPECT_FALSE(LoadFrom(resource, c.bytes)) << c.what;
-        EXPECT_EQ(resource.Variations().Count(), 0) << c.what;
+        ASSERT_EQ(resource.Variations().Count(), c.records) << c.what;
+        if (c.records == 2)
+            EXPECT_EQ(CodeOf(resource, "ok.bin"), std::string("\x01\x02\x03", 3)) << c.what << ": kept";
+        if (c.records > 0) {
+            const cShaderVariation& last = resource.Variations()[c.records - 1];
+            EXPECT_TRUE(last.key.IsEmpty()) << c.what;
+            EXPECT_EQ(last.byteCode, nullptr) << c.what;
+            EXPECT_EQ(last.size, 0u) << c.what;
+        }
     }
+
+    cShaderResource resource;
+    resource.MarkMemberOwned();
+    EXPECT_FALSE(LoadFrom(resource, FixtureBytes().U32(3)));
+    EXPECT_FALSE(LoadFrom(resource, FixtureBytes().U32(1).Raw(good.Data(), good.Size() - 1)));
+    EXPECT_EQ(resource.Variations().Count(), 1) << "one empty key at most, across loads too";
 }
 
 TEST(ShaderResource, TheShaderMapFindsReplacesAndRemovesByNamePair)

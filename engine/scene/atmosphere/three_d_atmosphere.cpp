@@ -16,7 +16,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DAtmosphere);
 
 namespace {
 
-constexpr int32_t kTextureKind2D = 2;
 constexpr int32_t kTextureKind3D = 3;
 constexpr int32_t kTextureKindCube = 4;
 // Published textures: kept on the game side, rendered from the texture they show.
@@ -62,24 +61,6 @@ void Publish(c3DTexture*& slot, const char* name, int32_t kind, const c3DTexture
     c3DTexture* published = PublishedTexture(name, kind);
     published->AssignFrom(source);
     ReplaceCounted(slot, published);
-}
-
-// A 2D strip of `width` slices of width x width becomes the 3D texture it holds; false for a
-// texture of any other shape.
-bool MakeVolumeFromStrip(c3DTexture& texture)
-{
-    const c3DTextureDesc& current = texture.Desc();
-    if (current.type == kTextureKind3D)
-        return true;
-    const int64_t width = current.width;
-    if (current.type != kTextureKind2D || width <= 0 || int64_t{current.height} != width * width)
-        return false;
-    c3DTextureDesc volume = current;
-    volume.type = kTextureKind3D;
-    volume.height = current.width;
-    volume.depth = current.width;
-    texture.Reload(volume);
-    return true;
 }
 
 void PrepareSkyModel(c3DNode& sky)
@@ -221,7 +202,7 @@ void c3DAtmosphere::ApplyTextures(const cAtmosphereSettings& settings)
             Publish(m_planeReflectionMap, "PlaneReflectionMap", kTextureKindCube, *map);
     }
     if (c3DTexture* strip = TextureOf(settings.GetColorizeTexture()); strip != nullptr && strip != m_colorizeTexture) {
-        if (MakeVolumeFromStrip(*strip))
+        if (strip->MakeVolumeFromStrip())
             Publish(m_colorizeTexture, "ColorizeTexture", kTextureKind3D, *strip);
     }
 }

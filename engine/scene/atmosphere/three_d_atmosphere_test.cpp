@@ -5,6 +5,7 @@
 #include "engine/core/reflection/property.h"
 #include "engine/core/resources/resource.h"
 #include "engine/render/commands/atmosphere_commands.h"
+#include "engine/render/platform/platform_test_fixture.h"
 #include "engine/scene/atmosphere/atmosphere_settings.h"
 #include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/scene/three_d_scene.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,7 +165,7 @@ TEST_F(ThreeDAtmosphere, AColorizeStripBecomesAVolumeOnlyWhenItsHeightIsItsWidth
     EXPECT_EQ(strip->Desc().height, 16);
     EXPECT_EQ(strip->Desc().depth, 16);
     const auto commands = Commands();
-    EXPECT_NE(std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecRebuildTexture"), commands.end())
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "cRC3DToRI::ExecRefreshTexture"), commands.end())
         << "refreshed on the render side";
     c3DTexture* published = FindTexture(cString("ColorizeTexture"));
     ASSERT_NE(published, nullptr);
@@ -269,4 +271,113 @@ TEST_F(ThreeDAtmosphere, ThePropertiesAreTheSkyModelAndTheLightingValuesInOrder)
                                                "AmbientLight_Occlusion", "DiffuseLight_Occlusion", "WaterShadowPower",
                                                "FogColor", "FogBounds", "SunPosition", "FoliAmbient", "FoliBackLight",
                                                "FoliDiffuse"}));
+}
+
+namespace {
+
+// The atmosphere over a render platform with the recording device: the queue's commands run
+// on the twins, so that the device textures can be looked at.
+class ThreeDAtmosphereOnDevice : public ThreeDAtmosphere {
+protected:
+    void SetUp() override
+    {
+        d3d9_host::ResetHost();
+        platform = new cRIPlatformWDX9();
+        platform->SetFlags(kObjectInitialised);
+        ASSERT_TRUE(platform->CreateDevice(WindowContextDesc("Main")));
+        ThreeDAtmosphere::SetUp();
+    }
+    void TearDown() override
+    {
+        ThreeDAtmosphere::TearDown();
+        delete platform;
+        d3d9_host::ResetHost();
+    }
+
+    // A texture of 32-bit pixels, made on the device once the queue runs.
+    c3DTexture* DeviceTexture(const char* name, int32_t kind, int32_t width, int32_t height)
+    {
+        c3DTextureDesc desc;
+        desc.name = name;
+        desc.type = kind;
+        desc.format = kFormatA8R8G8B8;
+        desc.width = width;
+        desc.height = height;
+        auto* texture = Own(new c3DTexture(desc));
+        texture->SetupProperties(0);
+        return texture;
+    }
+    void Run()
+    {
+        queue->EnqueueEndOfBatch();
+        queue->Drain();
+    }
+    static const cRITexture* TwinTexture(const c3DTexture* texture)
+    {
+        return texture != nullptr ? TwinOf<cRITexture>(texture->RenderCell()) : nullptr;
+    }
+
+    cRIPlatformWDX9* platform = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ThreeDAtmosphereOnDevice, TheColorizeStripIsAVolumeOnTheDeviceWithItsSlicesAndThePublishedTextureShowsIt)
+{
+    c3DTexture* strip = DeviceTexture("fx/colorize.dds", 2, 4, 16);
+    Run();
+    const cRITexture* stripTwin = TwinTexture(strip);
+    ASSERT_NE(stripTwin, nullptr);
+    ASSERT_NE(stripTwin->DeviceTexture(), nullptr);
+    auto* flat = static_cast<IDirect3DTexture9*>(stripTwin->DeviceTexture());
+    D3DLOCKED_RECT rows{};
+    ASSERT_EQ(flat->LockRect(0, &rows, nullptr, 0), S_OK);
+    for (int row = 0; row < 16; ++row)
+        std::memset(static_cast<uint8_t*>(rows.pBits) + row * rows.Pitch, row, 16);
+    flat->UnlockRect(0);
+
+    settings->SetColorizeTexture(Resource(strip));
+    c3DAtmosphere* atmosphere = Make();
+    Run();
+    IDirect3DBaseTexture9* device = stripTwin->DeviceTexture();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetType(), D3DRTYPE_VOLUMETEXTURE);
+    EXPECT_EQ(stripTwin->Desc().kind, 3);
+    EXPECT_EQ(stripTwin->Desc().depth, 4);
+    auto* volume = static_cast<IDirect3DVolumeTexture9*>(device);
+    D3DLOCKED_BOX box{};
+    ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), S_OK);
+    const auto* bytes = static_cast<const uint8_t*>(box.pBits);
+    EXPECT_EQ(bytes[2 * box.SlicePitch + 3 * box.RowPitch], 2 * 4 + 3) << "slice 2, row 3 is strip row 11";
+    volume->UnlockBox(0);
+
+    const cRITexture* publishedTwin = TwinTexture(atmosphere->ColorizeTexture());
+    ASSERT_NE(publishedTwin, nullptr);
+    EXPECT_EQ(publishedTwin->DeviceTexture(), device) << "the published texture shows the volume";
+}
+
+TEST_F(ThreeDAtmosphereOnDevice, ReflectionMapsReachTheTwinsThatMaterialsHeldBeforeThePublication)
+{
+    // Materials made at start-up took the placeholders of the published names.
+    c3DTexture* placeholder = Own(new c3DTexture([] {
+        c3DTextureDesc desc;
+        desc.name = "ReflectionMap";
+        desc.type = 4;
+        return desc;
+    }()));
+    placeholder->SetupProperties(0);
+    Run();
+    const cRITexture* held = TwinTexture(placeholder);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->DeviceTexture(), nullptr);
+
+    c3DTexture* cube = DeviceTexture("env/cube.dds", 4, 8, 8);
+    settings->SetReflectionMap(Resource(cube));
+    c3DAtmosphere* atmosphere = Make();
+    Run();
+    EXPECT_EQ(atmosphere->ReflectionMap(), placeholder);
+    EXPECT_EQ(TwinTexture(placeholder), held) << "the same twin, changed in place";
+    ASSERT_NE(held->DeviceTexture(), nullptr);
+    EXPECT_EQ(held->DeviceTexture(), TwinTexture(cube)->DeviceTexture());
+    EXPECT_EQ(held->Desc().kind, 4);
 }

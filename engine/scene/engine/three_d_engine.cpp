@@ -14,6 +14,7 @@
 #include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/geometry/vertex_declaration.h"
 #include "engine/scene/light/three_d_light.h"
 #include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/node/three_d_node.h"
@@ -248,6 +249,40 @@ c3DTexture* c3DEngine::GetOrCreateTextureFromImage(cStream& stream, const cStrin
     return LoadTexture(name, stream);
 }
 
+c3DTexture* c3DEngine::CreateTextureFromStream(cStream& stream, const cString& name)
+{
+    return ::CreateTextureFromStream(name, stream);
+}
+
+uint32_t c3DEngine::TextureLoadSetting() const
+{
+    return TextureMipSkip();
+}
+
+void c3DEngine::SetTextureLoadSetting(uint32_t setting)
+{
+    SetTextureMipSkip(setting);
+}
+
+void c3DEngine::UpdateScreenRelativeTextures(int32_t outputWidth, int32_t outputHeight)
+{
+    struct cOutput {
+        int32_t width;
+        int32_t height;
+    } output{outputWidth, outputHeight};
+    ForEachTexture(
+        [](c3DTexture* texture, void* context) {
+            const auto* size = static_cast<const cOutput*>(context);
+            texture->UpdateScreenRelativeSize(size->width, size->height);
+        },
+        &output);
+}
+
+c3DVertexDeclaration* c3DEngine::CreateVertexDeclaration(const c3DVertexDeclarationDesc& desc)
+{
+    return MakeInitialised<c3DVertexDeclaration>(kEnginePool, desc);
+}
+
 c3DVertexFormat* c3DEngine::GetVertexFormat(const c3DVertexFormatDesc& desc)
 {
     return c3DVertexFormat::Shared(desc);
@@ -258,12 +293,16 @@ c3DMaterial* c3DEngine::FindMaterial(const cString& name)
     return m_materials.FindOr(name, nullptr);
 }
 
+cMaterialResource* c3DEngine::FindMaterialResource(const cString& name) const
+{
+    return dynamic_cast<cMaterialResource*>(cResourceManager::FindResourceByName(ResourceNameOf(name)));
+}
+
 c3DMaterial* c3DEngine::GetMaterial(const cString& name)
 {
     c3DMaterial* material = FindMaterial(name);
     if (material == nullptr) {
-        auto* resource = dynamic_cast<cMaterialResource*>(cResourceManager::FindResourceByName(ResourceNameOf(name)));
-        if (resource != nullptr)
+        if (cMaterialResource* resource = FindMaterialResource(name))
             return MakeInitialised<c3DMaterial>(kEnginePool, resource->Desc());   // its build enters it in the map
         material = m_errorMaterial;
     }
@@ -296,6 +335,24 @@ c3DTexture* c3DEngine::GetTexture(const cString& name)
     if (resource->Texture() == nullptr)
         resource->SetFlags(kResourceTextureWanted);
     return resource->Texture();
+}
+
+void c3DEngine::ReplaceMaterial(c3DNode& node, const cString& oldName, const cString& newName, bool recursive)
+{
+    for (int32_t i = 0; i < node.SubMeshCount(); ++i) {
+        c3DSubMesh* subMesh = node.SubMeshAt(i);
+        if (subMesh == nullptr || subMesh->MaterialName() != oldName)
+            continue;
+        const cString preset = subMesh->MaterialPresetName();
+        subMesh->SetMaterialByName(newName);
+        subMesh->SetMaterialPresetName(preset);
+    }
+    if (!recursive)
+        return;
+    for (int32_t i = 0; i < node.ChildCount(); ++i) {
+        if (c3DNode* child = node.ChildAt(i))
+            ReplaceMaterial(*child, oldName, newName, true);
+    }
 }
 
 c3DLODPreset* c3DEngine::FindLODPreset(const cString& name) const

@@ -39,8 +39,10 @@ class c3DStorage;
 class c3DSubMesh;
 class c3DTexture;
 class c3DVertexBuffer;
+class c3DVertexDeclaration;
 class c3DVertexFormat;
 class c3DViewport;
+class cMaterialResource;
 struct c3DCameraDesc;
 struct c3DIndexBufferDesc;
 struct c3DLightDesc;
@@ -49,6 +51,7 @@ struct c3DRenderTargetDesc;
 struct c3DSubMeshDesc;
 struct c3DTextureDesc;
 struct c3DVertexBufferDesc;
+struct c3DVertexDeclarationDesc;
 struct c3DVertexFormatDesc;
 
 class c3DEngine : public cObject, public c3DContextFactory {
@@ -99,11 +102,20 @@ public:
     c3DVertexBuffer* CreateVertexBuffer(const c3DVertexBufferDesc& desc);
     c3DIndexBuffer* CreateIndexBuffer(const c3DIndexBufferDesc& desc);
     c3DTexture* CreateTexture(const c3DTextureDesc& desc);
-    // The texture of that name, else one made from the stream's image file (null for bytes that
-    // are no image), taking the texture load setting (the texture map's mip skip) as its mip skip.
+    // The texture of that name, else CreateTextureFromStream.
     c3DTexture* GetOrCreateTextureFromImage(cStream& stream, const cString& name);
+    // A new texture made from the stream's whole image file (null for bytes that are no image),
+    // taking the texture load setting as its mip skip.
+    c3DTexture* CreateTextureFromStream(cStream& stream, const cString& name);
+    // The texture load setting: the mip levels that textures made from image files skip.
+    uint32_t TextureLoadSetting() const;
+    void SetTextureLoadSetting(uint32_t setting);
+    // After a change of resolution: every live texture sized relative to the screen takes its
+    // size from the output's (the main target's, which the caller gives).
+    void UpdateScreenRelativeTextures(int32_t outputWidth, int32_t outputHeight);
     // The live format with these elements, else a new one.
     c3DVertexFormat* GetVertexFormat(const c3DVertexFormatDesc& desc);
+    c3DVertexDeclaration* CreateVertexDeclaration(const c3DVertexDeclarationDesc& desc);
 
     // ---- Registries ----
 
@@ -113,10 +125,16 @@ public:
     // Enters the material under its name, replacing an entry of the same name.
     void InsertMaterial(c3DMaterial* material);
     c3DMaterial* FindMaterial(const cString& name);
+    // The loaded material resource of that name (lower-cased, "\" turned into "/"), or null.
+    cMaterialResource* FindMaterialResource(const cString& name) const;
     c3DMaterial* ErrorMaterial() const { return m_errorMaterial; }
     // The texture of that name, else, for a name with a '.', the texture of its loaded texture
     // resource; no reference taken. A resource that has not made its texture yet is marked 0x2000.
     c3DTexture* GetTexture(const cString& name);
+    // Every sub-mesh of the node whose material is named `oldName` (no material: the empty
+    // name) takes the material named `newName` and keeps its preset name; with `recursive`, the
+    // same for every descendant. The node's own operation, kept here where sub-meshes are known.
+    static void ReplaceMaterial(c3DNode& node, const cString& oldName, const cString& newName, bool recursive);
     // The first LOD preset of that name, or null; no reference taken.
     c3DLODPreset* FindLODPreset(const cString& name) const;
 

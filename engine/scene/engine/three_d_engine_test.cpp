@@ -10,6 +10,7 @@
 #include "engine/scene/atmosphere/three_d_ocean.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/camera/three_d_camera.h"
+#include "engine/scene/geometry/vertex_declaration.h"
 #include "engine/scene/light/three_d_light.h"
 #include "engine/scene/material/object/three_d_material.h"
 #include "engine/scene/node/three_d_node.h"
@@ -418,4 +419,100 @@ TEST_F(ThreeDEngineTest, LODPresetsAreFoundByTheirWholeName)
     EXPECT_STREQ(m_engine->FindLODPreset(cString("Default2"))->GetName().CStr(), "Default2");
     EXPECT_STREQ(m_engine->FindLODPreset(cString("Default"))->GetName().CStr(), "Default") << "not a prefix match";
     EXPECT_EQ(m_engine->FindLODPreset(cString("Default3")), nullptr);
+}
+
+TEST_F(ThreeDEngineTest, MaterialResourcesTexturesFromStreamsAndDeclarationsComeFromTheEngine)
+{
+    EXPECT_EQ(m_engine->FindMaterialResource(cString("absent.mat")), nullptr);
+    cMaterialResource* resource = AddMaterialResource("cars/paint.mat", "Cars\\Paint.mat");
+    EXPECT_EQ(m_engine->FindMaterialResource(cString("Cars\\Paint.mat")), resource);
+
+    // A 1 x 1 32-bit Targa, made anew even though a texture of that name exists.
+    const uint8_t tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0x28, 1, 2, 3, 4};
+    m_engine->SetTextureLoadSetting(0);
+    EXPECT_EQ(m_engine->TextureLoadSetting(), 0u);
+    cFixMemoryStream first(tga, sizeof tga);
+    ASSERT_TRUE(first.Open(StreamRead | StreamNoHeader));
+    c3DTexture* texture = m_engine->CreateTextureFromStream(first, cString("pixel.tga"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Desc().width, 1);
+    cFixMemoryStream second(tga, sizeof tga);
+    ASSERT_TRUE(second.Open(StreamRead | StreamNoHeader));
+    c3DTexture* another = m_engine->CreateTextureFromStream(second, cString("pixel.tga"));
+    EXPECT_NE(another, texture);
+    cFixMemoryStream third(tga, sizeof tga);
+    ASSERT_TRUE(third.Open(StreamRead | StreamNoHeader));
+    c3DTexture* shared = m_engine->GetOrCreateTextureFromImage(third, cString("pixel.tga"));
+    EXPECT_TRUE(shared == texture || shared == another) << "the registered one";
+    for (c3DTexture* made : {texture, another, shared})
+        made->Release();
+
+    c3DVertexFormatDesc position;
+    position.AddElement(3, 1);
+    c3DVertexFormat* format = m_engine->GetVertexFormat(position);
+    c3DVertexDeclarationDesc declarationDesc;
+    declarationDesc.streamCount = 1;
+    declarationDesc.formats[0] = format;
+    c3DVertexDeclaration* declaration = m_engine->CreateVertexDeclaration(declarationDesc);
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_EQ(declaration->Stream(0), format);
+    EXPECT_NE(declaration->RenderCell(), nullptr) << "set up";
+    declaration->Release();
+    format->Release();
+}
+
+TEST_F(ThreeDEngineTest, ScreenRelativeTexturesTakeTheOutputsSizeOverTheirDivisors)
+{
+    c3DTextureDesc relative;
+    relative.name = "half";
+    relative.flags = 15 | kTextureFlagScreenRelative;
+    relative.widthDivisor = 2;
+    relative.heightDivisor = 4;
+    c3DTexture* half = m_engine->CreateTexture(relative);
+    c3DTextureDesc fixed;
+    fixed.name = "fixed";
+    fixed.width = fixed.height = 8;
+    c3DTexture* plain = m_engine->CreateTexture(fixed);
+    m_engine->UpdateScreenRelativeTextures(1280, 720);
+    EXPECT_EQ(half->Desc().width, 640);
+    EXPECT_EQ(half->Desc().height, 180);
+    EXPECT_EQ(plain->Desc().width, 8) << "a texture of its own size keeps it";
+    half->Release();
+    plain->Release();
+}
+
+TEST_F(ThreeDEngineTest, ReplacingAMaterialReachesItsSubMeshesKeepingTheirPresetsAndWithRecursionTheChildren)
+{
+    AddMaterialResource("old.mat", "old.mat");
+    AddMaterialResource("new.mat", "new.mat");
+    AddMaterialResource("other.mat", "other.mat");
+    auto subMesh = [&](const char* material) {
+        c3DSubMeshDesc desc;
+        desc.name = "part";
+        desc.material = m_engine->GetMaterial(cString(material));
+        c3DSubMesh* made = m_engine->CreateSubMesh(desc);
+        desc.material->Release();
+        return made;
+    };
+    c3DNode* root = m_engine->CreateNode(c3DNodeDesc{});
+    c3DNode* child = m_engine->CreateNode(c3DNodeDesc{});
+    c3DSubMesh* rootOld = subMesh("old.mat");
+    c3DSubMesh* rootOther = subMesh("other.mat");
+    c3DSubMesh* childOld = subMesh("old.mat");
+    rootOld->SetMaterialPresetName(cString("Wet"));
+    root->AddSubMesh(rootOld);
+    root->AddSubMesh(rootOther);
+    child->AddSubMesh(childOld);
+    root->AddChild(child);
+
+    c3DEngine::ReplaceMaterial(*root, cString("old.mat"), cString("new.mat"), false);
+    EXPECT_EQ(rootOld->MaterialName(), cString("new.mat"));
+    EXPECT_EQ(rootOld->MaterialPresetName(), cString("Wet")) << "its own preset name again";
+    EXPECT_EQ(rootOther->MaterialName(), cString("other.mat"));
+    EXPECT_EQ(childOld->MaterialName(), cString("old.mat")) << "not recursive";
+    c3DEngine::ReplaceMaterial(*root, cString("old.mat"), cString("new.mat"), true);
+    EXPECT_EQ(childOld->MaterialName(), cString("new.mat"));
+
+    for (cObject* object : std::initializer_list<cObject*>{rootOld, rootOther, childOld, child, root})
+        object->Release();
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/geometry/half_float.h"
 
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -8,7 +9,13 @@ constexpr uint32_t kFloatExponentShift = 23;
 constexpr uint32_t kFloatExponentMask = 0xFF;
 constexpr uint32_t kFloatMantissaMask = 0x7FFFFF;
 constexpr uint32_t kFloatImplicitOne = 0x800000;
-constexpr uint32_t kRebiasedExponent = 0x1C000;    // 112 << 10: float bias 127 less half bias 15
+constexpr uint32_t kFloatLessHalfBias = 112;       // float bias 127 less half bias 15
+constexpr uint32_t kRebiasedExponent = kFloatLessHalfBias << 10;
+constexpr uint32_t kFloatInfinityBits = 0x7F800000;
+constexpr uint32_t kHalfExponentShift = 10;
+constexpr uint32_t kHalfExponentMask = 0x1F;
+constexpr uint32_t kHalfMantissaMask = 0x3FF;
+constexpr int kSubnormalScale = -24;               // a subnormal half is its mantissa x 2^-24
 constexpr uint32_t kShiftedSign = 0x40000;         // the float's sign once shifted right by 13
 constexpr uint32_t kSignMove = 0x38000;            // moves that bit down to bit 15
 constexpr uint16_t kHalfSign = 0x8000;
@@ -45,10 +52,14 @@ uint16_t FloatToHalf(float value)
 
 float HalfToFloat(uint16_t half)
 {
-    uint32_t bits = half;
-    if ((half & 0x7C00) != 0)
-        bits += kRebiasedExponent;
-    if ((half & kHalfSign) != 0)
-        bits += kSignMove;
-    return std::bit_cast<float>(bits << 13);
+    const uint32_t sign = uint32_t(half & kHalfSign) << 16;
+    const uint32_t exponent = (half >> kHalfExponentShift) & kHalfExponentMask;
+    const uint32_t mantissa = half & kHalfMantissaMask;
+    if (exponent == kHalfExponentMask)
+        return std::bit_cast<float>(sign | kFloatInfinityBits | (mantissa << 13));
+    if (exponent == 0) {
+        const float magnitude = std::ldexp(float(mantissa), kSubnormalScale);
+        return sign != 0 ? -magnitude : magnitude;
+    }
+    return std::bit_cast<float>(sign | ((exponent + kFloatLessHalfBias) << kFloatExponentShift) | (mantissa << 13));
 }

@@ -10,5 +10,6 @@
 #include <cstdint>
 
 uint16_t FloatToHalf(float value);
-// The re-biasing rule in reverse: exact for every normal half and zero.
+// The half's value: exact for every half, subnormals included; the half infinities give the
+// float infinities and half NaNs float NaNs, each with the half's sign.
 float HalfToFloat(uint16_t half);

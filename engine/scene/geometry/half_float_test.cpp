@@ -44,3 +44,33 @@ TEST(HalfFloat, NormalHalvesReadBackExactly)
     EXPECT_EQ(HalfToFloat(0x3C00), 1.0f);
     EXPECT_EQ(HalfToFloat(0xC000), -2.0f);
 }
+
+TEST(HalfFloat, EveryHalfReadsBackItsValueAndWhatFloatToHalfWrites)
+{
+    struct Case {
+        uint16_t half;
+        float value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0x7BFF, 65504.0f, "the largest half"},
+        {0xFBFF, -65504.0f, "the largest negative half"},
+        {0x7C00, std::numeric_limits<float>::infinity(), "infinity"},
+        {0xFC00, -std::numeric_limits<float>::infinity(), "negative infinity"},
+        {0x0010, 16.0f * 5.9604645e-8f, "a subnormal: 16 x 2^-24, about 9.5e-7"},
+        {0x0001, 5.9604645e-8f, "the smallest subnormal"},
+        {0x83FF, -1023.0f * 5.9604645e-8f, "the largest negative subnormal"},
+        {0x0400, 6.103515625e-5f, "the smallest normal"},
+        {0x8000, -0.0f, "negative zero"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HalfToFloat(c.half), c.value) << c.why;
+        EXPECT_EQ(std::signbit(HalfToFloat(c.half)), std::signbit(c.value)) << c.why;
+    }
+    EXPECT_TRUE(std::isnan(HalfToFloat(0x7E00)));
+    for (uint32_t half = 0; half <= 0xFFFF; ++half) {
+        if ((half & 0x7C00) == 0x7C00 && (half & 0x3FF) != 0)
+            continue;   // NaNs
+        EXPECT_EQ(FloatToHalf(HalfToFloat(uint16_t(half))), half) << std::hex << half;
+    }
+}

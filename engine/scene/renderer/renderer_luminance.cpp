@@ -156,16 +156,20 @@ c3DAtmosphere* AtmosphereOf(cObject* scene)
 
 float AdaptExposure(cExposureState& state, const cExposureFrame& frame)
 {
+    // A frame inside the band aims at no step without forgetting the last target stored
+    // outside it, which pending frames keep applying.
+    float target = state.lastTarget;
     if (frame.visible != kExposurePending && frame.pixels != 0) {
         const float ratio = static_cast<float>(frame.visible) / static_cast<float>(frame.pixels);
         if (ratio > kBandLow && ratio < kBandHigh) {
             state.smoothed = 0.0f;
-            state.lastTarget = 0.0f;
+            target = 0.0f;
         } else {
-            state.lastTarget = (std::min(ratio, kBrightCap) * 0.05f - 0.005f) * frame.scale;
+            target = (std::min(ratio, kBrightCap) * 0.05f - 0.005f) * frame.scale;
+            state.lastTarget = target;
         }
     }
-    state.smoothed += (state.lastTarget - state.smoothed) * frame.inertia;
+    state.smoothed += (target - state.smoothed) * frame.inertia;
     float divisor = frame.divisor + state.smoothed;
     divisor = std::max(divisor, std::max(frame.hdrMin, kLowestDivisor));
     return std::min(divisor, frame.hdrMax);

@@ -25,7 +25,8 @@ inline constexpr uint32_t kExposurePending = 0x7FFFFFFF;
 // Carried from frame to frame.
 struct cExposureState {
     float smoothed = 0.0f;     // the step added to the divisor
-    float lastTarget = 0.0f;   // the step aimed at, kept while the query's answer is pending
+    float lastTarget = 0.0f;   // the step last aimed at outside the band, reused while the query's
+                               // answer is pending
 };
 
 struct cExposureFrame {

@@ -24,7 +24,8 @@ TEST(ExposureAdaptation, MovesTheDivisorTowardsTheBandOfBrightPixelsWithinItsLim
         float divisor;
         cExposureState after;
     } cases[] = {
-        {"inside the band the step drops to 0 at once", {0.3f, 0.2f}, {0.4f, 100, kScreen, 1, 0.1f, 0.1f, 1}, 0.4f, {0, 0}},
+        {"inside the band the step drops to 0 at once, the target stored outside it stays", {0.3f, 0.2f},
+         {0.4f, 100, kScreen, 1, 0.1f, 0.1f, 1}, 0.4f, {0, 0.2f}},
         {"half the screen bright aims at +0.005, a tenth of it the first frame", {0, 0},
          {0.4f, 500, kScreen, 1, 0.1f, 0.1f, 1}, 0.4005f, {0.0005f, 0.005f}},
         {"beyond a fifth counts as a fifth", {0, 0}, {0.4f, 1000, kScreen, 1, 0.1f, 0.1f, 1}, 0.4005f, {0.0005f, 0.005f}},
@@ -44,6 +45,16 @@ TEST(ExposureAdaptation, MovesTheDivisorTowardsTheBandOfBrightPixelsWithinItsLim
         EXPECT_NEAR(state.smoothed, c.after.smoothed, 1e-7f) << c.why;
         EXPECT_NEAR(state.lastTarget, c.after.lastTarget, 1e-7f) << c.why;
     }
+}
+
+TEST(ExposureAdaptation, APendingFrameAfterAnInBandFrameReusesTheTargetStoredOutsideTheBand)
+{
+    cExposureState state;
+    AdaptExposure(state, {0.4f, 500, 1000, 1, 0.1f, 0.1f, 1});   // aims at +0.005
+    AdaptExposure(state, {0.4f, 100, 1000, 1, 0.1f, 0.1f, 1});   // inside the band
+    EXPECT_FLOAT_EQ(state.smoothed, 0.0f);
+    EXPECT_NEAR(AdaptExposure(state, {0.4f, kExposurePending, 1000, 1, 0.1f, 0.1f, 1}), 0.4005f, 1e-6f);
+    EXPECT_NEAR(state.smoothed, 0.0005f, 1e-7f);
 }
 
 // ---- The steps ----

@@ -81,6 +81,11 @@ c3DTexture* LoadTexture(const cString& name, cStream& stream)
         shared->AddRef();
         return shared;
     }
+    return CreateTextureFromStream(name, stream);
+}
+
+c3DTexture* CreateTextureFromStream(const cString& name, cStream& stream)
+{
     uint32_t size = 0;
     void* file = ReadWholeStream(stream, size);
     c3DTextureDesc desc;

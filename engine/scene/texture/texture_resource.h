@@ -28,7 +28,9 @@ private:
     float4 m_userParam = {};
 };
 
-// The engine's texture of that name (shared), else a new texture made from the stream's image
-// file with the engine's mip skip; null for bytes that are no readable image. The caller gets
+// The engine's texture of that name (shared), else CreateTextureFromStream. The caller gets
 // one reference.
 c3DTexture* LoadTexture(const cString& name, cStream& stream);
+// A new texture made from the stream's whole image file with the engine's mip skip; null for
+// bytes that are no readable image. The caller gets one reference.
+c3DTexture* CreateTextureFromStream(const cString& name, cStream& stream);

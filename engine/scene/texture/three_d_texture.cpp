@@ -264,7 +264,7 @@ void c3DTexture::AssignFrom(const c3DTexture& other)
     m_desc.fileData = ownData;
     ResetMipLevels(m_desc.mipCount);
     if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
-        EnqueueAssignTexture(*queue, m_cell, other.m_cell);
+        EnqueueSetTextureSource(*queue, m_cell, other.m_cell);
 }
 
 void c3DTexture::Reload(const c3DTextureDesc& desc)
@@ -276,7 +276,28 @@ void c3DTexture::Reload(const c3DTextureDesc& desc)
     m_desc = desc;
     SendFileData();
     if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
-        EnqueueRebuildTexture(*queue, m_cell, RenderDescOf(m_desc));
+        EnqueueCreateTexture(*queue, m_cell, RenderDescOf(m_desc));
+}
+
+bool c3DTexture::MakeVolumeFromStrip()
+{
+    if (m_desc.type == kKindVolumeTexture)
+        return true;
+    const int64_t width = m_desc.width;
+    if (m_desc.type != kKindTexture2D || width <= 0 || int64_t{m_desc.height} != width * width)
+        return false;
+    m_desc.type = kKindVolumeTexture;
+    m_desc.height = m_desc.width;
+    m_desc.depth = m_desc.width;
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueRefreshTexture(*queue, m_cell);
+    return true;
+}
+
+void c3DTexture::Fill(const cColorF& colour)
+{
+    if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
+        EnqueueFillTexture(*queue, m_cell, m_desc.width, m_desc.height, colour);
 }
 
 void c3DTexture::UpdateScreenRelativeSize(int32_t outputWidth, int32_t outputHeight)
@@ -295,7 +316,7 @@ void c3DTexture::SetUserWords(const uint32_t words[4])
         return;
     std::memcpy(m_desc.userWords, words, sizeof m_desc.userWords);
     if (cRC3DToRI* queue = Queue(); queue != nullptr && m_cell != nullptr)
-        EnqueueRebuildTexture(*queue, m_cell, RenderDescOf(m_desc));
+        EnqueueCreateTexture(*queue, m_cell, RenderDescOf(m_desc));
 }
 
 uint32_t TextureWriteMask(int32_t format, uint32_t flags)

@@ -10,6 +10,7 @@
 // is refused.
 
 #include "engine/core/containers/array.h"
+#include "engine/core/math/color.h"
 #include "engine/core/object/named_object.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/scene/texture/texture_desc.h"
@@ -86,6 +87,11 @@ public:
 
     // Takes over the other's description (keeping the name) and its twin's render data.
     void AssignFrom(const c3DTexture& other);
+    // A 2D strip N wide of N slices of N x N becomes a volume N x N x N, on both sides; true
+    // when it is a volume now.
+    bool MakeVolumeFromStrip();
+    // Fills the whole of level 0 with the colour on the render side.
+    void Fill(const cColorF& colour);
     // Takes the description (renamed, levels emptied) and rebuilds the twin from it.
     void Reload(const c3DTextureDesc& desc);
     // Screen-relative textures (flag 0x8000) take ceil(output / divisor) as their size.

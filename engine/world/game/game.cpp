@@ -9,6 +9,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_string.h"
 #include "engine/core/reflection/variant_stack.h"
@@ -43,6 +44,7 @@ namespace {
 constexpr int kLevelPool = 8;
 constexpr int32_t kUpdateRecordsPerChunk = 64;
 constexpr int32_t kEditorRange = 90;
+constexpr int32_t kPropAttrReferencedClass = 68;
 // The place of the game layer's application object in the server order.
 constexpr int32_t kGameInitOrder = 8000 - 32;
 
@@ -80,6 +82,13 @@ void cGame::DeclareProperties(cClassRecord& record)
     record.Attributes().Insert(&order);
     using C = cGame;
     cPropertyDeclaration declare(record.Properties());
+    for (auto [name, atlas] : {std::pair{"FoliageAtlas", &C::FoliageAtlas}, std::pair{"FoliageNormalAtlas", &C::FoliageNormalAtlas}}) {
+        declare.Add<cPropertyGPtr>(name, atlas)
+            .FileFilter("Atlas Files (*.atlas)|*.atlas")
+            .Attribute<cAttributeClass>("cAtlasResource", kPropAttrReferencedClass)
+            .Flag(kPropAttrRelinkAtInit)
+            .Flag(kPropAttrResourceByName);
+    }
     declare.Add<cPropertyMPtr>("World", &C::m_world)
         .Flag(kPropAttrHidden)
         .Flag(kPropAttrMemberObject)

@@ -19,6 +19,7 @@
 
 #include "engine/core/containers/block_pool.h"
 #include "engine/core/math/vector.h"
+#include "engine/core/object/global_ref.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/random.h"
 #include "engine/core/object/stub_content.h"
@@ -143,6 +144,9 @@ public:
     // Blocks for the entity templates' update records: 12 bytes each, in chunks of 64.
     cBlockPool& UpdateRecordPool() { return m_updateRecords; }
 
+    // The foliage texture and normal-map atlases (atlas resources, named in stored files).
+    cGlobalRef FoliageAtlas;
+    cGlobalRef FoliageNormalAtlas;
     cString LocalizationFileName;
 
 private:

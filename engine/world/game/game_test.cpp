@@ -35,6 +35,20 @@ TEST_F(GameTest, TheGameObjectIsCurrentAndOwnsFourPlayerHubsAndTheKeyboardHub)
     EXPECT_EQ(target.KeyboardHub.Get(), game.KeyboardHub()) << "the main target names the keyboard hub";
 }
 
+TEST_F(GameTest, TheFoliageAtlasesAreAtlasResourceReferencesNamedInStoredFiles)
+{
+    for (const char* name : {"FoliageAtlas", "FoliageNormalAtlas"}) {
+        const cProperty* atlas = cGame::Class()->Properties().FindProperty(name);
+        ASSERT_NE(atlas, nullptr) << name;
+        EXPECT_TRUE(atlas->HasAttribute(kPropAttrResourceByName)) << name;
+        EXPECT_TRUE(atlas->HasAttribute(kPropAttrRelinkAtInit)) << name;
+        EXPECT_EQ(atlas->GetObject(&game, 0), nullptr) << name << ": none by default";
+    }
+    const cPropertyList& declared = cGame::Class()->Properties().Declared();
+    ASSERT_GE(declared.Count(), 2);
+    EXPECT_STREQ(declared[0]->Name().CStr(), "FoliageAtlas") << "declared first";
+}
+
 TEST_F(GameTest, NearFarPlaneStartsAtFiveAndFiveHundredAndItsTextIsClamped)
 {
     EXPECT_EQ(game.NearFarPlane().x, 5.0f);
