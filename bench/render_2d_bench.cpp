@@ -6,9 +6,9 @@
 
 #include "bench/bench_ratio.h"
 #include "engine/core/reflection/class_registry.h"
-#include "engine/render/r2d/r2d_render.h"
+#include "engine/render/storage/storage_type_server.h"
 #include "engine/scene/engine/three_d_engine.h"
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/scene/r2d/r2d_render.h"
 
 #include <vector>
 

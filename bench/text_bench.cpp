@@ -5,7 +5,7 @@
 #include "bench/bench_ratio.h"
 #include "bench/dejavu_font.h"
 #include "engine/core/object/global_object_manager.h"
-#include "engine/render/r2d/r2d_render.h"
+#include "engine/scene/r2d/r2d_render.h"
 #include "engine/scene/text/text.h"
 
 #include <vector>

@@ -20,6 +20,7 @@
 # versions that earlier runs left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/check_layers.sh
 
 bash tools/setup.sh
 bash tools/setup_test.sh

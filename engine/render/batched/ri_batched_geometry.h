@@ -5,8 +5,8 @@
 // ordinary render sub-meshes. Visualization thread only.
 
 #include "engine/core/containers/array.h"
+#include "engine/render/batched/batched_geometry_region.h"
 #include "engine/render/scene/ri_node.h"
-#include "engine/scene/batched/batched_geometry_region.h"
 
 #include <cstdint>
 

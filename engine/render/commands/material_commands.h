@@ -4,8 +4,8 @@
 // handle go (the shared twin release).
 
 #include "engine/render/commands/handle_cell.h"
+#include "engine/render/desc/material_desc.h"
 #include "engine/render/queue/rc3d_to_ri.h"
-#include "engine/scene/material/material_desc.h"
 
 #include <cstdint>
 

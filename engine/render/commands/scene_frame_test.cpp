@@ -15,8 +15,8 @@
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/ri_render_target.h"
 #include "engine/render/scene/ri_scene.h"
-#include "engine/scene/storage/storage_property_table.h"
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/render/storage/storage_property_table.h"
+#include "engine/render/storage/storage_type_server.h"
 
 #include <algorithm>
 #include <set>

@@ -3,7 +3,7 @@
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/meshes/ri_storage.h"
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/storage_property_table.h"
 
 #include <algorithm>
 

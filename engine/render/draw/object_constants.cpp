@@ -6,7 +6,7 @@
 #include "engine/render/programs/ri_shader.h"
 #include "engine/render/scene/ri_node.h"
 #include "engine/render/shaders/shader_const_server.h"
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/storage_property_table.h"
 
 namespace {
 

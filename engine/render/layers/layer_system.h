@@ -10,7 +10,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/object/named_object.h"
 #include "engine/core/text/string.h"
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 
 #include <cstdint>
 

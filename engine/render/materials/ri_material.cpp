@@ -1,12 +1,12 @@
 #include "engine/render/materials/ri_material.h"
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/render/desc/material_desc.h"
 #include "engine/render/materials/ri_material_pass.h"
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_texture.h"
 #include "engine/render/platform/state_blocks.h"
 #include "engine/render/queue/private_text.h"
-#include "engine/scene/material/material_desc.h"
 
 #include <algorithm>
 

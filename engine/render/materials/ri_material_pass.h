@@ -7,7 +7,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 
 #include <cstdint>
 

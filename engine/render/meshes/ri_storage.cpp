@@ -1,8 +1,8 @@
 #include "engine/render/meshes/ri_storage.h"
 
 #include "engine/render/programs/program_constants.h"
-#include "engine/scene/storage/storage_block.h"
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/storage_block.h"
+#include "engine/render/storage/storage_property_table.h"
 
 BRISOLT_REGISTER_CLASS(cRIStorage);
 

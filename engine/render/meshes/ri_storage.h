@@ -8,7 +8,7 @@
 // node, which holds one reference to its storage.
 
 #include "engine/core/object/object.h"
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/render/storage/storage_type_server.h"
 
 #include <cstdint>
 

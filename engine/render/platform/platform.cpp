@@ -1,19 +1,19 @@
 #include "engine/render/platform/platform.h"
 
 #include "engine/core/app/current_instance.h"
+#include "engine/core/app/elapsed_time.h"
+#include "engine/core/app/main_window.h"
 #include "engine/core/app/stub.h"
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/reflection/attribute.h"
-#include "engine/core/app/elapsed_time.h"
-#include "engine/core/app/main_window.h"
 #include "engine/platform/window/window_manager.h"
+#include "engine/render/platform/ceil_float.h"
 #include "engine/render/platform/diagnostic_resources.h"
 #include "engine/render/platform/occlusion_query.h"
 #include "engine/render/platform/present_parameters.h"
 #include "engine/render/platform/ri_context.h"
 #include "engine/render/platform/texture_formats.h"
 #include "engine/render/platform/vertex_format.h"
-#include "engine/scene/base/ceil_float.h"
 #include "host/d3d9/d3d9_host.h"
 
 #include <atomic>

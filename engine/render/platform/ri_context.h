@@ -6,7 +6,7 @@
 
 #include "engine/core/object/object.h"
 #include "engine/platform/context/three_d_context.h"
-#include "engine/scene/base/frame_stats.h"
+#include "engine/render/platform/frame_stats.h"
 #include "host/d3d9/d3d9.h"
 
 class cRIImage;

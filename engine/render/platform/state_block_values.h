@@ -2,7 +2,7 @@
 // The Direct3D 9 values of the four state descriptions, translated once when a block is made;
 // equal values mean equal blocks, which the platform shares.
 
-#include "engine/scene/material/state_descs.h"
+#include "engine/render/desc/state_descs.h"
 
 #include <cstdint>
 

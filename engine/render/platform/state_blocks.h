@@ -5,8 +5,8 @@
 // platform makes the blocks (sharing equal ones) and lists them while they live.
 
 #include "engine/core/object/object.h"
+#include "engine/render/desc/state_descs.h"
 #include "engine/render/platform/state_block_values.h"
-#include "engine/scene/material/state_descs.h"
 
 #include <cstdint>
 

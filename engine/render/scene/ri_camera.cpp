@@ -1,8 +1,8 @@
 #include "engine/render/scene/ri_camera.h"
 
+#include "engine/render/culling/frustum.h"
 #include "engine/render/draw/well_known_constants.h"
 #include "engine/render/shaders/shader_const_server.h"
-#include "engine/scene/culling/frustum.h"
 
 #include <algorithm>
 

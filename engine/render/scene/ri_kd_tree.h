@@ -7,7 +7,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/object/named_object.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/render/culling/lod_preset.h"
 #include "engine/render/meshes/ri_storage.h"
-#include "engine/scene/lod/lod_preset.h"
 
 #include <cstdint>
 

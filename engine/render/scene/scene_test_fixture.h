@@ -4,6 +4,7 @@
 // materials, sub-meshes with real buffers, nodes and cameras directly on the render side.
 
 #include "engine/core/math/mat4x4.h"
+#include "engine/render/culling/frustum.h"
 #include "engine/render/layers/layer_system.h"
 #include "engine/render/materials/ri_material_pass.h"
 #include "engine/render/meshes/ri_sub_mesh.h"
@@ -12,7 +13,6 @@
 #include "engine/render/programs/programs_test_fixture.h"
 #include "engine/render/scene/ri_camera.h"
 #include "engine/render/scene/ri_node.h"
-#include "engine/scene/culling/frustum.h"
 
 #include <initializer_list>
 #include <vector>

@@ -14,8 +14,8 @@
 // cRIBatchedGeometry. Main thread only.
 
 #include "engine/core/containers/array.h"
+#include "engine/render/batched/batched_geometry_region.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/scene/batched/batched_geometry_region.h"
 #include "engine/scene/node/three_d_node.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "engine/render/commands/camera_commands.h"
 #include "engine/render/commands/twin_cell.h"
+#include "engine/render/culling/frustum.h"
 #include "engine/render/queue/rc3d_to_ri.h"
-#include "engine/scene/culling/frustum.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DCamera);
 

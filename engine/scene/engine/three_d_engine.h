@@ -16,8 +16,8 @@
 #include "engine/core/io/stream.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/ptr_arrays.h"
+#include "engine/render/desc/material_desc.h"
 #include "engine/scene/context/three_d_context.h"
-#include "engine/scene/material/material_desc.h"
 #include "engine/scene/material_loader/material_loader.h"
 #include "engine/scene/node/changed_node_list.h"
 

@@ -1,10 +1,10 @@
 #include "engine/platform/window/window.h"
 #include "engine/platform/window/window_test_support.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "engine/render/storage/storage_type_server.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/scene/three_d_render_target.h"
-#include "engine/scene/storage/storage_type_server.h"
 
 #include <string>
 #include <vector>

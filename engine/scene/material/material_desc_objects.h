@@ -5,7 +5,7 @@
 
 #include "engine/core/math/vector.h"
 #include "engine/core/object/object.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 
 #include <cstdint>
 

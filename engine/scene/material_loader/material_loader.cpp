@@ -2,7 +2,7 @@
 
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_pointer.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 #include "engine/scene/material_loader/material_loader_lua.h"
 #include "engine/scene/presets/material_resource.h"
 

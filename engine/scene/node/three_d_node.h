@@ -34,7 +34,7 @@
 #include "engine/core/object/weak_ptr.h"
 #include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 
 #include <cstdint>

@@ -15,9 +15,9 @@
 #include "engine/core/object/named_object.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/weak_ptr.h"
+#include "engine/render/desc/material_desc.h"
 #include "engine/render/materials/material_preset_resource.h"
 #include "engine/render/materials/ri_material_preset.h"
-#include "engine/scene/material/material_desc.h"
 
 #include <cstdint>
 

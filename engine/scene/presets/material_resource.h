@@ -4,7 +4,7 @@
 // "shaders/x.psts"), whose presets then follow the material's parameters.
 
 #include "engine/core/resources/resource.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 
 // Runs the ".mat" script of that lower-cased name into the description; false when it fails.
 using cMaterialScriptLoader = bool (*)(const cString& name, cStream& stream, c3DMaterialDesc& desc);

@@ -1,6 +1,6 @@
 #include "engine/scene/primitives/three_d_primitives.h"
 
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 
 BRISOLT_REGISTER_CLASS(c3DPrimitives);
 

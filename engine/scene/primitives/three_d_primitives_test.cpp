@@ -1,7 +1,7 @@
 #include "engine/scene/primitives/three_d_primitives.h"
 
 #include "engine/core/reflection/class_registry.h"
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/scene/renderer/renderer_shadows_math.h"
 
-#include "engine/scene/culling/frustum.h"
+#include "engine/render/culling/frustum.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/object/object.h"
 #include "engine/render/commands/handle_cell.h"
+#include "engine/render/desc/material_desc.h"
 #include "engine/scene/geometry/vertex_format.h"
-#include "engine/scene/material/material_desc.h"
 
 #include <cstdint>
 

@@ -21,7 +21,7 @@
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/text/string.h"
-#include "engine/render/r2d/r2d_render.h"
+#include "engine/scene/r2d/r2d_render.h"
 
 #include <cstdint>
 

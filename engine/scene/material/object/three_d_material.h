@@ -8,7 +8,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/platform/context/named_resource.h"
 #include "engine/render/commands/handle_cell.h"
-#include "engine/scene/material/material_desc.h"
+#include "engine/render/desc/material_desc.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "engine/core/object/made_object.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/commands/storage_commands.h"
-#include "engine/scene/storage/storage_block.h"
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/storage_block.h"
+#include "engine/render/storage/storage_property_table.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "engine/core/object/object.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/queue/rc3d_to_ri.h"
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/render/storage/storage_type_server.h"
 
 #include <cstdint>
 

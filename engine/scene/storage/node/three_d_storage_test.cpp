@@ -5,7 +5,7 @@
 #include "engine/render/commands/storage_commands.h"
 #include "engine/render/meshes/ri_storage.h"
 #include "engine/render/shaders/shader_const_server.h"
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/storage_property_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/render/storage/storage_type_server.h"
 
 #include "engine/core/reflection/class_registry.h"
 #include "engine/render/shaders/shader_const_server.h"
-#include "engine/scene/storage/debug_properties.h"
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/debug_properties.h"
+#include "engine/render/storage/storage_property_table.h"
 
 #include <gtest/gtest.h>
 

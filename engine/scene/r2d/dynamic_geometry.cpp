@@ -1,4 +1,4 @@
-#include "engine/render/r2d/dynamic_geometry.h"
+#include "engine/scene/r2d/dynamic_geometry.h"
 
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/object/counted_slot.h"

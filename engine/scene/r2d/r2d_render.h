@@ -17,7 +17,7 @@
 #include "engine/render/bridge/r2d_batch_shape.h"
 #include "engine/render/bridge/r2d_shader_params.h"
 #include "engine/render/draw/draw_2d.h"
-#include "engine/render/r2d/dynamic_geometry.h"
+#include "engine/scene/r2d/dynamic_geometry.h"
 #include "engine/scene/resources/atlas_element.h"
 #include "engine/scene/scene/three_d_viewport.h"
 

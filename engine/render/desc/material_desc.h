@@ -4,7 +4,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/core/text/string.h"
-#include "engine/scene/material/state_descs.h"
+#include "engine/render/desc/state_descs.h"
 
 #include <cstdint>
 #include <initializer_list>

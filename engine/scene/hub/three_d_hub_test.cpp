@@ -1,4 +1,4 @@
-#include "engine/render/hub/three_d_hub.h"
+#include "engine/scene/hub/three_d_hub.h"
 
 #include "engine/core/app/stub.h"
 #include "engine/core/app/thread_system.h"

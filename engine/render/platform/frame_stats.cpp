@@ -1,4 +1,4 @@
-#include "engine/scene/base/frame_stats.h"
+#include "engine/render/platform/frame_stats.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // render-side node storage: made with every present value constructed and set to its table
 // default (zero without one), written value by value, destroyed value by value.
 
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/render/storage/storage_type_server.h"
 
 #include <cstdint>
 

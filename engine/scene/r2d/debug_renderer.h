@@ -8,7 +8,7 @@
 // Nothing fills the buffers yet. One instance (Instance). Game thread only.
 
 #include "engine/core/object/object.h"
-#include "engine/render/r2d/dynamic_geometry.h"
+#include "engine/scene/r2d/dynamic_geometry.h"
 
 #include <cstdint>
 

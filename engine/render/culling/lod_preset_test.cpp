@@ -1,4 +1,4 @@
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 
 #include <gtest/gtest.h>
 

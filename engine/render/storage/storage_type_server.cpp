@@ -1,7 +1,7 @@
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/render/storage/storage_type_server.h"
 
 #include "engine/core/memory/memory_pools.h"
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/storage_property_table.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/scene/culling/frustum.h"
+#include "engine/render/culling/frustum.h"
 
 #include <gtest/gtest.h>
 

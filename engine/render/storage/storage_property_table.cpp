@@ -1,4 +1,4 @@
-#include "engine/scene/storage/storage_property_table.h"
+#include "engine/render/storage/storage_property_table.h"
 
 #include "engine/core/math/color.h"
 #include "engine/core/math/mat4x3.h"

@@ -1,4 +1,4 @@
-#include "engine/scene/lod/lod_preset.h"
+#include "engine/render/culling/lod_preset.h"
 
 #include "engine/core/reflection/array_operation.h"
 #include "engine/core/reflection/property_declaration.h"

@@ -1,9 +1,9 @@
-#include "engine/render/r2d/r2d_render.h"
+#include "engine/scene/r2d/r2d_render.h"
 
+#include "engine/render/storage/storage_type_server.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/resources/atlas_element.h"
-#include "engine/scene/storage/storage_type_server.h"
 #include "engine/scene/texture/texture_desc.h"
 
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "engine/render/r2d/debug_renderer.h"
+#include "engine/scene/r2d/debug_renderer.h"
 
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/render/bridge/ri_debug_renderer.h"
 #include "engine/render/commands/r2d_commands.h"
-#include "engine/render/r2d/render_cell_of.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/geometry/vertex_declaration.h"
+#include "engine/scene/r2d/render_cell_of.h"
 
 BRISOLT_REGISTER_CLASS(c3DDebugRenderer);
 

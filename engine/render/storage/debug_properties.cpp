@@ -1,4 +1,4 @@
-#include "engine/scene/storage/debug_properties.h"
+#include "engine/render/storage/debug_properties.h"
 
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_scalar.h"

@@ -1,12 +1,12 @@
-#include "engine/render/r2d/r2d_render.h"
+#include "engine/scene/r2d/r2d_render.h"
 
 #include "engine/render/commands/r2d_commands.h"
 #include "engine/render/queue/queue_positions.h"
-#include "engine/render/r2d/render_cell_of.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/geometry/vertex_declaration.h"
+#include "engine/scene/r2d/render_cell_of.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,12 +6,12 @@
 #include "engine/render/bridge/bridge_test_fixture.h"
 #include "engine/render/platform/ri_buffer.h"
 #include "engine/render/platform/ri_context.h"
-#include "engine/render/r2d/r2d_render.h"
+#include "engine/render/storage/storage_type_server.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/geometry/vertex_declaration.h"
-#include "engine/scene/storage/storage_type_server.h"
+#include "engine/scene/r2d/r2d_render.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
-#include "engine/scene/base/ceil_float.h"
-#include "engine/scene/base/frame_stats.h"
+#include "engine/render/platform/ceil_float.h"
+#include "engine/render/platform/frame_stats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // 2D passes from the pen to the device: the renderer's buffers and batches go through a
 // single-threaded render command queue to the bridge, which draws them on the stand-in device.
 
-#include "engine/render/r2d/r2d_render.h"
+#include "engine/scene/r2d/r2d_render.h"
 
-#include "engine/render/r2d/r2d_test_fixture.h"
+#include "engine/scene/r2d/r2d_test_fixture.h"
 #include "engine/scene/texture/texture_desc.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/render/r2d/debug_renderer.h"
+#include "engine/scene/r2d/debug_renderer.h"
 
 #include "engine/render/bridge/ri_debug_renderer.h"
-#include "engine/render/r2d/r2d_test_fixture.h"
+#include "engine/scene/r2d/r2d_test_fixture.h"
 
 TEST_F(R2DPassTest, TheDebugRendererHandsItsBuffersToTheRenderSide)
 {
