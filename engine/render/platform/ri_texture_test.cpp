@@ -131,6 +131,8 @@ TEST_F(RenderPlatformTest, InPlaceChangesKeepTheTwinAndTakeNameDescriptionAndDev
     cRITexture* texture = MakeTexture("rt", kFormatA8R8G8B8, kMemoryDevice | kFlagColourTarget, 8, 8, 1);
     IDirect3DBaseTexture9* first = texture->DeviceTexture();
     ASSERT_NE(first, nullptr);
+    // A freed device texture's address can come back at once, so new ones are told apart by id.
+    const uint32_t firstId = first->HostId();
 
     texture->SetName(cString("renamed"));
     EXPECT_EQ(texture->Desc().name, cString("renamed"));
@@ -148,7 +150,7 @@ TEST_F(RenderPlatformTest, InPlaceChangesKeepTheTwinAndTakeNameDescriptionAndDev
     otherFormat.format = kFormatX8R8G8B8;
     texture->Rebuild(otherFormat);
     ASSERT_NE(texture->DeviceTexture(), nullptr);
-    EXPECT_NE(texture->DeviceTexture(), first) << "another format makes a new one";
+    EXPECT_NE(texture->DeviceTexture()->HostId(), firstId) << "another format makes a new one";
     D3DSURFACE_DESC level{};
     static_cast<IDirect3DTexture9*>(texture->DeviceTexture())->GetLevelDesc(0, &level);
     EXPECT_EQ(level.Format, D3DFMT_X8R8G8B8);
@@ -192,9 +194,10 @@ TEST_F(RenderPlatformTest, EveryReplacementOfTheDeviceTextureIsBoundAgainByTheMi
         cRITexture* texture = MakeTexture("bound", kFormatA8R8G8B8, kMemoryManaged, 2, 4, 1);
         cRIDeviceStateCache& mirror = m_platform->StateCache();
         mirror.SetTexture(Device(), 3, texture, texture->DeviceTexture());
-        IDirect3DBaseTexture9* before = texture->DeviceTexture();
+        const uint32_t beforeId = texture->DeviceTexture()->HostId();
         c.replace(*texture, *other, tga, sizeof tga);
-        ASSERT_NE(texture->DeviceTexture(), before) << c.what;
+        ASSERT_NE(texture->DeviceTexture(), nullptr) << c.what;
+        ASSERT_NE(texture->DeviceTexture()->HostId(), beforeId) << c.what;
         d3d9_host::ClearJournal();
         mirror.SetTexture(Device(), 3, texture, texture->DeviceTexture());
         const auto binds = d3d9_host::JournalOf("SetTexture");
