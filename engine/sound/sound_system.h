@@ -137,3 +137,6 @@ protected:
     cWPtrArray m_playingSounds;
     cRandom* m_random = nullptr;
 };
+
+// The one back end, which the program creates as its sound server.
+#include "engine/sound/sound_system_fmod.h"
