@@ -8,7 +8,9 @@
 //     Materials += cZNTPhysxMaterialData { Name = collision_dirt; StaticFriction = 0.8 }
 //                               appends a new object of the class to an object array, its
 //                               properties set in their text form (no ';' inside a value)
-//     Camera = cCameraData { Fov = 60 }   sets a single object property to a new object
+//     Key = Class { ... }       sets a single object property to a new object of the class
+//     Package = common          under [cResourceManager]: a package descriptor of that name
+//                               (export type Game, loaded when the game asks), in line order
 // Every non-transient server of this program is written, in server order, with its built-in
 // defaults where the source sets nothing. Unknown or transient classes and unknown properties
 // are errors. The output is written to a temporary file first and renamed, so a failure never
@@ -21,6 +23,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
 #include "engine/core/reflection/property_object_location.h"
+#include "engine/core/resources/resource_manager.h"
 #include "tools/data_file.h"
 
 #include <cstdio>
@@ -152,6 +155,17 @@ bool ApplyValue(const std::string& line, std::size_t equals, cObject* server, co
     return true;
 }
 
+bool AddPackage(cObject* server, const std::string& name)
+{
+    auto* descriptor =
+        static_cast<cPackageDescriptor*>(cClassRecord::CreateInstance(cPackageDescriptor::Class(), 0));
+    if (descriptor == nullptr || name.empty())
+        return false;
+    descriptor->SetName(cString(name.c_str()));
+    static_cast<cResourceManager*>(server)->GetPackageDescriptors().PushBack(descriptor);
+    return true;
+}
+
 // Sets the source's values on the servers; false (message printed) at the first error.
 bool ApplySource(std::istream& source, const char* sourceName, const cInstanceContainer& servers)
 {
@@ -175,6 +189,13 @@ bool ApplySource(std::istream& source, const char* sourceName, const cInstanceCo
         if (server == nullptr || equals == std::string::npos) {
             std::fprintf(stderr, "%s:%d: expected [server class] or \"Property = value\"\n", sourceName, number);
             return false;
+        }
+        if (Trimmed(line.substr(0, equals)) == "Package" && server->IsA(cResourceManager::Class())) {
+            if (!AddPackage(server, Trimmed(line.substr(equals + 1)))) {
+                std::fprintf(stderr, "%s:%d: expected \"Package = name\"\n", sourceName, number);
+                return false;
+            }
+            continue;
         }
         if (!ApplyValue(line, equals, server, {sourceName, number}))
             return false;
