@@ -133,10 +133,8 @@ void cPRGame::OnFrame(float tickLength)
     s_tickTime = tickLength;
     if (const cScheduler* scheduler = cScheduler::Instance(); scheduler != nullptr && scheduler->Group(1) != nullptr)
         s_gameTime = static_cast<float>(static_cast<uint32_t>(scheduler->Group(1)->CurrentTick())) * scheduler->TickLength();
-    if (GameSystem* game = GameSystem::Instance()) {
-        game->FrameTime = tickLength;
+    if (GameSystem* game = GameSystem::Instance())
         game->Update();
-    }
     m_musicManager.Update(tickLength, RacePhase);
     UpdateMusicCueDelay(tickLength);
 }

@@ -30,7 +30,7 @@ constexpr const char* kTextTable = "game/localization/znt_texts.loc";
 // Records, from an every-tick call of timer group 16, the game clock it saw.
 class ClockWatcher : public cObject {
 public:
-    void OnTick(float) { seen.push_back(GameSystem::Instance()->GameClock); }
+    void OnTick(float) { seen.push_back(GameSystem::Instance()->GetGameClock().Time()); }
     std::vector<double> seen;
 };
 
@@ -139,11 +139,11 @@ TEST_F(PRGameTest, OnFrameRunsEveryTickInGroup16AtOrderKey20)
     scheduler.AddPeriodic(16, 21, 1, &after, &ClockWatcher::OnTick);
     game.Init();
     Tick();     // the calls join the group's list at the end of this tick
-    const double start = GameSystem::Instance()->GameClock;
+    const double start = GameSystem::Instance()->GetGameClock().Time();
     for (int i = 0; i < 3; ++i)
         Tick();
     const float tick = scheduler.TickLength();
-    EXPECT_NEAR(GameSystem::Instance()->GameClock - start, 3.0 * tick, 1e-6);
+    EXPECT_NEAR(GameSystem::Instance()->GetGameClock().Time() - start, 3.0 * tick, 1e-6);
     ASSERT_EQ(before.seen.size(), 3u);
     ASSERT_EQ(after.seen.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -151,12 +151,12 @@ TEST_F(PRGameTest, OnFrameRunsEveryTickInGroup16AtOrderKey20)
         EXPECT_NEAR(before.seen[i], start + i * tick, 1e-6) << i;
     }
     EXPECT_FLOAT_EQ(cPRGame::GetTickTime(), tick);
-    EXPECT_EQ(GameSystem::Instance()->TopStateId(), StringHash("LogoState"));
+    EXPECT_EQ(GameSystem::Instance()->States().GetCurrentStateId(), StringHash("LogoState"));
 
     game.Shutdown();
-    const double stopped = GameSystem::Instance()->GameClock;
+    const double stopped = GameSystem::Instance()->GetGameClock().Time();
     Tick();
-    EXPECT_EQ(GameSystem::Instance()->GameClock, stopped);
+    EXPECT_EQ(GameSystem::Instance()->GetGameClock().Time(), stopped);
     scheduler.RemoveOwner(&before);
     scheduler.RemoveOwner(&after);
 }
@@ -296,8 +296,8 @@ TEST_F(PRGameTest, TheIconStaysWhileTheSaveRuns)
 TEST_F(PRGameTest, TheSignInPopupShowsOnTheThirdConsecutiveReadyFrame)
 {
     GameSystem* states = GameSystem::Create(StringHash("GameSystem"));
-    states->RequestState(StateMachine::RequestKind::Push, StringHash(StartState::kName));
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+    states->States().Update(0.0f);
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
     popup.HideError();
     const size_t shown = popup.ShownErrors().size();
@@ -317,19 +317,19 @@ TEST_F(PRGameTest, TheSignInPopupShowsOnTheThirdConsecutiveReadyFrame)
     game.OnSignInChanged();
     game.Update();
     game.Update();
-    states->RequestState(StateMachine::RequestKind::Pop, 0);
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPop, 0, 0.0f});
+    states->States().Update(0.0f);
     game.Update();
-    states->RequestState(StateMachine::RequestKind::Push, StringHash(StartState::kName));
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+    states->States().Update(0.0f);
     game.Update();
     game.Update();
     EXPECT_EQ(popup.ShownErrors().size(), shown + 1);
     game.Update();
     EXPECT_EQ(popup.ShownErrors().size(), shown + 2);
 
-    states->RequestState(StateMachine::RequestKind::Pop, 0);
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPop, 0, 0.0f});
+    states->States().Update(0.0f);
     popup.HideError();
 }
 

@@ -56,20 +56,18 @@ void MatrixToRotationTranslation(float3& translation, const mat4x4& matrix, Rota
             rotation.m[r][c] = matrix.m[r][c];
 }
 
-Rotation3 RotationFromAngles(float angleX, float angleY, float angleZ)
+void RotationFromAngles(Rotation3& out, float angleX, float angleY, float angleZ)
 {
     const float cx = std::cos(angleX), sx = std::sin(angleX);
     const float cy = std::cos(angleY), sy = std::sin(angleY);
     const float cz = std::cos(angleZ), sz = std::sin(angleZ);
     // Rx Ry, then times Rz.
     const float xy[3][3] = {{cy, 0.0f, sy}, {sx * sy, cx, -sx * cy}, {-cx * sy, sx, cx * cy}};
-    Rotation3 out;
     for (int r = 0; r < 3; ++r) {
         out.m[r][0] = xy[r][0] * cz + xy[r][1] * sz;
         out.m[r][1] = -xy[r][0] * sz + xy[r][1] * cz;
         out.m[r][2] = xy[r][2];
     }
-    return out;
 }
 
 Rotation3 RotationFromAxisAngle(const float3& axis, float angle)

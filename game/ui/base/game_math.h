@@ -26,8 +26,8 @@ mat4x4 MatrixFromRotationScaleTranslation(const Rotation3& rotation, const float
 // The split back: translation from the fourth column, rotation from the upper-left 3x3.
 void MatrixToRotationTranslation(float3& translation, const mat4x4& matrix, Rotation3& rotation);
 
-// Rx(x) Ry(y) Rz(z), angles in radians.
-Rotation3 RotationFromAngles(float angleX, float angleY, float angleZ);
+// Rx(x) Ry(y) Rz(z), angles in radians, into `out`.
+void RotationFromAngles(Rotation3& out, float angleX, float angleY, float angleZ);
 // The turn by `angle` radians about the unit axis.
 Rotation3 RotationFromAxisAngle(const float3& axis, float angle);
 mat4x4 MatrixFromAxisAngle(const float3& axis, float angle);

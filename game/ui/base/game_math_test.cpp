@@ -61,10 +61,14 @@ TEST(GameMathTest, AnglesAndAxisAnglesAgree)
         {{0.0f, -1.2f, 0.0f}, kAxisY, -1.2f},
         {{0.0f, 0.0f, 2.5f}, kAxisZ, 2.5f},
     };
-    for (const auto& c : cases)
-        ExpectNear(RotationFromAngles(c.angles.x, c.angles.y, c.angles.z), RotationFromAxisAngle(c.axis, c.angle));
+    Rotation3 fromAngles;
+    for (const auto& c : cases) {
+        RotationFromAngles(fromAngles, c.angles.x, c.angles.y, c.angles.z);
+        ExpectNear(fromAngles, RotationFromAxisAngle(c.axis, c.angle));
+    }
     // The order: Rx Ry Rz turns about z first.
-    const Rotation3 xz = RotationFromAngles(PI / 2.0f, 0.0f, PI / 2.0f);
+    Rotation3 xz;
+    RotationFromAngles(xz, PI / 2.0f, 0.0f, PI / 2.0f);
     ExpectNear(Rotate(xz, kAxisX), {0.0f, 0.0f, 1.0f}, "x to y by Rz, then y to z by Rx");
 }
 
