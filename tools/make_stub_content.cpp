@@ -4,6 +4,8 @@
 // Source form, one item a line; blank lines and lines starting with '#' are skipped:
 //     [cLocalSettings]          a server class; the lines below set its values
 //     LuaStackTrace = 5         a stored property and its value in the property's text form
+//     Package = common          under [cResourceManager]: a package descriptor of that name
+//                               (export type Game, loaded when the game asks), in line order
 // Every non-transient server of this program is written, in server order, with its built-in
 // defaults where the source sets nothing. Unknown or transient classes and unknown properties
 // are errors. The output is written to a temporary file first and renamed, so a failure never
@@ -15,6 +17,7 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/resources/resource_manager.h"
 #include "tools/data_file.h"
 
 #include <cstdio>
@@ -50,6 +53,17 @@ const cProperty* FindStoredProperty(const cObject* server, const std::string& na
     return nullptr;
 }
 
+bool AddPackage(cObject* server, const std::string& name)
+{
+    auto* descriptor =
+        static_cast<cPackageDescriptor*>(cClassRecord::CreateInstance(cPackageDescriptor::Class(), 0));
+    if (descriptor == nullptr || name.empty())
+        return false;
+    descriptor->SetName(cString(name.c_str()));
+    static_cast<cResourceManager*>(server)->GetPackageDescriptors().PushBack(descriptor);
+    return true;
+}
+
 // Sets the source's values on the servers; false (message printed) at the first error.
 bool ApplySource(std::istream& source, const char* sourceName, const cInstanceContainer& servers)
 {
@@ -75,6 +89,13 @@ bool ApplySource(std::istream& source, const char* sourceName, const cInstanceCo
             return false;
         }
         std::string key = Trimmed(line.substr(0, equals));
+        if (key == "Package" && server->IsA(cResourceManager::Class())) {
+            if (!AddPackage(server, Trimmed(line.substr(equals + 1)))) {
+                std::fprintf(stderr, "%s:%d: expected \"Package = name\"\n", sourceName, number);
+                return false;
+            }
+            continue;
+        }
         const cProperty* property = FindStoredProperty(server, key);
         if (property == nullptr) {
             std::fprintf(stderr, "%s:%d: %s has no stored property %s\n", sourceName, number,
