@@ -1,18 +1,23 @@
 // The sample data built by the project's tools from data/ and loaded as the game loads it: the
-// stub content sets the tuning and surface-material servers, and the level track01 brings its
-// race graphs, grid, shortcut spline and collision meshes.
+// stub content sets the tuning and surface-material servers, the level track01 brings its race
+// graphs, grid, shortcut spline and collision meshes, and the car packs' block databases load.
 
 #include "engine/core/io/file.h"
 #include "engine/core/object/instance_container.h"
+#include "engine/core/resources/package_descriptor.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/game/game_test_support.h"
 #include "engine/world/race_graph/race_graph.h"
+#include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/race/vehicle_record_layout.h"
 
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -135,6 +140,57 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         ASSERT_TRUE(resource->IsA(cPHBResource::Class()));
         EXPECT_GT(static_cast<cPHBResource*>(resource)->ByteCount(), 0u) << mesh;
     }
+}
+
+TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
+    auto* descriptor = new cPackageDescriptor;
+    descriptor->SetName(cString("car_data_pc_alltime"));
+    descriptor->SetExportType(kExportGame);
+    resources.GetPackageDescriptors().PushBack(descriptor);
+    ASSERT_TRUE(resources.LoadPackage(cString("car_data_pc_alltime"), 1)) << "the PC platform's file";
+
+    const struct {
+        const char* table;
+        std::size_t recordSize;
+        uint32_t records;
+    } tables[] = {
+        {"CarEntityType_Ta621dcdc", 88, 1},       {"VehicleComponentData_T437a64b8", kVehicleRecordSize, 1},
+        {"RaceAiComponentData_Taa1f47e4", 196, 1}, {"AiSettingsData_Tfe706918", 132, 1},
+        {"SpatialComponentData_T1e3f17f5", 48, 5}, {"WheelEntityType_Te020e671", 32, 4},
+        {"HelperData_T071b4867", 40, 7},
+    };
+    std::vector<uint8_t> car;
+    std::vector<uint8_t> vehicle;
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const std::string base = std::string("Data\\Win32\\CarPaks\\Lightning\\") + t.table;
+        GameVector<uint8_t> objects;
+        ASSERT_EQ(FetchBlockFile(base + ".objects", objects), int(t.records * t.recordSize));
+        GameVector<uint32_t> ids;
+        GameVector<uint8_t> dataBlock;
+        std::span<uint8_t> records(objects.Data(), objects.Count());
+        ASSERT_TRUE(LoadBlockDatabase(ids, records, base, dataBlock));
+        EXPECT_EQ(uint32_t(ids.Count()), t.records);
+        if (t.recordSize == 88)
+            car.assign(records.begin(), records.end());
+        if (t.recordSize == kVehicleRecordSize)
+            vehicle.assign(records.begin(), records.end());
+    }
+    const auto word = [](const std::vector<uint8_t>& bytes, std::size_t offset) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);   // little-endian on this machine
+        return value;
+    };
+    ASSERT_EQ(car.size(), 88u);
+    EXPECT_EQ(word(car, 8), 0x11u) << "the first wheel by its id";
+    EXPECT_EQ(word(car, 24), 0x20u) << "the car's placement by its id";
+    ASSERT_EQ(vehicle.size(), std::size_t(kVehicleRecordSize));
+    EXPECT_EQ(word(vehicle, 4), 100u) << "maximum health";
+    EXPECT_EQ(word(vehicle, 588), 999u) << "no surface override";
+    for (const char* base : {"game/bases/car_lightning_chassis.base", "game/bases/lightning_wheel.base"})
+        EXPECT_NE(resources.FindResource(cString(base)), nullptr) << base;
 }
 
 }  // namespace
