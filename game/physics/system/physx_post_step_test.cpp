@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kCar = 100, kTyre = 300;
-const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
+constexpr uint32_t kStepCar = 100, kStepTyre = 300;
+const float kStepCarBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
 
 TEST(WheelSurfaceRules, SkidsBelowThirtyAndAboveEighty)
 {
@@ -114,10 +114,10 @@ protected:
         const std::vector<uint8_t> ground = CookFlatSquare(200.0f);
         system->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, record.name);
         auto car = std::make_shared<CarEntityType>();
-        car->carId = kCar;
+        car->carId = kStepCar;
         car->wheelIds = {101, 102, 103, 104};
         car->vehicle = &vehicle;
-        EXPECT_EQ(system->Factory().CreateCarActor({kCar, 101, 102, 103, 104}, At(0, 0.6f, 0), vehicle, kBox), kCar);
+        EXPECT_EQ(system->Factory().CreateCarActor({kStepCar, 101, 102, 103, 104}, At(0, 0.6f, 0), vehicle, kStepCarBox), kStepCar);
         return *EntityDatabase::Get().cars.Add(car);
     }
     void Tick(int ticks, float speed = 0.0f)
@@ -125,7 +125,7 @@ protected:
         for (int t = 0; t < ticks; ++t) {
             cPRGame::SetGameTime(cPRGame::GetGameTime() + 1.0f / 60.0f);
             if (speed > 0.0f)
-                system->Core().FindActor(kCar)->setLinearVelocity({0.0f, 0.0f, speed});
+                system->Core().FindActor(kStepCar)->setLinearVelocity({0.0f, 0.0f, speed});
             system->Update();
             system->UpdateCarWheelVisuals();
         }
@@ -152,8 +152,8 @@ TEST_F(PostStepTest, RestingCarTouchesWithEveryWheelAndRecordsTheSurface)
         EXPECT_EQ(car.wheelSurfaceKind[i], 1);
         EXPECT_FLOAT_EQ(car.wheelSurfaceTime[i], cPRGame::GetGameTime());
     }
-    const mat4x4& pose = spatial->GetTransform(kCar);
-    EXPECT_NEAR(pose.m[1][3], system->Core().FindActor(kCar)->getGlobalPosition().y, 1e-4f);
+    const mat4x4& pose = spatial->GetTransform(kStepCar);
+    EXPECT_NEAR(pose.m[1][3], system->Core().FindActor(kStepCar)->getGlobalPosition().y, 1e-4f);
     EXPECT_NE(spatial->GetTransform(103).m[1][3], 0.0f) << "the wheel's record holds its pose";
     EXPECT_EQ(TakeRumbles(), 0u);
 }
@@ -186,12 +186,12 @@ TEST_F(PostStepTest, FastOnOilRearWheelsPlayTheirEffectAndRumble)
 TEST_F(PostStepTest, TrackedPropsFollowTheirActors)
 {
     CarOn("collision_tarmac");
-    system->Factory().CreateTyreActor(kTyre, At(10, 3, 0));
-    system->TrackedActorIds() = {0, kTyre};
+    system->Factory().CreateTyreActor(kStepTyre, At(10, 3, 0));
+    system->TrackedActorIds() = {0, kStepTyre};
     Tick(30);
-    const float y = spatial->GetTransform(kTyre).m[1][3];
+    const float y = spatial->GetTransform(kStepTyre).m[1][3];
     EXPECT_LT(y, 3.0f);
-    EXPECT_NEAR(y, system->Core().FindActor(kTyre)->getGlobalPosition().y, 1e-4f);
+    EXPECT_NEAR(y, system->Core().FindActor(kStepTyre)->getGlobalPosition().y, 1e-4f);
 }
 
 }  // namespace
