@@ -43,8 +43,10 @@ bool ComponentDataStore::AddRecord(const uint8_t* record, uint32_t ownerKey, uin
     GameVector<uint8_t>& block = m_blocks[owner];
     if (!block.Append({record, m_recordSize}))
         return false;
-    m_index.push_back({recordKey, ownerKey, block.Data() + block.Count() - m_recordSize});
-    SortIndex();
+    // The index is sorted: the new entry goes straight to its place.
+    const auto place = std::upper_bound(m_index.begin(), m_index.end(), recordKey,
+                                        [](uint32_t key, const DataIndexEntry& e) { return key < e.recordKey; });
+    m_index.insert(place, {recordKey, ownerKey, block.Data() + block.Count() - m_recordSize});
     return true;
 }
 
