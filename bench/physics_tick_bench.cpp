@@ -10,7 +10,7 @@
 #include "game/app/pr_game.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"

@@ -27,15 +27,48 @@ struct NxuActor {
     std::vector<std::unique_ptr<NxShapeDesc>> shapes;
 };
 
+// A joint between two of the collection's actors by index (-1: the world), placed by a
+// global anchor and axis.
+struct NxuJoint {
+    std::string name;
+    std::unique_ptr<NxJointDesc> desc;
+    int actor[2] = {-1, -1};
+    NxVec3 anchor;
+    NxVec3 axis{0.0f, 0.0f, 1.0f};
+};
+
 struct NxuPhysicsCollection {
     std::vector<NxuMaterial> materials;
     std::vector<NxuActor> actors;
+    std::vector<NxuJoint> joints;
 };
 
 namespace {
 
 constexpr int kMaxElements = 4096;
 constexpr char kBinaryMagic[] = "NXUSTREAM2";
+
+// The collection's names of the joint kinds, in the order of NxJointType.
+constexpr const char* kJointKindNames[NX_JOINT_COUNT] = {
+    "prismatic", "revolute", "cylindrical", "spherical", "pointOnLine", "pointInPlane", "distance", "pulley", "fixed", "d6",
+};
+
+std::unique_ptr<NxJointDesc> DefaultJointDesc(NxJointType type)
+{
+    switch (type) {
+    case NX_JOINT_PRISMATIC: return std::make_unique<NxPrismaticJointDesc>();
+    case NX_JOINT_REVOLUTE: return std::make_unique<NxRevoluteJointDesc>();
+    case NX_JOINT_CYLINDRICAL: return std::make_unique<NxCylindricalJointDesc>();
+    case NX_JOINT_SPHERICAL: return std::make_unique<NxSphericalJointDesc>();
+    case NX_JOINT_POINT_ON_LINE: return std::make_unique<NxPointOnLineJointDesc>();
+    case NX_JOINT_POINT_IN_PLANE: return std::make_unique<NxPointInPlaneJointDesc>();
+    case NX_JOINT_DISTANCE: return std::make_unique<NxDistanceJointDesc>();
+    case NX_JOINT_PULLEY: return std::make_unique<NxPulleyJointDesc>();
+    case NX_JOINT_FIXED: return std::make_unique<NxFixedJointDesc>();
+    case NX_JOINT_D6: return std::make_unique<NxD6JointDesc>();
+    default: return nullptr;
+    }
+}
 
 // Reads whole, finite numbers; one failure fails the document.
 class AttributeReader {
@@ -144,6 +177,13 @@ public:
         if (XML_Parse(m_parser, bytes, length, XML_TRUE) != XML_STATUS_OK || !m_ok || !m_sawCollection) {
             return nullptr;
         }
+        for (const NxuJoint& joint : m_collection->joints) {
+            for (int index : joint.actor) {
+                if (index >= int(m_collection->actors.size())) {
+                    return nullptr;
+                }
+            }
+        }
         return std::move(m_collection);
     }
 
@@ -179,6 +219,9 @@ private:
         } else if (m_depth == 2 && std::strcmp(name, "actor") == 0) {
             m_inActor = true;
             readActor(reader);
+        } else if (m_depth == 2 && std::strcmp(name, "joint") == 0) {
+            m_inActor = false;
+            readJoint(reader);
         } else if (m_depth == 3 && m_inActor && std::strcmp(name, "body") == 0 && !m_collection->actors.back().hasBody) {
             readBody(reader, m_collection->actors.back());
         } else if (m_depth == 3 && m_inActor) {
@@ -219,6 +262,34 @@ private:
         reader.read("group", actor.desc.group, 31);
         reader.read("pose", actor.desc.globalPose);
         m_collection->actors.push_back(std::move(actor));
+    }
+
+    void readJoint(AttributeReader& reader)
+    {
+        reader.expectOnly({"type", "name", "actor0", "actor1", "anchor", "axis", "flags"});
+        std::string type;
+        reader.read("type", type);
+        NxuJoint joint;
+        for (int kind = 0; kind < NX_JOINT_COUNT; ++kind) {
+            if (type == kJointKindNames[kind]) {
+                joint.desc = DefaultJointDesc(NxJointType(kind));
+            }
+        }
+        if (!joint.desc) {
+            reader.fail();
+            return;
+        }
+        const char* roles[2] = {"actor0", "actor1"};
+        for (int i = 0; i < 2; ++i) {
+            NxU32 index = NxU32(-1);
+            reader.read(roles[i], index, kMaxElements);
+            joint.actor[i] = index == NxU32(-1) ? -1 : int(index);
+        }
+        reader.read("name", joint.name);
+        reader.read("anchor", joint.anchor);
+        reader.read("axis", joint.axis);
+        reader.read("flags", joint.desc->jointFlags, 0xFFFFFFFFul);
+        m_collection->joints.push_back(std::move(joint));
     }
 
     void readBody(AttributeReader& reader, NxuActor& actor)
@@ -286,6 +357,34 @@ NxuPhysicsCollection* loadCollection(const char*, NXU_FileType type, const void*
     return CollectionParser().parse(bytes, length).release();
 }
 
+namespace {
+
+// A joint whose actors were all made.
+void instantiateJoint(const NxuJoint& entry, const std::vector<NxActor*>& actors, NxScene& scene, const NxMat34* rootNode,
+                      NXU_userNotify* notify)
+{
+    std::unique_ptr<NxJointDesc> desc = NxCopyJointDesc(*entry.desc);
+    for (int i = 0; i < 2; ++i) {
+        const int index = entry.actor[i];
+        desc->actor[i] = index >= 0 ? actors[size_t(index)] : nullptr;
+        if (index >= 0 && !desc->actor[i]) {
+            return;
+        }
+    }
+    desc->name = entry.name.c_str();
+    desc->setGlobalAnchor(rootNode ? *rootNode * entry.anchor : entry.anchor);
+    desc->setGlobalAxis(rootNode ? rootNode->M * entry.axis : entry.axis);
+    if (notify && !notify->NXU_preNotifyJoint(*desc, nullptr)) {
+        return;
+    }
+    NxJoint* joint = scene.createJoint(*desc);
+    if (joint && notify) {
+        notify->NXU_notifyJoint(joint, nullptr);
+    }
+}
+
+}  // namespace
+
 bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK&, NxScene* scene, const NxMat34* rootNode,
                            NXU_userNotify* notify)
 {
@@ -305,7 +404,9 @@ bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK&, NxSc
             }
         }
     }
+    std::vector<NxActor*> actors;
     for (NxuActor& entry : collection->actors) {
+        actors.push_back(nullptr);
         NxActorDesc desc = entry.desc;
         desc.name = entry.name.c_str();
         desc.body = entry.hasBody ? &entry.body : nullptr;
@@ -327,9 +428,13 @@ bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK&, NxSc
             continue;
         }
         NxActor* actor = scene->createActor(desc);
+        actors.back() = actor;
         if (actor && notify) {
             notify->NXU_notifyActor(actor, nullptr);
         }
+    }
+    for (const NxuJoint& entry : collection->joints) {
+        instantiateJoint(entry, actors, *scene, rootNode, notify);
     }
     return true;
 }
@@ -347,6 +452,11 @@ int getActorCount(const NxuPhysicsCollection& collection)
 int getMaterialCount(const NxuPhysicsCollection& collection)
 {
     return int(collection.materials.size());
+}
+
+int getJointCount(const NxuPhysicsCollection& collection)
+{
+    return int(collection.joints.size());
 }
 
 }  // namespace NXU

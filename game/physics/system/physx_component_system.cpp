@@ -5,7 +5,7 @@
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"

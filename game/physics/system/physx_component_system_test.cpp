@@ -7,7 +7,7 @@
 #include "game/physics/builders/builders_test_support.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/race/exploding_barrel_settings.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"

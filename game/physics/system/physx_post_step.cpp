@@ -6,7 +6,7 @@
 #include "game/app/pr_game.h"
 #include "game/physics/system/wheel_surface_rules.h"
 #include "game/race/game_events.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"

@@ -6,7 +6,7 @@
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
 #include "game/physics/system/wheel_surface_rules.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"

@@ -1,4 +1,4 @@
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 
 #include "engine/core/math/mat4x3.h"
 #include "engine/world/entity/entity.h"
