@@ -1,6 +1,7 @@
 #include "host/physx/nxu_stream.h"
 
 #include "host/physx/nx_scene.h"
+#include "host/physx/nxu_collection.h"
 
 #include <expat.h>
 
@@ -14,61 +15,12 @@
 
 namespace NXU {
 
-struct NxuMaterial {
-    NxU32 index = 0;
-    NxMaterialDesc desc;
-};
-
-struct NxuActor {
-    std::string name;
-    NxActorDesc desc;   // shapes and body are filled in at instantiation
-    bool hasBody = false;
-    NxBodyDesc body;
-    std::vector<std::unique_ptr<NxShapeDesc>> shapes;
-};
-
-// A joint between two of the collection's actors by index (-1: the world), placed by a
-// global anchor and axis.
-struct NxuJoint {
-    std::string name;
-    std::unique_ptr<NxJointDesc> desc;
-    int actor[2] = {-1, -1};
-    NxVec3 anchor;
-    NxVec3 axis{0.0f, 0.0f, 1.0f};
-};
-
-struct NxuPhysicsCollection {
-    std::vector<NxuMaterial> materials;
-    std::vector<NxuActor> actors;
-    std::vector<NxuJoint> joints;
-};
-
 namespace {
-
-constexpr int kMaxElements = 4096;
-constexpr char kBinaryMagic[] = "NXUSTREAM2";
 
 // The collection's names of the joint kinds, in the order of NxJointType.
 constexpr const char* kJointKindNames[NX_JOINT_COUNT] = {
     "prismatic", "revolute", "cylindrical", "spherical", "pointOnLine", "pointInPlane", "distance", "pulley", "fixed", "d6",
 };
-
-std::unique_ptr<NxJointDesc> DefaultJointDesc(NxJointType type)
-{
-    switch (type) {
-    case NX_JOINT_PRISMATIC: return std::make_unique<NxPrismaticJointDesc>();
-    case NX_JOINT_REVOLUTE: return std::make_unique<NxRevoluteJointDesc>();
-    case NX_JOINT_CYLINDRICAL: return std::make_unique<NxCylindricalJointDesc>();
-    case NX_JOINT_SPHERICAL: return std::make_unique<NxSphericalJointDesc>();
-    case NX_JOINT_POINT_ON_LINE: return std::make_unique<NxPointOnLineJointDesc>();
-    case NX_JOINT_POINT_IN_PLANE: return std::make_unique<NxPointInPlaneJointDesc>();
-    case NX_JOINT_DISTANCE: return std::make_unique<NxDistanceJointDesc>();
-    case NX_JOINT_PULLEY: return std::make_unique<NxPulleyJointDesc>();
-    case NX_JOINT_FIXED: return std::make_unique<NxFixedJointDesc>();
-    case NX_JOINT_D6: return std::make_unique<NxD6JointDesc>();
-    default: return nullptr;
-    }
-}
 
 // Reads whole, finite numbers; one failure fails the document.
 class AttributeReader {
@@ -177,12 +129,8 @@ public:
         if (XML_Parse(m_parser, bytes, length, XML_TRUE) != XML_STATUS_OK || !m_ok || !m_sawCollection) {
             return nullptr;
         }
-        for (const NxuJoint& joint : m_collection->joints) {
-            for (int index : joint.actor) {
-                if (index >= int(m_collection->actors.size())) {
-                    return nullptr;
-                }
-            }
+        if (!JointsNameHeldActors(*m_collection)) {
+            return nullptr;
         }
         return std::move(m_collection);
     }
@@ -208,7 +156,7 @@ private:
     {
         ++m_depth;
         AttributeReader reader(attributes);
-        if (++m_elements > kMaxElements) {
+        if (++m_elements > kMaxCollectionElements) {
             reader.fail();
         } else if (m_depth == 1 && std::strcmp(name, "collection") == 0 && !m_sawCollection) {
             m_sawCollection = true;
@@ -270,9 +218,9 @@ private:
         std::string type;
         reader.read("type", type);
         NxuJoint joint;
-        for (int kind = 0; kind < NX_JOINT_COUNT; ++kind) {
+        for (NxU32 kind = 0; kind < NX_JOINT_COUNT; ++kind) {
             if (type == kJointKindNames[kind]) {
-                joint.desc = DefaultJointDesc(NxJointType(kind));
+                joint.desc = DefaultJointDesc(kind);
             }
         }
         if (!joint.desc) {
@@ -282,7 +230,7 @@ private:
         const char* roles[2] = {"actor0", "actor1"};
         for (int i = 0; i < 2; ++i) {
             NxU32 index = NxU32(-1);
-            reader.read(roles[i], index, kMaxElements);
+            reader.read(roles[i], index, kMaxCollectionElements);
             joint.actor[i] = index == NxU32(-1) ? -1 : int(index);
         }
         reader.read("name", joint.name);
@@ -347,14 +295,14 @@ private:
 
 NxuPhysicsCollection* loadCollection(const char*, NXU_FileType type, const void* memory, int length)
 {
-    if (type != FT_XML || !memory || length <= 0) {
+    if (!memory || length <= 0) {
         return nullptr;
     }
     const char* bytes = static_cast<const char*>(memory);
-    if (size_t(length) >= sizeof kBinaryMagic - 1 && std::memcmp(bytes, kBinaryMagic, sizeof kBinaryMagic - 1) == 0) {
-        return nullptr;
+    if (size_t(length) >= kBinaryMagicLength && std::memcmp(bytes, kBinaryMagic, kBinaryMagicLength) == 0) {
+        return ReadBinaryCollection(static_cast<const uint8_t*>(memory), size_t(length)).release();
     }
-    return CollectionParser().parse(bytes, length).release();
+    return type == FT_XML ? CollectionParser().parse(bytes, length).release() : nullptr;
 }
 
 namespace {

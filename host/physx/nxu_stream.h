@@ -1,8 +1,9 @@
 #pragma once
 // Physics platform stand-in: the collection utility. A collection is loaded from bytes in the
-// stand-in's own XML form, instantiated into a scene (the notification object may refuse each
-// object before it is made and hears of each one made) and released. The binary form
-// ("NXUSTREAM2") is not read: loading it gives null.
+// stand-in's own binary or XML form, instantiated into a scene (the notification object may
+// refuse each object before it is made and hears of each one made) and released. Bytes that
+// begin with "NXUSTREAM2" are read in the binary form, whatever type is given; its layout is
+// described in nxu_binary_reader.cpp and holds what the XML form holds.
 //
 // The XML form: one <collection> holding <material> and <actor> elements; an actor holds at
 // most one <body> and one or more <sphere>, <box> or <capsule> shapes. Numbers are attributes:
@@ -74,7 +75,8 @@ public:
     virtual void NXU_notifyTriangleMesh(NxTriangleMesh*, const char*) {}
 };
 
-// Null when the bytes are not a whole collection in the XML form.
+// Null when the bytes are not one whole collection in the binary form, or in the XML form when
+// that is the type given.
 NxuPhysicsCollection* loadCollection(const char* name, NXU_FileType type, const void* memory, int length);
 // Makes the collection's materials, actors and joints in the scene, each actor's pose and joint
 // frame placed by the root transform when one is given; false without a scene.
