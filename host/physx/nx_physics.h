@@ -9,6 +9,7 @@
 #include "host/physx/nx_material.h"
 #include "host/physx/nx_physics_sdk.h"
 #include "host/physx/nx_scene.h"
+#include "host/physx/nx_scene_query.h"
 #include "host/physx/nx_shape.h"
 #include "host/physx/nx_stream.h"
 #include "host/physx/nx_trigger_report.h"

@@ -292,6 +292,24 @@ void NxScene::releaseJoint(NxJoint& joint)
     }
 }
 
+NxSceneQuery* NxScene::createSceneQuery(const NxSceneQueryDesc& desc)
+{
+    if (!desc.report) {
+        m_sdk.reportError(NXE_INVALID_PARAMETER, "createSceneQuery: no report");
+        return nullptr;
+    }
+    m_queries.push_back(std::make_unique<NxSceneQuery>(*this, desc));
+    return m_queries.back().get();
+}
+
+void NxScene::releaseSceneQuery(NxSceneQuery& query)
+{
+    auto it = FindOwned(m_queries, query);
+    if (it != m_queries.end()) {
+        m_queries.erase(it);
+    }
+}
+
 void NxScene::setTiming(float maxTimestep, NxU32 maxIter, NxTimeStepMethod method)
 {
     recorder()->record("setTiming", maxTimestep, maxIter, int(method));

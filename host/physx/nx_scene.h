@@ -10,6 +10,7 @@
 #include "host/physx/nx_filter.h"
 #include "host/physx/nx_force_field.h"
 #include "host/physx/nx_joint.h"
+#include "host/physx/nx_scene_query.h"
 #include "host/physx/nx_material.h"
 #include "host/physx/nx_trigger_report.h"
 
@@ -125,6 +126,10 @@ public:
     void releaseJoint(NxJoint& joint);
     NxU32 getNbJoints() const { return NxU32(m_joints.size()); }
 
+    // Null without a report.
+    NxSceneQuery* createSceneQuery(const NxSceneQueryDesc& desc);
+    void releaseSceneQuery(NxSceneQuery& query);
+
     // Kept; every simulate call runs one step of exactly its elapsed time.
     void setTiming(float maxTimestep = 1.0f / 60.0f, NxU32 maxIter = 8, NxTimeStepMethod method = NX_TIMESTEP_FIXED);
     void getTiming(float& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const;
@@ -179,6 +184,7 @@ private:
     std::vector<std::unique_ptr<NxForceFieldShapeGroup>> m_shapeGroups;
     std::vector<std::unique_ptr<NxForceField>> m_fields;
     std::vector<std::unique_ptr<NxJoint>> m_joints;
+    std::vector<std::unique_ptr<NxSceneQuery>> m_queries;
     std::vector<NxActor*> m_releasedActors;                  // owned, destroyed after delivery
     std::vector<std::unique_ptr<NxShape>> m_releasedShapes;
     std::vector<NxActiveTransform> m_activeTransforms;
