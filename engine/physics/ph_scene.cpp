@@ -74,7 +74,7 @@ void RemoveSharedBySwap(cSPtrArrayBase& list, int32_t index)
     list.RemoveAt(list.Count() - 1);
 }
 
-cPHScene::cPHScene(NxScene* scene) : m_scene(scene) {}
+cPHScene::cPHScene(NxScene* scene) : m_scene(scene), m_queries(scene) {}
 
 cPHScene::~cPHScene()
 {
@@ -221,12 +221,14 @@ void cPHScene::Simulate(float elapsed)
     }
     ReleasePendingActors();
     m_simulating = true;
+    m_queries.Start();
     m_scene->simulate(elapsed);
     m_scene->flushStream();
 }
 
 void cPHScene::FetchResults()
 {
+    m_queries.Finish();
     if (m_simulating) {
         m_scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     }
@@ -242,10 +244,12 @@ void cPHScene::StopRunning()
     if (m_scene == nullptr || !m_simulating) {
         return;
     }
+    m_queries.Finish();
     m_scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     ApplyActiveTransforms();
     ReleasePendingActors();
     m_simulating = false;
+    m_queries.Clear();
 }
 
 void cPHScene::Shutdown()
@@ -258,6 +262,7 @@ void cPHScene::Shutdown()
     }
     m_objects.Clear();
     ReleasePendingActors();
+    m_queries.Release();
     m_scene->getPhysicsSDK().releaseScene(*m_scene);
     m_scene = nullptr;
     m_simulating = false;
