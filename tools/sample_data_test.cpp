@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <cstdlib>
 #include <set>
@@ -32,6 +34,13 @@ int RunTool(const char* tool, const std::string& source, const char* output)
 std::string Text(const cString& text)
 {
     return std::string(text.Text(), size_t(text.Length()));
+}
+
+// Runs the tool on a source written into the test folder; its exit code.
+int RunToolOnText(const char* tool, const std::string& text, const char* output)
+{
+    std::ofstream("source.txt") << text;
+    return std::system((std::string(tool) + " source.txt '" + output + "' 2>/dev/null").c_str());
 }
 
 class SampleStub : public ::testing::Test {
@@ -76,6 +85,39 @@ TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
         EXPECT_EQ(materials.SurfaceMaterialIndex[kind], uint32_t(kind)) << "every kind has its own material";
     EXPECT_EQ(materials.Materials[4]->FrictionCombineMode, PHYSX_MATERIAL_COMBINE_MIN) << "ice";
     EXPECT_GT(materials.BrakingForceOf(6), 0.0f) << "loose sand brakes";
+}
+
+TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
+{
+    ASSERT_TRUE(std::filesystem::exists(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base"));
+    std::filesystem::copy_file(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base", "cone.base");
+    const struct {
+        const char* tool;
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTCarGlobalParameters]\nBotNames = Ada\n", "an array set with ="},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTCarGlobalParameters]\nNitroCapacity += 5\n", "a single value appended to"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTCarGlobalParameters { }\n",
+         "an object of a class the array does not hold"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTPhysxMaterialData { Nme = x }\n",
+         "an unknown member property"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTPhysxMaterialData Name = x\n",
+         "no braces"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "waypoint racegraph_ai_long 0 0 0 10\n", "a waypoint of no race graph"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "template entities/cone.base cone.base\nracegraph entities/cone.base g\n",
+         "a race graph from a template without a race-graph container"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "wall w.phb 2 0 0\n", "a wall of one post"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "splinenode s 0 0 0\n", "a node of no spline"},
+        {BRISOLT_MAKE_CAR_PACK, "VehicleComponentData 0x1\n", "a record before its car"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nVehicleComponentData 0x1 springValue=30\n", "too few values for a field"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nAiSettingsData 0x1 Speed=3\n", "an unknown field"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nWheelEntityType 0x1\n", "a wheel without its placement"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(RunToolOnText(c.tool, c.text, "out.exp"), 0) << c.why;
+        EXPECT_FALSE(std::filesystem::exists("out.exp")) << c.why;
+    }
 }
 
 class SampleTrack : public GameTest {
