@@ -49,6 +49,39 @@ NxJoint* CreateJointLike(const NxJoint& joint, NxActor* actor0, NxActor* actor1,
     return scene.createJoint(desc);
 }
 
+// Copies of a template's soft bodies or cloths, made again from their saved descriptors in the
+// scene; a group other than -1 is given to the copy.
+template <typename Part, typename Desc, typename Platform>
+void CopyDeformables(const cSPtrArray<Part>& originals, Platform* (Part::*platformOf)() const, cPHActor& copy, NxScene& scene,
+                     Platform* (NxScene::*create)(const Desc&), void (NxScene::*release)(Platform&),
+                     void (cPHActor::*add)(Part*))
+{
+    for (int32_t i = 0; i < originals.Count(); ++i) {
+        const Part* original = originals[i];
+        const Platform* source = (original->*platformOf)();
+        if (source == nullptr) {
+            continue;
+        }
+        Desc desc;
+        source->saveToDesc(desc);
+        desc.userData = nullptr;
+        Platform* made = (scene.*create)(desc);
+        if (made == nullptr) {
+            continue;
+        }
+        auto* part = new (7) Part(made);
+        if (part == nullptr) {
+            (scene.*release)(*made);
+            continue;
+        }
+        part->SetName(original->GetName());
+        if (original->Group() != -1) {
+            part->SetGroup(original->Group());
+        }
+        (copy.*add)(part);
+    }
+}
+
 // The copy's actor in the place that the template actor's body has among the template's bodies.
 NxActor* CopiedActor(const NxActor* actor, const cPHActor& source, const cPHActor& copy)
 {
@@ -116,6 +149,10 @@ cPHActor* cPHScene::CloneObject(cPHScene* scene, cPHActor* source, const mat4x3*
         body->SetStatic(original->IsStatic());
         body->SetKinematic(original->IsKinematic());
     }
+    CopyDeformables(source->SoftBodies(), &cPHSoftBody::SoftBody, *copy, *scene->m_scene, &NxScene::createSoftBody,
+                    &NxScene::releaseSoftBody, &cPHActor::AddSoftBody);
+    CopyDeformables(source->Cloths(), &cPHCloth::Cloth, *copy, *scene->m_scene, &NxScene::createCloth, &NxScene::releaseCloth,
+                    &cPHActor::AddCloth);
     for (int32_t i = 0; i < source->Joints().Count(); ++i) {
         const cPHJoint* original = source->Joints()[i];
         if (original->Joint() == nullptr) {

@@ -40,7 +40,8 @@ public:
 
     // A copy of the template in `scene`, its static actors placed at `pose` when one is given
     // (dynamic ones keep the template's pose); null without a template or scene. Actors whose
-    // shapes cannot be copied are left out. A joint joins the copies of its actors, found by the
+    // shapes cannot be copied are left out. Soft bodies and cloths are made again from their
+    // descriptors. A joint joins the copies of its actors, found by the
     // place of each actor's body among the template's bodies (null past the copy's bodies).
     static cPHActor* CloneObject(cPHScene* scene, cPHActor* source, const mat4x3* pose);
     // Takes the object out of the scene (its actors to the release list) and drops the

@@ -4,6 +4,7 @@
 #include "host/physx/nx_actor.h"
 #include "host/physx/nx_contact_report.h"
 #include "host/physx/nx_convex_mesh.h"
+#include "host/physx/nx_deformable.h"
 #include "host/physx/nx_force_field.h"
 #include "host/physx/nx_joint.h"
 #include "host/physx/nx_material.h"
