@@ -13,6 +13,13 @@ void SetLocalizedText(cText& text, const cStringW& source)
     text.Dirty = true;
 }
 
+void SetLocalizedKey(cText& text, const std::string& key)
+{
+    cStringW widened;
+    cString(key.c_str()).ToWide(widened);
+    SetLocalizedText(text, widened);
+}
+
 void FitTextBoxTo(cText& text, uint32_t factor)
 {
     if (text.Dirty)

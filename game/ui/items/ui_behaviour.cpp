@@ -13,17 +13,6 @@ float RateOf(float period)
     return period != 0.0f ? 1.0f / period : 0.0f;
 }
 
-// One step of the flash ramp: the opacity, and with `text` the applied opacity, move by
-// rate x dt in the current direction.
-void RampOpacity(UiFlashBehaviour& flash, UiSpriteItem& item, float dt, bool text)
-{
-    const float change = flash.rising ? flash.rate * dt : -flash.rate * dt;
-    item.opacity += change;
-    if (text)
-        item.SetOpacity(item.appliedOpacity + change);
-    flash.elapsed += dt;
-}
-
 }  // namespace
 
 UiBehaviour::UiBehaviour(float period) : period(period), rate(RateOf(period))
@@ -35,28 +24,24 @@ bool UiFlashBehaviour::Update(UiSpriteItem& item, float dt)
     if (!active)
         return false;
     if (elapsed < period) {
-        RampOpacity(*this, item, dt, true);
+        const float change = rising ? rate * dt : -rate * dt;
+        item.opacity += change;
+        if (RampsText())
+            item.SetOpacity(item.appliedOpacity + change);
+        elapsed += dt;
         return true;
     }
-    const float end = rising ? 1.0f : 0.0f;
-    item.opacity = end;
-    item.SetOpacity(end);
+    EndPeriod(item);
     rising = !rising;
     elapsed = 0;
     return true;
 }
 
-bool UiFlashHighlighter::Update(UiSpriteItem& item, float dt)
+void UiFlashBehaviour::EndPeriod(UiSpriteItem& item)
 {
-    if (!active)
-        return false;
-    if (elapsed < period) {
-        RampOpacity(*this, item, dt, textToo);
-        return true;
-    }
-    rising = !rising;
-    elapsed = 0;
-    return true;
+    const float end = rising ? 1.0f : 0.0f;
+    item.opacity = end;
+    item.SetOpacity(end);
 }
 
 bool UiPulseBehaviour::Update(UiSpriteItem& item, float dt)

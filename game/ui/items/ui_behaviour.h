@@ -37,6 +37,12 @@ public:
     bool Update(UiSpriteItem& item, float dt) override;
 
     bool rising = true;
+
+protected:
+    // Whether the ramp also moves the applied opacity (the text's alpha).
+    virtual bool RampsText() const { return true; }
+    // At the end of a period, before the direction turns: the snap to 1 (rising) or 0.
+    virtual void EndPeriod(UiSpriteItem& item);
 };
 
 // PULSING: scale = 1 + amplitude sin(rate time pi), through (1, 1, 1) every period.
@@ -73,9 +79,12 @@ public:
 class UiFlashHighlighter : public UiFlashBehaviour {
 public:
     UiFlashHighlighter(float period, bool textToo) : UiFlashBehaviour(period), textToo(textToo) {}
-    bool Update(UiSpriteItem& item, float dt) override;
 
     bool textToo;
+
+protected:
+    bool RampsText() const override { return textToo; }
+    void EndPeriod(UiSpriteItem&) override {}
 };
 
 // The behaviour of a kind word ("PULSING", "FLASHING", "ROTATING"); null for any other word.

@@ -23,10 +23,8 @@ void UiSpriteButton::SetTickerText(const std::string& key)
 {
     tickerKey = key;
     hasTickerText = true;
-    cStringW widened;
-    cString(key.c_str()).ToWide(widened);
     EnsureTickerText();
-    SetLocalizedText(*tickerText, widened);
+    SetLocalizedKey(*tickerText, key);
     FitTextBoxTo(*tickerText, 1);
 }
 

@@ -21,10 +21,8 @@ void UiSpriteItem::SetText(const std::string& key)
     textKey = key;
     textIsWide = false;
     textFromKey = true;
-    cStringW widened;
-    cString(key.c_str()).ToWide(widened);
     EnsureText();
-    SetLocalizedText(*text, widened);
+    SetLocalizedKey(*text, key);
 }
 
 void UiSpriteItem::SetTextWide(const cStringW& key)
