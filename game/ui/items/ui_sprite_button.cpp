@@ -23,8 +23,11 @@ UiSpriteButton::PressResult UiSpriteButton::Press()
     PressResult result = kPressNothing;
     if (scriptStateId == 0)
         return result;
-    for (const UiButtonFunction& function : functions) {
-        if (function.name.find("empty") == std::string::npos)
+    ScriptSystem* scripts = ScriptSystem::Instance();
+    for (UiButtonFunction& function : functions) {
+        if (scripts != nullptr)
+            scripts->CallGlobal(scriptStateId, function.function.c_str(), function.arguments, &function.results);
+        if (function.function.find("empty") == std::string::npos)
             result = kPressRan;
     }
     return result;

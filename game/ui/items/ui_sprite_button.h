@@ -6,20 +6,19 @@
 
 #include "game/ui/base/string_ids.h"
 #include "game/ui/items/ui_sprite_item.h"
+#include "game/ui/script_system.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-// A Lua function a button runs when pressed.
-struct UiButtonFunction {
-    std::string name;
-};
+// A Lua function a button runs when pressed, with its arguments and the list its results fill.
+using UiButtonFunction = ScriptCall;
 
 class UiSpriteButton : public UiSpriteItem {
 public:
     // What Press did: locked (nothing run), only functions named with "empty" (or none) run, or
-    // a real function run.
+    // a real function run. A function that fails in Lua counts as run.
     enum PressResult : int32_t { kPressLocked = 0, kPressNothing = 1, kPressRan = 2 };
 
     UiSpriteButton() { typeId = kUiSpriteButtonId; }
@@ -28,6 +27,7 @@ public:
     void Update(float dt) override;
     // A button takes the focus unless it is locked.
     bool CanFocus() const override { return !locked; }
+    // Calls each function in list order as a global of the button's script state.
     PressResult Press();
 
     // Textures and the ticker text (ui_sprite_button_ticker.cpp).
