@@ -7,6 +7,7 @@
 #include "engine/core/reflection/property_int_array.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/sound/sound_enumerations.h"
 #include "engine/sound/sound_groups.h"
 
 BRISOLT_REGISTER_CLASS(cSampleDefinition);
@@ -24,8 +25,8 @@ void cSampleDefinition::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyBool>("LinearVolumeModel", &C::LinearVolumeModel);
     declare.Add<cPropertyInt>("Priority", &C::Priority);
     declare.Add<cPropertyInt>("LoopCount", &C::LoopCount).Help("0 : NoLoop -1 : LoopForever 0< : LoopCount");
-    declare.Add<cPropertyWPtr>("ChannelGroup", &C::ChannelGroup);
-    declare.Add<cPropertyWPtr>("SoundGroup", &C::SoundGroup);
+    declare.Add<cPropertyWPtr>("ChannelGroup", &C::ChannelGroup).Attribute<ecSoundSystemChannelGroup>();
+    declare.Add<cPropertyWPtr>("SoundGroup", &C::SoundGroup).Attribute<ecSoundSystemSoundGroup>();
     declare.Add<cPropertyBool>("UseSPKRMIXParameters", &C::UseSPKRMIXParameters);
     declare.Add<cPropertyFloat>("SPKRMIX_FrontLeft", &C::SpeakerFrontLeft);
     declare.Add<cPropertyFloat>("SPKRMIX_FrontRight", &C::SpeakerFrontRight);

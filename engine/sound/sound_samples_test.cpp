@@ -1,5 +1,9 @@
 #include "engine/sound/sound_test_fixture.h"
 
+#include "engine/core/resources/resource_manager.h"
+
+#include <cstring>
+
 namespace {
 
 using SoundSamples = cSoundTest;
@@ -183,6 +187,65 @@ TEST_F(SoundSamples, TemplatesTakeLimitsAndSoundsTakeLoadedItems)
     play.Sound = made;
     EXPECT_FALSE(sound.PlaySound(play));
     made->Destroy();
+}
+
+TEST_F(SoundSamples, NamesFindSampleAndBankResources)
+{
+    Start();
+    cResourceManager resources;
+    cSampleDefinition* definition = AddDefinition(AddChannelGroup("sfx"));
+    const std::vector<uint8_t> wav = SineWav(480);
+    auto addResource = [&](const char* name, bool loaded) {
+        auto* resource = new cTestSoundResource;
+        resource->Definition = definition;
+        resource->SetName(cString(name));
+        if (loaded) {
+            cSampleLoadRequest request;
+            request.Data = wav.data();
+            request.Size = static_cast<uint32_t>(wav.size());
+            request.SampleDefinition = definition;
+            resource->SetSample(sound.LoadSample(request));
+        }
+        resources.AddResource(resource);
+    };
+    addResource("sound/door.wav", true);
+    addResource("sound/cars/engine.bankdesc", true);
+    addResource("sound/later.wav", false);
+
+    const struct {
+        const char* name;
+        bool allowUnloaded;
+        bool found;
+    } cases[] = {{"sound/door", false, true},          {"sound/door.wav", false, true},
+                 {"Sound\\Door.wav", false, true},     {"sound/door.WAV", false, false},
+                 {"sound/cars/engine.bankdesc", false, true}, {"sound/missing", false, false},
+                 {"sound/later", false, false},         {"sound/later", true, true},
+                 {"", true, false},                     {"sound/door.grpdesc", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSoundRequest request;
+        request.Name = c.name;
+        request.Unique = true;
+        request.AllowUnloaded = c.allowUnloaded;
+        cSoundSystemSound* found = sound.FindSound(request);
+        EXPECT_EQ(found != nullptr, c.found);
+        if (found == nullptr)
+            continue;
+        EXPECT_TRUE(found->Unique);
+        EXPECT_TRUE(found->Name.EqualsCStr(c.name));
+        EXPECT_EQ(found->SoundSystemSampleItems.Count(), 1);
+        found->Destroy();
+    }
+    cSoundSystemSoundBase* base = sound.FindSoundBase({cString("sound/later"), true});
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->SoundSystemSampleItems.Count(), 1);
+    EXPECT_EQ(base->MaxLength, -1.0f);
+    base->Destroy();
+    base = sound.FindSoundBase({cString("sound/door"), false});
+    ASSERT_NE(base, nullptr);
+    EXPECT_FLOAT_EQ(base->MaxLength, 0.01f);
+    EXPECT_EQ(base->MaxDistance, 100.0f);
+    base->Destroy();
 }
 
 int32_t g_streamReads = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/app/scheduler.h"
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/property.h"
+#include "engine/sound/sound_enumerations.h"
 
 #include <cstdlib>
 
@@ -244,6 +245,23 @@ TEST_F(SoundServer, TheTaskPlacesListenersAndTicksWhileTheGameIsPaused)
     g_schedulerClock += 17;
     scheduler.Update();
     EXPECT_TRUE(fmod_host::Journal().empty()) << "the task is gone with Stop";
+}
+
+TEST_F(SoundServer, ChoiceListsNameTheCollectionsElements)
+{
+    AddChannelGroup("music");
+    AddChannelGroup("sfx");
+    ecSoundSystemChannelGroup groups;
+    groups.Fill(nullptr);
+    ASSERT_EQ(groups.Objects().Count(), 3);
+    EXPECT_EQ(groups.Objects()[0].Get(), nullptr);
+    EXPECT_EQ(groups.Objects()[2].Get(), sound.ChannelGroups[1]);
+    EXPECT_EQ(groups.Texts()[0], cStringW(u"CHANNELGROUP NOT SELECTED"));
+    EXPECT_EQ(groups.Texts()[1], cStringW(u"music"));
+    ecSampleVariationDefinition variations;
+    variations.Fill(nullptr);
+    ASSERT_EQ(variations.Texts().Count(), 1);
+    EXPECT_EQ(variations.Texts()[0], cStringW(u"SAMPLE VARIATION DEFINITION NOT SELECTED"));
 }
 
 TEST_F(SoundServer, TheSettingsMuteAppliesThroughTheServer)
