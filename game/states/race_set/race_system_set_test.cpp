@@ -143,6 +143,7 @@ TEST(GameStateTest, RaceDataIsMadeOnceAndEnteringWithoutASetUpDoesNothing)
 
 TEST(RequestNextRaceTest, QueuesAChangeToGameState)
 {
+    // Filing a system makes the GameSystem when there is none yet.
     AddGameSystem(StringHash("ProgressSystem"), std::make_shared<CountingSystem>());
     RemoveGameSystem(StringHash("ProgressSystem"));
     StateRequestList& requests = GameSystem::Instance()->States().Requests();
