@@ -22,7 +22,6 @@
 // The output is written to a temporary file first and renamed, so a failure never leaves a
 // partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
 
-#include "engine/core/io/memory_stream.h"
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/messages/message_server.h"
@@ -39,12 +38,12 @@
 #include "tests/support/cooked_mesh_cooker.h"
 #include "tests/support/level_package_writer.h"
 #include "tools/data_file.h"
+#include "tools/entity_template_file.h"
+#include "tools/source_lines.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -125,19 +124,8 @@ private:
 
 bool cLevelBuilder::Read()
 {
-    std::ifstream source(m_sourceName);
-    if (!source)
-        return Fail("cannot be read");
-    std::string line;
-    for (m_line = 1; std::getline(source, line); ++m_line) {
-        std::istringstream words(line);
-        std::string kind;
-        if (!(words >> kind) || kind[0] == '#')
-            continue;
-        if (!ReadLine(kind, words))
-            return false;
-    }
-    return true;
+    return ReadSourceLines(m_sourceName, m_line,
+                           [this](const std::string& kind, std::istringstream& words) { return ReadLine(kind, words); });
 }
 
 bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
@@ -197,27 +185,10 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
     return Fail("expected template, entity, ground, wall, racegraph, waypoint, spline or splinenode with its values");
 }
 
-cEntityResource* LoadTemplate(const std::filesystem::path& file, const std::string& name)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return nullptr;
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto* resource = static_cast<cEntityResource*>(cClassRecord::CreateInstance(cEntityResource::Class(), 0));
-    if (resource == nullptr)
-        return nullptr;
-    resource->SetName(cString(name.c_str()));
-    cFixMemoryStream stream(text.data(), text.size());
-    if (!stream.Open(StreamRead | StreamNoHeader) || !resource->Load(stream)) {
-        resource->Destroy();
-        return nullptr;
-    }
-    return resource;
-}
-
 bool cLevelBuilder::AddTemplate(const std::string& resourceName, const std::string& file)
 {
-    cEntityResource* resource = LoadTemplate(std::filesystem::path(m_sourceName).parent_path() / file, resourceName);
+    cEntityResource* resource =
+        LoadEntityTemplate(std::filesystem::path(m_sourceName).parent_path() / file, resourceName);
     if (resource == nullptr)
         return Fail("no entity template in " + file);
     m_servers.resources.AddResource(resource);

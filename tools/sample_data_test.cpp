@@ -1,18 +1,25 @@
 // The sample data built by the project's tools from data/ and loaded as the game loads it: the
-// stub content sets the tuning and surface-material servers, and the level track01 brings its
-// race graphs, grid, shortcut spline and collision meshes.
+// stub content sets the tuning and surface-material servers, the level track01 brings its race
+// graphs, grid, shortcut spline and collision meshes, and the car packs' block databases load.
 
 #include "engine/core/io/file.h"
 #include "engine/core/object/instance_container.h"
+#include "engine/core/resources/package_descriptor.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/game/game_test_support.h"
 #include "engine/world/race_graph/race_graph.h"
+#include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/race/vehicle_record_layout.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <span>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -27,6 +34,13 @@ int RunTool(const char* tool, const std::string& source, const char* output)
 std::string Text(const cString& text)
 {
     return std::string(text.Text(), size_t(text.Length()));
+}
+
+// Runs the tool on a source written into the test folder; its exit code.
+int RunToolOnText(const char* tool, const std::string& text, const char* output)
+{
+    std::ofstream("source.txt") << text;
+    return std::system((std::string(tool) + " source.txt '" + output + "' 2>/dev/null").c_str());
 }
 
 class SampleStub : public ::testing::Test {
@@ -71,6 +85,39 @@ TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
         EXPECT_EQ(materials.SurfaceMaterialIndex[kind], uint32_t(kind)) << "every kind has its own material";
     EXPECT_EQ(materials.Materials[4]->FrictionCombineMode, PHYSX_MATERIAL_COMBINE_MIN) << "ice";
     EXPECT_GT(materials.BrakingForceOf(6), 0.0f) << "loose sand brakes";
+}
+
+TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
+{
+    ASSERT_TRUE(std::filesystem::exists(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base"));
+    std::filesystem::copy_file(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base", "cone.base");
+    const struct {
+        const char* tool;
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTCarGlobalParameters]\nBotNames = Ada\n", "an array set with ="},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTCarGlobalParameters]\nNitroCapacity += 5\n", "a single value appended to"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTCarGlobalParameters { }\n",
+         "an object of a class the array does not hold"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTPhysxMaterialData { Nme = x }\n",
+         "an unknown member property"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTPhysxMaterialData Name = x\n",
+         "no braces"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "waypoint racegraph_ai_long 0 0 0 10\n", "a waypoint of no race graph"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "template entities/cone.base cone.base\nracegraph entities/cone.base g\n",
+         "a race graph from a template without a race-graph container"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "wall w.phb 2 0 0\n", "a wall of one post"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "splinenode s 0 0 0\n", "a node of no spline"},
+        {BRISOLT_MAKE_CAR_PACK, "VehicleComponentData 0x1\n", "a record before its car"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nVehicleComponentData 0x1 springValue=30\n", "too few values for a field"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nAiSettingsData 0x1 Speed=3\n", "an unknown field"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nWheelEntityType 0x1\n", "a wheel without its placement"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(RunToolOnText(c.tool, c.text, "out.exp"), 0) << c.why;
+        EXPECT_FALSE(std::filesystem::exists("out.exp")) << c.why;
+    }
 }
 
 class SampleTrack : public GameTest {
@@ -135,6 +182,57 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         ASSERT_TRUE(resource->IsA(cPHBResource::Class()));
         EXPECT_GT(static_cast<cPHBResource*>(resource)->ByteCount(), 0u) << mesh;
     }
+}
+
+TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
+    auto* descriptor = new cPackageDescriptor;
+    descriptor->SetName(cString("car_data_pc_alltime"));
+    descriptor->SetExportType(kExportGame);
+    resources.GetPackageDescriptors().PushBack(descriptor);
+    ASSERT_TRUE(resources.LoadPackage(cString("car_data_pc_alltime"), 1)) << "the PC platform's file";
+
+    const struct {
+        const char* table;
+        std::size_t recordSize;
+        uint32_t records;
+    } tables[] = {
+        {"CarEntityType_Ta621dcdc", 88, 1},       {"VehicleComponentData_T437a64b8", kVehicleRecordSize, 1},
+        {"RaceAiComponentData_Taa1f47e4", 196, 1}, {"AiSettingsData_Tfe706918", 132, 1},
+        {"SpatialComponentData_T1e3f17f5", 48, 5}, {"WheelEntityType_Te020e671", 32, 4},
+        {"HelperData_T071b4867", 40, 7},
+    };
+    std::vector<uint8_t> car;
+    std::vector<uint8_t> vehicle;
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const std::string base = std::string("Data\\Win32\\CarPaks\\Lightning\\") + t.table;
+        GameVector<uint8_t> objects;
+        ASSERT_EQ(FetchBlockFile(base + ".objects", objects), int(t.records * t.recordSize));
+        GameVector<uint32_t> ids;
+        GameVector<uint8_t> dataBlock;
+        std::span<uint8_t> records(objects.Data(), objects.Count());
+        ASSERT_TRUE(LoadBlockDatabase(ids, records, base, dataBlock));
+        EXPECT_EQ(uint32_t(ids.Count()), t.records);
+        if (t.recordSize == 88)
+            car.assign(records.begin(), records.end());
+        if (t.recordSize == kVehicleRecordSize)
+            vehicle.assign(records.begin(), records.end());
+    }
+    const auto word = [](const std::vector<uint8_t>& bytes, std::size_t offset) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);   // little-endian on this machine
+        return value;
+    };
+    ASSERT_EQ(car.size(), 88u);
+    EXPECT_EQ(word(car, 8), 0x11u) << "the first wheel by its id";
+    EXPECT_EQ(word(car, 24), 0x20u) << "the car's placement by its id";
+    ASSERT_EQ(vehicle.size(), std::size_t(kVehicleRecordSize));
+    EXPECT_EQ(word(vehicle, 4), 100u) << "maximum health";
+    EXPECT_EQ(word(vehicle, 588), 999u) << "no surface override";
+    for (const char* base : {"game/bases/car_lightning_chassis.base", "game/bases/lightning_wheel.base"})
+        EXPECT_NE(resources.FindResource(cString(base)), nullptr) << base;
 }
 
 }  // namespace

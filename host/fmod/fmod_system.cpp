@@ -60,7 +60,7 @@ FMOD_RESULT MakeUserStream(cSystemImpl& system, FMOD_MODE mode, const FMOD_CREAT
     stream->decodeFrames = info.decodebuffersize;
     const uint64_t frameBytes = uint64_t(info.numchannels) * uint64_t(stream->bytesPerSample);
     const uint64_t ringFrames = std::max<uint64_t>(info.length / frameBytes, uint64_t{info.decodebuffersize} * 2);
-    if (ringFrames > uint64_t(kMaxDecodedFrames) || uint64_t{info.decodebuffersize} > ringFrames / 2)
+    if (ringFrames * uint64_t(info.numchannels) > uint64_t(kMaxDecodedSamples))
         return FMOD_ERR_INVALID_PARAM;
     stream->raw.resize(static_cast<size_t>(frameBytes * info.decodebuffersize));
     sound = std::make_unique<cSoundImpl>();
@@ -149,6 +149,20 @@ void StopVoicesOf(cSystemImpl& system, const cSoundImpl* sound)
     for (cVoice& voice : system.voices) {
         if (voice.active && (voice.sound == sound || (voice.sound != nullptr && voice.sound->parent == sound)))
             EndVoice(voice);
+    }
+}
+
+// Mixes the frames the clock has advanced since init that are not mixed yet.
+void MixDueFrames(cSystemImpl& system)
+{
+    const uint64_t now = ClockMilliseconds();
+    const uint64_t elapsed = now > system.clockStart ? now - system.clockStart : 0;
+    const uint64_t due = elapsed * (kOutputRate / 1000);
+    while (system.framesMixed < due) {
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(due - system.framesMixed, kMixBlockFrames));
+        MixFrames(system, system.scratch.data(), n);
+        system.wav.Append(system.scratch.data(), n);
+        system.framesMixed += n;
     }
 }
 
@@ -602,15 +616,7 @@ FMOD_RESULT System::update()
     FMOD_SYSTEM_CALL("update", static_cast<const void*>(this));
     if (!self.state.initialised)
         return FMOD_ERR_UNINITIALIZED;
-    const uint64_t now = fmod_host::ClockMilliseconds();
-    const uint64_t elapsed = now > self.clockStart ? now - self.clockStart : 0;
-    const uint64_t due = elapsed * (fmod_host::kOutputRate / 1000);
-    while (self.framesMixed < due) {
-        const auto n = static_cast<uint32_t>(std::min<uint64_t>(due - self.framesMixed, fmod_host::kMixBlockFrames));
-        fmod_host::MixFrames(self, self.scratch.data(), n);
-        self.wav.Append(self.scratch.data(), n);
-        self.framesMixed += n;
-    }
+    fmod_host::MixDueFrames(self);
     return FMOD_OK;
 }
 
@@ -642,6 +648,9 @@ FMOD_RESULT System::getChannelsPlaying(int32_t* count)
 FMOD_RESULT System::release()
 {
     FMOD_SYSTEM_CALL("release", static_cast<const void*>(this));
+    // The output ends where the release finds the clock.
+    if (self.state.initialised)
+        fmod_host::MixDueFrames(self);
     self.wav.Close();
     delete &self;
     return FMOD_OK;
