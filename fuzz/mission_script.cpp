@@ -1,9 +1,10 @@
 // Mission scripts: the input is the mission script of a fresh world, run in the world's Lua
 // state with its functions bound, after an empty autoinit script, as a level's load runs them:
 // within the script instruction limit, so that a looping script ends instead of hanging. The
-// run draws on an outer budget of kFuzzInstructions: a script that spends the game's whole
-// budget (ten million instructions) takes seconds under the sanitizers, and the limit's paths
-// are the same at a tenth of it.
+// run draws on an outer budget of kFuzzInstructions: a loop that raises and catches an error on
+// every pass costs about 4 us an instruction under the sanitizers, so the game's whole budget
+// (ten million instructions) would take most of a minute; the limit's paths are the same at a
+// hundredth of it.
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/lua/lua_instruction_limit.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr uint64_t kFuzzInstructions = 1000000;
+constexpr uint64_t kFuzzInstructions = 100000;
 
 // The servers a world reaches, made once and kept for the whole run.
 bool ServersReady()
