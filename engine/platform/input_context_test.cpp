@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr uint32_t kAction = StringHash("ACTION");
+constexpr uint32_t kContextAction = StringHash("ACTION");
 constexpr uint32_t kAbsent = StringHash("ABSENT");
 
 TEST(InputContextTest, AbsentActionsReadZeroAndRefuseWrites)
 {
     InputContext context(StringHash("TEST_CONTROL"));
-    context.AddInputAction(kAction, std::make_shared<InputControl>());
+    context.AddInputAction(kContextAction, std::make_shared<InputControl>());
     context.AddOutputAction(input_name::kRumbleLow, std::make_shared<InputControl>());
 
     EXPECT_EQ(context.GetActionValue(kAbsent), 0.0f);
@@ -24,7 +24,7 @@ TEST(InputContextTest, AbsentActionsReadZeroAndRefuseWrites)
     EXPECT_FALSE(context.SetInputValue(kAbsent, 1.0f));
     EXPECT_FALSE(context.SetOutputValue(kAbsent, 1.0f));
     EXPECT_FALSE(context.SetInputValue(input_name::kRumbleLow, 1.0f)) << "outputs are not inputs";
-    EXPECT_FALSE(context.SetOutputValue(kAction, 1.0f)) << "inputs are not outputs";
+    EXPECT_FALSE(context.SetOutputValue(kContextAction, 1.0f)) << "inputs are not outputs";
 }
 
 TEST(InputContextTest, LookupsTakeTheFirstActionWithTheId)
@@ -32,14 +32,14 @@ TEST(InputContextTest, LookupsTakeTheFirstActionWithTheId)
     InputContext context(StringHash("TEST_CONTROL"));
     auto first = std::make_shared<InputControl>();
     auto second = std::make_shared<InputControl>();
-    context.AddInputAction(kAction, first);
-    context.AddInputAction(kAction, second);
+    context.AddInputAction(kContextAction, first);
+    context.AddInputAction(kContextAction, second);
 
-    EXPECT_TRUE(context.SetInputValue(kAction, -0.5f));
+    EXPECT_TRUE(context.SetInputValue(kContextAction, -0.5f));
     EXPECT_EQ(first->GetValue(), -0.5f);
     EXPECT_EQ(second->GetValue(), 0.0f);
-    EXPECT_TRUE(context.IsActionDown(kAction)) << "any non-zero value is down";
-    EXPECT_TRUE(context.HasActionChanged(kAction));
+    EXPECT_TRUE(context.IsActionDown(kContextAction)) << "any non-zero value is down";
+    EXPECT_TRUE(context.HasActionChanged(kContextAction));
 }
 
 // A context with the movement actions, driven tick by tick through SetInputValue.

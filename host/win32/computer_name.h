@@ -5,7 +5,6 @@
 #include "host/win32/threads.h"
 
 inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
-inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 
 // On success the name, terminated, and its length in `size`; a buffer too small fails with
 // ERROR_BUFFER_OVERFLOW and the size needed (terminator included) in `size`.

@@ -3,6 +3,9 @@
 
 #include "host/win32/win32_types.h"
 
+// Error codes that calls of several headers set.
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 // Base of every object a HANDLE points to.

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::vector<int> Contents(const cRingBuffer<int>& ring)
+std::vector<int> RingContents(const cRingBuffer<int>& ring)
 {
     std::vector<int> values;
     for (int32_t i = 0; i < ring.Count(); ++i)
@@ -28,7 +28,7 @@ TEST(RingBuffer, FullWrappedRingGrowsByFourAndKeepsItsOrder)
     EXPECT_EQ(ring.Capacity(), 4) << "wrapped, still full at four";
     ASSERT_TRUE(ring.PushBack(7));
     EXPECT_EQ(ring.Capacity(), 8) << "a full ring grows by four";
-    EXPECT_EQ(Contents(ring), (std::vector<int>{3, 4, 5, 6, 7})) << "unwrapped in order";
+    EXPECT_EQ(RingContents(ring), (std::vector<int>{3, 4, 5, 6, 7})) << "unwrapped in order";
 }
 
 TEST(RingBuffer, InsertPlacesBeforeTheIndexAcrossTheWrap)
@@ -50,7 +50,7 @@ TEST(RingBuffer, InsertPlacesBeforeTheIndexAcrossTheWrap)
         ring.PopFront();
         ring.PushBack(5);     // head at slot 2, tail wrapped to slot 1
         ASSERT_TRUE(ring.Insert(c.index, 9));
-        EXPECT_EQ(Contents(ring), c.expected) << "insert at " << c.index;
+        EXPECT_EQ(RingContents(ring), c.expected) << "insert at " << c.index;
     }
     cRingBuffer<int> ring;
     EXPECT_FALSE(ring.Insert(1, 9)) << "past the end";

@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint32_t kCaps = StreamCapabilities;
 
-std::vector<uint8_t> BytesOf(const cMemoryStream& stream)
+std::vector<uint8_t> EnvelopeBytes(const cMemoryStream& stream)
 {
     const cByteArray& bytes = stream.GetBytes();
     return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
@@ -111,6 +111,6 @@ TEST(StreamEnvelope, WritingBuildsTheHeaderFromTheCallersFlags)
         EXPECT_EQ(stream.GetMode(), c.mode) << c.what;
         EXPECT_TRUE(stream.WriteByte(0x5A));
         stream.Close();
-        EXPECT_EQ(BytesOf(stream), c.expected) << c.what;
+        EXPECT_EQ(EnvelopeBytes(stream), c.expected) << c.what;
     }
 }

@@ -22,13 +22,13 @@ std::vector<uint8_t> TestData(std::size_t size)
     return bytes;
 }
 
-std::vector<uint8_t> BytesOf(const cMemoryStream& stream)
+std::vector<uint8_t> CodecBytes(const cMemoryStream& stream)
 {
     const cByteArray& bytes = stream.GetBytes();
     return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
 }
 
-void Fill(cMemoryStream& stream, const std::vector<uint8_t>& bytes)
+void FillCodecStream(cMemoryStream& stream, const std::vector<uint8_t>& bytes)
 {
     ASSERT_TRUE(stream.Open(StreamWrite | StreamNoHeader));
     stream.Write(bytes.size(), bytes.data());
@@ -91,7 +91,7 @@ TEST(ZLibCodec, WrittenStreamEndsWithAFullFlushPointAndReadsBack)
     ASSERT_EQ(at, data.size());
     stream.Close();
 
-    const std::vector<uint8_t> file = BytesOf(stream);
+    const std::vector<uint8_t> file = CodecBytes(stream);
     ASSERT_GT(file.size(), 12u);
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8),
               (std::vector<uint8_t>{'B', 'R', 'I', 'S', 1, 0, 0x03, 0}));
@@ -117,7 +117,7 @@ TEST(ZLibCodec, ReadsADeflateStreamAssembledFromTheLayout)
     const std::vector<uint8_t> deflated = PlainDeflate(data);
     FixtureBytes file = FixtureBytes().Envelope(0x02).Raw(deflated.data(), deflated.size());
     cMemoryStream stream;
-    Fill(stream, file.Bytes());
+    FillCodecStream(stream, file.Bytes());
     ASSERT_TRUE(stream.Open(StreamRead));
     std::vector<uint8_t> back(data.size() + 10);
     EXPECT_EQ(stream.Read(back.size(), back.data()), data.size()) << "stops at the final block";
@@ -149,7 +149,7 @@ TEST(ZLibCodec, BrokenDeflateContentEndsWithAShortRead)
     for (const Case& c : cases) {
         FixtureBytes file = FixtureBytes().Envelope(0x02).Raw(c.content.data(), c.content.size());
         cMemoryStream stream;
-        Fill(stream, file.Bytes());
+        FillCodecStream(stream, file.Bytes());
         ASSERT_TRUE(stream.Open(StreamRead)) << c.what;
         std::vector<uint8_t> back(data.size() + 100);
         std::size_t got = stream.Read(back.size(), back.data());

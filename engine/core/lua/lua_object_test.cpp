@@ -91,7 +91,7 @@ public:
 
 BRISOLT_REGISTER_CLASS(cLuaTestTruck);
 
-struct cExpressionCase {
+struct cObjectExpressionCase {
     const char* expression;
     const char* expected;
     const char* why;
@@ -156,7 +156,7 @@ protected:
 
 TEST_F(LuaObjects, PropertiesAreReadByNameWithinAccessAndBounds)
 {
-    const cExpressionCase cases[] = {
+    const cObjectExpressionCase cases[] = {
         {"car:GetPropertyString('Label')", "red car", "string property"},
         {"car:GetPropertyNumber('Count')", "7", "int property as number"},
         {"car:GetPropertyString('Count')", "7", "int property as text"},
@@ -216,7 +216,7 @@ TEST_F(LuaObjects, ReflectedMethodsWriteWhatPropertiesReadBack)
     EXPECT_EQ(car->m_count, 12);
     EXPECT_STREQ(car->m_label.CStr(), "blue car");
     EXPECT_EQ(car->m_position.z, 6.0f);
-    const cExpressionCase cases[] = {
+    const cObjectExpressionCase cases[] = {
         {"car:GetPropertyNumber('Count')", "12", "int written"},
         {"car:GetPropertyString('Label')", "blue car", "string written"},
         {"car:GetPropertyVector('Position')", "(4, 5, 6)", "float3 written"},
@@ -239,7 +239,7 @@ TEST_F(LuaObjects, DestroyedObjectsAreNilOrErrorsInScripts)
                                        kLuaBoundThunk<&cLuaTestCar::SetCount>, "SetOwnerCount"));
     delete other;
     other = nullptr;
-    const cExpressionCase cases[] = {
+    const cObjectExpressionCase cases[] = {
         {"other.SetCount", "nil", "a destroyed object indexes as nil"},
         {"#other", "nil", "a destroyed object has no length"},
         {"tostring(other)", " (nil) ", "prints as a null pointer"},
@@ -260,7 +260,7 @@ TEST_F(LuaObjects, AnObjectJustCalledIsCheckedAgainOnceDestroyed)
     EXPECT_EQ(other->m_count, 3);
     delete other;
     other = nullptr;
-    const cExpressionCase cases[] = {
+    const cObjectExpressionCase cases[] = {
         {"other.SetCount", "nil", "the lookup right after a call on it"},
         {"other:SetCount(4)", "error: attempt to call method 'SetCount' (a nil value)", "the call through the lookup"},
         {"saved(other, 4)", "error: bad argument #1 to 'saved' (the object was destroyed)", "the thunk"},
@@ -277,7 +277,7 @@ TEST_F(LuaObjects, MethodLookupsFollowEachObjectsClass)
     ASSERT_TRUE(RunScript(state, "for i = 1, 3 do car:SetCount(i) truck:SetCount(i) end"));
     EXPECT_EQ(car->m_count, 3);
     EXPECT_EQ(truck->m_count, 30);
-    const cExpressionCase cases[] = {
+    const cObjectExpressionCase cases[] = {
         {"car.SetLabel ~= nil and truck.SetLabel", "nil", "a car method is no truck method"},
         {"truck.SetCount == car.SetCount", "false", "each class its own closure"},
         {"car[{}]", "nil", "a key of another type"},
@@ -326,7 +326,7 @@ TEST_F(LuaObjects, GroupsIndexTheirMembersLikeArrays)
     ASSERT_EQ(groups->FindGroup("cars"), group);
     EXPECT_EQ(groups->FindGroup("Cars"), nullptr);
     SetGlobal("group", group);
-    const cExpressionCase cases[] = {
+    const cObjectExpressionCase cases[] = {
         {"#group", "3", "member count"},
         {"group[0] == car", "true", "0-based"},
         {"group[2] ~= nil", "true", "last member"},

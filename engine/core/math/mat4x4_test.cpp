@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 void ExpectNear(const mat4x4& actual, const mat4x4& expected, float tolerance)
 {
     for (int r = 0; r < 4; ++r)
@@ -91,7 +89,7 @@ TEST(Mat4x4, ProjectionParamsOfAPerspective)
         float fov, aspect, zNear, zFar, farTolerance;
         const char* why;
     } cases[] = {
-        {kPi / 3, 16.0f / 9, 0.1f, 1000, 1.0f, "near 0.1, far 1000 (far loses precision)"},
+        {std::numbers::pi_v<float> / 3, 16.0f / 9, 0.1f, 1000, 1.0f, "near 0.1, far 1000 (far loses precision)"},
         {1.2f, 4.0f / 3, 1, 50, 1e-3f, "near 1, far 50"},
         {0.5f, 1, 0.5f, 2, 1e-5f, "shallow range"},
     };

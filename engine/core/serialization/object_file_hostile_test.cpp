@@ -35,7 +35,7 @@ protected:
 
 // Property types Float (300), MPtr (302), SPtr (303); cFileTestPart (50) with Weight;
 // cFileTestAssembly (51) with Main, First.
-FixtureBytes Table()
+FixtureBytes HostileTable()
 {
     FixtureBytes file;
     file.String8("Float").U16(300).String8("MPtr").U16(302).String8("SPtr").U16(303).U32(0);
@@ -70,17 +70,17 @@ TEST_F(ObjectFileHostile, CorruptFilesFailWithoutAnObject)
          "class id twice"},
         {FixtureBytes{}.U32(0).String8("cFileTestPart").U16(50).String8("Weight").U16(300).U32(0).U32(0),
          "unknown type id"},
-        {Table().U32(0).U16(52), "unknown class id in the root header"},
-        {Table().U32(0), "root header cut short"},
-        {Table().U32(0).U16(50).U16(1), "value cut short"},
-        {Table().U32(0).U16(51).U8(3), "owned tag out of range"},
-        {Table().U32(0).U16(51).U8(0).U8(1).U32(9), "shared reference to an unread number"},
-        {Table().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(1).U32(4), "shared reference to an owned record"},
-        {Table().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(2).U32(4).U16(50).U32(0), "number given to two records"},
-        {Table().U32(0).U16(51).U8(2).U32(0).U16(0), "nested class id 0"},
-        {Table().U32(0).U16(51).U8(2).U32(0).U16(51).U8(0).U8(0).U8(0),
+        {HostileTable().U32(0).U16(52), "unknown class id in the root header"},
+        {HostileTable().U32(0), "root header cut short"},
+        {HostileTable().U32(0).U16(50).U16(1), "value cut short"},
+        {HostileTable().U32(0).U16(51).U8(3), "owned tag out of range"},
+        {HostileTable().U32(0).U16(51).U8(0).U8(1).U32(9), "shared reference to an unread number"},
+        {HostileTable().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(1).U32(4), "shared reference to an owned record"},
+        {HostileTable().U32(0).U16(51).U8(2).U32(4).U16(50).U32(0).U8(2).U32(4).U16(50).U32(0), "number given to two records"},
+        {HostileTable().U32(0).U16(51).U8(2).U32(0).U16(0), "nested class id 0"},
+        {HostileTable().U32(0).U16(51).U8(2).U32(0).U16(51).U8(0).U8(0).U8(0),
          "owned record of a class its member cannot hold"},
-        {Table().U32(1).U16(51).U8(0).U8(1).U32(1), "shared reference to an object of the wrong class"},
+        {HostileTable().U32(1).U16(51).U8(0).U8(1).U32(1), "shared reference to an object of the wrong class"},
         {deep, "records nested too deep"},
     };
     for (const Case& c : cases) {
@@ -94,7 +94,7 @@ TEST_F(ObjectFileHostile, CorruptFilesFailWithoutAnObject)
 // is gone (the sanitizer build reports leaks and stray reads).
 TEST_F(ObjectFileHostile, EveryTruncationFails)
 {
-    FixtureBytes file = Table();
+    FixtureBytes file = HostileTable();
     file.U32(1).U16(51).U8(2).U32(0).U16(50).U32(0x3F800000).U8(2).U32(2).U16(50).U32(0x40000000);
     cObjectLoader whole;
     cObject* root = LoadFromBytes(whole, file.Bytes());
@@ -113,7 +113,7 @@ TEST_F(ObjectFileHostile, FailedLoadIntoTargetKeepsTheTarget)
 {
     auto* part = static_cast<cFileTestPart*>(cClassRecord::CreateInstance(cFileTestPart::Class(), 0));
     part->AddRef();
-    FixtureBytes file = Table();
+    FixtureBytes file = HostileTable();
     file.U32(0).U16(50).U16(0x3F80);
     cObjectLoader loader;
     EXPECT_EQ(LoadFromBytes(loader, file.Bytes(), 0, part), nullptr);

@@ -106,7 +106,7 @@ cObject* LoadXml(cObjectLoader& loader, const std::string& text, cObject* target
 }
 
 template <typename T>
-T* Make()
+T* MakeXml()
 {
     return static_cast<T*>(cClassRecord::CreateInstance(T::Class(), 0));
 }
@@ -140,15 +140,15 @@ const char* const kAssembly = R"(
 
 TEST_F(ObjectFileXml, XmlFileLoadsTheGraphItsBinaryFormHolds)
 {
-    auto* built = Make<cFileTestAssembly>();
+    auto* built = MakeXml<cFileTestAssembly>();
     built->AddRef();
     built->scale = 2.0f;
-    auto* main = Make<cFileTestPart>();
+    auto* main = MakeXml<cFileTestPart>();
     main->weight = 4.0f;
     main->count = 11;
     main->position = {1.0f, 2.0f, 3.0f};
     cFileTestAssembly::Class()->Properties().FindProperty("Main")->SetObject(built, -1, main);
-    auto* shared = Make<cFileTestPart>();
+    auto* shared = MakeXml<cFileTestPart>();
     shared->weight = 8.0f;
     cFileTestAssembly::Class()->Properties().FindProperty("First")->SetObject(built, -1, shared);
     cFileTestAssembly::Class()->Properties().FindProperty("Second")->SetObject(built, -1, shared);
@@ -264,7 +264,7 @@ TEST_F(ObjectFileXml, StoredPropertiesThatNoLongerFitAreSkipped)
 
 TEST_F(ObjectFileXml, LoadIntoTargetOfAnotherClassMatchesByNameAndKind)
 {
-    auto* assembly = Make<cFileTestAssembly>();
+    auto* assembly = MakeXml<cFileTestAssembly>();
     assembly->AddRef();
     cObjectLoader loader;
     EXPECT_EQ(LoadXml(loader, File(R"(<cFileTestPart><Weight v="6"/><Count v="2"/></cFileTestPart>)"), assembly),
@@ -286,7 +286,7 @@ TEST_F(ObjectFileXml, SeveralRootsReadEachAndKeepTheLast)
     EXPECT_EQ(part->count, 3);
     part->Release();
 
-    auto* target = Make<cFileTestPart>();
+    auto* target = MakeXml<cFileTestPart>();
     target->AddRef();
     cObjectLoader into;
     EXPECT_EQ(LoadXml(into, file, target), target);
@@ -549,7 +549,7 @@ TEST_F(ObjectFileXml, HugeAttributesCostOnlyWhatTheyHold)
 
 TEST_F(ObjectFileXml, FailedLoadIntoTargetKeepsTheTarget)
 {
-    auto* part = Make<cFileTestPart>();
+    auto* part = MakeXml<cFileTestPart>();
     part->AddRef();
     cObjectLoader loader;
     EXPECT_EQ(LoadXml(loader, File("<cFileTestPart><Weight v=\"3\"/><Count v=\"2\">"), part), nullptr);

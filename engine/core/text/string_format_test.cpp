@@ -8,12 +8,12 @@
 
 namespace {
 
-std::string Bytes(const cString& s)
+std::string FormattedBytes(const cString& s)
 {
     return std::string(s.Text(), static_cast<std::size_t>(s.Length()));
 }
 
-std::u16string Units(const cStringW& s)
+std::u16string FormattedUnits(const cStringW& s)
 {
     return std::u16string(s.Text(), static_cast<std::size_t>(s.Length()));
 }
@@ -22,7 +22,7 @@ TEST(StringFormat, NarrowFormatIsPrintf)
 {
     cString s("previous");
     EXPECT_TRUE(s.Format("%s_%03d|%-4s|%.2f|%x", "car", 7, "ab", 1.5, 255u));
-    EXPECT_EQ(Bytes(s), "car_007|ab  |1.50|ff");
+    EXPECT_EQ(FormattedBytes(s), "car_007|ab  |1.50|ff");
     EXPECT_STREQ(s.CStr(), "car_007|ab  |1.50|ff");
     s.Format("%s", "");
     EXPECT_TRUE(s.IsEmpty());
@@ -35,13 +35,13 @@ TEST(StringFormat, LongResultsAreKeptWhole)
         std::string expected(static_cast<std::size_t>(length), 'x');
         cString s;
         s.Format("%s", expected.c_str());
-        EXPECT_EQ(Bytes(s), expected) << length << " characters";
+        EXPECT_EQ(FormattedBytes(s), expected) << length << " characters";
         EXPECT_STREQ(s.CStr(), expected.c_str());
 
         std::u16string wideExpected(static_cast<std::size_t>(length), u'y');
         cStringW w;
         w.Format(u"%s", wideExpected.c_str());
-        EXPECT_EQ(Units(w), wideExpected) << length << " units";
+        EXPECT_EQ(FormattedUnits(w), wideExpected) << length << " units";
     }
 }
 
@@ -52,7 +52,7 @@ TEST(StringFormat, ArgumentsMayBeTheValueItself)
         std::string text(static_cast<std::size_t>(length), 'a');
         cString s(text.c_str());
         s.Format("%s-%s", s.CStr(), s.CStr());
-        EXPECT_EQ(Bytes(s), text + "-" + text) << length << ": short and long results";
+        EXPECT_EQ(FormattedBytes(s), text + "-" + text) << length << ": short and long results";
     }
 }
 
@@ -76,7 +76,7 @@ TEST(StringFormat, WideFormatFollowsPrintfWithWideTextArguments)
         {[] { cStringW w; w.Format(u"%0400d", 5); return w; }(), std::u16string(399, u'0') + u"5", "number wider than the small buffer"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Units(c.got), c.expected) << c.why;
+        EXPECT_EQ(FormattedUnits(c.got), c.expected) << c.why;
 }
 
 std::pair<int32_t, std::u16string> FormatInto(int32_t room, const char16_t* format, ...)

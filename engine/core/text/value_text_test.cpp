@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Narrow(const cStringW& text)
+std::string NarrowText(const cStringW& text)
 {
     std::string out;
     for (int32_t i = 0; i < text.Length(); ++i) {
@@ -20,7 +20,7 @@ std::string Narrow(const cStringW& text)
     return out;
 }
 
-cStringW Wide(const char* text)
+cStringW WideText(const char* text)
 {
     cStringW out;
     for (; *text; ++text) {
@@ -54,9 +54,9 @@ TEST(ValueText, FloatIsWrittenAfterTheFloatRule)
         {-kInf, "-1e+35", "negative infinity clamps"},
     };
     for (const Case& c : cases) {
-        cStringW text = Wide("v=");
+        cStringW text = WideText("v=");
         FromFloat(text, c.value);
-        EXPECT_EQ(Narrow(text), std::string("v=") + c.expected) << c.why;
+        EXPECT_EQ(NarrowText(text), std::string("v=") + c.expected) << c.why;
     }
 }
 
@@ -80,31 +80,31 @@ TEST(ValueText, FixedDigitsDropTrailingZeros)
     for (const Case& c : cases) {
         cStringW text;
         FloatToTextDigits(c.digits, c.value, text);
-        EXPECT_EQ(Narrow(text), c.expected) << c.why;
+        EXPECT_EQ(NarrowText(text), c.expected) << c.why;
     }
 }
 
 TEST(ValueText, ListsAreJoinedByCommaSpaceAndReplaceTheString)
 {
     const int32_t ints[] = {1, -2, 2147483647, INT32_MIN};
-    cStringW text = Wide("old");
+    cStringW text = WideText("old");
     IntsToText(text, 4, ints);
-    EXPECT_EQ(Narrow(text), "1, -2, 2147483647, -2147483648");
+    EXPECT_EQ(NarrowText(text), "1, -2, 2147483647, -2147483648");
 
     const float floats[] = {1.0f, 0.5f, kNaN, -3e38f};
     FloatsToText(text, 4, floats);
-    EXPECT_EQ(Narrow(text), "1, 0.5, 0, -1e+35");
+    EXPECT_EQ(NarrowText(text), "1, 0.5, 0, -1e+35");
 
     const float display[] = {2.5f, 3.0f, 0.126f};
     FloatsToTextDigits(2, text, 3, display);
-    EXPECT_EQ(Narrow(text), "2.5, 3, 0.13");
+    EXPECT_EQ(NarrowText(text), "2.5, 3, 0.13");
 
     IntsToText(text, 0, ints);
-    EXPECT_EQ(Narrow(text), "");
+    EXPECT_EQ(NarrowText(text), "");
 
     AppendBool(text, true);
     AppendBool(text, false);
-    EXPECT_EQ(Narrow(text), "10");
+    EXPECT_EQ(NarrowText(text), "10");
 }
 
 TEST(ValueText, IntegersParseWithAutomaticBase)
@@ -126,7 +126,7 @@ TEST(ValueText, IntegersParseWithAutomaticBase)
     };
     for (const Case& c : cases) {
         int32_t values[3] = {-1, -1, -1};
-        ParseIntegers(3, values, Wide(c.text));
+        ParseIntegers(3, values, WideText(c.text));
         EXPECT_EQ(values[0], c.expected[0]) << c.text << ": " << c.why;
         EXPECT_EQ(values[1], c.expected[1]) << c.text << ": " << c.why;
         EXPECT_EQ(values[2], c.expected[2]) << c.text << ": " << c.why;
@@ -164,7 +164,7 @@ TEST(ValueText, UnsignedAndSixtyFourBitParsesSaturateAndWrapNegatives)
 
 TEST(ValueText, FourIntegersAdvanceThePosition)
 {
-    const cStringW text = Wide("x:1, 2, 0x3, 04;rest");
+    const cStringW text = WideText("x:1, 2, 0x3, 04;rest");
     int32_t values[4] = {};
     int position = 2;
     ParseFourIntegers(text, values, position);
@@ -202,7 +202,7 @@ TEST(ValueText, FloatsParseAfterTheFloatRule)
     };
     for (const Case& c : cases) {
         float values[2] = {-1.0f, -1.0f};
-        ParseFloats(values, Wide(c.text), 2);
+        ParseFloats(values, WideText(c.text), 2);
         EXPECT_FLOAT_EQ(values[0], c.expected[0]) << c.text << ": " << c.why;
         EXPECT_FLOAT_EQ(values[1], c.expected[1]) << c.text << ": " << c.why;
     }
@@ -211,15 +211,15 @@ TEST(ValueText, FloatsParseAfterTheFloatRule)
 TEST(ValueText, FloatFromTextReadsTheLeadingNumber)
 {
     EXPECT_EQ(FloatFromText(cStringW()), 0.0f);
-    EXPECT_EQ(FloatFromText(Wide("  -2.5xyz")), -2.5f);
-    EXPECT_EQ(FloatFromText(Wide("3e38")), 1e35f);
-    const float negativeZero = FloatFromText(Wide("-0"));
+    EXPECT_EQ(FloatFromText(WideText("  -2.5xyz")), -2.5f);
+    EXPECT_EQ(FloatFromText(WideText("3e38")), 1e35f);
+    const float negativeZero = FloatFromText(WideText("-0"));
     EXPECT_FALSE(std::signbit(negativeZero)) << "negative zero reads as plain 0";
 }
 
 TEST(ValueText, FloatsAtPositionAdvanceThePosition)
 {
-    const cStringW text = Wide("p=1, 2.5, 3;");
+    const cStringW text = WideText("p=1, 2.5, 3;");
     float values[3] = {};
     int position = 2;
     ParseFloatsAt(text, values, 3, position);

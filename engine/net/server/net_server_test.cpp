@@ -36,7 +36,7 @@ BRISOLT_REGISTER_CLASS(cServerTestMessage);
 
 namespace {
 
-constexpr uint32_t kKey = 128;
+constexpr uint32_t kServerKeyBytes = 128;
 
 // A scripted client: its OWN key and what it made of the server's Welcome.
 struct cRemote {
@@ -45,7 +45,7 @@ struct cRemote {
 
     cRemote()
     {
-        for (uint32_t i = 0; i < kKey; ++i)
+        for (uint32_t i = 0; i < kServerKeyBytes; ++i)
             own.push_back(static_cast<uint8_t>(3 * i + 11));
     }
     void Hello(const Bytes& identity = {}, const Bytes* key = nullptr)
@@ -62,7 +62,7 @@ struct cRemote {
         Bytes auth;
         peer.Count(NetPacketType::Welcome, &auth);
         Bytes connect;
-        for (uint32_t i = 0; i < kKey; ++i)
+        for (uint32_t i = 0; i < kServerKeyBytes; ++i)
             connect.push_back(answerWithOwn ? own[i] : static_cast<uint8_t>(auth[i] ^ own[i]));
         AppendBytes(connect, blob);
         peer.Send(NetPacketType::Connect, connect);
@@ -176,7 +176,7 @@ TEST_F(NetServer, AClientIsWelcomedAdmittedAndToldTheOthers)
     ASSERT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Welcome) == 1; }));
     Bytes auth;
     remote.peer.Count(NetPacketType::Welcome, &auth);
-    ASSERT_EQ(auth.size(), kKey) << "AUTH alone: the packet is KeySize + 12 bytes";
+    ASSERT_EQ(auth.size(), kServerKeyBytes) << "AUTH alone: the packet is KeySize + 12 bytes";
     remote.Connect(Blob({}));
     ASSERT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Connect) == 1; }))
         << "an empty blob connects";
@@ -286,7 +286,7 @@ TEST_F(NetServer, StrangersGetNoRecordAndRefusedRecordsGoAfterTheirLinger)
     cServerScript script;
     cRemote& stranger = script.AddRemote();
     stranger.peer.Send(NetPacketType::Data, {1, 2, 3});
-    stranger.peer.Send(NetPacketType::Connect, Bytes(kKey + 4, 0));
+    stranger.peer.Send(NetPacketType::Connect, Bytes(kServerKeyBytes + 4, 0));
     script.Run(500);
     EXPECT_EQ(script.Records(), 1) << "no record but the host's";
     EXPECT_EQ(stranger.Refusal(), -1) << "no reply";

@@ -16,7 +16,7 @@ namespace {
 
 using Renderer = RendererTest;
 
-const cString kNull("null");
+const cString kNullResource("null");
 
 }  // namespace
 
@@ -103,7 +103,7 @@ TEST_F(Renderer, ScreenRelativeRecordsTakeTheMainWindowSizeOverTheirDivisors)
 
     c3DRendererResourceDecl* shadow = renderer->AllocatedResource("ESMTexture");
     EXPECT_EQ(shadow->width, 1600) << "fixed sizes stay";
-    EXPECT_EQ(renderer->AllocatedResource(kNull), nullptr);
+    EXPECT_EQ(renderer->AllocatedResource(kNullResource), nullptr);
     EXPECT_EQ(renderer->AllocatedResource("Unknown"), nullptr);
 
     renderer->SetPhase(kRendererPhaseDeclare);
@@ -434,8 +434,8 @@ TEST_F(Renderer, RunTargetsAreMadeOnFirstUseAndNullObjectsQueueNothing)
     c3DEngine engine;   // makes the views' render targets
     queue.Journal().Start();
     c3DRendererFunctionMapperInterface& run = *renderer->Mapper();
-    run.SetRenderTargets("SceneRTView", kNull, kNull, kNull, "SceneDSView");
-    run.SetRenderTargets("SceneRTView", kNull, kNull, kNull, "SceneDSView");
+    run.SetRenderTargets("SceneRTView", kNullResource, kNullResource, kNullResource, "SceneDSView");
+    run.SetRenderTargets("SceneRTView", kNullResource, kNullResource, kNullResource, "SceneDSView");
     EXPECT_EQ(CountOf("CreateRenderTarget"), 2) << "each view once";
     EXPECT_EQ(CountOf("SetRenderTargets"), 2);
     EXPECT_NE(renderer->FindResource("SceneTexture")->object, nullptr);

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-const cString kNull("null");
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+const cString kNullTarget("null");
 
 struct alignas(16) ViewportRecord {
     cRIHandleCell* cell;
@@ -178,11 +178,11 @@ TEST_F(Shadows, TheStaticMapIsDrawnAgainOnlyForANewSunADeviceResetOrARequest)
         else if (name == "zero sun")
             SetSun({0, 0, 0});
         else if (name == "NaN sun")
-            SetSun({kNaN, 1, 0});
+            SetSun({kNotANumber, 1, 0});
         else if (name == "the last valid sun again" || name == "the last valid sun takes the reset")
             SetSun({2000, 2000, 1000});
         else if (name == "a sun that is not finite while the device was reset") {
-            SetSun({kNaN, kNaN, kNaN});
+            SetSun({kNotANumber, kNotANumber, kNotANumber});
             queue.RaiseDeviceReset();
         }
         Frame();
@@ -203,7 +203,7 @@ TEST_F(Shadows, WithoutASunDirectionOrWithShadowsOffOnlyTheDynamicTargetIsCleare
         {"shadows off", {1000, 1000, 500}, false, true},
         {"no atmosphere", {1000, 1000, 500}, true, false},
         {"zero sun", {0, 0, 0}, true, true},
-        {"NaN sun", {1, kNaN, 1}, true, true},
+        {"NaN sun", {1, kNotANumber, 1}, true, true},
         {"infinite sun", {std::numeric_limits<float>::infinity(), 1, 1}, true, true},
     };
     for (const auto& c : cases) {
@@ -412,7 +412,7 @@ TEST_F(SelfShadow, WithoutANodeOrSunTheDefaultMatrixIsSetAndTheTargetClearedToWh
         {"no node", true, false, {1000, 1000, 500}},
         {"flag clear", false, true, {1000, 1000, 500}},
         {"zero sun", true, true, {0, 0, 0}},
-        {"NaN sun", true, true, {kNaN, 0, 1}},
+        {"NaN sun", true, true, {kNotANumber, 0, 1}},
     };
     for (const auto& c : cases) {
         SetSun(c.sun);

@@ -17,7 +17,7 @@ const char* const kNotATemplate = R"(<?xml version="1.0" encoding="utf-8"?>
 </file>
 )";
 
-std::string Text(const cString& text)
+std::string ResourceText(const cString& text)
 {
     return std::string(text.Text(), static_cast<size_t>(text.Length()));
 }
@@ -26,7 +26,7 @@ std::string Utf8(const cStringW& text)
 {
     cString utf8;
     text.ToUTF8(utf8);
-    return Text(utf8);
+    return ResourceText(utf8);
 }
 
 class EntityResource : public EntityTest {
@@ -46,11 +46,11 @@ TEST_F(EntityResource, BaseFileLoadsATemplateWithItsComponents)
 
     auto* base = static_cast<cEntityBase*>(resource->GetContent());
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(Text(base->GetName()), "props/cone.base") << "named after the resource, lower case";
+    EXPECT_EQ(ResourceText(base->GetName()), "props/cone.base") << "named after the resource, lower case";
     ASSERT_EQ(base->Components().Count(), 2);
     EXPECT_TRUE(base->Components()[0]->IsA(cJournalComponentBase::Class()));
     EXPECT_TRUE(base->Components()[1]->IsA(cTestComponentBase::Class()));
-    EXPECT_EQ(Text(base->Components()[1]->GetName()), "second");
+    EXPECT_EQ(ResourceText(base->Components()[1]->GetName()), "second");
     EXPECT_EQ(base->Components()[1]->EntityBase(), base);
     EXPECT_EQ(base->SlotOfKey(base->ComponentKeyOf(base->Components()[1])), 1);
     EXPECT_EQ(base->GetSnapType(), 2);

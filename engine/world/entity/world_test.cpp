@@ -23,7 +23,7 @@ namespace {
 
 using Codes = std::vector<int32_t>;
 
-std::string Text(const cString& text)
+std::string WorldText(const cString& text)
 {
     return std::string(text.Text(), static_cast<size_t>(text.Length()));
 }
@@ -71,12 +71,12 @@ TEST_F(WorldTest, CreatingAndDestroyingEntitiesPostsSevenAndEight)
     cEntity* first = world->CreateEntity(barrel, cString());
     cEntity* second = world->CreateEntity(barrel, cString());
     EXPECT_EQ(TakePosted(), (Codes{7, 7}));
-    EXPECT_EQ(Text(first->GetName()), "barrel - 0");
-    EXPECT_EQ(Text(second->GetName()), "barrel - 1");
+    EXPECT_EQ(WorldText(first->GetName()), "barrel - 0");
+    EXPECT_EQ(WorldText(second->GetName()), "barrel - 1");
 
     world->DestroyEntity(first);
     EXPECT_EQ(TakePosted(), (Codes{8}));
-    EXPECT_EQ(Text(world->CreateEntity(barrel, cString())->GetName()), "barrel - 0");
+    EXPECT_EQ(WorldText(world->CreateEntity(barrel, cString())->GetName()), "barrel - 0");
     TakePosted();
 
     cEntity* stranger = Instantiate(barrel);
@@ -99,7 +99,7 @@ TEST_F(WorldTest, PlaceEntityMakesAnEntityOfAResourceAtAPosition)
     EXPECT_EQ(world->PlaceEntity(cString("props/missing.base"), {0, 0, 0}, cString()), nullptr);
 
     ASSERT_NE(cone, nullptr);
-    EXPECT_EQ(Text(cone->GetName()), "cone - 0");
+    EXPECT_EQ(WorldText(cone->GetName()), "cone - 0");
     EXPECT_EQ(cone->GetWorldMatrix().m[2][3], 3.0f);
     EXPECT_EQ(cone->ComponentCount(), 2);
     EXPECT_TRUE(cone->HasFlags(kObjectInitialised));

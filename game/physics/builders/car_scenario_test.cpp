@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr PhysXNameId kCar = 300;
-const std::vector<PhysXNameId> kIds = {kCar, 301, 302, 303, 304};
-const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
+constexpr PhysXNameId kScenarioCar = 300;
+const std::vector<PhysXNameId> kIds = {kScenarioCar, 301, 302, 303, 304};
+const float kScenarioCarBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
 
 // One car on a cooked flat ground, driven through the physics part of the race tick.
 class CarScenario : public ::testing::Test {
@@ -22,19 +22,19 @@ protected:
         factory.CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, kNoPhysXName);
         mat4x4 spawn = kMat4x4Identity;
         spawn.m[1][3] = 0.5f;
-        EXPECT_EQ(factory.CreateCarActor(kIds, spawn, vehicle, kBox), kCar);
+        EXPECT_EQ(factory.CreateCarActor(kIds, spawn, vehicle, kScenarioCarBox), kScenarioCar);
     }
     ~CarScenario() override { GetWheelMaterialChangeMessageQueue().clear(); }
 
     void Tick(int ticks)
     {
         for (int t = 0; t < ticks; ++t) {
-            core.UpdateCarPhysics(kCar, vehicle);
+            core.UpdateCarPhysics(kScenarioCar, vehicle);
             core.ApplyCarForces(PhysXCore::kStepLength, float(t) / 60.0f);
             core.GetScene()->fetchResults(NX_RIGID_BODY_FINISHED, true);
             mat4x4 wheelPose;
             for (int i = 1; i <= 4; ++i)
-                core.UpdateWheelPose(kCar, PhysXCore::kStepLength, kIds[i], wheelPose);
+                core.UpdateWheelPose(kScenarioCar, PhysXCore::kStepLength, kIds[i], wheelPose);
         }
     }
 
@@ -48,7 +48,7 @@ TEST_F(CarScenario, CarRestsOnItsWheels)
     Tick(180);
     for (int i = 0; i < 4; ++i)
         EXPECT_GT(vehicle.wheelContact[i], 0.02f) << i;
-    EXPECT_LT(core.FindActor(kCar)->getLinearVelocity().magnitude(), 0.05f);
+    EXPECT_LT(core.FindActor(kScenarioCar)->getLinearVelocity().magnitude(), 0.05f);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(vehicle.wheelSurface[i], kPhysXDefaultMaterial);
 }

@@ -21,7 +21,7 @@ constexpr PhysXNameId kCar = 10;
 constexpr PhysXNameId kWheels[4] = {11, 12, 13, 14};
 constexpr PhysXNameId kOtherCar = 20;
 
-PhysXMaterialRecord Material(const char* name)
+PhysXMaterialRecord SyncMaterial(const char* name)
 {
     PhysXMaterialRecord record;
     record.name = StringHash(name);
@@ -155,7 +155,7 @@ TEST_F(PhysXCoreSync, SurfaceChangePostsOneMessagePerWheel)
     EXPECT_EQ(GetWheelMaterialChangeMessageQueue()[0]->newSurface, kUnknownPhysXMaterial);
     GetWheelMaterialChangeMessageQueue().clear();
 
-    core.AddMaterial(Material("collision_oil"));
+    core.AddMaterial(SyncMaterial("collision_oil"));
     vehicle.surfaceOverride = core.FindMaterialIndex(StringHash("collision_oil"));
     core.UpdateCarPhysics(kCar, vehicle);
     const auto& posted = GetWheelMaterialChangeMessageQueue();
@@ -173,7 +173,7 @@ TEST_F(PhysXCoreSync, SurfaceChangePostsOneMessagePerWheel)
 
 TEST_F(PhysXCoreSync, InjectedContactGivesTheSurfaceAndTheWheelPose)
 {
-    core.AddMaterial(Material("collision_dirt"));
+    core.AddMaterial(SyncMaterial("collision_dirt"));
     const uint16_t dirt = core.FindMaterialIndex(StringHash("collision_dirt"));
     NxWheelContactData contact;
     contact.otherShapeMaterialIndex = dirt;

@@ -12,7 +12,7 @@
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
 #include "game/physics/system/wheel_surface_rules.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_scene.h"
@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr uint32_t kCar = 100, kOtherCar = 200;
-const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
+constexpr uint32_t kEventCar = 100, kEventOtherCar = 200;
+const float kEventCarBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
 
 std::vector<int32_t>& Received()
 {
@@ -72,16 +72,16 @@ protected:
         system->Core().AddMaterial(tarmac);
         const std::vector<uint8_t> ground = CookFlatSquare(100.0f);
         system->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, tarmac.name);
-        for (const uint32_t id : {kCar, kOtherCar}) {
-            auto car = std::make_shared<CarEntityType>();
+        for (const uint32_t id : {kEventCar, kEventOtherCar}) {
+            auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
             car->carId = id;
             car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
-            car->vehicle = &vehicles[id == kCar ? 0 : 1];
+            car->vehicle = &vehicles[id == kEventCar ? 0 : 1];
             car->engineEntity = static_cast<cEntity*>(base->Instantiate(0));
             car->engineEntity->AddRef();
-            system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(id == kCar ? 0.0f : 20.0f, 0.6f, 0),
-                                             *car->vehicle, kBox);
-            cars.push_back(EntityDatabase::Get().cars.Add(car));
+            system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(id == kEventCar ? 0.0f : 20.0f, 0.6f, 0),
+                                             *car->vehicle, kEventCarBox);
+            cars.push_back(car);
         }
     }
     ~GameEventsTest() override
@@ -113,9 +113,9 @@ protected:
 
 TEST_F(GameEventsTest, CarsMeetingTellTheSecondCarOnceAtTheStartOfTouch)
 {
-    Contact(kCar, kOtherCar, NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH);
-    Contact(kCar, kOtherCar, NX_NOTIFY_ON_TOUCH);
-    Contact(kCar, kOtherCar, NX_NOTIFY_ON_TOUCH);
+    Contact(kEventCar, kEventOtherCar, NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH);
+    Contact(kEventCar, kEventOtherCar, NX_NOTIFY_ON_TOUCH);
+    Contact(kEventCar, kEventOtherCar, NX_NOTIFY_ON_TOUCH);
     EXPECT_EQ(Received(), std::vector<int32_t>{int32_t(GameEvent::kHitCollision)});
 }
 
@@ -142,12 +142,12 @@ TEST_F(GameEventsTest, SkidStartCarriesItsFloatArgument)
 TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHidden)
 {
     cEntity* removed = cars[0]->engineEntity;
-    PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(kCar));
+    PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(kEventCar));
     system->Update();
     system->UpdateCarWheelVisuals();
     EXPECT_TRUE(removed->HasHideFlags(kEntityHideBits));
     EXPECT_FALSE(cars[1]->engineEntity->HasHideFlags(kEntityHideBits));
-    EXPECT_EQ(EntityDatabase::Get().FindCar(kCar), nullptr);
+    EXPECT_EQ(EntityDatabase::Get().FindCar(kEventCar), nullptr);
 }
 
 }  // namespace
