@@ -257,12 +257,26 @@ void cEffectServer::Clear()
             effect->Reset();
         }
     }
+    for (cEffectItemBase* itemTemplate : s_displayBatches) {
+        itemTemplate->ReleaseSharedDisplay();
+    }
+    s_displayBatches.SetCount(0);
 }
 
 void cEffectServer::ClearTemplate(const cEffectBase* effectTemplate)
 {
     WaitAndRemoveTemplate(m_pending, effectTemplate);
     WaitAndRemoveTemplate(m_running, effectTemplate);
+    for (int32_t i = 0; i < s_displayBatches.Count();) {
+        cEffectItemBase* itemTemplate = s_displayBatches[i];
+        const cObject* wrapper = itemTemplate->Owner.Get();
+        if (wrapper == nullptr || static_cast<const cEffectBaseItemsWrapper*>(wrapper)->Owner.Get() != effectTemplate) {
+            ++i;
+            continue;
+        }
+        itemTemplate->ReleaseSharedDisplay();
+        s_displayBatches.RemoveAt(i);
+    }
 }
 
 void cEffectServer::UpdateWind()
@@ -342,6 +356,9 @@ void cEffectServer::FinishFrame()
             effect->WaitForUpdateJob();
             effect->Tick();
         }
+    }
+    for (cEffectItemBase* itemTemplate : s_displayBatches) {
+        itemTemplate->FlushSharedDisplay();
     }
     for (int32_t i = 0; i < m_screenSpaceEffects.Count(); ++i) {
         if (cScreenSpaceEffect* effect = m_screenSpaceEffects[i]) {

@@ -45,11 +45,16 @@ public:
     cEffect* FindByName(const cString& name) const;
     // Stops the effect FindByName finds.
     void StopByName(const cString& name);
-    // Destroys every pending and running effect at once.
+    // Destroys every pending and running effect at once, resets the screen-space effects and
+    // releases the shared displays of the display-batch list.
     void Clear();
-    // Destroys every pending and running effect of the template at once; its resource calls this
-    // before the template goes.
+    // Destroys every pending and running effect of the template at once and takes its item
+    // templates off the display-batch list; its resource calls this before the template goes.
     void ClearTemplate(const cEffectBase* effectTemplate);
+
+    // Item templates whose shared display is flushed once per frame, after the effects' ticks.
+    static void AddDisplayBatch(cEffectItemBase* itemTemplate) { s_displayBatches.PushBack(itemTemplate); }
+    static const cArray<cEffectItemBase*>& DisplayBatches() { return s_displayBatches; }
 
     // The three frame passes, in this order once per frame.
     void Update() override;
@@ -82,6 +87,7 @@ private:
     void UpdateWind();
 
     static inline cEffectServer* s_instance = nullptr;
+    static inline cArray<cEffectItemBase*> s_displayBatches{nullptr};
 
     cMPtrArray<cEffect> m_pending;
     cMPtrArray<cEffect> m_running;
