@@ -14,6 +14,12 @@
 #    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
 #    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
 #
+# Stages 2 and 3 compile each test program's files in batches (BRISOLT_UNITY_TESTS): GoogleTest
+# and the engine headers are parsed once a batch instead of once a file, which roughly halves what
+# these stages spend compiling tests. Stage 1 compiles every file alone, so a missing include
+# still fails there; a file-local name defined in two test files of one program fails in stages 2
+# and 3.
+#
 # The compiler cache (ccache) keys files by their path below the checkout, not by where it lies,
 # so a clone at another path hits what a developer's build cached. It gets at least 12 GB: the
 # three configurations take about 2 GB of it today, so a tree twice the size fits with the
@@ -37,7 +43,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON -DBRISOLT_UNITY_TESTS=ON
 cmake --build build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 
@@ -47,7 +53,7 @@ ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 tsan_run() {
   local dir=$1 tests=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON "$@"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON -DBRISOLT_UNITY_TESTS=ON "$@"
   local names
   names=$(ctest --test-dir "$dir" -N -L threads -R "$tests" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
   [ -n "$names" ] || { echo "test.sh: no test labelled threads matches $tests" >&2; exit 1; }
