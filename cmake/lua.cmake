@@ -3,8 +3,8 @@
 #
 # The sources are copied into the build tree so that the generated luaconf.h stands beside them
 # (their quoted includes find their own folder first). Only the core and the libraries the engine
-# opens are built: base (with coroutine), math, table and package, the last without dynamic
-# loading.
+# and the game's script states open are built: base (with coroutine), math, table, string and
+# package, the last without dynamic loading.
 
 set(LUA_SOURCE_DIR ${PROJECT_SOURCE_DIR}/.deps/lua5.1/src)
 if(NOT EXISTS ${LUA_SOURCE_DIR}/lua.h)
@@ -15,7 +15,7 @@ set(LUA_BUILD_DIR ${CMAKE_BINARY_DIR}/lua)
 set(lua_core_sources
   lapi.c lcode.c ldebug.c ldo.c ldump.c lfunc.c lgc.c llex.c lmem.c lobject.c lopcodes.c
   lparser.c lstate.c lstring.c ltable.c ltm.c lundump.c lvm.c lzio.c
-  lauxlib.c lbaselib.c lmathlib.c ltablib.c loadlib.c)
+  lauxlib.c lbaselib.c lmathlib.c ltablib.c lstrlib.c loadlib.c)
 file(GLOB lua_headers ${LUA_SOURCE_DIR}/*.h)
 list(REMOVE_ITEM lua_headers ${LUA_SOURCE_DIR}/luaconf.h)
 set(lua_sources "")

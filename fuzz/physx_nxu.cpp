@@ -1,5 +1,5 @@
-// Collections from outside bytes: loaded, and when whole, instantiated into a scene, stepped
-// and removed again.
+// Collections from outside bytes, in the binary or the XML form: loaded, and when whole,
+// instantiated into a scene, stepped and removed again.
 
 #include "host/physx/nx_physics.h"
 #include "host/physx/nxu_stream.h"
@@ -7,6 +7,18 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+namespace {
+
+// Keeps the joints made, to release them after the step.
+class JointKeeper : public NXU::NXU_userNotify {
+public:
+    void NXU_notifyJoint(NxJoint* joint, const char*) override { joints.push_back(joint); }
+    std::vector<NxJoint*> joints;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,10 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!collection) {
         return 0;
     }
-    NXU::instantiateCollection(collection, *sdk, scene, nullptr, nullptr);
+    JointKeeper made;
+    NXU::instantiateCollection(collection, *sdk, scene, nullptr, &made);
     NXU::releaseCollection(collection);
     scene->simulate(1.0f / 60.0f);
     scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    for (NxJoint* joint : made.joints) {
+        scene->releaseJoint(*joint);
+    }
     while (scene->getNbActors() > 0) {
         scene->releaseActor(*scene->getActors()[0]);
     }

@@ -1,6 +1,8 @@
 // The stub content file ("stub.exp"): the application's server container loaded from it as the
 // start-up does (one server of every server class, each reading its record), then shut down
-// and emptied, as a start that stops after the load does. The classes are those of the game.
+// and emptied, as a start that stops after the load does. The classes are those of the game,
+// its own servers included (linked whole, as the game and the stub content tool link them); the
+// seed "sample" is the tool's output for data/stub_content.txt, "cut" a prefix of it.
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/object/instance_container.h"

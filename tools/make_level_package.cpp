@@ -2,28 +2,50 @@
 // level in one file, e.g. exports/track01_pc.exp) from its source description with the engine's
 // own saver.
 //
-// Source form, one item a line; blank lines and lines starting with '#' are skipped:
+// Source form, one item a line; blank lines and lines starting with '#' are skipped. Positions
+// are scene coordinates (metres, y up); headings are degrees about y, 0 facing +z.
 //     template entities/cone.base cone.base     an entity template resource from a ".base" file
 //                                               in the text form, relative to the source
-//     entity entities/cone.base cone_a 4 0 0    an entity of that template, its name, position
+//     entity entities/cone.base cone_a 4 0 0 [90]   an entity of that template: its name,
+//                                               position and heading (default 0)
+//     ground NAME.phb HALFSIZE                  a cooked collision mesh resource: a flat square
+//                                               at height 0
+//     wall NAME.phb HEIGHT X Z X Z ...          a closed wall of that height through the posts,
+//                                               added to the cooked collision mesh resource
+//     racegraph TEMPLATE NAME                   an entity of the template, whose race-graph
+//                                               container holds the race graph NAME: one
+//                                               segment, its start segment, joined to itself
+//     waypoint NAME X Y Z SPEED                 appends a waypoint to the race graph's segment
+//     spline NAME                               a spline of the world
+//     splinenode NAME X Y Z                     appends a node to the spline; its time is the
+//                                               distance along the spline
 // The output is written to a temporary file first and renamed, so a failure never leaves a
 // partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
 
-#include "engine/core/io/memory_stream.h"
+#include "engine/core/math/mat4x3.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/physics/ph_resource.h"
+#include "engine/scene/spline/spline.h"
+#include "engine/world/entity/engine_components.h"
+#include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/world.h"
+#include "engine/world/race_graph/race_graph.h"
+#include "tests/support/cooked_mesh_cooker.h"
 #include "tests/support/level_package_writer.h"
 #include "tools/data_file.h"
+#include "tools/entity_template_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,63 +67,225 @@ struct cServers {
     cResourceManager resources;
 };
 
-bool Fail(const char* source, int line, const std::string& why)
-{
-    std::fprintf(stderr, "%s:%d: %s\n", source, line, why.c_str());
-    return false;
-}
+// A collision mesh being assembled; cooked when the source has been read.
+struct cMeshSource {
+    bool flatSquare = false;
+    float halfSize = 0.0f;
+    std::vector<NxVec3> vertices;
+    std::vector<uint32_t> indices;
 
-cEntityResource* LoadTemplate(const std::filesystem::path& file, const std::string& name)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return nullptr;
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto* resource = static_cast<cEntityResource*>(cClassRecord::CreateInstance(cEntityResource::Class(), 0));
-    if (resource == nullptr)
-        return nullptr;
-    resource->SetName(cString(name.c_str()));
-    cFixMemoryStream stream(text.data(), text.size());
-    if (!stream.Open(StreamRead | StreamNoHeader) || !resource->Load(stream)) {
-        resource->Destroy();
-        return nullptr;
+    std::vector<uint8_t> Cooked() const
+    {
+        return flatSquare ? CookFlatSquare(halfSize) : CookTriangleMesh(vertices, indices);
     }
-    return resource;
-}
+    // Two triangles per wall piece between successive posts, the last joined to the first.
+    void AddWall(const std::vector<std::pair<float, float>>& posts, float height)
+    {
+        for (size_t i = 0; i < posts.size(); ++i) {
+            const auto [x0, z0] = posts[i];
+            const auto [x1, z1] = posts[(i + 1) % posts.size()];
+            const uint32_t first = uint32_t(vertices.size());
+            vertices.insert(vertices.end(), {{x0, 0, z0}, {x1, 0, z1}, {x1, height, z1}, {x0, height, z0}});
+            indices.insert(indices.end(), {first, first + 2, first + 1, first, first + 3, first + 2});
+        }
+    }
+};
 
-// Enters the source's templates and places its entities in the world.
-bool ApplySource(const char* sourceName, cResourceManager& resources, cWorld& world,
-                 std::vector<cLevelPackageResource>& entries)
+class cLevelBuilder {
+public:
+    cLevelBuilder(const char* sourceName, cWorld& world) : m_sourceName(sourceName), m_world(world) {}
+
+    // Reads the source; false (message printed) at the first error.
+    bool Read();
+    // The package entries: templates, then the cooked meshes.
+    std::vector<cLevelPackageResource> Entries();
+
+private:
+    bool Fail(const std::string& why) const
+    {
+        std::fprintf(stderr, "%s:%d: %s\n", m_sourceName, m_line, why.c_str());
+        return false;
+    }
+    bool ReadLine(const std::string& kind, std::istringstream& words);
+    bool AddTemplate(const std::string& resourceName, const std::string& file);
+    cEntity* AddEntity(const std::string& resourceName, const std::string& name, const float3& position, float heading);
+    bool AddRaceGraph(const std::string& resourceName, const std::string& name);
+    bool AddSpline(const std::string& name);
+
+    const char* m_sourceName;
+    int m_line = 0;
+    cWorld& m_world;
+    cServers m_servers;
+    std::vector<cLevelPackageResource> m_templates;
+    std::map<std::string, cMeshSource> m_meshes;
+    std::map<std::string, cRaceSegment*> m_raceGraphs;
+    std::map<std::string, c3dSpline*> m_splines;
+};
+
+bool cLevelBuilder::Read()
 {
-    std::ifstream source(sourceName);
+    std::ifstream source(m_sourceName);
     if (!source)
-        return Fail(sourceName, 0, "cannot be read");
-    const std::filesystem::path folder = std::filesystem::path(sourceName).parent_path();
+        return Fail("cannot be read");
     std::string line;
-    for (int number = 1; std::getline(source, line); ++number) {
+    for (m_line = 1; std::getline(source, line); ++m_line) {
         std::istringstream words(line);
         std::string kind;
         if (!(words >> kind) || kind[0] == '#')
             continue;
-        std::string resourceName;
-        std::string second;
-        if (kind == "template" && words >> resourceName >> second) {
-            cEntityResource* resource = LoadTemplate(folder / second, resourceName);
-            if (resource == nullptr)
-                return Fail(sourceName, number, "no entity template in " + second);
-            resources.AddResource(resource);
-            entries.push_back({resource, SavedObjectBytes(*resource->GetContent())});
-            continue;
-        }
-        float3 position{};
-        if (kind == "entity" && words >> resourceName >> second >> position.x >> position.y >> position.z) {
-            if (world.PlaceEntity(cString(resourceName.c_str()), position, cString(second.c_str())) == nullptr)
-                return Fail(sourceName, number, "no template " + resourceName + " for " + second);
-            continue;
-        }
-        return Fail(sourceName, number, "expected \"template RESOURCE FILE\" or \"entity RESOURCE NAME X Y Z\"");
+        if (!ReadLine(kind, words))
+            return false;
     }
     return true;
+}
+
+bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
+{
+    std::string first;
+    std::string second;
+    float3 position{};
+    float value = 0.0f;
+    if (kind == "template" && words >> first >> second)
+        return AddTemplate(first, second);
+    if (kind == "entity" && words >> first >> second >> position.x >> position.y >> position.z) {
+        float heading = 0.0f;
+        words >> heading;
+        return AddEntity(first, second, position, heading) != nullptr;
+    }
+    if (kind == "ground" && words >> first >> value && value > 0.0f) {
+        cMeshSource& mesh = m_meshes[first];
+        mesh.flatSquare = true;
+        mesh.halfSize = value;
+        return true;
+    }
+    if (kind == "wall" && words >> first >> value) {
+        std::vector<std::pair<float, float>> posts;
+        for (float x = 0, z = 0; words >> x >> z;)
+            posts.emplace_back(x, z);
+        if (posts.size() < 2 || m_meshes[first].flatSquare)
+            return Fail("a wall needs two posts or more, in a mesh that is no ground");
+        m_meshes[first].AddWall(posts, value);
+        return true;
+    }
+    if (kind == "racegraph" && words >> first >> second)
+        return AddRaceGraph(first, second);
+    if (kind == "waypoint" && words >> first >> position.x >> position.y >> position.z >> value) {
+        const auto found = m_raceGraphs.find(first);
+        if (found == m_raceGraphs.end())
+            return Fail("no race graph " + first);
+        found->second->Waypoints.PushBack(position);
+        found->second->Speeds.PushBack(value);
+        return true;
+    }
+    if (kind == "spline" && words >> first)
+        return AddSpline(first);
+    if (kind == "splinenode" && words >> first >> position.x >> position.y >> position.z) {
+        const auto found = m_splines.find(first);
+        if (found == m_splines.end())
+            return Fail("no spline " + first);
+        auto* node = static_cast<c3dSplineNode*>(cClassRecord::CreateInstance(c3dSplineNode::Class(), 8));
+        if (node == nullptr)
+            return Fail("cannot make a spline node");
+        cMPtrArray<c3dSplineNode>& nodes = found->second->Nodes;
+        node->Value = position;
+        if (nodes.Count() > 0)
+            node->Time = nodes[nodes.Count() - 1]->Time + Length(position - nodes[nodes.Count() - 1]->Value);
+        nodes.PushBack(node);
+        return true;
+    }
+    return Fail("expected template, entity, ground, wall, racegraph, waypoint, spline or splinenode with its values");
+}
+
+bool cLevelBuilder::AddTemplate(const std::string& resourceName, const std::string& file)
+{
+    cEntityResource* resource =
+        LoadEntityTemplate(std::filesystem::path(m_sourceName).parent_path() / file, resourceName);
+    if (resource == nullptr)
+        return Fail("no entity template in " + file);
+    m_servers.resources.AddResource(resource);
+    m_templates.push_back({resource, SavedObjectBytes(*resource->GetContent())});
+    return true;
+}
+
+cEntity* cLevelBuilder::AddEntity(const std::string& resourceName, const std::string& name, const float3& position,
+                                  float heading)
+{
+    cEntity* entity = m_world.PlaceEntity(cString(resourceName.c_str()), position, cString(name.c_str()));
+    if (entity == nullptr) {
+        Fail("no template " + resourceName + " for " + name);
+        return nullptr;
+    }
+    if (heading != 0.0f) {
+        const float radians = heading * std::numbers::pi_v<float> / 180.0f;
+        mat4x3 matrix = kMat4x3Identity;
+        Mat4x3SetColumn(matrix, 0, {std::cos(radians), 0.0f, -std::sin(radians)});
+        Mat4x3SetColumn(matrix, 2, {std::sin(radians), 0.0f, std::cos(radians)});
+        Mat4x3SetColumn(matrix, 3, position);
+        entity->SetLocalMatrix(matrix);
+    }
+    return entity;
+}
+
+bool cLevelBuilder::AddRaceGraph(const std::string& resourceName, const std::string& name)
+{
+    if (m_raceGraphs.count(name) != 0)
+        return Fail("a second race graph " + name);
+    cEntity* entity = AddEntity(resourceName, name, {}, 0.0f);
+    if (entity == nullptr)
+        return false;
+    cRaceGraph* graph = nullptr;
+    for (int32_t slot = 0; slot < entity->ComponentCount() && graph == nullptr; ++slot) {
+        cComponent* component = entity->ComponentAt(slot);
+        if (component != nullptr && component->IsA(cRaceGraphContainerComponent::Class())) {
+            cObject* held = static_cast<cRaceGraphContainerComponent*>(component)->Held();
+            if (held != nullptr && held->IsA(cRaceGraph::Class()))
+                graph = static_cast<cRaceGraph*>(held);
+        }
+    }
+    auto* segment = static_cast<cRaceSegment*>(cClassRecord::CreateInstance(cRaceSegment::Class(), 8));
+    auto* loop = static_cast<cRaceConnection*>(cClassRecord::CreateInstance(cRaceConnection::Class(), 8));
+    if (graph == nullptr || segment == nullptr || loop == nullptr) {
+        for (cObject* made : std::initializer_list<cObject*>{segment, loop})
+            if (made != nullptr)
+                made->Destroy();
+        return Fail(resourceName + " makes no race graph");
+    }
+    graph->SetName(cString(name.c_str()));
+    segment->ID = cString("lap");
+    segment->RaceGraph = graph;
+    graph->Segments.PushBack(segment);
+    graph->StartSegment = segment;
+    loop->Destination = segment;
+    segment->NextConnections.PushBack(loop);
+    m_raceGraphs[name] = segment;
+    return true;
+}
+
+bool cLevelBuilder::AddSpline(const std::string& name)
+{
+    if (m_splines.count(name) != 0)
+        return Fail("a second spline " + name);
+    auto* spline = static_cast<c3dSpline*>(cClassRecord::CreateInstance(c3dSpline::Class(), 8));
+    if (spline == nullptr)
+        return Fail("cannot make a spline");
+    spline->SetName(cString(name.c_str()));
+    m_world.Splines().PushBack(spline);
+    m_splines[name] = spline;
+    return true;
+}
+
+std::vector<cLevelPackageResource> cLevelBuilder::Entries()
+{
+    std::vector<cLevelPackageResource> entries = m_templates;
+    for (const auto& [name, mesh] : m_meshes) {
+        auto* resource = static_cast<cPHBResource*>(cClassRecord::CreateInstance(cPHBResource::Class(), 0));
+        if (resource == nullptr)
+            return {};
+        resource->SetName(cString(name.c_str()));
+        m_servers.resources.AddResource(resource);
+        entries.push_back({resource, mesh.Cooked()});
+    }
+    return entries;
 }
 
 bool MakeLevelPackage(const char* sourceName, const char* outputName)
@@ -110,25 +294,25 @@ bool MakeLevelPackage(const char* sourceName, const char* outputName)
         std::fprintf(stderr, "Two engine class names have the same hash\n");
         return false;
     }
-    cServers servers;
     auto* world = static_cast<cWorld*>(cClassRecord::CreateInstance(cWorld::Class(), 8));
     if (world == nullptr)
         return false;
-    std::vector<cLevelPackageResource> entries;
-    bool made = ApplySource(sourceName, servers.resources, *world, entries);
     std::vector<uint8_t> bytes;
-    if (made) {
-        bytes = LevelPackageBytes(entries, *world);
-        made = !bytes.empty();
-        if (!made)
-            std::fprintf(stderr, "Cannot encode the level\n");
+    {
+        cLevelBuilder builder(sourceName, *world);
+        if (builder.Read()) {
+            const std::vector<cLevelPackageResource> entries = builder.Entries();
+            bytes = entries.empty() ? std::vector<uint8_t>() : LevelPackageBytes(entries, *world);
+            if (bytes.empty())
+                std::fprintf(stderr, "Cannot encode the level\n");
+        }
+        world->Destroy();
     }
-    world->Destroy();
-    if (made && !WriteFileAtomically(outputName, bytes.data(), bytes.size())) {
+    if (!bytes.empty() && !WriteFileAtomically(outputName, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "Cannot write %s\n", outputName);
-        made = false;
+        return false;
     }
-    return made;
+    return !bytes.empty();
 }
 
 }  // namespace

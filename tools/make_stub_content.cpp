@@ -4,6 +4,13 @@
 // Source form, one item a line; blank lines and lines starting with '#' are skipped:
 //     [cLocalSettings]          a server class; the lines below set its values
 //     LuaStackTrace = 5         a stored property and its value in the property's text form
+//     BotNames += Ada           appends an element to an array property, in its text form
+//     Materials += cZNTPhysxMaterialData { Name = collision_dirt; StaticFriction = 0.8 }
+//                               appends a new object of the class to an object array, its
+//                               properties set in their text form (no ';' inside a value)
+//     Key = Class { ... }       sets a single object property to a new object of the class
+//     Package = common          under [cResourceManager]: a package descriptor of that name
+//                               (export type Game, loaded when the game asks), in line order
 // Every non-transient server of this program is written, in server order, with its built-in
 // defaults where the source sets nothing. Unknown or transient classes and unknown properties
 // are errors. The output is written to a temporary file first and renamed, so a failure never
@@ -15,6 +22,8 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/reflection/property_object_location.h"
+#include "engine/core/resources/resource_manager.h"
 #include "tools/data_file.h"
 
 #include <cstdio>
@@ -41,13 +50,120 @@ cObject* FindServer(const cInstanceContainer& servers, const std::string& name)
     return nullptr;
 }
 
-const cProperty* FindStoredProperty(const cObject* server, const std::string& name)
+const cProperty* FindStoredProperty(const cObject* owner, const std::string& name)
 {
-    for (const cProperty* property : server->GetClass()->Properties().Stored()) {
+    for (const cProperty* property : owner->GetClass()->Properties().Stored()) {
         if (name == property->Name().Text())
             return property;
     }
     return nullptr;
+}
+
+cStringW Wide(const std::string& text)
+{
+    cStringW wide;
+    cString(text.c_str()).UTF8ToWide(wide);
+    return wide;
+}
+
+// Where a source line went wrong, for the messages.
+struct SourcePlace {
+    const char* sourceName;
+    int line;
+};
+
+bool Fail(const SourcePlace& at, const std::string& message)
+{
+    std::fprintf(stderr, "%s:%d: %s\n", at.sourceName, at.line, message.c_str());
+    return false;
+}
+
+// Sets "Property = value" pairs, ';' between them, on the object.
+bool ApplyMemberValues(const std::string& values, cObject* object, const SourcePlace& at)
+{
+    std::size_t start = 0;
+    while (start <= values.size()) {
+        std::size_t end = values.find(';', start);
+        if (end == std::string::npos)
+            end = values.size();
+        const std::string pair = Trimmed(values.substr(start, end - start));
+        start = end + 1;
+        if (pair.empty())
+            continue;
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string::npos)
+            return Fail(at, "expected \"Property = value\" inside { }");
+        const std::string key = Trimmed(pair.substr(0, equals));
+        const cProperty* property = FindStoredProperty(object, key);
+        if (property == nullptr || property->IsArray() || property->HoldsObject())
+            return Fail(at, std::string(object->GetClass()->Name()) + " has no stored single value " + key);
+        property->FromString(object, 0, Wide(Trimmed(pair.substr(equals + 1))));
+    }
+    return true;
+}
+
+// A new object from "Class { Property = value; ... }" that the property may hold; null (message
+// printed) when the text is no such object.
+cObject* MakeMemberObject(const std::string& text, const cProperty& property, const SourcePlace& at)
+{
+    const std::size_t open = text.find('{');
+    if (open == std::string::npos || text.back() != '}') {
+        Fail(at, "expected \"Class { Property = value; ... }\"");
+        return nullptr;
+    }
+    const std::string className = Trimmed(text.substr(0, open));
+    const cClassRecord* record = cClassRegistry::Global().FindClass(className.c_str());
+    cObject* object = record != nullptr ? cClassRecord::CreateInstance(record, 0) : nullptr;
+    if (object == nullptr || !cObjectTargetClass::Accepts(property, object)) {
+        if (object != nullptr)
+            object->Destroy();
+        Fail(at, className + " is no class whose objects " + property.Name().Text() + " holds");
+        return nullptr;
+    }
+    if (!ApplyMemberValues(text.substr(open + 1, text.size() - open - 2), object, at)) {
+        object->Destroy();
+        return nullptr;
+    }
+    return object;
+}
+
+// Applies one "Property = value" or "Property += value" line to the server.
+bool ApplyValue(const std::string& line, std::size_t equals, cObject* server, const SourcePlace& at)
+{
+    const bool append = equals > 0 && line[equals - 1] == '+';
+    const std::string key = Trimmed(line.substr(0, append ? equals - 1 : equals));
+    const std::string value = Trimmed(line.substr(equals + 1));
+    const cProperty* property = FindStoredProperty(server, key);
+    if (property == nullptr)
+        return Fail(at, std::string(server->GetClass()->Name()) + " has no stored property " + key);
+    if (append != property->IsArray())
+        return Fail(at, key + (append ? " is no array: set it with =" : " is an array: append to it with +="));
+    if (!property->HoldsObject()) {
+        if (append)
+            property->InsertFromString(server, -1, Wide(value));
+        else
+            property->FromString(server, 0, Wide(value));
+        return true;
+    }
+    cObject* object = MakeMemberObject(value, *property, at);
+    if (object == nullptr)
+        return false;
+    if (append)
+        property->InsertObjectAt(server, -1, object);
+    else
+        property->SetObject(server, 0, object);
+    return true;
+}
+
+bool AddPackage(cObject* server, const std::string& name)
+{
+    auto* descriptor =
+        static_cast<cPackageDescriptor*>(cClassRecord::CreateInstance(cPackageDescriptor::Class(), 0));
+    if (descriptor == nullptr || name.empty())
+        return false;
+    descriptor->SetName(cString(name.c_str()));
+    static_cast<cResourceManager*>(server)->GetPackageDescriptors().PushBack(descriptor);
+    return true;
 }
 
 // Sets the source's values on the servers; false (message printed) at the first error.
@@ -74,16 +190,15 @@ bool ApplySource(std::istream& source, const char* sourceName, const cInstanceCo
             std::fprintf(stderr, "%s:%d: expected [server class] or \"Property = value\"\n", sourceName, number);
             return false;
         }
-        std::string key = Trimmed(line.substr(0, equals));
-        const cProperty* property = FindStoredProperty(server, key);
-        if (property == nullptr) {
-            std::fprintf(stderr, "%s:%d: %s has no stored property %s\n", sourceName, number,
-                         server->GetClass()->Name(), key.c_str());
-            return false;
+        if (Trimmed(line.substr(0, equals)) == "Package" && server->IsA(cResourceManager::Class())) {
+            if (!AddPackage(server, Trimmed(line.substr(equals + 1)))) {
+                std::fprintf(stderr, "%s:%d: expected \"Package = name\"\n", sourceName, number);
+                return false;
+            }
+            continue;
         }
-        cStringW value;
-        cString(Trimmed(line.substr(equals + 1)).c_str()).UTF8ToWide(value);
-        property->FromString(server, 0, value);
+        if (!ApplyValue(line, equals, server, {sourceName, number}))
+            return false;
     }
     return true;
 }

@@ -13,7 +13,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   zlib1g-dev libexpat1-dev libfreetype-dev liblz4-dev libjemalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev libenet-dev
+  libbullet-dev libenet-dev libsndfile1-dev
   fonts-dejavu-core
 )
 

@@ -1,14 +1,18 @@
 #pragma once
 // cProfileSystem: the server of the player's profile. So far what the engine game object asks
-// of it when the application enters game mode: building the profile's file names.
+// of it when the application enters game mode (building the profile's file names), the list of
+// player profiles and the profile events posted to it, which are only kept.
 // cProfileSystem_Win32 is the one created. Transient: the stub content file holds nothing for
 // it. Main thread only.
 
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/text/string.h"
+#include "engine/online/player_profile.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // The settings the game hands the profile system once at start-up; the field mask has one bit
 // per field given.
@@ -18,6 +22,13 @@ struct cProfileSystemSettings {
     uint8_t firstOption = 0;
     uint8_t secondOption = 0;
     cString fileBaseName;       // names the profile's save file
+};
+
+// A profile event: its code and two values.
+struct cProfileEvent {
+    int32_t code;
+    int32_t first;
+    int32_t second;
 };
 
 class cProfileSystem : public cStubContent {
@@ -44,11 +55,18 @@ public:
     void SetSettings(const cProfileSystemSettings& settings) { m_settings = settings; }
     const cProfileSystemSettings& Settings() const { return m_settings; }
 
+    std::vector<std::shared_ptr<PlayerProfile>>& Profiles() { return m_profiles; }
+    const std::vector<std::shared_ptr<PlayerProfile>>& Profiles() const { return m_profiles; }
+    void PostEvent(const cProfileEvent& event) { m_postedEvents.push_back(event); }
+    const std::vector<cProfileEvent>& PostedEvents() const { return m_postedEvents; }
+
 protected:
     cString m_remoteFileName;
     cString m_localFileName;
     cMPtrArray<cObject> m_components;
     cProfileSystemSettings m_settings;
+    std::vector<std::shared_ptr<PlayerProfile>> m_profiles;
+    std::vector<cProfileEvent> m_postedEvents;
 
 private:
     static inline cProfileSystem* s_instance = nullptr;

@@ -40,6 +40,7 @@ cPHActor::~cPHActor()
         m_bodies[i]->SetPhysicsObject(nullptr);
     }
     m_bodies.Clear();
+    m_joints.Clear();
     m_fields.Clear();
     SetRootNode(nullptr);
 }
@@ -78,6 +79,18 @@ void cPHActor::BindToNodes(c3DNode* root, bool kinematic, bool isStatic)
             body->SetKinematic(kinematic);
         }
     }
+    for (int32_t i = 0; i < m_joints.Count(); ++i) {
+        NxJoint* joint = m_joints[i]->Joint();
+        NxActor* first = nullptr;
+        if (joint != nullptr) {
+            joint->getActors(&first, nullptr);
+        }
+        if (first != nullptr) {
+            const NxVec3 centre = first->getCMassGlobalPosition();
+            joint->setGlobalAnchor(centre);
+            joint->setGlobalAxis(centre);
+        }
+    }
 }
 
 c3DNode* cPHActor::FindNodeByName(c3DNode* node, const cString& name)
@@ -99,6 +112,9 @@ void cPHActor::SetScene(cPHScene* scene)
     for (int32_t i = 0; i < m_bodies.Count(); ++i) {
         m_bodies[i]->SetScene(scene);
     }
+    for (int32_t i = 0; i < m_joints.Count(); ++i) {
+        m_joints[i]->SetScene(scene);
+    }
     for (int32_t i = 0; i < m_fields.Count(); ++i) {
         m_fields[i]->SetScene(scene);
     }
@@ -114,12 +130,25 @@ void cPHActor::ReleaseBodies()
         }
         body->DropActor();
     }
+    for (int32_t i = 0; i < m_joints.Count(); ++i) {
+        if (NxJoint* joint = m_joints[i]->Joint()) {
+            joint->userData = nullptr;
+            joint->getScene().releaseJoint(*joint);
+        }
+        m_joints[i]->DropJoint();
+    }
 }
 
 void cPHActor::AddBody(cPHBody* body)
 {
     body->SetPhysicsObject(this);
     m_bodies.PushBack(body);
+}
+
+void cPHActor::AddJoint(cPHJoint* joint)
+{
+    joint->SetPhysicsObject(this);
+    m_joints.PushBack(joint);
 }
 
 void cPHActor::AddField(cPHField* field)

@@ -1,6 +1,6 @@
 #pragma once
-// cPHActor: one physics object, an instance of a physics collection. It owns its bodies and
-// force fields by shared reference, in creation order; each points back at it. A template (made
+// cPHActor: one physics object, an instance of a physics collection. It owns its bodies, joints
+// and force fields by shared reference, in creation order; each points back at it. A template (made
 // by a physics resource) has no scene; its copies (cPHScene::CloneObject) belong to one scene.
 // The object follows or drives a node tree: BindToNodes pairs every body with a node by name.
 //
@@ -36,24 +36,27 @@ public:
 
     // Makes `root` the root node and binds every body to the first node, in pre-order, named as
     // the body up to its first "_px" (the root when none is). Unless static, each body's mass is
-    // recomputed from its shapes (total 10) and its kinematic flag set as given.
+    // recomputed from its shapes (total 10) and its kinematic flag set as given. Then every
+    // joint's global anchor, and its global axis, become its first actor's centre of mass.
     void BindToNodes(c3DNode* root, bool kinematic, bool isStatic);
     // Depth first, a node before its children: the first node whose lower-cased name equals
     // `name`; null when none is.
     static c3DNode* FindNodeByName(c3DNode* node, const cString& name);
 
     // Moves the object and all its parts to another scene (or none): actors leave through the
-    // old scene's release list, force fields are released from it at once.
+    // old scene's release list, joints and force fields are released from it at once.
     void SetScene(cPHScene* scene);
-    // Releases every body's actor at once from the platform scene that holds it and clears
-    // each body's actor and physics object (the unload of a template).
+    // Releases every body's actor and every joint at once from the platform scene that holds it
+    // and clears each body's actor and physics object (the unload of a template).
     void ReleaseBodies();
 
     // Appends a part made for this object (one reference held); its physics object becomes
     // this one.
     void AddBody(cPHBody* body);
+    void AddJoint(cPHJoint* joint);
     void AddField(cPHField* field);
     const cSPtrArray<cPHBody>& Bodies() const { return m_bodies; }
+    const cSPtrArray<cPHJoint>& Joints() const { return m_joints; }
     const cSPtrArray<cPHField>& Fields() const { return m_fields; }
 
     bool HasDynamicBody() const { return m_hasDynamicBody; }
@@ -69,6 +72,7 @@ private:
     bool m_hasDynamicBody = false;
     int32_t m_group = 0;
     cSPtrArray<cPHBody> m_bodies;
+    cSPtrArray<cPHJoint> m_joints;
     cSPtrArray<cPHField> m_fields;
     c3DNode* m_rootNode = nullptr;   // one reference held
     cPHScene* m_scene = nullptr;

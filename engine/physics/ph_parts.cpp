@@ -13,17 +13,27 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPHJoint);
 BRISOLT_REGISTER_CLASS(cPHArea);
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cPHCollideParams);
 
+namespace {
+
+// A part takes its platform object's name, lower-cased, when it has one.
+void TakeLowerCasedName(cNamedObject& part, const char* platformName)
+{
+    cString name(platformName);
+    if (name.Length() > 0) {
+        name.ToLower();
+        part.SetName(name);
+    }
+}
+
+}  // namespace
+
 cPHBody::cPHBody(NxActor* actor) : m_actor(actor)
 {
     if (actor == nullptr) {
         return;
     }
     actor->userData = this;
-    cString name(actor->getName());
-    if (name.Length() > 0) {
-        name.ToLower();
-        SetName(name);
-    }
+    TakeLowerCasedName(*this, actor->getName());
 }
 
 void cPHBody::SetScene(cPHScene* scene)
@@ -123,6 +133,29 @@ void cPHField::SetScene(cPHScene* scene)
         m_field = nullptr;
     }
     m_scene = scene;
+}
+
+cPHJoint::cPHJoint(NxJoint* joint) : m_joint(joint)
+{
+    if (joint != nullptr) {
+        joint->userData = this;
+        TakeLowerCasedName(*this, joint->getName());
+    }
+}
+
+void cPHJoint::SetScene(cPHScene* scene)
+{
+    if (m_scene != nullptr && m_scene->PhysXScene() != nullptr && m_joint != nullptr) {
+        m_scene->PhysXScene()->releaseJoint(*m_joint);
+        m_joint = nullptr;
+    }
+    m_scene = scene;
+}
+
+void cPHJoint::DropJoint()
+{
+    m_joint = nullptr;
+    m_object = nullptr;
 }
 
 cPHArea::~cPHArea()

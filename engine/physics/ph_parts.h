@@ -6,9 +6,10 @@
 //   cPHBody      one actor. Static bodies stay where they are, kinematic bodies follow their
 //                node, dynamic bodies (neither flag) move their node after every fetch.
 //   cPHField     one force field.
-//   cPHSoftBody, cPHCloth, cPHJoint
-//                registered only: the physics platform here makes no soft bodies, cloths or
-//                joints, so no object of these classes is ever made.
+//   cPHJoint     one joint.
+//   cPHSoftBody, cPHCloth
+//                registered only: the physics platform here makes no soft bodies or cloths,
+//                so no object of these classes is ever made.
 //   cPHArea      a body used as a trigger area; destroying it clears the body's area link and
 //                releases the body.
 //   cPHCollideParams
@@ -23,6 +24,7 @@
 
 class NxActor;
 class NxForceField;
+class NxJoint;
 class c3DNode;
 class cPHActor;
 class cPHScene;
@@ -100,18 +102,36 @@ private:
     cPHScene* m_scene = nullptr;
 };
 
-// The physics platform here makes no soft bodies, cloths or joints: these classes are only
-// registered.
+class cPHJoint : public cNamedObject {
+    BRISOLT_CLASS(cPHJoint, cNamedObject);
+
+public:
+    // Points the joint's user data at the new part and takes the joint's name, lower-cased.
+    explicit cPHJoint(NxJoint* joint);
+
+    // Releases the joint from the old scene's platform scene at once, then takes the new scene.
+    void SetScene(cPHScene* scene);
+
+    NxJoint* Joint() const { return m_joint; }
+    // Forgets the joint (released elsewhere) and the physics object.
+    void DropJoint();
+    cPHActor* PhysicsObject() const { return m_object; }
+    void SetPhysicsObject(cPHActor* object) { m_object = object; }
+    cPHScene* Scene() const { return m_scene; }
+
+private:
+    NxJoint* m_joint;
+    cPHActor* m_object = nullptr;
+    cPHScene* m_scene = nullptr;
+};
+
+// The physics platform here makes no soft bodies or cloths: these classes are only registered.
 class cPHSoftBody : public cNamedObject {
     BRISOLT_CLASS(cPHSoftBody, cNamedObject);
 };
 
 class cPHCloth : public cNamedObject {
     BRISOLT_CLASS(cPHCloth, cNamedObject);
-};
-
-class cPHJoint : public cNamedObject {
-    BRISOLT_CLASS(cPHJoint, cNamedObject);
 };
 
 class cPHArea : public cNamedObject {

@@ -21,7 +21,7 @@ constexpr int kLevelPool = 8;
 
 // Answers the collection utility for a template: refuses spring-and-damper effectors, CCD
 // skeletons and height fields (cloths, soft bodies and fluids as the utility's defaults do) and
-// makes a part of the template for every actor and force field created.
+// makes a part of the template for every actor, joint and force field created.
 class cTemplateNotify : public NXU::NXU_userNotify {
 public:
     explicit cTemplateNotify(cPHActor& object) : m_object(object) {}
@@ -35,6 +35,13 @@ public:
         if (auto* body = new (kLevelPool) cPHBody(actor)) {
             m_object.AddBody(body);
             body->SetScene(m_object.Scene());
+        }
+    }
+    void NXU_notifyJoint(NxJoint* joint, const char*) override
+    {
+        if (auto* part = new (kLevelPool) cPHJoint(joint)) {
+            m_object.AddJoint(part);
+            part->SetScene(m_object.Scene());
         }
     }
     void NXU_notifyForceField(NxForceField* field, const char*) override

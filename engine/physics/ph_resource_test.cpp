@@ -1,5 +1,6 @@
 #include "engine/physics/ph_test_support.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,31 @@ TEST_F(PhysicsResource, NxbPayloadLoadsATemplateWithOneBodyPerActor)
     EXPECT_EQ(platform.scene->getNbActors(), 0u) << "unloading releases the template's actors";
 }
 
+TEST_F(PhysicsResource, ABinaryCollectionLoadsLikeItsXmlForm)
+{
+    FixtureBytes collection;
+    collection.Chars("NXUSTREAM2").U32(0).U32(1).U32(8).Chars("Crate_px");
+    auto floats = [&](std::initializer_list<float> values) {
+        for (float value : values) {
+            collection.U32(std::bit_cast<uint32_t>(value));
+        }
+    };
+    floats({1.0f});
+    collection.U32(0);
+    floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0});
+    collection.U32(0).U32(1).U32(1);
+    floats({0.5f, 0.5f, 0.5f, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    collection.U32(0).U32(0).U32(kNxDefaultShapeFlags).U32(0);
+    const FixtureBytes payload = FixtureBytes().U32(uint32_t(collection.Size())).Raw(collection.Data(), collection.Size());
+
+    auto* resource = Keep(new cPHResource);
+    ASSERT_TRUE(LoadPayload(*resource, payload));
+    cPHActor* object = resource->Template();
+    ASSERT_EQ(object->Bodies().Count(), 1);
+    EXPECT_TRUE(object->Bodies()[0]->GetName().EqualsCStr("crate_px"));
+    EXPECT_EQ(object->Bodies()[0]->Actor()->getGlobalPosition(), NxVec3(0.0f, 4.0f, 0.0f));
+}
+
 TEST_F(PhysicsResource, WithoutAnSdkTheTemplateHasNoParts)
 {
     server->SetSDK(nullptr, nullptr);
@@ -68,7 +94,7 @@ TEST_F(PhysicsResource, HostilePayloadsFailAndKeepTheOldTemplate)
         {FixtureBytes().U32(length).Raw(kCrateAndPost, length - 10), "collection truncated"},
         {NxbPayload("<collection><actor name='a'><box dimensions='1 1'/></actor></collection>"), "not a whole collection"},
         {NxbPayload("hello, world"), "not a collection at all"},
-        {NxbPayload(binary), "a form the utility does not read"},
+        {NxbPayload(binary), "a broken binary collection"},
     };
     auto* resource = Keep(new cPHResource);
     ASSERT_TRUE(LoadPayload(*resource, NxbPayload(kCrateAndPost)));

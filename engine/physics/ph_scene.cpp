@@ -38,6 +38,27 @@ std::unique_ptr<NxShapeDesc> SaveShapeDesc(NxShape& shape)
     }
 }
 
+template <typename Desc>
+NxJoint* CreateJointLike(const NxJoint& joint, NxActor* actor0, NxActor* actor1, NxScene& scene)
+{
+    Desc desc;
+    joint.saveToDesc(desc);
+    desc.actor[0] = actor0;
+    desc.actor[1] = actor1;
+    desc.userData = nullptr;
+    return scene.createJoint(desc);
+}
+
+// The copy's actor in the place that the template actor's body has among the template's bodies.
+NxActor* CopiedActor(const NxActor* actor, const cPHActor& source, const cPHActor& copy)
+{
+    if (actor == nullptr) {
+        return nullptr;
+    }
+    const int32_t index = source.Bodies().IndexOf(static_cast<cPHBody*>(actor->userData));
+    return index >= 0 && index < copy.Bodies().Count() ? copy.Bodies()[index]->Actor() : nullptr;
+}
+
 template <typename T>
 void RemoveBySwap(cArray<T>& list, int32_t index)
 {
@@ -95,6 +116,26 @@ cPHActor* cPHScene::CloneObject(cPHScene* scene, cPHActor* source, const mat4x3*
         body->SetStatic(original->IsStatic());
         body->SetKinematic(original->IsKinematic());
     }
+    for (int32_t i = 0; i < source->Joints().Count(); ++i) {
+        const cPHJoint* original = source->Joints()[i];
+        if (original->Joint() == nullptr) {
+            continue;
+        }
+        NxActor* actors[2] = {};
+        original->Joint()->getActors(&actors[0], &actors[1]);
+        NxJoint* cloned = scene->CloneJoint(*original->Joint(), CopiedActor(actors[0], *source, *copy),
+                                            CopiedActor(actors[1], *source, *copy));
+        if (cloned == nullptr) {
+            continue;
+        }
+        auto* joint = new (7) cPHJoint(cloned);
+        if (joint == nullptr) {
+            scene->m_scene->releaseJoint(*cloned);
+            continue;
+        }
+        joint->SetName(original->GetName());
+        copy->AddJoint(joint);
+    }
     copy->SetScene(scene);
     scene->m_objects.PushBack(copy);
     return copy;
@@ -124,6 +165,23 @@ NxActor* cPHScene::CloneActor(NxActor& actor, const mat4x3* pose)
         shapes.push_back(std::move(shape));
     }
     return m_scene->createActor(desc);
+}
+
+NxJoint* cPHScene::CloneJoint(const NxJoint& joint, NxActor* actor0, NxActor* actor1)
+{
+    switch (joint.getType()) {
+    case NX_JOINT_PRISMATIC: return CreateJointLike<NxPrismaticJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_REVOLUTE: return CreateJointLike<NxRevoluteJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_CYLINDRICAL: return CreateJointLike<NxCylindricalJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_SPHERICAL: return CreateJointLike<NxSphericalJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_POINT_ON_LINE: return CreateJointLike<NxPointOnLineJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_POINT_IN_PLANE: return CreateJointLike<NxPointInPlaneJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_DISTANCE: return CreateJointLike<NxDistanceJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_PULLEY: return CreateJointLike<NxPulleyJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_FIXED: return CreateJointLike<NxFixedJointDesc>(joint, actor0, actor1, *m_scene);
+    case NX_JOINT_D6: return CreateJointLike<NxD6JointDesc>(joint, actor0, actor1, *m_scene);
+    default: return nullptr;
+    }
 }
 
 NxU16 cPHScene::RemapMaterial(NxU16 index, NxScene& source)

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 class NxActor;
+class NxJoint;
 class NxScene;
 class cPHActor;
 class cPHBody;
@@ -37,7 +38,8 @@ public:
 
     // A copy of the template in `scene`, its static actors placed at `pose` when one is given
     // (dynamic ones keep the template's pose); null without a template or scene. Actors whose
-    // shapes cannot be copied are left out.
+    // shapes cannot be copied are left out. A joint joins the copies of its actors, found by the
+    // place of each actor's body among the template's bodies (null past the copy's bodies).
     static cPHActor* CloneObject(cPHScene* scene, cPHActor* source, const mat4x3* pose);
     // Takes the object out of the scene (its actors to the release list) and drops the
     // scene's reference; an object not listed only leaves the scene.
@@ -68,6 +70,8 @@ public:
 
 private:
     NxActor* CloneActor(NxActor& actor, const mat4x3* pose);
+    // The joint's kind and descriptor between two other actors (null for none), in this scene.
+    NxJoint* CloneJoint(const NxJoint& joint, NxActor* actor0, NxActor* actor1);
     NxU16 RemapMaterial(NxU16 index, NxScene& source);
     void ReleasePendingActors();
     void ApplyActiveTransforms();

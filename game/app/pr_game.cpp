@@ -17,10 +17,12 @@
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/presets/material_preset.h"
+#include "engine/scene/renderer/renderer_interface.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
@@ -62,6 +64,7 @@ void cPRGame::DeclareProperties(cClassRecord& record)
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyMObj>("MusicManager", &C::m_musicManager).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyMObj>("UISounds", &C::m_uiSounds).Flag(kPropAttrMemberObject);
+    declare.Add<cPropertyMObj>("ExplodingBarrelSettings", &C::m_explodingBarrelSettings).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyBool>("ListenerCarPositionEnabled", &C::ListenerCarPositionEnabled);
     declare.Add<cPropertyFloat>("ListenerCarPositionVerticalOffset", &C::ListenerCarPositionVerticalOffset);
     declare.Add<cPropertyMPtrArray>("TimeTrialBestTimesTracks", &C::m_timeTrialBestTimes)
@@ -75,10 +78,14 @@ cPRGame::cPRGame()
     m_musicManager.MarkMemberOwned();
     m_profileCallback.MarkMemberOwned();
     m_leaderboardCallback.MarkMemberOwned();
+    m_explodingBarrelSettings.MarkMemberOwned();
+    UseExplodingBarrelSettings(&m_explodingBarrelSettings);
 }
 
 cPRGame::~cPRGame()
 {
+    if (&GetExplodingBarrelSettings() == &m_explodingBarrelSettings)
+        UseExplodingBarrelSettings(nullptr);
     for (c3DCamera*& camera : m_gameCameras)
         ReleaseCounted(camera);
 }
@@ -133,10 +140,8 @@ void cPRGame::OnFrame(float tickLength)
     s_tickTime = tickLength;
     if (const cScheduler* scheduler = cScheduler::Instance(); scheduler != nullptr && scheduler->Group(1) != nullptr)
         s_gameTime = static_cast<float>(static_cast<uint32_t>(scheduler->Group(1)->CurrentTick())) * scheduler->TickLength();
-    if (GameSystem* game = GameSystem::Instance()) {
-        game->FrameTime = tickLength;
+    if (GameSystem* game = GameSystem::Instance())
         game->Update();
-    }
     m_musicManager.Update(tickLength, RacePhase);
     UpdateMusicCueDelay(tickLength);
 }
@@ -259,11 +264,43 @@ void cPRGame::SetGameCameraCount(int32_t count)
         m_followCameras[view].reset();
     for (int32_t view = std::max(m_gameCameraCount, 1); view < count; ++view)
         m_followCameras[view] = std::make_unique<FollowCamera>(view);
+    if (const cCameraParameters* parameters = cCameraParameters::Instance(); parameters != nullptr && count > 1)
+        std::fill_n(cCameraParameters::AlternateViewSwitches(), cCameraParameters::kPlayers,
+                    parameters->alternateViewPlayer0);
     m_gameCameraCount = count;
-    SetSplitScreenLayout(count == 2 ? 1 : count == 3 ? 3 : count == 4 ? 4 : 0);
+    SetRendererLayoutMode(count == 2 ? 1 : count == 3 ? 3 : count == 4 ? 4 : 0);
     SetViewCameras(count);
     if (count >= 2)
         ApplySplitScreenVisibility(count);
+    RefreshMaterialPresets();
+}
+
+// The renderer rebuilds its split-screen layout at its next frame (its view count goes to 0);
+// without a renderer the material presets still take the layout.
+void cPRGame::SetRendererLayoutMode(int32_t mode)
+{
+    if (c3DRenderer* renderer = c3DRenderer::Instance(); renderer != nullptr && renderer->Implementation() != nullptr)
+        renderer->Implementation()->SetLayoutMode(mode);
+    else
+        SetSplitScreenLayout(mode);
+}
+
+// Every loaded presets file rebuilds its render presets, whose split-screen variations follow
+// the layout.
+void cPRGame::RefreshMaterialPresets()
+{
+    const cResourceManager* resources = cResourceManager::Instance();
+    if (resources == nullptr)
+        return;
+    const cMPtrArray<cResource>& list = resources->GetResources();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const cResource* resource = list[i];
+        if (resource == nullptr || !resource->IsA(cMaterialPresetResource::Class()))
+            continue;
+        cObject* container = static_cast<const cMaterialPresetResource*>(resource)->Container();
+        if (container != nullptr && container->IsA(cMaterialPresetContainer::Class()))
+            static_cast<cMaterialPresetContainer*>(container)->BuildRenderPresets();
+    }
 }
 
 // The game cameras of views 1 .. count-1 made with the main camera's projection, the others

@@ -3,8 +3,9 @@
 // mounts the game's packages, selects the game's text table, makes the user interface system and
 // the twenty game systems, fills the content tables and registers OnFrame, which runs the whole
 // game layer once per scheduler tick (timer group 16, every tick, order key 20). It owns the
-// split-screen game cameras, the UI sounds, the music manager, the music-cue scheduling and the
-// time-trial medal times.
+// split-screen game cameras, the UI sounds, the music manager, the exploding-barrel settings
+// (the instance every reader of them uses while the object lives), the music-cue scheduling and
+// the time-trial medal times.
 //
 // The length of the current game tick and the game time at it are static, so that the race
 // systems read them without the object: OnFrame sets both (game time = ticks of timer group 1 x
@@ -17,6 +18,7 @@
 #include "game/app/callback_wrappers.h"
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
+#include "game/race/exploding_barrel_settings.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,8 +70,9 @@ public:
     // application's name as the profile file's base name).
     void OnEnterGameMode() override { SetupProfileSystem(); }
     void SetupProfileSystem();
-    // 1 to 4 split-screen views: their game cameras, the renderer's split-screen layout and the
-    // main target's views.
+    // 1 to 4 split-screen views: their follow cameras and game cameras, the alternate-view
+    // switches of the race cameras, the renderer's split-screen layout, the main target's views
+    // and the material presets' split-screen variations.
     virtual void SetGameCameraCount(int32_t count);
     // Once the race's cars exist; sets race ready.
     void PrepareRaceCars();
@@ -100,6 +103,7 @@ public:
     FollowCamera* GetFollowCamera(int32_t view) const { return m_followCameras[view].get(); }
     cUISounds& UISounds() { return m_uiSounds; }
     cMusicManager& MusicManager() { return m_musicManager; }
+    ExplodingBarrelSettings& BarrelSettings() { return m_explodingBarrelSettings; }
     UserInterfaceSystem* UserInterface() const { return m_userInterface.get(); }
     cMPtrArray<cTimeTrialBestTimesTrack>& TimeTrialBestTimesTracks() { return m_timeTrialBestTimes; }
     // The callback objects that the profile system and the leaderboard are given.
@@ -123,6 +127,8 @@ private:
     void UpdateSavingIcon();
     void UpdateSignInPopup();
     void SetViewCameras(int32_t count);
+    void SetRendererLayoutMode(int32_t mode);
+    void RefreshMaterialPresets();
 
     static inline float s_tickTime = 1.0f / 60.0f;
     static inline float s_gameTime = 0.0f;
@@ -138,6 +144,7 @@ private:
     int32_t m_currentMusicCue = kNoMusicCue;
     cProfileSystemCallbackWrapper m_profileCallback;        // member object
     cLeaderboardCallbackWrapper m_leaderboardCallback;      // member object
+    ExplodingBarrelSettings m_explodingBarrelSettings;      // member object
     int64_t m_savingIconStamp = -1;
     bool m_saving = false;
     float m_uiScaleX = 1.0f;

@@ -3,15 +3,21 @@
 #include "engine/core/app/stub.h"
 #include "engine/core/localization/localization_resource.h"
 #include "engine/core/localization/localization_server.h"
+#include "engine/core/reflection/attribute.h"
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/reflection/class_property_table.h"
+#include "engine/core/serialization/object_saver.h"
 #include "engine/core/resources/package_descriptor.h"
 #include "engine/platform/string_hash.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/presets/material_preset.h"
+#include "engine/scene/renderer/renderer_interface.h"
 #include "engine/world/game/game_test_support.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_local_settings.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
 #include "game/states/start_state.h"
 #include "game/ui/game_system.h"
@@ -30,7 +36,7 @@ constexpr const char* kTextTable = "game/localization/znt_texts.loc";
 // Records, from an every-tick call of timer group 16, the game clock it saw.
 class ClockWatcher : public cObject {
 public:
-    void OnTick(float) { seen.push_back(GameSystem::Instance()->GameClock); }
+    void OnTick(float) { seen.push_back(GameSystem::Instance()->GetGameClock().Time()); }
     std::vector<double> seen;
 };
 
@@ -110,6 +116,22 @@ TEST_F(PRGameTest, InitSetsTheUIScaleMountsThePackagesAndSelectsTheTextTable)
     EXPECT_EQ(cPRGame::Instance(), &game);
 }
 
+TEST_F(PRGameTest, ThePropertiesIncludeTheExplodingBarrelSettingsThatEveryReaderUses)
+{
+    const cPropertyList& declared = cPRGame::Class()->Properties().Declared();
+    const char* const names[] = {"MusicManager", "UISounds", "ExplodingBarrelSettings", "ListenerCarPositionEnabled",
+                                 "ListenerCarPositionVerticalOffset", "TimeTrialBestTimesTracks"};
+    ASSERT_EQ(declared.Count(), static_cast<int32_t>(std::size(names)));
+    for (int32_t i = 0; i < declared.Count(); ++i)
+        EXPECT_STREQ(declared[i]->Name().CStr(), names[i]);
+    const cProperty* barrels = declared[2];
+    EXPECT_TRUE(barrels->Attributes().Has(kPropAttrMemberObject));
+    EXPECT_EQ(barrels->GetObject(&game, -1), &game.BarrelSettings());
+    EXPECT_EQ(game.BarrelSettings().RefCount(), -1);
+    EXPECT_EQ(&GetExplodingBarrelSettings(), &game.BarrelSettings());
+    EXPECT_EQ(GetExplodingBarrelSettings().fuseTimeSeconds, 1.0f);
+}
+
 TEST_F(PRGameTest, InitMakesTheTwentyGameSystemsInOrderEachWithTheIdOfItsName)
 {
     game.Init();
@@ -139,11 +161,11 @@ TEST_F(PRGameTest, OnFrameRunsEveryTickInGroup16AtOrderKey20)
     scheduler.AddPeriodic(16, 21, 1, &after, &ClockWatcher::OnTick);
     game.Init();
     Tick();     // the calls join the group's list at the end of this tick
-    const double start = GameSystem::Instance()->GameClock;
+    const double start = GameSystem::Instance()->GetGameClock().Time();
     for (int i = 0; i < 3; ++i)
         Tick();
     const float tick = scheduler.TickLength();
-    EXPECT_NEAR(GameSystem::Instance()->GameClock - start, 3.0 * tick, 1e-6);
+    EXPECT_NEAR(GameSystem::Instance()->GetGameClock().Time() - start, 3.0 * tick, 1e-6);
     ASSERT_EQ(before.seen.size(), 3u);
     ASSERT_EQ(after.seen.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -151,12 +173,12 @@ TEST_F(PRGameTest, OnFrameRunsEveryTickInGroup16AtOrderKey20)
         EXPECT_NEAR(before.seen[i], start + i * tick, 1e-6) << i;
     }
     EXPECT_FLOAT_EQ(cPRGame::GetTickTime(), tick);
-    EXPECT_EQ(GameSystem::Instance()->TopStateId(), StringHash("LogoState"));
+    EXPECT_EQ(GameSystem::Instance()->States().GetCurrentStateId(), StringHash("LogoState"));
 
     game.Shutdown();
-    const double stopped = GameSystem::Instance()->GameClock;
+    const double stopped = GameSystem::Instance()->GetGameClock().Time();
     Tick();
-    EXPECT_EQ(GameSystem::Instance()->GameClock, stopped);
+    EXPECT_EQ(GameSystem::Instance()->GetGameClock().Time(), stopped);
     scheduler.RemoveOwner(&before);
     scheduler.RemoveOwner(&after);
 }
@@ -296,8 +318,8 @@ TEST_F(PRGameTest, TheIconStaysWhileTheSaveRuns)
 TEST_F(PRGameTest, TheSignInPopupShowsOnTheThirdConsecutiveReadyFrame)
 {
     GameSystem* states = GameSystem::Create(StringHash("GameSystem"));
-    states->RequestState(StateMachine::RequestKind::Push, StringHash(StartState::kName));
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+    states->States().Update(0.0f);
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
     popup.HideError();
     const size_t shown = popup.ShownErrors().size();
@@ -317,24 +339,60 @@ TEST_F(PRGameTest, TheSignInPopupShowsOnTheThirdConsecutiveReadyFrame)
     game.OnSignInChanged();
     game.Update();
     game.Update();
-    states->RequestState(StateMachine::RequestKind::Pop, 0);
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPop, 0, 0.0f});
+    states->States().Update(0.0f);
     game.Update();
-    states->RequestState(StateMachine::RequestKind::Push, StringHash(StartState::kName));
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+    states->States().Update(0.0f);
     game.Update();
     game.Update();
     EXPECT_EQ(popup.ShownErrors().size(), shown + 1);
     game.Update();
     EXPECT_EQ(popup.ShownErrors().size(), shown + 2);
 
-    states->RequestState(StateMachine::RequestKind::Pop, 0);
-    states->RunRequests(0.0f);
+    states->States().Requests().PushBack({StateRequest::kPop, 0, 0.0f});
+    states->States().Update(0.0f);
     popup.HideError();
+}
+
+// A loaded presets file with the preset "Split": its first value is on in two-view layouts, its
+// second in the four-view layout.
+cMaterialPresetResource* LoadSplitScreenPresets()
+{
+    cMaterialPresetContainer saved;
+    auto* preset = new cMaterialPreset();
+    preset->SetName("Split");
+    for (const char* name : {"_SPLITSCREEN2", "_SPLITSCREEN4"}) {
+        auto* value = new cMaterialPresetValue();
+        value->SetName(name);
+        value->SetType(kParameterSplitScreen);
+        preset->AddValue(value);
+    }
+    saved.AddPreset(preset);
+    cMemoryStream out;
+    cObjectSaver saver;
+    if (!out.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects) || !saver.SaveBinary(&saved, out))
+        return nullptr;
+    out.Close();
+    auto* resource = static_cast<cMaterialPresetResource*>(cClassRecord::CreateInstance(cMaterialPresetResource::Class(), 0));
+    resource->SetName(cString("split.psts"));
+    cFixMemoryStream in(out.GetBytes().GetData(), out.GetBytes().GetLength());
+    if (!in.Open(StreamRead | StreamNoHeader | StreamBinaryObjects) || !resource->Load(in)) {
+        resource->Destroy();
+        return nullptr;
+    }
+    return resource;
 }
 
 TEST_F(PRGameTest, SetGameCameraCountMakesTheViewsCamerasAndTheSplitScreenLayout)
 {
+    c3DRenderer renderer;
+    renderer.MarkMemberOwned();
+    cCameraParameters cameraParameters;
+    cameraParameters.MarkMemberOwned();
+    cMaterialPresetResource* presets = LoadSplitScreenPresets();
+    ASSERT_NE(presets, nullptr);
+    resources.AddResource(presets);
     target.Viewport = {0, 0, 1280, 720};
     game.Init();
     ASSERT_NE(game.Camera(), nullptr);
@@ -345,13 +403,26 @@ TEST_F(PRGameTest, SetGameCameraCountMakesTheViewsCamerasAndTheSplitScreenLayout
         int32_t count;
         int32_t layout;
         float aspect;
-    } cases[] = {{1, 0, 0.0f}, {4, 4, 1280.0f / 720.0f}, {1, 0, 1280.0f / 720.0f}, {2, 1, 1280.0f / 360.0f}};
+        uint32_t variations;    // of the preset "Split"
+        bool viewByte;          // the camera parameters' alternate view of player 0
+        bool switches;          // every player's alternate view afterwards
+        int32_t rendererViews;  // 0: the renderer rebuilds its layout at its next frame
+    } cases[] = {{1, 0, 0.0f, 0, true, false, 1},       // the count it has: nothing changes
+                 {4, 4, 1280.0f / 720.0f, 2, true, true, 0},
+                 {1, 0, 1280.0f / 720.0f, 0, false, true, 0},       // one view copies no switch
+                 {2, 1, 1280.0f / 360.0f, 1, false, false, 0}};
     for (const Case& c : cases) {
+        cameraParameters.alternateViewPlayer0 = c.viewByte;
         game.SetGameCameraCount(c.count);
         EXPECT_EQ(game.GameCameraCount(), c.count);
+        EXPECT_EQ(renderer.Implementation()->LayoutMode(), c.layout) << c.count;
+        EXPECT_EQ(renderer.Implementation()->ViewCount(), c.rendererViews) << c.count;
         EXPECT_EQ(SplitScreenLayout(), c.layout) << c.count;
         EXPECT_EQ(target.ViewCount, c.count);
         EXPECT_EQ(target.SplitScreenFlag, c.count > 1 ? 1 : 0);
+        EXPECT_EQ(presets->FindPreset("Split")->VariationMask(), c.variations) << c.count;
+        for (int32_t player = 0; player < cCameraParameters::kPlayers; ++player)
+            EXPECT_EQ(cCameraParameters::AlternateViewSwitches()[player], c.switches) << c.count << " " << player;
         for (int32_t view = 1; view < cPRGame::kMaxGameCameras; ++view) {
             const bool used = view < c.count;
             EXPECT_EQ(game.GameCamera(view) != nullptr, used) << c.count << " " << view;
@@ -367,10 +438,19 @@ TEST_F(PRGameTest, SetGameCameraCountMakesTheViewsCamerasAndTheSplitScreenLayout
                 EXPECT_NEAR(verticalOver(game.GameCamera(view)), c.aspect, 1e-4) << c.count << " " << view;
         }
     }
-    SetSplitScreenLayout(3);
+    renderer.Implementation()->SetLayoutMode(3);
     game.SetGameCameraCount(2);     // the count it has: nothing changes
+    EXPECT_EQ(renderer.Implementation()->LayoutMode(), 3);
+    renderer.Implementation()->SetLayoutMode(0);
+}
+
+TEST_F(PRGameTest, WithoutARendererTheCameraCountStillSetsThePresetsLayout)
+{
+    game.Init();
+    game.SetGameCameraCount(3);
     EXPECT_EQ(SplitScreenLayout(), 3);
-    SetSplitScreenLayout(0);
+    game.SetGameCameraCount(1);
+    EXPECT_EQ(SplitScreenLayout(), 0);
 }
 
 }  // namespace

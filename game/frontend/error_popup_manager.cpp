@@ -25,7 +25,7 @@ bool ErrorPopupManager::IsHostReady()
     const GameSystem* game = GameSystem::Instance();
     if (game == nullptr)
         return false;
-    const uint32_t top = game->TopStateId();
+    const uint32_t top = game->States().GetCurrentStateId();
     return top == StringHash(StartState::kName) || top == StringHash(FrontendState::kName) ||
            top == StringHash(GameState::kName);
 }

@@ -1,49 +1,65 @@
 #include "game/ui/game_system.h"
 
-#include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/states/frontend_state.h"
 #include "game/states/game_state.h"
 #include "game/states/lobby_state.h"
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
+#include "game/ui/base/game_timer.h"
 
-GameSystem::GameSystem() : Controllers(std::make_shared<ControllerManager>())
+namespace {
+
+template <class State>
+void Register(StateMachine& states)
 {
-    RegisterState(std::make_shared<LogoState>());
-    RegisterState(std::make_shared<StartState>());
-    RegisterState(std::make_shared<FrontendState>());
-    RegisterState(std::make_shared<LobbyState>());
-    RegisterState(std::make_shared<GameState>());
-    RequestState(RequestKind::Push, StringHash(LogoState::kName));
+    states.RegisterState(std::make_shared<State>(), StringHash(State::kName));
+}
+
+}  // namespace
+
+GameSystem::GameSystem() : m_gameClock(Clocks())
+{
+    StateMachine& states = States();
+    Register<LogoState>(states);
+    Register<StartState>(states);
+    Register<FrontendState>(states);
+    Register<LobbyState>(states);
+    Register<GameState>(states);
+    states.Requests().PushBack({StateRequest::kPush, StringHash(LogoState::kName), 0.0f});
 }
 
 GameSystem::~GameSystem() = default;
 
 void GameSystem::Update()
 {
-    GameClock += FrameTime;
-    UpdateStates();
-    RunRequests(FrameTime);
+    ClockSet& clocks = Clocks();
+    clocks.Tick();
+    States().UpdateStates();
+    States().Update(MainClock().LastDelta());
+    clocks.SetTimeSpent(GameTimerElapsed() - clocks.StartOffset() - clocks.CurrentTickTime());
 }
 
 std::shared_ptr<ComponentSystemBase> GetGameSystem(uint32_t id)
 {
     const GameSystem* game = GameSystem::Instance();
-    if (game == nullptr)
-        return nullptr;
-    const auto found = game->Systems.find(id);
-    return found != game->Systems.end() ? found->second : nullptr;
+    return game != nullptr ? game->GetGameSystem(id) : nullptr;
+}
+
+bool HasGameSystem(uint32_t id)
+{
+    const GameSystem* game = GameSystem::Instance();
+    return game != nullptr && game->HasGameSystem(id);
 }
 
 void AddGameSystem(uint32_t id, std::shared_ptr<ComponentSystemBase> system)
 {
     if (GameSystem* game = GameSystem::Create(StringHash(GameSystem::kName)))
-        game->Systems[id] = std::move(system);
+        game->AddGameSystem(id, std::move(system));
 }
 
 void RemoveGameSystem(uint32_t id)
 {
     if (GameSystem* game = GameSystem::Instance())
-        game->Systems.erase(id);
+        game->RemoveGameSystem(id);
 }

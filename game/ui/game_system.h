@@ -1,22 +1,18 @@
 #pragma once
-// GameSystem: the game's state machine core and the game system "GameSystem". It holds the
-// frame time of the race systems' per-tick work, the game clock, the map of the race systems
-// (filed under the string ids of their names), the controller manager and the race start time.
-// Its constructor registers the five top-level game states and requests LogoState, the first.
-// The game application runs Update once per tick. Main thread only.
+// GameSystem: the game system "GameSystem" that runs the game layer once per game tick. It is
+// the game framework (clocks, input layer, race systems, state machine) with a second game clock
+// of its own and the race start time. Its constructor registers the five top-level game states
+// and requests LogoState, the first. The game application calls Update from its per-tick
+// callback. Main thread only.
 
-#include "game/app/component_system_base.h"
 #include "game/app/game_system_base.h"
-#include "game/ui/state/state_machine.h"
+#include "game/ui/game_framework.h"
 
 #include <cfloat>
 #include <cstdint>
-#include <map>
 #include <memory>
 
-class ControllerManager;
-
-class GameSystem : public StateMachine, public SingleGameSystem<GameSystem> {
+class GameSystem : public GameFramework, public SingleGameSystem<GameSystem> {
 public:
     static constexpr const char* kName = "GameSystem";
     // RaceStartTime while no race has started.
@@ -25,24 +21,27 @@ public:
     GameSystem();
     ~GameSystem() override;
 
-    // Advances the game clock by FrameTime, updates every active state that is not paused, then
-    // runs the due state requests.
+    // One game tick: the clocks advance, the active states that are not paused run their task
+    // lists, then the state requests are worked through with the main clock's scaled tick.
     void Update();
 
-    float FrameTime = 1.0f / 60.0f;     // seconds; the race systems' dt
-    double GameClock = 0.0;             // seconds of game ticks run so far
+    // The game's clock beside the main one: seconds of game ticks run so far.
+    const GameClock& GetGameClock() const { return m_gameClock; }
+
     float RaceStartTime = kNoRaceStarted;
-    std::shared_ptr<ControllerManager> Controllers;
-    std::map<uint32_t, std::shared_ptr<ComponentSystemBase>> Systems;
+
+private:
+    GameClock m_gameClock;
 };
 
-// The race system filed under the id, empty when there is none (or no GameSystem exists).
+// The race system filed under the id; empty when there is none or no GameSystem exists.
 std::shared_ptr<ComponentSystemBase> GetGameSystem(uint32_t id);
 template <typename T>
 std::shared_ptr<T> GetGameSystemAs(uint32_t id)
 {
     return std::dynamic_pointer_cast<T>(GetGameSystem(id));
 }
+bool HasGameSystem(uint32_t id);
 // Files the system under the id, replacing what was filed there; the GameSystem is made by its
 // creator when it does not exist yet.
 void AddGameSystem(uint32_t id, std::shared_ptr<ComponentSystemBase> system);

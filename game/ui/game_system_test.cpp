@@ -1,8 +1,8 @@
 #include "game/ui/game_system.h"
 
 #include "engine/platform/string_hash.h"
-#include "game/states/game_state.h"
 #include "game/states/logo_state.h"
+#include "game/states/start_state.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,31 @@ public:
     void Reset() override {}
 };
 
+class CountingTask : public Task {
+public:
+    uint32_t Execute() override
+    {
+        ++calls;
+        return kTaskGoOn;
+    }
+    int calls = 0;
+};
+
 // Each test starts without a GameSystem and destroys the one it made.
 class GameSystemTest : public ::testing::Test {
 protected:
     void TearDown() override { delete GameSystem::Instance(); }
+
+    // Updates until the top state is StartState; the number of updates, or -1 after 100.
+    static int UpdatesUntilStartState(GameSystem& game)
+    {
+        for (int updates = 1; updates <= 100; ++updates) {
+            game.Update();
+            if (game.States().GetCurrentStateId() == StringHash(StartState::kName))
+                return updates;
+        }
+        return -1;
+    }
 };
 
 TEST_F(GameSystemTest, TheCreatorMakesOneInstanceAndKeepsItsFirstId)
@@ -36,27 +57,98 @@ TEST_F(GameSystemTest, ItRegistersTheFiveTopLevelStatesAndEntersLogoStateOnItsFi
 {
     GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
     for (const char* name : {"LogoState", "StartState", "FrontendState", "LobbyState", "GameState"})
-        EXPECT_NE(game->GetState(StringHash(name)), nullptr) << name;
-    EXPECT_EQ(game->TopState(), nullptr);
+        EXPECT_NE(game->States().GetState(StringHash(name)), nullptr) << name;
+    EXPECT_EQ(game->States().GetCurrentStateId(), kNullStateId);
     EXPECT_EQ(game->RaceStartTime, GameSystem::kNoRaceStarted);
-    EXPECT_NE(game->Controllers, nullptr);
+    EXPECT_NE(game->Controllers(), nullptr);
+    EXPECT_EQ(game->Clocks().Clocks().size(), 2u) << "the main clock and the game clock";
 
     game->Update();
-    EXPECT_EQ(game->TopStateId(), StringHash(LogoState::kName));
-    EXPECT_FLOAT_EQ(static_cast<float>(game->GameClock), game->FrameTime);
+    EXPECT_EQ(game->States().GetCurrentStateId(), StringHash(LogoState::kName));
+    EXPECT_FLOAT_EQ(game->GetGameClock().Time(), FIXED_FRAME_TIME);
+    EXPECT_FLOAT_EQ(game->Clocks().TickLength(), FIXED_FRAME_TIME);
+    EXPECT_GE(game->Clocks().CurrentTickTime(), game->Clocks().PreviousTickTime());
+}
+
+TEST_F(GameSystemTest, EachTickRunsTheTaskListOfTheTopState)
+{
+    GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
+    auto task = std::make_shared<CountingTask>();
+    game->States().GetState(StringHash(LogoState::kName))->CurrentTaskList()->Add(task);
+    game->Update();
+    EXPECT_EQ(task->calls, 0) << "LogoState enters after the states have run";
+    game->Update();
+    game->Update();
+    EXPECT_EQ(task->calls, 2);
+}
+
+TEST_F(GameSystemTest, RequestDelaysCountInScaledGameTime)
+{
+    // Off the tick grid, so that float sums do not decide the update.
+    const float delay = 10.25f * FIXED_FRAME_TIME;
+    int updates[2];
+    for (const float scale : {1.0f, 0.5f}) {
+        GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
+        game->Update();     // LogoState
+        game->MainClock().SetScale(scale);
+        game->States().Requests().PushBack({StateRequest::kChange, StringHash(StartState::kName), delay});
+        updates[scale == 1.0f ? 0 : 1] = UpdatesUntilStartState(*game);
+        delete game;
+    }
+    EXPECT_EQ(updates[0], 12) << "11 ticks of 1/60 s use up the delay; it runs on the next";
+    EXPECT_EQ(updates[1], 22) << "at half speed, 21 ticks use it up";
+}
+
+TEST_F(GameSystemTest, APausedMainClockKeepsItsLastDeltaSoDelaysRunOn)
+{
+    GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
+    game->Update();
+    game->MainClock().SetPaused(true);
+    const float time = game->MainClock().Time();
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(StartState::kName), 3.5f * FIXED_FRAME_TIME});
+    EXPECT_EQ(UpdatesUntilStartState(*game), 5);
+    EXPECT_EQ(game->MainClock().Time(), time);
+    EXPECT_FLOAT_EQ(game->MainClock().LastDelta(), FIXED_FRAME_TIME);
 }
 
 TEST_F(GameSystemTest, RaceSystemsAreFiledAndFoundByTheStringIdOfTheirNames)
 {
-    EXPECT_EQ(GetGameSystem(StringHash("ProgressSystem")), nullptr);
-    auto system = std::make_shared<NamedRaceSystem>();
-    AddGameSystem(StringHash("ProgressSystem"), system);
+    EXPECT_EQ(GetGameSystem(StringHash("ProgressSystem")), nullptr) << "no GameSystem yet";
+    EXPECT_FALSE(HasGameSystem(StringHash("ProgressSystem")));
+    auto first = std::make_shared<NamedRaceSystem>();
+    AddGameSystem(StringHash("ProgressSystem"), first);
     ASSERT_NE(GameSystem::Instance(), nullptr);
-    EXPECT_EQ(GetGameSystem(StringHash("ProgressSystem")), system);
-    EXPECT_EQ(GetGameSystemAs<NamedRaceSystem>(StringHash("ProgressSystem")), system);
-    EXPECT_EQ(GetGameSystem(StringHash("RaceAiComponentSystem")), nullptr);
+    EXPECT_EQ(GetGameSystem(StringHash("ProgressSystem")), first);
+    EXPECT_EQ(GetGameSystemAs<NamedRaceSystem>(StringHash("ProgressSystem")), first);
+    EXPECT_EQ(GetGameSystem(StringHash("RaceAiComponentSystem")), nullptr) << "a missing system is empty";
+
+    auto second = std::make_shared<NamedRaceSystem>();
+    AddGameSystem(StringHash("ProgressSystem"), second);
+    EXPECT_EQ(first.use_count(), 1) << "the first system is released";
+    EXPECT_EQ(GetGameSystem(StringHash("ProgressSystem")), second);
+    EXPECT_TRUE(HasGameSystem(StringHash("ProgressSystem")));
     RemoveGameSystem(StringHash("ProgressSystem"));
-    EXPECT_EQ(GetGameSystem(StringHash("ProgressSystem")), nullptr);
+    EXPECT_FALSE(HasGameSystem(StringHash("ProgressSystem")));
+}
+
+TEST(ClockSetTest, ADestroyedClockLeavesItsPlaceToTheLastAndTheRestTickOnce)
+{
+    ClockSet clocks(0.0f);
+    GameClock a(clocks);
+    auto b = std::make_unique<GameClock>(clocks);
+    GameClock c(clocks);
+    c.SetScale(2.0f);
+    b.reset();
+    ASSERT_EQ(clocks.Clocks().size(), 2u);
+    EXPECT_EQ(clocks.Clocks()[0], &a);
+    EXPECT_EQ(clocks.Clocks()[1], &c);
+    clocks.Tick();
+    EXPECT_FLOAT_EQ(a.Time(), FIXED_FRAME_TIME);
+    EXPECT_FLOAT_EQ(c.Time(), 2.0f * FIXED_FRAME_TIME);
+    ClockSet other(0.0f);
+    GameClock outside(other);
+    clocks.RemoveClock(outside);
+    EXPECT_EQ(clocks.Clocks().size(), 2u) << "a clock of another set changes nothing";
 }
 
 }  // namespace

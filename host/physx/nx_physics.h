@@ -5,6 +5,7 @@
 #include "host/physx/nx_contact_report.h"
 #include "host/physx/nx_convex_mesh.h"
 #include "host/physx/nx_force_field.h"
+#include "host/physx/nx_joint.h"
 #include "host/physx/nx_material.h"
 #include "host/physx/nx_physics_sdk.h"
 #include "host/physx/nx_scene.h"

@@ -23,6 +23,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 
 NxScene::~NxScene()
 {
+    m_joints.clear();
     m_fields.clear();
     while (!m_actors.empty()) {
         NxActor* actor = m_actors.back();
@@ -77,6 +78,9 @@ void NxScene::releaseActor(NxActor& actor)
     }
     recorder()->record("releaseActor", actor.serial());
     m_actors.erase(it);
+    for (const auto& joint : m_joints) {
+        joint->actorReleased(actor);
+    }
     for (const auto& field : m_fields) {
         if (field->getActor() == &actor) {
             field->setActor(nullptr);
@@ -257,6 +261,37 @@ void NxScene::releaseForceField(NxForceField& field)
     }
 }
 
+NxJoint* NxScene::createJoint(const NxJointDesc& desc)
+{
+    recorder()->record("createJoint", m_nextJointSerial, NxU32(desc.getType()), desc.localAnchor[0], desc.localAnchor[1],
+                       desc.localAxis[0], desc.localAxis[1], desc.localNormal[0], desc.localNormal[1], desc.jointFlags);
+    if (desc.getType() == NX_JOINT_DISTANCE || desc.getType() == NX_JOINT_PULLEY) {
+        m_sdk.reportError(NXE_INVALID_OPERATION, "createJoint: distance and pulley joints are not carried");
+        return nullptr;
+    }
+    for (const NxActor* actor : desc.actor) {
+        if (actor && std::find(m_actors.begin(), m_actors.end(), actor) == m_actors.end()) {
+            m_sdk.reportError(NXE_INVALID_PARAMETER, "createJoint: an actor of another scene");
+            return nullptr;
+        }
+    }
+    if (!desc.isValid()) {
+        m_sdk.reportError(NXE_INVALID_PARAMETER, "createJoint: invalid descriptor");
+        return nullptr;
+    }
+    m_joints.push_back(std::make_unique<NxJoint>(*this, desc, m_nextJointSerial++));
+    return m_joints.back().get();
+}
+
+void NxScene::releaseJoint(NxJoint& joint)
+{
+    auto it = FindOwned(m_joints, joint);
+    if (it != m_joints.end()) {
+        recorder()->record("releaseJoint", joint.serial());
+        m_joints.erase(it);
+    }
+}
+
 void NxScene::setTiming(float maxTimestep, NxU32 maxIter, NxTimeStepMethod method)
 {
     recorder()->record("setTiming", maxTimestep, maxIter, int(method));
@@ -280,6 +315,9 @@ void NxScene::simulate(float elapsedTime)
     }
     for (const auto& field : m_fields) {
         field->apply(m_noiseState);
+    }
+    for (const auto& joint : m_joints) {
+        joint->followMassFrames();
     }
     for (NxActor* actor : m_actors) {
         if (actor->isSimulated()) {

@@ -9,6 +9,7 @@
 #include "host/physx/nx_contact_report.h"
 #include "host/physx/nx_filter.h"
 #include "host/physx/nx_force_field.h"
+#include "host/physx/nx_joint.h"
 #include "host/physx/nx_material.h"
 #include "host/physx/nx_trigger_report.h"
 
@@ -118,6 +119,12 @@ public:
     void releaseForceField(NxForceField& field);
     NxU32 getNbForceFields() const { return NxU32(m_fields.size()); }
 
+    // Null (reported) for an invalid descriptor and for the kinds the stand-in does not carry
+    // (distance, pulley).
+    NxJoint* createJoint(const NxJointDesc& desc);
+    void releaseJoint(NxJoint& joint);
+    NxU32 getNbJoints() const { return NxU32(m_joints.size()); }
+
     // Kept; every simulate call runs one step of exactly its elapsed time.
     void setTiming(float maxTimestep = 1.0f / 60.0f, NxU32 maxIter = 8, NxTimeStepMethod method = NX_TIMESTEP_FIXED);
     void getTiming(float& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const;
@@ -171,11 +178,13 @@ private:
     std::vector<std::unique_ptr<NxForceFieldLinearKernel>> m_kernels;
     std::vector<std::unique_ptr<NxForceFieldShapeGroup>> m_shapeGroups;
     std::vector<std::unique_ptr<NxForceField>> m_fields;
+    std::vector<std::unique_ptr<NxJoint>> m_joints;
     std::vector<NxActor*> m_releasedActors;                  // owned, destroyed after delivery
     std::vector<std::unique_ptr<NxShape>> m_releasedShapes;
     std::vector<NxActiveTransform> m_activeTransforms;
     NxU32 m_nextActorSerial = 1;
     NxU32 m_nextShapeSerial = 1;
+    NxU32 m_nextJointSerial = 1;
     NxU32 m_noiseState = 0x9E3779B9u;
     bool m_stepPending = false;
     bool m_delivering = false;

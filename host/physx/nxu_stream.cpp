@@ -1,6 +1,7 @@
 #include "host/physx/nxu_stream.h"
 
 #include "host/physx/nx_scene.h"
+#include "host/physx/nxu_collection.h"
 
 #include <expat.h>
 
@@ -14,28 +15,12 @@
 
 namespace NXU {
 
-struct NxuMaterial {
-    NxU32 index = 0;
-    NxMaterialDesc desc;
-};
-
-struct NxuActor {
-    std::string name;
-    NxActorDesc desc;   // shapes and body are filled in at instantiation
-    bool hasBody = false;
-    NxBodyDesc body;
-    std::vector<std::unique_ptr<NxShapeDesc>> shapes;
-};
-
-struct NxuPhysicsCollection {
-    std::vector<NxuMaterial> materials;
-    std::vector<NxuActor> actors;
-};
-
 namespace {
 
-constexpr int kMaxElements = 4096;
-constexpr char kBinaryMagic[] = "NXUSTREAM2";
+// The collection's names of the joint kinds, in the order of NxJointType.
+constexpr const char* kJointKindNames[NX_JOINT_COUNT] = {
+    "prismatic", "revolute", "cylindrical", "spherical", "pointOnLine", "pointInPlane", "distance", "pulley", "fixed", "d6",
+};
 
 // Reads whole, finite numbers; one failure fails the document.
 class AttributeReader {
@@ -144,6 +129,9 @@ public:
         if (XML_Parse(m_parser, bytes, length, XML_TRUE) != XML_STATUS_OK || !m_ok || !m_sawCollection) {
             return nullptr;
         }
+        if (!JointsNameHeldActors(*m_collection)) {
+            return nullptr;
+        }
         return std::move(m_collection);
     }
 
@@ -168,7 +156,7 @@ private:
     {
         ++m_depth;
         AttributeReader reader(attributes);
-        if (++m_elements > kMaxElements) {
+        if (++m_elements > kMaxCollectionElements) {
             reader.fail();
         } else if (m_depth == 1 && std::strcmp(name, "collection") == 0 && !m_sawCollection) {
             m_sawCollection = true;
@@ -179,6 +167,9 @@ private:
         } else if (m_depth == 2 && std::strcmp(name, "actor") == 0) {
             m_inActor = true;
             readActor(reader);
+        } else if (m_depth == 2 && std::strcmp(name, "joint") == 0) {
+            m_inActor = false;
+            readJoint(reader);
         } else if (m_depth == 3 && m_inActor && std::strcmp(name, "body") == 0 && !m_collection->actors.back().hasBody) {
             readBody(reader, m_collection->actors.back());
         } else if (m_depth == 3 && m_inActor) {
@@ -219,6 +210,34 @@ private:
         reader.read("group", actor.desc.group, 31);
         reader.read("pose", actor.desc.globalPose);
         m_collection->actors.push_back(std::move(actor));
+    }
+
+    void readJoint(AttributeReader& reader)
+    {
+        reader.expectOnly({"type", "name", "actor0", "actor1", "anchor", "axis", "flags"});
+        std::string type;
+        reader.read("type", type);
+        NxuJoint joint;
+        for (NxU32 kind = 0; kind < NX_JOINT_COUNT; ++kind) {
+            if (type == kJointKindNames[kind]) {
+                joint.desc = DefaultJointDesc(kind);
+            }
+        }
+        if (!joint.desc) {
+            reader.fail();
+            return;
+        }
+        const char* roles[2] = {"actor0", "actor1"};
+        for (int i = 0; i < 2; ++i) {
+            NxU32 index = NxU32(-1);
+            reader.read(roles[i], index, kMaxCollectionElements);
+            joint.actor[i] = index == NxU32(-1) ? -1 : int(index);
+        }
+        reader.read("name", joint.name);
+        reader.read("anchor", joint.anchor);
+        reader.read("axis", joint.axis);
+        reader.read("flags", joint.desc->jointFlags, 0xFFFFFFFFul);
+        m_collection->joints.push_back(std::move(joint));
     }
 
     void readBody(AttributeReader& reader, NxuActor& actor)
@@ -276,15 +295,43 @@ private:
 
 NxuPhysicsCollection* loadCollection(const char*, NXU_FileType type, const void* memory, int length)
 {
-    if (type != FT_XML || !memory || length <= 0) {
+    if (!memory || length <= 0) {
         return nullptr;
     }
     const char* bytes = static_cast<const char*>(memory);
-    if (size_t(length) >= sizeof kBinaryMagic - 1 && std::memcmp(bytes, kBinaryMagic, sizeof kBinaryMagic - 1) == 0) {
-        return nullptr;
+    if (size_t(length) >= kBinaryMagicLength && std::memcmp(bytes, kBinaryMagic, kBinaryMagicLength) == 0) {
+        return ReadBinaryCollection(static_cast<const uint8_t*>(memory), size_t(length)).release();
     }
-    return CollectionParser().parse(bytes, length).release();
+    return type == FT_XML ? CollectionParser().parse(bytes, length).release() : nullptr;
 }
+
+namespace {
+
+// A joint whose actors were all made.
+void instantiateJoint(const NxuJoint& entry, const std::vector<NxActor*>& actors, NxScene& scene, const NxMat34* rootNode,
+                      NXU_userNotify* notify)
+{
+    std::unique_ptr<NxJointDesc> desc = NxCopyJointDesc(*entry.desc);
+    for (int i = 0; i < 2; ++i) {
+        const int index = entry.actor[i];
+        desc->actor[i] = index >= 0 ? actors[size_t(index)] : nullptr;
+        if (index >= 0 && !desc->actor[i]) {
+            return;
+        }
+    }
+    desc->name = entry.name.c_str();
+    desc->setGlobalAnchor(rootNode ? *rootNode * entry.anchor : entry.anchor);
+    desc->setGlobalAxis(rootNode ? rootNode->M * entry.axis : entry.axis);
+    if (notify && !notify->NXU_preNotifyJoint(*desc, nullptr)) {
+        return;
+    }
+    NxJoint* joint = scene.createJoint(*desc);
+    if (joint && notify) {
+        notify->NXU_notifyJoint(joint, nullptr);
+    }
+}
+
+}  // namespace
 
 bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK&, NxScene* scene, const NxMat34* rootNode,
                            NXU_userNotify* notify)
@@ -305,7 +352,9 @@ bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK&, NxSc
             }
         }
     }
+    std::vector<NxActor*> actors;
     for (NxuActor& entry : collection->actors) {
+        actors.push_back(nullptr);
         NxActorDesc desc = entry.desc;
         desc.name = entry.name.c_str();
         desc.body = entry.hasBody ? &entry.body : nullptr;
@@ -327,9 +376,13 @@ bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK&, NxSc
             continue;
         }
         NxActor* actor = scene->createActor(desc);
+        actors.back() = actor;
         if (actor && notify) {
             notify->NXU_notifyActor(actor, nullptr);
         }
+    }
+    for (const NxuJoint& entry : collection->joints) {
+        instantiateJoint(entry, actors, *scene, rootNode, notify);
     }
     return true;
 }
@@ -347,6 +400,11 @@ int getActorCount(const NxuPhysicsCollection& collection)
 int getMaterialCount(const NxuPhysicsCollection& collection)
 {
     return int(collection.materials.size());
+}
+
+int getJointCount(const NxuPhysicsCollection& collection)
+{
+    return int(collection.joints.size());
 }
 
 }  // namespace NXU

@@ -1,8 +1,9 @@
 #pragma once
 // Physics platform stand-in: the collection utility. A collection is loaded from bytes in the
-// stand-in's own XML form, instantiated into a scene (the notification object may refuse each
-// object before it is made and hears of each one made) and released. The binary form
-// ("NXUSTREAM2") is not read: loading it gives null.
+// stand-in's own binary or XML form, instantiated into a scene (the notification object may
+// refuse each object before it is made and hears of each one made) and released. Bytes that
+// begin with "NXUSTREAM2" are read in the binary form, whatever type is given; its layout is
+// described in nxu_binary_reader.cpp and holds what the XML form holds.
 //
 // The XML form: one <collection> holding <material> and <actor> elements; an actor holds at
 // most one <body> and one or more <sphere>, <box> or <capsule> shapes. Numbers are attributes:
@@ -14,22 +15,25 @@
 //     <sphere radius=".5" pose="..." material="1" group="0" flags="1179656"/>
 //     <box dimensions="hx hy hz" .../>  <capsule radius=".3" height="1" .../>
 //   </actor>
-// Shapes name materials by the collection's indices. Any other element, attribute, a document
+//   <joint type="revolute" name="lid" actor0="0" actor1="1" anchor="x y z" axis="x y z" flags="2"/>
+// Shapes name materials by the collection's indices; joints name actors by their place among the
+// collection's actors (a missing index is the world; one past the actors fails the load) and take one of the kinds
+// prismatic, revolute, cylindrical, spherical, pointOnLine, pointInPlane, distance, pulley,
+// fixed or d6; a joint whose actor was not made is left out. Any other element, attribute, a document
 // type declaration, a number that does not read whole and finite, or more than 4096 elements
 // make loading fail.
 
 #include "host/physx/nx_actor.h"
+#include "host/physx/nx_joint.h"
 #include "host/physx/nx_material.h"
 
 class NxPhysicsSDK;
 class NxScene;
 class NxForceField;
-class NxJoint;
 class NxCloth;
 class NxSoftBody;
 class NxFluid;
 class NxTriangleMesh;
-struct NxJointDesc;
 struct NxClothDesc;
 struct NxSoftBodyDesc;
 struct NxFluidDesc;
@@ -71,16 +75,18 @@ public:
     virtual void NXU_notifyTriangleMesh(NxTriangleMesh*, const char*) {}
 };
 
-// Null when the bytes are not a whole collection in the XML form.
+// Null when the bytes are not one whole collection in the binary form, or in the XML form when
+// that is the type given.
 NxuPhysicsCollection* loadCollection(const char* name, NXU_FileType type, const void* memory, int length);
-// Makes the collection's materials and actors in the scene, each actor's pose placed by the
-// root transform when one is given; false without a scene.
+// Makes the collection's materials, actors and joints in the scene, each actor's pose and joint
+// frame placed by the root transform when one is given; false without a scene.
 bool instantiateCollection(NxuPhysicsCollection* collection, NxPhysicsSDK& sdk, NxScene* scene,
                            const NxMat34* rootNode, NXU_userNotify* notify);
 void releaseCollection(NxuPhysicsCollection* collection);
 
-// How many actors and materials a collection holds.
+// How many actors, materials and joints a collection holds.
 int getActorCount(const NxuPhysicsCollection& collection);
 int getMaterialCount(const NxuPhysicsCollection& collection);
+int getJointCount(const NxuPhysicsCollection& collection);
 
 }  // namespace NXU

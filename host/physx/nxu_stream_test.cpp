@@ -21,9 +21,21 @@ public:
     bool NXU_preNotifyMaterial(NxMaterialDesc& desc, const char*) override { return desc.restitution < 0.9f; }
     void NXU_notifyActor(NxActor* actor, const char*) override { actors.push_back(actor); }
     void NXU_notifyMaterial(NxMaterial* material, const char*) override { materials.push_back(material); }
+    bool NXU_preNotifyJoint(NxJointDesc& desc, const char*) override { return std::string(desc.name) != "refused"; }
+    void NXU_notifyJoint(NxJoint* joint, const char*) override { joints.push_back(joint); }
     std::vector<NxActor*> actors;
     std::vector<NxMaterial*> materials;
+    std::vector<NxJoint*> joints;
 };
+
+NxuFixtureActor FixtureBall(const char* name)
+{
+    NxuFixtureActor actor;
+    actor.name = name;
+    actor.dynamic = true;
+    actor.shapes.push_back(NxuFixtureShape());
+    return actor;
+}
 
 TEST(NxuStream, ReadsTheXmlLayout)
 {
@@ -143,7 +155,11 @@ TEST(NxuStream, HostileDocumentsFailCleanly)
         {deep, "deeply nested"},
         {many, "too many elements"},
         {"<!DOCTYPE c [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;'>]><collection/>", "entity declarations"},
-        {"<collection><joint/></collection>", "unknown element"},
+        {"<collection><hinge/></collection>", "unknown element"},
+        {"<collection><joint/></collection>", "a joint without a kind"},
+        {"<collection><joint type='rope'/></collection>", "an unknown joint kind"},
+        {"<collection>" + actor + "<joint type='fixed' actor0='0' actor1='1'/></collection>", "a joint naming a missing actor"},
+        {"<collection><joint type='fixed' actor0='-1'/></collection>", "a negative actor index"},
         {"<collection><actor><sphere radius='1' colour='red'/></actor></collection>", "unknown attribute"},
         {"<collection><actor><sphere radius='nan'/></actor></collection>", "NaN"},
         {"<collection><actor><sphere radius='1e99'/></actor></collection>", "infinite after float conversion"},
@@ -165,6 +181,56 @@ TEST(NxuStream, HostileDocumentsFailCleanly)
     }
     EXPECT_EQ(NXU::loadCollection("x", NXU::FT_BINARY, whole.data(), int(whole.size())), nullptr);
     EXPECT_EQ(NXU::loadCollection("x", NXU::FT_XML, nullptr, 10), nullptr);
+}
+
+TEST(NxuStream, JointsJoinTheActorsTheyNameAtTheRootPose)
+{
+    NxuFixtureActor lid = FixtureBall("lid");
+    lid.pose.t = {1.0f, 0.0f, 0.0f};
+    NxuFixtureJoint hinge;
+    hinge.name = "hinge";
+    hinge.actor0 = 0;
+    hinge.actor1 = 1;
+    hinge.anchor = {0.5f, 0.0f, 0.0f};
+    hinge.axis = {0.0f, 1.0f, 0.0f};
+    NxuFixtureJoint toWorld = hinge;
+    toWorld.type = "spherical";
+    toWorld.name = "to world";
+    toWorld.actor0 = -1;
+    NxuFixtureJoint refused = hinge;
+    refused.name = "refused";
+    NxuFixtureJoint toRefusedActor = hinge;
+    toRefusedActor.name = "to the refused actor";
+    toRefusedActor.actor1 = 2;
+    NxuFixtureJoint distance = hinge;
+    distance.type = "distance";
+    distance.name = "distance";
+    const std::string text = WriteNxuCollection({}, {FixtureBall("box"), lid, FixtureBall("refused")},
+                                                {hinge, toWorld, refused, toRefusedActor, distance});
+    NXU::NxuPhysicsCollection* collection = Load(text);
+    ASSERT_NE(collection, nullptr);
+    EXPECT_EQ(NXU::getJointCount(*collection), 5);
+    NxTestWorld world;
+    CountingNotify notify;
+    const NxMat34 root = NxTranslation(0.0f, 10.0f, 0.0f);
+    ASSERT_TRUE(NXU::instantiateCollection(collection, *world.sdk, world.scene, &root, &notify));
+    NXU::releaseCollection(collection);
+
+    ASSERT_EQ(notify.joints.size(), 2u) << "refused, joined to a refused actor, or of a kind not carried: not made";
+    EXPECT_EQ(world.scene->getNbJoints(), 2u);
+    const NxJoint& made = *notify.joints[0];
+    EXPECT_STREQ(made.getName(), "hinge");
+    EXPECT_EQ(made.getType(), NX_JOINT_REVOLUTE);
+    NxActor* first = nullptr;
+    NxActor* second = nullptr;
+    made.getActors(&first, &second);
+    EXPECT_EQ(first, notify.actors[0]);
+    EXPECT_EQ(second, notify.actors[1]);
+    EXPECT_NEAR((made.getGlobalAnchor() - NxVec3(0.5f, 10.0f, 0.0f)).magnitude(), 0.0f, 1e-5f);
+    EXPECT_NEAR((made.getGlobalAxis() - NxVec3(0.0f, 1.0f, 0.0f)).magnitude(), 0.0f, 1e-5f);
+    EXPECT_EQ(notify.joints[1]->getType(), NX_JOINT_SPHERICAL);
+    notify.joints[1]->getActors(&first, &second);
+    EXPECT_EQ(first, nullptr) << "no index: the world";
 }
 
 TEST(NxuStream, ActorsThePlatformCannotBuildAreSkipped)

@@ -57,7 +57,8 @@ std::string Shape(const NxuFixtureShape& shape)
 
 }  // namespace
 
-std::string WriteNxuCollection(const std::vector<NxuFixtureMaterial>& materials, const std::vector<NxuFixtureActor>& actors)
+std::string WriteNxuCollection(const std::vector<NxuFixtureMaterial>& materials, const std::vector<NxuFixtureActor>& actors,
+                               const std::vector<NxuFixtureJoint>& joints)
 {
     std::string out = "<?xml version=\"1.0\"?>\n<collection>\n";
     for (const NxuFixtureMaterial& material : materials) {
@@ -82,6 +83,17 @@ std::string WriteNxuCollection(const std::vector<NxuFixtureMaterial>& materials,
             out += "    " + Shape(shape);
         }
         out += "  </actor>\n";
+    }
+    for (const NxuFixtureJoint& joint : joints) {
+        out += "  <joint" + Attribute("type", joint.type) + Attribute("name", Escaped(joint.name));
+        if (joint.actor0 >= 0) {
+            out += Attribute("actor0", std::to_string(joint.actor0));
+        }
+        if (joint.actor1 >= 0) {
+            out += Attribute("actor1", std::to_string(joint.actor1));
+        }
+        out += Attribute("anchor", Numbers(joint.anchor)) + Attribute("axis", Numbers(joint.axis)) +
+               Attribute("flags", std::to_string(joint.flags)) + "/>\n";
     }
     return out + "</collection>\n";
 }

@@ -34,4 +34,16 @@ struct NxuFixtureActor {
     std::vector<NxuFixtureShape> shapes;
 };
 
-std::string WriteNxuCollection(const std::vector<NxuFixtureMaterial>& materials, const std::vector<NxuFixtureActor>& actors);
+// Actors by their place in the list; -1 is the world.
+struct NxuFixtureJoint {
+    std::string type = "revolute";
+    std::string name;
+    int actor0 = -1;
+    int actor1 = -1;
+    NxVec3 anchor;
+    NxVec3 axis{0.0f, 0.0f, 1.0f};
+    NxU32 flags = 0;
+};
+
+std::string WriteNxuCollection(const std::vector<NxuFixtureMaterial>& materials, const std::vector<NxuFixtureActor>& actors,
+                               const std::vector<NxuFixtureJoint>& joints = {});

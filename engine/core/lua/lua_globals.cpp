@@ -159,6 +159,11 @@ void LuaGlobalsRegister(lua_State* L)
     lua_pop(L, 1);
     lua_register(L, "ToString", ToString);
     lua_register(L, "GetGlobalObject", LuaGetGlobalObject);
+    LuaSafeLoadersRegister(L);
+}
+
+void LuaSafeLoadersRegister(lua_State* L)
+{
     lua_register(L, "loadstring", BaseLoadString);
     lua_register(L, "load", BaseLoad);
     lua_register(L, "loadfile", BaseLoadFile);

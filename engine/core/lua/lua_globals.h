@@ -12,3 +12,6 @@
 #include "engine/core/lua/lua_api.h"
 
 void LuaGlobalsRegister(lua_State* L);
+// Only the safe forms of "loadstring", "load", "loadfile" and "dofile", over the base library's:
+// for interpreters that take no other engine globals. May raise a Lua memory error.
+void LuaSafeLoadersRegister(lua_State* L);

@@ -15,14 +15,9 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/variant_stack.h"
 
-#include <algorithm>
-#include <cstring>
-
 BRISOLT_REGISTER_CLASS(cLuaState);
 
 namespace {
-
-constexpr int kLuaPool = 3;
 
 struct cChunkReader {
     cStream* stream;
@@ -205,35 +200,9 @@ cLuaState::~cLuaState()
     }
 }
 
-// Blocks come from pool 3 within the state's memory limit; a shrinking block stays where it is,
-// so shrinking never fails.
 void* cLuaState::Allocate(void* state, void* block, std::size_t oldSize, std::size_t newSize)
 {
-    auto* self = static_cast<cLuaState*>(state);
-    if (newSize == 0) {
-        if (block != nullptr) {
-            FreeToPool(block);
-            self->m_memoryUsed -= oldSize;
-        }
-        return nullptr;
-    }
-    if (block != nullptr && newSize <= oldSize) {
-        self->m_memoryUsed -= oldSize - newSize;
-        return block;
-    }
-    if (newSize - oldSize > self->m_memoryLimit - std::min(self->m_memoryUsed, self->m_memoryLimit)) {
-        return nullptr;
-    }
-    void* grown = AllocFromSlot(cMemoryManager::GetPool(kLuaPool), newSize);
-    if (grown == nullptr) {
-        return nullptr;
-    }
-    if (block != nullptr) {
-        std::memcpy(grown, block, oldSize);
-        FreeToPool(block);
-    }
-    self->m_memoryUsed += newSize - oldSize;
-    return grown;
+    return LuaAllocator(&static_cast<cLuaState*>(state)->m_memory, block, oldSize, newSize);
 }
 
 cLuaState* cLuaState::FromLua(lua_State* L)
@@ -269,18 +238,18 @@ bool cLuaState::Protected(lua_CFunction body, void* data)
 void cLuaState::Failed(lua_State* L)
 {
     ReportError(L);
-    if (m_memoryUsed > kMemoryLimit / 2) {
-        m_memoryLimit = kMemoryLimit + kCollectionReserve;
+    if (m_memory.used > kMemoryLimit / 2) {
+        m_memory.limit = kMemoryLimit + kCollectionReserve;
         if (lua_cpcall(L, CollectGarbage, nullptr) != 0) {
             ReportError(L);
         }
-        m_memoryLimit = kMemoryLimit;
+        m_memory.limit = kMemoryLimit;
     }
 }
 
 eLuaChunk cLuaState::LoadChunk(lua_State* L, const char* chunkName, cStream& stream, bool skipCommentLine)
 {
-    auto* block = static_cast<char*>(AllocFromSlot(cMemoryManager::GetPool(kLuaPool), kChunkBlockSize));
+    auto* block = static_cast<char*>(AllocFromSlot(cMemoryManager::GetPool(kLuaMemoryPool), kChunkBlockSize));
     cChunkReader reader{&stream, block, 0, false};
     if (reader.block == nullptr) {
         return eLuaChunk::NoMemory;

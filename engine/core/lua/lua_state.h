@@ -20,6 +20,7 @@
 //
 // No lock: a state is used by one thread at a time, its owner's.
 
+#include "engine/core/lua/lua_allocator.h"
 #include "engine/core/lua/lua_api.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
@@ -51,7 +52,7 @@ class cLuaState : public cObject {
     BRISOLT_CLASS(cLuaState, cObject);
 
 public:
-    static constexpr std::size_t kMemoryLimit = 64u << 20;
+    static constexpr std::size_t kMemoryLimit = cLuaMemory::kDefaultLimit;
     static constexpr std::size_t kCollectionReserve = 1u << 20;
     static constexpr std::size_t kChunkBlockSize = 16384;
 
@@ -81,7 +82,7 @@ public:
     void SetAccessMask(uint32_t mask) { m_accessMask = mask; }
     const cString& GetScriptFolder() const { return m_scriptFolder; }
     void SetScriptFolder(const cString& folder) { m_scriptFolder = folder; }
-    std::size_t GetMemoryUsed() const { return m_memoryUsed; }
+    std::size_t GetMemoryUsed() const { return m_memory.used; }
 
     // Loads a chunk from a stream open for reading, 16 KB at a time. With `run` the chunk is
     // called without arguments; without, its function is left on the Lua stack. False, with
@@ -121,6 +122,7 @@ public:
     static int MessageHandler(lua_State* L);
 
 private:
+    // LuaAllocator on the state's memory: the state is the interpreter's userdata.
     static void* Allocate(void* state, void* block, std::size_t oldSize, std::size_t newSize);
     // Runs `body` with `data` as its one argument under a protected call; an error is reported.
     bool Protected(lua_CFunction body, void* data);
@@ -136,6 +138,5 @@ private:
     cWPtr m_moduleSource;
     LuaModuleSource m_moduleSourceFunction = nullptr;
     cWPtr m_lastLiveObject;
-    std::size_t m_memoryUsed = 0;
-    std::size_t m_memoryLimit = kMemoryLimit;
+    cLuaMemory m_memory;
 };

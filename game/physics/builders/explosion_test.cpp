@@ -22,6 +22,7 @@ protected:
         settings.explosionScaler = 5.0f;
         settings.negativeSphereRadiusDelta = -2.0f;
         settings.constantForce = {60.0f, 0.0f, 0.0f};
+        settings.velocityTarget = {};
         GetHotSpotGraphicPositionMessageQueue().clear();
     }
 

@@ -4,6 +4,7 @@
 #include "game/app/car_global_parameters.h"
 #include "game/app/entity_database.h"
 #include "game/app/physx_materials.h"
+#include "game/app/physx_materials_test_support.h"
 #include "game/app/pr_game.h"
 #include "game/physics/handling/car_handling_tick.h"
 #include "game/physics/messages/physics_messages.h"
@@ -126,8 +127,6 @@ protected:
     {
         EntityDatabase::Get().Clear();
         DropCarForceMessages();
-        cZNTCarGlobalParameters::Get() = cZNTCarGlobalParameters();
-        cZNTPhysxMaterials::Get() = cZNTPhysxMaterials();
     }
     std::vector<Force> Tick()
     {
@@ -135,6 +134,9 @@ protected:
         return TakeForces();
     }
 
+    // Fresh tuning and materials servers for every test, with their defaults.
+    cZNTCarGlobalParameters globals;
+    cZNTPhysxMaterials materials;
     VehicleComponentData vehicle = HandlingVehicle();
     std::shared_ptr<CarEntityType> car;
     CarHandlerComponentSystem system;
@@ -369,8 +371,8 @@ TEST(CarSurfaceRows, OilAndWaterHoldTheirRowForTheCleaningTimeOthersForATenth)
 
 TEST_F(CarHandlingTest, OilUnderTwoWheelsBlendsItsRowAndBrakesByTheMaterials)
 {
-    cZNTPhysxMaterials& materials = cZNTPhysxMaterials::Get();
-    materials.Materials = {{"collision_tarmac", 2.0f}, {"collision_oil", 40.0f}, {"collision_oil", 99.0f}};
+    for (const auto& [name, braking] : {std::pair{"collision_tarmac", 2.0f}, {"collision_oil", 40.0f}, {"collision_oil", 99.0f}})
+        AddTestMaterial(materials, name, braking);
     materials.Init();
     for (int i : {0, 1}) {
         car->wheelSurfaceKind[i] = 5;
@@ -390,7 +392,8 @@ TEST(CarSurfaceMaterials, KindsFindTheirMaterialByNameAndFallBackToTheFirst)
 {
     cZNTPhysxMaterials materials;
     EXPECT_EQ(materials.BrakingForceOf(0), 0.0f) << "nothing to read";
-    materials.Materials = {{"collision_dirt", 3.0f}, {"collision_ice", 7.0f}, {"Collision_Oil", 9.0f}};
+    for (const auto& [name, braking] : {std::pair{"collision_dirt", 3.0f}, {"collision_ice", 7.0f}, {"Collision_Oil", 9.0f}})
+        AddTestMaterial(materials, name, braking);
     materials.Init();
     EXPECT_EQ(materials.BrakingForceOf(4), 7.0f);
     EXPECT_EQ(materials.BrakingForceOf(5), 3.0f) << "names compare with their case";

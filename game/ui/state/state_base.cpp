@@ -1,24 +1,37 @@
 #include "game/ui/state/state_base.h"
 
-#include "engine/platform/string_hash.h"
+StateBase::StateBase(std::string name) : m_name(std::move(name)) {}
 
-StateBase::StateBase(std::string name) : m_name(std::move(name)), m_id(StringHash(m_name)) {}
+StateBase::~StateBase()
+{
+    while (!m_runners.empty())
+        m_runners.pop_back();
+    m_taskList.reset();
+}
 
 void StateBase::Update()
 {
-    m_taskList->Run();
+    const std::shared_ptr<TaskList> list = m_taskList;
+    list->Run();
 }
 
-void StateBase::PushTaskList(uint32_t runnerId)
+void StateBase::PushTaskList()
 {
-    m_runners.push_back({runnerId, std::move(m_taskList)});
-    m_taskList = std::make_shared<TaskList>();
+    auto runner = std::make_shared<TaskListRunner>(*m_taskList);
+    runner->OwnList()->Add(std::make_shared<NullTask>());
+    PushRunner(std::move(runner));
+}
+
+void StateBase::PushRunner(std::shared_ptr<TaskListRunner> runner)
+{
+    m_taskList = runner->OwnList();
+    m_runners.push_back(std::move(runner));
 }
 
 void StateBase::PopTaskList()
 {
     if (m_runners.empty())
         return;
-    m_taskList = std::move(m_runners.back().savedList);
+    m_taskList = m_runners.back()->SavedList();
     m_runners.pop_back();
 }

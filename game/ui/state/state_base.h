@@ -1,8 +1,10 @@
 #pragma once
-// The base of the game states. A state is registered with the state machine under the string id
-// of its name; while it is on the machine's stack it is active, and it is updated every tick
-// unless paused. Its work is its current task list; PushTaskList puts the list aside for a new,
-// empty one (a sub-state such as a pause or a loading sequence), PopTaskList brings it back.
+// The base of the top-level game states. The state machine enters a state when it comes on its
+// stack (active from then until it exits), pauses it while another state lies over it and
+// resumes it when that one leaves; each tick it updates the active states that are not paused.
+// A state's work is its current task list, run by Update. PushTaskList or PushRunner put the list
+// aside in a runner on the state's stack and run the runner's own list instead; PopTaskList
+// brings the saved list back. Main thread only.
 
 #include "game/ui/state/task_list.h"
 
@@ -14,35 +16,45 @@
 class StateBase {
 public:
     explicit StateBase(std::string name);
-    virtual ~StateBase() = default;
+    // Releases the runners, the top first, then the current list.
+    virtual ~StateBase();
+    StateBase(const StateBase&) = delete;
+    StateBase& operator=(const StateBase&) = delete;
 
-    // Runs the current task list.
+    // Runs the current task list, holding it, so that a task may replace it while it runs.
     virtual void Update();
-    virtual void Enter() {}
-    virtual void Exit() {}
-    virtual void Pause() { m_paused = true; }
-    virtual void Resume() { m_paused = false; }
+    // The state comes on the stack; the id of the state that was on top, or kNullStateId.
+    virtual void Enter(uint32_t /*previousStateId*/) {}
+    // The state leaves the stack: by a change, the id of the state that replaces it (called while
+    // it is still on top); by a pop, its own id (called once it is off the stack).
+    virtual void Exit(uint32_t /*stateId*/) {}
+    // A state is pushed over it; its id.
+    virtual void Pause(uint32_t /*pushedStateId*/) {}
+    // The state over it was popped; its id.
+    virtual void Resume(uint32_t /*poppedStateId*/) {}
 
-    // Saves the current list in a runner of that id pushed on the stack; a new, empty list
-    // becomes current.
-    void PushTaskList(uint32_t runnerId);
-    // The list saved by the top runner becomes current again and the runner is popped; nothing
-    // when the stack is empty.
+    // Pushes a runner whose own list holds one NullTask: the state idles until PopTaskList.
+    void PushTaskList();
+    // Pushes the runner and makes its own list current.
+    void PushRunner(std::shared_ptr<TaskListRunner> runner);
+    // The top runner's saved list becomes current and the runner leaves the stack; nothing when
+    // the stack is empty.
     void PopTaskList();
 
     const std::string& Name() const { return m_name; }
-    uint32_t Id() const { return m_id; }
     bool IsActive() const { return m_active; }
-    void SetActive(bool active) { m_active = active; }
     bool IsPaused() const { return m_paused; }
-    TaskList& CurrentTaskList() { return *m_taskList; }
-    const std::vector<TaskListRunner>& SavedTaskLists() const { return m_runners; }
+    const std::shared_ptr<TaskList>& CurrentTaskList() const { return m_taskList; }
+    void SetCurrentTaskList(std::shared_ptr<TaskList> list) { m_taskList = std::move(list); }
+    // Last = top.
+    const std::vector<std::shared_ptr<TaskListRunner>>& Runners() const { return m_runners; }
 
 private:
+    friend class StateMachine;  // sets the flags
+
     std::string m_name;
-    uint32_t m_id;
     bool m_active = false;
     bool m_paused = false;
     std::shared_ptr<TaskList> m_taskList = std::make_shared<TaskList>();
-    std::vector<TaskListRunner> m_runners;
+    std::vector<std::shared_ptr<TaskListRunner>> m_runners;
 };

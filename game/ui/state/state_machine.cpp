@@ -2,92 +2,133 @@
 
 #include "game/ui/state/run_report.h"
 
-void StateMachine::RegisterState(std::shared_ptr<StateBase> state)
+#include <algorithm>
+
+StateMachine::StateMachine()
 {
-    const uint32_t id = state->Id();
-    m_states[id] = std::move(state);
+    m_states.reserve(6);
+    m_stateIds.reserve(6);
+    m_stack.reserve(3);
+    m_stackIds.reserve(3);
+    m_requests.m_requests.reserve(8);
+    m_working.reserve(8);
+}
+
+StateMachine::~StateMachine()
+{
+    while (!m_stack.empty())
+        Pop();
+}
+
+bool StateMachine::RegisterState(std::shared_ptr<StateBase> state, uint32_t id)
+{
+    if (!state || id == kNullStateId || std::ranges::find(m_stateIds, id) != m_stateIds.end())
+        return false;
+    m_states.push_back(std::move(state));
+    m_stateIds.push_back(id);
+    return true;
 }
 
 std::shared_ptr<StateBase> StateMachine::GetState(uint32_t id) const
 {
-    const auto found = m_states.find(id);
-    return found != m_states.end() ? found->second : nullptr;
+    const auto found = std::ranges::find(m_stateIds, id);
+    return found != m_stateIds.end() ? m_states[static_cast<size_t>(found - m_stateIds.begin())] : nullptr;
 }
 
-void StateMachine::RequestState(RequestKind kind, uint32_t target, float delay)
+void StateMachine::Update(float dt)
 {
-    m_requests.push_back({kind, target, delay});
-}
-
-void StateMachine::RunRequests(float seconds)
-{
-    std::vector<Request> waiting;
-    waiting.swap(m_requests);
-    std::vector<Request> due;
-    for (Request& request : waiting) {
-        request.delay -= seconds;
-        (request.delay <= 0.0f ? due : m_requests).push_back(request);
+    m_working.swap(m_requests.m_requests);
+    for (StateRequest& request : m_working) {
+        if (request.delay > 0.0f) {
+            request.delay -= dt;
+            m_requests.PushBack(request);
+        } else {
+            Run(request);
+        }
     }
-    // Requests made while these run go after the ones still waiting.
-    for (const Request& request : due)
-        Apply(request);
+    m_working.clear();
 }
 
 void StateMachine::UpdateStates()
 {
-    // A copy: the stack changes only in RunRequests, but an update may run it through a task.
-    const std::vector<std::shared_ptr<StateBase>> states = m_stack;
-    for (const std::shared_ptr<StateBase>& state : states) {
-        if (!state->IsPaused())
-            state->Update();
+    // By index: the stack changes only in Update, and the registered list keeps every state alive.
+    for (size_t i = 0; i < m_stack.size(); ++i) {
+        StateBase& state = *m_stack[i];
+        if (!state.m_paused)
+            state.Update();
     }
 }
 
-void StateMachine::Apply(const Request& request)
+void StateMachine::Run(const StateRequest& request)
 {
     switch (request.kind) {
-    case RequestKind::Change:
-        if (std::shared_ptr<StateBase> target = GetState(request.target)) {
-            ExitTop();
-            EnterState(target, "change");
-        }
+    case StateRequest::kChange:
+        Change(request.stateId);
         break;
-    case RequestKind::Push:
-        if (std::shared_ptr<StateBase> target = GetState(request.target)) {
-            if (StateBase* top = TopState())
-                top->Pause();
-            EnterState(target, "push");
-        }
+    case StateRequest::kPush:
+        Push(request.stateId);
         break;
-    case RequestKind::Pop:
-        if (!m_stack.empty()) {
-            ExitTop();
-            if (StateBase* top = TopState())
-                top->Resume();
-        }
+    case StateRequest::kPop:
+        Pop();
         break;
-    case RequestKind::PopAll:
+    case StateRequest::kPopAll:
         while (!m_stack.empty())
-            ExitTop();
+            Pop();
+        break;
+    default:
         break;
     }
 }
 
-void StateMachine::EnterState(const std::shared_ptr<StateBase>& state, const char* how)
+void StateMachine::Change(uint32_t targetId)
 {
-    m_stack.push_back(state);
-    state->SetActive(true);
-    ReportRun("state %s %s", how, state->Name().c_str());
-    state->Enter();
+    const std::shared_ptr<StateBase> target = GetState(targetId);
+    if (!target || m_stack.empty())
+        return;
+    const uint32_t previousId = m_stackIds.back();
+    const std::shared_ptr<StateBase> top = m_stack.back();
+    top->Exit(targetId);
+    top->m_active = false;
+    m_stack.pop_back();
+    m_stackIds.pop_back();
+    ReportRun("state exit %s", top->Name().c_str());
+    target->m_active = true;
+    ReportRun("state change %s", target->Name().c_str());
+    target->Enter(previousId);
+    m_stack.push_back(target);
+    m_stackIds.push_back(targetId);
 }
 
-void StateMachine::ExitTop()
+void StateMachine::Push(uint32_t targetId)
+{
+    const std::shared_ptr<StateBase> target = GetState(targetId);
+    if (!target)
+        return;
+    const uint32_t previousId = GetCurrentStateId();
+    if (!m_stack.empty()) {
+        m_stack.back()->Pause(targetId);
+        m_stack.back()->m_paused = true;
+    }
+    target->m_active = true;
+    ReportRun("state push %s", target->Name().c_str());
+    target->Enter(previousId);
+    m_stack.push_back(target);
+    m_stackIds.push_back(targetId);
+}
+
+void StateMachine::Pop()
 {
     if (m_stack.empty())
         return;
-    std::shared_ptr<StateBase> top = std::move(m_stack.back());
+    const uint32_t ownId = m_stackIds.back();
+    const std::shared_ptr<StateBase> top = std::move(m_stack.back());
     m_stack.pop_back();
-    top->Exit();
-    top->SetActive(false);
+    m_stackIds.pop_back();
+    top->Exit(ownId);
+    top->m_active = false;
     ReportRun("state exit %s", top->Name().c_str());
+    if (!m_stack.empty()) {
+        m_stack.back()->m_paused = false;
+        m_stack.back()->Resume(ownId);
+    }
 }

@@ -1,60 +1,78 @@
 #pragma once
-// The game's state machine core: the registered states by id, the stack of active states (the
-// last is the top state) and the list of state requests.
-//
-// Requests are only recorded; RunRequests applies them at one point of the tick, in list order,
-// each once its delay has elapsed. A request made while the requests run (by an Enter or Exit)
-// waits for the next RunRequests. A request for an unknown state, or a pop of an empty stack,
-// does nothing.
-//   Change: the top state exits and leaves the stack, the target enters as the new top.
-//   Push: the top state is paused, the target enters on top of it.
-//   Pop: the top state exits and leaves the stack; the state below resumes.
-//   PopAll: every state exits and leaves the stack, the top first.
-// Each state entered or left is written to the run report. Main thread only.
+// The game's state machine: the registered states by id, the stack of active states (the last is
+// the top) and the queue of state requests. States never switch each other directly: every
+// change, push, pop or pop-all is a StateRequest appended to the queue (Requests().PushBack),
+// carried out by Update once its delay has run out:
+//   Change: the top exits (told the new id) and leaves the stack; the target enters on top.
+//   Push: the top is paused (told the new id); the target enters on top of it.
+//   Pop: the top leaves the stack, then exits (told its own id); the state below resumes.
+//   PopAll: pops until the stack is empty.
+// A request for an unregistered id, a change or pop on an empty stack, or a request of another
+// kind does nothing. Each state entered or left is written to the run report. Main thread only.
 
+#include "game/ui/base/string_ids.h"
 #include "game/ui/state/state_base.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
-class StateMachine {
+struct StateRequest {
+    enum Kind : uint32_t { kChange = 0, kPush = 1, kPop = 2, kPopAll = 3 };
+
+    uint32_t kind;
+    uint32_t stateId;   // unused by kPop and kPopAll
+    float delay;        // seconds of game time before it runs
+};
+
+class StateRequestList {
 public:
-    enum class RequestKind : int32_t { Change = 0, Push = 1, Pop = 2, PopAll = 3 };
-
-    struct Request {
-        RequestKind kind;
-        uint32_t target;    // state id; unused by Pop and PopAll
-        float delay;        // seconds left before it runs
-    };
-
-    virtual ~StateMachine() = default;
-
-    // Files the state under its id, replacing a state of the same id.
-    void RegisterState(std::shared_ptr<StateBase> state);
-    // The registered state of the id, empty when unknown.
-    std::shared_ptr<StateBase> GetState(uint32_t id) const;
-
-    void RequestState(RequestKind kind, uint32_t target, float delay = 0.0f);
-    // Counts `seconds` off every waiting request, then applies the due ones in list order.
-    void RunRequests(float seconds);
-    // Updates every state of the stack that is not paused, the bottom one first.
-    void UpdateStates();
-
-    // Null when no state is active.
-    StateBase* TopState() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
-    // 0 when no state is active.
-    uint32_t TopStateId() const { return m_stack.empty() ? 0 : m_stack.back()->Id(); }
-    const std::vector<Request>& Requests() const { return m_requests; }
-    const std::vector<std::shared_ptr<StateBase>>& ActiveStates() const { return m_stack; }
+    void PushBack(const StateRequest& request) { m_requests.push_back(request); }
+    bool Empty() const { return m_requests.empty(); }
+    const std::vector<StateRequest>& Entries() const { return m_requests; }
 
 private:
-    void Apply(const Request& request);
-    void EnterState(const std::shared_ptr<StateBase>& state, const char* how);
-    void ExitTop();
+    friend class StateMachine;
 
-    std::map<uint32_t, std::shared_ptr<StateBase>> m_states;
+    std::vector<StateRequest> m_requests;
+};
+
+class StateMachine {
+public:
+    StateMachine();
+    // Pops every state as PopAll does, then releases the registered states.
+    ~StateMachine();
+    StateMachine(const StateMachine&) = delete;
+    StateMachine& operator=(const StateMachine&) = delete;
+
+    // False, registering nothing, for kNullStateId or an id already registered.
+    bool RegisterState(std::shared_ptr<StateBase> state, uint32_t id);
+    // Empty when the id is not registered.
+    std::shared_ptr<StateBase> GetState(uint32_t id) const;
+    // kNullStateId when the stack is empty.
+    uint32_t GetCurrentStateId() const { return m_stackIds.empty() ? kNullStateId : m_stackIds.back(); }
+    // Empty when the stack is empty.
+    std::shared_ptr<StateBase> GetCurrentState() const { return m_stack.empty() ? nullptr : m_stack.back(); }
+    const std::vector<std::shared_ptr<StateBase>>& ActiveStates() const { return m_stack; }
+
+    StateRequestList& Requests() { return m_requests; }
+    // Works through the queue once, in posting order: a request with a delay above 0 has dt
+    // taken off it and waits for the next update; the others run now. Requests posted while they
+    // run (by an Enter, say) wait for the next update.
+    void Update(float dt);
+    // Updates the states of the stack that are not paused, the bottom one first.
+    void UpdateStates();
+
+private:
+    void Run(const StateRequest& request);
+    void Change(uint32_t targetId);
+    void Push(uint32_t targetId);
+    void Pop();
+
+    std::vector<std::shared_ptr<StateBase>> m_states;
+    std::vector<uint32_t> m_stateIds;
     std::vector<std::shared_ptr<StateBase>> m_stack;
-    std::vector<Request> m_requests;
+    std::vector<uint32_t> m_stackIds;
+    StateRequestList m_requests;
+    std::vector<StateRequest> m_working;     // the queue taken by Update; its room is kept
 };

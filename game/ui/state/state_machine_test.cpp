@@ -4,158 +4,174 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A state that writes what happens to it into a shared journal.
-class JournalState : public StateBase {
-public:
-    JournalState(const char* name, std::vector<std::string>& journal) : StateBase(name), m_journal(journal) {}
-
-    void Update() override { m_journal.push_back(Name() + " update"); }
-    void Enter() override { m_journal.push_back(Name() + " enter"); }
-    void Exit() override { m_journal.push_back(Name() + " exit"); }
-    void Pause() override
-    {
-        StateBase::Pause();
-        m_journal.push_back(Name() + " pause");
-    }
-    void Resume() override
-    {
-        StateBase::Resume();
-        m_journal.push_back(Name() + " resume");
-    }
-
-private:
-    std::vector<std::string>& m_journal;
-};
-
 class StateMachineTest : public ::testing::Test {
 protected:
+    // A state that writes each call into the journal: its name, the call, the id it was given and
+    // the machine's top at that moment ("-" for the null state id).
+    class JournalState : public StateBase {
+    public:
+        JournalState(const char* name, StateMachineTest& test) : StateBase(name), m_test(test) {}
+
+        void Update() override { m_test.Note(Name() + " update"); }
+        void Enter(uint32_t id) override { Write("enter", id); }
+        void Exit(uint32_t id) override { Write("exit", id); }
+        void Pause(uint32_t id) override { Write("pause", id); }
+        void Resume(uint32_t id) override { Write("resume", id); }
+
+        std::function<void()> onEnter;
+
+    private:
+        void Write(const char* call, uint32_t id)
+        {
+            m_test.Note(Name() + " " + call + " " + m_test.NameOf(id) + " top " +
+                        m_test.NameOf(m_test.machine.GetCurrentStateId()));
+            if (onEnter && std::string(call) == "enter")
+                onEnter();
+        }
+
+        StateMachineTest& m_test;
+    };
+
     void SetUp() override
     {
-        machine.RegisterState(std::make_shared<JournalState>("A", journal));
-        machine.RegisterState(std::make_shared<JournalState>("B", journal));
+        for (const char* name : {"A", "B", "C"}) {
+            auto state = std::make_shared<JournalState>(name, *this);
+            states[name] = state;
+            ASSERT_TRUE(machine.RegisterState(state, StringHash(name)));
+        }
     }
 
-    std::vector<std::string> Take()
+    std::string NameOf(uint32_t id) const
     {
-        std::vector<std::string> taken;
-        taken.swap(journal);
-        return taken;
+        for (const auto& [name, state] : states) {
+            if (StringHash(name) == id)
+                return name;
+        }
+        return id == kNullStateId ? "-" : "?";
+    }
+    void Note(std::string line) { journal.push_back(std::move(line)); }
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+    void Post(uint32_t kind, const char* name = "", float delay = 0.0f)
+    {
+        machine.Requests().PushBack({kind, StringHash(name), delay});
     }
 
-    using Kind = StateMachine::RequestKind;
-    const uint32_t a = StringHash("A");
-    const uint32_t b = StringHash("B");
+    using Lines = std::vector<std::string>;
+    std::map<std::string, std::shared_ptr<JournalState>> states;
     std::vector<std::string> journal;
     StateMachine machine;
 };
 
-TEST_F(StateMachineTest, GetStateFindsRegisteredStatesOnly)
+TEST_F(StateMachineTest, RegistrationRefusesTheNullIdAndDuplicates)
 {
-    ASSERT_NE(machine.GetState(a), nullptr);
-    EXPECT_EQ(machine.GetState(a)->Name(), "A");
-    EXPECT_EQ(machine.GetState(StringHash("C")), nullptr);
+    EXPECT_FALSE(machine.RegisterState(std::make_shared<JournalState>("D", *this), kNullStateId));
+    EXPECT_FALSE(machine.RegisterState(std::make_shared<JournalState>("D", *this), StringHash("A")));
+    EXPECT_EQ(machine.GetState(StringHash("A")), states["A"]);
+    EXPECT_EQ(machine.GetState(StringHash("D")), nullptr);
+    EXPECT_EQ(machine.GetCurrentStateId(), kNullStateId);
+    EXPECT_EQ(machine.GetCurrentState(), nullptr);
 }
 
-TEST_F(StateMachineTest, RequestsWaitForTheirPointInTheTick)
+TEST_F(StateMachineTest, PushPausesTheTopAndOnlyTheNewTopIsUpdated)
 {
-    machine.RequestState(Kind::Push, a);
-    EXPECT_EQ(machine.TopState(), nullptr);
-    machine.RunRequests(0.0f);
-    EXPECT_EQ(machine.TopStateId(), a);
-    EXPECT_TRUE(machine.GetState(a)->IsActive());
-    EXPECT_EQ(Take(), (std::vector<std::string>{"A enter"}));
-}
-
-TEST_F(StateMachineTest, PushPausesTheTopAndPopResumesIt)
-{
-    machine.RequestState(Kind::Push, a);
-    machine.RequestState(Kind::Push, b);
-    machine.RunRequests(0.0f);
+    Post(StateRequest::kPush, "A");
+    Post(StateRequest::kPush, "B");
+    machine.Update(0.0f);
     machine.UpdateStates();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"A enter", "A pause", "B enter", "B update"}));
+    EXPECT_EQ(Take(), (Lines{"A enter - top -", "A pause B top A", "B enter A top A", "B update"}));
+    EXPECT_TRUE(states["A"]->IsActive());
+    EXPECT_TRUE(states["A"]->IsPaused());
+    EXPECT_EQ(machine.GetCurrentStateId(), StringHash("B"));
+}
 
-    machine.RequestState(Kind::Pop, 0);
-    machine.RunRequests(0.0f);
+TEST_F(StateMachineTest, PopExitsTheTopOnceOffTheStackAndResumesTheOneBelow)
+{
+    Post(StateRequest::kPush, "A");
+    Post(StateRequest::kPush, "B");
+    machine.Update(0.0f);
+    Take();
+    Post(StateRequest::kPop);
+    machine.Update(0.0f);
     machine.UpdateStates();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"B exit", "A resume", "A update"}));
-    EXPECT_FALSE(machine.GetState(b)->IsActive());
+    EXPECT_EQ(Take(), (Lines{"B exit B top A", "A resume B top A", "A update"}));
+    EXPECT_FALSE(states["B"]->IsActive());
+    EXPECT_FALSE(states["A"]->IsPaused());
 }
 
-TEST_F(StateMachineTest, ChangeReplacesTheTopAndPopAllEmptiesTheStack)
+TEST_F(StateMachineTest, ChangeExitsTheTopWhileOnTopAndPopAllEmptiesTheStack)
 {
-    machine.RequestState(Kind::Push, a);
-    machine.RequestState(Kind::Change, b);
-    machine.RunRequests(0.0f);
-    EXPECT_EQ(machine.ActiveStates().size(), 1u);
-    EXPECT_EQ(machine.TopStateId(), b);
-
-    machine.RequestState(Kind::Push, a);
-    machine.RequestState(Kind::PopAll, 0);
-    machine.RunRequests(0.0f);
-    EXPECT_EQ(machine.TopState(), nullptr);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"A enter", "A exit", "B enter", "B pause", "A enter", "A exit",
-                                                "B exit"}));
+    Post(StateRequest::kPush, "A");
+    machine.Update(0.0f);
+    Post(StateRequest::kChange, "C");
+    Post(StateRequest::kPush, "B");
+    Post(StateRequest::kPopAll);
+    machine.Update(0.0f);
+    EXPECT_EQ(Take(), (Lines{"A enter - top -", "A exit C top A", "C enter A top -", "C pause B top C",
+                             "B enter C top C", "B exit B top C", "C resume B top C", "C exit C top -"}));
+    EXPECT_EQ(machine.GetCurrentStateId(), kNullStateId);
+    for (const auto& [name, state] : states)
+        EXPECT_FALSE(state->IsActive()) << name;
 }
 
-TEST_F(StateMachineTest, UnknownTargetsAndPopsOfAnEmptyStackDoNothing)
+TEST_F(StateMachineTest, RequestsThatCannotRunAreDropped)
 {
-    machine.RequestState(Kind::Pop, 0);
-    machine.RequestState(Kind::Push, StringHash("C"));
-    machine.RequestState(Kind::Change, StringHash("C"));
-    machine.RunRequests(0.0f);
-    EXPECT_EQ(machine.TopState(), nullptr);
-    EXPECT_TRUE(machine.Requests().empty());
+    Post(StateRequest::kChange, "A");   // nothing on the stack to change
+    Post(StateRequest::kPop);
+    Post(StateRequest::kPopAll);
+    Post(StateRequest::kPush, "D");     // not registered
+    Post(7, "A");                       // no such kind
+    machine.Update(0.0f);
     EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(machine.Requests().Empty());
+    EXPECT_EQ(machine.GetCurrentStateId(), kNullStateId);
 }
 
-TEST_F(StateMachineTest, ADelayedRequestRunsOnceItsDelayHasElapsedAndKeepsItsPlace)
+TEST_F(StateMachineTest, ADelayedRequestRunsOnTheUpdateAfterItsDelayIsUsedUp)
 {
-    machine.RequestState(Kind::Push, a, 0.05f);
-    machine.RequestState(Kind::Push, b);
-    machine.RunRequests(1.0f / 60.0f);
-    EXPECT_EQ(machine.TopStateId(), b);
-    machine.RunRequests(1.0f / 60.0f);
-    EXPECT_EQ(machine.TopStateId(), b);
-    machine.RunRequests(1.0f / 60.0f);
-    EXPECT_EQ(machine.TopStateId(), a);
+    Post(StateRequest::kPush, "A", 0.5f);
+    Post(StateRequest::kPush, "B");
+    machine.Update(0.25f);
+    EXPECT_EQ(machine.GetCurrentStateId(), StringHash("B"));
+    machine.Update(0.25f);
+    ASSERT_EQ(machine.Requests().Entries().size(), 1u);
+    EXPECT_EQ(machine.Requests().Entries()[0].delay, 0.0f);
+    EXPECT_EQ(machine.GetCurrentStateId(), StringHash("B"));
+    machine.Update(0.25f);
+    EXPECT_EQ(machine.GetCurrentStateId(), StringHash("A"));
 }
 
-TEST(StateBaseTest, PushTaskListPutsTheListAsideAndPopBringsItBack)
+TEST_F(StateMachineTest, RequestsPostedWhileTheQueueRunsWaitForTheNextUpdate)
 {
-    StateBase state("S");
-    TaskList* first = &state.CurrentTaskList();
-    state.PushTaskList(StringHash("GameStatePauseSubState"));
-    ASSERT_EQ(state.SavedTaskLists().size(), 1u);
-    EXPECT_EQ(state.SavedTaskLists()[0].id, StringHash("GameStatePauseSubState"));
-    EXPECT_NE(&state.CurrentTaskList(), first);
-    EXPECT_TRUE(state.CurrentTaskList().Tasks().empty());
-    state.PopTaskList();
-    EXPECT_EQ(&state.CurrentTaskList(), first);
-    state.PopTaskList();
-    EXPECT_EQ(&state.CurrentTaskList(), first);
+    states["A"]->onEnter = [this] { Post(StateRequest::kPush, "B"); };
+    Post(StateRequest::kPush, "A");
+    machine.Update(0.0f);
+    EXPECT_EQ(machine.GetCurrentStateId(), StringHash("A"));
+    machine.Update(0.0f);
+    EXPECT_EQ(machine.GetCurrentStateId(), StringHash("B"));
 }
 
-TEST(TaskListTest, RunMarksTheListRunningAndRunsItsTasksInOrder)
+TEST_F(StateMachineTest, DestroyingTheMachinePopsEveryState)
 {
-    struct Step : Task {
-        Step(std::vector<int>& log, int n) : log(log), n(n) {}
-        void Run() override { log.push_back(n); }
-        std::vector<int>& log;
-        int n;
-    };
-    std::vector<int> log;
-    TaskList list;
-    list.Add(std::make_shared<Step>(log, 1));
-    list.Add(std::make_shared<Step>(log, 2));
-    EXPECT_EQ(list.GetStatus(), TaskList::Status::Idle);
-    list.Run();
-    EXPECT_EQ(list.GetStatus(), TaskList::Status::Running);
-    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    const long references = states["A"].use_count();
+    {
+        StateMachine other;
+        other.RegisterState(states["A"], StringHash("A"));
+        other.RegisterState(states["B"], StringHash("B"));
+        other.Requests().PushBack({StateRequest::kPush, StringHash("A"), 0.0f});
+        other.Requests().PushBack({StateRequest::kPush, StringHash("B"), 0.0f});
+        other.Update(0.0f);
+    }
+    EXPECT_FALSE(states["A"]->IsActive());
+    EXPECT_FALSE(states["B"]->IsActive());
+    EXPECT_EQ(states["A"].use_count(), references) << "the registered states are released";
 }
 
 }  // namespace

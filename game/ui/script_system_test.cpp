@@ -1,0 +1,272 @@
+#include "game/ui/script_system.h"
+
+#include "engine/core/lua/lua_resource.h"
+#include "engine/core/resources/resource_test_env.h"
+#include "engine/platform/string_hash.h"
+#include "game/ui/script_object.h"
+#include "tests/support/fixture_bytes.h"
+#include "tests/support/package_writer.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr uint32_t kFrontend = StringHash("Frontend");
+constexpr const char* kScriptName = "game/script/frontend/mainmenupage.lua";
+
+std::vector<uint8_t> TestScript()
+{
+    std::ifstream file(std::string(BRISOLT_SOURCE_DIR) + "/data/ui/test/scripttest.lua", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+// A package assembled from the export layout: the envelope of binary objects, the count, then
+// one entry of the stored resource object (the engine's saver writes the object) and the
+// script as its payload.
+std::vector<uint8_t> ScriptPackage(const char* name, const std::vector<uint8_t>& script)
+{
+    auto* resource = new cLuaResource;
+    resource->SetName(cString(name));
+    const std::vector<uint8_t> stored = SavedObjectBytes(*resource);
+    resource->Destroy();
+    FixtureBytes package;
+    package.Envelope(0x01).U32(1).U32(uint32_t(stored.size())).Raw(stored.data(), stored.size());
+    package.U32(uint32_t(script.size())).Raw(script.data(), script.size());
+    return package.Bytes();
+}
+
+class ScriptSystemTest : public ResourceTestEnv {
+protected:
+    void SetUp() override
+    {
+        ResourceTestEnv::SetUp();
+        system = ScriptSystem::Create(StringHash(ScriptSystem::kName));
+        ASSERT_NE(system, nullptr);
+        L = system->CreateState(kFrontend);
+        ASSERT_NE(L, nullptr);
+        const std::vector<uint8_t> script = TestScript();
+        ASSERT_FALSE(script.empty());
+        WriteExport("scripttest_pc.exp", ScriptPackage(kScriptName, script));
+        AddPackage("scripttest", 0, kExportGame);
+        ASSERT_TRUE(Manager().LoadPackage(cString("scripttest"), 0));
+    }
+    void TearDown() override
+    {
+        delete system;
+        ResourceTestEnv::TearDown();
+    }
+
+    void LoadTestScript() { system->DoFile(kFrontend, "Game\\Script\\Frontend\\MainMenuPage.lua"); }
+    std::string Global(const char* name)
+    {
+        lua_getglobal(L, name);
+        std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : luaL_typename(L, -1);
+        lua_pop(L, 1);
+        return text;
+    }
+
+    ScriptSystem* system = nullptr;
+    lua_State* L = nullptr;
+};
+
+TEST_F(ScriptSystemTest, DoFileFindsTheScriptByItsPathInAnySpelling)
+{
+    LoadTestScript();
+    EXPECT_EQ(Global("loaded"), "yes");
+    EXPECT_EQ(lua_gettop(L), 0);
+    lua_pushnil(L);
+    lua_setglobal(L, "loaded");
+    system->DoFile(kFrontend, "game/script/frontend/missing.lua");
+    system->DoFile(kFrontend, "game/script/frontend/mainmenupage");
+    EXPECT_EQ(Global("loaded"), "nil") << "a missing file is silent and runs nothing";
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ScriptSystemTest, TheChunkKeepsTheCallersSpellingAndItsErrorsStayInside)
+{
+    const std::string script = "ok, message = pcall(function() error('here') end)\nerror('stops here')\nafter = 1\n";
+    WriteExport("where_pc.exp", ScriptPackage("game/script/where.lua", std::vector<uint8_t>(script.begin(), script.end())));
+    AddPackage("where", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("where"), 0));
+    ASSERT_EQ(luaL_dostring(L, "qxLuaDoFile('Game\\\\Script\\\\Where.lua') reached = 1"), 0);
+    EXPECT_EQ(Global("message"), "[string \"Game\\Script\\Where.lua\"]:1: here");
+    EXPECT_EQ(Global("after"), "nil");
+    EXPECT_EQ(Global("reached"), "1") << "the error of the file does not reach its caller";
+    lua_settop(L, 0);
+}
+
+TEST_F(ScriptSystemTest, PrecompiledChunksAreRefused)
+{
+    ASSERT_EQ(luaL_loadstring(L, "stolen = 1"), 0);
+    std::vector<uint8_t> binary;
+    lua_dump(
+        L,
+        [](lua_State*, const void* bytes, size_t size, void* out) {
+            auto* data = static_cast<const uint8_t*>(bytes);
+            static_cast<std::vector<uint8_t>*>(out)->insert(static_cast<std::vector<uint8_t>*>(out)->end(), data, data + size);
+            return 0;
+        },
+        &binary);
+    lua_settop(L, 0);
+    WriteExport("binary_pc.exp", ScriptPackage("game/script/binary.lua", binary));
+    AddPackage("binary", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("binary"), 0));
+    system->DoFile(kFrontend, "game/script/binary.lua");
+    EXPECT_EQ(Global("stolen"), "nil");
+    lua_pushlstring(L, reinterpret_cast<const char*>(binary.data()), binary.size());
+    lua_setglobal(L, "chunk");
+    ASSERT_EQ(luaL_dostring(L, "loaded = type(loadstring(chunk)) .. type(load(function() local c = chunk chunk = nil return c end))"), 0);
+    EXPECT_EQ(Global("loaded"), "nilnil") << "scripts cannot load byte code either";
+    EXPECT_EQ(Global("stolen"), "nil");
+}
+
+TEST_F(ScriptSystemTest, NamedStatesHaveOnlyTheGameLibraries)
+{
+    ASSERT_EQ(luaL_dostring(L, "names = table.concat({type(io), type(os), type(debug), type(package), type(require),"
+                               " type(string.format), type(math.floor), type(table.insert), type(coroutine.create),"
+                               " type(qxLuaCallGlobal), type(qxLuaDoFile)}, ' ')"),
+              0);
+    EXPECT_EQ(Global("names"), "nil nil nil nil nil function function function function function function");
+    EXPECT_EQ(Global("_VERSION"), "Lua 5.1");
+    ASSERT_EQ(luaL_dostring(L, "number = tostring(123456)"), 0);
+    EXPECT_EQ(Global("number"), "1.2346e+05");
+}
+
+TEST_F(ScriptSystemTest, CallGlobalReadsTypedResults)
+{
+    LoadTestScript();
+    ScriptValueList intAndString;
+    intAndString.AddInt(0);
+    intAndString.AddString("old");
+    system->CallGlobal(kFrontend, "pair", {}, &intAndString);
+    EXPECT_EQ(intAndString.IntAt(0), 1);
+    EXPECT_EQ(intAndString.StringAt(1), "x");
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    ScriptValueList one;
+    one.AddInt(0);
+    system->CallGlobal(kFrontend, "seven", {}, &one);
+    EXPECT_EQ(one.IntAt(0), 7) << "a string that reads as a number fills an int";
+
+    ScriptValueList text;
+    text.AddString("kept");
+    system->CallGlobal(kFrontend, "number", {}, &text);
+    EXPECT_EQ(text.StringAt(0), "kept") << "a number does not fill a string result";
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    for (const char* function : {"nosuchfunction", "failing", "loaded"}) {
+        ScriptValueList untouched;
+        untouched.AddInt(55);
+        system->CallGlobal(kFrontend, function, {}, &untouched);
+        EXPECT_EQ(untouched.IntAt(0), 55) << function;
+        EXPECT_EQ(lua_gettop(L), 0) << function;
+    }
+}
+
+TEST_F(ScriptSystemTest, CallGlobalPassesTypedArguments)
+{
+    LoadTestScript();
+    ScriptValueList arguments;
+    arguments.AddBool();
+    arguments.AddUInt(7);
+    arguments.AddInt(-2);
+    arguments.AddFloat();
+    arguments.AddString("s");
+    arguments.At(0)->value.boolean = true;
+    arguments.At(3)->value.number = 0.5f;
+    ScriptValueList results;
+    results.AddBool();
+    results.AddUInt(0);
+    results.AddInt(0);
+    results.AddFloat();
+    results.AddString("");
+    system->CallGlobal(kFrontend, "echo", arguments, &results);
+    EXPECT_TRUE(results.BoolAt(0));
+    EXPECT_EQ(results.UIntAt(1), 7u);
+    EXPECT_EQ(results.IntAt(2), -2);
+    EXPECT_EQ(results.FloatAt(3), 0.5f);
+    EXPECT_EQ(results.StringAt(4), "s");
+}
+
+TEST_F(ScriptSystemTest, AByteBlockArgumentCarriesTheValuesBytes)
+{
+    LoadTestScript();
+    const uint32_t bytes = 0x11223344;
+    ScriptValueList block;
+    block.AddBytes(4);
+    block.At(0)->value.pointer = const_cast<uint32_t*>(&bytes);
+    ScriptValueList empty;
+    empty.AddBytes(8);
+    for (const ScriptValueList* argument : {&block, &empty}) {
+        ScriptValueList result;
+        result.AddBytes(argument->At(0)->size);
+        system->CallGlobal(kFrontend, "keep", *argument, &result);
+        const void* copied = result.PointerAt(0);
+        ASSERT_NE(copied, nullptr);
+        EXPECT_NE(copied, argument->PointerAt(0)) << "the script holds a copy";
+        const std::vector<uint8_t> expected =
+            argument == &block ? std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11} : std::vector<uint8_t>(8, 0);
+        EXPECT_EQ(std::memcmp(copied, expected.data(), expected.size()), 0);
+    }
+}
+
+TEST_F(ScriptSystemTest, QxLuaCallGlobalCallsIntoTheSharedState)
+{
+    LoadTestScript();
+    ScriptValueList argument;
+    argument.AddFloat();
+    argument.At(0)->value.number = 3.7f;
+    ScriptValueList result;
+    result.AddInt(0);
+    system->CallGlobal(kFrontend, "floor", argument, &result);
+    EXPECT_EQ(result.IntAt(0), 3);
+
+    ScriptValueList text;
+    text.AddString("abc");
+    ScriptValueList upper;
+    upper.AddString("");
+    system->CallGlobal(kFrontend, "upper", text, &upper);
+    EXPECT_EQ(upper.StringAt(0), "ABC");
+
+    for (const char* function : {"noTable", "erroring", "tableArgument"}) {
+        ScriptValueList untouched;
+        untouched.AddString("untouched");
+        system->CallGlobal(kFrontend, function, {}, &untouched);
+        EXPECT_EQ(untouched.StringAt(0), "untouched") << function;
+        EXPECT_EQ(lua_gettop(system->SharedState()), 0) << function;
+    }
+    ASSERT_EQ(luaL_dostring(L, "n = select('#', qxLuaCallGlobal()) m = select('#', qxLuaCallGlobal(1, 2))"), 0);
+    EXPECT_EQ(Global("n") + Global("m"), "00");
+}
+
+TEST_F(ScriptSystemTest, AScriptThatAsksForTooMuchMemoryGetsLuasMemoryError)
+{
+    ASSERT_EQ(luaL_dostring(L, "shared = select('#', qxLuaCallGlobal('string', 'rep', 'x', 100000000))\n"
+                               "named = tostring(pcall(string.rep, 'x', 100000000))\n"
+                               "after = qxLuaCallGlobal('string', 'rep', 'ab', 2) .. string.rep('c', 2)"),
+              0);
+    EXPECT_EQ(Global("shared") + Global("named"), "0false");
+    EXPECT_EQ(Global("after"), "ababcc") << "both states work on";
+}
+
+TEST_F(ScriptSystemTest, StatesAreFiledByIdAndTheLowestStandsInForAnUnknownOne)
+{
+    system->CloseState(kFrontend);
+    EXPECT_EQ(system->GetState(7), nullptr);
+    system->DoFile(7, kScriptName);
+    system->CallGlobal(7, "pair", {}, nullptr);
+    lua_State* five = system->CreateState(5);
+    lua_State* nine = system->CreateState(9);
+    EXPECT_EQ(system->GetState(7), five);
+    EXPECT_EQ(system->GetState(9), nine);
+    EXPECT_EQ(system->GetState(100), five);
+    system->CloseState(5);
+    EXPECT_EQ(system->GetState(7), nine);
+    system->CloseState(123);
+    lua_State* again = system->CreateState(9);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(system->GetState(9), again) << "the state made again replaces (and closes) the first";
+}
+
+}  // namespace

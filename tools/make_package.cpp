@@ -1,0 +1,251 @@
+// make_package SOURCE OUTPUT: writes a package (an export file of resources, e.g.
+// exports/common_pc.exp) from its source description with the engine's own saver.
+//
+// Source form, one item a line; blank lines and lines starting with '#' are skipped; files are
+// relative to the source:
+//     lua game/script/startstate/startpage.lua startstate/startpage.lua
+//                                  a Lua script resource: the file's bytes as they are
+//     texture game/gfx/interface/white.dds 8 8 ffffffff
+//                                  a texture resource: an A8R8G8B8 DDS of that size and colour
+//     loc game/localization/znt_texts.loc znt_texts.txt
+//                                  a localization table from its text form (below)
+// Resource names are stored lower-cased with "/" between folders, as the resource manager looks
+// them up.
+//
+// Text form of a localization table, one language ("English") on one platform ("PC"), UTF-8:
+//     text S_STANDARD Standard race       a text key and its text (the rest of the line)
+//     variable BUTTON_ACCEPT Enter        a variable and its value
+// Text keys are stored lower-cased: the localization server looks each key up in lower case.
+// The character set is printable ASCII and every other character the texts use.
+//
+// The output is written to a temporary file first and renamed, so a failure never leaves a
+// partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
+
+#include "engine/core/localization/localization_resource.h"
+#include "engine/core/lua/lua_resource.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/scene/texture/texture_resource.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/loc_writer.h"
+#include "tests/support/package_writer.h"
+#include "tools/data_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct cResourceDeleter {
+    void operator()(cResource* resource) const { resource->Destroy(); }
+};
+using cOwnedResource = std::unique_ptr<cResource, cResourceDeleter>;
+
+struct cItem {
+    cOwnedResource resource;
+    std::vector<uint8_t> payload;
+};
+
+bool Fail(const std::string& where, const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\n", where.c_str(), why.c_str());
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ResourceName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return name;
+}
+
+cOwnedResource NamedResource(const cClassRecord* resourceClass, const std::string& name)
+{
+    auto* resource = static_cast<cResource*>(cClassRecord::CreateInstance(resourceClass, 0));
+    if (resource != nullptr)
+        resource->SetName(cString(ResourceName(name).c_str()));
+    return cOwnedResource(resource);
+}
+
+std::u16string Wide(const std::string& utf8)
+{
+    cStringW wide;
+    cString(utf8.c_str()).UTF8ToWide(wide);
+    return std::u16string(wide.Text(), std::size_t(wide.Length()));
+}
+
+std::u16string LowerKey(const std::string& key)
+{
+    cStringW wide(Wide(key).c_str());
+    wide.ToLower();
+    return std::u16string(wide.Text(), std::size_t(wide.Length()));
+}
+
+void AddCharacters(std::u16string& set, const std::u16string& text)
+{
+    for (char16_t unit : text) {
+        if (set.find(unit) == std::u16string::npos)
+            set.push_back(unit);
+    }
+}
+
+std::string RestOfLine(std::istringstream& words)
+{
+    std::string rest;
+    std::getline(words >> std::ws, rest);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t'))
+        rest.pop_back();
+    return rest;
+}
+
+// The table of a localization source; nullopt (message printed) on an error.
+std::optional<cLocTable> ReadLocSource(const std::filesystem::path& file)
+{
+    std::ifstream source(file);
+    if (!source) {
+        Fail(file.string(), "cannot be read");
+        return std::nullopt;
+    }
+    cLocTable table;
+    table.languages = {u"English"};
+    table.platforms = {u"PC"};
+    for (char16_t unit = u' '; unit <= u'~'; ++unit)
+        table.characters.push_back(unit);
+    std::string line;
+    for (int number = 1; std::getline(source, line); ++number) {
+        std::istringstream words(line);
+        std::string kind;
+        std::string key;
+        if (!(words >> kind) || kind[0] == '#')
+            continue;
+        if ((kind != "text" && kind != "variable") || !(words >> key)) {
+            Fail(file.string() + ":" + std::to_string(number), "expected \"text KEY TEXT\" or \"variable NAME VALUE\"");
+            return std::nullopt;
+        }
+        const std::u16string value = Wide(RestOfLine(words));
+        AddCharacters(table.characters, value);
+        if (kind == "text")
+            table.texts.push_back({LowerKey(key), {value}});
+        else
+            table.variables.push_back({Wide(key), {value}});
+    }
+    return table;
+}
+
+std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32_t height, uint32_t argb)
+{
+    cDdsDescription description;
+    description.width = width;
+    description.height = height;
+    std::vector<uint8_t> pixels(DdsPayloadSize(description));
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        // A8R8G8B8 is stored blue, green, red, alpha.
+        pixels[i] = uint8_t(argb);
+        pixels[i + 1] = uint8_t(argb >> 8);
+        pixels[i + 2] = uint8_t(argb >> 16);
+        pixels[i + 3] = uint8_t(argb >> 24);
+    }
+    return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels)};
+}
+
+// The resource and payload of one source line; nullopt (message printed) on an error.
+std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words, const std::filesystem::path& folder,
+                              const std::string& where)
+{
+    std::string name;
+    std::string file;
+    if ((kind == "lua" || kind == "loc") && words >> name >> file) {
+        std::optional<std::vector<uint8_t>> payload;
+        if (kind == "lua") {
+            payload = ReadFile(folder / file);
+        } else if (std::optional<cLocTable> table = ReadLocSource(folder / file)) {
+            payload = LocFileBytes(*table);
+            if (payload->empty())
+                payload.reset();
+        }
+        if (!payload) {
+            Fail(where, "no " + kind + " content in " + file);
+            return std::nullopt;
+        }
+        const cClassRecord* resourceClass = kind == "lua" ? cLuaResource::Class() : cLocalizationResource::Class();
+        return cItem{NamedResource(resourceClass, name), std::move(*payload)};
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::string colour;
+    if (kind == "texture" && words >> name >> width >> height >> colour && width > 0 && height > 0 &&
+        width <= 4096 && height <= 4096 && colour.size() == 8 &&
+        colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+        return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)));
+    Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\" or \"texture RESOURCE WIDTH HEIGHT AARRGGBB\"");
+    return std::nullopt;
+}
+
+bool ReadSource(const char* sourceName, std::vector<cItem>& items)
+{
+    std::ifstream source(sourceName);
+    if (!source)
+        return Fail(sourceName, "cannot be read");
+    const std::filesystem::path folder = std::filesystem::path(sourceName).parent_path();
+    std::string line;
+    for (int number = 1; std::getline(source, line); ++number) {
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind) || kind[0] == '#')
+            continue;
+        std::optional<cItem> item = ReadItem(kind, words, folder, std::string(sourceName) + ":" + std::to_string(number));
+        if (!item)
+            return false;
+        if (item->resource == nullptr)
+            return Fail(sourceName, "cannot make a resource object");
+        items.push_back(std::move(*item));
+    }
+    return true;
+}
+
+bool MakePackage(const char* sourceName, const char* outputName)
+{
+    if (!cClassRegistry::Global().FinalizeHierarchy())
+        return Fail("make_package", "two engine class names have the same hash");
+    std::vector<cItem> items;
+    if (!ReadSource(sourceName, items))
+        return false;
+    std::vector<cPackageEntry> entries;
+    for (const cItem& item : items)
+        entries.push_back({item.resource.get(), item.payload});
+    const std::vector<uint8_t> bytes = PackageBytes(entries);
+    if (bytes.empty())
+        return Fail(outputName, "cannot encode the package");
+    if (!WriteFileAtomically(outputName, bytes.data(), bytes.size()))
+        return Fail(outputName, "cannot be written");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_package SOURCE OUTPUT\n");
+        return 1;
+    }
+    return MakePackage(argv[1], argv[2]) ? 0 : 1;
+}

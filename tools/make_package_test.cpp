@@ -1,0 +1,96 @@
+// make_package run on the sample sources of data/packages/ and on broken sources: the packages
+// it writes load through the resource manager, and the text table translates the game's keys.
+
+#include "engine/core/localization/localization_resource.h"
+#include "engine/core/localization/localization_server.h"
+#include "engine/core/lua/lua_resource.h"
+#include "engine/core/resources/resource_test_env.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class MakePackage : public ResourceTestEnv {
+protected:
+    // Runs the tool on the source; its exit code.
+    static int Run(const std::string& source, const std::string& output)
+    {
+        return std::system((std::string(BRISOLT_MAKE_PACKAGE) + " '" + source + "' '" + output + "' 2>/dev/null").c_str());
+    }
+    static std::string Sample(const char* name) { return std::string(BRISOLT_DATA_DIR) + "/packages/" + name + ".txt"; }
+    static void WriteSource(const char* name, const std::string& text) { std::ofstream(name) << text; }
+};
+
+TEST_F(MakePackage, TheCommonPackageCarriesTheTextTableOfTheGame)
+{
+    ASSERT_EQ(Run(Sample("common"), "exports/common_pc.exp"), 0);
+    cLocalizationServer localization;
+    AddPackage("common", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("common"), 0));
+    cResource* table = Manager().FindResourceByPath(cString("Game\\Localization\\ZNT_Texts.loc"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->IsA(cLocalizationResource::Class()));
+    struct Case {
+        const char16_t* key;
+        const char16_t* text;
+    } cases[] = {
+        {u"S_STANDARD", u"Standard"},
+        {u"S_ELIMINATION", u"Elimination"},
+        {u"S_TIMETRIAL", u"Time Trial"},
+        {u"S_QUIT_SURE", u"Are you sure you want to quit?"},
+        {u"S_KEEP_SETTINGS|# 14|", u"Keep these display settings? They revert in 14"},
+    };
+    for (const Case& c : cases) {
+        cStringW text;
+        localization.Translate(text, c.key);
+        EXPECT_TRUE(text == cStringW(c.text)) << std::u16string(c.key).size();
+    }
+}
+
+TEST_F(MakePackage, EverySamplePackageLoads)
+{
+    for (const char* name : {"cargfx", "common", "uiplatformdependent", "sound"}) {
+        ASSERT_EQ(Run(Sample(name), std::string("exports/") + name + "_pc.exp"), 0) << name;
+        AddPackage(name, 0, kExportGame);
+        EXPECT_TRUE(Manager().LoadPackage(cString(name), 0)) << name;
+    }
+}
+
+TEST_F(MakePackage, ScriptsKeepTheirBytesUnderLowerCasedNames)
+{
+    std::filesystem::create_directories("src/menu");
+    std::ofstream("src/menu/Page.lua") << "x = 1\n";
+    WriteSource("src/pack.txt", "# a script\n\nlua Game\\Script\\Menu\\Page.lua menu/Page.lua\n");
+    ASSERT_EQ(Run("src/pack.txt", "exports/pack_pc.exp"), 0);
+    AddPackage("pack", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("pack"), 0));
+    cResource* script = Manager().FindResource(cString("game/script/menu/page.lua"));
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(script->IsA(cLuaResource::Class()));
+    EXPECT_EQ(static_cast<cLuaResource*>(script)->GetStream().GetBytes().GetLength(), 6);
+}
+
+TEST_F(MakePackage, ABrokenSourceWritesNothing)
+{
+    const char* sources[] = {
+        "lua a.lua missing.lua\n",
+        "texture white.dds 8 8 fffffff\n",
+        "texture white.dds 0 8 ffffffff\n",
+        "loc texts.loc missing.txt\n",
+        "sprite a.dds\n",
+        "lua onlyaname.lua\n",
+    };
+    for (const char* source : sources) {
+        WriteSource("broken.txt", source);
+        EXPECT_NE(Run("broken.txt", "exports/broken_pc.exp"), 0) << source;
+        EXPECT_FALSE(std::filesystem::exists("exports/broken_pc.exp")) << source;
+        EXPECT_FALSE(std::filesystem::exists("exports/broken_pc.exp.tmp")) << source;
+    }
+    WriteSource("texts.txt", "title Not a text line\n");
+    WriteSource("broken.txt", "loc texts.loc texts.txt\n");
+    EXPECT_NE(Run("broken.txt", "exports/broken_pc.exp"), 0);
+    EXPECT_FALSE(std::filesystem::exists("exports/broken_pc.exp"));
+}
+
+}  // namespace

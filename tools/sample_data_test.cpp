@@ -1,0 +1,238 @@
+// The sample data built by the project's tools from data/ and loaded as the game loads it: the
+// stub content sets the tuning and surface-material servers, the level track01 brings its race
+// graphs, grid, shortcut spline and collision meshes, and the car packs' block databases load.
+
+#include "engine/core/io/file.h"
+#include "engine/core/object/instance_container.h"
+#include "engine/core/resources/package_descriptor.h"
+#include "engine/physics/ph_resource.h"
+#include "engine/scene/spline/spline.h"
+#include "engine/world/entity/entity.h"
+#include "engine/world/game/game_test_support.h"
+#include "engine/world/race_graph/race_graph.h"
+#include "game/app/block_database.h"
+#include "game/app/car_global_parameters.h"
+#include "game/app/physx_materials.h"
+#include "game/race/vehicle_record_layout.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+int RunTool(const char* tool, const std::string& source, const char* output)
+{
+    return std::system((std::string(tool) + " '" + BRISOLT_DATA_DIR + "/" + source + "' '" + output + "'").c_str());
+}
+
+std::string Text(const cString& text)
+{
+    return std::string(text.Text(), size_t(text.Length()));
+}
+
+// Runs the tool on a source written into the test folder; its exit code.
+int RunToolOnText(const char* tool, const std::string& text, const char* output)
+{
+    std::ofstream("source.txt") << text;
+    return std::system((std::string(tool) + " source.txt '" + output + "' 2>/dev/null").c_str());
+}
+
+class SampleStub : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+    void TearDown() override
+    {
+        for (int32_t i = content.Instances.Count() - 1; i >= 0; --i)
+            static_cast<cStubContent*>(content.Instances[i])->Shutdown();
+        content.Clear();
+    }
+
+    cGameTestFolder folder;
+    cInstanceContainer content;
+};
+
+TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+    cFile file;
+    file.MarkMemberOwned();
+    ASSERT_TRUE(file.Open(cString("stub.exp"), StreamRead));
+    content.MarkMemberOwned();
+    content.Setup(cStubContent::Class(), "sys", ".sc");
+    ASSERT_TRUE(content.Load(true, true, &file));
+    file.Close();
+
+    const cZNTCarGlobalParameters& tuning = cZNTCarGlobalParameters::Get();
+    EXPECT_TRUE(tuning.HasFlags(kObjectFromFile)) << "the stub's server, not the built-in defaults";
+    EXPECT_GE(tuning.BotNames.Count(), 8);
+    std::set<std::string> names;
+    for (int32_t i = 0; i < tuning.BotNames.Count(); ++i)
+        names.insert(Text(tuning.BotNames[i]));
+    EXPECT_EQ(int32_t(names.size()), tuning.BotNames.Count()) << "the pool's names differ";
+    EXPECT_EQ(tuning.NitroCapacity, 100.0f);
+
+    cZNTPhysxMaterials& materials = cZNTPhysxMaterials::Get();
+    ASSERT_TRUE(materials.HasFlags(kObjectFromFile));
+    materials.Init();
+    ASSERT_EQ(materials.Materials.Count(), cZNTPhysxMaterials::kSurfaceKinds);
+    for (int32_t kind = 0; kind < cZNTPhysxMaterials::kSurfaceKinds; ++kind)
+        EXPECT_EQ(materials.SurfaceMaterialIndex[kind], uint32_t(kind)) << "every kind has its own material";
+    EXPECT_EQ(materials.Materials[4]->FrictionCombineMode, PHYSX_MATERIAL_COMBINE_MIN) << "ice";
+    EXPECT_GT(materials.BrakingForceOf(6), 0.0f) << "loose sand brakes";
+}
+
+TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
+{
+    ASSERT_TRUE(std::filesystem::exists(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base"));
+    std::filesystem::copy_file(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base", "cone.base");
+    const struct {
+        const char* tool;
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTCarGlobalParameters]\nBotNames = Ada\n", "an array set with ="},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTCarGlobalParameters]\nNitroCapacity += 5\n", "a single value appended to"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTCarGlobalParameters { }\n",
+         "an object of a class the array does not hold"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTPhysxMaterialData { Nme = x }\n",
+         "an unknown member property"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTPhysxMaterialData Name = x\n",
+         "no braces"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "waypoint racegraph_ai_long 0 0 0 10\n", "a waypoint of no race graph"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "template entities/cone.base cone.base\nracegraph entities/cone.base g\n",
+         "a race graph from a template without a race-graph container"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "wall w.phb 2 0 0\n", "a wall of one post"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "splinenode s 0 0 0\n", "a node of no spline"},
+        {BRISOLT_MAKE_CAR_PACK, "VehicleComponentData 0x1\n", "a record before its car"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nVehicleComponentData 0x1 springValue=30\n", "too few values for a field"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nAiSettingsData 0x1 Speed=3\n", "an unknown field"},
+        {BRISOLT_MAKE_CAR_PACK, "car c\nWheelEntityType 0x1\n", "a wheel without its placement"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(RunToolOnText(c.tool, c.text, "out.exp"), 0) << c.why;
+        EXPECT_FALSE(std::filesystem::exists("out.exp")) << c.why;
+    }
+}
+
+class SampleTrack : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        game.Init();
+    }
+};
+
+TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
+    ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
+    cWorld* world = game.World();
+    ASSERT_NE(world, nullptr);
+
+    for (const char* name : {"racegraph_ai_long", "racegraph_ai_long_reverse"}) {
+        SCOPED_TRACE(name);
+        cObject* found = target.FindRaceGraph(cString(name));
+        ASSERT_NE(found, nullptr);
+        ASSERT_TRUE(found->IsA(cRaceGraph::Class()));
+        const auto* graph = static_cast<const cRaceGraph*>(found);
+        ASSERT_EQ(graph->Segments.Count(), 1);
+        const cRaceSegment& lap = *graph->Segments[0];
+        EXPECT_EQ(graph->StartSegment.Get(), &lap);
+        ASSERT_GE(lap.Waypoints.Count(), 20);
+        EXPECT_EQ(lap.Speeds.Count(), lap.Waypoints.Count());
+        const float3 first = lap.Waypoints[0];
+        const float3 last = lap.Waypoints[lap.Waypoints.Count() - 1];
+        EXPECT_TRUE(first.x == last.x && first.y == last.y && first.z == last.z) << "a closed lap";
+        ASSERT_EQ(lap.NextConnections.Count(), 1);
+        EXPECT_EQ(lap.NextConnections[0]->Destination.Get(), &lap) << "the lap runs on into itself";
+    }
+
+    const struct {
+        const char* direction;
+        float forwardZ;
+    } grids[] = {{"forward", 1.0f}, {"reverse", -1.0f}};
+    for (const auto& grid : grids) {
+        for (int slot = 0; slot < 8; ++slot) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s_position%03d", grid.direction, slot);
+            cEntity* node = world->FindEntity(cString(name));
+            ASSERT_NE(node, nullptr) << name;
+            const mat4x3& matrix = node->GetWorldMatrix();
+            EXPECT_NEAR(Mat4x3Column(matrix, 2).z, grid.forwardZ, 1e-5f) << name << " faces along the start straight";
+            EXPECT_NEAR(std::abs(Mat4x3Column(matrix, 3).x - 30.0f), 3.0f, 1e-5f) << name << " stands on the straight";
+        }
+    }
+    EXPECT_EQ(world->FindEntity(cString("forward_position008")), nullptr);
+
+    cObject* shortcut = target.FindSpline(cString("ai_long_shortcuts_0"));
+    ASSERT_NE(shortcut, nullptr);
+    EXPECT_GE(static_cast<c3dSpline*>(shortcut)->Nodes.Count(), 2);
+    EXPECT_EQ(target.FindSpline(cString("ai_long_shortcuts_1")), nullptr);
+
+    for (const char* mesh : {"game/levels/track01/track01_ground.phb", "game/levels/track01/track01_walls.phb"}) {
+        cResource* resource = resources.FindResource(cString(mesh));
+        ASSERT_NE(resource, nullptr) << mesh;
+        ASSERT_TRUE(resource->IsA(cPHBResource::Class()));
+        EXPECT_GT(static_cast<cPHBResource*>(resource)->ByteCount(), 0u) << mesh;
+    }
+}
+
+TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
+    auto* descriptor = new cPackageDescriptor;
+    descriptor->SetName(cString("car_data_pc_alltime"));
+    descriptor->SetExportType(kExportGame);
+    resources.GetPackageDescriptors().PushBack(descriptor);
+    ASSERT_TRUE(resources.LoadPackage(cString("car_data_pc_alltime"), 1)) << "the PC platform's file";
+
+    const struct {
+        const char* table;
+        std::size_t recordSize;
+        uint32_t records;
+    } tables[] = {
+        {"CarEntityType_Ta621dcdc", 88, 1},       {"VehicleComponentData_T437a64b8", kVehicleRecordSize, 1},
+        {"RaceAiComponentData_Taa1f47e4", 196, 1}, {"AiSettingsData_Tfe706918", 132, 1},
+        {"SpatialComponentData_T1e3f17f5", 48, 5}, {"WheelEntityType_Te020e671", 32, 4},
+        {"HelperData_T071b4867", 40, 7},
+    };
+    std::vector<uint8_t> car;
+    std::vector<uint8_t> vehicle;
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const std::string base = std::string("Data\\Win32\\CarPaks\\Lightning\\") + t.table;
+        GameVector<uint8_t> objects;
+        ASSERT_EQ(FetchBlockFile(base + ".objects", objects), int(t.records * t.recordSize));
+        GameVector<uint32_t> ids;
+        GameVector<uint8_t> dataBlock;
+        std::span<uint8_t> records(objects.Data(), objects.Count());
+        ASSERT_TRUE(LoadBlockDatabase(ids, records, base, dataBlock));
+        EXPECT_EQ(uint32_t(ids.Count()), t.records);
+        if (t.recordSize == 88)
+            car.assign(records.begin(), records.end());
+        if (t.recordSize == kVehicleRecordSize)
+            vehicle.assign(records.begin(), records.end());
+    }
+    const auto word = [](const std::vector<uint8_t>& bytes, std::size_t offset) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);   // little-endian on this machine
+        return value;
+    };
+    ASSERT_EQ(car.size(), 88u);
+    EXPECT_EQ(word(car, 8), 0x11u) << "the first wheel by its id";
+    EXPECT_EQ(word(car, 24), 0x20u) << "the car's placement by its id";
+    ASSERT_EQ(vehicle.size(), std::size_t(kVehicleRecordSize));
+    EXPECT_EQ(word(vehicle, 4), 100u) << "maximum health";
+    EXPECT_EQ(word(vehicle, 588), 999u) << "no surface override";
+    for (const char* base : {"game/bases/car_lightning_chassis.base", "game/bases/lightning_wheel.base"})
+        EXPECT_NE(resources.FindResource(cString(base)), nullptr) << base;
+}
+
+}  // namespace
