@@ -27,10 +27,10 @@
 #include "tests/support/package_writer.h"
 #include "tools/data_file.h"
 #include "tools/entity_template_file.h"
+#include "tools/source_lines.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -103,19 +103,8 @@ bool ReadField(const std::string& text, std::string& name, std::vector<float>& v
 
 bool cCarPackSource::Read()
 {
-    std::ifstream source(m_sourceName);
-    if (!source)
-        return Fail("cannot be read");
-    std::string line;
-    for (m_line = 1; std::getline(source, line); ++m_line) {
-        std::istringstream words(line);
-        std::string kind;
-        if (!(words >> kind) || kind[0] == '#')
-            continue;
-        if (!ReadLine(kind, words))
-            return false;
-    }
-    return true;
+    return ReadSourceLines(m_sourceName, m_line,
+                           [this](const std::string& kind, std::istringstream& words) { return ReadLine(kind, words); });
 }
 
 bool cCarPackSource::ReadLine(const std::string& kind, std::istringstream& words)

@@ -39,11 +39,11 @@
 #include "tests/support/level_package_writer.h"
 #include "tools/data_file.h"
 #include "tools/entity_template_file.h"
+#include "tools/source_lines.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -124,19 +124,8 @@ private:
 
 bool cLevelBuilder::Read()
 {
-    std::ifstream source(m_sourceName);
-    if (!source)
-        return Fail("cannot be read");
-    std::string line;
-    for (m_line = 1; std::getline(source, line); ++m_line) {
-        std::istringstream words(line);
-        std::string kind;
-        if (!(words >> kind) || kind[0] == '#')
-            continue;
-        if (!ReadLine(kind, words))
-            return false;
-    }
-    return true;
+    return ReadSourceLines(m_sourceName, m_line,
+                           [this](const std::string& kind, std::istringstream& words) { return ReadLine(kind, words); });
 }
 
 bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)

@@ -1,35 +1,25 @@
 #pragma once
-// cEffectServer: the server of running visual effects. So far the least that entities and the
-// world use of it: the list of live effects, each bound to a matrix or a scene node and carrying
-// a stop flag, the template lookup, playing, stopping by name and resetting. An effect only
-// records what it was asked; nothing is drawn or advanced yet. Main thread only.
+// cEffectServer: owns every running effect. Plays effects from templates at a matrix or on a
+// scene node under the importance and throw rules, and drives them in three passes per frame:
+// Update removes finished effects, refreshes the wind and queues the update jobs of the
+// non-strict effects; UpdateVisible queues those of the strict ones and of the effects played
+// since; FinishFrame waits for each job and ticks its effect. Main thread only.
 
-#include "engine/core/containers/array.h"
 #include "engine/core/math/mat4x3.h"
-#include "engine/core/object/named_object.h"
+#include "engine/core/math/vector.h"
+#include "engine/core/object/ptr_arrays.h"
 #include "engine/core/object/stub_content.h"
-#include "engine/core/object/weak_ptr.h"
 #include "engine/core/text/string.h"
+#include "engine/effects/effect.h"
 
 class c3DNode;
-
-// The design of an effect, found by its resource name.
-class cEffectTemplate : public cNamedObject {
-    BRISOLT_CLASS(cEffectTemplate, cNamedObject);
-};
-
-struct cEffect {
-    const cEffectTemplate* effectTemplate;
-    cString name;               // the instance name it was played under
-    mat4x3 matrix;              // where it was played (identity when at a node)
-    cWPtr node;                 // the node it is bound to; null when played at a matrix
-    bool stop = false;          // set to end the effect
-};
 
 class cEffectServer : public cStubContent {
     BRISOLT_CLASS(cEffectServer, cStubContent);
 
 public:
+    static void DeclareProperties(cClassRecord& record);
+
     cEffectServer();
     // Destroys every effect.
     ~cEffectServer() override;
@@ -37,24 +27,56 @@ public:
     // Null while none exists.
     static cEffectServer* Instance() { return s_instance; }
 
-    // The content of the resource of that name (lower-cased, '\' turned into '/') when it is an
-    // effect template; null otherwise.
-    static const cEffectTemplate* FindTemplate(const cString& name);
+    void Shutdown() override;
 
-    // A new running effect at the matrix or bound to the node; null for a null template or node.
-    cEffect* Play(const cEffectTemplate* effectTemplate, const mat4x3& matrix, const cString& name);
-    cEffect* PlayAtNode(const cEffectTemplate* effectTemplate, c3DNode* node, const cString& name);
-    // Sets the stop flag of every running effect of that name.
+    // The template held by the resource of that name (lower-cased, '\' turned into '/'); null
+    // when there is no such resource or it holds none.
+    static cEffectBase* FindTemplate(const cString& name);
+
+    // A new effect at the matrix (a null scene: the main target's scene), or following the node;
+    // null for a null template or node, an unimportant template or a thrown Weak one. The server
+    // owns the effect and may destroy it at any later Update.
+    cEffect* Play(cEffectBase* effectTemplate, const mat4x3& matrix, cObject* scene, const cString& name);
+    cEffect* PlayOnNode(cEffectBase* effectTemplate, c3DNode* node, const cString& name);
+    // The first running looping effect of that name; pending effects are not searched.
+    cEffect* FindByName(const cString& name) const;
+    // Stops the effect FindByName finds.
     void StopByName(const cString& name);
-    // Destroys every running effect.
-    void Reset();
+    // Destroys every pending and running effect at once.
+    void Clear();
+    // Destroys every pending and running effect of the template at once; its resource calls this
+    // before the template goes.
+    void ClearTemplate(const cEffectBase* effectTemplate);
 
-    const cArray<cEffect*>& LiveEffects() const { return m_effects; }
+    // The three frame passes, in this order once per frame.
+    void Update() override;
+    void UpdateVisible();
+    void FinishFrame();
+
+    const cMPtrArray<cEffect>& Pending() const { return m_pending; }
+    const cMPtrArray<cEffect>& Running() const { return m_running; }
+    bool IsPaused() const { return m_paused; }
+
+    float3 WindVector{};
+    float3 WindStep{};
+    float2 NearFadeRange{4.0f, 8.0f};
+    float2 FarFadeRange{800.0f, 1000.0f};
+    float AlphaCutThreshold = 0.125f;
+    float2 AxisCutRange{0.9f, 0.95f};
+    // Templates less important than this are not played.
+    int32_t MinImportance = 0;
 
 private:
-    cEffect* Start(const cEffectTemplate* effectTemplate, const mat4x3& matrix, c3DNode* node, const cString& name);
+    // Refuses a thrown Weak template at p; a Strong one stops the Weak effects near p.
+    bool Throws(const cEffectBase& effectTemplate, const float3& p);
+    // The new effect in Pending, named and stamped with the start tick; null when it cannot be made.
+    cEffect* Create(cEffectBase* effectTemplate, const cString& name);
+    void UpdateWind();
 
     static inline cEffectServer* s_instance = nullptr;
 
-    cArray<cEffect*> m_effects;
+    cMPtrArray<cEffect> m_pending;
+    cMPtrArray<cEffect> m_running;
+    bool m_paused = false;
+    int32_t m_frameState = 0;           // 0 idle, 1 after Update, 2 after UpdateVisible
 };

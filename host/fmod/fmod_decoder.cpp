@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -85,17 +86,26 @@ FMOD_RESULT ReadAll(SNDFILE* opened, const SF_INFO& info, cPcm& out)
 {
     std::unique_ptr<SNDFILE, cCloseFile> file(opened);
     if (info.channels <= 0 || info.channels > kMaxInputChannels || info.samplerate <= 0 ||
-        info.samplerate > kMaxSampleRate || info.frames <= 0 || info.frames > kMaxDecodedFrames)
+        info.samplerate > kMaxSampleRate || info.frames <= 0 || info.frames > kMaxDecodedSamples / info.channels)
         return FMOD_ERR_FORMAT;
     sf_command(file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    constexpr sf_count_t kChunkFrames = 16384;
     cPcm pcm;
     pcm.channels = info.channels;
     pcm.rate = info.samplerate;
-    pcm.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    const sf_count_t read = sf_readf_float(file.get(), pcm.samples.data(), info.frames);
-    if (read != info.frames)
+    sf_count_t decoded = 0;
+    while (decoded < info.frames) {
+        const sf_count_t want = std::min(kChunkFrames, info.frames - decoded);
+        pcm.samples.resize(static_cast<size_t>((decoded + want) * info.channels));
+        const sf_count_t read = sf_readf_float(file.get(), pcm.samples.data() + decoded * info.channels, want);
+        if (read <= 0)
+            break;
+        decoded += read;
+    }
+    if (decoded != info.frames)
         return FMOD_ERR_FILE_BAD;
-    pcm.frames = static_cast<uint32_t>(read);
+    pcm.samples.resize(static_cast<size_t>(decoded * info.channels));
+    pcm.frames = static_cast<uint32_t>(decoded);
     out = std::move(pcm);
     return FMOD_OK;
 }

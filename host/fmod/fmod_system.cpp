@@ -60,7 +60,7 @@ FMOD_RESULT MakeUserStream(cSystemImpl& system, FMOD_MODE mode, const FMOD_CREAT
     stream->decodeFrames = info.decodebuffersize;
     const uint64_t frameBytes = uint64_t(info.numchannels) * uint64_t(stream->bytesPerSample);
     const uint64_t ringFrames = std::max<uint64_t>(info.length / frameBytes, uint64_t{info.decodebuffersize} * 2);
-    if (ringFrames > uint64_t(kMaxDecodedFrames) || uint64_t{info.decodebuffersize} > ringFrames / 2)
+    if (ringFrames * uint64_t(info.numchannels) > uint64_t(kMaxDecodedSamples))
         return FMOD_ERR_INVALID_PARAM;
     stream->raw.resize(static_cast<size_t>(frameBytes * info.decodebuffersize));
     sound = std::make_unique<cSoundImpl>();

@@ -99,9 +99,12 @@ cEntity::~cEntity()
     }
     if (m_modelNode != nullptr) {
         if (cEffectServer* effects = cEffectServer::Instance()) {
-            for (cEffect* effect : effects->LiveEffects()) {
-                if (effect->node == m_modelNode) {
-                    effect->stop = true;
+            for (const cMPtrArray<cEffect>* list : {&effects->Running(), &effects->Pending()}) {
+                for (int32_t i = 0; i < list->Count(); ++i) {
+                    cEffect* effect = (*list)[i];
+                    if (effect->RootNode() == m_modelNode) {
+                        effect->Stop();
+                    }
                 }
             }
         }

@@ -256,16 +256,18 @@ TEST_F(EntityInWorld, DestroyedEntityStopsTheEffectsOfItsNodeAndLeavesTheNameMap
 {
     cEffectServer effects;
     effects.MarkMemberOwned();
-    auto* effect = Make<cEffectTemplate>();
+    auto* effect = Make<cEffectBase>();
     cEntity* entity = Named(ModelTemplate(), "lamp");
-    cEffect* bound = effects.PlayAtNode(effect, entity->GetModelNode(), cString("glow"));
-    cEffect* free = effects.Play(effect, kMat4x3Identity, cString("smoke"));
+    std::span<cObject* const> children = entity->GetModelNode()->GetChildren();
+    ASSERT_EQ(children.size(), 1u);
+    cEffect* bound = effects.PlayOnNode(effect, static_cast<c3DNode*>(children[0]), cString("glow"));
+    cEffect* free = effects.Play(effect, kMat4x3Identity, nullptr, cString("smoke"));
 
     owned.erase(std::find(owned.begin(), owned.end(), entity));
     entity->Release();
 
-    EXPECT_TRUE(bound->stop);
-    EXPECT_FALSE(free->stop);
+    EXPECT_TRUE(bound->Stopping) << "an effect on any node below the entity's node";
+    EXPECT_FALSE(free->Stopping);
     EXPECT_FALSE(world.NameIndex().Contains(cString("lamp")));
 }
 

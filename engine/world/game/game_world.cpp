@@ -158,7 +158,7 @@ void cGame::OnWorldUnloading()
     m_unloading = true;
     m_world->SetDestroying(true);
     if (cEffectServer* effects = cEffectServer::Instance())
-        effects->Reset();
+        effects->Clear();
 }
 
 void cGame::OnWorldUnloaded()

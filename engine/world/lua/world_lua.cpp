@@ -125,21 +125,21 @@ void UnregisterGamepadCallback(cWorld* world)
 void PlayEffect(cWorld*, const cString& name, const cString& effect, cObject* object, const cString& nodeName)
 {
     cEffectServer* server = cEffectServer::Instance();
-    const cEffectTemplate* design = cEffectServer::FindTemplate(effect);
+    cEffectBase* design = cEffectServer::FindTemplate(effect);
     if (server == nullptr || design == nullptr || object == nullptr || !object->IsA(cEntity::Class())) {
         return;
     }
     auto* entity = static_cast<cEntity*>(object);
     c3DNode* node = entity->GetModelNode();
     if (node == nullptr) {
-        server->Play(design, entity->GetWorldMatrix(), name);
+        server->Play(design, entity->GetWorldMatrix(), nullptr, name);
         return;
     }
     if (!nodeName.IsEmpty()) {
         node = c3DNode::FindByName(node, nodeName);
     }
     if (node != nullptr) {
-        server->PlayAtNode(design, node, name);
+        server->PlayOnNode(design, node, name);
     }
 }
 

@@ -18,11 +18,15 @@ class cTestEffectResource : public cResource {
     BRISOLT_CLASS(cTestEffectResource, cResource);
 
 public:
-    cTestEffectResource() { m_design.MarkMemberOwned(); }
+    cTestEffectResource()
+    {
+        m_design.MarkMemberOwned();
+        m_design.SetupProperties(0);
+    }
     cObject* GetContent() override { return &m_design; }
 
 private:
-    cEffectTemplate m_design;
+    cEffectBase m_design;
 };
 
 BRISOLT_REGISTER_CLASS(cTestEffectResource);
@@ -346,14 +350,13 @@ TEST_F(WorldLua, EffectsPlayAtTheEntityAndStopByName)
                     "PlayEffect('c', 'effects/spark.eff', nil, '') PlayEffect('d', 'effects/spark.eff', tree, 'child') "
                     "PlayEffect('e', 'effects/spark.eff', tree, 'missing') PlayEffect('f', 'effects/spark.eff', tree, '') "
                     "StopEffect('a') StopEffect('nothing')"));
-    const cArray<cEffect*>& live = effects.LiveEffects();
+    const cMPtrArray<cEffect>& live = effects.Pending();
     ASSERT_EQ(live.Count(), 3) << "no effect for a missing resource, entity or node";
-    EXPECT_STREQ(live[0]->name.CStr(), "a");
-    EXPECT_EQ(live[0]->node.Get(), nullptr) << "an entity without a node: at its matrix";
-    EXPECT_TRUE(live[0]->stop);
-    EXPECT_EQ(live[1]->node.Get(), c3DNode::FindByName(tree->GetModelNode(), cString("child")));
-    EXPECT_EQ(live[2]->node.Get(), tree->GetModelNode());
-    EXPECT_FALSE(live[2]->stop);
+    EXPECT_STREQ(live[0]->Name.CStr(), "a");
+    EXPECT_EQ(live[0]->ParentNode(), nullptr) << "an entity without a node: at its matrix";
+    EXPECT_EQ(live[1]->ParentNode(), c3DNode::FindByName(tree->GetModelNode(), cString("child")));
+    EXPECT_EQ(live[2]->ParentNode(), tree->GetModelNode());
+    EXPECT_FALSE(live[0]->Stopping) << "StopEffect finds running looping effects only";
 }
 
 }  // namespace
