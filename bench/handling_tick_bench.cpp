@@ -12,7 +12,7 @@
 #include "game/physics/handling/car_handler_component_system.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_scene.h"
@@ -43,13 +43,12 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
                                         vehicles[size_t(c)], kBox);
         if (!addEntities)
             continue;
-        auto car = std::make_shared<CarEntityType>();
+        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
         car->carId = id;
         car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
         car->vehicle = &vehicles[size_t(c)];
         car->accelerate = 0.8f;
         car->steering = c % 2 ? 0.6f : -0.6f;
-        EntityDatabase::Get().cars.Add(car);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "game/app/pr_game.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
@@ -86,11 +86,10 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
         system.Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(-20.0f + 5.0f * float(c), 0.6f, -10.0f),
                                         vehicles[size_t(c)], kBox);
         if (addEntities) {
-            auto car = std::make_shared<CarEntityType>();
+            auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
             car->carId = id;
             car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
             car->vehicle = &vehicles[size_t(c)];
-            EntityDatabase::Get().cars.Add(car);
         }
     }
     for (int p = 0; p < kProps; ++p) {

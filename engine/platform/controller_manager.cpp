@@ -51,6 +51,20 @@ void ControllerManager::ResetDeviceValues()
     }
 }
 
+void ControllerManager::ClearDeviceOutputs()
+{
+    constexpr int32_t kRumbleSlots = 4;
+    int32_t slot = 0;
+    for (const DeviceList& devices : m_devices) {
+        for (const std::shared_ptr<InputDevice>& device : devices) {
+            if (slot++ == kRumbleSlots)
+                return;
+            device->SetValue(input_name::kLowRumble, 0.0f);
+            device->SetValue(input_name::kHighRumble, 0.0f);
+        }
+    }
+}
+
 void ControllerManager::FeedContext(InputContext& context, int32_t kindCode, InputDevice& device) const
 {
     context.SetDeviceKind(kindCode);

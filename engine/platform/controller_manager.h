@@ -37,6 +37,8 @@ public:
 
     // Zeroes every entry of every device, rumble levels included.
     void ResetDeviceValues();
+    // Sets the outputs (rumble levels) of the devices that feed controller slots 0 to 3 to 0.
+    void ClearDeviceOutputs();
 
     // The n-th device (kinds in code order, each kind in the order added) feeds slot n: its
     // inputs go into the slot's input controls and the slot's output controls go into it.

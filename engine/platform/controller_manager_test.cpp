@@ -167,6 +167,26 @@ TEST(ControllerManagerTest, OutputControlsAreWrittenIntoTheSlotsDevice)
     EXPECT_EQ(pad->GetValue(input_name::kHighRumble), 0.0f);
 }
 
+TEST(ControllerManagerTest, ClearingOutputsStopsTheRumbleOfTheFirstFourSlots)
+{
+    ControllerManager manager;
+    std::vector<std::shared_ptr<InputDevice>> pads;
+    for (int i = 0; i < 5; ++i) {
+        pads.push_back(MakeDevice({input_name::kLowRumble, input_name::kHighRumble, kTrigger}));
+        manager.AddDevice(i == 0 ? kDeviceKindKeyboard : kDeviceKindX360Pad, pads.back());
+        for (const uint32_t id : {input_name::kLowRumble, input_name::kHighRumble, kTrigger})
+            pads.back()->SetValue(id, 0.5f);
+    }
+    manager.ClearDeviceOutputs();
+    // Slots take the devices in kind order: the keyboard (kind 3) feeds slot 4.
+    for (int i = 0; i < 5; ++i) {
+        const float expected = i == 0 ? 0.5f : 0.0f;
+        EXPECT_EQ(pads[i]->GetValue(input_name::kLowRumble), expected) << i;
+        EXPECT_EQ(pads[i]->GetValue(input_name::kHighRumble), expected) << i;
+        EXPECT_EQ(pads[i]->GetValue(kTrigger), 0.5f) << "inputs stay";
+    }
+}
+
 TEST(ControllerManagerTest, ContextsAreFoundByControllerNameAndSlot)
 {
     ControllerManager manager;

@@ -88,6 +88,14 @@ public:
         *m_end++ = value;
         return true;
     }
+    // Appends copies of all the values when there is room for all; never grows.
+    bool Append(std::span<const T> values)
+    {
+        if (values.size() > static_cast<std::size_t>(m_capacityEnd - m_end))
+            return false;
+        m_end = std::copy(values.begin(), values.end(), m_end);
+        return true;
+    }
     // Frees the storage unless it is borrowed; the vector is empty and owns nothing.
     void Clear()
     {

@@ -19,3 +19,5 @@ inline void WriteRecordU32(uint8_t* field, uint32_t value)
     field[2] = uint8_t(value >> 16);
     field[3] = uint8_t(value >> 24);
 }
+
+inline void WriteRecordF32(uint8_t* field, float value) { WriteRecordU32(field, std::bit_cast<uint32_t>(value)); }

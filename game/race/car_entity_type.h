@@ -2,7 +2,10 @@
 // The race record of a car entity: its controls, nitro and pit state, the wall-steering time and
 // wheel surfaces the handling reads, its wheels, its engine entity, its vehicle component and
 // the collision-slot request of the race rules. So far the fields the physics and the handling
-// use.
+// use. It is the body of the car's game entity in the EntityDatabase.
+
+#include "engine/platform/string_hash.h"
+#include "game/app/game_entity_body.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,7 +13,9 @@
 class cEntity;
 struct VehicleComponentData;
 
-struct CarEntityType {
+struct CarEntityType : GameEntityBody {
+    static constexpr uint32_t kTypeId = StringHash("CarEntityType");
+
     uint32_t carId = 0;
 
     // Controls, written each tick by the player's control code or the race AI.

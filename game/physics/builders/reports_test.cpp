@@ -250,14 +250,14 @@ protected:
     {
         ClearEntities();
         for (const PhysXNameId id : {kCar, kOtherCar}) {
-            auto car = std::make_shared<CarEntityType>();
+            auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
             car->carId = id;
             car->vehicle = id == kCar ? &vehicle : &otherVehicle;
-            cars.push_back(EntityDatabase::Get().cars.Add(car));
+            cars.push_back(car);
         }
-        tyre = EntityDatabase::Get().tyres.Add(std::make_shared<TyreEntityType>());
+        tyre = EntityDatabase::Get().CreateBody<TyreEntityType>(kTyre);
         tyre->id = kTyre;
-        cone = EntityDatabase::Get().cones.Add(std::make_shared<ConeEntityType>());
+        cone = EntityDatabase::Get().CreateBody<ConeEntityType>(kCone);
         cone->id = kCone;
     }
     ~EntityReportsTest() override { ClearEntities(); }

@@ -24,11 +24,11 @@ CarHandlingState& CarHandlerComponentSystem::GetCarState(uint32_t n)
 
 void CarHandlerComponentSystem::Update()
 {
-    const auto& cars = EntityDatabase::Get().cars.Entities();
+    const auto cars = EntityDatabase::Get().ActiveBodies<CarEntityType>();
     const float dt = cPRGame::GetTickTime();
     const float now = cPRGame::GetGameTime();
     for (uint32_t n = 0; n < cars.size(); ++n) {
-        CarEntityType& car = *cars[n];
+        CarEntityType& car = cars[n];
         CarHandlingState& state = GetCarState(n);
         if (!car.vehicle)
             continue;

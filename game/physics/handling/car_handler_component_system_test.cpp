@@ -117,7 +117,7 @@ protected:
         Clear();
         cPRGame::SetTickTime(kTick);
         cPRGame::SetGameTime(10.0f);
-        car = EntityDatabase::Get().cars.Add(std::make_shared<CarEntityType>());
+        car = EntityDatabase::Get().CreateBody<CarEntityType>(kCarId);
         car->carId = kCarId;
         car->vehicle = &vehicle;
         car->accelerate = 1.0f;
@@ -563,7 +563,7 @@ TEST_F(CarHandlingTest, NoCarEverPostsMoreThan22ForcesInATick)
 
 TEST_F(CarHandlingTest, StatesFollowTheCarListAndResetEmptiesThem)
 {
-    auto second = EntityDatabase::Get().cars.Add(std::make_shared<CarEntityType>());
+    auto second = EntityDatabase::Get().CreateBody<CarEntityType>(kCarId + 1);
     VehicleComponentData secondVehicle = HandlingVehicle();
     second->vehicle = &secondVehicle;
     for (float& contact : secondVehicle.wheelContact)

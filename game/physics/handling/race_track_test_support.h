@@ -12,7 +12,7 @@
 #include "game/physics/handling/car_handler_component_system.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"
@@ -78,13 +78,13 @@ public:
         AddGroundAndWalls(layout);
         if (layout.props)
             AddProps(layout);
-        auto car = std::make_shared<CarEntityType>();
+        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(kCar);
         car->carId = kCar;
         car->wheelIds = {kCar + 1, kCar + 2, kCar + 3, kCar + 4};
         car->vehicle = &vehicle;
         m_physics->Factory().CreateCarActor({kCar, kCar + 1, kCar + 2, kCar + 3, kCar + 4}, spawn, vehicle, kCarBox);
         m_physics->TrackedActorIds() = {kCone, kTyre, kWater};
-        this->car = EntityDatabase::Get().cars.Add(car).get();
+        this->car = car.get();
         Run(60);   // settles on its wheels
     }
     ~Track()
@@ -197,12 +197,12 @@ private:
     {
         EntityDatabase& entities = EntityDatabase::Get();
         m_physics->Factory().CreateTrafficConeActor(kCone, At(layout.cone.x, layout.cone.y, layout.cone.z));
-        cone = entities.cones.Add(std::make_shared<ConeEntityType>());
+        cone = entities.CreateBody<ConeEntityType>(kCone);
         cone->id = kCone;
         m_physics->Factory().CreateTyreActor(kTyre, At(layout.tyre.x, layout.tyre.y, layout.tyre.z));
-        entities.tyres.Add(std::make_shared<TyreEntityType>())->id = kTyre;
+        entities.CreateBody<TyreEntityType>(kTyre)->id = kTyre;
         m_physics->Factory().CreateWaterBarrelActor(kWater, At(layout.water.x, layout.water.y, layout.water.z));
-        entities.waterBarrels.Add(std::make_shared<WaterBarrelEntityType>())->barrelId = kWater;
+        entities.CreateBody<WaterBarrelEntityType>(kWater)->barrelId = kWater;
     }
 
     std::shared_ptr<SpatialComponentSystem> m_spatial = std::make_shared<SpatialComponentSystem>();

@@ -12,7 +12,7 @@
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
 #include "game/physics/system/wheel_surface_rules.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_scene.h"
@@ -73,7 +73,7 @@ protected:
         const std::vector<uint8_t> ground = CookFlatSquare(100.0f);
         system->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, tarmac.name);
         for (const uint32_t id : {kEventCar, kEventOtherCar}) {
-            auto car = std::make_shared<CarEntityType>();
+            auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
             car->carId = id;
             car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
             car->vehicle = &vehicles[id == kEventCar ? 0 : 1];
@@ -81,7 +81,7 @@ protected:
             car->engineEntity->AddRef();
             system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(id == kEventCar ? 0.0f : 20.0f, 0.6f, 0),
                                              *car->vehicle, kEventCarBox);
-            cars.push_back(EntityDatabase::Get().cars.Add(car));
+            cars.push_back(car);
         }
     }
     ~GameEventsTest() override

@@ -5,7 +5,7 @@
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
@@ -121,15 +121,15 @@ void PhysXComponentSystem::RemoveDeletedCars()
         m_core.ReleaseActor(car->carId);
         PostMessage(GetRumbleMessageQueue(), std::make_shared<RumbleMessage>(car->carId, -1.0f, 0.0f, 0.0f));
         StopEngineEntity(car->engineEntity);
-        entities.cars.Remove(car);
+        entities.RemoveEntity(car->Entity().shared_from_this());
     }
 }
 
 void PhysXComponentSystem::SynchroniseCars()
 {
-    const auto& cars = EntityDatabase::Get().cars.Entities();
+    const auto cars = EntityDatabase::Get().ActiveBodies<CarEntityType>();
     for (size_t i = 0; i < cars.size(); ++i) {
-        CarEntityType& car = *cars[i];
+        CarEntityType& car = cars[i];
         if (car.vehicle)
             m_core.UpdateCarPhysics(car.carId, *car.vehicle);
         if (car.groupsMaskRequest == 0 || car.groupsMaskApplied != 0)
@@ -161,18 +161,18 @@ void PhysXComponentSystem::UpdateBarrels()
             Hide(barrel.engineEntity);
         }
     };
-    for (const auto& barrel : entities.oilBarrels.Entities())
-        spill(*barrel, 2, effects.OilBarrelEffectName, effects.OilDecalEffectName);
+    for (OilBarrelEntityType& barrel : entities.ActiveBodies<OilBarrelEntityType>())
+        spill(barrel, 2, effects.OilBarrelEffectName, effects.OilDecalEffectName);
 
-    std::vector<std::shared_ptr<ExplodingBarrelEntityType>> finished;
-    for (const auto& barrel : entities.explodingBarrels.Entities()) {
-        ExplodingBarrelPhysicsState& state = barrel->physics;
+    std::vector<std::shared_ptr<GameEntity>> finished;
+    for (ExplodingBarrelEntityType& barrel : entities.ActiveBodies<ExplodingBarrelEntityType>()) {
+        ExplodingBarrelPhysicsState& state = barrel.physics;
         if (state.explosionPhase == ExplodingBarrelPhysicsState::kGrowing) {
             if (state.previousExplosionPhase != ExplodingBarrelPhysicsState::kGrowing) {
                 mat4x4 pose = kMat4x4Identity;
                 m_core.ReadActorPose(state.barrelId, pose);
                 effects.PlayExplosion(Translation(pose));
-                Hide(barrel->engineEntity);
+                Hide(barrel.engineEntity);
                 // The blast may not grow this tick; the effect still plays only once.
                 state.previousExplosionPhase = ExplodingBarrelPhysicsState::kGrowing;
             }
@@ -183,14 +183,14 @@ void PhysXComponentSystem::UpdateBarrels()
             ForgetTracked(state.barrelId);
             m_core.ReleaseForceField(state.barrelId);
             m_core.ReleaseActor(state.barrelId);
-            finished.push_back(barrel);
+            finished.push_back(barrel.Entity().shared_from_this());
         }
     }
     for (const auto& barrel : finished)
-        entities.explodingBarrels.Remove(barrel);
+        entities.RemoveEntity(barrel);
 
-    for (const auto& barrel : entities.waterBarrels.Entities())
-        spill(*barrel, 1, effects.WaterBarrelEffectName, effects.WaterDecalEffectName);
+    for (WaterBarrelEntityType& barrel : entities.ActiveBodies<WaterBarrelEntityType>())
+        spill(barrel, 1, effects.WaterBarrelEffectName, effects.WaterDecalEffectName);
 }
 
 uint32_t GetSurfaceMaterialName(int32_t surfaceKind)

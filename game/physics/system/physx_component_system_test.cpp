@@ -7,7 +7,7 @@
 #include "game/physics/builders/builders_test_support.h"
 #include "game/physics/messages/physics_messages.h"
 #include "game/race/exploding_barrel_settings.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"
@@ -58,12 +58,12 @@ protected:
     // A car on the database, built at (x, 0.5, z) with wheels 1..4 after its id.
     CarEntityType& AddCar(uint32_t id, float x, float z = 0.0f)
     {
-        auto car = std::make_shared<CarEntityType>();
+        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
         car->carId = id;
         car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
         car->vehicle = &vehicles[id == kCar ? 0 : 1];
         system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(x, 0.5f, z), *car->vehicle, kBox);
-        return *EntityDatabase::Get().cars.Add(car);
+        return *car;
     }
     // A flat ground of the material, 50 m each way.
     void AddGround(const char* material)
@@ -155,10 +155,10 @@ TEST_F(PhysXComponentSystemTest, CarsTakeTheirSlotGroupsMaskOnce)
 TEST_F(PhysXComponentSystemTest, BarrelsPassTheirStates)
 {
     EntityDatabase& entities = EntityDatabase::Get();
-    auto water = entities.waterBarrels.Add(std::make_shared<WaterBarrelEntityType>());
+    auto water = entities.CreateBody<WaterBarrelEntityType>(500);
     water->barrelId = 500;
     water->state = 1;
-    auto oil = entities.oilBarrels.Add(std::make_shared<OilBarrelEntityType>());
+    auto oil = entities.CreateBody<OilBarrelEntityType>(600);
     oil->barrelId = 600;
     oil->state = 2;
     system->Factory().CreateWaterBarrelActor(500, At(3, 0, 4));
@@ -187,7 +187,7 @@ TEST_F(PhysXComponentSystemTest, ExplodingBarrelGrowsThenIsRemoved)
     GetExplodingBarrelSettings().explosionScaler = 5.0f;
     constexpr uint32_t kBarrel = 700;
     system->Factory().CreateExplodingBarrelActor(kBarrel, At(0, 0, 0));
-    auto barrel = EntityDatabase::Get().explodingBarrels.Add(std::make_shared<ExplodingBarrelEntityType>());
+    auto barrel = EntityDatabase::Get().CreateBody<ExplodingBarrelEntityType>(kBarrel);
     barrel->physics.barrelId = kBarrel;
     barrel->physics.explosionPhase = ExplodingBarrelPhysicsState::kGrowing;
     barrel->physics.explosionStartTime = 1.0f;
@@ -206,7 +206,7 @@ TEST_F(PhysXComponentSystemTest, ExplodingBarrelGrowsThenIsRemoved)
     EXPECT_EQ(cZNTEventsWrapper::Get().effectsPlayed, 1);
     system->Update();
     system->UpdateCarWheelVisuals();
-    EXPECT_TRUE(EntityDatabase::Get().explodingBarrels.Empty());
+    EXPECT_TRUE(EntityDatabase::Get().ActiveBodies<ExplodingBarrelEntityType>().empty());
     EXPECT_EQ(system->Core().FindActor(kBarrel), nullptr);
     EXPECT_EQ(system->Core().FindForceField(kBarrel), nullptr);
     EXPECT_EQ(system->TrackedActorIds(), std::vector<uint32_t>{0});
@@ -230,7 +230,7 @@ TEST_F(PhysXComponentSystemTest, CarDrivingIntoAConeKnocksItOverWithItsSphere)
     AddGround("collision_tarmac");
     AddCar(kCar, 0.0f);
     system->Factory().CreateTrafficConeActor(kCone, At(0, 0, 6));
-    auto cone = EntityDatabase::Get().cones.Add(std::make_shared<ConeEntityType>());
+    auto cone = EntityDatabase::Get().CreateBody<ConeEntityType>(kCone);
     cone->id = kCone;
     Tick(30);
     GetRumbleMessageQueue().clear();

@@ -6,7 +6,7 @@
 #include "game/app/pr_game.h"
 #include "game/physics/system/wheel_surface_rules.h"
 #include "game/race/game_events.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
@@ -17,6 +17,13 @@ namespace {
 constexpr float kFastSpeed = 8.0f;
 constexpr float kRumbleStripSpeed = 2.0f;
 constexpr float kSurfaceRumbleSeconds = 0.1f;
+
+// The last pose of the id, the starting point of a read that reports whether it changed.
+mat4x4 LastPose(SpatialComponentSystem& spatial, uint32_t id)
+{
+    const mat4x4* last = spatial.GetWorldTransform(id);
+    return last != nullptr ? *last : kMat4x4Identity;
+}
 
 void PostRumble(uint32_t car, float high)
 {
@@ -33,26 +40,26 @@ void PhysXComponentSystem::UpdateCarWheelVisuals()
         m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(StringHash(SpatialComponentSystem::kName));
     if (!m_spatialSystem)
         return;
-    for (const auto& car : EntityDatabase::Get().cars.Entities()) {
-        UpdateCarPose(*car);
-        const float speed = car->vehicle ? Length(car->vehicle->linearVelocity) : 0.0f;
+    for (CarEntityType& car : EntityDatabase::Get().ActiveBodies<CarEntityType>()) {
+        UpdateCarPose(car);
+        const float speed = car.vehicle ? Length(car.vehicle->linearVelocity) : 0.0f;
         for (int wheel = 0; wheel < 4; ++wheel)
-            UpdateWheel(*car, wheel, speed);
+            UpdateWheel(car, wheel, speed);
     }
     for (const uint32_t id : m_trackedActorIds) {
         if (id == 0)
             continue;
-        mat4x4& record = m_spatialSystem->GetTransform(id);
-        if (m_core.ReadActorPose(id, record))
-            m_spatialSystem->ApplyTransformById(id, record);
+        mat4x4 pose = LastPose(*m_spatialSystem, id);
+        if (m_core.ReadActorPose(id, pose))
+            m_spatialSystem->SetWorldTransformById(id, pose);
     }
 }
 
 void PhysXComponentSystem::UpdateCarPose(CarEntityType& car)
 {
-    mat4x4& record = m_spatialSystem->GetTransform(car.carId);
-    m_core.ReadActorPose(car.carId, record);
-    m_spatialSystem->ApplyTransform(car.engineEntity, record);
+    mat4x4 pose = LastPose(*m_spatialSystem, car.carId);
+    if (m_core.ReadActorPose(car.carId, pose))
+        m_spatialSystem->SetWorldTransform(car.Entity(), pose);
 }
 
 void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, float speed)
@@ -60,9 +67,9 @@ void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, float spee
     if (car.wheelIds.empty())
         return;
     const uint32_t wheelId = car.wheelIds[std::min<size_t>(size_t(wheel), car.wheelIds.size() - 1)];
-    mat4x4& record = m_spatialSystem->GetTransform(wheelId);
-    m_core.UpdateWheelPose(car.carId, cPRGame::GetTickTime(), wheelId, record);
-    m_spatialSystem->ApplyTransformById(wheelId, record);
+    mat4x4 pose = LastPose(*m_spatialSystem, wheelId);
+    if (m_core.UpdateWheelPose(car.carId, cPRGame::GetTickTime(), wheelId, pose))
+        m_spatialSystem->SetWorldTransformById(wheelId, pose);
 
     mat4x4 contact;
     float slip = 0.0f;

@@ -6,7 +6,7 @@
 #include "game/physics/messages/physics_messages.h"
 #include "game/physics/system/physx_component_system.h"
 #include "game/physics/system/wheel_surface_rules.h"
-#include "game/race/spatial_component_system.h"
+#include "game/race/systems/spatial_component_system.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "host/physx/nx_actor.h"
@@ -113,12 +113,12 @@ protected:
         system->Core().AddMaterial(record);
         const std::vector<uint8_t> ground = CookFlatSquare(200.0f);
         system->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, record.name);
-        auto car = std::make_shared<CarEntityType>();
+        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(kStepCar);
         car->carId = kStepCar;
         car->wheelIds = {101, 102, 103, 104};
         car->vehicle = &vehicle;
         EXPECT_EQ(system->Factory().CreateCarActor({kStepCar, 101, 102, 103, 104}, At(0, 0.6f, 0), vehicle, kStepCarBox), kStepCar);
-        return *EntityDatabase::Get().cars.Add(car);
+        return *car;
     }
     void Tick(int ticks, float speed = 0.0f)
     {
@@ -152,9 +152,11 @@ TEST_F(PostStepTest, RestingCarTouchesWithEveryWheelAndRecordsTheSurface)
         EXPECT_EQ(car.wheelSurfaceKind[i], 1);
         EXPECT_FLOAT_EQ(car.wheelSurfaceTime[i], cPRGame::GetGameTime());
     }
-    const mat4x4& pose = spatial->GetTransform(kStepCar);
-    EXPECT_NEAR(pose.m[1][3], system->Core().FindActor(kStepCar)->getGlobalPosition().y, 1e-4f);
-    EXPECT_NE(spatial->GetTransform(103).m[1][3], 0.0f) << "the wheel's record holds its pose";
+    const mat4x4* pose = spatial->GetWorldTransform(kStepCar);
+    ASSERT_NE(pose, nullptr);
+    EXPECT_NEAR(pose->m[1][3], system->Core().FindActor(kStepCar)->getGlobalPosition().y, 1e-4f);
+    ASSERT_NE(spatial->GetWorldTransform(103), nullptr);
+    EXPECT_NE(spatial->GetWorldTransform(103)->m[1][3], 0.0f) << "the wheel's transform holds its pose";
     EXPECT_EQ(TakeRumbles(), 0u);
 }
 
@@ -189,7 +191,8 @@ TEST_F(PostStepTest, TrackedPropsFollowTheirActors)
     system->Factory().CreateTyreActor(kStepTyre, At(10, 3, 0));
     system->TrackedActorIds() = {0, kStepTyre};
     Tick(30);
-    const float y = spatial->GetTransform(kStepTyre).m[1][3];
+    ASSERT_NE(spatial->GetWorldTransform(kStepTyre), nullptr);
+    const float y = spatial->GetWorldTransform(kStepTyre)->m[1][3];
     EXPECT_LT(y, 3.0f);
     EXPECT_NEAR(y, system->Core().FindActor(kStepTyre)->getGlobalPosition().y, 1e-4f);
 }
