@@ -5,6 +5,10 @@
 #include "engine/core/io/file.h"
 #include "engine/core/object/instance_container.h"
 #include "engine/core/resources/package_descriptor.h"
+#include "engine/effects/camera_dirt_sse.h"
+#include "engine/effects/camera_shake_sse.h"
+#include "engine/effects/effect_server.h"
+#include "engine/effects/water_drop_sse.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/world/entity/entity.h"
@@ -85,6 +89,18 @@ TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
         EXPECT_EQ(materials.SurfaceMaterialIndex[kind], uint32_t(kind)) << "every kind has its own material";
     EXPECT_EQ(materials.Materials[4]->FrictionCombineMode, PHYSX_MATERIAL_COMBINE_MIN) << "ice";
     EXPECT_GT(materials.BrakingForceOf(6), 0.0f) << "loose sand brakes";
+
+    const cEffectServer* effects = cEffectServer::Instance();
+    ASSERT_NE(effects, nullptr);
+    const cMPtrArray<cScreenSpaceEffectBase>& screen = effects->ScreenSpaceEffectBases;
+    ASSERT_EQ(screen.Count(), 19) << "the nineteen screen-space effects";
+    EXPECT_TRUE(screen[0]->IsA(cCameraShakeSSEBase::Class()));
+    EXPECT_TRUE(screen[1]->GetClass() == cWaterDropSSEBase::Class());
+    EXPECT_TRUE(screen[2]->IsA(cBrownPatchSSEBase::Class()));
+    for (int32_t i = 3; i <= 10; ++i)
+        EXPECT_TRUE(screen[i]->IsA(cCameraDirtSSEBase::Class())) << i;
+    for (int32_t i = 11; i <= 18; ++i)
+        EXPECT_TRUE(screen[i]->IsA(cWaterDropSSEBase::Class()) && screen[i]->GetClass() != cWaterDropSSEBase::Class()) << i;
 }
 
 TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)

@@ -24,24 +24,6 @@ constexpr float kFarAway = 3.4028235e38f;
 // Successive half-rate effects start on opposite phases; main thread only.
 bool s_halfRateToggle = false;
 
-float DistanceSq(const float3& a, const float3& b)
-{
-    const float3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
-float3 Translation(const mat4x3& m)
-{
-    return {m.m[0][3], m.m[1][3], m.m[2][3]};
-}
-
-float3 Transform(const mat4x3& m, const float3& p)
-{
-    return {m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
-            m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
-            m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
-}
-
 bool IsSet(const float3& v)
 {
     return v.x != cEffect::kUnset || v.y != cEffect::kUnset || v.z != cEffect::kUnset;
@@ -174,11 +156,11 @@ void cEffect::FollowNode(c3DNode* node)
 
 void cEffect::SetMatrix(const mat4x3& matrix)
 {
-    if (std::memcmp(Matrix.m, matrix.m, sizeof(matrix.m)) == 0) {
+    if (Mat4x3Equal(Matrix, matrix)) {
         return;
     }
     Matrix = matrix;
-    SetPosition(Translation(matrix));
+    SetPosition(Mat4x3Column(matrix, 3));
 }
 
 void cEffect::SetPosition(const float3& position)
@@ -187,7 +169,7 @@ void cEffect::SetPosition(const float3& position)
         const float3 velocity = (position - Position) * 60.0f;
         if (IsSet(Velocity)) {
             Acceleration = (velocity - Velocity) * 60.0f;
-            SmoothMotion = DistanceSq(Acceleration, float3{}) < 998001.0f;
+            SmoothMotion = LengthSq(Acceleration) < 998001.0f;
         }
         Velocity = velocity;
     }
@@ -204,7 +186,7 @@ void cEffect::SetPosition(const float3& position)
 void cEffect::ComputeWorldCentre()
 {
     const cEffectBase* base = Template();
-    WorldCentre = Transform(Matrix, base != nullptr ? base->BoundingOffset : float3{});
+    WorldCentre = Mat4x3TransformPoint(Matrix, base != nullptr ? base->BoundingOffset : float3{});
 }
 
 void cEffect::PlaceModel()
@@ -221,7 +203,7 @@ void cEffect::PlaceModel()
 void cEffect::CopyCamera(const c3DCamera& camera)
 {
     const mat4x3& world = camera.WorldMatrix();
-    CameraPosition = Translation(world);
+    CameraPosition = Mat4x3Column(world, 3);
     CameraDirection = {world.m[0][2], world.m[1][2], world.m[2][2]};
     const float verticalScale = camera.Projection().m[1][1];
     CameraFieldOfView = verticalScale != 0.0f ? 2.0f * std::atan(1.0f / verticalScale) : 0.0f;
@@ -249,7 +231,7 @@ void cEffect::ComputeVisibility()
                 continue;
             }
             Visible = true;
-            const float d = DistanceSq(Position, Translation(camera->WorldMatrix()));
+            const float d = LengthSq(Position - Mat4x3Column(camera->WorldMatrix(), 3));
             if (d < CameraDistanceSq) {
                 nearest = camera;
                 CameraDistanceSq = d;
@@ -271,7 +253,7 @@ void cEffect::ComputeVisibility()
             CopyCamera(*camera);
             Visible = SeesSphere(*camera);
             if (Visible || EveryFrame || AnyUpdateWhenHidden) {
-                CameraDistanceSq = DistanceSq(Position, CameraPosition);
+                CameraDistanceSq = LengthSq(Position - CameraPosition);
                 if (CameraDistanceSq >= MaxFadeDistanceSq) {
                     Visible = false;
                 }

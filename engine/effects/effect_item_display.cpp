@@ -52,7 +52,7 @@ void cEffectItemBaseDisplayWrapper::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyGPtr>("Shader", &C::Shader);
     declare.Add<cPropertyInt>("SpriteSpanHack", &C::SpriteSpanHack).Flag(kPropAttrHidden);
     declare.Add<cPropertyGPtr>("Texture", &C::Texture)
-        .FileFilter("Texture files (dds,tga)|*.dds;*.tga|Dds files|*.dds|Targa files|*.tga");
+        .FileFilter(kEffectTextureFilter);
     declare.Add<cPropertyColor>("Color", &C::GetColor, &C::SetColor);
     declare.Add<cPropertyU32>("Alpha", &C::GetAlpha, &C::SetAlpha).Range(0, 255);
     declare.Add<cPropertyBool>("Additive", &C::GetAdditive, &C::SetAdditive)

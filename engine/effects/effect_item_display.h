@@ -13,6 +13,9 @@
 class cMaterialResource;
 class cTextureResource;
 
+// The file picker filter of effect textures.
+inline constexpr const char* kEffectTextureFilter = "Texture files (dds,tga)|*.dds;*.tga|Dds files|*.dds|Targa files|*.tga";
+
 // Geometry kinds of the display settings (SpriteSpanHack).
 enum : int32_t { kDisplayNone = 0, kDisplaySprite = 1, kDisplaySpan = 2, kDisplaySpanCentred = 3, kDisplayOrtho = 4 };
 

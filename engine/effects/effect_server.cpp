@@ -4,6 +4,7 @@
 #include "engine/core/app/timer_manager.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
+#include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/resources/resource.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/scene/node/three_d_node.h"
@@ -20,6 +21,8 @@ constexpr uint32_t kWindGroup = 16;
 // A Weak effect is refused within this many game ticks and this squared distance of another.
 constexpr int32_t kThrowTicks = 30;
 constexpr float kThrowDistanceSq = 1024.0f;
+// The class attribute that names the class of an array's elements.
+constexpr int32_t kPropAttrReferencedClass = 68;
 
 const cTimerManager* TimerGroup(uint32_t bit)
 {
@@ -31,12 +34,6 @@ int32_t TickOf(uint32_t bit)
 {
     const cTimerManager* group = TimerGroup(bit);
     return group != nullptr ? group->CurrentTick() : 0;
-}
-
-float DistanceSq(const float3& a, const float3& b)
-{
-    const float3 d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
 // Destroys the element and moves the last one into its place.
@@ -93,6 +90,8 @@ void cEffectServer::DeclareProperties(cClassRecord& record)
         .Help("Default value of range to fade out span particles with axis dot camera direction higher than this "
               "threshold")
         .Range(0, 1);
+    declare.Add<cPropertyMPtrArray>("ScreenSpaceEffectBases", &C::ScreenSpaceEffectBases)
+        .Attribute<cAttributeClass>("cScreenSpaceEffectBase", kPropAttrReferencedClass);
 }
 
 cEffectServer::cEffectServer()
@@ -106,6 +105,34 @@ cEffectServer::~cEffectServer()
     if (s_instance == this) {
         s_instance = nullptr;
     }
+}
+
+void cEffectServer::Init()
+{
+    cStubContent::Init();
+    m_screenSpaceEffects.Clear();
+    for (int32_t i = 0; i < ScreenSpaceEffectBases.Count(); ++i) {
+        cScreenSpaceEffectBase* base = ScreenSpaceEffectBases[i];
+        cDeed* made = base != nullptr ? base->Instantiate(-1) : nullptr;
+        if (made != nullptr && !made->IsA(cScreenSpaceEffect::Class())) {
+            made->Destroy();
+            made = nullptr;
+        }
+        if (!m_screenSpaceEffects.PushBack(made)) {
+            if (made != nullptr) {
+                made->Destroy();
+            }
+            continue;
+        }
+        if (made != nullptr) {
+            made->Init();
+        }
+    }
+}
+
+cScreenSpaceEffect* cEffectServer::ScreenSpaceEffect(int32_t position) const
+{
+    return position >= 0 && position < m_screenSpaceEffects.Count() ? m_screenSpaceEffects[position] : nullptr;
 }
 
 void cEffectServer::Shutdown()
@@ -132,7 +159,7 @@ bool cEffectServer::Throws(const cEffectBase& effectTemplate, const float3& p)
             for (int32_t i = 0; i < list->Count(); ++i) {
                 const cEffect* effect = (*list)[i];
                 if (effect->ThrowType != kEffectThrowNone && effect->StartTick > now - kThrowTicks &&
-                    DistanceSq(effect->Position, p) < kThrowDistanceSq) {
+                    LengthSq(effect->Position - p) < kThrowDistanceSq) {
                     return true;
                 }
             }
@@ -142,7 +169,7 @@ bool cEffectServer::Throws(const cEffectBase& effectTemplate, const float3& p)
             for (int32_t i = 0; i < list->Count(); ++i) {
                 cEffect* effect = (*list)[i];
                 if (effect->ThrowType == kEffectThrowWeak && !effect->Stopping && !effect->Killed &&
-                    DistanceSq(effect->Position, p) < kThrowDistanceSq) {
+                    LengthSq(effect->Position - p) < kThrowDistanceSq) {
                     effect->Stop();
                 }
             }
@@ -225,12 +252,31 @@ void cEffectServer::Clear()
 {
     WaitAndClear(m_pending);
     WaitAndClear(m_running);
+    for (int32_t i = 0; i < m_screenSpaceEffects.Count(); ++i) {
+        if (cScreenSpaceEffect* effect = m_screenSpaceEffects[i]) {
+            effect->Reset();
+        }
+    }
+    for (cEffectItemBase* itemTemplate : s_displayBatches) {
+        itemTemplate->ReleaseSharedDisplay();
+    }
+    s_displayBatches.SetCount(0);
 }
 
 void cEffectServer::ClearTemplate(const cEffectBase* effectTemplate)
 {
     WaitAndRemoveTemplate(m_pending, effectTemplate);
     WaitAndRemoveTemplate(m_running, effectTemplate);
+    for (int32_t i = 0; i < s_displayBatches.Count();) {
+        cEffectItemBase* itemTemplate = s_displayBatches[i];
+        const cObject* wrapper = itemTemplate->Owner.Get();
+        if (wrapper == nullptr || static_cast<const cEffectBaseItemsWrapper*>(wrapper)->Owner.Get() != effectTemplate) {
+            ++i;
+            continue;
+        }
+        itemTemplate->ReleaseSharedDisplay();
+        s_displayBatches.RemoveAt(i);
+    }
 }
 
 void cEffectServer::UpdateWind()
@@ -309,6 +355,14 @@ void cEffectServer::FinishFrame()
             }
             effect->WaitForUpdateJob();
             effect->Tick();
+        }
+    }
+    for (cEffectItemBase* itemTemplate : s_displayBatches) {
+        itemTemplate->FlushSharedDisplay();
+    }
+    for (int32_t i = 0; i < m_screenSpaceEffects.Count(); ++i) {
+        if (cScreenSpaceEffect* effect = m_screenSpaceEffects[i]) {
+            effect->Update();
         }
     }
 }

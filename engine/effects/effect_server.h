@@ -11,6 +11,7 @@
 #include "engine/core/object/stub_content.h"
 #include "engine/core/text/string.h"
 #include "engine/effects/effect.h"
+#include "engine/effects/screen_space_effect.h"
 
 class c3DNode;
 
@@ -27,6 +28,8 @@ public:
     // Null while none exists.
     static cEffectServer* Instance() { return s_instance; }
 
+    // The common initialisation, then one screen-space effect per template of the list.
+    void Init() override;
     void Shutdown() override;
 
     // The template held by the resource of that name (lower-cased, '\' turned into '/'); null
@@ -42,17 +45,24 @@ public:
     cEffect* FindByName(const cString& name) const;
     // Stops the effect FindByName finds.
     void StopByName(const cString& name);
-    // Destroys every pending and running effect at once.
+    // Destroys every pending and running effect at once, resets the screen-space effects and
+    // releases the shared displays of the display-batch list.
     void Clear();
-    // Destroys every pending and running effect of the template at once; its resource calls this
-    // before the template goes.
+    // Destroys every pending and running effect of the template at once and takes its item
+    // templates off the display-batch list; its resource calls this before the template goes.
     void ClearTemplate(const cEffectBase* effectTemplate);
+
+    // Item templates whose shared display is flushed once per frame, after the effects' ticks.
+    static void AddDisplayBatch(cEffectItemBase* itemTemplate) { s_displayBatches.PushBack(itemTemplate); }
+    static const cArray<cEffectItemBase*>& DisplayBatches() { return s_displayBatches; }
 
     // The three frame passes, in this order once per frame.
     void Update() override;
     void UpdateVisible();
     void FinishFrame();
 
+    // The screen-space effect at the position of the list; null when the list has none there.
+    cScreenSpaceEffect* ScreenSpaceEffect(int32_t position) const;
     const cMPtrArray<cEffect>& Pending() const { return m_pending; }
     const cMPtrArray<cEffect>& Running() const { return m_running; }
     bool IsPaused() const { return m_paused; }
@@ -65,6 +75,9 @@ public:
     float2 AxisCutRange{0.9f, 0.95f};
     // Templates less important than this are not played.
     int32_t MinImportance = 0;
+    // The screen-space templates: 0 camera shake, 1 water drops, 2 to 10 camera dirt, 11 to 18
+    // the water-drop dummies; items address the effects by these positions.
+    cMPtrArray<cScreenSpaceEffectBase> ScreenSpaceEffectBases;
 
 private:
     // Refuses a thrown Weak template at p; a Strong one stops the Weak effects near p.
@@ -74,9 +87,11 @@ private:
     void UpdateWind();
 
     static inline cEffectServer* s_instance = nullptr;
+    static inline cArray<cEffectItemBase*> s_displayBatches{nullptr};
 
     cMPtrArray<cEffect> m_pending;
     cMPtrArray<cEffect> m_running;
+    cMPtrArray<cScreenSpaceEffect> m_screenSpaceEffects;
     bool m_paused = false;
     int32_t m_frameState = 0;           // 0 idle, 1 after Update, 2 after UpdateVisible
 };

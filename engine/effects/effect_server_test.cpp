@@ -157,6 +157,37 @@ TEST_F(EffectServer, ClearTemplateEndsOnlyTheEffectsOfThatTemplate)
     EXPECT_EQ(server.Running().Count() + server.Pending().Count(), 0);
 }
 
+TEST_F(EffectServer, DisplayBatchesAreFlushedEachFrameAndReleasedOnClear)
+{
+    struct cBatchedItemBase : cCountingItemBase {
+        void FlushSharedDisplay() override { ++flushes; }
+        void ReleaseSharedDisplay() override { ++releases; }
+        int32_t flushes = 0;
+        int32_t releases = 0;
+    };
+    cEffectBase* kept = templates.Make();
+    cEffectBase* gone = templates.Make();
+    cBatchedItemBase keptItem, goneItem;
+    keptItem.MarkMemberOwned();
+    goneItem.MarkMemberOwned();
+    keptItem.Owner = &kept->ItemsWrapper;
+    goneItem.Owner = &gone->ItemsWrapper;
+    kept->ItemsWrapper.Owner = kept;
+    gone->ItemsWrapper.Owner = gone;
+    cEffectServer::AddDisplayBatch(&keptItem);
+    cEffectServer::AddDisplayBatch(&goneItem);
+
+    Frame();
+    Frame();
+    EXPECT_EQ(keptItem.flushes, 2);
+    server.ClearTemplate(gone);
+    EXPECT_EQ(goneItem.releases, 1);
+    ASSERT_EQ(cEffectServer::DisplayBatches().Count(), 1);
+    server.Clear();
+    EXPECT_EQ(keptItem.releases, 1);
+    EXPECT_EQ(cEffectServer::DisplayBatches().Count(), 0);
+}
+
 TEST_F(EffectServer, EffectOnANodeFollowsItsWorldMatrixAndKnowsItsRoot)
 {
     c3DNode* child = static_cast<c3DNode*>(cClassRecord::CreateInstance(c3DNode::Class(), 0));

@@ -40,6 +40,8 @@ cPHActor::~cPHActor()
         m_bodies[i]->SetPhysicsObject(nullptr);
     }
     m_bodies.Clear();
+    m_softBodies.Clear();
+    m_cloths.Clear();
     m_joints.Clear();
     m_fields.Clear();
     SetRootNode(nullptr);
@@ -112,6 +114,12 @@ void cPHActor::SetScene(cPHScene* scene)
     for (int32_t i = 0; i < m_bodies.Count(); ++i) {
         m_bodies[i]->SetScene(scene);
     }
+    for (int32_t i = 0; i < m_softBodies.Count(); ++i) {
+        m_softBodies[i]->SetScene(scene);
+    }
+    for (int32_t i = 0; i < m_cloths.Count(); ++i) {
+        m_cloths[i]->SetScene(scene);
+    }
     for (int32_t i = 0; i < m_joints.Count(); ++i) {
         m_joints[i]->SetScene(scene);
     }
@@ -143,6 +151,18 @@ void cPHActor::AddBody(cPHBody* body)
 {
     body->SetPhysicsObject(this);
     m_bodies.PushBack(body);
+}
+
+void cPHActor::AddSoftBody(cPHSoftBody* softBody)
+{
+    softBody->SetPhysicsObject(this);
+    m_softBodies.PushBack(softBody);
+}
+
+void cPHActor::AddCloth(cPHCloth* cloth)
+{
+    cloth->SetPhysicsObject(this);
+    m_cloths.PushBack(cloth);
 }
 
 void cPHActor::AddJoint(cPHJoint* joint)

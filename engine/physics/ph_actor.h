@@ -1,6 +1,6 @@
 #pragma once
-// cPHActor: one physics object, an instance of a physics collection. It owns its bodies, joints
-// and force fields by shared reference, in creation order; each points back at it. A template (made
+// cPHActor: one physics object, an instance of a physics collection. It owns its bodies, soft
+// bodies, cloths, joints and force fields by shared reference, in creation order; each points back at it. A template (made
 // by a physics resource) has no scene; its copies (cPHScene::CloneObject) belong to one scene.
 // The object follows or drives a node tree: BindToNodes pairs every body with a node by name.
 //
@@ -44,7 +44,7 @@ public:
     static c3DNode* FindNodeByName(c3DNode* node, const cString& name);
 
     // Moves the object and all its parts to another scene (or none): actors leave through the
-    // old scene's release list, joints and force fields are released from it at once.
+    // old scene's release list, the other parts are released from it at once.
     void SetScene(cPHScene* scene);
     // Releases every body's actor and every joint at once from the platform scene that holds it
     // and clears each body's actor and physics object (the unload of a template).
@@ -53,9 +53,13 @@ public:
     // Appends a part made for this object (one reference held); its physics object becomes
     // this one.
     void AddBody(cPHBody* body);
+    void AddSoftBody(cPHSoftBody* softBody);
+    void AddCloth(cPHCloth* cloth);
     void AddJoint(cPHJoint* joint);
     void AddField(cPHField* field);
     const cSPtrArray<cPHBody>& Bodies() const { return m_bodies; }
+    const cSPtrArray<cPHSoftBody>& SoftBodies() const { return m_softBodies; }
+    const cSPtrArray<cPHCloth>& Cloths() const { return m_cloths; }
     const cSPtrArray<cPHJoint>& Joints() const { return m_joints; }
     const cSPtrArray<cPHField>& Fields() const { return m_fields; }
 
@@ -72,6 +76,8 @@ private:
     bool m_hasDynamicBody = false;
     int32_t m_group = 0;
     cSPtrArray<cPHBody> m_bodies;
+    cSPtrArray<cPHSoftBody> m_softBodies;
+    cSPtrArray<cPHCloth> m_cloths;
     cSPtrArray<cPHJoint> m_joints;
     cSPtrArray<cPHField> m_fields;
     c3DNode* m_rootNode = nullptr;   // one reference held

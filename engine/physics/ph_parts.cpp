@@ -25,6 +25,16 @@ void TakeLowerCasedName(cNamedObject& part, const char* platformName)
     }
 }
 
+// A part of a kept platform object: user data and name.
+template <class Platform>
+void Adopt(cNamedObject& part, Platform* object)
+{
+    if (object != nullptr) {
+        object->userData = &part;
+        TakeLowerCasedName(part, object->getName());
+    }
+}
+
 }  // namespace
 
 cPHBody::cPHBody(NxActor* actor) : m_actor(actor)
@@ -137,10 +147,7 @@ void cPHField::SetScene(cPHScene* scene)
 
 cPHJoint::cPHJoint(NxJoint* joint) : m_joint(joint)
 {
-    if (joint != nullptr) {
-        joint->userData = this;
-        TakeLowerCasedName(*this, joint->getName());
-    }
+    Adopt(*this, joint);
 }
 
 void cPHJoint::SetScene(cPHScene* scene)
@@ -156,6 +163,50 @@ void cPHJoint::DropJoint()
 {
     m_joint = nullptr;
     m_object = nullptr;
+}
+
+cPHSoftBody::cPHSoftBody(NxSoftBody* softBody) : m_softBody(softBody)
+{
+    Adopt(*this, softBody);
+}
+
+void cPHSoftBody::SetScene(cPHScene* scene)
+{
+    if (m_scene != nullptr && m_scene->PhysXScene() != nullptr && m_softBody != nullptr) {
+        m_scene->PhysXScene()->releaseSoftBody(*m_softBody);
+        m_softBody = nullptr;
+    }
+    m_scene = scene;
+}
+
+void cPHSoftBody::SetGroup(int32_t group)
+{
+    m_group = group;
+    if (m_softBody != nullptr) {
+        m_softBody->setGroup(static_cast<NxCollisionGroup>(group));
+    }
+}
+
+cPHCloth::cPHCloth(NxCloth* cloth) : m_cloth(cloth)
+{
+    Adopt(*this, cloth);
+}
+
+void cPHCloth::SetScene(cPHScene* scene)
+{
+    if (m_scene != nullptr && m_scene->PhysXScene() != nullptr && m_cloth != nullptr) {
+        m_scene->PhysXScene()->releaseCloth(*m_cloth);
+        m_cloth = nullptr;
+    }
+    m_scene = scene;
+}
+
+void cPHCloth::SetGroup(int32_t group)
+{
+    m_group = group;
+    if (m_cloth != nullptr) {
+        m_cloth->setGroup(static_cast<NxCollisionGroup>(group));
+    }
 }
 
 cPHArea::~cPHArea()

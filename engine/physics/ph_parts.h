@@ -8,8 +8,9 @@
 //   cPHField     one force field.
 //   cPHJoint     one joint.
 //   cPHSoftBody, cPHCloth
-//                registered only: the physics platform here makes no soft bodies or cloths,
-//                so no object of these classes is ever made.
+//                one soft body or cloth (kept by the platform, not simulated). Physics files
+//                never make them (their loader refuses them); copies copy those a template
+//                holds.
 //   cPHArea      a body used as a trigger area; destroying it clears the body's area link and
 //                releases the body.
 //   cPHCollideParams
@@ -25,6 +26,8 @@
 class NxActor;
 class NxForceField;
 class NxJoint;
+class NxCloth;
+class NxSoftBody;
 class c3DNode;
 class cPHActor;
 class cPHScene;
@@ -125,13 +128,54 @@ private:
     cPHScene* m_scene = nullptr;
 };
 
-// The physics platform here makes no soft bodies or cloths: these classes are only registered.
 class cPHSoftBody : public cNamedObject {
     BRISOLT_CLASS(cPHSoftBody, cNamedObject);
+
+public:
+    // Points the soft body's user data at the new part and takes its name, lower-cased.
+    explicit cPHSoftBody(NxSoftBody* softBody);
+
+    // Releases the soft body from the old scene's platform scene at once, then takes the new one.
+    void SetScene(cPHScene* scene);
+    // Stores the group and sets it on the soft body.
+    void SetGroup(int32_t group);
+
+    NxSoftBody* SoftBody() const { return m_softBody; }
+    int32_t Group() const { return m_group; }
+    cPHActor* PhysicsObject() const { return m_object; }
+    void SetPhysicsObject(cPHActor* object) { m_object = object; }
+    cPHScene* Scene() const { return m_scene; }
+
+private:
+    NxSoftBody* m_softBody;
+    int32_t m_group = -1;
+    cPHActor* m_object = nullptr;
+    cPHScene* m_scene = nullptr;
 };
 
 class cPHCloth : public cNamedObject {
     BRISOLT_CLASS(cPHCloth, cNamedObject);
+
+public:
+    // Points the cloth's user data at the new part and takes its name, lower-cased.
+    explicit cPHCloth(NxCloth* cloth);
+
+    // Releases the cloth from the old scene's platform scene at once, then takes the new one.
+    void SetScene(cPHScene* scene);
+    // Stores the group and sets it on the cloth.
+    void SetGroup(int32_t group);
+
+    NxCloth* Cloth() const { return m_cloth; }
+    int32_t Group() const { return m_group; }
+    cPHActor* PhysicsObject() const { return m_object; }
+    void SetPhysicsObject(cPHActor* object) { m_object = object; }
+    cPHScene* Scene() const { return m_scene; }
+
+private:
+    NxCloth* m_cloth;
+    int32_t m_group = -1;
+    cPHActor* m_object = nullptr;
+    cPHScene* m_scene = nullptr;
 };
 
 class cPHArea : public cNamedObject {

@@ -49,6 +49,39 @@ NxJoint* CreateJointLike(const NxJoint& joint, NxActor* actor0, NxActor* actor1,
     return scene.createJoint(desc);
 }
 
+// Copies of a template's soft bodies or cloths, made again from their saved descriptors in the
+// scene; a group other than -1 is given to the copy.
+template <typename Part, typename Desc, typename Platform>
+void CopyDeformables(const cSPtrArray<Part>& originals, Platform* (Part::*platformOf)() const, cPHActor& copy, NxScene& scene,
+                     Platform* (NxScene::*create)(const Desc&), void (NxScene::*release)(Platform&),
+                     void (cPHActor::*add)(Part*))
+{
+    for (int32_t i = 0; i < originals.Count(); ++i) {
+        const Part* original = originals[i];
+        const Platform* source = (original->*platformOf)();
+        if (source == nullptr) {
+            continue;
+        }
+        Desc desc;
+        source->saveToDesc(desc);
+        desc.userData = nullptr;
+        Platform* made = (scene.*create)(desc);
+        if (made == nullptr) {
+            continue;
+        }
+        auto* part = new (7) Part(made);
+        if (part == nullptr) {
+            (scene.*release)(*made);
+            continue;
+        }
+        part->SetName(original->GetName());
+        if (original->Group() != -1) {
+            part->SetGroup(original->Group());
+        }
+        (copy.*add)(part);
+    }
+}
+
 // The copy's actor in the place that the template actor's body has among the template's bodies.
 NxActor* CopiedActor(const NxActor* actor, const cPHActor& source, const cPHActor& copy)
 {
@@ -74,7 +107,7 @@ void RemoveSharedBySwap(cSPtrArrayBase& list, int32_t index)
     list.RemoveAt(list.Count() - 1);
 }
 
-cPHScene::cPHScene(NxScene* scene) : m_scene(scene) {}
+cPHScene::cPHScene(NxScene* scene) : m_scene(scene), m_queries(scene) {}
 
 cPHScene::~cPHScene()
 {
@@ -116,6 +149,10 @@ cPHActor* cPHScene::CloneObject(cPHScene* scene, cPHActor* source, const mat4x3*
         body->SetStatic(original->IsStatic());
         body->SetKinematic(original->IsKinematic());
     }
+    CopyDeformables(source->SoftBodies(), &cPHSoftBody::SoftBody, *copy, *scene->m_scene, &NxScene::createSoftBody,
+                    &NxScene::releaseSoftBody, &cPHActor::AddSoftBody);
+    CopyDeformables(source->Cloths(), &cPHCloth::Cloth, *copy, *scene->m_scene, &NxScene::createCloth, &NxScene::releaseCloth,
+                    &cPHActor::AddCloth);
     for (int32_t i = 0; i < source->Joints().Count(); ++i) {
         const cPHJoint* original = source->Joints()[i];
         if (original->Joint() == nullptr) {
@@ -221,12 +258,14 @@ void cPHScene::Simulate(float elapsed)
     }
     ReleasePendingActors();
     m_simulating = true;
+    m_queries.Start();
     m_scene->simulate(elapsed);
     m_scene->flushStream();
 }
 
 void cPHScene::FetchResults()
 {
+    m_queries.Finish();
     if (m_simulating) {
         m_scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     }
@@ -242,10 +281,12 @@ void cPHScene::StopRunning()
     if (m_scene == nullptr || !m_simulating) {
         return;
     }
+    m_queries.Finish();
     m_scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     ApplyActiveTransforms();
     ReleasePendingActors();
     m_simulating = false;
+    m_queries.Clear();
 }
 
 void cPHScene::Shutdown()
@@ -258,6 +299,7 @@ void cPHScene::Shutdown()
     }
     m_objects.Clear();
     ReleasePendingActors();
+    m_queries.Release();
     m_scene->getPhysicsSDK().releaseScene(*m_scene);
     m_scene = nullptr;
     m_simulating = false;

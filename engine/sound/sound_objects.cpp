@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
+#include "engine/sound/live_global_ref.h"
 #include "engine/sound/sound_resource_core.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cSoundSystemSample);
@@ -33,15 +34,12 @@ void cSoundSystemSoundSampleItem::DeclareProperties(cClassRecord& record)
 
 cSoundResourceCore* cSoundSystemSoundSampleItem::GetResource() const
 {
-    cGlobalObject* resource = SampleResource.object;
-    return resource != nullptr && resource->IsA(cSoundResourceCore::Class()) ? static_cast<cSoundResourceCore*>(resource)
-                                                                              : nullptr;
+    return LiveGlobal<cSoundResourceCore>(SampleResource);
 }
 
 void cSoundSystemSoundSampleItem::SetResource(cSoundResourceCore* resource)
 {
-    SampleResource.object = resource;
-    SampleResource.id = resource != nullptr ? resource->GetGlobalID() : 0;
+    SetGlobal(SampleResource, resource);
 }
 
 void cSoundSystemSoundBase::DeclareProperties(cClassRecord& record)

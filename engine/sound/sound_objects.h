@@ -39,7 +39,8 @@ class cSoundSystemSoundSampleItem : public cObject {
 public:
     static void DeclareProperties(cClassRecord& record);
 
-    // The sound resource, or null.
+    // The sound resource while it exists (checked through its global id: an unloaded package
+    // destroys it), or null.
     cSoundResourceCore* GetResource() const;
     void SetResource(cSoundResourceCore* resource);
 

@@ -275,6 +275,32 @@ TEST_F(SoundPlayback, IgnorePauseGroupsKeepPlayingWhenTheGamePauses)
     EXPECT_EQ(sound.GamePauseChanges(), 2);
 }
 
+TEST_F(SoundPlayback, ChannelGroupsNestUnlessTheirParentNamesFormACycle)
+{
+    const struct {
+        const char* name;
+        const char* parent;
+        bool linked;
+    } cases[] = {
+        {"sfx", "", true},         {"cars", "sfx", true},       {"self", "self", false},
+        {"a", "b", false},         {"b", "c", false},           {"c", "a", false},
+        {"intoCycle", "a", true},  {"orphan", "missing", false},
+    };
+    Start();
+    for (const auto& c : cases)
+        AddChannelGroup(c.name)->ParentChannelGroupName = c.parent;
+    for (int32_t i = 0; i < sound.ChannelGroups.Count(); ++i)
+        sound.CreateChannelGroup(sound.ChannelGroups[i], false);
+    for (int32_t i = 0; i < sound.ChannelGroups.Count(); ++i) {
+        const auto* group = static_cast<const cSoundSystemChannelGroup_FMOD*>(sound.ChannelGroups[i]);
+        SCOPED_TRACE(group->GetName().CStr());
+        EXPECT_NE(group->Group, nullptr);
+        EXPECT_EQ(group->ParentGroup != nullptr, cases[i].linked);
+    }
+    EXPECT_EQ(static_cast<cSoundSystemChannelGroup_FMOD*>(sound.ChannelGroups[1])->ParentGroup,
+              static_cast<cSoundSystemChannelGroup_FMOD*>(sound.ChannelGroups[0])->Group);
+}
+
 TEST_F(SoundPlayback, AStolenChannelIsForgotten)
 {
     sound.MaxActiveSounds = 1;

@@ -6,10 +6,15 @@
 
 #include "engine/core/resources/resource.h"
 
+#include <cstdint>
+#include <vector>
+
 class cCompressionQualityGroup;
 class cSampleDefinition;
 class cSampleVariationDefinition;
 class cSoundSystemSample;
+class cStream;
+struct cSampleLoadRequest;
 
 class cSoundResourceCore : public cFileResource {
     BRISOLT_CLASS(cSoundResourceCore, cFileResource);
@@ -32,7 +37,21 @@ public:
     // Takes the sample over; a different previous one is destroyed.
     void SetSample(cSoundSystemSample* sample);
 
+protected:
+    // Hands the rest of the stream to the sound server with this resource's definitions; its
+    // answer (null when refused) becomes the sample. Nothing for an empty, unsized or cut stream.
+    void LoadSampleFrom(cStream& stream, const cString& name);
+    // The same with the whole content of a file; nothing when it does not open.
+    void LoadSampleFromFile(const cString& fileName);
+    // Has the sound server open the file by name (streamed when Streaming is set); its answer
+    // becomes the sample.
+    void OpenSampleByName(const cString& fileName);
+
 private:
+    void LoadSampleBytes(const std::vector<uint8_t>& bytes, const cString& name);
+    // Completes the request with the definitions and the current sample, then loads it.
+    void LoadThroughServer(cSampleLoadRequest& request);
+
     cSoundSystemSample* m_sample = nullptr;
     bool m_streaming = false;
 };

@@ -123,6 +123,8 @@ private:
     void SetCompressorGainMakeUp(float value);
     void SetMutedSetting(bool muted);
     void ApplyMute();
+    // True when following the parent names from the group leads back to it.
+    bool NamesParentCycle(const cSoundSystemChannelGroup& group) const;
     void RunPeriodicTask(float tickSeconds);
     void PlaceListener(int32_t index, const mat4x3& transform, const float3& velocity);
     // The channel rule: a stolen or invalid channel is forgotten.

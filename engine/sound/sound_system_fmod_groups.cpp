@@ -63,9 +63,13 @@ void cSoundSystem_FMOD::CreateChannelGroup(cSoundSystemChannelGroup* group, bool
             return;
         }
         // A group that names itself, or a cycle of names, is linked to no group.
-        if (parentGroup->Group == nullptr && parentGroup != target)
+        if (NamesParentCycle(*target)) {
+            target->ParentGroup = nullptr;
+            return;
+        }
+        if (parentGroup->Group == nullptr)
             CreateChannelGroup(parentGroup, false);
-        parent = parentGroup != target ? parentGroup->Group : nullptr;
+        parent = parentGroup->Group;
     } else {
         m_system->getMasterChannelGroup(&parent);
     }
@@ -75,6 +79,22 @@ void cSoundSystem_FMOD::CreateChannelGroup(cSoundSystemChannelGroup* group, bool
         return;
     }
     target->ParentGroup = parent;
+}
+
+bool cSoundSystem_FMOD::NamesParentCycle(const cSoundSystemChannelGroup& group) const
+{
+    const cSoundSystemChannelGroup* step = &group;
+    // A chain longer than the group list runs round a cycle that leaves this group out.
+    for (int32_t i = 0; i < ChannelGroups.Count(); ++i) {
+        if (step->ParentChannelGroupName.IsEmpty())
+            return false;
+        step = FindChannelGroup(step->ParentChannelGroupName);
+        if (step == nullptr)
+            return false;
+        if (step == &group)
+            return true;
+    }
+    return false;
 }
 
 void cSoundSystem_FMOD::ReleaseChannelGroup(cSoundSystemChannelGroup* group)

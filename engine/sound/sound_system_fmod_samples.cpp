@@ -1,20 +1,19 @@
 // Samples, sound objects and user streams of the FMOD back end.
 
-#include "engine/core/io/file.h"
 #include "engine/core/io/stream.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/sound/sample_definitions.h"
+#include "engine/sound/sample_group_resource.h"
+#include "engine/sound/sound_files.h"
 #include "engine/sound/sound_objects_fmod.h"
 #include "engine/sound/sound_resource_core.h"
+#include "engine/sound/sound_sample_resource.h"
 #include "engine/sound/sound_system_fmod.h"
 #include "host/fmod/fmod.h"
 
 #include <vector>
 
 namespace {
-
-constexpr int kSoundPool = 4;
-constexpr int64_t kMaxSampleFileBytes = int64_t{256} << 20;
 
 template <typename T>
 T* MakeObject()
@@ -41,19 +40,6 @@ FMOD_MODE SampleMode(const cSampleDefinition& definition, bool streaming)
         mode |= FMOD_CREATESTREAM;
     mode |= definition.LoopCount != 0 ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF;
     return mode;
-}
-
-// The whole file through the engine's file system (below exports/, no ".." parts).
-bool ReadSampleFile(const cString& name, std::vector<uint8_t>& bytes)
-{
-    cFile file;
-    if (!file.Open(name, StreamRead))
-        return false;
-    const int64_t size = file.GetTotalSize();
-    if (size <= 0 || size > kMaxSampleFileBytes)
-        return false;
-    bytes.resize(static_cast<size_t>(size));
-    return file.Read(bytes.size(), bytes.data()) == bytes.size();
 }
 
 FMOD_RESULT CreateFromMemory(FMOD::System& system, const void* data, uint32_t size, FMOD_MODE mode,
@@ -197,6 +183,22 @@ void AddItem(cSoundSystemSoundBase_FMOD& base, cSoundResourceCore* resource, flo
     base.WidenLimits(*item);
 }
 
+// Every group item whose sample resource exists, with its weight, in order.
+template <typename Target>
+void AddGroupItems(Target& target, const cSampleGroupResource& group)
+{
+    for (int32_t i = 0; i < group.Items.Count(); ++i) {
+        const cSampleGroupItem* item = group.Items[i];
+        if (cSoundSampleResource* resource = item != nullptr ? item->GetSampleResource() : nullptr)
+            AddItem(target, resource, item->Weight);
+    }
+}
+
+cSampleGroupResource* FindGroupResource(const cString& name)
+{
+    return AsBackEnd<cSampleGroupResource>(cResourceManager::FindResourceByName(name));
+}
+
 // The sound resource a bank or sample name gives: a name not ending in ".bankdesc" is a sample
 // file, with ".wav" appended unless it ends so already (same letter case).
 cSoundResourceCore* FindNamedResource(const cString& name)
@@ -228,8 +230,18 @@ cSoundSystemSound* cSoundSystem_FMOD::FindSound(const cSoundRequest& request)
         }
         return sound;
     }
-    if (request.Name.IsEmpty() || request.Name.EndsWith(".grpdesc"))
+    if (request.Name.IsEmpty())
         return nullptr;
+    if (request.Name.EndsWith(".grpdesc")) {
+        const cSampleGroupResource* group = FindGroupResource(request.Name);
+        auto* sound = group != nullptr ? MakeObject<cSoundSystemSound_FMOD>() : nullptr;
+        if (sound != nullptr) {
+            sound->Unique = request.Unique;
+            sound->Name = request.Name;
+            AddGroupItems(*sound, *group);
+        }
+        return sound;
+    }
     cSoundResourceCore* resource = FindNamedResource(request.Name);
     if (resource == nullptr || (resource->GetSample() == nullptr && !request.AllowUnloaded))
         return nullptr;
@@ -257,8 +269,18 @@ cSoundSystemSound* cSoundSystem_FMOD::CreateSoundFromResource(cSoundResourceCore
 
 cSoundSystemSoundBase* cSoundSystem_FMOD::FindSoundBase(const cSoundBaseRequest& request)
 {
-    if (!m_started || request.Name.IsEmpty() || request.Name.EndsWith(".grpdesc"))
+    if (!m_started || request.Name.IsEmpty())
         return nullptr;
+    if (request.Name.EndsWith(".grpdesc")) {
+        const cSampleGroupResource* group = FindGroupResource(request.Name);
+        auto* base = group != nullptr ? MakeObject<cSoundSystemSoundBase_FMOD>() : nullptr;
+        if (base != nullptr) {
+            base->Unique = request.Unique;
+            base->Name = request.Name;
+            AddGroupItems(*base, *group);
+        }
+        return base;
+    }
     cSoundResourceCore* resource = FindNamedResource(request.Name);
     if (resource == nullptr)
         return nullptr;

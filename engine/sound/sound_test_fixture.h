@@ -36,6 +36,7 @@ public:
     {
         fmod_host::ResetHost();
         fmod_host::SetClock(&fmod_test::TestClock);
+        globals.Init();
     }
     ~cSoundTest() override
     {
@@ -73,6 +74,7 @@ public:
     {
         auto* resource = new cTestSoundResource;
         resource->Definition = definition;
+        resource->Init();
         m_owned.push_back(resource);
         cSampleLoadRequest request;
         request.Data = bytes.data();

@@ -80,6 +80,7 @@ cPRGame::cPRGame()
     m_leaderboardCallback.MarkMemberOwned();
     m_explodingBarrelSettings.MarkMemberOwned();
     UseExplodingBarrelSettings(&m_explodingBarrelSettings);
+    SetSavingIconSlot(&m_savingIcon);
 }
 
 cPRGame::~cPRGame()
@@ -88,6 +89,7 @@ cPRGame::~cPRGame()
         UseExplodingBarrelSettings(nullptr);
     for (c3DCamera*& camera : m_gameCameras)
         ReleaseCounted(camera);
+    SetSavingIconSlot(nullptr);
 }
 
 cPRGame* cPRGame::Instance()

@@ -24,6 +24,7 @@
 #include <memory>
 
 class FollowCamera;
+class UiSpriteItem;
 class UserInterfaceSystem;
 struct cInputEvent;
 
@@ -150,6 +151,7 @@ private:
     float m_uiScaleX = 1.0f;
     float m_uiScaleY = 1.0f;
     std::shared_ptr<UserInterfaceSystem> m_userInterface;
+    std::shared_ptr<UiSpriteItem> m_savingIcon;     // the slot of the user interfaces' saving icon
     bool m_raceReady = false;
     int32_t m_signInCountdown = 0;
     cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;

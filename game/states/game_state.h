@@ -1,11 +1,51 @@
 #pragma once
-// GameState: the top-level game state of a race. So far it only has its name.
+// GameState: the top-level game state of a race. Entering it sets a race up and leaving it takes
+// the race down; both work on the race systems, the game application and the databases, which
+// stand above the game states, so the game hands the state its RaceSetUp, which does that work.
+// Without one, entering and leaving do nothing. The state keeps the race data record from its
+// first use until it is destroyed. Main thread only.
 
 #include "game/ui/state/state_base.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GameState;
+
+// The record of the race that the race systems share while the state lives.
+struct RaceData {
+    // The time-trial limits, in seconds.
+    float timeTrialLimits[3] = {};
+    // Ids of the cars that have finished, in finishing order.
+    std::vector<uint32_t> finishedCars;
+
+    // Empties the lists.
+    void ClearLists() { std::vector<uint32_t>().swap(finishedCars); }
+};
+
+// What entering and leaving GameState do with the race.
+class RaceSetUp {
+public:
+    virtual ~RaceSetUp() = default;
+    virtual void Enter(GameState& state) = 0;
+    virtual void Exit(GameState& state) = 0;
+};
 
 class GameState : public StateBase {
 public:
     static constexpr const char* kName = "GameState";
 
     GameState() : StateBase(kName) {}
+
+    void Enter(uint32_t previousStateId) override;
+    void Exit(uint32_t stateId) override;
+
+    void SetRaceSetUp(std::shared_ptr<RaceSetUp> setUp) { m_setUp = std::move(setUp); }
+    // The race data record, made on first use; it lives as long as the state.
+    RaceData* GetRaceData();
+
+private:
+    std::shared_ptr<RaceSetUp> m_setUp;
+    std::shared_ptr<RaceData> m_raceData;
 };

@@ -7,6 +7,7 @@
 #include "host/physx/nx_wheel_shape.h"
 
 #include <algorithm>
+#include <string>
 
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : userData(desc.userData),
@@ -289,6 +290,66 @@ void NxScene::releaseJoint(NxJoint& joint)
     if (it != m_joints.end()) {
         recorder()->record("releaseJoint", joint.serial());
         m_joints.erase(it);
+    }
+}
+
+template <typename Kept, typename Desc>
+Kept* NxScene::createKept(std::vector<std::unique_ptr<Kept>>& kept, const Desc& desc, const char* call)
+{
+    recorder()->record(call, desc.globalPose, desc.collisionGroup, desc.flags, desc.name ? desc.name : "");
+    if (!desc.isValid()) {
+        m_sdk.reportError(NXE_INVALID_PARAMETER, (std::string(call) + ": invalid descriptor").c_str());
+        return nullptr;
+    }
+    kept.push_back(std::make_unique<Kept>(*this, desc));
+    return kept.back().get();
+}
+
+template <typename Kept>
+void NxScene::releaseKept(std::vector<std::unique_ptr<Kept>>& kept, Kept& object, const char* call)
+{
+    auto it = FindOwned(kept, object);
+    if (it != kept.end()) {
+        recorder()->record(call, object.getName());
+        kept.erase(it);
+    }
+}
+
+NxCloth* NxScene::createCloth(const NxClothDesc& desc)
+{
+    return createKept(m_cloths, desc, "createCloth");
+}
+
+void NxScene::releaseCloth(NxCloth& cloth)
+{
+    releaseKept(m_cloths, cloth, "releaseCloth");
+}
+
+NxSoftBody* NxScene::createSoftBody(const NxSoftBodyDesc& desc)
+{
+    return createKept(m_softBodies, desc, "createSoftBody");
+}
+
+void NxScene::releaseSoftBody(NxSoftBody& softBody)
+{
+    releaseKept(m_softBodies, softBody, "releaseSoftBody");
+}
+
+NxSceneQuery* NxScene::createSceneQuery(const NxSceneQueryDesc& desc)
+{
+    if (!desc.report) {
+        m_sdk.reportError(NXE_INVALID_PARAMETER, "createSceneQuery: no report");
+        return nullptr;
+    }
+    m_queries.push_back(std::make_unique<NxSceneQuery>(*this, desc));
+    return m_queries.back().get();
+}
+
+void NxScene::releaseSceneQuery(NxSceneQuery& query)
+{
+    auto it = FindOwned(m_queries, query);
+    if (it != m_queries.end()) {
+        m_queries.erase(it);
     }
 }
 

@@ -7,9 +7,11 @@
 
 #include "host/physx/nx_actor.h"
 #include "host/physx/nx_contact_report.h"
+#include "host/physx/nx_deformable.h"
 #include "host/physx/nx_filter.h"
 #include "host/physx/nx_force_field.h"
 #include "host/physx/nx_joint.h"
+#include "host/physx/nx_scene_query.h"
 #include "host/physx/nx_material.h"
 #include "host/physx/nx_trigger_report.h"
 
@@ -125,6 +127,18 @@ public:
     void releaseJoint(NxJoint& joint);
     NxU32 getNbJoints() const { return NxU32(m_joints.size()); }
 
+    // Kept, not simulated (see nx_deformable.h); null (reported) for an invalid descriptor.
+    NxCloth* createCloth(const NxClothDesc& desc);
+    void releaseCloth(NxCloth& cloth);
+    NxU32 getNbCloths() const { return NxU32(m_cloths.size()); }
+    NxSoftBody* createSoftBody(const NxSoftBodyDesc& desc);
+    void releaseSoftBody(NxSoftBody& softBody);
+    NxU32 getNbSoftBodies() const { return NxU32(m_softBodies.size()); }
+
+    // Null without a report.
+    NxSceneQuery* createSceneQuery(const NxSceneQueryDesc& desc);
+    void releaseSceneQuery(NxSceneQuery& query);
+
     // Kept; every simulate call runs one step of exactly its elapsed time.
     void setTiming(float maxTimestep = 1.0f / 60.0f, NxU32 maxIter = 8, NxTimeStepMethod method = NX_TIMESTEP_FIXED);
     void getTiming(float& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const;
@@ -162,6 +176,11 @@ private:
     void destroyReleased();
     void recordActiveTransforms();
     // Frees a kernel or shape group the scene owns; every force field forgets it first.
+    // Keeps a cloth or soft body made from a valid descriptor; call names the creation.
+    template <typename Kept, typename Desc>
+    Kept* createKept(std::vector<std::unique_ptr<Kept>>& kept, const Desc& desc, const char* call);
+    template <typename Kept>
+    void releaseKept(std::vector<std::unique_ptr<Kept>>& kept, Kept& object, const char* call);
     template <typename Part>
     void releaseFieldPart(std::vector<std::unique_ptr<Part>>& parts, Part& part, const char* call);
 
@@ -179,6 +198,9 @@ private:
     std::vector<std::unique_ptr<NxForceFieldShapeGroup>> m_shapeGroups;
     std::vector<std::unique_ptr<NxForceField>> m_fields;
     std::vector<std::unique_ptr<NxJoint>> m_joints;
+    std::vector<std::unique_ptr<NxSceneQuery>> m_queries;
+    std::vector<std::unique_ptr<NxCloth>> m_cloths;
+    std::vector<std::unique_ptr<NxSoftBody>> m_softBodies;
     std::vector<NxActor*> m_releasedActors;                  // owned, destroyed after delivery
     std::vector<std::unique_ptr<NxShape>> m_releasedShapes;
     std::vector<NxActiveTransform> m_activeTransforms;

@@ -168,7 +168,7 @@ NxSceneWorld::NxSceneWorld(NxScene& owner)
 
 NxSceneWorld::~NxSceneWorld() = default;
 
-bool NxSceneWorld::castWheelRay(const NxWheelShape& wheel, const NxVec3& origin, const NxVec3& direction, float length, NxRayHit& hit)
+bool NxSceneWorld::castRay(const NxVec3& origin, const NxVec3& direction, float length, const NxRayFilter& filter, NxRayHit& hit)
 {
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction * length);
@@ -181,14 +181,13 @@ bool NxSceneWorld::castWheelRay(const NxWheelShape& wheel, const NxVec3& origin,
     for (int i = 0; i < candidates.objects.size(); ++i) {
         btCollisionObject* object = candidates.objects[i];
         const NxActor* actor = NxActorOf(object);
-        if (!actor || actor == &wheel.getActor()) {
+        if (!actor) {
             continue;
         }
         const btCompoundShape& compound = actor->compound();
         for (int child = 0; child < compound.getNumChildShapes(); ++child) {
             NxShape* shape = NxActor::shapeOf(*compound.getChildShape(child));
-            if (!shape || !NxScene::shapeCollides(*shape) ||
-                !scene.filter().pass(wheel.getGroup(), wheel.getGroupsMask(), shape->getGroup(), shape->getGroupsMask())) {
+            if (!shape || !filter.accepts(*shape)) {
                 continue;
             }
             nearest.current = shape;
@@ -209,6 +208,21 @@ bool NxSceneWorld::castWheelRay(const NxWheelShape& wheel, const NxVec3& origin,
     hit.point = origin + direction * hit.distance;
     hit.normal = ToNx(normal);
     return true;
+}
+
+bool NxSceneWorld::castWheelRay(const NxWheelShape& wheel, const NxVec3& origin, const NxVec3& direction, float length, NxRayHit& hit)
+{
+    struct WheelFilter : NxRayFilter {
+        WheelFilter(const NxWheelShape& shape, const NxFilter& rules) : wheel(shape), filter(rules) {}
+        bool accepts(const NxShape& shape) const override
+        {
+            return &shape.getActor() != &wheel.getActor() && NxScene::shapeCollides(shape) &&
+                   filter.pass(wheel.getGroup(), wheel.getGroupsMask(), shape.getGroup(), shape.getGroupsMask());
+        }
+        const NxWheelShape& wheel;
+        const NxFilter& filter;
+    };
+    return castRay(origin, direction, length, WheelFilter(wheel, scene.filter()), hit);
 }
 
 bool NxSceneWorld::shapesOverlap(const NxShape& a, const NxShape& b)

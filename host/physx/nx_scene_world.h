@@ -35,10 +35,21 @@ struct NxRayHit {
     NxVec3 normal;
 };
 
+// Which shapes a ray may meet.
+class NxRayFilter {
+public:
+    virtual bool accepts(const NxShape& shape) const = 0;
+
+protected:
+    ~NxRayFilter() = default;
+};
+
 struct NxSceneWorld {
     explicit NxSceneWorld(NxScene& owner);
     ~NxSceneWorld();
 
+    // The nearest shape a ray meets among those the filter accepts.
+    bool castRay(const NxVec3& origin, const NxVec3& direction, float length, const NxRayFilter& filter, NxRayHit& hit);
     // The nearest shape a wheel's ray meets (the wheel's own actor, triggers and shapes the
     // filter keeps apart are passed through).
     bool castWheelRay(const NxWheelShape& wheel, const NxVec3& origin, const NxVec3& direction, float length, NxRayHit& hit);

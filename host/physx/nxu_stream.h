@@ -24,18 +24,15 @@
 // make loading fail.
 
 #include "host/physx/nx_actor.h"
+#include "host/physx/nx_deformable.h"
 #include "host/physx/nx_joint.h"
 #include "host/physx/nx_material.h"
 
 class NxPhysicsSDK;
 class NxScene;
 class NxForceField;
-class NxCloth;
-class NxSoftBody;
 class NxFluid;
 class NxTriangleMesh;
-struct NxClothDesc;
-struct NxSoftBodyDesc;
 struct NxFluidDesc;
 struct NxForceFieldDesc;
 struct NxSpringAndDamperEffectorDesc;

@@ -5,6 +5,7 @@
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
+#include "game/race/phb_material_enum.h"
 #include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/states/race_messages.h"
@@ -195,10 +196,6 @@ void PhysXComponentSystem::UpdateBarrels()
 
 uint32_t GetSurfaceMaterialName(int32_t surfaceKind)
 {
-    static constexpr const char* kNames[] = {
-        "collision_tarmac", "collision_dirt", "collision_sand", "collision_snow", "collision_ice",   "collision_oil",
-        "collision_loose_sand", "collision_wall", "collision_pit", "Col_Barrel_Water", "collision_sakura", "collision_rumble",
-    };
-    const bool known = surfaceKind >= 1 && surfaceKind < int32_t(std::size(kNames));
-    return StringHash(kNames[known ? surfaceKind : 0]);
+    const bool known = surfaceKind >= 1 && surfaceKind < kPHBMaterialCount;
+    return StringHash(PHBMaterialName(known ? surfaceKind : 0));
 }

@@ -1,0 +1,32 @@
+#include "engine/effects/effect_random.h"
+
+#include "engine/core/app/thread.h"
+#include "engine/core/object/random.h"
+
+cRandom& EffectRandom()
+{
+    if (cThread* thread = CurrentThread()) {
+        return thread->Random();
+    }
+    thread_local cRandom own;
+    return own;
+}
+
+float RandomUnit()
+{
+    return static_cast<float>(EffectRandom().Next() >> 1) * (1.0f / 2147483648.0f);
+}
+
+float RandomBetween(float minimum, float maximum)
+{
+    return maximum > minimum ? minimum + RandomUnit() * (maximum - minimum) : minimum;
+}
+
+int32_t RandomCount(int32_t minimum, int32_t maximum)
+{
+    if (maximum <= minimum) {
+        return minimum;
+    }
+    const uint32_t span = static_cast<uint32_t>(maximum) - static_cast<uint32_t>(minimum) + 1u;
+    return minimum + static_cast<int32_t>((EffectRandom().Next() >> 1) % span);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The sound data's reads: the sound objects' memory pool, sample bytes from a stream or a file (at
+// most kMaxSampleFileBytes), and a descriptor payload (an object file in binary or XML form) read
+// into the resource that it describes.
+
+#include <cstdint>
+#include <vector>
+
+class cObject;
+class cStream;
+class cString;
+
+inline constexpr int kSoundPool = 4;
+inline constexpr int64_t kMaxSampleFileBytes = int64_t{256} << 20;
+
+// The rest of the stream; false when it is empty, unsized, too large or cut short.
+bool ReadSampleStream(cStream& stream, std::vector<uint8_t>& bytes);
+// The whole file through the engine's file system (below exports/, no ".." parts).
+bool ReadSampleFile(const cString& name, std::vector<uint8_t>& bytes);
+// False when the stream does not read as an object of the target's class.
+bool LoadSoundObject(cStream& stream, cObject* target);

@@ -1,0 +1,20 @@
+#include "game/states/game_state.h"
+
+void GameState::Enter(uint32_t /*previousStateId*/)
+{
+    if (m_setUp != nullptr)
+        m_setUp->Enter(*this);
+}
+
+void GameState::Exit(uint32_t /*stateId*/)
+{
+    if (m_setUp != nullptr)
+        m_setUp->Exit(*this);
+}
+
+RaceData* GameState::GetRaceData()
+{
+    if (m_raceData == nullptr)
+        m_raceData = std::make_shared<RaceData>();
+    return m_raceData.get();
+}

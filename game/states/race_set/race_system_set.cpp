@@ -1,0 +1,174 @@
+#include "game/states/race_set/race_system_set.h"
+
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/string_hash.h"
+#include "game/app/component_database.h"
+#include "game/app/entity_database.h"
+#include "game/app/pr_game.h"
+#include "game/app/track_management_system.h"
+#include "game/app/vehicle_management_system.h"
+#include "game/physics/handling/car_handler_component_system.h"
+#include "game/physics/system/physx_component_system.h"
+#include "game/race/systems/exploding_barrel_entity_system.h"
+#include "game/race/systems/firework_system.h"
+#include "game/race/systems/graphic_component_system.h"
+#include "game/race/systems/health_component_system.h"
+#include "game/race/systems/hot_spot_indicator_system.h"
+#include "game/race/systems/indicator_system.h"
+#include "game/race/systems/joker_update_system.h"
+#include "game/race/systems/oil_barrel_entity_system.h"
+#include "game/race/systems/pit_stop_indicator_system.h"
+#include "game/race/systems/spatial_component_system.h"
+#include "game/race/systems/tyre_analysis_system.h"
+#include "game/race/systems/water_barrel_entity_system.h"
+#include "game/ui/game_system.h"
+#include "game/ui/state/state_machine.h"
+
+#include <memory>
+
+namespace {
+
+struct RaceSystemRow {
+    const char* name;
+    std::shared_ptr<ComponentSystemBase> (*create)();
+};
+
+template <class T>
+std::shared_ptr<ComponentSystemBase> Create()
+{
+    return std::make_shared<T>();
+}
+
+std::shared_ptr<ComponentSystemBase> CreateExplodingBarrelIndicator()
+{
+    cPRGame* game = cPRGame::Instance();
+    return std::make_shared<IndicatorSystem>(game != nullptr ? &game->BarrelSettings() : nullptr);
+}
+
+template <class T>
+constexpr RaceSystemRow Row()
+{
+    return {T::kName, &Create<T>};
+}
+
+// In creation order.
+const RaceSystemRow kCreated[RaceSystemSet::kCreatedCount] = {
+    Row<SpatialComponentSystem>(),
+    Row<FireworkSystem>(),
+    Row<ExplodingBarrelEntitySystem>(),
+    Row<PhysXComponentSystem>(),
+    Row<PitStopIndicatorSystem>(),
+    Row<HotSpotIndicatorSystem>(),
+    {IndicatorSystem::kPlayerName, &Create<IndicatorSystem>},
+    {IndicatorSystem::kExplodingBarrelName, &CreateExplodingBarrelIndicator},
+    {IndicatorSystem::kLightName, &Create<IndicatorSystem>},
+    Row<GraphicComponentSystem>(),
+    Row<CarHandlerComponentSystem>(),
+    Row<VehicleManagementSystem>(),
+    Row<TrackManagementSystem>(),
+    Row<TyreAnalysisSystem>(),
+    Row<OilBarrelEntitySystem>(),
+    Row<WaterBarrelEntitySystem>(),
+    Row<JokerUpdateSystem>(),
+    Row<HealthComponentSystem>(),
+    Row<CarLightComponentSystem>(),
+};
+
+// Reset on leaving, in this order (the track and the cars are unloaded before).
+const char* const kReset[] = {
+    SpatialComponentSystem::kName,      GraphicComponentSystem::kName,      OilBarrelEntitySystem::kName,
+    ExplodingBarrelEntitySystem::kName, WaterBarrelEntitySystem::kName,     JokerUpdateSystem::kName,
+    HealthComponentSystem::kName,       IndicatorSystem::kPlayerName,       FireworkSystem::kName,
+    IndicatorSystem::kExplodingBarrelName, IndicatorSystem::kLightName,     CarLightComponentSystem::kName,
+};
+
+// Taken out of the map on leaving, in this order; absent entries are skipped. The race flow's
+// progress system goes too, so that the next race does not find one holding this race's cars.
+const char* const kRemoved[] = {
+    SpatialComponentSystem::kName,    PhysXComponentSystem::kName,      GraphicComponentSystem::kName,
+    CarHandlerComponentSystem::kName, VehicleManagementSystem::kName,   TrackManagementSystem::kName,
+    TyreAnalysisSystem::kName,        HealthComponentSystem::kName,     CarLightComponentSystem::kName,
+    IndicatorSystem::kPlayerName,     FireworkSystem::kName,            IndicatorSystem::kExplodingBarrelName,
+    IndicatorSystem::kLightName,      "RaceAiComponentSystem",          PitStopIndicatorSystem::kName,
+    HotSpotIndicatorSystem::kName,    "ProgressSystem",
+};
+
+void SetNoRaceStarted()
+{
+    if (GameSystem* system = GameSystem::Instance())
+        system->RaceStartTime = GameSystem::kNoRaceStarted;
+}
+
+}  // namespace
+
+void RaceSystemSet::Enter(GameState& state)
+{
+    cPRGame* game = cPRGame::Instance();
+    if (game != nullptr)
+        game->StartRenderThread(0);
+    for (const RaceSystemRow& row : kCreated) {
+        const uint32_t id = StringHash(row.name);
+        if (!HasGameSystem(id))
+            AddGameSystem(id, row.create());
+    }
+    SetNoRaceStarted();
+    state.PopTaskList();
+    state.PushTaskList();
+    if (game != nullptr)
+        game->StopRenderThread();
+}
+
+void RaceSystemSet::Exit(GameState& state)
+{
+    cPRGame* game = cPRGame::Instance();
+    if (game != nullptr)
+        game->RaceRunning = false;
+    while (!state.Runners().empty())
+        state.PopTaskList();
+    state.PushTaskList();
+    SetNoRaceStarted();
+
+    // Held to the end: the track and the cars go last.
+    const auto track = GetGameSystemAs<TrackManagementSystem>(StringHash(TrackManagementSystem::kName));
+    if (track != nullptr)
+        track->UnloadTrack();
+    const auto vehicles = GetGameSystem(StringHash(VehicleManagementSystem::kName));
+    if (vehicles != nullptr)
+        vehicles->Reset();
+    for (const char* name : kReset) {
+        if (const auto system = GetGameSystem(StringHash(name)))
+            system->Reset();
+    }
+    if (GameSystem* system = GameSystem::Instance(); system != nullptr && system->Controllers() != nullptr) {
+        system->Controllers()->RemoveAllContexts();
+        system->Controllers()->ClearDeviceOutputs();
+    }
+    for (const char* name : kRemoved)
+        RemoveGameSystem(StringHash(name));
+
+    if (EntityDatabase* entities = EntityDatabase::Instance())
+        entities->Clear();
+    if (ComponentDatabase* components = ComponentDatabase::Instance())
+        components->Clear();
+    state.GetRaceData()->ClearLists();
+    if (game != nullptr) {
+        game->SetGameCameraCount(1);
+        game->UnloadWorld();
+    }
+}
+
+void InstallRaceSystemSet()
+{
+    GameSystem* system = GameSystem::Instance();
+    if (system == nullptr)
+        return;
+    const auto state = std::dynamic_pointer_cast<GameState>(system->States().GetState(StringHash(GameState::kName)));
+    if (state != nullptr)
+        state->SetRaceSetUp(std::make_shared<RaceSystemSet>());
+}
+
+void RequestNextRace()
+{
+    if (GameSystem* system = GameSystem::Instance())
+        system->States().Requests().PushBack({StateRequest::kChange, StringHash(GameState::kName), 0.0f});
+}
