@@ -1,8 +1,13 @@
 // Mission scripts: the input is the mission script of a fresh world, run in the world's Lua
 // state with its functions bound, after an empty autoinit script, as a level's load runs them:
-// within the script instruction limit, so that a looping script ends instead of hanging.
+// within the script instruction limit, so that a looping script ends instead of hanging. The
+// run draws on an outer budget of kFuzzInstructions: a loop that raises and catches an error on
+// every pass costs about 4 us an instruction under the sanitizers, so the game's whole budget
+// (ten million instructions) would take most of a minute; the limit's paths are the same at a
+// hundredth of it.
 
 #include "engine/core/io/memory_stream.h"
+#include "engine/core/lua/lua_instruction_limit.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/global_object_manager.h"
@@ -16,6 +21,8 @@
 #include <cstdint>
 
 namespace {
+
+constexpr uint64_t kFuzzInstructions = 100000;
 
 // The servers a world reaches, made once and kept for the whole run.
 bool ServersReady()
@@ -54,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world->Init();
     AddScript(resources, cString(kAutoInitScript), data, 0);
     AddScript(resources, MissionScriptPath(world->MissionID(), cString(), cString()), data, size);
-    world->ReloadMissionScript();
+    if (cLuaState* lua = world->Lua()) {
+        cLuaInstructionLimit budget(*lua, kFuzzInstructions);
+        world->ReloadMissionScript();
+    }
     world->Destroy();
     return 0;
 }

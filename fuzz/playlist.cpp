@@ -1,5 +1,6 @@
 // A playlist read from a session message: a read either fails and keeps the playlist as it was,
-// or succeeds, and then writing it gives bytes that read back to the same playlist.
+// or succeeds, and then writing it gives bytes that read back to the same playlist: written once
+// more, it gives the same bytes (compared as bytes, since a float read from a peer may be NaN).
 
 #include "game/frontend/playlist_system.h"
 #include "game/session/session_message_archive.h"
@@ -25,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     playlist.Serialize(writer);
     PlaylistSystem copy;
     SessionMessageArchive again = SessionMessageArchive::ForReading(written.data(), written.size());
-    if (!copy.Serialize(again) || !(copy.Data == playlist.Data))
+    if (!copy.Serialize(again))
+        std::abort();
+    std::vector<uint8_t> rewritten;
+    SessionMessageArchive rewriter = SessionMessageArchive::ForWriting(rewritten);
+    copy.Serialize(rewriter);
+    if (rewritten != written)
         std::abort();
     return 0;
 }

@@ -19,6 +19,9 @@ for source in data/packages/*.txt data/ui/*/*.txt; do
 done
 
 export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-600}"
+# Each frame is one 60 Hz tick of game time unless set otherwise: nothing paces the headless
+# frames, and unpaced frames can end before the game's first tick, so the run repeats exactly.
+export ZARNITH_HOST_STEPPED_CLOCK="${ZARNITH_HOST_STEPPED_CLOCK:-1}"
 status=0
 build/release/app/zarnith "$@" || status=$?
 echo "zarnith exited with code $status"

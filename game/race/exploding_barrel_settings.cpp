@@ -53,12 +53,9 @@ ExplodingBarrelSettings& GetExplodingBarrelSettings()
 {
     if (s_current != nullptr)
         return *s_current;
-    static ExplodingBarrelSettings* const builtIn = [] {
-        static ExplodingBarrelSettings settings;
-        settings.MarkMemberOwned();
-        return &settings;
-    }();
-    return *builtIn;
+    static ExplodingBarrelSettings builtIn;
+    builtIn.MarkMemberOwned();
+    return builtIn;
 }
 
 void UseExplodingBarrelSettings(ExplodingBarrelSettings* settings)

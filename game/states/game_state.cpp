@@ -1,5 +1,11 @@
 #include "game/states/game_state.h"
 
+std::shared_ptr<RaceSetUp>& GameState::DefaultRaceSetUp()
+{
+    static std::shared_ptr<RaceSetUp> setUp;
+    return setUp;
+}
+
 void GameState::Enter(uint32_t /*previousStateId*/)
 {
     if (m_setUp != nullptr)

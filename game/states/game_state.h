@@ -1,8 +1,9 @@
 #pragma once
 // GameState: the top-level game state of a race. Entering it sets a race up and leaving it takes
 // the race down; both work on the race systems, the game application and the databases, which
-// stand above the game states, so the game hands the state its RaceSetUp, which does that work.
-// Without one, entering and leaving do nothing. The state keeps the race data record from its
+// stand above the game states, so the game hands the state its RaceSetUp, which does that work:
+// to one state, or, before the game systems exist, as the default every new state takes. Without
+// one, entering and leaving do nothing. The state keeps the race data record from its
 // first use until it is destroyed. Main thread only.
 
 #include "game/ui/state/state_base.h"
@@ -36,16 +37,20 @@ class GameState : public StateBase {
 public:
     static constexpr const char* kName = "GameState";
 
-    GameState() : StateBase(kName) {}
+    GameState() : StateBase(kName), m_setUp(DefaultRaceSetUp()) {}
 
     void Enter(uint32_t previousStateId) override;
     void Exit(uint32_t stateId) override;
 
     void SetRaceSetUp(std::shared_ptr<RaceSetUp> setUp) { m_setUp = std::move(setUp); }
+    // The set-up that states made from now on take.
+    static void SetDefaultRaceSetUp(std::shared_ptr<RaceSetUp> setUp) { DefaultRaceSetUp() = std::move(setUp); }
     // The race data record, made on first use; it lives as long as the state.
     RaceData* GetRaceData();
 
 private:
+    static std::shared_ptr<RaceSetUp>& DefaultRaceSetUp();
+
     std::shared_ptr<RaceSetUp> m_setUp;
     std::shared_ptr<RaceData> m_raceData;
 };

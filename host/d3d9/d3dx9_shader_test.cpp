@@ -86,6 +86,8 @@ TEST(D3DXShaderTest, HostileConstantTablesAreRefused) {
         {"no end token", TokenBytes({0xFFFF0300, 0x0002FFFE, kCtab, 0})},
         {"comment beyond the buffer", TokenBytes({0xFFFF0300, 0x0040FFFE, kCtab, 0, 0x0000FFFF})},
         {"huge constant count", TokenBytes({0xFFFF0300, 0x0002FFFE, kCtab, 0xFFFFFFFF, 0x0000FFFF})},
+        {"constant count after a comment holding only the table's code",
+         TokenBytes({0xFFFE0300, 0x0001FFFE, kCtab, 0x7FFFFFFF, 0, 0, 0, 0, 0x0000FFFF})},
         {"name beyond the comment",
          TokenBytes({0xFFFF0300, 0x0004FFFE, kCtab, 1, 4000, kNameAB, 0x0000FFFF})},
         {"record cut inside the comment",

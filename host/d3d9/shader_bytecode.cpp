@@ -8,6 +8,7 @@ constexpr DWORD kClassObject = 4;
 constexpr DWORD kFirstSamplerType = 10;
 constexpr DWORD kLastSamplerType = 14;
 constexpr size_t kRecordFieldTokens = 7;
+constexpr size_t kSmallestRecordBytes = 4 * (1 + kRecordFieldTokens);     // an empty name and the fields
 
 class cTokenReader {
 public:
@@ -37,6 +38,8 @@ public:
         return true;
     }
     size_t Position() const { return m_position; }
+    // Bytes from the position to `end`; 0 once the position has passed it.
+    size_t LeftBefore(size_t end) const { return end > m_position ? end - m_position : 0; }
 
 private:
     const uint8_t* m_bytes;
@@ -58,14 +61,15 @@ bool RegistersFit(DWORD version, const cShaderConstantRecord& record) {
 bool ReadConstantTable(cTokenReader& reader, size_t commentEnd, DWORD version,
                        std::vector<cShaderConstantRecord>* constants) {
     DWORD count = 0;
-    if (!reader.Read(&count) || count > (commentEnd - reader.Position()) / 4) {
+    if (!reader.Read(&count) || reader.Position() > commentEnd ||
+        count > reader.LeftBefore(commentEnd) / kSmallestRecordBytes) {
         return false;
     }
     constants->reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         cShaderConstantRecord record;
         DWORD nameBytes = 0;
-        if (!reader.Read(&nameBytes) || nameBytes > commentEnd - reader.Position() ||
+        if (!reader.Read(&nameBytes) || nameBytes > reader.LeftBefore(commentEnd) ||
             !reader.ReadBytes(nameBytes, &record.name) || !reader.Skip((4 - nameBytes % 4) % 4)) {
             return false;
         }
@@ -124,7 +128,7 @@ bool ParseShaderByteCode(const uint8_t* bytes, size_t size, cShaderByteCode* cod
             }
             tableRead = true;
         }
-        reader.Skip(commentEnd - reader.Position());
+        reader.Skip(reader.LeftBefore(commentEnd));
     }
     return false;
 }

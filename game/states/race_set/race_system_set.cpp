@@ -159,12 +159,14 @@ void RaceSystemSet::Exit(GameState& state)
 
 void InstallRaceSystemSet()
 {
+    const auto setUp = std::make_shared<RaceSystemSet>();
+    GameState::SetDefaultRaceSetUp(setUp);
     GameSystem* system = GameSystem::Instance();
     if (system == nullptr)
         return;
     const auto state = std::dynamic_pointer_cast<GameState>(system->States().GetState(StringHash(GameState::kName)));
     if (state != nullptr)
-        state->SetRaceSetUp(std::make_shared<RaceSystemSet>());
+        state->SetRaceSetUp(setUp);
 }
 
 void RequestNextRace()

@@ -19,7 +19,7 @@ public:
     void Exit(GameState& state) override;
 };
 
-// Gives the registered GameState a RaceSystemSet; nothing without a GameSystem.
+// Gives the registered GameState, and every GameState made later, a RaceSystemSet.
 void InstallRaceSystemSet();
 
 // Asks the state machine to change to GameState again, which leaves the race and enters the next.

@@ -156,4 +156,22 @@ TEST(RequestNextRaceTest, QueuesAChangeToGameState)
     EXPECT_EQ(request.delay, 0.0f);
 }
 
+
+TEST_F(RaceSystemSetTest, InstallingGivesTheRegisteredStateAndStatesMadeLaterTheSet)
+{
+    InstallRaceSystemSet();
+    GameState later;
+    later.Enter(0);
+    EXPECT_EQ(Filed().size(), 19u);
+    later.Exit(0);
+    EXPECT_EQ(Filed(), std::vector<const char*>(std::begin(kKept), std::end(kKept)));
+
+    const auto registered = GameSystem::Instance()->States().GetState(StringHash(GameState::kName));
+    ASSERT_NE(registered, nullptr);
+    registered->Enter(0);
+    EXPECT_EQ(Filed().size(), 19u);
+    registered->Exit(0);
+    GameState::SetDefaultRaceSetUp(nullptr);
+}
+
 }  // namespace
