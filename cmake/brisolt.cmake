@@ -44,6 +44,7 @@ function(brisolt_module NAME)
   endif()
 
   if(BRISOLT_TESTS AND tests)
+    brisolt_unity_sources(tests ${NAME}_tests ${tests})
     add_executable(${NAME}_tests ${tests})
     if(sources)
       target_link_libraries(${NAME}_tests PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${NAME}>")
@@ -54,4 +55,41 @@ function(brisolt_module NAME)
     add_test(NAME ${NAME} COMMAND ${NAME}_tests)
     set_tests_properties(${NAME} PROPERTIES TIMEOUT 600)
   endif()
+endfunction()
+
+# brisolt_unity_sources(OUT_VAR NAME file...)
+#
+# With BRISOLT_UNITY_TESTS, sets OUT_VAR to generated files that each include up to
+# BRISOLT_UNITY_BATCH of the given files, so that the headers they share are parsed once a batch;
+# otherwise to the files themselves. The includes name the files below the checkout, which is on
+# every module's include path, so a clone at another path compiles the same text and hits the
+# compiler cache.
+function(brisolt_unity_sources OUT_VAR NAME)
+  if(NOT BRISOLT_UNITY_TESTS)
+    set(${OUT_VAR} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(batches "")
+  set(content "")
+  set(count 0)
+  set(files ${ARGN})
+  list(LENGTH files remaining)
+  foreach(file ${files})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR remaining "${remaining} - 1")
+    if(count EQUAL BRISOLT_UNITY_BATCH OR remaining EQUAL 0)
+      list(LENGTH batches index)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_unity/batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+      # GCC takes a fixture in a test file's unnamed namespace for one declared in a header.
+      set_source_files_properties(${batch} PROPERTIES
+        COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+      list(APPEND batches ${batch})
+      set(content "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${OUT_VAR} ${batches} PARENT_SCOPE)
 endfunction()

@@ -14,6 +14,12 @@
 #    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
 #    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
 #
+# Stage 2 compiles each test program's files in batches (BRISOLT_UNITY_TESTS): GoogleTest and the
+# engine headers are parsed once a batch instead of once a file, so it spends less than half as
+# much compiling its tests (about 1,100 CPU-seconds instead of 2,500). Stage 1 compiles every file
+# alone, so a missing include still fails there; a file-local name defined in two test files of
+# one program fails in stage 2.
+#
 # The compiler cache (ccache) keys files by their path below the checkout, not by where it lies,
 # so a clone at another path hits what a developer's build cached. It gets at least 12 GB: the
 # three configurations take about 2 GB of it today, so a tree twice the size fits with the
@@ -37,7 +43,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON -DBRISOLT_UNITY_TESTS=ON
 cmake --build build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 
