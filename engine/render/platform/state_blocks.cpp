@@ -34,7 +34,8 @@ void SetAlphaToCoverage(cRIPlatformWDX9& platform, bool on)
 
 }  // namespace
 
-cRIBlendStateBlockWDX9::cRIBlendStateBlockWDX9(const c3DBlendStateDesc& desc) : cRIBlendStateBlock(desc)
+cRIBlendStateBlockWDX9::cRIBlendStateBlockWDX9(const c3DBlendStateDesc& desc)
+    : cRIBlendStateBlock(desc), m_values(TranslateBlendState(desc))
 {
     EnlistWithPlatform<cRIBlendStateBlockWDX9>(this, &cRIDeviceObjectRegistry::blendBlocks, true);
 }
@@ -42,12 +43,6 @@ cRIBlendStateBlockWDX9::cRIBlendStateBlockWDX9(const c3DBlendStateDesc& desc) : 
 cRIBlendStateBlockWDX9::~cRIBlendStateBlockWDX9()
 {
     EnlistWithPlatform<cRIBlendStateBlockWDX9>(this, &cRIDeviceObjectRegistry::blendBlocks, false);
-}
-
-void cRIBlendStateBlockWDX9::Init()
-{
-    cRIBlendStateBlock::Init();
-    m_values = TranslateBlendState(m_desc);
 }
 
 void cRIBlendStateBlockWDX9::Apply(cRIPlatformWDX9& platform) const
@@ -67,7 +62,7 @@ void cRIBlendStateBlockWDX9::Apply(cRIPlatformWDX9& platform) const
 }
 
 cRIDepthStencilStateBlockWDX9::cRIDepthStencilStateBlockWDX9(const c3DDepthStencilStateDesc& desc)
-    : cRIDepthStencilStateBlock(desc)
+    : cRIDepthStencilStateBlock(desc), m_values(TranslateDepthStencilState(desc))
 {
     EnlistWithPlatform<cRIDepthStencilStateBlockWDX9>(this, &cRIDeviceObjectRegistry::depthStencilBlocks, true);
 }
@@ -75,12 +70,6 @@ cRIDepthStencilStateBlockWDX9::cRIDepthStencilStateBlockWDX9(const c3DDepthStenc
 cRIDepthStencilStateBlockWDX9::~cRIDepthStencilStateBlockWDX9()
 {
     EnlistWithPlatform<cRIDepthStencilStateBlockWDX9>(this, &cRIDeviceObjectRegistry::depthStencilBlocks, false);
-}
-
-void cRIDepthStencilStateBlockWDX9::Init()
-{
-    cRIDepthStencilStateBlock::Init();
-    m_values = TranslateDepthStencilState(m_desc);
 }
 
 void cRIDepthStencilStateBlockWDX9::Apply(cRIPlatformWDX9& platform, uint32_t stencilReference) const
@@ -108,7 +97,7 @@ void cRIDepthStencilStateBlockWDX9::Apply(cRIPlatformWDX9& platform, uint32_t st
 }
 
 cRIRasterizerStateBlockWDX9::cRIRasterizerStateBlockWDX9(const c3DRasterizerStateDesc& desc)
-    : cRIRasterizerStateBlock(desc)
+    : cRIRasterizerStateBlock(desc), m_values(TranslateRasterizerState(desc))
 {
     EnlistWithPlatform<cRIRasterizerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::rasterizerBlocks, true);
 }
@@ -116,12 +105,6 @@ cRIRasterizerStateBlockWDX9::cRIRasterizerStateBlockWDX9(const c3DRasterizerStat
 cRIRasterizerStateBlockWDX9::~cRIRasterizerStateBlockWDX9()
 {
     EnlistWithPlatform<cRIRasterizerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::rasterizerBlocks, false);
-}
-
-void cRIRasterizerStateBlockWDX9::Init()
-{
-    cRIRasterizerStateBlock::Init();
-    m_values = TranslateRasterizerState(m_desc);
 }
 
 void cRIRasterizerStateBlockWDX9::Apply(cRIPlatformWDX9& platform) const
@@ -137,7 +120,8 @@ void cRIRasterizerStateBlockWDX9::Apply(cRIPlatformWDX9& platform) const
     cache.SetRenderState(device, D3DRS_ANTIALIASEDLINEENABLE, m_values.antialiasedLineEnable);
 }
 
-cRISamplerStateBlockWDX9::cRISamplerStateBlockWDX9(const c3DSamplerStateDesc& desc) : cRISamplerStateBlock(desc)
+cRISamplerStateBlockWDX9::cRISamplerStateBlockWDX9(const c3DSamplerStateDesc& desc)
+    : cRISamplerStateBlock(desc), m_values(TranslateSamplerState(desc))
 {
     EnlistWithPlatform<cRISamplerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::samplerBlocks, true);
 }
@@ -145,12 +129,6 @@ cRISamplerStateBlockWDX9::cRISamplerStateBlockWDX9(const c3DSamplerStateDesc& de
 cRISamplerStateBlockWDX9::~cRISamplerStateBlockWDX9()
 {
     EnlistWithPlatform<cRISamplerStateBlockWDX9>(this, &cRIDeviceObjectRegistry::samplerBlocks, false);
-}
-
-void cRISamplerStateBlockWDX9::Init()
-{
-    cRISamplerStateBlock::Init();
-    m_values = TranslateSamplerState(m_desc);
 }
 
 void cRISamplerStateBlockWDX9::Apply(cRIPlatformWDX9& platform, uint32_t sampler) const

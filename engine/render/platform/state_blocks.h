@@ -1,6 +1,6 @@
 #pragma once
 // Immutable blocks of fixed-function device state, made from a material's state descriptions.
-// Each keeps a copy of its description; its Direct3D 9 form translates it once, at Init, and
+// Each keeps a copy of its description; its Direct3D 9 form translates it once, when made, and
 // applies it through the platform's state mirror, so only changed states reach the device. The
 // platform makes the blocks (sharing equal ones) and lists them while they live.
 
@@ -56,14 +56,15 @@ protected:
     c3DSamplerStateDesc m_desc;
 };
 
-// The Direct3D 9 forms enter the platform's lists when made and leave them when destroyed.
+// The Direct3D 9 forms enter the platform's lists when made, with their values already
+// translated (another thread may find and compare a block as soon as it is listed), and leave
+// them when destroyed.
 class cRIBlendStateBlockWDX9 : public cRIBlendStateBlock {
     BRISOLT_CLASS(cRIBlendStateBlockWDX9, cRIBlendStateBlock);
 
 public:
     explicit cRIBlendStateBlockWDX9(const c3DBlendStateDesc& desc);
     ~cRIBlendStateBlockWDX9() override;
-    void Init() override;
     // Blending, then alpha to coverage in the form the platform detected; write masks are not
     // applied here.
     void Apply(cRIPlatformWDX9& platform) const;
@@ -79,7 +80,6 @@ class cRIDepthStencilStateBlockWDX9 : public cRIDepthStencilStateBlock {
 public:
     explicit cRIDepthStencilStateBlockWDX9(const c3DDepthStencilStateDesc& desc);
     ~cRIDepthStencilStateBlockWDX9() override;
-    void Init() override;
     void Apply(cRIPlatformWDX9& platform, uint32_t stencilReference) const;
     const cRIDepthStencilStateValues& Values() const { return m_values; }
 
@@ -93,7 +93,6 @@ class cRIRasterizerStateBlockWDX9 : public cRIRasterizerStateBlock {
 public:
     explicit cRIRasterizerStateBlockWDX9(const c3DRasterizerStateDesc& desc);
     ~cRIRasterizerStateBlockWDX9() override;
-    void Init() override;
     void Apply(cRIPlatformWDX9& platform) const;
     const cRIRasterizerStateValues& Values() const { return m_values; }
 
@@ -107,7 +106,6 @@ class cRISamplerStateBlockWDX9 : public cRISamplerStateBlock {
 public:
     explicit cRISamplerStateBlockWDX9(const c3DSamplerStateDesc& desc);
     ~cRISamplerStateBlockWDX9() override;
-    void Init() override;
     void Apply(cRIPlatformWDX9& platform, uint32_t sampler) const;
     const cRISamplerStateValues& Values() const { return m_values; }
 
