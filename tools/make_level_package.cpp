@@ -69,6 +69,7 @@ struct cServers {
 
 // A collision mesh being assembled; cooked when the source has been read.
 struct cMeshSource {
+    cPHBResource* resource = nullptr;
     bool flatSquare = false;
     float halfSize = 0.0f;
     std::vector<NxVec3> vertices;
@@ -97,7 +98,7 @@ public:
 
     // Reads the source; false (message printed) at the first error.
     bool Read();
-    // The package entries: templates, then the cooked meshes.
+    // The package entries: the cooked meshes, then the templates (which may refer to them).
     std::vector<cLevelPackageResource> Entries();
 
 private:
@@ -111,6 +112,9 @@ private:
     cEntity* AddEntity(const std::string& resourceName, const std::string& name, const float3& position, float heading);
     bool AddRaceGraph(const std::string& resourceName, const std::string& name);
     bool AddSpline(const std::string& name);
+    // The mesh of the name, its resource made and registered on first use so that templates
+    // read later find it by name.
+    cMeshSource& Mesh(const std::string& name);
 
     const char* m_sourceName;
     int m_line = 0;
@@ -142,7 +146,7 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
         return AddEntity(first, second, position, heading) != nullptr;
     }
     if (kind == "ground" && words >> first >> value && value > 0.0f) {
-        cMeshSource& mesh = m_meshes[first];
+        cMeshSource& mesh = Mesh(first);
         mesh.flatSquare = true;
         mesh.halfSize = value;
         return true;
@@ -151,9 +155,9 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
         std::vector<std::pair<float, float>> posts;
         for (float x = 0, z = 0; words >> x >> z;)
             posts.emplace_back(x, z);
-        if (posts.size() < 2 || m_meshes[first].flatSquare)
+        if (posts.size() < 2 || Mesh(first).flatSquare)
             return Fail("a wall needs two posts or more, in a mesh that is no ground");
-        m_meshes[first].AddWall(posts, value);
+        Mesh(first).AddWall(posts, value);
         return true;
     }
     if (kind == "racegraph" && words >> first >> second)
@@ -263,17 +267,28 @@ bool cLevelBuilder::AddSpline(const std::string& name)
     return true;
 }
 
+cMeshSource& cLevelBuilder::Mesh(const std::string& name)
+{
+    cMeshSource& mesh = m_meshes[name];
+    if (mesh.resource == nullptr) {
+        mesh.resource = static_cast<cPHBResource*>(cClassRecord::CreateInstance(cPHBResource::Class(), 0));
+        if (mesh.resource != nullptr) {
+            mesh.resource->SetName(cString(name.c_str()));
+            m_servers.resources.AddResource(mesh.resource);
+        }
+    }
+    return mesh;
+}
+
 std::vector<cLevelPackageResource> cLevelBuilder::Entries()
 {
-    std::vector<cLevelPackageResource> entries = m_templates;
+    std::vector<cLevelPackageResource> entries;
     for (const auto& [name, mesh] : m_meshes) {
-        auto* resource = static_cast<cPHBResource*>(cClassRecord::CreateInstance(cPHBResource::Class(), 0));
-        if (resource == nullptr)
+        if (mesh.resource == nullptr)
             return {};
-        resource->SetName(cString(name.c_str()));
-        m_servers.resources.AddResource(resource);
-        entries.push_back({resource, mesh.Cooked()});
+        entries.push_back({mesh.resource, mesh.Cooked()});
     }
+    entries.insert(entries.end(), m_templates.begin(), m_templates.end());
     return entries;
 }
 

@@ -17,6 +17,9 @@
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/race/phb_material_enum.h"
+#include "game/race/pr_entity.h"
+#include "game/race/pr_entity_base.h"
 #include "game/race/vehicle_record_layout.h"
 
 #include <cmath>
@@ -197,6 +200,27 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         ASSERT_NE(resource, nullptr) << mesh;
         ASSERT_TRUE(resource->IsA(cPHBResource::Class()));
         EXPECT_GT(static_cast<cPHBResource*>(resource)->ByteCount(), 0u) << mesh;
+    }
+
+    const struct {
+        const char* node;
+        const char* mesh;
+        int32_t category;
+        int32_t material;
+    } levelNodes[] = {
+        {"ground", "game/levels/track01/track01_ground.phb", 12, 0},
+        {"walls", "game/levels/track01/track01_walls.phb", 1, kPHBMaterialWall},
+    };
+    for (const auto& n : levelNodes) {
+        cEntity* node = world->FindEntity(cString(n.node));
+        ASSERT_NE(node, nullptr) << n.node;
+        ASSERT_TRUE(node->IsA(cPREntity::Class())) << n.node;
+        const cPREntityBase* base = static_cast<cPREntity*>(node)->GetPREntityBase();
+        ASSERT_NE(base, nullptr) << n.node;
+        EXPECT_EQ(base->PhysicsBin(), resources.FindResource(cString(n.mesh))) << n.node << " stands on its mesh";
+        EXPECT_NE(base->PhysicsBin(), nullptr) << n.node;
+        EXPECT_EQ(base->Category, n.category) << n.node;
+        EXPECT_EQ(base->PhysicsMaterial, n.material) << n.node;
     }
 }
 
