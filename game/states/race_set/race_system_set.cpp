@@ -5,6 +5,7 @@
 #include "game/app/component_database.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
+#include "game/app/race_level_nodes.h"
 #include "game/app/track_management_system.h"
 #include "game/app/vehicle_management_system.h"
 #include "game/physics/handling/car_handler_component_system.h"
@@ -114,8 +115,21 @@ void RaceSystemSet::Enter(GameState& state)
     SetNoRaceStarted();
     state.PopTaskList();
     state.PushTaskList();
+    InstallLevelNodes();
     if (game != nullptr)
         game->StopRenderThread();
+}
+
+// The level nodes of the race's track spawn their props into the entity database and their
+// collision meshes into the race's physics, looked up when each mesh comes.
+void RaceSystemSet::InstallLevelNodes()
+{
+    auto buildMesh = [](const uint8_t* bytes, uint32_t size, uint32_t group, uint32_t material) {
+        if (const auto physics = GetGameSystemAs<PhysXComponentSystem>(StringHash(PhysXComponentSystem::kName)))
+            physics->Factory().CreateCollisionMeshActor(bytes, size, group, material);
+    };
+    m_levelNodes = std::make_unique<RaceLevelNodes>(EntityDatabase::Get(), buildMesh);
+    LevelNodeSpawner::Install(m_levelNodes.get());
 }
 
 void RaceSystemSet::Exit(GameState& state)
@@ -127,6 +141,9 @@ void RaceSystemSet::Exit(GameState& state)
         state.PopTaskList();
     state.PushTaskList();
     SetNoRaceStarted();
+    if (LevelNodeSpawner::Installed() == m_levelNodes.get())
+        LevelNodeSpawner::Install(nullptr);
+    m_levelNodes.reset();
 
     // Held to the end: the track and the cars go last.
     const auto track = GetGameSystemAs<TrackManagementSystem>(StringHash(TrackManagementSystem::kName));

@@ -3,6 +3,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/component_database.h"
 #include "game/app/entity_database.h"
+#include "game/race/level_node_spawner.h"
 #include "game/race/systems/joker_update_system.h"
 #include "game/race/systems/spatial_component_system.h"
 #include "game/ui/game_system.h"
@@ -72,12 +73,14 @@ TEST_F(RaceSystemSetTest, FirstEnterFilesNineteenSystemsAndASecondRaceReusesTheF
     set.Enter(state);
     EXPECT_EQ(Filed().size(), 19u);
     EXPECT_EQ(state.Runners().size(), 1u);
+    EXPECT_NE(LevelNodeSpawner::Installed(), nullptr);
     EXPECT_EQ(GameSystem::Instance()->RaceStartTime, GameSystem::kNoRaceStarted);
     const auto joker = GetGameSystem(StringHash(JokerUpdateSystem::kName));
     const auto spatial = GetGameSystem(StringHash(SpatialComponentSystem::kName));
 
     set.Exit(state);
     EXPECT_EQ(Filed(), std::vector<const char*>(std::begin(kKept), std::end(kKept)));
+    EXPECT_EQ(LevelNodeSpawner::Installed(), nullptr);
     EXPECT_EQ(state.Runners().size(), 1u);
 
     int created = 0;
