@@ -14,9 +14,9 @@
 #    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
 #    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
 #
-# Stage 2 compiles each test program's files in batches (BRISOLT_UNITY_TESTS): GoogleTest and the
-# engine headers are parsed once a batch instead of once a file, so it spends less than half as
-# much compiling its tests (about 1,100 CPU-seconds instead of 2,500). Stage 1 compiles every file
+# Stages 2 and 3 compile each test program's files in batches (BRISOLT_UNITY_TESTS): GoogleTest and
+# the engine headers are parsed once a batch instead of once a file, so stage 2 spends less than
+# half as much compiling its tests (about 1,100 CPU-seconds instead of 2,500). Stage 1 compiles every file
 # alone, so a missing include still fails there; a file-local name defined in two test files of
 # one program fails in stage 2.
 #
@@ -53,7 +53,7 @@ ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 tsan_run() {
   local dir=$1 tests=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON "$@"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON -DBRISOLT_UNITY_TESTS=ON "$@"
   local names
   names=$(ctest --test-dir "$dir" -N -L threads -R "$tests" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
   [ -n "$names" ] || { echo "test.sh: no test labelled threads matches $tests" >&2; exit 1; }
