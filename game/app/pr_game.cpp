@@ -258,6 +258,15 @@ void cPRGame::PrepareRaceCars()
     m_raceReady = true;
 }
 
+void cPRGame::SuppressBlur(bool suppressed)
+{
+    if (m_blurSuppressed == suppressed)
+        return;
+    m_blurSuppressed = suppressed;
+    if (c3DCamera* camera = Camera())
+        camera->SetBlurPercentW(suppressed ? 0.0f : 1.0f);
+}
+
 void cPRGame::SetGameCameraCount(int32_t count)
 {
     if (count == m_gameCameraCount || count < 1 || count > kMaxGameCameras)

@@ -115,6 +115,9 @@ public:
     float MusicCueDelay() const { return m_musicCueDelay; }
     int64_t SavingIconStamp() const { return m_savingIconStamp; }
     bool IsRaceReady() const { return m_raceReady; }
+    bool IsBlurSuppressed() const { return m_blurSuppressed; }
+    // Switches the main camera's blur off (suppressed) or back on, only when that changes the flag.
+    void SuppressBlur(bool suppressed);
 
     bool ListenerCarPositionEnabled = false;
     float ListenerCarPositionVerticalOffset = 2.0f;     // metres above the car
@@ -153,6 +156,7 @@ private:
     std::shared_ptr<UserInterfaceSystem> m_userInterface;
     std::shared_ptr<UiSpriteItem> m_savingIcon;     // the slot of the user interfaces' saving icon
     bool m_raceReady = false;
+    bool m_blurSuppressed = false;
     int32_t m_signInCountdown = 0;
     cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;
     cClockSource m_clock = &GetSynchronisedTime;

@@ -116,6 +116,22 @@ TEST_F(PRGameTest, InitSetsTheUIScaleMountsThePackagesAndSelectsTheTextTable)
     EXPECT_EQ(cPRGame::Instance(), &game);
 }
 
+TEST_F(PRGameTest, SuppressingTheBlurSwitchesTheMainCameraBlurOffAndBackOnlyOnAChange)
+{
+    game.Init();
+    ASSERT_NE(game.Camera(), nullptr);
+    EXPECT_FALSE(game.IsBlurSuppressed());
+    game.SuppressBlur(true);
+    EXPECT_TRUE(game.IsBlurSuppressed());
+    EXPECT_EQ(game.Camera()->BlurPercent()[3], 0.0f);
+    game.Camera()->SetBlurPercentW(0.5f);
+    game.SuppressBlur(true);
+    EXPECT_EQ(game.Camera()->BlurPercent()[3], 0.5f);
+    game.SuppressBlur(false);
+    EXPECT_FALSE(game.IsBlurSuppressed());
+    EXPECT_EQ(game.Camera()->BlurPercent()[3], 1.0f);
+}
+
 TEST_F(PRGameTest, ThePropertiesIncludeTheExplodingBarrelSettingsThatEveryReaderUses)
 {
     const cPropertyList& declared = cPRGame::Class()->Properties().Declared();

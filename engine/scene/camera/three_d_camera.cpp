@@ -103,3 +103,10 @@ void c3DCamera::SetLetterBox(float letterBox)
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
         EnqueueSetCameraBlurPercentZ(*queue, m_cell, letterBox);
 }
+
+void c3DCamera::SetBlurPercentW(float amount)
+{
+    m_blurPercent[3] = amount;
+    if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && m_cell != nullptr)
+        EnqueueSetCameraBlurPercentW(*queue, m_cell, amount);
+}

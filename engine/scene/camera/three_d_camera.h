@@ -69,6 +69,9 @@ public:
     bool IsLetterBoxLocked() const { return m_letterBoxLocked != 0; }
     virtual void SetLetterBoxLock(bool locked) { m_letterBoxLocked = locked ? 1 : 0; }
 
+    // Stores the blur amount (the fourth "BlurPercent" component) and queues it for the twin.
+    void SetBlurPercentW(float amount);
+
     const float* BlurCenter() const { return m_blurCenter; }
     const float* BlurPercent() const { return m_blurPercent; }
     cRIHandleCell* RenderCell() const { return m_cell; }

@@ -135,8 +135,10 @@ void RaceSystemSet::InstallLevelNodes()
 void RaceSystemSet::Exit(GameState& state)
 {
     cPRGame* game = cPRGame::Instance();
-    if (game != nullptr)
+    if (game != nullptr) {
         game->RaceRunning = false;
+        game->SuppressBlur(true);
+    }
     while (!state.Runners().empty())
         state.PopTaskList();
     state.PushTaskList();
@@ -171,6 +173,7 @@ void RaceSystemSet::Exit(GameState& state)
     if (game != nullptr) {
         game->SetGameCameraCount(1);
         game->UnloadWorld();
+        game->SuppressBlur(false);
     }
 }
 
