@@ -17,6 +17,7 @@
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/race/level_layout.h"
 #include "game/race/phb_material_enum.h"
 #include "game/race/pr_entity.h"
 #include "game/race/pr_entity_base.h"
@@ -221,6 +222,32 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         EXPECT_NE(base->PhysicsBin(), nullptr) << n.node;
         EXPECT_EQ(base->Category, n.category) << n.node;
         EXPECT_EQ(base->PhysicsMaterial, n.material) << n.node;
+    }
+
+    // The props, and which of them a forward long race with shortcuts and a reverse short race take.
+    const struct {
+        const char* node;
+        int32_t category;
+        bool inForwardLong;
+        bool inReverseShort;
+    } props[] = {
+        {"cone_start_left", kCategoryCone, true, true},
+        {"tyre_long_0", kCategoryTyre, true, false},
+        {"forward_oil_barrel_0", kCategoryOilBarrel, true, false},
+        {"reverse_water_barrel_0", kCategoryWaterBarrel, false, true},
+        {"exploding_barrel_short_0", kCategoryExplodingBarrel, false, true},
+    };
+    const LayoutFlags forwardLong{.reverse = false, .shortLayout = false, .shortcuts = true};
+    const LayoutFlags reverseShort{.reverse = true, .shortLayout = true};
+    for (const auto& p : props) {
+        cEntity* node = world->FindEntity(cString(p.node));
+        ASSERT_NE(node, nullptr) << p.node;
+        ASSERT_TRUE(node->IsA(cPREntity::Class())) << p.node;
+        const cPREntityBase* base = static_cast<cPREntity*>(node)->GetPREntityBase();
+        ASSERT_NE(base, nullptr) << p.node;
+        EXPECT_EQ(base->Category, p.category) << p.node;
+        EXPECT_EQ(IsInRaceLayout(p.node, base->Category, forwardLong), p.inForwardLong) << p.node;
+        EXPECT_EQ(IsInRaceLayout(p.node, base->Category, reverseShort), p.inReverseShort) << p.node;
     }
 }
 
