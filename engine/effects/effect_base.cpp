@@ -14,13 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The class attribute that names the class of an array's elements.
-constexpr int32_t kPropAttrReferencedClass = 68;
-
-}  // namespace
-
 BRISOLT_REGISTER_CLASS(ecEffectOptimizeType);
 BRISOLT_REGISTER_CLASS(ecEffectThrowType);
 BRISOLT_REGISTER_CLASS(cEffectBaseItemsWrapper);

@@ -21,9 +21,6 @@ constexpr uint32_t kWindGroup = 16;
 // A Weak effect is refused within this many game ticks and this squared distance of another.
 constexpr int32_t kThrowTicks = 30;
 constexpr float kThrowDistanceSq = 1024.0f;
-// The class attribute that names the class of an array's elements.
-constexpr int32_t kPropAttrReferencedClass = 68;
-
 const cTimerManager* TimerGroup(uint32_t bit)
 {
     const cScheduler* scheduler = cScheduler::Instance();

@@ -12,12 +12,6 @@
 BRISOLT_REGISTER_CLASS(cSampleGroupItem);
 BRISOLT_REGISTER_CLASS(cSampleGroupResource);
 
-namespace {
-
-constexpr int32_t kPropAttrReferencedClass = 68;
-
-}  // namespace
-
 void cSampleGroupItem::DeclareProperties(cClassRecord& record)
 {
     using C = cSampleGroupItem;

@@ -17,12 +17,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cUserStreamSound);
 BRISOLT_REGISTER_CLASS(cSoundSystemListener);
 BRISOLT_REGISTER_CLASS(cSoundSystemReverb);
 
-namespace {
-
-constexpr int32_t kPropAttrReferencedClass = 68;
-
-}  // namespace
-
 void cSoundSystemSoundSampleItem::DeclareProperties(cClassRecord& record)
 {
     using C = cSoundSystemSoundSampleItem;

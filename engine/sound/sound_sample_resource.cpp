@@ -13,7 +13,6 @@ BRISOLT_REGISTER_CLASS(cSoundSampleResource);
 
 namespace {
 
-constexpr int32_t kPropAttrReferencedClass = 68;
 const char* const kFolderDescriptorName = "smpdesc.smpdesc";
 
 cString PathName(const cString& name)

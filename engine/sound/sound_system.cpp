@@ -16,8 +16,6 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cSoundSystem);
 
 namespace {
 
-constexpr int32_t kPropAttrReferencedClass = 68;
-
 void SetMutedThroughServer(cSoundSystem* system, bool muted)
 {
     system->SetMuted(muted);

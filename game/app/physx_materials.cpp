@@ -15,9 +15,7 @@ BRISOLT_REGISTER_CLASS(cZNTPhysxMaterials);
 
 namespace {
 
-constexpr int32_t kClassAttrServerFlag = 4;       // flag: tools read it
-constexpr int32_t kClassAttrNamingProperty = 68;  // String: the property that identifies an object
-
+constexpr int32_t kClassAttrServerFlag = 4;       
 // Collision material name of each surface kind.
 constexpr const char* kSurfaceMaterialNames[cZNTPhysxMaterials::kSurfaceKinds] = {
     "collision_tarmac", "collision_dirt", "collision_sand", "collision_snow", "collision_ice",   "collision_oil",

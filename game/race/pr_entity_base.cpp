@@ -11,8 +11,6 @@ BRISOLT_REGISTER_CLASS(cPREntityBase);
 
 namespace {
 
-constexpr int32_t kPropAttrReferencedClass = 68;
-
 }  // namespace
 
 void cPREntityBase::DeclareProperties(cClassRecord& record)

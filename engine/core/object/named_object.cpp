@@ -10,8 +10,6 @@ BRISOLT_REGISTER_CLASS(cNamedObject);
 
 namespace {
 
-constexpr int32_t kClassAttrNamingProperty = 68;   // String: the property that identifies an object
-
 // The named object among `objects` whose name has these bytes and whose flags allow it.
 cNamedObject* FindNamed(std::span<cObject* const> objects, const char* name, int32_t length, bool unmarkedOnly)
 {

@@ -28,6 +28,7 @@ enum : int32_t {
     kClassAttrIndexPriority = 64,       // Int: numbered first at finalisation, highest first
     kClassAttrInitOrder = 65,           // Int: Init and server order, highest first
     kClassAttrOrderList = 66,           // StringList: names that get 65 = 8000 - position
+    kClassAttrNamingProperty = 68,      // String: the property that names an object ("Name" of cNamedObject)
     kClassAttrCompanionClass = 85,      // Class: the run-time class a template instantiates
     kClassAttrIdealProcessor = 96,      // Int: a thread class's processor, -1 none
     kClassAttrFileExtensions = 98,      // String: a resource kind's file extensions, ";" between
@@ -62,6 +63,7 @@ enum : int32_t {
     kPropAttrWrapRange = 65,            // Vec2: wrap range {low, high}, before the clamp range
     kPropAttrPrecision = 66,            // Int: decimals of float text, default 2
     kPropAttrScale = 67,                // Float: text value = stored value / scale
+    kPropAttrReferencedClass = 68,      // Class: the class that a reference or an array's elements name
     kPropAttrEnumItem = 69,             // EnumItem: the enumeration's values and names
     kPropAttrEnumObject = 70,           // EnumObject: the enumerated objects and their texts
     kPropAttrHelp = 73,                 // String: help text, tools only

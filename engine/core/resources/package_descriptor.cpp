@@ -13,7 +13,6 @@ BRISOLT_REGISTER_CLASS(ecPlatform);
 
 namespace {
 
-constexpr int32_t kClassAttrNamingProperty = 68;    // String: the property that names an object
 constexpr int32_t kPropAttrEditorEnum = 44;         // flag: read by tools only
 
 }  // namespace

@@ -14,8 +14,6 @@ BRISOLT_REGISTER_CLASS(cAtmosphereSettings);
 
 namespace {
 
-// The class a reference names, and the range the editing tools offer for a value: tools only.
-constexpr int32_t kReferencedClass = 68;
 constexpr int32_t kEditorRange = 90;
 
 constexpr const char* kTextureFilter = "Texture files (dds;tga)|*.dds;*.tga";
@@ -32,7 +30,7 @@ void cAtmosphereSettings::DeclareProperties(cClassRecord& record)
                                 const char* resourceClass, const char* filter) {
         declare.Add<cPropertyGPtr>(name, getter, setter)
             .FileFilter(filter)
-            .Attribute<cAttributeClass>(resourceClass, kReferencedClass);
+            .Attribute<cAttributeClass>(resourceClass, kPropAttrReferencedClass);
     };
 
     declare.Add<cPropertyWPtr>("Resource", &C::m_resource)

@@ -19,14 +19,6 @@ BRISOLT_REGISTER_CLASS(c3DGraphRoadPoint);
 BRISOLT_REGISTER_CLASS(c3DGraphAmbientSoundNode);
 BRISOLT_REGISTER_CLASS(c3DGraphLengthNode);
 
-namespace {
-
-// String: the property that identifies an object (cNamedObject gives it "Name").
-constexpr int32_t kClassAttrNamingProperty = 68;
-
-}  // namespace
-
-
 void c3DGraphNode::DeclareProperties(cClassRecord& record)
 {
     using C = c3DGraphNode;

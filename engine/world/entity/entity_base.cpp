@@ -23,8 +23,6 @@ BRISOLT_REGISTER_CLASS(cEntityBase);
 
 namespace {
 
-constexpr int32_t kPropAttrReferencedClass = 68;
-
 int32_t PhaseCountFromScheduler()
 {
     const cScheduler* scheduler = cScheduler::Instance();

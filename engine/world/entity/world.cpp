@@ -46,8 +46,6 @@ constexpr int kLevelPool = 8;
 // Class attribute 95, read by the editor's reflection tools.
 constexpr int32_t kClassAttrEditorWorld = 95;
 constexpr int32_t kEditorWorldValue = 255;
-// The class a reference or an array's elements name, for the editor.
-constexpr int32_t kPropAttrReferencedClass = 68;
 constexpr uint32_t kWorldTimerGroup = 2;
 constexpr int32_t kFetchPhysicsOrder = 4;
 constexpr int32_t kUpdateOrder = 7;

@@ -44,7 +44,6 @@ namespace {
 constexpr int kLevelPool = 8;
 constexpr int32_t kUpdateRecordsPerChunk = 64;
 constexpr int32_t kEditorRange = 90;
-constexpr int32_t kPropAttrReferencedClass = 68;
 // The place of the game layer's application object in the server order.
 constexpr int32_t kGameInitOrder = 8000 - 32;
 
