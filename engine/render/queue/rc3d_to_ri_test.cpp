@@ -292,9 +292,10 @@ TEST(RenderQueueWatchdog, FrameOverTheLimitEndsTheTestProgramWithAFailure)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            cTestWatchdog watchdog(std::chrono::milliseconds(50));
+            // A limit far above the start-up of a loaded machine, so frame 0 never trips it.
+            cTestWatchdog watchdog(std::chrono::seconds(2));
             watchdog.Frame();
             std::this_thread::sleep_for(std::chrono::seconds(10));
         },
-        ::testing::ExitedWithCode(1), "watchdog: frame 1 of .* took over 50 ms");
+        ::testing::ExitedWithCode(1), "watchdog: frame 1 of .* took over 2000 ms");
 }
