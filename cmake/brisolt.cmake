@@ -1,10 +1,12 @@
-# brisolt_module(NAME DIRS dir... [DEPS target...] [LIBS lib...] [TEST_DEPS target...])
+# brisolt_module(NAME DIRS dir... [DEPS target...] [LIBS lib...] [TEST_DEPS target...] [SOURCES_ALONE])
 #
 # One static library from every .cpp below the listed folders (tests excluded), and,
 # when the folders hold *_test.cpp files, one GoogleTest executable NAME_tests run by CTest.
 # Engine libraries are linked whole so that no static class registration is dropped.
+# SOURCES_ALONE keeps the library's files out of BRISOLT_UNITY's batches (its tests still batch),
+# for a library whose files define the same file-local name.
 function(brisolt_module NAME)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "SOURCES_ALONE" "" "DIRS;DEPS;LIBS;TEST_DEPS" ${ARGN})
   set(sources "")
   set(tests "")
   foreach(dir ${M_DIRS})
@@ -19,6 +21,9 @@ function(brisolt_module NAME)
   endforeach()
 
   if(sources)
+    if(NOT M_SOURCES_ALONE)
+      brisolt_unity_sources(sources ${NAME} ${sources})
+    endif()
     add_library(${NAME} STATIC ${sources})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     set(visibility PUBLIC)
@@ -59,13 +64,13 @@ endfunction()
 
 # brisolt_unity_sources(OUT_VAR NAME file...)
 #
-# With BRISOLT_UNITY_TESTS, sets OUT_VAR to generated files that each include up to
+# With BRISOLT_UNITY, sets OUT_VAR to generated files that each include up to
 # BRISOLT_UNITY_BATCH of the given files, so that the headers they share are parsed once a batch;
 # otherwise to the files themselves. The includes name the files below the checkout, which is on
 # every module's include path, so a clone at another path compiles the same text and hits the
 # compiler cache.
 function(brisolt_unity_sources OUT_VAR NAME)
-  if(NOT BRISOLT_UNITY_TESTS)
+  if(NOT BRISOLT_UNITY)
     set(${OUT_VAR} ${ARGN} PARENT_SCOPE)
     return()
   endif()
@@ -83,7 +88,8 @@ function(brisolt_unity_sources OUT_VAR NAME)
       list(LENGTH batches index)
       set(batch ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_unity/batch_${index}.cpp)
       file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
-      # GCC takes a fixture in a test file's unnamed namespace for one declared in a header.
+      # GCC takes a type in a file's unnamed namespace, such as a test fixture, for one declared in
+      # a header.
       set_source_files_properties(${batch} PROPERTIES
         COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
       list(APPEND batches ${batch})

@@ -9,16 +9,20 @@
 #    fuzz targets.
 # 2. Optimised (build/test-release, RelWithDebInfo): every test program again, on the pools' own
 #    jemalloc heaps as the game runs them, where optimisation can change what code does; and the
-#    benchmarks, compiled only here.
+#    benchmarks, built only here, each run once briefly to show that it starts and finishes
+#    without an error (its figures mean nothing here: tools/bench.sh measures).
 # 3. ThreadSanitizer (build/test-tsan): only the test programs labelled `threads` (code that
 #    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
 #    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
 #
-# Stages 2 and 3 compile each test program's files in batches (BRISOLT_UNITY_TESTS): GoogleTest and
-# the engine headers are parsed once a batch instead of once a file, so stage 2 spends less than
-# half as much compiling its tests (about 1,100 CPU-seconds instead of 2,500). Stage 1 compiles every file
-# alone, so a missing include still fails there; a file-local name defined in two test files of
-# one program fails in stage 2.
+# Stages 2 and 3 compile the files of each library and each test program in batches of eight
+# (BRISOLT_UNITY): the standard, GoogleTest and engine headers are parsed once a batch instead of
+# once a file, which more than halves what those stages spend compiling. Stage 1 compiles every
+# file alone, so a missing include still fails there; a file-local name defined in two files of
+# one library or test program fails in stages 2 and 3 (the README says how to keep them apart).
+#
+# Each build and test step prints its wall and CPU time ("test.sh: <step>: ..."): CI must finish
+# a cold run (no compiler cache) within 90 minutes on a machine that may have two cores.
 #
 # The compiler cache (ccache) keys files by their path below the checkout, not by where it lies,
 # so a clone at another path hits what a developer's build cached. It gets at least 12 GB: the
@@ -39,13 +43,34 @@ if [ "$cache_max" -ne 0 ] && [ "$cache_max" -lt "$(numfmt --from=si "$cache_room
   export CCACHE_MAXSIZE="$cache_room"
 fi
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+# Runs a command and prints its wall time and the CPU time of it and its children under name $1.
+timed() {
+  local TIMEFORMAT="test.sh: $1: %0R s wall, %0U s user, %0S s system"
+  shift
+  time "$@"
+}
 
-cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON -DBRISOLT_UNITY_TESTS=ON
-cmake --build build/test-release
-ctest --test-dir build/test-release --output-on-failure -j "$jobs"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON
+timed "sanitizer build" cmake --build build/test
+timed "sanitizer tests" ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON -DBRISOLT_UNITY=ON
+timed "optimised build" cmake --build build/test-release
+timed "optimised tests" ctest --test-dir build/test-release --output-on-failure -j "$jobs"
+
+# Every benchmark once, with the least run time each: a crash or a benchmark that reports an error
+# fails.
+bench_smoke() {
+  local bench output
+  for bench in build/test-release/bench/*_bench; do
+    if ! output=$("$bench" --benchmark_min_time=0 2>&1) || grep -q 'ERROR OCCURRED' <<<"$output"; then
+      printf '%s\n' "$output" >&2
+      echo "test.sh: $bench failed" >&2
+      return 1
+    fi
+  done
+}
+timed "benchmark smoke run" bench_smoke
 
 # Builds, in the ThreadSanitizer configuration of folder $1 (further cmake arguments follow the
 # ctest regex $2), only the programs of the tests labelled `threads` that match the regex, and
@@ -53,13 +78,13 @@ ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 tsan_run() {
   local dir=$1 tests=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON -DBRISOLT_UNITY_TESTS=ON "$@"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON -DBRISOLT_UNITY=ON "$@"
   local names
   names=$(ctest --test-dir "$dir" -N -L threads -R "$tests" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
   [ -n "$names" ] || { echo "test.sh: no test labelled threads matches $tests" >&2; exit 1; }
-  cmake --build "$dir" --target $(printf '%s_tests ' $names)
+  timed "$dir build" cmake --build "$dir" --target $(printf '%s_tests ' $names)
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L threads -R "$tests"
+    timed "$dir tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L threads -R "$tests"
 }
 
 tsan_run build/test-tsan .

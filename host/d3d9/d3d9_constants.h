@@ -4,7 +4,6 @@
 
 #include "host/win32/win32_types.h"
 
-using HRESULT = int32_t;
 using D3DFORMAT = DWORD;
 using ULONG = uint32_t;
 
@@ -24,8 +23,6 @@ inline constexpr HRESULT D3DERR_NOTAVAILABLE = HRESULT(0x8876086Au);
 inline constexpr HRESULT D3DERR_INVALIDCALL = HRESULT(0x8876086Cu);
 inline constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = HRESULT(0x8876017Cu);
 inline constexpr HRESULT D3DXERR_INVALIDDATA = HRESULT(0x88760B59u);
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
-constexpr bool FAILED(HRESULT result) { return result < 0; }
 
 inline constexpr UINT D3D_SDK_VERSION = 32;
 inline constexpr UINT D3D_SDK_DEBUG_BIT = 0x80000000;  // strict checks (the debug runtime)

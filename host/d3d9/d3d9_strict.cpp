@@ -7,23 +7,23 @@
 namespace d3d9_host {
 namespace {
 
-std::mutex s_mutex;
+std::mutex s_strictMutex;
 std::vector<std::string> s_errors;
 
 }  // namespace
 
 std::vector<std::string> Errors() {
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(s_strictMutex);
     return s_errors;
 }
 
 void ClearErrors() {
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(s_strictMutex);
     s_errors.clear();
 }
 
 void ReportError(std::string text) {
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(s_strictMutex);
     s_errors.push_back(std::move(text));
 }
 

@@ -10,24 +10,24 @@
 
 namespace {
 
-std::mutex s_mutex;
+std::mutex s_bufferMutex;
 std::map<uintptr_t, size_t> s_buffers;  // start address → size
 
 }  // namespace
 
 void RegisterD3DXBuffer(const uint8_t* start, size_t size) {
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(s_bufferMutex);
     s_buffers[reinterpret_cast<uintptr_t>(start)] = size;
 }
 
 void UnregisterD3DXBuffer(const uint8_t* start) {
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(s_bufferMutex);
     s_buffers.erase(reinterpret_cast<uintptr_t>(start));
 }
 
 bool FindD3DXBufferRange(const void* pointer, const uint8_t** start, size_t* available) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-    std::lock_guard lock(s_mutex);
+    std::lock_guard lock(s_bufferMutex);
     auto found = s_buffers.upper_bound(address);
     if (pointer == nullptr || found == s_buffers.begin()) {
         return false;

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <deque>
 
-using HRESULT = int32_t;
 using ULONG = uint32_t;
 
 inline constexpr HRESULT DI_OK = 0;
@@ -29,11 +28,6 @@ inline constexpr HRESULT DIERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000Cu);
 inline constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 inline constexpr HRESULT DIERR_INVALIDPARAM = static_cast<HRESULT>(0x80070057u);
 inline constexpr HRESULT DIERR_NOTBUFFERED = static_cast<HRESULT>(0x80040207u);
-
-inline constexpr bool FAILED(HRESULT result)
-{
-    return result < 0;
-}
 
 inline constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-NXU::NxuPhysicsCollection* Load(const std::string& text)
+NXU::NxuPhysicsCollection* LoadText(const std::string& text)
 {
     return NXU::loadCollection("memory", NXU::FT_XML, text.data(), int(text.size()));
 }
@@ -47,7 +47,7 @@ TEST(NxuStream, ReadsTheXmlLayout)
         "<body angularDamping='0.5' linearVelocity='0 0 1'/>"
         "<box dimensions='0.5 0.5 0.5' material='3' group='2'/>"
         "</actor></collection>";
-    NXU::NxuPhysicsCollection* collection = Load(text);
+    NXU::NxuPhysicsCollection* collection = LoadText(text);
     ASSERT_NE(collection, nullptr);
     NxTestWorld world({0.0f, 0.0f, 0.0f});
     CountingNotify notify;
@@ -106,7 +106,7 @@ TEST(NxuStream, WrittenCollectionRoundTripsWithRefusalsAndARootPose)
     NxuFixtureActor refused = wall;
     refused.name = "refused";
 
-    NXU::NxuPhysicsCollection* collection = Load(WriteNxuCollection({bouncy, grippy}, {barrel, wall, refused}));
+    NXU::NxuPhysicsCollection* collection = LoadText(WriteNxuCollection({bouncy, grippy}, {barrel, wall, refused}));
     ASSERT_NE(collection, nullptr);
     EXPECT_EQ(NXU::getActorCount(*collection), 3);
     EXPECT_EQ(NXU::getMaterialCount(*collection), 2);
@@ -175,7 +175,7 @@ TEST(NxuStream, HostileDocumentsFailCleanly)
         {"<collection><material restitutionCombineMode='9'/></collection>", "unknown combine mode"},
     };
     for (const auto& c : cases) {
-        NXU::NxuPhysicsCollection* collection = Load(c.text);
+        NXU::NxuPhysicsCollection* collection = LoadText(c.text);
         EXPECT_EQ(collection, nullptr) << c.why;
         NXU::releaseCollection(collection);
     }
@@ -207,7 +207,7 @@ TEST(NxuStream, JointsJoinTheActorsTheyNameAtTheRootPose)
     distance.name = "distance";
     const std::string text = WriteNxuCollection({}, {FixtureBall("box"), lid, FixtureBall("refused")},
                                                 {hinge, toWorld, refused, toRefusedActor, distance});
-    NXU::NxuPhysicsCollection* collection = Load(text);
+    NXU::NxuPhysicsCollection* collection = LoadText(text);
     ASSERT_NE(collection, nullptr);
     EXPECT_EQ(NXU::getJointCount(*collection), 5);
     NxTestWorld world;
@@ -235,7 +235,7 @@ TEST(NxuStream, JointsJoinTheActorsTheyNameAtTheRootPose)
 
 TEST(NxuStream, ActorsThePlatformCannotBuildAreSkipped)
 {
-    NXU::NxuPhysicsCollection* collection = Load(
+    NXU::NxuPhysicsCollection* collection = LoadText(
         "<collection><actor name='empty'/><actor name='ok'><sphere radius='1'/></actor>"
         "<actor name='flat'><body/><sphere radius='0'/></actor></collection>");
     ASSERT_NE(collection, nullptr);

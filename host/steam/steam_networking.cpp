@@ -54,9 +54,9 @@ struct cNetworkingState {
     cP2PRouting routing;
 };
 
-std::mutex gLock;
+std::mutex gNetworkingLock;
 
-cNetworkingState& State()
+cNetworkingState& NetworkingState()
 {
     static cNetworkingState state;
     return state;
@@ -67,7 +67,7 @@ cSteamNetworking gServer(3);
 
 uint64_t IdOf(int kind)
 {
-    return kind == 3 ? State().serverId : State().userId;
+    return kind == 3 ? NetworkingState().serverId : NetworkingState().userId;
 }
 
 using cInbox = std::deque<steam_host::cP2PPacket>;
@@ -75,17 +75,17 @@ using cInbox = std::deque<steam_host::cP2PPacket>;
 // Under the lock.
 cInbox* InboxOf(uint64_t id)
 {
-    if (id == State().userId)
-        return &State().userInbox;
-    if (id == State().serverId)
-        return &State().serverInbox;
+    if (id == NetworkingState().userId)
+        return &NetworkingState().userInbox;
+    if (id == NetworkingState().serverId)
+        return &NetworkingState().serverInbox;
     return nullptr;
 }
 
 // Moves the packets other processes sent into the inboxes; under the lock.
 void CollectRouted()
 {
-    State().routing.Drain([](steam_host::cP2PPacket&& packet) {
+    NetworkingState().routing.Drain([](steam_host::cP2PPacket&& packet) {
         if (auto* inbox = InboxOf(packet.target))
             inbox->push_back(std::move(packet));
     });
@@ -108,18 +108,18 @@ bool cSteamNetworking::SendP2PPacket(uint64_t target, const void* data, uint32_t
     if (data == nullptr && size > 0)
         return false;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
     steam_host::cP2PPacket packet{IdOf(m_kind), target, channel, std::vector<uint8_t>(bytes, bytes + size)};
     if (auto* inbox = InboxOf(target))
         inbox->push_back(std::move(packet));
-    else if (!State().routing.Send(packet))
-        State().sent.push_back(std::move(packet));
+    else if (!NetworkingState().routing.Send(packet))
+        NetworkingState().sent.push_back(std::move(packet));
     return true;
 }
 
 bool cSteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
     auto [inbox, next] = NextOnChannel(m_kind, channel);
     if (next == inbox->end())
         return false;
@@ -130,7 +130,7 @@ bool cSteamNetworking::IsP2PPacketAvailable(uint32_t* size, int channel)
 
 bool cSteamNetworking::ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, uint64_t* sender, int channel)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
     auto [inbox, next] = NextOnChannel(m_kind, channel);
     if (next == inbox->end())
         return false;
@@ -158,31 +158,31 @@ namespace steam_host {
 
 uint64_t UserSteamId()
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    return State().userId;
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    return NetworkingState().userId;
 }
 
 uint64_t GameServerSteamId()
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    return State().serverId;
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    return NetworkingState().serverId;
 }
 
 void SetUserSteamId(uint64_t id)
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    State().userId = id;
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    NetworkingState().userId = id;
 }
 
 void SetGameServerSteamId(uint64_t id)
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    State().serverId = id;
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    NetworkingState().serverId = id;
 }
 
 bool InjectP2PPacket(const cP2PPacket& packet)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
     auto* inbox = InboxOf(packet.target);
     if (inbox == nullptr)
         return false;
@@ -192,23 +192,23 @@ bool InjectP2PPacket(const cP2PPacket& packet)
 
 std::vector<cP2PPacket> TakeSentP2PPackets()
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    return std::exchange(State().sent, {});
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    return std::exchange(NetworkingState().sent, {});
 }
 
 void ResetNetworking()
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    State().userInbox.clear();
-    State().serverInbox.clear();
-    State().sent.clear();
-    State().ConfigureFromEnvironment();
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    NetworkingState().userInbox.clear();
+    NetworkingState().serverInbox.clear();
+    NetworkingState().sent.clear();
+    NetworkingState().ConfigureFromEnvironment();
 }
 
 void SetP2PRouting(uint16_t port, const std::vector<cP2PPeer>& peers)
 {
-    std::lock_guard<std::mutex> guard(gLock);
-    State().routing.Configure(port, peers);
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    NetworkingState().routing.Configure(port, peers);
 }
 
 std::vector<cP2PPeer> ParseP2PPeers(const char* text)

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::mutex gLock;
+std::mutex gCursorLock;
 int gDisplayCount = 0;
 std::optional<RECT> gClip;
 
@@ -12,14 +12,14 @@ std::optional<RECT> gClip;
 
 int ShowCursor(BOOL show)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gCursorLock);
     gDisplayCount += show ? 1 : -1;
     return gDisplayCount;
 }
 
 BOOL ClipCursor(const RECT* rectangle)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gCursorLock);
     gClip = rectangle != nullptr ? std::optional<RECT>(*rectangle) : std::nullopt;
     return TRUE;
 }
@@ -28,13 +28,13 @@ namespace win32_host {
 
 int CursorDisplayCount()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gCursorLock);
     return gDisplayCount;
 }
 
 std::optional<RECT> CursorClip()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gCursorLock);
     return gClip;
 }
 

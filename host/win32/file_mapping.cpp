@@ -9,8 +9,6 @@
 
 namespace {
 
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-
 struct cFileMapping final : cHostObject {
     int descriptor;
     explicit cFileMapping(int fd) : descriptor(fd) {}

@@ -6,6 +6,7 @@
 // Error codes that calls of several headers set.
 inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 // Base of every object a HANDLE points to.

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::mutex gLock;
+std::mutex gLocalTimeLock;
 std::optional<SYSTEMTIME> gOverride;
 
 }
@@ -16,7 +16,7 @@ std::optional<SYSTEMTIME> gOverride;
 void GetLocalTime(SYSTEMTIME* time)
 {
     {
-        std::lock_guard<std::mutex> guard(gLock);
+        std::lock_guard<std::mutex> guard(gLocalTimeLock);
         if (gOverride) {
             *time = *gOverride;
             return;
@@ -42,7 +42,7 @@ namespace win32_host {
 
 void SetLocalTimeOverride(const std::optional<SYSTEMTIME>& time)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gLocalTimeLock);
     gOverride = time;
 }
 

@@ -24,7 +24,7 @@ struct cUserLocale {
     }
 };
 
-std::mutex gLock;
+std::mutex gLocaleLock;
 
 cUserLocale& Locale()
 {
@@ -36,7 +36,7 @@ cUserLocale& Locale()
 
 LANGID GetUserDefaultLangID()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gLocaleLock);
     return Locale().languageId;
 }
 
@@ -46,7 +46,7 @@ int GetLocaleInfoA(LCID, LCTYPE field, char* data, int size)
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gLocaleLock);
     const std::string& country = Locale().country;
     int needed = static_cast<int>(country.size()) + 1;
     if (size == 0)
@@ -63,13 +63,13 @@ namespace win32_host {
 
 void SetUserLanguageId(LANGID id)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gLocaleLock);
     Locale().languageId = id;
 }
 
 void SetUserCountry(const std::string& abbreviatedName)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gLocaleLock);
     Locale().country = abbreviatedName;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::mutex gLock;
+std::mutex gMonitorsLock;
 
 std::vector<win32_host::cMonitorSetup>& Monitors()
 {
@@ -26,7 +26,7 @@ HMONITOR HandleOf(std::size_t index)
 // The monitor of a handle, copied, or false.
 bool MonitorOf(HMONITOR monitor, win32_host::cMonitorSetup* setup)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gMonitorsLock);
     auto index = reinterpret_cast<uintptr_t>(monitor);
     if (index == 0 || index > Monitors().size())
         return false;
@@ -62,7 +62,7 @@ BOOL EnumDisplayMonitors(HDC context, const RECT*, MONITORENUMPROC procedure, LP
 {
     std::vector<win32_host::cMonitorSetup> monitors;
     {
-        std::lock_guard<std::mutex> guard(gLock);
+        std::lock_guard<std::mutex> guard(gMonitorsLock);
         monitors = Monitors();
     }
     for (std::size_t i = 0; i < monitors.size(); ++i) {
@@ -92,7 +92,7 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info)
 
 HMONITOR MonitorFromRect(const RECT* rectangle, DWORD flags)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gMonitorsLock);
     if (rectangle == nullptr || Monitors().empty())
         return nullptr;
     int64_t x = (int64_t{rectangle->left} + rectangle->right) / 2;
@@ -121,7 +121,7 @@ HMONITOR MonitorFromWindow(HWND window, DWORD flags)
 
 int GetSystemMetrics(int index)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gMonitorsLock);
     return index == SM_CMONITORS ? static_cast<int>(Monitors().size()) : 0;
 }
 
@@ -147,7 +147,7 @@ int GetDeviceCaps(HDC, int index)
         const win32_host::cScreenDpi dpi = win32_host::ScreenDpi();
         return index == LOGPIXELSX ? dpi.x : dpi.y;
     }
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gMonitorsLock);
     const win32_host::cMonitorSetup* primary = Primary();
     if (primary == nullptr)
         return 0;
@@ -167,7 +167,7 @@ namespace win32_host {
 
 void SetMonitors(const std::vector<cMonitorSetup>& monitors)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gMonitorsLock);
     Monitors() = monitors;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kDefaultDpi = 96;
 
-std::mutex gLock;
+std::mutex gScreenDpiLock;
 
 win32_host::cScreenDpi SettingDpi()
 {
@@ -33,19 +33,19 @@ namespace win32_host {
 
 cScreenDpi ScreenDpi()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gScreenDpiLock);
     return Current();
 }
 
 void SetScreenDpi(const cScreenDpi& dpi)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gScreenDpiLock);
     Current() = dpi;
 }
 
 void ResetScreenDpi()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gScreenDpiLock);
     Current() = SettingDpi();
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::mutex gLock;
+std::mutex gSystemParametersLock;
 win32_host::cPowerTimeouts gTimeouts = {1200, 3600, 900};
 DWORD gExecutionState = 0;
 
@@ -35,7 +35,7 @@ bool IsGetCode(UINT action)
 
 BOOL SystemParametersInfoA(UINT action, UINT parameter, void* value, UINT)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gSystemParametersLock);
     int* timeout = TimeoutOf(action);
     if (timeout == nullptr)
         return FALSE;
@@ -51,7 +51,7 @@ BOOL SystemParametersInfoA(UINT action, UINT parameter, void* value, UINT)
 
 DWORD SetThreadExecutionState(DWORD state)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gSystemParametersLock);
     DWORD previous = gExecutionState;
     gExecutionState = state;
     return previous;
@@ -61,19 +61,19 @@ namespace win32_host {
 
 cPowerTimeouts PowerTimeouts()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gSystemParametersLock);
     return gTimeouts;
 }
 
 void SetPowerTimeouts(const cPowerTimeouts& timeouts)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gSystemParametersLock);
     gTimeouts = timeouts;
 }
 
 DWORD ExecutionState()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gSystemParametersLock);
     return gExecutionState;
 }
 

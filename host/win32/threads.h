@@ -26,7 +26,6 @@ inline constexpr DWORD DUPLICATE_SAME_ACCESS = 0x2;
 inline constexpr DWORD MAXIMUM_PROCESSORS = 32;
 inline constexpr DWORD TLS_MINIMUM_AVAILABLE = 64;
 inline constexpr DWORD TLS_OUT_OF_INDEXES = 0xFFFFFFFF;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 
 // A handle WaitForSingleObject can wait on: threads (signalled once ended) and events.

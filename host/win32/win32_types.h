@@ -17,9 +17,14 @@ using DWORD_PTR = uintptr_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using HRESULT = int32_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
+
+// COM-style results (Direct3D, DirectInput): negative values are failures.
+inline constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+inline constexpr bool FAILED(HRESULT result) { return result < 0; }
 
 // Kernel objects (file mappings, later threads and events) are heap objects behind HANDLE;
 // CloseHandle destroys them.

@@ -25,7 +25,7 @@ std::shared_ptr<cMessageQueue>& ThreadQueue()
     return queue;
 }
 
-struct cWindowRecord {
+struct cMessageTarget {
     WNDPROC procedure;
     std::shared_ptr<cMessageQueue> queue;
 };
@@ -34,13 +34,13 @@ std::mutex gWindowsLock;
 
 // Function-local so that it is made after, and destroyed before, any static object that
 // owns the heap it allocates from.
-std::unordered_map<HWND, cWindowRecord>& Windows()
+std::unordered_map<HWND, cMessageTarget>& Windows()
 {
-    static std::unordered_map<HWND, cWindowRecord> windows;
+    static std::unordered_map<HWND, cMessageTarget> windows;
     return windows;
 }
 
-bool LookUpWindow(HWND window, cWindowRecord* record)
+bool LookUpWindow(HWND window, cMessageTarget* record)
 {
     std::lock_guard<std::mutex> guard(gWindowsLock);
     auto found = Windows().find(window);
@@ -115,7 +115,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Enqueue(*ThreadQueue(), nullptr, message, wParam, lParam);
         return TRUE;
     }
-    cWindowRecord record;
+    cMessageTarget record;
     if (!LookUpWindow(window, &record))
         return FALSE;
     Enqueue(*record.queue, window, message, wParam, lParam);
@@ -124,7 +124,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    cWindowRecord record;
+    cMessageTarget record;
     if (!LookUpWindow(window, &record))
         return 0;
     return record.procedure(window, message, wParam, lParam);
@@ -163,7 +163,7 @@ BOOL TranslateMessage(const MSG*)
 
 LRESULT DispatchMessageA(const MSG* message)
 {
-    cWindowRecord record;
+    cMessageTarget record;
     if (message->hwnd == nullptr || !LookUpWindow(message->hwnd, &record))
         return 0;
     return record.procedure(message->hwnd, message->message, message->wParam, message->lParam);
@@ -183,7 +183,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
 
 BOOL DestroyWindow(HWND window)
 {
-    cWindowRecord record;
+    cMessageTarget record;
     if (!LookUpWindow(window, &record))
         return FALSE;
     record.procedure(window, WM_DESTROY, 0, 0);

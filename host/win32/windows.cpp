@@ -15,7 +15,7 @@ struct cWindowRecord {
     std::vector<win32_host::cToolTipTool> tools;     // tool-tip windows only
 };
 
-std::mutex gLock;
+std::mutex gWindowTableLock;
 int gFailCreations = 0;
 std::atomic<HWND> gActiveWindow{nullptr};
 std::atomic<HWND> gForegroundWindow{nullptr};
@@ -42,7 +42,7 @@ std::wstring Widened(const char* text)
     return wide;
 }
 
-// The window's record under gLock, or null; a destroyed window's record is dropped here.
+// The window's record under gWindowTableLock, or null; a destroyed window's record is dropped here.
 cWindowRecord* FindRecord(HWND window)
 {
     auto found = Records().find(window);
@@ -60,7 +60,7 @@ LRESULT ToolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (message != TTM_ADDTOOLW && message != TTM_DELTOOLW)
         return DefWindowProcA(window, message, wParam, lParam);
     const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     cWindowRecord* record = FindRecord(window);
     if (record == nullptr || info == nullptr)
         return FALSE;
@@ -90,7 +90,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
     if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXW) || windowClass->lpfnWndProc == nullptr ||
         windowClass->lpszClassName == nullptr)
         return 0;
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     if (!Classes().emplace(windowClass->lpszClassName, windowClass->lpfnWndProc).second)
         return 0;
     return static_cast<ATOM>(0xC000 + Classes().size());
@@ -98,7 +98,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
 
 BOOL UnregisterClassW(const wchar_t* className, HINSTANCE)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     return className != nullptr && Classes().erase(className) != 0 ? TRUE : FALSE;
 }
 
@@ -112,7 +112,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 {
     WNDPROC procedure;
     {
-        std::lock_guard<std::mutex> guard(gLock);
+        std::lock_guard<std::mutex> guard(gWindowTableLock);
         if (gFailCreations > 0) {
             --gFailCreations;
             return nullptr;
@@ -130,7 +130,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     record.toolTip = procedure == &ToolTipProcedure;
     record.state = {style, exStyle, parent, {x, y, x + width, y + height},
                     windowName != nullptr ? windowName : "", (style & WS_VISIBLE) != 0, -1, nullptr, 0, 0};
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     Records()[window] = record;
     return window;
 }
@@ -142,7 +142,7 @@ BOOL AdjustWindowRect(RECT* rectangle, DWORD, BOOL)
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return 0;
@@ -155,7 +155,7 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index)
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return 0;
@@ -168,7 +168,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
 
 BOOL ShowWindow(HWND window, int command)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return FALSE;
@@ -180,7 +180,7 @@ BOOL ShowWindow(HWND window, int command)
 
 BOOL UpdateWindow(HWND window)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return FALSE;
@@ -190,14 +190,14 @@ BOOL UpdateWindow(HWND window)
 
 BOOL IsWindowVisible(HWND window)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(window);
     return record != nullptr && record->state.visible ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return FALSE;
@@ -220,7 +220,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 
 BOOL GetWindowRect(HWND window, RECT* rectangle)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(window);
     if (record == nullptr || rectangle == nullptr)
         return FALSE;
@@ -230,7 +230,7 @@ BOOL GetWindowRect(HWND window, RECT* rectangle)
 
 BOOL SetWindowTextA(HWND window, const char* text)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return FALSE;
@@ -240,7 +240,7 @@ BOOL SetWindowTextA(HWND window, const char* text)
 
 int GetWindowTextA(HWND window, char* text, int capacity)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(window);
     if (record == nullptr || text == nullptr || capacity <= 0)
         return 0;
@@ -252,7 +252,7 @@ int GetWindowTextA(HWND window, char* text, int capacity)
 
 HWND GetParent(HWND window)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(window);
     return record != nullptr ? record->state.parent : nullptr;
 }
@@ -275,7 +275,7 @@ HWND SetActiveWindow(HWND window)
 {
     bool ours;
     {
-        std::lock_guard<std::mutex> guard(gLock);
+        std::lock_guard<std::mutex> guard(gWindowTableLock);
         ours = FindRecord(window) != nullptr;
     }
     if (ours)
@@ -313,7 +313,7 @@ namespace win32_host {
 
 bool WindowState(HWND window, cWindowState* state)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return false;
@@ -323,20 +323,20 @@ bool WindowState(HWND window, cWindowState* state)
 
 std::vector<cToolTipTool> ToolTipTools(HWND toolTip)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(toolTip);
     return record != nullptr ? record->tools : std::vector<cToolTipTool>{};
 }
 
 void FailWindowCreation(int count)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     gFailCreations = count;
 }
 
 HWND HeadlessMainWindow()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     for (auto it = Records().begin(); it != Records().end();) {
         if (!IsWindow(it->first)) {
             it = Records().erase(it);

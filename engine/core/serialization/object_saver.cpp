@@ -12,7 +12,7 @@ BRISOLT_REGISTER_CLASS(cObjectSaver);
 
 namespace {
 
-constexpr int32_t kObjectBuckets = 4091;
+constexpr int32_t kSavedObjectBuckets = 4091;
 constexpr uint8_t kTagNone = 0;
 constexpr uint8_t kTagNumber = 1;
 constexpr uint8_t kTagRecord = 2;
@@ -31,7 +31,7 @@ bool HoldsGraphObjects(const cProperty& property)
 
 }  // namespace
 
-cObjectSaver::cObjectSaver() : m_objects(kObjectBuckets, cMemoryManager::GetPool(0)) {}
+cObjectSaver::cObjectSaver() : m_objects(kSavedObjectBuckets, cMemoryManager::GetPool(0)) {}
 
 cObjectSaver::~cObjectSaver() = default;
 

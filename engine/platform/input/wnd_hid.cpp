@@ -11,7 +11,7 @@ BRISOLT_REGISTER_CLASS(cWndHID);
 
 namespace {
 
-constexpr float kInputEpsilon = 0.00001f;
+constexpr float kHidEpsilon = 0.00001f;
 constexpr uint8_t kNoCharacter = 255;
 constexpr int32_t kKeypadEnter = 43;
 constexpr int32_t kFirstSidedModifier = VK_LSHIFT;
@@ -253,7 +253,7 @@ void cWndHID::HandleMouseButton(const cQueuedMessage& message, int32_t button, b
         ReleaseCapture();
     const float raw = down ? static_cast<float>(button) : 0.0f;
     ForTargetHubs(message.window.Get(), [&](cInputHub& hub) {
-        if (std::fabs(hub.ButtonRaw(button) - raw) <= kInputEpsilon)
+        if (std::fabs(hub.ButtonRaw(button) - raw) <= kHidEpsilon)
             return;
         hub.ButtonInput(IdentityByte(), button, raw, raw);
     });

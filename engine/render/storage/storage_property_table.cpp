@@ -36,7 +36,7 @@ const c3DStorageProperty kRows[kStoragePropertyCount] = {
     {"DebugColor", eValueType::ColorF, kPerObject, &kWhite, true, 1},
 };
 
-c3DStoragePropertyTable* s_current = nullptr;
+c3DStoragePropertyTable* s_currentTable = nullptr;
 
 }  // namespace
 
@@ -48,18 +48,18 @@ const c3DStorageProperty* StorageProperty(int32_t index)
 c3DStoragePropertyTable::c3DStoragePropertyTable()
 {
     std::fill(std::begin(m_constants), std::end(m_constants), -1);
-    s_current = this;
+    s_currentTable = this;
 }
 
 c3DStoragePropertyTable::~c3DStoragePropertyTable()
 {
-    if (s_current == this)
-        s_current = nullptr;
+    if (s_currentTable == this)
+        s_currentTable = nullptr;
 }
 
 c3DStoragePropertyTable* c3DStoragePropertyTable::Current()
 {
-    return s_current;
+    return s_currentTable;
 }
 
 void c3DStoragePropertyTable::Init()

@@ -10,7 +10,7 @@ BRISOLT_REGISTER_CLASS(cB3DStorageTypeServer);
 
 namespace {
 
-cB3DStorageTypeServer* s_current = nullptr;
+cB3DStorageTypeServer* s_currentServer = nullptr;
 
 uint32_t AlignUp(uint32_t offset, uint32_t alignment)
 {
@@ -26,13 +26,13 @@ int32_t cB3DStorageTypeArray::Offset(int32_t index) const
 
 cB3DStorageTypeServer::cB3DStorageTypeServer()
 {
-    s_current = this;
+    s_currentServer = this;
 }
 
 cB3DStorageTypeServer::~cB3DStorageTypeServer()
 {
-    if (s_current == this)
-        s_current = nullptr;
+    if (s_currentServer == this)
+        s_currentServer = nullptr;
     for (cArray<cTypeEntry>& bucket : m_buckets) {
         for (int32_t i = 0; i < bucket.Count(); ++i)
             bucket[i].type->Release();
@@ -41,7 +41,7 @@ cB3DStorageTypeServer::~cB3DStorageTypeServer()
 
 cB3DStorageTypeServer* cB3DStorageTypeServer::Current()
 {
-    return s_current;
+    return s_currentServer;
 }
 
 uint32_t cB3DStorageTypeServer::HashOf(const int32_t* indices, int32_t count)

@@ -16,7 +16,7 @@ BRISOLT_REGISTER_CLASS(cEnumOceanPresets);
 
 namespace {
 
-constexpr int kSettingsPool = 5;
+constexpr int kOceanSettingsPool = 5;
 constexpr const char* kOceanPresetsFile = "common/render/materials/system/ocean.psts";
 
 // The ocean's presets file, when it is loaded.
@@ -50,7 +50,7 @@ cOceanResource::~cOceanResource()
 
 void cOceanResource::CreateDefault()
 {
-    cObject* made = cClassRecord::CreateInstance(cOceanSettings::Class(), kSettingsPool);
+    cObject* made = cClassRecord::CreateInstance(cOceanSettings::Class(), kOceanSettingsPool);
     if (made == nullptr) {
         return;
     }
@@ -66,7 +66,7 @@ bool cOceanResource::Load(cStream& stream)
         return false;
     }
     cObjectLoader loader;
-    return loader.LoadFromStream(kSettingsPool, stream, m_settings) == m_settings && !loader.HasError();
+    return loader.LoadFromStream(kOceanSettingsPool, stream, m_settings) == m_settings && !loader.HasError();
 }
 
 void cOceanResource::Unload()

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kLayer = "FullScreenEffect";
+constexpr const char* kFullScreenEffectLayer = "FullScreenEffect";
 constexpr int32_t kReductions = 5;
 
 // The band of bright pixels the adaptation leaves alone, and the share above which it aims no
@@ -69,7 +69,7 @@ cFullScreenPass ReductionPass(int32_t i, const cString& sceneTexture)
 {
     const cReduction& step = kReductionSteps[i];
     cFullScreenPass pass;
-    pass.layer = kLayer;
+    pass.layer = kFullScreenEffectLayer;
     pass.material = step.material;
     pass.target = step.view;
     pass.texelSizes = &step.sizes;
@@ -217,7 +217,7 @@ void c3DRendererFunctionMapperAllocate::LuminanceChain(const cString&, uint32_t)
     for (const cReduction& step : kReductionSteps)
         renderer->AllocatedResource(cString(step.view));
     if (queue != nullptr)
-        EnqueueResetLayerBounds(*queue, cString(kLayer));
+        EnqueueResetLayerBounds(*queue, cString(kFullScreenEffectLayer));
     cObject* context = renderer->GetParameter("Context");
     c3DContextLuminance* luminance = context != nullptr ? MakeContextLuminance(*renderer, context) : nullptr;
     if (luminance == nullptr || queue == nullptr)
@@ -246,7 +246,7 @@ void c3DRendererFunctionMapperRun::LuminanceChain(const cString& sceneTexture, u
     adaptation.samplers[0] = {"SceneTexture", kReductionSteps[kReductions - 1].texture};
     if (!CanRunFullScreenPass(*renderer, adaptation))
         return;
-    const cString layer(kLayer);
+    const cString layer(kFullScreenEffectLayer);
     const cString none("null");
     DeactivateAllLayers();
     ActivateLayer(layer);
@@ -278,7 +278,7 @@ void c3DRendererFunctionMapperRun::ExposureAdaptation(const cString& texture, cO
     c3DAtmosphere* atmosphere = AtmosphereOf(scene);
     cRC3DToRI* queue = cRC3DToRI::Current();
     cFullScreenPass pass;
-    pass.layer = kLayer;
+    pass.layer = kFullScreenEffectLayer;
     pass.material = kOcclusion;
     pass.samplers[0] = {"SceneTexture", texture};
     if (renderer == nullptr || atmosphere == nullptr || queue == nullptr || renderer->OcclusionQuery() == nullptr ||
@@ -302,12 +302,12 @@ void c3DRendererFunctionMapperRun::ExposureAdaptation(const cString& texture, cO
     EnqueueSetColorWriteEnable(*queue, 0);
     EnqueueBeginQuery(*queue, query);
     DeactivateAllLayers();
-    ActivateLayer(cString(kLayer));
+    ActivateLayer(cString(kFullScreenEffectLayer));
     DressFullScreenQuad(*renderer, pass);
     DrawFullScreenQuad(*this);
     EnqueueReadQuery(*queue, query);
-    ClearLayer(cString(kLayer));
-    DeactivateLayer(cString(kLayer));
+    ClearLayer(cString(kFullScreenEffectLayer));
+    DeactivateLayer(cString(kFullScreenEffectLayer));
     EnqueueSetColorWriteEnable(*queue, 15);
 }
 

@@ -15,7 +15,7 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(c3DTexture);
 namespace {
 
 constexpr int kLevelDataPool = 5;
-constexpr int k3DPool = 14;
+constexpr int k3DTexturePool = 14;
 
 cRC3DToRI* Queue()
 {
@@ -58,7 +58,7 @@ c3DTextureLevelData* c3DTextureLevelData::Make(uint32_t size)
     auto* data = new (kLevelDataPool) c3DTextureLevelData();
     if (data == nullptr)
         return nullptr;
-    data->m_bytes = static_cast<uint8_t*>(AllocFromPool(k3DPool, std::max<uint32_t>(size, 1)));
+    data->m_bytes = static_cast<uint8_t*>(AllocFromPool(k3DTexturePool, std::max<uint32_t>(size, 1)));
     if (data->m_bytes == nullptr) {
         delete data;
         return nullptr;

@@ -13,14 +13,13 @@ BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cComponent);
 
 namespace {
 
-constexpr int32_t kClassAttrLabelProperty = 68;
 constexpr int32_t kComponentIndexPriority = 1000;
 
 }  // namespace
 
 void cComponentBase::DeclareProperties(cClassRecord& record)
 {
-    static cAttributeString label("Name", kClassAttrLabelProperty);
+    static cAttributeString label("Name", kClassAttrNamingProperty);
     record.Attributes().Insert(&label);
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyInherited>("Name", &record).Flag(kPropAttrIdentifying);

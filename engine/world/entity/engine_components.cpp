@@ -7,6 +7,7 @@
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/entity_enums.h"
+#include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world.h"
 
 BRISOLT_REGISTER_CLASS(cPhysxComponentBase);
@@ -23,8 +24,6 @@ BRISOLT_REGISTER_CLASS(cRaceGraphContainerComponentBase);
 BRISOLT_REGISTER_CLASS(cRaceGraphContainerComponent);
 
 namespace {
-
-constexpr int kLevelPool = 8;
 
 // The last element of a world list, taken out of it without being destroyed or released.
 template <typename Array>

@@ -28,7 +28,6 @@ BRISOLT_REGISTER_CLASS(cEntity);
 
 namespace {
 
-constexpr int32_t kClassAttrLabelProperty = 68;
 // Unnamed entities are named after their template's file name without ".base".
 constexpr int32_t kBaseExtensionLength = 5;
 
@@ -47,7 +46,7 @@ bool HasGroup(const cColor& groups, uint8_t id)
 
 void cEntity::DeclareProperties(cClassRecord& record)
 {
-    static cAttributeString label("Name", kClassAttrLabelProperty);
+    static cAttributeString label("Name", kClassAttrNamingProperty);
     record.Attributes().Insert(&label);
     RegisterEntityMessageTypes(record);
     cPropertyDeclaration declare(record.Properties());

@@ -3,12 +3,12 @@
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/serialization/object_loader.h"
 #include "engine/world/entity/entity_base.h"
+#include "engine/world/entity/level_pool.h"
 
 BRISOLT_REGISTER_CLASS(cEntityResource);
 
 namespace {
 
-constexpr int kLevelPool = 8;
 constexpr uint32_t kEntityResourceFlags = 0x4000 | kResourceStreamed | 0x10000;
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/entity_resource.h"
+#include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world_force_hide_group.h"
 #include "engine/world/lua/lua_message_helper.h"
 #include "engine/world/lua/lua_timer_helper.h"
@@ -42,7 +43,6 @@ BRISOLT_REGISTER_CLASS(cWorld);
 
 namespace {
 
-constexpr int kLevelPool = 8;
 // Class attribute 95, read by the editor's reflection tools.
 constexpr int32_t kClassAttrEditorWorld = 95;
 constexpr int32_t kEditorWorldValue = 255;

@@ -32,6 +32,7 @@
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/entity_update_callback.h"
+#include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game_camera.h"
 #include "engine/world/game/render_thread.h"
@@ -41,7 +42,6 @@ BRISOLT_REGISTER_CLASS(ecLayoutSchemeObjects);
 
 namespace {
 
-constexpr int kLevelPool = 8;
 constexpr int32_t kUpdateRecordsPerChunk = 64;
 constexpr int32_t kEditorRange = 90;
 // The place of the game layer's application object in the server order.

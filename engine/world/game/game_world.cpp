@@ -13,13 +13,12 @@
 #include "engine/platform/window/window.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/scene/three_d_scene.h"
+#include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
 #include "engine/world/game/level_package_name.h"
 
 namespace {
-
-constexpr int kLevelPool = 8;
 
 bool InGameMode()
 {

@@ -10,16 +10,11 @@
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_enums.h"
+#include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/lua/owned_array_removal.h"
 
 BRISOLT_REGISTER_CLASS(cLuaMessageHelper);
-
-namespace {
-
-constexpr int kLevelPool = 8;
-
-}  // namespace
 
 cMessageType EntityKillMessage()
 {

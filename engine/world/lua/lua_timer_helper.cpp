@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
+#include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/lua/owned_array_removal.h"
 
@@ -13,7 +14,6 @@ BRISOLT_REGISTER_CLASS(cLuaTimerHelper);
 
 namespace {
 
-constexpr int kLevelPool = 8;
 constexpr uint32_t kWorldTimerGroup = 2;
 // Timer periods are counted in ticks of a 60 Hz clock, whatever the scheduler's frequency.
 constexpr float kTimerTicksPerSecond = 60.0f;

@@ -17,7 +17,6 @@ namespace {
 
 // Flag attribute of the name properties that offer an enumeration; read by the tools only.
 constexpr int32_t kPropAttrNameChoice = 5;
-constexpr int32_t kPropAttrElementClass = 68;
 
 // Init has run, or a later flag is set.
 bool FlaggedFromInit(const cObject& object)
@@ -81,7 +80,7 @@ void cQTEEventsContainer::DeclareProperties(cClassRecord& record)
     using C = cQTEEventsContainer;
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyMPtrArray>("QTEEvents", &C::QTEEvents)
-        .Attribute<cAttributeClass>("cQTEEvent", kPropAttrElementClass)
+        .Attribute<cAttributeClass>("cQTEEvent", kPropAttrReferencedClass)
         .Flag(kPropAttrMemberObject);
     declare.Add<cPropertyInt>("SplineAutoNameCounter", &C::SplineAutoNameCounter).Flag(kPropAttrHidden);
 }

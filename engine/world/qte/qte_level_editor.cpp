@@ -11,8 +11,6 @@ BRISOLT_REGISTER_CLASS(cQTELevelEditor);
 
 namespace {
 
-constexpr int32_t kPropAttrElementClass = 68;
-
 struct cDefaultLevel {
     const char* name;
     float percent;
@@ -39,7 +37,7 @@ void cQTELevelEditor::DeclareProperties(cClassRecord& record)
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyFloat>("DefaultTimeForNewNode", &C::GetDefaultTimeForNewNode, &C::SetDefaultTimeForNewNode);
     declare.Add<cPropertyMPtrArray>("QTEControlPointLevels", &C::QTEControlPointLevels)
-        .Attribute<cAttributeClass>("cQTEControlPointLevel", kPropAttrElementClass)
+        .Attribute<cAttributeClass>("cQTEControlPointLevel", kPropAttrReferencedClass)
         .Flag(kPropAttrMemberObject);
 }
 
