@@ -388,7 +388,9 @@ void cEffectServer::UpdateVisible()
             effect->Destroy();
             continue;
         }
-        effect->StartUpdateJob();
+        if (!effect->Finished && !effect->Killed) {
+            effect->StartUpdateJob();
+        }
     }
 }
 
