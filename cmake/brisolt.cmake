@@ -1,12 +1,13 @@
-# brisolt_module(NAME DIRS dir... [DEPS target...] [LIBS lib...] [TEST_DEPS target...] [SOURCES_ALONE])
+# brisolt_module(NAME DIRS dir... [DEPS target...] [LIBS lib...] [TEST_DEPS target...] [SOURCES_ALONE]
+#                [TESTS_ALONE])
 #
 # One static library from every .cpp below the listed folders (tests excluded), and,
 # when the folders hold *_test.cpp files, one GoogleTest executable NAME_tests run by CTest.
 # Engine libraries are linked whole so that no static class registration is dropped.
-# SOURCES_ALONE keeps the library's files out of BRISOLT_UNITY's batches (its tests still batch),
-# for a library whose files define the same file-local name.
+# SOURCES_ALONE keeps the library's files out of BRISOLT_UNITY's batches, TESTS_ALONE those of its
+# test program, for files that define the same file-local name.
 function(brisolt_module NAME)
-  cmake_parse_arguments(M "SOURCES_ALONE" "" "DIRS;DEPS;LIBS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "SOURCES_ALONE;TESTS_ALONE" "" "DIRS;DEPS;LIBS;TEST_DEPS" ${ARGN})
   set(sources "")
   set(tests "")
   foreach(dir ${M_DIRS})
@@ -49,7 +50,9 @@ function(brisolt_module NAME)
   endif()
 
   if(BRISOLT_TESTS AND tests)
-    brisolt_unity_sources(tests ${NAME}_tests ${tests})
+    if(NOT M_TESTS_ALONE)
+      brisolt_unity_sources(tests ${NAME}_tests ${tests})
+    endif()
     add_executable(${NAME}_tests ${tests})
     if(sources)
       target_link_libraries(${NAME}_tests PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${NAME}>")
