@@ -75,6 +75,19 @@ int32_t UiSelectableGroup::WrappedIndex(int32_t delta) const
     return index - count;
 }
 
+int32_t UiSelectableGroup::SteppedIndex(int32_t delta) const
+{
+    const int32_t count = ElementCount();
+    int32_t index = selectedIndex + delta;
+    if (looping) {
+        if (index < 0)
+            index += count;
+        if (index >= count)
+            index -= count;
+    }
+    return index;
+}
+
 bool IsSpriteKind(const UiElement& element)
 {
     return element.typeId == kUiSpriteItemId || element.typeId == kUiSpriteButtonId;

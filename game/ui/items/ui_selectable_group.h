@@ -59,6 +59,8 @@ public:
     int32_t ElementCount() const { return int32_t(elements.size()); }
     // selectedIndex + delta wrapped once into the element list (an empty list keeps it).
     int32_t WrappedIndex(int32_t delta) const;
+    // selectedIndex + delta, wrapped once at either end while `looping`; may lie outside.
+    int32_t SteppedIndex(int32_t delta) const;
 
     std::vector<std::shared_ptr<UiElement>> elements;
     int32_t selectedIndex = 0;

@@ -61,13 +61,7 @@ void UiSelectableHighlightScrollGroup::MoveSelection(int32_t delta)
     if (delta == 0)
         return;
     const int32_t count = ElementCount();
-    int32_t index = selectedIndex + delta;
-    if (looping) {
-        if (index < 0)
-            index += count;
-        if (index >= count)
-            index -= count;
-    }
+    const int32_t index = SteppedIndex(delta);
     if (index >= count || index < 0 || int64_t(index) >= int64_t(slotCount))
         return;
     selectedIndex = index;

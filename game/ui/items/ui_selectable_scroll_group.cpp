@@ -159,13 +159,7 @@ bool UiSelectableScrollGroup::Initialise()
 void UiSelectableScrollGroup::MoveSelection(int32_t delta)
 {
     const int32_t count = ElementCount();
-    int32_t index = selectedIndex + delta;
-    if (looping) {
-        if (index < 0)
-            index += count;
-        if (index >= count)
-            index -= count;
-    }
+    const int32_t index = SteppedIndex(delta);
     movingForward = delta >= 0;
     if (index >= 0 && index < count)
         selectedIndex = index;
