@@ -33,13 +33,13 @@ void cZNTEventsWrapper::ContactSparks(const float3& point, int kind)
     ++sparksStarted[kind];
 }
 
-void cZNTEventsWrapper::WheelSurfaceEffect(int kind, const CarEntityType&, int)
+void cZNTEventsWrapper::WheelSurfaceEffect(int kind, const CarBody&, int)
 {
     if (ValidKind(kind, kSurfaceKinds))
         ++surfaceEffects[kind];
 }
 
-void cZNTEventsWrapper::WheelEffect(const CarEntityType& car, int wheel, float, int kind, bool fast)
+void cZNTEventsWrapper::WheelEffect(const CarBody& car, int wheel, float, int kind, bool fast)
 {
     if (!ValidKind(kind, kSurfaceKinds))
         return;

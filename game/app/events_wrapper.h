@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-struct CarEntityType;
+struct CarBody;
 
 class cZNTEventsWrapper {
 public:
@@ -20,9 +20,9 @@ public:
     void PlayEffect(const std::string& name, const float3& position);
     void PlayExplosion(const float3& position) { PlayEffect(ExplodingBarrelEffectName, position); }
     void ContactSparks(const float3& point, int kind);
-    void WheelSurfaceEffect(int kind, const CarEntityType& car, int wheel);
+    void WheelSurfaceEffect(int kind, const CarBody& car, int wheel);
     // The wheel's trail; the surface effect first when fast and kind are set.
-    void WheelEffect(const CarEntityType& car, int wheel, float slip, int kind, bool fast);
+    void WheelEffect(const CarBody& car, int wheel, float slip, int kind, bool fast);
     void Reset();
 
     std::string ExplodingBarrelEffectName = "ExplodingBarrel";
