@@ -11,17 +11,17 @@
 #include "game/ui/items/ui_sprite_button.h"
 #include "game/ui/user_interface_system.h"
 
-template <class Given, class Copy>
+template <class T>
 bool UserInterfaceScript::AddCopyFunction(const char* name)
 {
     ScriptValueList arguments = ScriptValueList::Of("s");
-    arguments.AddPointer<Given>(nullptr);
+    arguments.AddPointer<T>(nullptr);
     UserInterfaceSystem& system = m_system;
     return AddMethod(
         name,
         [&system](ScriptValueList& a, ScriptValueList&) {
-            const auto& given = *static_cast<const Given*>(a.PointerAt(1));
-            system.AddElementToPage(StringHash(a.StringAt(0)), std::make_shared<Copy>(given));
+            const auto& given = *static_cast<const T*>(a.PointerAt(1));
+            system.AddElementToPage(StringHash(a.StringAt(0)), std::make_shared<T>(given));
         },
         arguments, {});
 }

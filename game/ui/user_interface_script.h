@@ -28,7 +28,8 @@ public:
     bool Bind(lua_State* L);
 
 private:
-    template <class Given, class Copy = Given>
+    // "name" (page id, handle of a T): a copy of the T into the page.
+    template <class T>
     bool AddCopyFunction(const char* name);
 
     UserInterfaceSystem& m_system;
