@@ -98,7 +98,7 @@ protected:
     static void Clear()
     {
         EntityDatabase::Get().Clear();
-        cZNTEventsWrapper::Get().Reset();
+        cZNTEventsWrapper::Get().ClearCounters();
         GetRumbleMessageQueue().clear();
         GetWheelMaterialChangeMessageQueue().clear();
         GetHealthChangeMessageQueue().clear();
@@ -176,7 +176,7 @@ TEST_F(PostStepTest, FastOnOilRearWheelsPlayTheirEffectAndRumble)
 {
     CarEntityType& car = CarOn("collision_oil");
     Tick(60);
-    cZNTEventsWrapper::Get().Reset();
+    cZNTEventsWrapper::Get().ClearCounters();
     TakeRumbles();
     Tick(1, 12.0f);
     Tick(1, 12.0f);
