@@ -43,12 +43,11 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
                                         vehicles[size_t(c)], kBox);
         if (!addEntities)
             continue;
-        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
-        car->carId = id;
-        car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
-        car->vehicle = &vehicles[size_t(c)];
-        car->accelerate = 0.8f;
-        car->steering = c % 2 ? 0.6f : -0.6f;
+        auto car = EntityDatabase::Get().CreateBody<CarBody>(id);
+        car->memberIds = {id, id + 1, id + 2, id + 3, id + 4};
+        car->vehicleRecord = &vehicles[size_t(c)];
+        car->control.accelerate = 0.8f;
+        car->control.steering = c % 2 ? 0.6f : -0.6f;
     }
 }
 

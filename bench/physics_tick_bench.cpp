@@ -86,10 +86,9 @@ void BuildRace(PhysXComponentSystem& system, std::vector<VehicleComponentData>& 
         system.Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(-20.0f + 5.0f * float(c), 0.6f, -10.0f),
                                         vehicles[size_t(c)], kBox);
         if (addEntities) {
-            auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
-            car->carId = id;
-            car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
-            car->vehicle = &vehicles[size_t(c)];
+            auto car = EntityDatabase::Get().CreateBody<CarBody>(id);
+            car->memberIds = {id, id + 1, id + 2, id + 3, id + 4};
+            car->vehicleRecord = &vehicles[size_t(c)];
         }
     }
     for (int p = 0; p < kProps; ++p) {

@@ -10,7 +10,7 @@
 #include "game/app/entity_store.h"
 #include "game/app/game_entity.h"
 #include "game/app/game_system_base.h"
-#include "game/race/car_entity_type.h"
+#include "game/race/car_body.h"
 #include "game/race/prop_entity_types.h"
 
 #include <cstdint>
@@ -90,7 +90,7 @@ public:
         const auto entity = FindEntity(Body::kTypeId, id);
         return entity ? std::shared_ptr<Body>(entity, &entity->template BodyAs<Body>()) : nullptr;
     }
-    std::shared_ptr<CarEntityType> FindCar(uint32_t id) const { return FindBody<CarEntityType>(id); }
+    std::shared_ptr<CarBody> FindCar(uint32_t id) const { return FindBody<CarBody>(id); }
     std::shared_ptr<TyreEntityType> FindTyre(uint32_t id) const { return FindBody<TyreEntityType>(id); }
     std::shared_ptr<ConeEntityType> FindCone(uint32_t id) const { return FindBody<ConeEntityType>(id); }
     // The records of the active entities of the kind, in list order.

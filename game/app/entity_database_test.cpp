@@ -192,13 +192,12 @@ TEST_F(EntityDatabaseTest, ClearForgetsEverything)
 
 TEST_F(EntityDatabaseTest, RaceRecordsAreTheBodiesOfTheirEntities)
 {
-    const auto car = database.CreateBody<CarEntityType>(7);
-    car->carId = 7;
-    database.CreateBody<CarEntityType>(8);
+    const auto car = database.CreateBody<CarBody>(7);
+    database.CreateBody<CarBody>(8);
     EXPECT_EQ(database.FindCar(7), car);
     EXPECT_EQ(database.FindCone(7), nullptr);
     std::vector<uint32_t> ids;
-    for (const CarEntityType& each : database.ActiveBodies<CarEntityType>())
+    for (const CarBody& each : database.ActiveBodies<CarBody>())
         ids.push_back(each.Id());
     EXPECT_EQ(ids, (std::vector<uint32_t>{7, 8}));
     database.RemoveEntity(car->Entity().shared_from_this());

@@ -11,7 +11,7 @@
 #include "game/app/pr_game.h"
 #include "game/app/unordered_removal.h"
 #include "game/frontend/playlist_system.h"
-#include "game/race/car_entity_type.h"
+#include "game/race/car_body.h"
 #include "game/race/game_events.h"
 #include "game/race/vehicle_component_data.h"
 
@@ -205,7 +205,7 @@ cZNTEventsWrapper::Effect cZNTEventsWrapper::WheelSurfaceEffectOf(int32_t surfac
     }
 }
 
-void cZNTEventsWrapper::UpdateWheelSurfaceEffect(const mat4x3& wheelMatrix, int32_t surfaceKind, const CarEntityType& car,
+void cZNTEventsWrapper::UpdateWheelSurfaceEffect(const mat4x3& wheelMatrix, int32_t surfaceKind, const CarBody& car,
                                                  int32_t wheel)
 {
     if (surfaceKind >= 0 && surfaceKind < kSurfaceKinds)
@@ -232,15 +232,15 @@ void cZNTEventsWrapper::UpdateWheelSurfaceEffect(const mat4x3& wheelMatrix, int3
     entry->lastTick = Now();
     // Sideways from the wheel: left for even wheels, right for odd ones.
     float3 side = {1.0f, 0.0f, 0.0f};
-    if (car.vehicle != nullptr)
-        side = Cross(car.vehicle->upAxis, car.vehicle->forwardAxis);
+    if (car.vehicleRecord != nullptr)
+        side = Cross(car.vehicleRecord->upAxis, car.vehicleRecord->forwardAxis);
     const float sign = (wheel % 2 == 0) ? -1.0f : 1.0f;
     const float3 target = position + float3{side.x, side.y, -side.z} * sign;
     if (cEffect* effect = EffectOf(entry->effect))
         effect->SetMatrix(Mat4x3LookAt(target, position, kUp));
 }
 
-void cZNTEventsWrapper::UpdateWheelTrail(const CarEntityType& car, int32_t wheel, float skid, const mat4x3& wheelMatrix,
+void cZNTEventsWrapper::UpdateWheelTrail(const CarBody& car, int32_t wheel, float skid, const mat4x3& wheelMatrix,
                                          int32_t surfaceKind, bool contact)
 {
     if (surfaceKind >= 0 && surfaceKind < kSurfaceKinds)
@@ -253,8 +253,8 @@ void cZNTEventsWrapper::UpdateWheelTrail(const CarEntityType& car, int32_t wheel
 
     int32_t trail = kDryTrail;
     if (wheel >= 0 && wheel < 4) {
-        const int32_t last = car.wheelSurfaceKind[wheel];
-        const bool recent = cPRGame::GetGameTime() - car.wheelSurfaceTime[wheel] < cZNTCarGlobalParameters::Get().WheelCleaningTime;
+        const int32_t last = car.wheelSurfaceStates[wheel];
+        const bool recent = cPRGame::GetGameTime() - car.wheelValues[wheel] < cZNTCarGlobalParameters::Get().WheelCleaningTime;
         if ((last == kOilyTrail || last == kWetTrail) && recent)
             trail = last;
     }
@@ -306,7 +306,7 @@ void cZNTEventsWrapper::UpdateWheelTrail(const CarEntityType& car, int32_t wheel
     if (cEffect* mark = EffectOf(entry->skidMark))
         mark->SetPosition(position);
 
-    if (trail == kOilyTrail && car.boosting) {
+    if (trail == kOilyTrail && car.boostFlag != 0) {
         if (!entry->flames)
             entry->flames = Play(kWheelOilFlames, matrix);
         MoveTo(entry->flames, position);

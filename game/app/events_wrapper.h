@@ -28,7 +28,7 @@
 class cEffect;
 class cPropertyDeclaration;
 class cEffectBase;
-struct CarEntityType;
+struct CarBody;
 
 class cZNTEventsWrapper : public cStubContent {
     BRISOLT_CLASS(cZNTEventsWrapper, cStubContent);
@@ -62,7 +62,7 @@ public:
         int32_t lastTick = 0;
     };
     struct WheelSurfaceEffect {
-        const CarEntityType* car = nullptr;
+        const CarBody* car = nullptr;
         int32_t wheel = 0;
         int32_t surfaceKind = 0;
         cWPtr effect;
@@ -70,7 +70,7 @@ public:
         int32_t lastTick = 0;
     };
     struct SkidMarkEffect {
-        const CarEntityType* car = nullptr;
+        const CarBody* car = nullptr;
         int32_t wheel = 0;
         cWPtr skidMark;
         cWPtr flames;
@@ -110,10 +110,10 @@ public:
     // A spark-producing contact of kind 0, 1 or 2 at the point; other kinds are ignored.
     void UpdateSparks(const float3& point, int32_t kind);
     // The surface effect of the car's wheel on a surface kind, turned sideways from the wheel.
-    void UpdateWheelSurfaceEffect(const mat4x3& wheelMatrix, int32_t surfaceKind, const CarEntityType& car, int32_t wheel);
+    void UpdateWheelSurfaceEffect(const mat4x3& wheelMatrix, int32_t surfaceKind, const CarBody& car, int32_t wheel);
     // One wheel after the simulation step: its surface effect when in contact, and its skid mark
     // (oily, wet or dry by its last oil or water contact) on alternate ticks.
-    void UpdateWheelTrail(const CarEntityType& car, int32_t wheel, float skid, const mat4x3& wheelMatrix,
+    void UpdateWheelTrail(const CarBody& car, int32_t wheel, float skid, const mat4x3& wheelMatrix,
                           int32_t surfaceKind, bool contact);
     // Expires the live entries; run every tick of timer group 2.
     void UpdateLiveEffects(float seconds);

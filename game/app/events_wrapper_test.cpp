@@ -7,7 +7,7 @@
 #include "engine/effects/effect_test_support.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
-#include "game/race/car_entity_type.h"
+#include "game/race/car_body.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ protected:
     cEffectServer server;
     cEffectTemplates templates;
     cZNTEventsWrapper wrapper;
-    CarEntityType car;
+    CarBody car;
     uint64_t m_start = 0;
     uint64_t m_ticks = 0;
 };
@@ -141,8 +141,8 @@ TEST_F(EventsWrapperTest, AWheelSurfaceEffectIsKeptPerCarWheelAndKind)
 
 TEST_F(EventsWrapperTest, AnOilyTrailTurnsDryOnceTheWheelIsClean)
 {
-    car.wheelSurfaceKind[2] = cZNTEventsWrapper::kOilyTrail;
-    car.wheelSurfaceTime[2] = 100.0f;
+    car.wheelSurfaceStates[2] = cZNTEventsWrapper::kOilyTrail;
+    car.wheelValues[2] = 100.0f;
     const float cleaning = cZNTCarGlobalParameters::Get().WheelCleaningTime;
     auto trail = [&] {
         // Wheel 2 updates its trail on even ticks only.

@@ -20,7 +20,7 @@ std::map<uint32_t, RaceLevelNodes::PropSetUp>& PropSetUps()
 }
 
 // The new body and type id of a prop category; no body for other categories.
-std::pair<std::unique_ptr<GameEntityBody>, uint32_t> MakePropBody(int32_t category)
+std::pair<std::unique_ptr<PropEntityBody>, uint32_t> MakePropBody(int32_t category)
 {
     switch (category) {
     case kCategoryExplodingBarrel:
@@ -64,7 +64,9 @@ void RaceLevelNodes::SpawnProp(cPREntity& node, int32_t category)
         return;
     const cString& name = node.GetName();
     const uint32_t id = StringHash(std::string_view(name.Text(), static_cast<size_t>(name.Length())));
+    PropEntityBody& prop = *body;
     const auto entity = m_database.CreateEntity(std::move(body), typeId, id, nullptr, nullptr);
+    prop.AddComponentStores();
     const auto setUp = PropSetUps().find(typeId);
     if (setUp != PropSetUps().end())
         setUp->second(entity->Body(), node);

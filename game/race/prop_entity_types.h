@@ -1,49 +1,67 @@
 #pragma once
-// Race records of the physical props. Barrels carry the state their barrel system sets and the
-// state the physics last reacted to; an exploding barrel's is the physics state of its blast.
-// Loose tyres and traffic cones carry the knock timer a car's hit starts. Each is the body of the
-// prop's game entity in the EntityDatabase.
+// The bodies of the props' game entities: exploding, oil and water barrels, traffic cones and
+// loose tyres. Barrels carry the state their barrel system sets, the previous state and the
+// state's time; an exploding barrel also its countdown effect and the physics state of its
+// blast. Cones and tyres carry the fade timer and the actor that a car's hit starts. Each body
+// keeps a placement and a graphic-model component store from its construction; a prop spawned
+// from a level node gets its placement component and physics actor from the race
+// (game/race/entities/prop_set_up.h).
 
+#include "engine/core/object/weak_ptr.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/component_store.h"
+#include "game/app/game_entity.h"
 #include "game/app/game_entity_body.h"
 #include "game/physics/core/exploding_barrel_physics_state.h"
 
 #include <cstdint>
+#include <memory>
 
-class cEntity;
+// The common part of the props: the two component stores with room for one component each.
+struct PropEntityBody : GameEntityBody {
+    static constexpr uint32_t kGraphicModelDataId = StringHash("GraphicModelComponentData");
+    static constexpr uint32_t kSpatialDataId = StringHash("SpatialComponentData");
 
-struct SpilledBarrelEntityType : GameEntityBody {
-    uint32_t barrelId = 0;
+    // The prop's level node, or the engine entity it was created with.
+    cEntity* EngineEntity() const { return Entity().EngineEntity(); }
+    // Files the two stores in the entity's component map (called once the entity holds the body).
+    void AddComponentStores() const
+    {
+        Entity().SetComponent(kGraphicModelDataId, std::make_shared<ComponentStore>(1));
+        Entity().SetComponent(kSpatialDataId, std::make_shared<ComponentStore>(1));
+    }
+};
+
+struct BarrelEntityBody : PropEntityBody {
+    float stateTime = -1.0f;
     int32_t state = 0;
     int32_t previousState = 0;
-    cEntity* engineEntity = nullptr;
 };
 
 // Oil: 2 burst, 3 spilled and hidden. Water: 1 burst, 2 spilled and hidden.
-struct OilBarrelEntityType : SpilledBarrelEntityType {
+struct OilBarrelEntityType : BarrelEntityBody {
     static constexpr uint32_t kTypeId = StringHash("OilBarrelEntityType");
 };
-struct WaterBarrelEntityType : SpilledBarrelEntityType {
+struct WaterBarrelEntityType : BarrelEntityBody {
     static constexpr uint32_t kTypeId = StringHash("WaterBarrelEntityType");
 };
 
-struct ExplodingBarrelEntityType : GameEntityBody {
+struct ExplodingBarrelEntityType : BarrelEntityBody {
     static constexpr uint32_t kTypeId = StringHash("ExplodingBarrelEntityType");
 
+    cWPtr countdownEffect;
     ExplodingBarrelPhysicsState physics;
-    cEntity* engineEntity = nullptr;
 };
 
-struct KnockableEntityType : GameEntityBody {
-    static constexpr float kKnockSeconds = 8.0f;
-    uint32_t id = 0;
-    float knockTimer = -1.0f;        // s; negative while idle
-    uint32_t knockedActor = 0;       // the actor the last knock hit
+struct FadingPropEntityBody : PropEntityBody {
+    static constexpr float kFadeSeconds = 8.0f;
+    float fadeTimer = -1.0f;   // s; negative while not fading
+    uint32_t actor = 0;        // the actor the first hit touched
 };
 
-struct TyreEntityType : KnockableEntityType {
-    static constexpr uint32_t kTypeId = StringHash("TyreEntityType");
-};
-struct ConeEntityType : KnockableEntityType {
+struct ConeEntityType : FadingPropEntityBody {
     static constexpr uint32_t kTypeId = StringHash("ConeEntityType");
+};
+struct TyreEntityType : FadingPropEntityBody {
+    static constexpr uint32_t kTypeId = StringHash("TyreEntityType");
 };

@@ -250,15 +250,12 @@ protected:
     {
         ClearEntities();
         for (const PhysXNameId id : {kCar, kOtherCar}) {
-            auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
-            car->carId = id;
-            car->vehicle = id == kCar ? &vehicle : &otherVehicle;
+            auto car = EntityDatabase::Get().CreateBody<CarBody>(id);
+            car->vehicleRecord = id == kCar ? &vehicle : &otherVehicle;
             cars.push_back(car);
         }
         tyre = EntityDatabase::Get().CreateBody<TyreEntityType>(kTyre);
-        tyre->id = kTyre;
         cone = EntityDatabase::Get().CreateBody<ConeEntityType>(kCone);
-        cone->id = kCone;
     }
     ~EntityReportsTest() override { ClearEntities(); }
     static void ClearEntities()
@@ -284,7 +281,7 @@ protected:
     int Sparks(int kind) const { return cZNTEventsWrapper::Get().sparksStarted[kind] + cZNTEventsWrapper::Get().sparksContinued[kind]; }
 
     VehicleComponentData otherVehicle = TestVehicle(0.75f, 0.3f, 40.0f, false);
-    std::vector<std::shared_ptr<CarEntityType>> cars;
+    std::vector<std::shared_ptr<CarBody>> cars;
     std::shared_ptr<TyreEntityType> tyre;
     std::shared_ptr<ConeEntityType> cone;
 };
@@ -315,14 +312,17 @@ TEST_F(EntityReportsTest, ScrapingCarsLoseHealthOnceButHaveTheirSpinCorrectedOnE
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         for (int i = 0; i < 2; ++i) {
-            cars[i]->hasRaceAi = c.ai[i];
-            Actor(cars[i]->carId)->setAngularVelocity({1.0f, 4.0f, 1.0f});
-            Actor(cars[i]->carId)->setAngularDamping(0.25f);
+            auto raceAi = std::make_shared<ComponentStore>();
+            if (c.ai[i])
+                raceAi->Bound().push_back(std::make_shared<Component>());
+            cars[i]->Entity().SetComponent(StringHash("RaceAiComponentData"), raceAi);
+            Actor(cars[i]->Id())->setAngularVelocity({1.0f, 4.0f, 1.0f});
+            Actor(cars[i]->Id())->setAngularDamping(0.25f);
         }
         ContactAt(kCar, kOtherCar, kTouch, 500.0f, 1);
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(Actor(cars[i]->carId)->getAngularVelocity(), c.spin[i]);
-            EXPECT_EQ(Actor(cars[i]->carId)->getAngularDamping(), c.damping[i]);
+            EXPECT_EQ(Actor(cars[i]->Id())->getAngularVelocity(), c.spin[i]);
+            EXPECT_EQ(Actor(cars[i]->Id())->getAngularDamping(), c.damping[i]);
         }
     }
 }
@@ -344,14 +344,14 @@ TEST_F(EntityReportsTest, WallTouchRefreshesSteeringHelpAndSparksOnlyWhenMovingF
 
 TEST_F(EntityReportsTest, KnockedTyresAndConesStartTheirTimerOnce)
 {
-    for (KnockableEntityType* prop : {static_cast<KnockableEntityType*>(tyre.get()), static_cast<KnockableEntityType*>(cone.get())}) {
-        SCOPED_TRACE(prop->id);
-        ContactAt(prop->id, kCar, kTouch, 30.0f, 1);
-        EXPECT_EQ(prop->knockTimer, 8.0f);
-        EXPECT_EQ(prop->knockedActor, prop->id);
-        prop->knockTimer = 3.0f;
-        ContactAt(kCar, prop->id, kTouch, 30.0f, 1);
-        EXPECT_EQ(prop->knockTimer, 3.0f) << "a running timer is not restarted";
+    for (FadingPropEntityBody* prop : {static_cast<FadingPropEntityBody*>(tyre.get()), static_cast<FadingPropEntityBody*>(cone.get())}) {
+        SCOPED_TRACE(prop->Id());
+        ContactAt(prop->Id(), kCar, kTouch, 30.0f, 1);
+        EXPECT_EQ(prop->fadeTimer, 8.0f);
+        EXPECT_EQ(prop->actor, prop->Id());
+        prop->fadeTimer = 3.0f;
+        ContactAt(kCar, prop->Id(), kTouch, 30.0f, 1);
+        EXPECT_EQ(prop->fadeTimer, 3.0f) << "a running timer is not restarted";
     }
     EXPECT_EQ(Sparks(2), 4);
 }

@@ -52,18 +52,18 @@ void Sparks(const NxContactPair& pair, int kind)
             }
 }
 
-void SendCarEvent(const CarEntityType* car, GameEvent event)
+void SendCarEvent(const CarBody* car, GameEvent event)
 {
     if (car)
-        SendGameEvent(car->engineEntity, event);
+        SendGameEvent(car->EngineEntity(), event);
 }
 
 // A hit tyre or cone starts its knock timer unless it already runs.
-void Knock(KnockableEntityType* prop, PhysXNameId actor)
+void Knock(FadingPropEntityBody* prop, PhysXNameId actor)
 {
-    if (prop && prop->knockTimer < 0.0f) {
-        prop->knockTimer = KnockableEntityType::kKnockSeconds;
-        prop->knockedActor = actor;
+    if (prop && prop->fadeTimer < 0.0f) {
+        prop->fadeTimer = FadingPropEntityBody::kFadeSeconds;
+        prop->actor = actor;
     }
 }
 
@@ -76,14 +76,14 @@ void RecordBarrelHit(PhysXNameId car, PhysXNameId barrel, PhysXNameId barrelGrou
 
 // Two touching cars stop spinning apart: two AI cars spin as they steer, heavily damped; else an
 // AI car keeps only its yaw, fully damped, and a player car yaws as it steers.
-void CorrectSpin(NxActor* const (&actors)[2], CarEntityType* const (&cars)[2])
+void CorrectSpin(NxActor* const (&actors)[2], CarBody* const (&cars)[2])
 {
     const bool bothAi = cars[0] && cars[1] && AnyRaceAiComponents(*cars[0]) && AnyRaceAiComponents(*cars[1]);
     for (int i = 0; i < 2; ++i) {
-        if (!cars[i] || !cars[i]->vehicle)
+        if (!cars[i] || !cars[i]->vehicleRecord)
             continue;
         NxActor& actor = *actors[i];
-        const float steer = cars[i]->vehicle->steerInput;
+        const float steer = cars[i]->vehicleRecord->steerInput;
         if (bothAi) {
             actor.setAngularVelocity({0.0f, steer, 0.0f});
             actor.setAngularDamping(0.9f);
@@ -135,7 +135,7 @@ void PhysXContactReport::onContactNotify(NxContactPair& pair, NxU32 events)
     const EntityDatabase& entities = EntityDatabase::Get();
 
     if (sides[0].group == kCarBodyCollisionGroup && sides[1].group == kCarBodyCollisionGroup) {
-        CarEntityType* const cars[2] = {entities.FindCar(sides[0].id).get(), entities.FindCar(sides[1].id).get()};
+        CarBody* const cars[2] = {entities.FindCar(sides[0].id).get(), entities.FindCar(sides[1].id).get()};
         if (startOfTouch) {
             PostHealthChange(sides[0].id, HealthChangeMessage::kCar, force);
             PostHealthChange(sides[1].id, HealthChangeMessage::kCar, force);
@@ -148,7 +148,7 @@ void PhysXContactReport::onContactNotify(NxContactPair& pair, NxU32 events)
     }
     if (sides[0].group == kWallCollisionGroup || sides[1].group == kWallCollisionGroup) {
         const PhysXNameId carId = sides[0].group == kWallCollisionGroup ? sides[1].id : sides[0].id;
-        CarEntityType* car = entities.FindCar(carId).get();
+        CarBody* car = entities.FindCar(carId).get();
         if (startOfTouch) {
             PostHealthChange(carId, HealthChangeMessage::kWall, force);
             SendCarEvent(car, GameEvent::kVehicleToWallCollision);
@@ -157,7 +157,7 @@ void PhysXContactReport::onContactNotify(NxContactPair& pair, NxU32 events)
         }
         if (touch && car) {
             car->wallSteerTime = 1.0f;
-            if (car->vehicle && car->vehicle->linearVelocity.z > 1.0f)
+            if (car->vehicleRecord && car->vehicleRecord->linearVelocity.z > 1.0f)
                 Sparks(pair, 1);
         }
     }

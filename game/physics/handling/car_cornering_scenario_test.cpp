@@ -30,9 +30,9 @@ float CircleRadius(const NxVec3& a, const NxVec3& b, const NxVec3& c)
 template <typename Each>
 void DriveFullLock(Track& track, float speed, float steering, int ticks, Each each)
 {
-    track.car->accelerate = 1.0f;
+    track.car->control.accelerate = 1.0f;
     ASSERT_TRUE(track.RunUntil(1200, [&] { return track.vehicle.linearVelocity.z >= speed; }));
-    track.car->steering = steering;
+    track.car->control.steering = steering;
     for (int t = 0; t < ticks; ++t) {
         track.HoldSpeed(speed);
         track.Run(1);
@@ -71,7 +71,7 @@ TEST(CarCornering, FullLockOnTarmacGoesRoundACircleWithoutSpinning)
         EXPECT_NEAR(std::fabs(yawRate), pathSpeed / radius, 0.2f * pathSpeed / radius) << "radius " << radius;
         EXPECT_TRUE(track.AllWheelsDown());
 
-        track.car->steering = 0.0f;
+        track.car->control.steering = 0.0f;
         track.Run(60);
         const float3 heading = track.vehicle.forwardAxis;
         track.Run(60);
@@ -89,8 +89,8 @@ TEST(CarCornering, IceAndOilTurnWiderThanTarmac)
         NxVec3 previous = track.Velocity();
         DriveFullLock(track, 16.5f, -1.0f, 180, [&](int t) {
             for (int i = 0; i < 4; ++i) {
-                track.car->wheelSurfaceKind[i] = surfaceKind;
-                track.car->wheelSurfaceTime[i] = track.Time();
+                track.car->wheelSurfaceStates[i] = surfaceKind;
+                track.car->wheelValues[i] = track.Time();
             }
             const NxVec3 velocity = track.Velocity();
             if (t == 0)
@@ -131,7 +131,7 @@ public:
             const float3 left = Cross(track.vehicle.upAxis, forward);
             const float3 to = {target.x - position.x, 0.0f, target.z - position.z};
             const float angle = std::atan2(Dot(to, left), Dot(to, forward));
-            track.car->steering = std::clamp(-3.0f * angle, -1.0f, 1.0f);
+            track.car->control.steering = std::clamp(-3.0f * angle, -1.0f, 1.0f);
             track.HoldSpeed(kSpeed);
             track.Run(1);
             poses.push_back(track.Pose());
@@ -208,7 +208,7 @@ TEST(CarCornering, AfterAWallHitTheCarStaysOnTheGroundRegainsItsWheelsAndReverse
                 track.HoldSpeed(speed);
                 return track.HealthChanges(HealthChangeMessage::kWall) > 0;
             })) << "reaches the wall";
-            track.car->accelerate = 0.0f;
+            track.car->control.accelerate = 0.0f;
             bool regained = false;
             for (int t = 0; t < 60 && !regained; ++t) {
                 track.Run(1);
@@ -218,7 +218,7 @@ TEST(CarCornering, AfterAWallHitTheCarStaysOnTheGroundRegainsItsWheelsAndReverse
             // Held, the brake stops the car, which may slide along the wall after a hit at an
             // angle, and then reverses it. From half a second after the hit on, no body shape
             // dips into the ground.
-            track.car->brake = 1.0f;
+            track.car->control.brake = 1.0f;
             track.Run(30);
             EXPECT_TRUE(RunUntil(300, [&] { return track.vehicle.linearVelocity.z < -0.2f; })) << "reverses";
             const NxVec3 start = track.Position();

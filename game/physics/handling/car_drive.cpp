@@ -5,7 +5,7 @@
 
 #include "game/app/car_global_parameters.h"
 #include "game/physics/handling/car_handling_tick.h"
-#include "game/race/car_entity_type.h"
+#include "game/race/car_body.h"
 #include "game/race/vehicle_component_data.h"
 
 #include <algorithm>
@@ -39,27 +39,27 @@ float LateralGrip(const CarHandlingTick& tick, float slipAngle, float speed)
 // been held while the car is slow.
 float LongitudinalForce(CarHandlingTick& tick, const CarSurfaceBlend& blend, float groundGrip, float drive, float rolling)
 {
-    const CarEntityType& car = tick.car;
+    const CarBody& car = tick.car;
     VehicleComponentData& vehicle = tick.vehicle;
     const float vz = vehicle.linearVelocity.z;
-    const float brakeFactor = car.accelerate > 0.0f ? vehicle.brakeFactorAccelerating : vehicle.brakeFactorIdle;
-    float brake = tick.tuning.BrakeScale * car.brake * brakeFactor * groundGrip * blend.brake * std::atan(-5.0f * vz) * 3000.0f;
-    if (vz < -0.5f && car.brake > 0.1f)
+    const float brakeFactor = car.control.accelerate > 0.0f ? vehicle.brakeFactorAccelerating : vehicle.brakeFactorIdle;
+    float brake = tick.tuning.BrakeScale * car.control.brake * brakeFactor * groundGrip * blend.brake * std::atan(-5.0f * vz) * 3000.0f;
+    if (vz < -0.5f && car.control.brake > 0.1f)
         brake = 0.0f;
     const float resistance = rolling * std::clamp(vz * 0.05f, -1.0f, 1.0f) * 40.0f;
 
     float lon;
-    if (car.accelerate < 0.1f && vz < 1.0f) {
+    if (car.control.accelerate < 0.1f && vz < 1.0f) {
         float& hold = tick.state.reverseHoldTime;
-        if (car.brake > 0.8f)
+        if (car.control.brake > 0.8f)
             hold += tick.dt;
         if (hold > 0.5f)
             vehicle.reverseEngaged = true;
-        if (vehicle.reverseEngaged && car.brake > 0.0f)
-            drive = vehicle.steerGrip * vehicle.drivePower * car.brake * groundGrip * tick.tuning.DriveScale * blend.drive * -250.0f;
+        if (vehicle.reverseEngaged && car.control.brake > 0.0f)
+            drive = vehicle.steerGrip * vehicle.drivePower * car.control.brake * groundGrip * tick.tuning.DriveScale * blend.drive * -250.0f;
         lon = drive - resistance;
     } else {
-        if (car.accelerate < 0.1f) {
+        if (car.control.accelerate < 0.1f) {
             tick.state.reverseHoldTime = 0.0f;
             vehicle.reverseEngaged = false;
         }
@@ -70,41 +70,42 @@ float LongitudinalForce(CarHandlingTick& tick, const CarSurfaceBlend& blend, flo
 
 }  // namespace
 
-bool UpdateNitro(CarEntityType& car, const VehicleComponentData& vehicle, const cZNTCarGlobalParameters& globals, float dt)
+bool UpdateNitro(CarBody& car, const VehicleComponentData& vehicle, const cZNTCarGlobalParameters& globals, float dt)
 {
     const float reload = vehicle.nitroReloadRate * (car.inPit ? globals.NitroReloadPitstopMultiplier : 1.0f) * dt;
     const float use = vehicle.nitroUseRate * dt;
-    car.boostRearmTime -= dt;
+    car.boostValue -= dt;
     car.nitroReloadDelay -= dt;
-    if (car.boost > 0.0f) {
-        if (!car.nitroExhausted && (car.nitroAmount >= globals.NitroStartUseThreshold || car.boosting)) {
+    if (car.control.boost > 0.0f) {
+        if (!car.nitroExhausted && (car.nitroAmount >= globals.NitroStartUseThreshold || car.boostEngaged)) {
             if (car.nitroAmount <= 0.0f) {
                 car.nitroExhausted = true;
-                car.boosting = false;
-            } else if (!car.boosting) {
-                car.boosting = !(car.boostRearmTime > 0.0f);
-                if (car.boosting) {
-                    car.boostRearmTime = 0.5f;
+                car.boostEngaged = false;
+            } else if (!car.boostEngaged) {
+                car.boostEngaged = !(car.boostValue > 0.0f);
+                if (car.boostEngaged) {
+                    car.boostValue = 0.5f;
                     car.nitroReloadDelay = globals.NitroReloadDelay;
                 }
             }
         } else {
-            car.boosting = false;
+            car.boostEngaged = false;
         }
     } else {
-        car.boosting = false;
+        car.boostEngaged = false;
         car.nitroExhausted = false;
     }
-    if (car.boosting)
+    if (car.boostEngaged)
         car.nitroAmount = std::max(0.0f, car.nitroAmount - use);
     else if (car.inPit || car.nitroReloadDelay <= 0.0f)
         car.nitroAmount = std::min(globals.NitroCapacity, car.nitroAmount + reload);
-    return car.boosting;
+    car.boostFlag = car.boostEngaged;
+    return car.boostEngaged != 0;
 }
 
 void DriveCar(CarHandlingTick& tick, const CarSurfaceBlend& blend)
 {
-    CarEntityType& car = tick.car;
+    CarBody& car = tick.car;
     VehicleComponentData& vehicle = tick.vehicle;
     const float3& v = vehicle.linearVelocity;
     const float speed = Length(v);
@@ -113,16 +114,16 @@ void DriveCar(CarHandlingTick& tick, const CarSurfaceBlend& blend)
     const float slipResponse = std::atan(0.13f * v.x * std::fabs(v.x));
     const float bell = LateralGrip(tick, blend.slipAngle, speed);
     const float groundGrip = std::atan(40.0f * blend.contact);
-    const float rolling = std::fabs(car.accelerate) < 0.2f ? (vehicle.rollingResistance + tick.tuning.RollingResistanceOffset) * groundGrip : 0.0f;
+    const float rolling = std::fabs(car.control.accelerate) < 0.2f ? (vehicle.rollingResistance + tick.tuning.RollingResistanceOffset) * groundGrip : 0.0f;
     const float classFactor = ClassFactor(vehicle.carClass);
     const float boosting = UpdateNitro(car, vehicle, tick.globals, tick.dt) ? 1.0f : 0.0f;
 
-    const float speedMultiplier = (AnyRaceAiComponents(car) ? car.aiSpeedMultiplier : 1.0f) *
+    const float speedMultiplier = (AnyRaceAiComponents(car) ? car.catchUpSpeedMultiplier : 1.0f) *
                                   ((vehicle.boostTopSpeedMultiplier - 1.0f) * boosting + 1.0f);
     const float speedLimit = std::max(0.0f, (speedMultiplier * classFactor * vehicle.topSpeedSquared - v.z * v.z) /
                                                 vehicle.topSpeedSquared * vehicle.drivePower);
     vehicle.steerGrip += (1.0f - vehicle.steerGrip) * tick.dt;
-    float drive = ((vehicle.boostDriveMultiplier - 1.0f) * boosting + 1.0f) * vehicle.steerGrip * vehicle.drivePower * car.accelerate *
+    float drive = ((vehicle.boostDriveMultiplier - 1.0f) * boosting + 1.0f) * vehicle.steerGrip * vehicle.drivePower * car.control.accelerate *
                   speedLimit * classFactor * groundGrip * tick.tuning.DriveScale * blend.drive * vehicle.gripFactor * 800.0f;
     if (v.z < -1.0f && drive < 0.0f)
         drive = 100.0f;
@@ -130,7 +131,7 @@ void DriveCar(CarHandlingTick& tick, const CarSurfaceBlend& blend)
         drive = 0.0f;
     const float lon = LongitudinalForce(tick, blend, groundGrip, drive, rolling);
 
-    const float pedals = car.accelerate > 0.0f && car.brake > 0.0f ? vehicle.bothPedalsSideFactor : 1.0f;
+    const float pedals = car.control.accelerate > 0.0f && car.control.brake > 0.0f ? vehicle.bothPedalsSideFactor : 1.0f;
     const float side = (-(vehicle.traction * vehicle.sideForceFactor * tick.tuning.SideForceScale * pedals) - bell) * slipResponse * blend.load * 0.015f;
     const float down = tick.tuning.DownforceScale * std::fabs(v.z) * vehicle.downforceFactor * float(tick.grounded) / 4.0f;
 

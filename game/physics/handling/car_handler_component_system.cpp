@@ -24,15 +24,15 @@ CarHandlingState& CarHandlerComponentSystem::GetCarState(uint32_t n)
 
 void CarHandlerComponentSystem::Update()
 {
-    const auto cars = EntityDatabase::Get().ActiveBodies<CarEntityType>();
+    const auto cars = EntityDatabase::Get().ActiveBodies<CarBody>();
     const float dt = cPRGame::GetTickTime();
     const float now = cPRGame::GetGameTime();
     for (uint32_t n = 0; n < cars.size(); ++n) {
-        CarEntityType& car = cars[n];
+        CarBody& car = cars[n];
         CarHandlingState& state = GetCarState(n);
-        if (!car.vehicle)
+        if (!car.vehicleRecord)
             continue;
-        CarHandlingTick tick{car, *car.vehicle, state, m_tuning, cZNTCarGlobalParameters::Get(), dt, now};
+        CarHandlingTick tick{car, *car.vehicleRecord, state, m_tuning, cZNTCarGlobalParameters::Get(), dt, now};
         StabiliseCar(tick);
         if (tick.grounded == 0)
             continue;
@@ -42,12 +42,12 @@ void CarHandlerComponentSystem::Update()
 
 void CarHandlingTick::PostLocal(const float3& point, const float3& force) const
 {
-    PostCarForce(car.carId, &point, &force, 1);
+    PostCarForce(car.Id(), &point, &force, 1);
 }
 
 void CarHandlingTick::PostWorld(const float3& point, const float3& force) const
 {
-    PostCarForce(car.carId, &point, &force, 0);
+    PostCarForce(car.Id(), &point, &force, 0);
 }
 
 void CarHandlingTick::PostLocalCouple(float force, const float3& point, const float3& otherPoint) const

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <map>
 
-struct CarEntityType;
+struct CarBody;
 
 // The handling's scale factors, fixed at construction.
 struct CarHandlingTuning {

@@ -117,10 +117,9 @@ protected:
         Clear();
         cPRGame::SetTickTime(kTick);
         cPRGame::SetGameTime(10.0f);
-        car = EntityDatabase::Get().CreateBody<CarEntityType>(kCarId);
-        car->carId = kCarId;
-        car->vehicle = &vehicle;
-        car->accelerate = 1.0f;
+        car = EntityDatabase::Get().CreateBody<CarBody>(kCarId);
+        car->vehicleRecord = &vehicle;
+        car->control.accelerate = 1.0f;
     }
     ~CarHandlingTest() override { Clear(); }
     static void Clear()
@@ -138,7 +137,7 @@ protected:
     cZNTCarGlobalParameters globals;
     cZNTPhysxMaterials materials;
     VehicleComponentData vehicle = HandlingVehicle();
-    std::shared_ptr<CarEntityType> car;
+    std::shared_ptr<CarBody> car;
     CarHandlerComponentSystem system;
 };
 
@@ -156,7 +155,7 @@ std::vector<Force> Quiet(float bodyZ)
 
 TEST_F(CarHandlingTest, EachSituationPostsExactlyItsForces)
 {
-    using Setup = std::function<void(CarEntityType&, VehicleComponentData&, CarHandlingState&)>;
+    using Setup = std::function<void(CarBody&, VehicleComponentData&, CarHandlingState&)>;
     const float drive = 0.75f * kGrip4 * 2.4f * 800.0f;   // T = (400 - 100) / 400 at 10 m/s
     const float3 zero = {};
     std::vector<Force> steering = Quiet(drive);
@@ -189,14 +188,14 @@ TEST_F(CarHandlingTest, EachSituationPostsExactlyItsForces)
         {"rolling and yawing: the damping and correction couples",
          [](auto&, auto& v, auto&) { v.angularVelocity = {0.0f, 0.2f, 0.5f}; }, spinning},
         {"steering right at half input pushes the front wheels at full angle",
-         [](auto& c, auto&, auto&) { c.steering = 0.5f; }, steering},
-        {"steering below 0.25 holds the angle at 0", [](auto& c, auto&, auto&) { c.steering = 0.2f; }, Quiet(drive)},
-        {"boost means full throttle", [](auto& c, auto&, auto&) { c.accelerate = 0.3f, c.boost = 1.0f, c.nitroExhausted = true; },
+         [](auto& c, auto&, auto&) { c.control.steering = 0.5f; }, steering},
+        {"steering below 0.25 holds the angle at 0", [](auto& c, auto&, auto&) { c.control.steering = 0.2f; }, Quiet(drive)},
+        {"boost means full throttle", [](auto& c, auto&, auto&) { c.control.accelerate = 0.3f, c.control.boost = 1.0f, c.nitroExhausted = true; },
          Quiet(drive)},
         {"a wheel on a wall: pushed off it, grip factor as traction target, little steering grip",
          [](auto& c, auto& v, auto&) {
              v.wheelSurface[0] = kWall;
-             c.wheelSurfaceKind[0] = 7;
+             c.wheelSurfaceStates[0] = 7;
              v.gripFactor = 0.6f;
          },
          wall},
@@ -256,10 +255,9 @@ TEST_F(CarHandlingTest, EachSituationPostsExactlyItsForces)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         vehicle = HandlingVehicle();
-        *car = CarEntityType();
-        car->carId = kCarId;
-        car->vehicle = &vehicle;
-        car->accelerate = 1.0f;
+        *car = CarBody();
+        car->vehicleRecord = &vehicle;
+        car->control.accelerate = 1.0f;
         system.Reset();
         c.setup(*car, vehicle, system.GetCarState(0));
         const std::vector<Force> posted = Tick();
@@ -285,7 +283,7 @@ TEST_F(CarHandlingTest, StuckCarHopsOncePerSecondOfBeingStuck)
     vehicle.linearVelocity = {0.0f, 0.0f, 1.0f};
     Tick();
     EXPECT_EQ(system.GetCarState(0).stuckTime, 0.0f) << "moving resets the time";
-    car->accelerate = 0.0f;
+    car->control.accelerate = 0.0f;
     vehicle.linearVelocity = {};
     system.GetCarState(0).stuckTime = 0.5f;
     Tick();
@@ -313,11 +311,11 @@ TEST_F(CarHandlingTest, ViolentImpactDropsGripWhichRecoversAtFiveAndAHalfPerSeco
 
 TEST_F(CarHandlingTest, SteeringAngleFollowsInputOnlyWithContactAndOnlyDecaysWithout)
 {
-    car->steering = 0.2f;
+    car->control.steering = 0.2f;
     vehicle.steerAngle = 0.7f;
     Tick();
     EXPECT_EQ(vehicle.steerAngle, 0.0f);
-    car->steering = -1.0f;
+    car->control.steering = -1.0f;
     Tick();
     EXPECT_EQ(vehicle.steerAngle, 1.0f) << "clamped";
 
@@ -374,9 +372,9 @@ TEST_F(CarHandlingTest, OilUnderTwoWheelsBlendsItsRowAndBrakesByTheMaterials)
     for (const auto& [name, braking] : {std::pair{"collision_tarmac", 2.0f}, {"collision_oil", 40.0f}, {"collision_oil", 99.0f}})
         AddTestMaterial(materials, name, braking);
     materials.Init();
-    for (int i : {0, 1}) {
-        car->wheelSurfaceKind[i] = 5;
-        car->wheelSurfaceTime[i] = 9.5f;
+    for (int i : {0, 1, 2, 3}) {
+        car->wheelSurfaceStates[i] = i < 2 ? 5 : 0;
+        car->wheelValues[i] = 9.5f;
     }
     // Traction and drive average 0.75; braking 0.25 · (40 + 40 + 2 + 2) = 21 against 10 m/s.
     const std::vector<Force> posted = Tick();
@@ -384,7 +382,7 @@ TEST_F(CarHandlingTest, OilUnderTwoWheelsBlendsItsRowAndBrakesByTheMaterials)
     EXPECT_NEAR(posted[11].force.z, 0.75f * 0.75f * kGrip4 * 1920.0f - 210.0f, 0.01f);
     EXPECT_EQ(vehicle.traction, 0.75f) << "limited to the average target";
 
-    car->wheelSurfaceTime[0] = car->wheelSurfaceTime[1] = 8.5f;
+    car->wheelValues[0] = car->wheelValues[1] = 8.5f;
     EXPECT_NEAR(Tick()[11].force.z, 0.75f * kGrip4 * 1920.0f - 20.0f, 0.01f) << "after the cleaning time: tarmac";
 }
 
@@ -429,8 +427,8 @@ TEST_F(CarHandlingTest, DriveFallsToZeroAtTheClassTopSpeedAndCarriesTheClassFact
 
 TEST_F(CarHandlingTest, StationaryBrakeGivesNoForceUntilReverseEngagesAfterHalfASecond)
 {
-    car->accelerate = 0.0f;
-    car->brake = 1.0f;
+    car->control.accelerate = 0.0f;
+    car->control.brake = 1.0f;
     vehicle.linearVelocity = {};
     for (int t = 1; t <= 6; ++t) {
         const std::vector<Force> posted = Tick();
@@ -439,7 +437,7 @@ TEST_F(CarHandlingTest, StationaryBrakeGivesNoForceUntilReverseEngagesAfterHalfA
         EXPECT_NEAR(posted[9].force.z, expected, 0.01f) << "tick " << t;
         EXPECT_EQ(vehicle.reverseEngaged, t > 4);
     }
-    car->brake = 0.0f;
+    car->control.brake = 0.0f;
     vehicle.linearVelocity = {0.0f, 0.0f, 1.0f};
     Tick();
     EXPECT_FALSE(vehicle.reverseEngaged) << "rolling forwards without throttle disengages";
@@ -448,8 +446,8 @@ TEST_F(CarHandlingTest, StationaryBrakeGivesNoForceUntilReverseEngagesAfterHalfA
 
 TEST_F(CarHandlingTest, BrakeOpposesForwardMotion)
 {
-    car->accelerate = 0.0f;
-    car->brake = 0.5f;
+    car->control.accelerate = 0.0f;
+    car->control.brake = 0.5f;
     vehicle.rollingResistance = 10.0f;
     // b = 0.8 · 0.5 · 1 · g · 1 · atan(-50) · 3000; rolling (10 + 20) · g · 0.5 · 40.
     const float expected = 0.8f * 0.5f * kGrip4 * std::atan(-50.0f) * 3000.0f - 30.0f * kGrip4 * 0.5f * 40.0f;
@@ -464,7 +462,7 @@ TEST(CarNitro, BoostStartsAboveTheThresholdRearmsAfterHalfASecondAndLocksWhenEmp
     VehicleComponentData vehicle;
     vehicle.nitroUseRate = 40.0f;     // 5 a tick
     vehicle.nitroReloadRate = 8.0f;   // 1 a tick, 16 in the pit
-    CarEntityType car;
+    CarBody car;
     car.nitroAmount = 24.0f;
     const struct {
         float boost;
@@ -483,17 +481,17 @@ TEST(CarNitro, BoostStartsAboveTheThresholdRearmsAfterHalfASecondAndLocksWhenEmp
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.why);
-        car.boost = step.boost;
+        car.control.boost = step.boost;
         car.inPit = step.inPit;
         EXPECT_EQ(UpdateNitro(car, vehicle, globals, kTick), step.boosting);
         EXPECT_FLOAT_EQ(car.nitroAmount, step.amount);
         EXPECT_EQ(car.nitroExhausted, step.exhausted);
     }
 
-    car = CarEntityType();
+    car = CarBody();
     car.nitroAmount = 60.0f;
     const auto press = [&](float boost, bool inPit) {
-        car.boost = boost;
+        car.control.boost = boost;
         car.inPit = inPit;
         return UpdateNitro(car, vehicle, globals, kTick);
     };
@@ -522,11 +520,11 @@ TEST(CarNitro, BoostStartsAboveTheThresholdRearmsAfterHalfASecondAndLocksWhenEmp
 
 TEST_F(CarHandlingTest, BoostingDrivesHarderTowardsAHigherTopSpeed)
 {
-    car->boost = 1.0f;
+    car->control.boost = 1.0f;
     car->nitroAmount = 50.0f;
     // m = 1.5, T = (1.5 · 400 - 100) / 400; d carries the drive multiplier 1.5.
     const std::vector<Force> posted = Tick();
-    EXPECT_TRUE(car->boosting);
+    EXPECT_TRUE(car->boostEngaged);
     EXPECT_NEAR(posted[11].force.z, 1.5f * 1.25f * kGrip4 * 1920.0f, 0.05f);
 }
 
@@ -541,12 +539,11 @@ TEST_F(CarHandlingTest, NoCarEverPostsMoreThan22ForcesInATick)
                 for (float speed : {-3.0f, -0.5f, 0.0f, 5.0f})
                     for (int pedals = 0; pedals < 4; ++pedals) {
                         vehicle = HandlingVehicle();
-                        *car = CarEntityType();
-                        car->carId = kCarId;
-                        car->vehicle = &vehicle;
-                        car->accelerate = pedals & 1;
-                        car->brake = (pedals & 2) ? 1.0f : 0.0f;
-                        car->steering = 0.8f;
+                        *car = CarBody();
+                        car->vehicleRecord = &vehicle;
+                        car->control.accelerate = pedals & 1;
+                        car->control.brake = (pedals & 2) ? 1.0f : 0.0f;
+                        car->control.steering = 0.8f;
                         system.GetCarState(0) = {5.0f, 0.99f, 0.0f};
                         for (int i = 0; i < 4; ++i) {
                             vehicle.wheelContact[i] = (wheels >> i) & 1 ? 0.1f : 0.0f;
@@ -563,9 +560,9 @@ TEST_F(CarHandlingTest, NoCarEverPostsMoreThan22ForcesInATick)
 
 TEST_F(CarHandlingTest, StatesFollowTheCarListAndResetEmptiesThem)
 {
-    auto second = EntityDatabase::Get().CreateBody<CarEntityType>(kCarId + 1);
+    auto second = EntityDatabase::Get().CreateBody<CarBody>(kCarId + 1);
     VehicleComponentData secondVehicle = HandlingVehicle();
-    second->vehicle = &secondVehicle;
+    second->vehicleRecord = &secondVehicle;
     for (float& contact : secondVehicle.wheelContact)
         contact = 0.0f;
     secondVehicle.upAxis = {0.0f, -1.0f, 0.0f};

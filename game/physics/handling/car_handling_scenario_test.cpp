@@ -56,7 +56,7 @@ TEST(RaceTickScenario, DroppedOnItsWheelsTheCarSettlesWithinASecondWithoutBounci
 TEST(RaceTickScenario, FullThrottleForThreeSecondsReachesItsSpeedUprightOnFourWheels)
 {
     ScenarioTrack track(kOpenLane);
-    track.car->accelerate = 1.0f;
+    track.car->control.accelerate = 1.0f;
     track.Run(180);
     // About 7 m/s² from the handling's drive at first, easing towards the top speed of 30 m/s.
     EXPECT_GT(track.vehicle.linearVelocity.z, 15.0f);
@@ -73,9 +73,9 @@ TEST(RaceTickScenario, SteeringTurnsTheCarTowardsItsSide)
     for (const float steering : {1.0f, -1.0f}) {
         SCOPED_TRACE(steering > 0 ? "right" : "left");
         ScenarioTrack track(kOpenLane);
-        track.car->accelerate = 1.0f;
+        track.car->control.accelerate = 1.0f;
         track.Run(120);
-        track.car->steering = steering;
+        track.car->control.steering = steering;
         track.Run(60);
         EXPECT_LT(track.vehicle.forwardAxis.x * steering, -0.3f) << "heading towards the side";
         EXPECT_LT(track.Position().x * steering, -1.0f);
@@ -86,11 +86,11 @@ TEST(RaceTickScenario, SteeringTurnsTheCarTowardsItsSide)
 TEST(RaceTickScenario, BrakingStopsTheCarThenHoldingTheBrakeReverses)
 {
     ScenarioTrack track(kOpenLane);
-    track.car->accelerate = 1.0f;
+    track.car->control.accelerate = 1.0f;
     track.Run(120);
     EXPECT_GT(track.vehicle.linearVelocity.z, 10.0f);
-    track.car->accelerate = 0.0f;
-    track.car->brake = 1.0f;
+    track.car->control.accelerate = 0.0f;
+    track.car->control.brake = 1.0f;
     EXPECT_TRUE(track.RunUntil(180, [&] { return track.vehicle.linearVelocity.z < 1.0f; })) << "the brake slows it within 3 s";
     EXPECT_FALSE(track.vehicle.reverseEngaged);
     // Below 1 m/s only the reverse force, once engaged, slows it.
@@ -103,9 +103,9 @@ TEST(RaceTickScenario, BrakingStopsTheCarThenHoldingTheBrakeReverses)
 TEST(RaceTickScenario, DrivingThroughAConeKnocksItWithoutHarm)
 {
     ScenarioTrack track(kConeLane);
-    track.car->accelerate = 1.0f;
-    EXPECT_TRUE(track.RunUntil(300, [&] { return track.cone->knockTimer > 0.0f; }));
-    EXPECT_EQ(track.cone->knockTimer, 8.0f);
+    track.car->control.accelerate = 1.0f;
+    EXPECT_TRUE(track.RunUntil(300, [&] { return track.cone->fadeTimer > 0.0f; }));
+    EXPECT_EQ(track.cone->fadeTimer, 8.0f);
     track.Run(30);
     EXPECT_EQ(GetHealthChangeMessageQueue().size(), 0u) << "cones do no damage";
 }
@@ -113,10 +113,10 @@ TEST(RaceTickScenario, DrivingThroughAConeKnocksItWithoutHarm)
 TEST(RaceTickScenario, HittingTheWallCostsHealthOnce)
 {
     ScenarioTrack track(kOpenLane, kWallZ - 12.0f);
-    track.car->accelerate = 1.0f;
+    track.car->control.accelerate = 1.0f;
     EXPECT_TRUE(track.RunUntil(300, [&] { return track.HealthChanges(HealthChangeMessage::kWall) > 0; }));
-    track.car->accelerate = 0.0f;
-    track.car->brake = 0.5f;
+    track.car->control.accelerate = 0.0f;
+    track.car->control.brake = 0.5f;
     track.Run(60);
     EXPECT_EQ(track.HealthChanges(HealthChangeMessage::kWall), 1);
     EXPECT_GT(track.Position().z, kWallZ - 4.0f);
@@ -125,7 +125,7 @@ TEST(RaceTickScenario, HittingTheWallCostsHealthOnce)
 TEST(RaceTickScenario, TheWaterBarrelBurstsAndTheCarEntersItsSpill)
 {
     ScenarioTrack track(kWaterLane);
-    track.car->accelerate = 1.0f;
+    track.car->control.accelerate = 1.0f;
     const auto posted = [] {
         std::vector<std::pair<uint32_t, int32_t>> messages;
         for (const auto& m : GetWaterBarrelChangeMessageQueue())
@@ -147,9 +147,9 @@ TEST(RaceTickScenario, TwoRunsGiveByteIdenticalCarPoses)
             int ticks;
         } script[] = {{1, 0, 0, 90}, {1, 0, -0.6f, 30}, {1, 0, 0.4f, 60}, {0, 1, 0, 90}, {0, 1, 0, 60}};
         for (const auto& step : script) {
-            track.car->accelerate = step.accelerate;
-            track.car->brake = step.brake;
-            track.car->steering = step.steering;
+            track.car->control.accelerate = step.accelerate;
+            track.car->control.brake = step.brake;
+            track.car->control.steering = step.steering;
             for (int t = 0; t < step.ticks; ++t) {
                 track.Run(1);
                 poses.push_back(track.Pose());

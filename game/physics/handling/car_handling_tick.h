@@ -10,7 +10,7 @@ class cZNTCarGlobalParameters;
 struct VehicleComponentData;
 
 struct CarHandlingTick {
-    CarEntityType& car;
+    CarBody& car;
     VehicleComponentData& vehicle;
     CarHandlingState& state;
     const CarHandlingTuning& tuning;
@@ -57,4 +57,4 @@ void DriveCar(CarHandlingTick& tick, const CarSurfaceBlend& blend);
 int SurfaceRowOf(int32_t surfaceKind, float surfaceTime, float now, float cleaningTime);
 
 // Advances the car's nitro by dt; true while it boosts.
-bool UpdateNitro(CarEntityType& car, const VehicleComponentData& vehicle, const cZNTCarGlobalParameters& globals, float dt);
+bool UpdateNitro(CarBody& car, const VehicleComponentData& vehicle, const cZNTCarGlobalParameters& globals, float dt);

@@ -5,7 +5,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/car_global_parameters.h"
 #include "game/physics/handling/car_handling_tick.h"
-#include "game/race/car_entity_type.h"
+#include "game/race/car_body.h"
 #include "game/race/vehicle_component_data.h"
 
 #include <algorithm>
@@ -37,8 +37,8 @@ void ScanWheels(CarHandlingTick& tick)
 // A car nearly still with a pedal pressed and a wheel in the air hops once per second.
 void HopWhenStuck(CarHandlingTick& tick)
 {
-    const CarEntityType& car = tick.car;
-    if (tick.grounded >= 4 || !(car.brake > 0.1f || car.accelerate > 0.1f))
+    const CarBody& car = tick.car;
+    if (tick.grounded >= 4 || !(car.control.brake > 0.1f || car.control.accelerate > 0.1f))
         return;
     float& stuckTime = tick.state.stuckTime;
     stuckTime = Length(tick.vehicle.linearVelocity) < 1.0f ? stuckTime + tick.dt : 0.0f;
@@ -98,9 +98,9 @@ void KeepAttitude(CarHandlingTick& tick)
 
 void StabiliseCar(CarHandlingTick& tick)
 {
-    CarEntityType& car = tick.car;
-    if (car.boost > 0.0f && car.accelerate < 1.0f)
-        car.accelerate = 1.0f;
+    CarBody& car = tick.car;
+    if (car.control.boost > 0.0f && car.control.accelerate < 1.0f)
+        car.control.accelerate = 1.0f;
     car.wallSteerTime = std::max(0.0f, car.wallSteerTime - (1.0f / 60.0f) / tick.globals.WallContactSteeringMultiplierTime);
     ScanWheels(tick);
     HopWhenStuck(tick);

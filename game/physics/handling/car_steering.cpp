@@ -5,7 +5,7 @@
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
 #include "game/physics/handling/car_handling_tick.h"
-#include "game/race/car_entity_type.h"
+#include "game/race/car_body.h"
 #include "game/race/vehicle_component_data.h"
 
 #include <algorithm>
@@ -34,19 +34,19 @@ void UpdateSteerAngle(const CarHandlingTick& tick, float avgContact)
         angle -= angle * vehicle.airSteerDecay * tick.tuning.AirSteerDecayScale;
         return;
     }
-    const float error = -3.5f * tick.car.steering - vehicle.angularVelocity.y;
+    const float error = -3.5f * tick.car.control.steering - vehicle.angularVelocity.y;
     angle += (0.8f * error * std::fabs(error) - angle) * tick.dt * 10.8f;
     angle -= angle * tick.dt * 0.04f;
     angle = std::clamp(angle, -1.0f, 1.0f);
-    if (std::fabs(tick.car.steering) < 0.25f)
+    if (std::fabs(tick.car.control.steering) < 0.25f)
         angle = 0.0f;
 }
 
 // Adds a quarter of the wheel's surface row (or, off the table, of the grip factor and ones).
 void BlendSurface(const CarHandlingTick& tick, int wheel, CarSurfaceBlend& blend)
 {
-    const int32_t kind = tick.car.wheelSurfaceKind[wheel];
-    const int row = SurfaceRowOf(kind, tick.car.wheelSurfaceTime[wheel], tick.now, tick.globals.WheelCleaningTime);
+    const int32_t kind = tick.car.wheelSurfaceStates[wheel];
+    const int row = SurfaceRowOf(kind, tick.car.wheelValues[wheel], tick.now, tick.globals.WheelCleaningTime);
     if (row < 0) {
         blend.traction += 0.25f * tick.vehicle.gripFactor;
         blend.slide += 0.25f;
@@ -69,19 +69,19 @@ void BlendSurface(const CarHandlingTick& tick, int wheel, CarSurfaceBlend& blend
 // away from its forward axis.
 void PushWheelSideways(const CarHandlingTick& tick, int wheel, float direction, float avgContact)
 {
-    const CarEntityType& car = tick.car;
+    const CarBody& car = tick.car;
     const VehicleComponentData& vehicle = tick.vehicle;
     float value = vehicle.steerAngle * vehicle.steerForceFactor * tick.globals.GlobalSteeringMultiplier * direction *
                   std::clamp(vehicle.linearVelocity.z * vehicle.steerSpeedFactor * tick.tuning.SteerSpeedScale * 0.25f, -1.0f, 1.0f) *
                   vehicle.wheelSteerWeight[wheel];
-    if (car.brake > 0.0f && car.accelerate > 0.0f)
+    if (car.control.brake > 0.0f && car.control.accelerate > 0.0f)
         value *= vehicle.steerBothPedalsMultiplier;
-    else if (car.brake > 0.0f)
+    else if (car.control.brake > 0.0f)
         value *= vehicle.steerBrakeMultiplier;
-    else if (!(car.accelerate > 0.0f))
+    else if (!(car.control.accelerate > 0.0f))
         value *= vehicle.steerCoastMultiplier;
     if (AnyRaceAiComponents(car))
-        value *= car.aiSteerMultiplier;
+        value *= car.catchUpSteeringMultiplier;
     if (car.wallSteerTime > 0.0f)
         value *= (tick.globals.WallContactSteeringMultiplier - 1.0f) * car.wallSteerTime + 1.0f;
     const float force = vehicle.steerGrip * tick.tuning.WheelSteerForceScale * value * avgContact * 10000.0f * vehicle.gripFactor;

@@ -78,10 +78,9 @@ public:
         AddGroundAndWalls(layout);
         if (layout.props)
             AddProps(layout);
-        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(kCar);
-        car->carId = kCar;
-        car->wheelIds = {kCar + 1, kCar + 2, kCar + 3, kCar + 4};
-        car->vehicle = &vehicle;
+        auto car = EntityDatabase::Get().CreateBody<CarBody>(kCar);
+        car->memberIds = {kCar, kCar + 1, kCar + 2, kCar + 3, kCar + 4};
+        car->vehicleRecord = &vehicle;
         m_physics->Factory().CreateCarActor({kCar, kCar + 1, kCar + 2, kCar + 3, kCar + 4}, spawn, vehicle, kCarBox);
         m_physics->TrackedActorIds() = {kCone, kTyre, kWater};
         this->car = car.get();
@@ -118,7 +117,7 @@ public:
     // Throttle that holds the car near `speed` (m/s) without braking.
     void HoldSpeed(float speed)
     {
-        car->accelerate = std::clamp((speed - Length(vehicle.linearVelocity)) * 0.5f, 0.0f, 1.0f);
+        car->control.accelerate = std::clamp((speed - Length(vehicle.linearVelocity)) * 0.5f, 0.0f, 1.0f);
     }
     float Time() const { return m_time; }
     NxActor& Body() { return *m_physics->Core().FindActor(kCar); }
@@ -165,7 +164,7 @@ public:
     }
 
     VehicleComponentData vehicle;
-    CarEntityType* car = nullptr;
+    CarBody* car = nullptr;
     std::shared_ptr<ConeEntityType> cone;
 
 private:
@@ -198,11 +197,10 @@ private:
         EntityDatabase& entities = EntityDatabase::Get();
         m_physics->Factory().CreateTrafficConeActor(kCone, At(layout.cone.x, layout.cone.y, layout.cone.z));
         cone = entities.CreateBody<ConeEntityType>(kCone);
-        cone->id = kCone;
         m_physics->Factory().CreateTyreActor(kTyre, At(layout.tyre.x, layout.tyre.y, layout.tyre.z));
-        entities.CreateBody<TyreEntityType>(kTyre)->id = kTyre;
+        entities.CreateBody<TyreEntityType>(kTyre);
         m_physics->Factory().CreateWaterBarrelActor(kWater, At(layout.water.x, layout.water.y, layout.water.z));
-        entities.CreateBody<WaterBarrelEntityType>(kWater)->barrelId = kWater;
+        entities.CreateBody<WaterBarrelEntityType>(kWater);
     }
 
     std::shared_ptr<SpatialComponentSystem> m_spatial = std::make_shared<SpatialComponentSystem>();

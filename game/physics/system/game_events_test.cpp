@@ -73,14 +73,13 @@ protected:
         const std::vector<uint8_t> ground = CookFlatSquare(100.0f);
         system->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, tarmac.name);
         for (const uint32_t id : {kEventCar, kEventOtherCar}) {
-            auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
-            car->carId = id;
-            car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
-            car->vehicle = &vehicles[id == kEventCar ? 0 : 1];
-            car->engineEntity = static_cast<cEntity*>(base->Instantiate(0));
-            car->engineEntity->AddRef();
+            auto car = EntityDatabase::Get().CreateBody<CarBody>(id);
+            car->memberIds = {id, id + 1, id + 2, id + 3, id + 4};
+            car->vehicleRecord = &vehicles[id == kEventCar ? 0 : 1];
+            car->Entity().SetEngineEntity(static_cast<cEntity*>(base->Instantiate(0)));
+            car->EngineEntity()->AddRef();
             system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(id == kEventCar ? 0.0f : 20.0f, 0.6f, 0),
-                                             *car->vehicle, kEventCarBox);
+                                             *car->vehicleRecord, kEventCarBox);
             cars.push_back(car);
         }
     }
@@ -89,7 +88,7 @@ protected:
         system.reset();
         RemoveGameSystem(StringHash(SpatialComponentSystem::kName));
         for (const auto& car : cars)
-            car->engineEntity->Release();
+            car->EngineEntity()->Release();
         base->Release();
         EntityDatabase::Get().Clear();
         GetRumbleMessageQueue().clear();
@@ -108,7 +107,7 @@ protected:
     cEntityBase* base = nullptr;
     VehicleComponentData vehicles[2] = {TestVehicle(0.75f, 0.3f, 40.0f, true), TestVehicle(0.75f, 0.3f, 40.0f, true)};
     std::unique_ptr<PhysXComponentSystem> system;
-    std::vector<std::shared_ptr<CarEntityType>> cars;
+    std::vector<std::shared_ptr<CarBody>> cars;
 };
 
 TEST_F(GameEventsTest, CarsMeetingTellTheSecondCarOnceAtTheStartOfTouch)
@@ -133,20 +132,20 @@ TEST_F(GameEventsTest, RollingWheelsThatDoNotSkidSendSkidStop)
 
 TEST_F(GameEventsTest, SkidStartCarriesItsFloatArgument)
 {
-    SendGameEvent(cars[0]->engineEntity, GameEvent::kSkidStart, SkidStartArgument(20.0f));
-    SendGameEvent(cars[0]->engineEntity, GameEvent::kSkidStop);
+    SendGameEvent(cars[0]->EngineEntity(), GameEvent::kSkidStart, SkidStartArgument(20.0f));
+    SendGameEvent(cars[0]->EngineEntity(), GameEvent::kSkidStop);
     EXPECT_EQ(Received(), (std::vector<int32_t>{int32_t(GameEvent::kSkidStart), int32_t(GameEvent::kSkidStop)}));
     EXPECT_EQ(Arguments(), std::vector<float>{SkidStartArgument(20.0f)}) << "Skid Stop carries none";
 }
 
 TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHidden)
 {
-    cEntity* removed = cars[0]->engineEntity;
+    cEntity* removed = cars[0]->EngineEntity();
     PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(kEventCar));
     system->Update();
     system->UpdateCarWheelVisuals();
     EXPECT_TRUE(removed->HasHideFlags(kEntityHideBits));
-    EXPECT_FALSE(cars[1]->engineEntity->HasHideFlags(kEntityHideBits));
+    EXPECT_FALSE(cars[1]->EngineEntity()->HasHideFlags(kEntityHideBits));
     EXPECT_EQ(EntityDatabase::Get().FindCar(kEventCar), nullptr);
 }
 

@@ -115,30 +115,30 @@ void PhysXComponentSystem::RemoveDeletedCars()
     EntityDatabase& entities = EntityDatabase::Get();
     MessageQueue<CarDeleteMessage> deletions = OpenCarDeleteMessageQueue();
     while (const std::shared_ptr<CarDeleteMessage> message = deletions.Pop()) {
-        const std::shared_ptr<CarEntityType> car = entities.FindCar(message->carId);
+        const std::shared_ptr<CarBody> car = entities.FindCar(message->carId);
         if (!car)
             continue;
-        ForgetTracked(car->carId);
-        m_core.ReleaseActor(car->carId);
-        PostMessage(GetRumbleMessageQueue(), std::make_shared<RumbleMessage>(car->carId, -1.0f, 0.0f, 0.0f));
-        StopEngineEntity(car->engineEntity);
+        ForgetTracked(car->Id());
+        m_core.ReleaseActor(car->Id());
+        PostMessage(GetRumbleMessageQueue(), std::make_shared<RumbleMessage>(car->Id(), -1.0f, 0.0f, 0.0f));
+        StopEngineEntity(car->EngineEntity());
         entities.RemoveEntity(car->Entity().shared_from_this());
     }
 }
 
 void PhysXComponentSystem::SynchroniseCars()
 {
-    const auto cars = EntityDatabase::Get().ActiveBodies<CarEntityType>();
+    const auto cars = EntityDatabase::Get().ActiveBodies<CarBody>();
     for (size_t i = 0; i < cars.size(); ++i) {
-        CarEntityType& car = cars[i];
-        if (car.vehicle)
-            m_core.UpdateCarPhysics(car.carId, *car.vehicle);
+        CarBody& car = cars[i];
+        if (car.vehicleRecord)
+            m_core.UpdateCarPhysics(car.Id(), *car.vehicleRecord);
         if (car.groupsMaskRequest == 0 || car.groupsMaskApplied != 0)
             continue;
         car.groupsMaskApplied = car.groupsMaskRequest;
         car.groupsMaskRequest = 1;
         if (i < kSlotCount)
-            if (NxActor* actor = m_core.FindActor(car.carId))
+            if (NxActor* actor = m_core.FindActor(car.Id()))
                 m_core.SetActorGroupsMask(*actor, m_core.GetGroupsMask(SlotMask(int(i))));
     }
 }
@@ -148,18 +148,18 @@ void PhysXComponentSystem::UpdateBarrels()
     EntityDatabase& entities = EntityDatabase::Get();
     cZNTEventsWrapper& effects = cZNTEventsWrapper::Get();
     // Bursts play their effects where the actor is; spilled barrels hide their node a tick later.
-    auto spill = [&](SpilledBarrelEntityType& barrel, int32_t burst, cZNTEventsWrapper::Effect effect,
+    auto spill = [&](BarrelEntityBody& barrel, int32_t burst, cZNTEventsWrapper::Effect effect,
                      cZNTEventsWrapper::Effect decal) {
         if (barrel.state == burst && barrel.previousState != burst) {
             mat4x4 pose = kMat4x4Identity;
-            m_core.ReadActorPose(barrel.barrelId, pose);
+            m_core.ReadActorPose(barrel.Id(), pose);
             effects.PlayAt(effect, Translation(pose));
             effects.PlayAt(decal, Translation(pose));
             barrel.previousState = burst;
             barrel.state = burst + 1;
         } else if (barrel.state == burst + 1 && barrel.previousState != burst + 1) {
             barrel.previousState = burst + 1;
-            Hide(barrel.engineEntity);
+            Hide(barrel.EngineEntity());
         }
     };
     for (OilBarrelEntityType& barrel : entities.ActiveBodies<OilBarrelEntityType>())
@@ -173,7 +173,7 @@ void PhysXComponentSystem::UpdateBarrels()
                 mat4x4 pose = kMat4x4Identity;
                 m_core.ReadActorPose(state.barrelId, pose);
                 effects.PlayAt(cZNTEventsWrapper::kExplodingBarrel, Translation(pose));
-                Hide(barrel.engineEntity);
+                Hide(barrel.EngineEntity());
                 // The blast may not grow this tick; the effect still plays only once.
                 state.previousExplosionPhase = ExplodingBarrelPhysicsState::kGrowing;
             }

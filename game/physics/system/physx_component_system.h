@@ -15,7 +15,7 @@
 #include <vector>
 
 class SpatialComponentSystem;
-struct CarEntityType;
+struct CarBody;
 
 class PhysXComponentSystem : public ComponentSystemBase {
 public:
@@ -48,8 +48,8 @@ private:
     void SynchroniseCars();
     void UpdateBarrels();
     void ForgetTracked(uint32_t id);
-    void UpdateCarPose(CarEntityType& car);
-    void UpdateWheel(CarEntityType& car, int wheel, float speed);
+    void UpdateCarPose(CarBody& car);
+    void UpdateWheel(CarBody& car, int wheel, float speed);
 
     PhysXCore m_core;
     PhysXActorFactory m_factory{m_core};

@@ -56,13 +56,12 @@ protected:
     }
 
     // A car on the database, built at (x, 0.5, z) with wheels 1..4 after its id.
-    CarEntityType& AddCar(uint32_t id, float x, float z = 0.0f)
+    CarBody& AddCar(uint32_t id, float x, float z = 0.0f)
     {
-        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
-        car->carId = id;
-        car->wheelIds = {id + 1, id + 2, id + 3, id + 4};
-        car->vehicle = &vehicles[id == kCar ? 0 : 1];
-        system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(x, 0.5f, z), *car->vehicle, kBox);
+        auto car = EntityDatabase::Get().CreateBody<CarBody>(id);
+        car->memberIds = {id, id + 1, id + 2, id + 3, id + 4};
+        car->vehicleRecord = &vehicles[id == kCar ? 0 : 1];
+        system->Factory().CreateCarActor({id, id + 1, id + 2, id + 3, id + 4}, At(x, 0.5f, z), *car->vehicleRecord, kBox);
         return *car;
     }
     // A flat ground of the material, 50 m each way.
@@ -138,7 +137,7 @@ TEST_F(PhysXComponentSystemTest, CarsTakeTheirSlotGroupsMaskOnce)
     AddCar(kOtherCar, 10.0f);
     system->Update();
     system->UpdateCarWheelVisuals();
-    const CarEntityType& first = *EntityDatabase::Get().FindCar(kCar);
+    const CarBody& first = *EntityDatabase::Get().FindCar(kCar);
     EXPECT_EQ(first.groupsMaskApplied, 1);
     EXPECT_EQ(first.groupsMaskRequest, 1);
     const NxActor* actor = system->Core().FindActor(kCar);
@@ -156,10 +155,8 @@ TEST_F(PhysXComponentSystemTest, BarrelsPassTheirStates)
 {
     EntityDatabase& entities = EntityDatabase::Get();
     auto water = entities.CreateBody<WaterBarrelEntityType>(500);
-    water->barrelId = 500;
     water->state = 1;
     auto oil = entities.CreateBody<OilBarrelEntityType>(600);
-    oil->barrelId = 600;
     oil->state = 2;
     system->Factory().CreateWaterBarrelActor(500, At(3, 0, 4));
     system->Factory().CreateOilBarrelActor(600, At(5, 0, 6));
@@ -231,15 +228,14 @@ TEST_F(PhysXComponentSystemTest, CarDrivingIntoAConeKnocksItOverWithItsSphere)
     AddCar(kCar, 0.0f);
     system->Factory().CreateTrafficConeActor(kCone, At(0, 0, 6));
     auto cone = EntityDatabase::Get().CreateBody<ConeEntityType>(kCone);
-    cone->id = kCone;
     Tick(30);
     GetRumbleMessageQueue().clear();
-    for (int t = 0; t < 60 && cone->knockTimer < 0.0f; ++t) {
+    for (int t = 0; t < 60 && cone->fadeTimer < 0.0f; ++t) {
         system->Core().FindActor(kCar)->setLinearVelocity({0.0f, 0.0f, 6.0f});
         Tick();
     }
-    EXPECT_EQ(cone->knockTimer, 8.0f);
-    EXPECT_EQ(cone->knockedActor, kCone);
+    EXPECT_EQ(cone->fadeTimer, 8.0f);
+    EXPECT_EQ(cone->actor, kCone);
     ASSERT_FALSE(GetRumbleMessageQueue().empty());
     EXPECT_EQ(GetRumbleMessageQueue()[0]->high, 0.2f);
     Tick(30);

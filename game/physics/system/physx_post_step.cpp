@@ -50,9 +50,9 @@ void PhysXComponentSystem::UpdateCarWheelVisuals()
         m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(StringHash(SpatialComponentSystem::kName));
     if (!m_spatialSystem)
         return;
-    for (CarEntityType& car : EntityDatabase::Get().ActiveBodies<CarEntityType>()) {
+    for (CarBody& car : EntityDatabase::Get().ActiveBodies<CarBody>()) {
         UpdateCarPose(car);
-        const float speed = car.vehicle ? Length(car.vehicle->linearVelocity) : 0.0f;
+        const float speed = car.vehicleRecord ? Length(car.vehicleRecord->linearVelocity) : 0.0f;
         for (int wheel = 0; wheel < 4; ++wheel)
             UpdateWheel(car, wheel, speed);
     }
@@ -65,20 +65,20 @@ void PhysXComponentSystem::UpdateCarWheelVisuals()
     }
 }
 
-void PhysXComponentSystem::UpdateCarPose(CarEntityType& car)
+void PhysXComponentSystem::UpdateCarPose(CarBody& car)
 {
-    mat4x4 pose = LastPose(*m_spatialSystem, car.carId);
-    if (m_core.ReadActorPose(car.carId, pose))
+    mat4x4 pose = LastPose(*m_spatialSystem, car.Id());
+    if (m_core.ReadActorPose(car.Id(), pose))
         m_spatialSystem->SetWorldTransform(car.Entity(), pose);
 }
 
-void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, float speed)
+void PhysXComponentSystem::UpdateWheel(CarBody& car, int wheel, float speed)
 {
-    if (car.wheelIds.empty())
+    const uint32_t wheelId = car.WheelId(wheel);
+    if (wheelId == 0)
         return;
-    const uint32_t wheelId = car.wheelIds[std::min<size_t>(size_t(wheel), car.wheelIds.size() - 1)];
     mat4x4 pose = LastPose(*m_spatialSystem, wheelId);
-    if (m_core.UpdateWheelPose(car.carId, cPRGame::GetTickTime(), wheelId, pose))
+    if (m_core.UpdateWheelPose(car.Id(), cPRGame::GetTickTime(), wheelId, pose))
         m_spatialSystem->SetWorldTransformById(wheelId, pose);
 
     mat4x4 contact;
@@ -86,20 +86,20 @@ void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, float spee
     PhysXNameId material = kUnknownPhysXMaterial;
     bool changed = false;
     float suspension = 0.0f;
-    if (!m_core.GetWheelContact(car.carId, wheelId, contact, slip, material, changed, suspension))
+    if (!m_core.GetWheelContact(car.Id(), wheelId, contact, slip, material, changed, suspension))
         return;
 
     const bool rear = wheel >= 2;
     const bool fast = speed > kFastSpeed;
     if (!WheelSkids(slip))
-        SendGameEvent(car.engineEntity, GameEvent::kSkidStop);
+        SendGameEvent(car.EngineEntity(), GameEvent::kSkidStop);
     else if (rear)
-        SendGameEvent(car.engineEntity, GameEvent::kSkidStart, SkidStartArgument(slip));
+        SendGameEvent(car.EngineEntity(), GameEvent::kSkidStart, SkidStartArgument(slip));
 
     const WheelSurfaceRule rule = WheelSurfaceRuleOf(material);
     if (rule.surfaceKind >= 0) {
-        car.wheelSurfaceKind[wheel] = rule.surfaceKind;
-        car.wheelSurfaceTime[wheel] = m_now;
+        car.wheelSurfaceStates[wheel] = rule.surfaceKind;
+        car.wheelValues[wheel] = m_now;
     }
     cZNTEventsWrapper& effects = cZNTEventsWrapper::Get();
     const mat4x3 wheelMatrix = ThreeRows(contact);
@@ -109,5 +109,5 @@ void PhysXComponentSystem::UpdateWheel(CarEntityType& car, int wheel, float spee
         effects.UpdateWheelSurfaceEffect(wheelMatrix, rule.effectKind, car, wheel);
     if ((rule.rumble == WheelSurfaceRule::kRearWhenFast && rear && fast) ||
         (rule.rumble == WheelSurfaceRule::kAnyAbove2 && speed > kRumbleStripSpeed))
-        PostRumble(car.carId, rule.rumbleHigh);
+        PostRumble(car.Id(), rule.rumbleHigh);
 }

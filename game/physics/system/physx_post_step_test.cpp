@@ -105,7 +105,7 @@ protected:
     }
 
     // A car resting on a flat ground of the material.
-    CarEntityType& CarOn(const char* material)
+    CarBody& CarOn(const char* material)
     {
         PhysXMaterialRecord record;
         record.name = StringHash(material);
@@ -113,10 +113,9 @@ protected:
         system->Core().AddMaterial(record);
         const std::vector<uint8_t> ground = CookFlatSquare(200.0f);
         system->Factory().CreateCollisionMeshActor(ground.data(), ground.size(), kNoPhysXName, record.name);
-        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(kStepCar);
-        car->carId = kStepCar;
-        car->wheelIds = {101, 102, 103, 104};
-        car->vehicle = &vehicle;
+        auto car = EntityDatabase::Get().CreateBody<CarBody>(kStepCar);
+        car->memberIds = {kStepCar, 101, 102, 103, 104};
+        car->vehicleRecord = &vehicle;
         EXPECT_EQ(system->Factory().CreateCarActor({kStepCar, 101, 102, 103, 104}, At(0, 0.6f, 0), vehicle, kStepCarBox), kStepCar);
         return *car;
     }
@@ -144,13 +143,13 @@ protected:
 
 TEST_F(PostStepTest, RestingCarTouchesWithEveryWheelAndRecordsTheSurface)
 {
-    CarEntityType& car = CarOn("collision_dirt");
+    CarBody& car = CarOn("collision_dirt");
     Tick(90);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(vehicle.wheelContact[i], 0.02f);
-        EXPECT_EQ(car.wheelSurfaceKind[i], 1);
-        EXPECT_FLOAT_EQ(car.wheelSurfaceTime[i], cPRGame::GetGameTime());
+        EXPECT_EQ(car.wheelSurfaceStates[i], 1);
+        EXPECT_FLOAT_EQ(car.wheelValues[i], cPRGame::GetGameTime());
     }
     const mat4x4* pose = spatial->GetWorldTransform(kStepCar);
     ASSERT_NE(pose, nullptr);
@@ -174,13 +173,13 @@ TEST_F(PostStepTest, RumbleStripRumblesEveryWheelEveryTickAboveTwoMetresPerSecon
 
 TEST_F(PostStepTest, FastOnOilRearWheelsPlayTheirEffectAndRumble)
 {
-    CarEntityType& car = CarOn("collision_oil");
+    CarBody& car = CarOn("collision_oil");
     Tick(60);
     cZNTEventsWrapper::Get().ClearCounters();
     TakeRumbles();
     Tick(1, 12.0f);
     Tick(1, 12.0f);
-    EXPECT_EQ(car.wheelSurfaceKind[0], 5);
+    EXPECT_EQ(car.wheelSurfaceStates[0], 5);
     EXPECT_EQ(cZNTEventsWrapper::Get().wheelEffects[5], 4) << "two rear wheels, two ticks";
     EXPECT_EQ(TakeRumbles(), 4u);
 }

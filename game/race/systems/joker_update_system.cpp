@@ -29,21 +29,21 @@ void JokerUpdateSystem::Update()
         UpdateFade(tyre);
 }
 
-void JokerUpdateSystem::UpdateFade(KnockableEntityType& prop) const
+void JokerUpdateSystem::UpdateFade(FadingPropEntityBody& prop) const
 {
-    if (!(prop.knockTimer > 0.0f))
+    if (!(prop.fadeTimer > 0.0f))
         return;
-    prop.knockTimer -= kFadeStep;
+    prop.fadeTimer -= kFadeStep;
     cEntity* entity = prop.Entity().EngineEntity();
-    if (prop.knockTimer <= 0.0f) {
+    if (prop.fadeTimer <= 0.0f) {
         if (entity != nullptr)
             if (c3DNode* node = entity->GetModelNode())
                 node->SetTravelStop(true);
-        if (NxActor* actor = m_findActor ? m_findActor(prop.knockedActor) : nullptr)
+        if (NxActor* actor = m_findActor ? m_findActor(prop.actor) : nullptr)
             StopColliding(*actor);
-        prop.knockTimer = -1.0f;
-    } else if (prop.knockTimer < 1.0f && entity != nullptr) {
-        const auto alpha = static_cast<uint8_t>(static_cast<int32_t>(prop.knockTimer * 255.0f));
+        prop.fadeTimer = -1.0f;
+    } else if (prop.fadeTimer < 1.0f && entity != nullptr) {
+        const auto alpha = static_cast<uint8_t>(static_cast<int32_t>(prop.fadeTimer * 255.0f));
         entity->SetModelColor(cColor{{255, 255, 255, alpha}});
     }
 }

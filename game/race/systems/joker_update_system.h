@@ -29,7 +29,7 @@ public:
     void Reset() override {}
 
     // One fade step of one prop.
-    void UpdateFade(KnockableEntityType& prop) const;
+    void UpdateFade(FadingPropEntityBody& prop) const;
 
 private:
     ActorLookup m_findActor;

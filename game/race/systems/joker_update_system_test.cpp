@@ -36,8 +36,8 @@ protected:
     {
         Prop& prop = AddProp<Prop>(id);
         prop.Entity().SetEngineEntity(&engineEntity);
-        prop.knockTimer = timer;
-        prop.knockedActor = kActor;
+        prop.fadeTimer = timer;
+        prop.actor = kActor;
         return prop;
     }
     bool Collides() const
@@ -55,12 +55,12 @@ protected:
 
 TEST_F(JokerTest, AKnockedConeFadesInItsLastSecondThenStopsColliding)
 {
-    ConeEntityType& cone = Knocked<ConeEntityType>(1, ConeEntityType::kKnockSeconds);
+    ConeEntityType& cone = Knocked<ConeEntityType>(1, ConeEntityType::kFadeSeconds);
     JokerUpdateSystem joker = System();
     std::vector<int> colourSteps;
     cColor last = kColorWhite;
     int steps = 0;
-    while (cone.knockTimer > 0.0f) {
+    while (cone.fadeTimer > 0.0f) {
         joker.Update();
         ++steps;
         if (!(engineEntity.GetModelColor() == last)) {
@@ -73,14 +73,14 @@ TEST_F(JokerTest, AKnockedConeFadesInItsLastSecondThenStopsColliding)
     ASSERT_FALSE(colourSteps.empty());
     EXPECT_EQ(colourSteps.front(), 420) << "the colour is first set just below one second";
     EXPECT_EQ(colourSteps.back(), 479);
-    EXPECT_EQ(cone.knockTimer, -1.0f);
+    EXPECT_EQ(cone.fadeTimer, -1.0f);
     for (NxBodyFlag flag : {NX_BF_FROZEN_POS_X, NX_BF_FROZEN_POS_Y, NX_BF_FROZEN_POS_Z, NX_BF_FROZEN_ROT_X,
                             NX_BF_FROZEN_ROT_Y, NX_BF_FROZEN_ROT_Z})
         EXPECT_TRUE(actor->readBodyFlag(flag)) << flag;
     EXPECT_FALSE(Collides()) << "every shape stops colliding";
 
     joker.Update();
-    EXPECT_EQ(cone.knockTimer, -1.0f) << "a faded prop is left alone";
+    EXPECT_EQ(cone.fadeTimer, -1.0f) << "a faded prop is left alone";
 }
 
 TEST_F(JokerTest, AlphaFollowsTheTimeLeftInTheLastSecondOnly)
@@ -104,7 +104,7 @@ TEST_F(JokerTest, AlphaFollowsTheTimeLeftInTheLastSecondOnly)
         EXPECT_EQ(engineEntity.GetModelColor().channel[3], c.coloured ? c.alpha : 255);
         EXPECT_TRUE(Collides());
         if (c.before <= 0.0f)
-            EXPECT_EQ(tyre.knockTimer, c.before) << "an idle prop is untouched";
+            EXPECT_EQ(tyre.fadeTimer, c.before) << "an idle prop is untouched";
         TearDown();
     }
 }
@@ -113,7 +113,7 @@ TEST_F(JokerTest, APropWhoseActorIsGoneStillEndsItsFade)
 {
     TyreEntityType& tyre = Knocked<TyreEntityType>(3, JokerUpdateSystem::kFadeStep / 2);
     JokerUpdateSystem().Update();
-    EXPECT_EQ(tyre.knockTimer, -1.0f);
+    EXPECT_EQ(tyre.fadeTimer, -1.0f);
     EXPECT_TRUE(Collides());
 }
 

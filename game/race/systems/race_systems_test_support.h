@@ -27,11 +27,10 @@ protected:
     }
 
     // A car with its own vehicle record.
-    CarEntityType& AddCar(uint32_t id)
+    CarBody& AddCar(uint32_t id)
     {
-        auto car = EntityDatabase::Get().CreateBody<CarEntityType>(id);
-        car->carId = id;
-        car->vehicle = &m_vehicles.emplace_back();
+        auto car = EntityDatabase::Get().CreateBody<CarBody>(id);
+        car->vehicleRecord = &m_vehicles.emplace_back();
         return *car;
     }
 

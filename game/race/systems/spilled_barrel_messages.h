@@ -33,13 +33,13 @@ void HandleSpilledBarrelMessages(PendingList<Message>& pending, int32_t hitState
             }
         if (barrelHit)
             continue;
-        for (CarEntityType& car : entities.ActiveBodies<CarEntityType>()) {
-            if (car.Id() != message->id || car.vehicle == nullptr)
+        for (CarBody& car : entities.ActiveBodies<CarBody>()) {
+            if (car.Id() != message->id || car.vehicleRecord == nullptr)
                 continue;
             if (message->state == 1)
-                car.vehicle->surfaceOverride = findMaterialIndex ? findMaterialIndex(spillMaterial) : 0;
+                car.vehicleRecord->surfaceOverride = findMaterialIndex ? findMaterialIndex(spillMaterial) : 0;
             else if (message->state == 2)
-                car.vehicle->surfaceOverride = VehicleComponentData::kNoSurfaceOverride;
+                car.vehicleRecord->surfaceOverride = VehicleComponentData::kNoSurfaceOverride;
         }
     }
 }

@@ -55,9 +55,9 @@ TEST_F(SpilledBarrelTest, OilAndWaterBarrelsBurstAndCarsTakeTheSpillSurfaceInPop
     for (const bool oil : {true, false}) {
         for (const SpillCase& c : kCases) {
             SCOPED_TRACE(std::string(oil ? "oil: " : "water: ") + c.what);
-            SpilledBarrelEntityType& barrel = oil ? static_cast<SpilledBarrelEntityType&>(AddProp<OilBarrelEntityType>(kBarrel))
+            BarrelEntityBody& barrel = oil ? static_cast<BarrelEntityBody&>(AddProp<OilBarrelEntityType>(kBarrel))
                                                   : AddProp<WaterBarrelEntityType>(kBarrel);
-            CarEntityType& car = AddCar(kCar);
+            CarBody& car = AddCar(kCar);
             const int32_t burst = oil ? OilBarrelEntitySystem::kBurstState : WaterBarrelEntitySystem::kBurstState;
             barrel.state = c.barrelState < 0 ? burst : c.barrelState;
             for (const Message& m : c.posted) {
@@ -73,7 +73,7 @@ TEST_F(SpilledBarrelTest, OilAndWaterBarrelsBurstAndCarsTakeTheSpillSurfaceInPop
             EXPECT_EQ(barrel.state, c.expectedBarrel < 0 ? burst : c.expectedBarrel);
             if (c.barrelState == 0 && c.expectedBarrel < 0)
                 EXPECT_EQ(barrel.previousState, 0);
-            EXPECT_EQ(car.vehicle->surfaceOverride, c.expectedOverride == kSpill ? (oil ? kOilIndex : kWaterIndex) : c.expectedOverride);
+            EXPECT_EQ(car.vehicleRecord->surfaceOverride, c.expectedOverride == kSpill ? (oil ? kOilIndex : kWaterIndex) : c.expectedOverride);
             EXPECT_TRUE(GetOilBarrelChangeMessageQueue().empty());
             EXPECT_TRUE(GetWaterBarrelChangeMessageQueue().empty());
             TearDown();
@@ -83,25 +83,25 @@ TEST_F(SpilledBarrelTest, OilAndWaterBarrelsBurstAndCarsTakeTheSpillSurfaceInPop
 
 TEST_F(SpilledBarrelTest, WithoutBarrelsOfItsTypeTheQueueWaits)
 {
-    CarEntityType& car = AddCar(kCar);
+    CarBody& car = AddCar(kCar);
     AddProp<WaterBarrelEntityType>(kBarrel);
     PostMessage(GetOilBarrelChangeMessageQueue(), std::make_shared<OilBarrelChangeMessage>(kCar, 1));
     OilBarrelEntitySystem(&Materials).Update();
     EXPECT_EQ(GetOilBarrelChangeMessageQueue().size(), 1u);
-    EXPECT_EQ(car.vehicle->surfaceOverride, kNone);
+    EXPECT_EQ(car.vehicleRecord->surfaceOverride, kNone);
 
     AddProp<OilBarrelEntityType>(kBarrel + 1);
     OilBarrelEntitySystem(&Materials).Update();
-    EXPECT_EQ(car.vehicle->surfaceOverride, kOilIndex);
+    EXPECT_EQ(car.vehicleRecord->surfaceOverride, kOilIndex);
 }
 
 TEST_F(SpilledBarrelTest, AnUnregisteredSpillMaterialGivesIndexZero)
 {
-    CarEntityType& car = AddCar(kCar);
+    CarBody& car = AddCar(kCar);
     AddProp<OilBarrelEntityType>(kBarrel);
     PostMessage(GetOilBarrelChangeMessageQueue(), std::make_shared<OilBarrelChangeMessage>(kCar, 1));
     OilBarrelEntitySystem().Update();
-    EXPECT_EQ(car.vehicle->surfaceOverride, 0);
+    EXPECT_EQ(car.vehicleRecord->surfaceOverride, 0);
 }
 
 }  // namespace

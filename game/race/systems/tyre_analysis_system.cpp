@@ -17,7 +17,7 @@ void TyreAnalysisSystem::Update()
     if (!queue.Empty()) {
         EntityDatabase& entities = EntityDatabase::Get();
         while (const auto message = queue.Pop()) {
-            for (const CarEntityType& car : entities.ActiveBodies<CarEntityType>()) {
+            for (const CarBody& car : entities.ActiveBodies<CarBody>()) {
                 if (car.Id() != message->carId)
                     continue;
                 if (message->newSurface == kPitSurface) {
