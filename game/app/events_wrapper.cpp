@@ -1,5 +1,10 @@
 #include "game/app/events_wrapper.h"
 
+#include "engine/world/entity/entity.h"
+#include "engine/world/entity/world.h"
+#include "engine/world/game/game.h"
+#include "game/race/game_events.h"
+
 namespace {
 
 bool ValidKind(int kind, int count) { return kind >= 0 && kind < count; }
@@ -46,6 +51,16 @@ void cZNTEventsWrapper::WheelEffect(const CarBody& car, int wheel, float, int ki
     if (fast && kind != 0)
         WheelSurfaceEffect(kind, car, wheel);
     ++wheelEffects[kind];
+}
+
+void cZNTEventsWrapper::TriggerFireworks()
+{
+    const cGame* game = cGame::Instance();
+    if (const cWorld* world = game != nullptr ? game->World() : nullptr) {
+        for (int32_t i = 0; i < world->Entities().Count(); ++i)
+            SendGameEvent(world->Entities()[i], GameEvent::kFireworksTrigger);
+    }
+    fireworksTriggered = true;
 }
 
 void cZNTEventsWrapper::Reset()

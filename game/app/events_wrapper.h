@@ -24,12 +24,17 @@ public:
     // The wheel's trail; the surface effect first when fast and kind are set.
     void WheelEffect(const CarBody& car, int wheel, float slip, int kind, bool fast);
     void Reset();
+    // Raises "Fireworks Trigger" on every entity of the world and sets fireworksTriggered.
+    void TriggerFireworks();
 
     std::string ExplodingBarrelEffectName = "ExplodingBarrel";
     std::string WaterBarrelEffectName = "WaterBarrel";
     std::string OilBarrelEffectName = "OilBarrel";
     std::string WaterDecalEffectName = "WaterDecal";
     std::string OilDecalEffectName = "OilDecal";
+
+    // Set once the fireworks went off in a race; the race set-up clears it.
+    bool fireworksTriggered = false;
 
     // What was asked since the last Reset.
     int effectsPlayed = 0;
