@@ -187,7 +187,7 @@ void ProgressSystem::UpdateEntry(ProgressEntry& entry, float dt, const RaceSetti
     }
 
     if (race != nullptr && race->raceMode == kRaceModeStandard && after > float(L - 8) &&
-        entry.lap >= int32_t(race->lapCount) - 1 && !AnyRaceAiComponents(car) && !cZNTEventsWrapper::Get().fireworksTriggered) {
+        entry.lap >= int32_t(race->lapCount) - 1 && !AnyRaceAiComponents(car) && !cZNTEventsWrapper::Get().FireworksTriggered()) {
         cZNTEventsWrapper::Get().TriggerFireworks();
     }
 
