@@ -22,10 +22,12 @@
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/player_settings_system.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
+#include "game/ui/ui_sound_slot.h"
 #include "game/ui/user_interface_system.h"
 
 #include <algorithm>
@@ -81,6 +83,18 @@ cPRGame::cPRGame()
     m_explodingBarrelSettings.MarkMemberOwned();
     UseExplodingBarrelSettings(&m_explodingBarrelSettings);
     SetSavingIconSlot(&m_savingIcon);
+    SetUiBackSound(&m_uiSounds.Back);
+    m_uiServices.isRaceFinished = [this] { return RaceFinished; };
+    m_uiServices.usesController = [this] { return UsesController; };
+    m_uiServices.showError = [](int32_t error) { ErrorPopupManager::GetInstance().ShowError(error); };
+    m_uiServices.hideError = [] { ErrorPopupManager::GetInstance().HideError(); };
+    m_uiServices.shownError = [] { return ErrorPopupManager::GetInstance().ShownError(); };
+    m_uiServices.activePlayerCount = [] {
+        const PlayerSettingsSystem* players = PlayerSettingsSystem::Instance();
+        return players != nullptr ? uint32_t(players->Slots.size()) : 0u;
+    };
+    m_uiServices.uiScale = [this] { return float2{m_uiScaleX, m_uiScaleY}; };
+    SetUiGameServices(&m_uiServices);
 }
 
 cPRGame::~cPRGame()
@@ -90,6 +104,8 @@ cPRGame::~cPRGame()
     for (c3DCamera*& camera : m_gameCameras)
         ReleaseCounted(camera);
     SetSavingIconSlot(nullptr);
+    SetUiBackSound(nullptr);
+    SetUiGameServices(nullptr);
 }
 
 cPRGame* cPRGame::Instance()

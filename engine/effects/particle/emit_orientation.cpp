@@ -64,16 +64,8 @@ void cEmitOrientation::TakeOver(const cEmitOrientation* old)
 
 void MakeEmitOrientation(int32_t& type, int32_t value, cEmitOrientation*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kEmitOrientationFree: kind = cFreeEmitOrientation::Class(); break;
-    case kEmitOrientationUp: kind = cUpEmitOrientation::Class(); break;
-    case kEmitOrientationDown: kind = cDownEmitOrientation::Class(); break;
-    case kEmitOrientationForward: kind = cForwardEmitOrientation::Class(); break;
-    case kEmitOrientationBackwards: kind = cBackwardsEmitOrientation::Class(); break;
-    case kEmitOrientationLeft: kind = cLeftEmitOrientation::Class(); break;
-    case kEmitOrientationRight: kind = cRightEmitOrientation::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cFreeEmitOrientation, cUpEmitOrientation, cDownEmitOrientation, cForwardEmitOrientation,
+                  cBackwardsEmitOrientation, cLeftEmitOrientation, cRightEmitOrientation>(value);
     MakeParticlePart(type, value, member, kind);
 }

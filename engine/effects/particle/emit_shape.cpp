@@ -68,7 +68,9 @@ void cEmitShape::DeclareProperties(cClassRecord& record)
     using C = cEmitShape;
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyEnum>("Type", &C::Type).Attribute<ecEmitShapeType>().Flag(kPropAttrHidden);
-    declare.Add<cPropertyFloat2>("EmitSpeed", &C::EmitSpeed).Help("Starting velocity of particles - min, max").Range(0, 1000);
+    declare.Add<cPropertyFloat2>("EmitSpeed", &C::EmitSpeed)
+        .Help("Starting velocity of particles - min, max")
+        .Range(0, 1000);
     EditorRange(declare, 0, 25);
     declare.Add<cPropertyFloat>("InheritSpeed", &C::InheritSpeed)
         .Help("Particle emit speed inherits this ratio of the effect's speed")
@@ -99,13 +101,25 @@ void cEmitShape::DeclareProperties(cClassRecord& record)
         .Range(0, 10000)
         .Flag(kPropAttrHidden);
     EditorRange(declare, 0, 25);
-    declare.Add<cPropertyFloat>("Length", &C::Length).Help("Length of the emitting line").Range(0, 10000).Flag(kPropAttrHidden);
+    declare.Add<cPropertyFloat>("Length", &C::Length)
+        .Help("Length of the emitting line")
+        .Range(0, 10000)
+        .Flag(kPropAttrHidden);
     EditorRange(declare, 0, 25);
-    declare.Add<cPropertyFloat>("Width", &C::Width).Help("Width of the emitting rectangle").Range(0, 10000).Flag(kPropAttrHidden);
+    declare.Add<cPropertyFloat>("Width", &C::Width)
+        .Help("Width of the emitting rectangle")
+        .Range(0, 10000)
+        .Flag(kPropAttrHidden);
     EditorRange(declare, 0, 25);
-    declare.Add<cPropertyFloat>("Height", &C::Height).Help("Height of the emitting rectangle").Range(0, 10000).Flag(kPropAttrHidden);
+    declare.Add<cPropertyFloat>("Height", &C::Height)
+        .Help("Height of the emitting rectangle")
+        .Range(0, 10000)
+        .Flag(kPropAttrHidden);
     EditorRange(declare, 0, 25);
-    declare.Add<cPropertyFloat>("Depth", &C::Depth).Help("Depth of the emitting rectangle").Range(0, 10000).Flag(kPropAttrHidden);
+    declare.Add<cPropertyFloat>("Depth", &C::Depth)
+        .Help("Depth of the emitting rectangle")
+        .Range(0, 10000)
+        .Flag(kPropAttrHidden);
     EditorRange(declare, 0, 25);
 }
 
@@ -164,18 +178,9 @@ void cEmitShape::TakeOver(const cEmitShape* old)
 
 void MakeEmitShape(int32_t& type, int32_t value, cEmitShape*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kEmitShapeSphere: kind = cSphereEmitShape::Class(); break;
-    case kEmitShapeSpraySimple: kind = cSpraySimpleEmitShape::Class(); break;
-    case kEmitShapeSprayAngle: kind = cSprayAngleEmitShape::Class(); break;
-    case kEmitShapeCircle: kind = cCircleEmitShape::Class(); break;
-    case kEmitShapeCircleOrtho: kind = cCircleOrthoEmitShape::Class(); break;
-    case kEmitShapeLine: kind = cLineEmitShape::Class(); break;
-    case kEmitShapeRect: kind = cRectEmitShape::Class(); break;
-    case kEmitShapePoint: kind = cPointEmitShape::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cSphereEmitShape, cSpraySimpleEmitShape, cSprayAngleEmitShape, cCircleEmitShape,
+                  cCircleOrthoEmitShape, cLineEmitShape, cRectEmitShape, cPointEmitShape>(value);
     MakeParticlePart(type, value, member, kind);
 }
 

@@ -117,14 +117,8 @@ void cEmitTimer::TakeOver(cEmitTimer* old)
 
 void MakeEmitTimer(int32_t& type, int32_t value, cEmitTimer*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kEmitTimerAllAtStart: kind = cAllAtStartEmitTimer::Class(); break;
-    case kEmitTimerTimePeriod: kind = cTimePeriodEmitTimer::Class(); break;
-    case kEmitTimerDistanceStep: kind = cDistanceStepEmitTimer::Class(); break;
-    case kEmitTimerDensityCurve: kind = cDensityCurveEmitTimer::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cAllAtStartEmitTimer, cTimePeriodEmitTimer, cDistanceStepEmitTimer, cDensityCurveEmitTimer>(value);
     MakeParticlePart(type, value, member, kind);
 }
 
@@ -237,7 +231,8 @@ void cEmitTimerState::Step(const cEmitTimer& part, cSlowParticle& emitter, const
         const float count = std::floor(DensityAccumulator);
         DensityAccumulator -= count;
         const float step = kParticleTick / count;
-        const int32_t births = count < static_cast<float>(emitter.Capacity) ? static_cast<int32_t>(count) : emitter.Capacity;
+        const int32_t births =
+            count < static_cast<float>(emitter.Capacity) ? static_cast<int32_t>(count) : emitter.Capacity;
         for (int32_t i = 0; i < births; ++i) {
             const float back = step * static_cast<float>(i);
             emitter.EmitParticle(MovedTo(m, t - v * back), v - a * back);

@@ -45,6 +45,22 @@ TEST_F(EmitTimer, ATimePeriodGivesBirthInTheFirstFrameAndThenOncePerPeriod)
     EXPECT_FALSE(emitter->TimerState.Done);
 }
 
+TEST_F(EmitTimer, BirthsOfAFrameArePlacedBackByTheirOverdueTime)
+{
+    base->SetEmitTimerType(kEmitTimerTimePeriod);
+    base->SetEmitShapeType(kEmitShapePoint);
+    base->EmitTimer->TimePeriod = 0.01f;
+    cSlowParticle* emitter = Play(Translation(10.0f, 0.0f, 0.0f));
+    ASSERT_NE(emitter, nullptr);
+    effect->SmoothMotion = true;
+    effect->Velocity = {60.0f, 0.0f, 0.0f};
+    effect->Acceleration = {};
+    emitter->Step(1);
+    ASSERT_EQ(emitter->LivingCount(), 2) << "1/60 s holds 1.67 periods";
+    EXPECT_FLOAT_EQ(emitter->Particles[0].Pos.Position.x, 9.0f) << "due a whole frame ago";
+    EXPECT_NEAR(emitter->Particles[1].Pos.Position.x, 9.6f, 1e-5f) << "due 0.0067 s ago";
+}
+
 TEST_F(EmitTimer, ADistanceStepPlacesBirthsAlongTheMotion)
 {
     base->SetEmitTimerType(kEmitTimerDistanceStep);

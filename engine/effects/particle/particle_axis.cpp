@@ -36,13 +36,8 @@ void cParticleAxis::TakeOver(const cParticleAxis* old)
 
 void MakeParticleAxis(int32_t& type, int32_t value, cParticleAxis*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticleAxisMoveDir: kind = cMoveDirParticleAxis::Class(); break;
-    case kParticleAxisVertical: kind = cVerticalParticleAxis::Class(); break;
-    case kParticleAxisPivotal: kind = cPivotalParticleAxis::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cMoveDirParticleAxis, cVerticalParticleAxis, cPivotalParticleAxis>(value);
     MakeParticlePart(type, value, member, kind);
 }
 

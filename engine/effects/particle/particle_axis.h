@@ -52,7 +52,8 @@ struct cParticleAxisState {
     // At birth: up (down with Revert) for "Vertical", else the emitter's Y axis.
     void Emit(const cParticleAxis& part, const float3& emitterY);
     // One visible tick of a particle at `position` moving at `velocity`.
-    void Update(const cParticleAxis& part, const float3& position, const float3& velocity, const float3& effectPosition);
+    void Update(const cParticleAxis& part, const float3& position, const float3& velocity,
+                const float3& effectPosition);
 
 private:
     // Axis = the direction normalised and, with Revert, reversed; nothing for a zero length.

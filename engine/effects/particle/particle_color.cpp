@@ -55,13 +55,7 @@ void cParticleColor::TakeOver(cParticleColor* old)
 
 void MakeParticleColor(int32_t& type, int32_t value, cParticleColor*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticleColorSimple: kind = cSimpleParticleColor::Class(); break;
-    case kParticleColorCurve: kind = cCurveParticleColor::Class(); break;
-    default: break;
-    }
-    MakeParticlePart(type, value, member, kind);
+    MakeParticlePart(type, value, member, KindClass<cSimpleParticleColor, cCurveParticleColor>(value));
 }
 
 void cParticleColorState::Emit(const cParticleColor& part, const cColor& displayColor, cRandom& random)

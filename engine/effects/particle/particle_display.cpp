@@ -39,7 +39,8 @@ void cParticleDisplay::DeclareProperties(cClassRecord& record)
         .Flag(kPropAttrHidden);
     declare.Add<cPropertyBool>("OverrideTexture", &C::OverrideTexture)
         .Help("Override texture for all submeshes with effect item texture");
-    declare.Add<cPropertyString>("MaterialPreset", &C::MaterialPreset).Help("Override material preset for all submeshes");
+    declare.Add<cPropertyString>("MaterialPreset", &C::MaterialPreset)
+        .Help("Override material preset for all submeshes");
     declare.Add<cPropertyBool>("Contracted", &C::Contracted).Help("Contract all instances in a single common submesh");
 }
 
@@ -69,21 +70,17 @@ const cEffectBase* cParticleDisplay::SubEffect() const
         return nullptr;
     }
     cObject* content = static_cast<cResource*>(target)->GetContent();
-    return content != nullptr && content->IsA(cEffectBase::Class()) ? static_cast<const cEffectBase*>(content) : nullptr;
+    if (content == nullptr || !content->IsA(cEffectBase::Class())) {
+        return nullptr;
+    }
+    return static_cast<const cEffectBase*>(content);
 }
 
 void MakeParticleDisplay(int32_t& type, int32_t value, cParticleDisplay*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticleDisplaySprite: kind = cSpriteParticleDisplay::Class(); break;
-    case kParticleDisplaySpan:
-    case kParticleDisplaySpanCentred: kind = cSpanParticleDisplay::Class(); break;
-    case kParticleDisplayOrtho: kind = cOrthoParticleDisplay::Class(); break;
-    case kParticleDisplayModel: kind = cModelParticleDisplay::Class(); break;
-    case kParticleDisplayEffect: kind = cEffectParticleDisplay::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cSpriteParticleDisplay, cSpanParticleDisplay, cOrthoParticleDisplay, cModelParticleDisplay,
+                  cEffectParticleDisplay, cSpanParticleDisplay>(value);
     MakeParticlePart(type, value, member, kind);
 }
 

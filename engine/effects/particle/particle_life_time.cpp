@@ -32,9 +32,15 @@ void cParticleLifeTime::DeclareProperties(cClassRecord& record)
     using C = cParticleLifeTime;
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyEnum>("Type", &C::Type).Attribute<ecParticleLifeTimeType>().Flag(kPropAttrHidden);
-    declare.Add<cPropertyFloat>("LifeTime", &C::LifeTime).Help("Life time of particles").Range(0.01, 3600).Flag(kPropAttrHidden);
+    declare.Add<cPropertyFloat>("LifeTime", &C::LifeTime)
+        .Help("Life time of particles")
+        .Range(0.01, 3600)
+        .Flag(kPropAttrHidden);
     EditorRange(declare, 0.01, 60);
-    declare.Add<cPropertyFloat>("FadeIn", &C::FadeIn).Help("Fade in time (included in life time)").Range(0, 3600).Flag(kPropAttrHidden);
+    declare.Add<cPropertyFloat>("FadeIn", &C::FadeIn)
+        .Help("Fade in time (included in life time)")
+        .Range(0, 3600)
+        .Flag(kPropAttrHidden);
     EditorRange(declare, 0, 60);
     declare.Add<cPropertyFloat>("FadeOut", &C::FadeOut)
         .Help("Fade out time (included in life time)")
@@ -45,7 +51,10 @@ void cParticleLifeTime::DeclareProperties(cClassRecord& record)
         .Help("Alpha of a particle during its lifetime")
         .Flag(kPropAttrHidden);
     declare.Add<cPropertyBool>("LoopCurve", &C::LoopCurve).Help("Loop curves infinitely").Flag(kPropAttrHidden);
-    declare.Add<cPropertyFloat>("LoopLength", &C::LoopLength).Help("Length of the looped curves").Range(0, 3600).Flag(kPropAttrHidden);
+    declare.Add<cPropertyFloat>("LoopLength", &C::LoopLength)
+        .Help("Length of the looped curves")
+        .Range(0, 3600)
+        .Flag(kPropAttrHidden);
     EditorRange(declare, 0, 60);
     declare.Add<cPropertyFloat>("StartLength", &C::StartLength)
         .Help("Starting (not repeated) part of every looped curve")
@@ -112,16 +121,9 @@ bool cParticleLifeTime::IsEndless() const
 
 void MakeParticleLifeTime(int32_t& type, int32_t value, cParticleLifeTime*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticleLifeSimple: kind = cSimpleParticleLifeTime::Class(); break;
-    case kParticleLifeFading: kind = cFadingParticleLifeTime::Class(); break;
-    case kParticleLifeSpriteAnimOnce: kind = cSpriteAnimOnceParticleLifeTime::Class(); break;
-    case kParticleLifeAlphaCurve: kind = cAlphaCurveParticleLifeTime::Class(); break;
-    case kParticleLifeInfinite: kind = cInfiniteParticleLifeTime::Class(); break;
-    case kParticleLifeEffectOnce: kind = cEffectOnceParticleLifeTime::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cSimpleParticleLifeTime, cFadingParticleLifeTime, cSpriteAnimOnceParticleLifeTime,
+                  cAlphaCurveParticleLifeTime, cInfiniteParticleLifeTime, cEffectOnceParticleLifeTime>(value);
     MakeParticlePart(type, value, member, kind);
 }
 

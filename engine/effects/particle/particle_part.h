@@ -38,6 +38,14 @@ void ShowInherited(cClassRecord& record, std::initializer_list<const char*> name
 // the class is or derives from `family`; else null.
 cObject* MakePartObject(const cClassRecord* kindClass, const cClassRecord* family);
 
+// The class of kind `value` among Kinds, listed in value order; null for a value outside.
+template <typename... Kinds>
+const cClassRecord* KindClass(int32_t value)
+{
+    const cClassRecord* const classes[] = {Kinds::Class()...};
+    return value >= 0 && value < static_cast<int32_t>(sizeof...(Kinds)) ? classes[value] : nullptr;
+}
+
 // Family is a family base class with an int32_t `Type` and `void TakeOver(Family* old)`, which
 // copies the settings of the old part when there is one (old may be null).
 template <typename Family>

@@ -73,7 +73,9 @@ void cParticlePos::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertySplineArrayFloat>("VerticalAcceleration", &C::VerticalAcceleration)
         .Help("Vertical acceleration of particles")
         .Flag(kPropAttrHidden);
-    declare.Add<cPropertySplineArrayFloat3>("PosCurve", &C::PosCurve).Help("Position curve of particles").Flag(kPropAttrHidden);
+    declare.Add<cPropertySplineArrayFloat3>("PosCurve", &C::PosCurve)
+        .Help("Position curve of particles")
+        .Flag(kPropAttrHidden);
     declare.Add<cPropertyBool>("EnableGravity", &C::EnableGravity).Help("Enable gravity").Flag(kPropAttrHidden);
     declare.Add<cPropertyFloat>("PhysicalSize", &C::PhysicalSize)
         .Help("Size of the physical representation of particles")
@@ -147,16 +149,9 @@ void cParticlePos::TakeOver(cParticlePos* old)
 
 void MakeParticlePos(int32_t& type, int32_t value, cParticlePos*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticlePosSimple: kind = cSimpleParticlePos::Class(); break;
-    case kParticlePosAccelCurves: kind = cAccelCurvesParticlePos::Class(); break;
-    case kParticlePosCurve: kind = cPosCurveParticlePos::Class(); break;
-    case kParticlePosPhysicalFluid: kind = cPhysicalFluidParticlePos::Class(); break;
-    case kParticlePosPhysicalObject: kind = cPhysicalObjectParticlePos::Class(); break;
-    case kParticlePosFixed: kind = cFixedParticlePos::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cSimpleParticlePos, cAccelCurvesParticlePos, cPosCurveParticlePos, cPhysicalFluidParticlePos,
+                  cPhysicalObjectParticlePos, cFixedParticlePos>(value);
     MakeParticlePart(type, value, member, kind);
 }
 

@@ -70,13 +70,7 @@ void cParticleRoll::TakeOver(cParticleRoll* old)
 
 void MakeParticleRoll(int32_t& type, int32_t value, cParticleRoll*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticleRollSimple: kind = cSimpleParticleRoll::Class(); break;
-    case kParticleRollAccelCurve: kind = cAccelCurveParticleRoll::Class(); break;
-    default: break;
-    }
-    MakeParticlePart(type, value, member, kind);
+    MakeParticlePart(type, value, member, KindClass<cSimpleParticleRoll, cAccelCurveParticleRoll>(value));
 }
 
 void cParticleRollState::Emit(const cParticleRoll& part, cRandom& random)

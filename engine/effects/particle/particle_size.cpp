@@ -77,13 +77,8 @@ void cParticleSize::TakeOver(cParticleSize* old)
 
 void MakeParticleSize(int32_t& type, int32_t value, cParticleSize*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticleSizeSimple: kind = cSimpleParticleSize::Class(); break;
-    case kParticleSizeSimpleCurve: kind = cSimpleCurveParticleSize::Class(); break;
-    case kParticleSizeGeneralCurve: kind = cGeneralCurveParticleSize::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cSimpleParticleSize, cSimpleCurveParticleSize, cGeneralCurveParticleSize>(value);
     MakeParticlePart(type, value, member, kind);
 }
 

@@ -72,13 +72,8 @@ int32_t cParticleUV::FrameCount() const
 
 void MakeParticleUV(int32_t& type, int32_t value, cParticleUV*& member)
 {
-    const cClassRecord* kind = nullptr;
-    switch (value) {
-    case kParticleUVSimple: kind = cSimpleParticleUV::Class(); break;
-    case kParticleUVRandomFrame: kind = cRandomFrameParticleUV::Class(); break;
-    case kParticleUVSpriteAnim: kind = cSpriteAnimParticleUV::Class(); break;
-    default: break;
-    }
+    const cClassRecord* kind =
+        KindClass<cSimpleParticleUV, cRandomFrameParticleUV, cSpriteAnimParticleUV>(value);
     MakeParticlePart(type, value, member, kind);
 }
 

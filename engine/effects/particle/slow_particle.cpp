@@ -45,7 +45,8 @@ void cSlowParticle::Start()
     EndlessLife = base.IsEndlessLife();
     Endless = base.IsEndlessEmission() || EndlessLife;
     if (Endless) {
-        MaxLifeFrames = EndlessLife ? 1 : static_cast<int32_t>(std::min(kParticleEndless, base.MaxLifeTime(true)) * 60.0f);
+        const float seconds = std::min(kParticleEndless, base.MaxLifeTime(true));
+        MaxLifeFrames = EndlessLife ? 1 : static_cast<int32_t>(seconds * 60.0f);
     }
 }
 

@@ -43,7 +43,8 @@ void cSlowParticleBase::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyEnum>("ParticleLifeTimeType", &C::ParticleLifeTimeType, &C::SetParticleLifeTimeType)
         .Attribute<ecParticleLifeTimeType>();
     declare.Add<cPropertyMPtr>("ParticleLifeTime", &C::ParticleLifeTime);
-    declare.Add<cPropertyEnum>("ParticleUVType", &C::ParticleUVType, &C::SetParticleUVType).Attribute<ecParticleUVType>();
+    declare.Add<cPropertyEnum>("ParticleUVType", &C::ParticleUVType, &C::SetParticleUVType)
+        .Attribute<ecParticleUVType>();
     declare.Add<cPropertyMPtr>("ParticleUV", &C::ParticleUV);
     declare.Add<cPropertyEnum>("ParticleSizeType", &C::ParticleSizeType, &C::SetParticleSizeType)
         .Attribute<ecParticleSizeType>();
