@@ -197,7 +197,7 @@ BOOL IsWindowVisible(HWND window)
 
 BOOL IsIconic(HWND window)
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    std::lock_guard<std::mutex> guard(gWindowTableLock);
     const cWindowRecord* record = FindRecord(window);
     if (record == nullptr)
         return FALSE;
