@@ -174,6 +174,7 @@ BOOL ShowWindow(HWND window, int command)
         return FALSE;
     BOOL wasVisible = record->state.visible ? TRUE : FALSE;
     record->state.visible = command != SW_HIDE;
+    record->state.iconic = command == SW_SHOWMINIMIZED;
     record->state.lastShowCommand = command;
     return wasVisible;
 }
@@ -193,6 +194,13 @@ BOOL IsWindowVisible(HWND window)
     std::lock_guard<std::mutex> guard(gLock);
     const cWindowRecord* record = FindRecord(window);
     return record != nullptr && record->state.visible ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND window)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    const cWindowRecord* record = FindRecord(window);
+    return record != nullptr && record->state.iconic ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
@@ -319,6 +327,13 @@ bool WindowState(HWND window, cWindowState* state)
         return false;
     *state = record->state;
     return true;
+}
+
+void SetIconic(HWND window, bool iconic)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    if (cWindowRecord* record = FindRecord(window))
+        record->state.iconic = iconic;
 }
 
 std::vector<cToolTipTool> ToolTipTools(HWND toolTip)

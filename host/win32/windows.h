@@ -147,6 +147,9 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
+// True while the window is minimised: shown with SW_SHOWMINIMIZED until another show command, or
+// set so by a test. False for an unknown window.
+BOOL IsIconic(HWND window);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rectangle);
 BOOL SetWindowTextA(HWND window, const char* text);
@@ -183,10 +186,13 @@ struct cWindowState {
     HWND lastInsertAfter;
     UINT lastPositionFlags;
     int updates;                // UpdateWindow calls
+    bool iconic = false;        // minimised
 };
 
 // False for an unknown window.
 bool WindowState(HWND window, cWindowState* state);
+// Minimises the window or restores it, as the user would; nothing for an unknown window.
+void SetIconic(HWND window, bool iconic);
 // The tools of a tool-tip window, in the order they were added.
 std::vector<cToolTipTool> ToolTipTools(HWND toolTip);
 // The next `count` CreateWindowExA calls fail.
