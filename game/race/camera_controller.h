@@ -17,6 +17,9 @@ public:
     const cWPtr& Subject() const { return m_subject; }
 
 protected:
+    // The frame time of the GameSystem, the controllers' dt; 0 without one.
+    static float FrameTime();
+
     CameraController() = default;
     CameraController(const CameraController&) = default;
     CameraController& operator=(const CameraController&) = delete;

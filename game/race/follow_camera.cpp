@@ -7,7 +7,6 @@
 #include "game/race/camera_parameters.h"
 #include "game/race/car_body.h"
 #include "game/race/vehicle_component_data.h"
-#include "game/ui/game_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +36,6 @@ float SchedulerTime()
     if (scheduler == nullptr || scheduler->Group(1) == nullptr)
         return 0.0f;
     return static_cast<float>(static_cast<uint32_t>(scheduler->Group(1)->CurrentTick())) * scheduler->TickLength();
-}
-
-float FrameTime()
-{
-    GameSystem* game = GameSystem::Instance();
-    return game != nullptr ? game->MainClock().LastDelta() : 0.0f;
 }
 
 bool RaceReversed()

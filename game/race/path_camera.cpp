@@ -1,7 +1,5 @@
 #include "game/race/path_camera.h"
 
-#include "game/ui/game_system.h"
-
 #include <utility>
 
 PathCamera::PathCamera(float totalDuration, bool frozen, Splines positionSplines, Splines targetSplines)
@@ -16,8 +14,7 @@ PathCamera::PathCamera(float totalDuration, bool frozen, Splines positionSplines
 
 void PathCamera::Update(CameraState& out)
 {
-    GameSystem* game = GameSystem::Instance();
-    Advance(game != nullptr ? game->MainClock().LastDelta() : 0.0f, out);
+    Advance(FrameTime(), out);
 }
 
 void PathCamera::Unfreeze()
