@@ -134,8 +134,11 @@ TEST_F(UiGroupClassTest, LayoutNamesAreComparedExactly)
 TEST_F(UiGroupClassTest, FunctionsActOnTheLastGroupAndNothingBeforeTheFirst)
 {
     BuildPageItems();
-    Run("before = UiGroup.addToGroup('play')");
+    Run("before = select('#', UiGroup.addToGroup('play'))");
     EXPECT_TRUE(classes[0]->Groups().empty());
+    lua_getglobal(L, "before");
+    EXPECT_EQ(lua_tonumber(L, -1), 0) << "refused before the first create: no results";
+    lua_pop(L, 1);
     Run("local layout = UiGroup.getGroupType('VERTICAL')"
         "first = UiGroup.create('first', layout, 'Frontend') UiGroup.create('second', layout, 'Frontend')"
         "UiGroup.addToGroup('play') UiGroup.addToGroup('nothing') UiGroup.addToGroup('options')"

@@ -174,7 +174,6 @@ BOOL ShowWindow(HWND window, int command)
         return FALSE;
     BOOL wasVisible = record->state.visible ? TRUE : FALSE;
     record->state.visible = command != SW_HIDE;
-    record->state.iconic = command == SW_SHOWMINIMIZED;
     record->state.lastShowCommand = command;
     return wasVisible;
 }
@@ -200,7 +199,10 @@ BOOL IsIconic(HWND window)
 {
     std::lock_guard<std::mutex> guard(gLock);
     const cWindowRecord* record = FindRecord(window);
-    return record != nullptr && record->state.iconic ? TRUE : FALSE;
+    if (record == nullptr)
+        return FALSE;
+    const int command = record->state.lastShowCommand;
+    return command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
@@ -327,13 +329,6 @@ bool WindowState(HWND window, cWindowState* state)
         return false;
     *state = record->state;
     return true;
-}
-
-void SetIconic(HWND window, bool iconic)
-{
-    std::lock_guard<std::mutex> guard(gLock);
-    if (cWindowRecord* record = FindRecord(window))
-        record->state.iconic = iconic;
 }
 
 std::vector<cToolTipTool> ToolTipTools(HWND toolTip)

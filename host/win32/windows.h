@@ -77,6 +77,8 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMINIMIZED = 2;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_SHOWDEFAULT = 10;
 
 inline const HWND HWND_TOP = nullptr;
@@ -147,8 +149,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
-// True while the window is minimised: shown with SW_SHOWMINIMIZED until another show command, or
-// set so by a test. False for an unknown window.
+// Minimised: the window's last ShowWindow minimised it. False for an unknown window.
 BOOL IsIconic(HWND window);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rectangle);
@@ -186,13 +187,10 @@ struct cWindowState {
     HWND lastInsertAfter;
     UINT lastPositionFlags;
     int updates;                // UpdateWindow calls
-    bool iconic = false;        // minimised
 };
 
 // False for an unknown window.
 bool WindowState(HWND window, cWindowState* state);
-// Minimises the window or restores it, as the user would; nothing for an unknown window.
-void SetIconic(HWND window, bool iconic);
 // The tools of a tool-tip window, in the order they were added.
 std::vector<cToolTipTool> ToolTipTools(HWND toolTip);
 // The next `count` CreateWindowExA calls fail.

@@ -82,8 +82,8 @@ TEST_F(HeadlessWindows, MinimisedWindowsAreIconicUntilShownOtherwise)
     EXPECT_TRUE(IsIconic(window));
     ShowWindow(window, SW_SHOWNORMAL);
     EXPECT_FALSE(IsIconic(window)) << "restored";
-    win32_host::SetIconic(window, true);
-    EXPECT_TRUE(IsIconic(window)) << "minimised by a test";
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(window));
     DestroyWindow(window);
     EXPECT_FALSE(IsIconic(window)) << "an unknown window";
 }

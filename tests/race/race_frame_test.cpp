@@ -155,8 +155,8 @@ TEST(RaceFrame, SkippedFramesQueueNothingAndTheNextFrameResumes)
         void (*skip)(RaceFrameRun&);
         void (*resume)(RaceFrameRun&);
     } const cases[] = {
-        {"minimised", [](RaceFrameRun& r) { win32_host::SetIconic(r.Native(), true); },
-         [](RaceFrameRun& r) { win32_host::SetIconic(r.Native(), false); }},
+        {"minimised", [](RaceFrameRun& r) { ShowWindow(r.Native(), SW_MINIMIZE); },
+         [](RaceFrameRun& r) { ShowWindow(r.Native(), SW_SHOWNORMAL); }},
         {"inactive", [](RaceFrameRun& r) { SendMessageA(r.Native(), WM_ACTIVATEAPP, 0, 0); },
          [](RaceFrameRun& r) { SendMessageA(r.Native(), WM_ACTIVATEAPP, 1, 0); }},
         {"asked to close", [](RaceFrameRun& r) { r.window->CloseRequested = 1; },
@@ -190,12 +190,12 @@ TEST(RaceFrame, EffectPassesRunOncePerFrame)
     EXPECT_EQ(effects->FramePhase(), 0) << "the closing pass";
     run.graphics->EndFrame();
 
-    win32_host::SetIconic(run.Native(), true);
+    ShowWindow(run.Native(), SW_MINIMIZE);
     run.graphics->BeginFrame();
     EXPECT_EQ(effects->FramePhase(), 2) << "a skipped frame still drives the effects";
     run.graphics->Render();
     EXPECT_EQ(effects->FramePhase(), 0);
-    win32_host::SetIconic(run.Native(), false);
+    ShowWindow(run.Native(), SW_SHOWNORMAL);
 }
 
 TEST(RaceFrame, CameraStateBecomesTheViewAndProjection)
