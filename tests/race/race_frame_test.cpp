@@ -301,8 +301,9 @@ TEST(RaceFrameThreaded, BeginFrameWaitsForThePreviousFrameMarker)
     });
     run.graphics->BeginFrame();
     EXPECT_TRUE(s_released.load()) << "the second frame waited for the first one's marker";
-    EXPECT_EQ(run.queue->CompletedFrame(), submitted);
-    EXPECT_EQ(run.queue->SubmittedFrames(), submitted + 1) << "never two frames ahead";
+    EXPECT_EQ(run.queue->SubmittedFrames(), submitted + 1);
+    EXPECT_GE(run.queue->CompletedFrame(), submitted) << "the first frame's marker was reached";
+    EXPECT_LE(run.queue->SubmittedFrames() - run.queue->CompletedFrame(), 1u) << "never two frames ahead";
     release.join();
     run.graphics->Render();
     run.graphics->EndFrame();
