@@ -8,6 +8,7 @@
 #include "engine/platform/string_hash.h"
 #include "engine/scene/r2d/r2d_render.h"
 #include "game/ui/base/string_ids.h"
+#include "game/ui/items/ui_font_item.h"
 #include "game/ui/items/ui_sprite_button.h"
 #include "game/ui/items/ui_test_env.h"
 #include "game/ui/ui_game_services.h"
@@ -214,4 +215,28 @@ TEST_F(UserInterfaceRenderTest, TheSavingIconIsDrawnLastAndOnlyWhileItIsNotTrans
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_FLOAT_EQ(quads[1].x, 0.93f * 1920);
     EXPECT_EQ(quads[1].color >> 24, 127u);
+}
+
+TEST_F(UserInterfaceRenderTest, AWideTextShowsOnASpriteButNotOnAButtonAndFontItemsCentreTheirBoxes)
+{
+    auto sprite = AddSprite("", 0.5f, 0.5f);
+    sprite->SetWideText(cStringW(u"wide"));
+    sprite->textPosition = {0.25f, 0.5f, 0};
+    UiSpriteParams params;
+    params.position = {0.5f, 0.5f, 0};
+    auto button = std::make_shared<UiSpriteButton>(StringHash("play"), params, 0);
+    button->visible = true;
+    button->SetWideText(cStringW(u"wide"));
+    ui.AddElementToPage(kPage, button);
+    auto font = std::make_shared<UiFontItem>(StringHash("caption"));
+    font->visible = true;
+    font->position = {0.5f, 0.5f, 0};
+    font->SetBoxSize(0.5f, 0.1f);
+    ui.AddElementToPage(kPage, font);
+    sprite->text->X = button->text->X = -1;
+    ui.Render();
+    EXPECT_EQ(sprite->text->X, int32_t(480 - float(sprite->text->BoxWidth) / 2)) << "the sprite's text is placed";
+    EXPECT_EQ(button->text->X, -1) << "a button shows no wide text";
+    EXPECT_EQ(font->textObject->X, 960 - 320);
+    EXPECT_EQ(font->textObject->Y, 540 - 36);
 }
