@@ -85,6 +85,19 @@ TEST_F(GameSystemTest, EachTickRunsTheTaskListOfTheTopState)
     EXPECT_EQ(task->calls, 2);
 }
 
+TEST_F(GameSystemTest, TheStartUpScreensRunOnTheTickTimeAndEndInStartState)
+{
+    GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
+    // Outside North America (no stub): two screens of 2 s, each with 0.5 s fades.
+    int ticks = 0;
+    while (game->States().GetCurrentStateId() != StringHash(StartState::kName) && ticks < 1000) {
+        game->Update();
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 2 + 2 * (1 + 30 + 120 + 30), 4) << "the first tick enters LogoState, the last changes state";
+    EXPECT_EQ(game->States().ActiveStates().size(), 1u) << "LogoState left the stack";
+}
+
 TEST_F(GameSystemTest, RequestDelaysCountInScaledGameTime)
 {
     // Off the tick grid, so that float sums do not decide the update.
