@@ -10,6 +10,8 @@
 struct VehicleComponentData {
     static constexpr uint16_t kNoSurfaceOverride = 999;
 
+    uint32_t maxHealth = 0;
+    uint32_t health = 0;
     int32_t carClass = 0;
     float density = 0.0f;   // the car actor's density
 
