@@ -74,9 +74,12 @@ TEST_F(GameSystemTest, EachTickRunsTheTaskListOfTheTopState)
 {
     GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
     auto task = std::make_shared<CountingTask>();
-    game->States().GetState(StringHash(LogoState::kName))->CurrentTaskList()->Add(task);
+    auto list = std::make_shared<TaskList>();
+    list->Add(task);
+    game->States().GetState(StringHash(LogoState::kName))->SetCurrentTaskList(list);
     game->Update();
-    EXPECT_EQ(task->calls, 0) << "LogoState enters after the states have run";
+    EXPECT_EQ(task->calls, 0) << "LogoState enters after the states have run, replacing the list with its screen's";
+    game->States().GetCurrentState()->SetCurrentTaskList(list);
     game->Update();
     game->Update();
     EXPECT_EQ(task->calls, 2);
