@@ -10,6 +10,7 @@
 #include "game/app/vehicle_management_system.h"
 #include "game/physics/handling/car_handler_component_system.h"
 #include "game/physics/system/physx_component_system.h"
+#include "game/race/entities/prop_set_up.h"
 #include "game/race/systems/exploding_barrel_entity_system.h"
 #include "game/race/systems/firework_system.h"
 #include "game/race/systems/graphic_component_system.h"
@@ -129,6 +130,7 @@ void RaceSystemSet::InstallLevelNodes()
             physics->Factory().CreateCollisionMeshActor(bytes, size, group, material);
     };
     m_levelNodes = std::make_unique<RaceLevelNodes>(EntityDatabase::Get(), buildMesh);
+    RegisterPropSetUps();
     LevelNodeSpawner::Install(m_levelNodes.get());
 }
 
