@@ -60,8 +60,14 @@ struct cServers {
         for (cObject* server : std::initializer_list<cObject*>{&messages, &globals, &resources})
             server->MarkMemberOwned();
         globals.Init();
+        // The level's objects take ids from the upper half of the day's range: a game run of the
+        // same day hands out ids from 0 up to objects stored without one (the car packs'
+        // templates), and the first holder of an id keeps it.
+        globals.CounterID = kFirstLevelCounter;
     }
     ~cServers() { resources.Shutdown(); }
+
+    static constexpr int32_t kFirstLevelCounter = 2048;
 
     cMessageServer messages;
     cGlobalObjectManager globals;

@@ -110,10 +110,10 @@ const RaceGraphTable::Points& TrackManagementSystem::CollectRaceGraphs()
     if (cMainTarget* target = cMainTarget::Instance()) {
         cMainTargetList& graphs = target->RaceGraphs();
         for (int32_t i = 0; i < graphs.Count(); ++i) {
-            cObject* object = graphs.At(i);
-            if (object == nullptr || !object->IsA(cRaceGraph::Class()))
+            // Only race graphs list themselves there.
+            auto* graph = static_cast<cRaceGraph*>(graphs.At(i));
+            if (graph == nullptr)
                 continue;
-            auto* graph = static_cast<cRaceGraph*>(object);
             const std::string_view name = View(graph->GetName());
             if (!name.starts_with(kRaceGraphPrefix))
                 continue;

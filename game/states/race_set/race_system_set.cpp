@@ -7,7 +7,7 @@
 #include "game/app/pr_game.h"
 #include "game/app/race_level_nodes.h"
 #include "game/app/track_management_system.h"
-#include "game/app/vehicle_management_system.h"
+#include "game/race/entities/vehicle_management_system.h"
 #include "game/physics/handling/car_handler_component_system.h"
 #include "game/physics/system/physx_component_system.h"
 #include "game/race/entities/prop_set_up.h"

@@ -1,0 +1,1 @@
+#include "tests/race/race_test_fixture.h"
