@@ -3,7 +3,7 @@
 // more, it gives the same bytes (compared as bytes, since a float read from a peer may be NaN).
 
 #include "game/frontend/playlist_system.h"
-#include "game/session/session_message_archive.h"
+#include "game/session/byte_archive.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,21 +15,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlaylistSystem playlist;
     playlist.AddRace(RaceSettings{}, "kept", 1);
     const PlaylistData before = playlist.Data;
-    SessionMessageArchive reader = SessionMessageArchive::ForReading(data, size);
+    ByteArchiveReader reader(data, size);
     if (!playlist.Serialize(reader)) {
         if (!(playlist.Data == before))
             std::abort();
         return 0;
     }
     std::vector<uint8_t> written;
-    SessionMessageArchive writer = SessionMessageArchive::ForWriting(written);
+    ByteArchiveWriter writer(written);
     playlist.Serialize(writer);
     PlaylistSystem copy;
-    SessionMessageArchive again = SessionMessageArchive::ForReading(written.data(), written.size());
+    ByteArchiveReader again(written.data(), written.size());
     if (!copy.Serialize(again))
         std::abort();
     std::vector<uint8_t> rewritten;
-    SessionMessageArchive rewriter = SessionMessageArchive::ForWriting(rewritten);
+    ByteArchiveWriter rewriter(rewritten);
     copy.Serialize(rewriter);
     if (rewritten != written)
         std::abort();

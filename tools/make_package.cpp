@@ -5,8 +5,14 @@
 // relative to the source:
 //     lua game/script/startstate/startpage.lua startstate/startpage.lua
 //                                  a Lua script resource: the file's bytes as they are
+//     material common/render/materials/effect/fx_waterdrop.mat effects/fx_waterdrop.mat
+//                                  a material resource: the script's bytes as they are (loading
+//                                  it runs the script through the 3D engine's material loader)
 //     texture game/gfx/interface/white.dds 8 8 ffffffff
 //                                  a texture resource: an A8R8G8B8 DDS of that size and colour
+//     texture common/render/textures/effect/drop.dds 16 16 c0d0e8ff round
+//                                  the same as a round spot: the alpha falls from the colour's
+//                                  at the centre to 0 at the edge of the inscribed circle
 //     loc game/localization/znt_texts.loc znt_texts.txt
 //                                  a localization table from its text form (below)
 // Resource names are stored lower-cased with "/" between folders, as the resource manager looks
@@ -24,6 +30,7 @@
 #include "engine/core/localization/localization_resource.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/scene/presets/material_resource.h"
 #include "engine/scene/texture/texture_resource.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/loc_writer.h"
@@ -31,6 +38,7 @@
 #include "tools/data_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -150,7 +158,16 @@ std::optional<cLocTable> ReadLocSource(const std::filesystem::path& file)
     return table;
 }
 
-std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32_t height, uint32_t argb)
+// The alpha of pixel (x, y) of a round spot: full at the centre, 0 from the inscribed circle on.
+uint8_t RoundAlpha(uint32_t alpha, uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+{
+    const double dx = (x + 0.5) / width * 2.0 - 1.0;
+    const double dy = (y + 0.5) / height * 2.0 - 1.0;
+    const double falloff = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy));
+    return uint8_t(std::lround(alpha * falloff));
+}
+
+std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32_t height, uint32_t argb, bool round)
 {
     cDdsDescription description;
     description.width = width;
@@ -158,10 +175,11 @@ std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32
     std::vector<uint8_t> pixels(DdsPayloadSize(description));
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
         // A8R8G8B8 is stored blue, green, red, alpha.
+        const uint32_t pixel = uint32_t(i / 4);
         pixels[i] = uint8_t(argb);
         pixels[i + 1] = uint8_t(argb >> 8);
         pixels[i + 2] = uint8_t(argb >> 16);
-        pixels[i + 3] = uint8_t(argb >> 24);
+        pixels[i + 3] = round ? RoundAlpha(argb >> 24, pixel % width, pixel / width, width, height) : uint8_t(argb >> 24);
     }
     return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels)};
 }
@@ -172,9 +190,9 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
 {
     std::string name;
     std::string file;
-    if ((kind == "lua" || kind == "loc") && words >> name >> file) {
+    if ((kind == "lua" || kind == "loc" || kind == "material") && words >> name >> file) {
         std::optional<std::vector<uint8_t>> payload;
-        if (kind == "lua") {
+        if (kind == "lua" || kind == "material") {
             payload = ReadFile(folder / file);
         } else if (std::optional<cLocTable> table = ReadLocSource(folder / file)) {
             payload = LocFileBytes(*table);
@@ -185,17 +203,22 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
             Fail(where, "no " + kind + " content in " + file);
             return std::nullopt;
         }
-        const cClassRecord* resourceClass = kind == "lua" ? cLuaResource::Class() : cLocalizationResource::Class();
+        const cClassRecord* resourceClass = kind == "lua"        ? cLuaResource::Class()
+                                            : kind == "material" ? cMaterialResource::Class()
+                                                                 : cLocalizationResource::Class();
         return cItem{NamedResource(resourceClass, name), std::move(*payload)};
     }
     uint32_t width = 0;
     uint32_t height = 0;
     std::string colour;
+    std::string shape;
     if (kind == "texture" && words >> name >> width >> height >> colour && width > 0 && height > 0 &&
         width <= 4096 && height <= 4096 && colour.size() == 8 &&
-        colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
-        return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)));
-    Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\" or \"texture RESOURCE WIDTH HEIGHT AARRGGBB\"");
+        colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
+        (!(words >> shape) || shape == "round"))
+        return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)), shape == "round");
+    Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\" or "
+                "\"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\"");
     return std::nullopt;
 }
 

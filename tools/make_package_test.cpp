@@ -5,6 +5,10 @@
 #include "engine/core/localization/localization_server.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/resources/resource_test_env.h"
+#include "engine/scene/material_loader/material_loader.h"
+#include "engine/scene/presets/material_resource.h"
+#include "engine/scene/texture/texture_resource.h"
+#include "engine/scene/texture/three_d_texture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +61,38 @@ TEST_F(MakePackage, EverySamplePackageLoads)
     }
 }
 
+// The material scripts run through a material loader as the 3D engine's would.
+TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
+{
+    c3DMaterialLoader loader;
+    loader.MarkMemberOwned();
+    ASSERT_EQ(Run(Sample("effects"), "exports/effects_pc.exp"), 0);
+    AddPackage("effects", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
+    for (const char* name : {"common/render/materials/effect/fx_screenspace.mat",
+                             "common/render/materials/effect/fx_waterdrop.mat"}) {
+        auto* material = dynamic_cast<cMaterialResource*>(Manager().FindResource(cString(name)));
+        ASSERT_NE(material, nullptr) << name;
+        const c3DMaterialDesc& desc = material->Desc();
+        EXPECT_EQ(desc.name, cString(name));
+        EXPECT_EQ(desc.passCount, 1) << name;
+        ASSERT_EQ(desc.samplerCount, 1) << name;
+        EXPECT_EQ(desc.samplers[0].name, cString("Diffuse")) << name;
+    }
+    const struct {
+        const char* name;
+        uint32_t size;
+    } textures[] = {{"common/render/textures/effect/dirt_brownpatch.dds", 32},
+                    {"common/render/textures/effect/waterdrop.dds", 16}};
+    for (const auto& t : textures) {
+        auto* texture = dynamic_cast<cTextureResource*>(Manager().FindResource(cString(t.name)));
+        ASSERT_NE(texture, nullptr) << t.name;
+        ASSERT_NE(texture->Texture(), nullptr) << t.name;
+        EXPECT_EQ(texture->Texture()->Desc().width, t.size) << t.name;
+        EXPECT_EQ(texture->Texture()->Desc().height, t.size) << t.name;
+    }
+}
+
 TEST_F(MakePackage, ScriptsKeepTheirBytesUnderLowerCasedNames)
 {
     std::filesystem::create_directories("src/menu");
@@ -80,6 +116,8 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "loc texts.loc missing.txt\n",
         "sprite a.dds\n",
         "lua onlyaname.lua\n",
+        "material a.mat missing.mat\n",
+        "texture spot.dds 8 8 ffffffff square\n",
     };
     for (const char* source : sources) {
         WriteSource("broken.txt", source);

@@ -58,7 +58,11 @@ void cCameraDirtSSE::Init()
         return;
     }
     m_sprites.records.Reserve(base->MaxCount);
-    Cells.SetUp(base->Texture, base->TextureColumns, base->TextureRows);
+    c3DTexture* texture = Cells.SetUp(base->Texture, base->TextureColumns, base->TextureRows);
+    m_draw.Create("CameraDirtSM", "common/render/materials/effect/fx_screenspace.mat", base->MaxCount, texture);
+    if (base->Additive) {
+        m_draw.SetPresetName(cString("AdditivePreset"));
+    }
     m_sprites.pendingCount = 0;
 }
 
@@ -91,4 +95,10 @@ void cCameraDirtSSE::Update()
     const bool active = m_sprites.Update(
         base->MaxCount, [](cCameraDirtRecord&) {}, [this](cCameraDirtRecord& record) { Spawn(record); });
     m_instanceCount = active ? m_sprites.records.Count() : 0;
+    m_draw.Draw(m_instanceCount, [this](int32_t i, float* vertex) {
+        const cCameraDirtRecord& r = m_sprites.records[i];
+        WriteSpritePlacement(vertex, r);
+        vertex[4] = r.roll;
+        vertex[5] = SpriteFade(r);
+    });
 }

@@ -6,6 +6,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/core/object/global_ref.h"
 #include "engine/effects/screen_space_effect.h"
+#include "engine/effects/screen_sprite_draw.h"
 #include "engine/effects/screen_sprites.h"
 
 class cCameraDirtSSEBase : public cScreenSpaceEffectBase {
@@ -34,7 +35,10 @@ class cCameraDirtSSE : public cScreenSpaceEffect {
     BRISOLT_CLASS(cCameraDirtSSE, cScreenSpaceEffect);
 
 public:
+    // Reserves the records, sets up the texture cells and makes the instanced draw
+    // ("CameraDirtSM", "fx_screenspace.mat", "AdditivePreset" when additive).
     void Init() override;
+    // One fixed 1/60 s step of the sprites, then their instance vertices and count.
     void Update() override;
 
     const cCameraDirtSSEBase* Template() const { return static_cast<const cCameraDirtSSEBase*>(Base()); }
@@ -43,6 +47,7 @@ public:
     int32_t& PendingCount() { return m_sprites.pendingCount; }
     // The sprites drawn by the last update.
     int32_t InstanceCount() const { return m_instanceCount; }
+    const cScreenSpriteDraw& Drawing() const { return m_draw; }
 
     cSpriteCells Cells;
 
@@ -50,6 +55,7 @@ private:
     void Spawn(cCameraDirtRecord& record) const;
 
     cScreenSprites<cCameraDirtRecord> m_sprites;
+    cScreenSpriteDraw m_draw;
     int32_t m_instanceCount = 0;
 };
 

@@ -14,12 +14,22 @@ cRandom& EffectRandom()
 
 float RandomUnit()
 {
-    return static_cast<float>(EffectRandom().Next() >> 1) * (1.0f / 2147483648.0f);
+    return RandomUnit(EffectRandom());
+}
+
+float RandomUnit(cRandom& random)
+{
+    return static_cast<float>(random.Next() >> 1) * (1.0f / 2147483648.0f);
 }
 
 float RandomBetween(float minimum, float maximum)
 {
-    return maximum > minimum ? minimum + RandomUnit() * (maximum - minimum) : minimum;
+    return RandomBetween(EffectRandom(), minimum, maximum);
+}
+
+float RandomBetween(cRandom& random, float minimum, float maximum)
+{
+    return maximum > minimum ? minimum + RandomUnit(random) * (maximum - minimum) : minimum;
 }
 
 int32_t RandomCount(int32_t minimum, int32_t maximum)

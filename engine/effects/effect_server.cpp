@@ -1,13 +1,18 @@
 #include "engine/effects/effect_server.h"
 
 #include "engine/core/app/scheduler.h"
+#include "engine/core/app/stub.h"
 #include "engine/core/app/timer_manager.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/resources/resource.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/effects/quad_geometry.h"
+#include "engine/scene/buffers/three_d_vertex_buffer.h"
+#include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/node/three_d_node.h"
+#include "engine/scene/scene/three_d_scene.h"
 
 #include <cmath>
 
@@ -44,6 +49,15 @@ void RemoveMovingLast(cMPtrArray<cEffect>& effects, int32_t index)
     cEffect* moved = effects.TakeOutAt(last);
     effects.RemoveAt(index);
     effects.InsertAt(index, moved);
+}
+
+template <typename T>
+void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr) {
+        object->Release();
+        object = nullptr;
+    }
 }
 
 void WaitAndClear(cMPtrArray<cEffect>& effects)
@@ -99,6 +113,9 @@ cEffectServer::cEffectServer()
 cEffectServer::~cEffectServer()
 {
     Clear();
+    ReleaseSharedQuad();
+    ReleaseAndClear(m_screenNode);
+    ReleaseAndClear(m_screenQuadVertices);
     if (s_instance == this) {
         s_instance = nullptr;
     }
@@ -106,7 +123,37 @@ cEffectServer::~cEffectServer()
 
 void cEffectServer::Init()
 {
+    const cStub* application = cStub::Instance();
+    if (application != nullptr && application->IsQuitRequested()) {
+        return;
+    }
     cStubContent::Init();
+    if (c3DEngine* engine = c3DEngine::Current()) {
+        ReleaseSharedQuad();
+        m_quadVertices = CreateQuadVertices(*engine, false);
+        m_quadIndices = CreateQuadIndices(*engine);
+        BuildScreenNode(*engine);
+    }
+    CreateScreenSpaceEffects();
+}
+
+void cEffectServer::BuildScreenNode(c3DEngine& engine)
+{
+    ReleaseAndClear(m_screenNode);
+    ReleaseAndClear(m_screenQuadVertices);
+    m_screenQuadVertices = CreateQuadVertices(engine, true);
+    c3DNodeDesc desc;
+    desc.name = cString("ScreenSpaceN");
+    desc.subMeshCapacity = 1;
+    m_screenNode = engine.CreateNode(desc);
+    if (m_screenNode != nullptr) {
+        m_screenNode->Init();
+        m_screenNode->SetScene(engine.MainScene());
+    }
+}
+
+void cEffectServer::CreateScreenSpaceEffects()
+{
     m_screenSpaceEffects.Clear();
     for (int32_t i = 0; i < ScreenSpaceEffectBases.Count(); ++i) {
         cScreenSpaceEffectBase* base = ScreenSpaceEffectBases[i];
@@ -127,6 +174,12 @@ void cEffectServer::Init()
     }
 }
 
+void cEffectServer::ReleaseSharedQuad()
+{
+    ReleaseAndClear(m_quadVertices);
+    ReleaseAndClear(m_quadIndices);
+}
+
 cScreenSpaceEffect* cEffectServer::ScreenSpaceEffect(int32_t position) const
 {
     return position >= 0 && position < m_screenSpaceEffects.Count() ? m_screenSpaceEffects[position] : nullptr;
@@ -134,6 +187,7 @@ cScreenSpaceEffect* cEffectServer::ScreenSpaceEffect(int32_t position) const
 
 void cEffectServer::Shutdown()
 {
+    ReleaseSharedQuad();
     Clear();
 }
 
@@ -334,7 +388,9 @@ void cEffectServer::UpdateVisible()
             effect->Destroy();
             continue;
         }
-        effect->StartUpdateJob();
+        if (!effect->Finished && !effect->Killed) {
+            effect->StartUpdateJob();
+        }
     }
 }
 

@@ -13,7 +13,10 @@
 #include "engine/effects/effect.h"
 #include "engine/effects/screen_space_effect.h"
 
+class c3DEngine;
+class c3DIndexBuffer;
 class c3DNode;
+class c3DVertexBuffer;
 
 class cEffectServer : public cStubContent {
     BRISOLT_CLASS(cEffectServer, cStubContent);
@@ -28,8 +31,11 @@ public:
     // Null while none exists.
     static cEffectServer* Instance() { return s_instance; }
 
-    // The common initialisation, then one screen-space effect per template of the list.
+    // Nothing once the application is quitting. Otherwise the common initialisation; with a 3D
+    // engine, the shared quad, the screen quad and the screen node "ScreenSpaceN" in the main
+    // scene; then one screen-space effect per template of the list.
     void Init() override;
+    // Releases the shared quad and destroys every effect.
     void Shutdown() override;
 
     // The template held by the resource of that name (lower-cased, '\' turned into '/'); null
@@ -66,6 +72,12 @@ public:
     const cMPtrArray<cEffect>& Pending() const { return m_pending; }
     const cMPtrArray<cEffect>& Running() const { return m_running; }
     bool IsPaused() const { return m_paused; }
+    // The shared quad of particles and screen-space sprites; null without a 3D engine.
+    c3DVertexBuffer* QuadVertices() const { return m_quadVertices; }
+    c3DIndexBuffer* QuadIndices() const { return m_quadIndices; }
+    // The screen-space sprites' quad and the node that holds their sub-meshes.
+    c3DVertexBuffer* ScreenQuadVertices() const { return m_screenQuadVertices; }
+    c3DNode* ScreenNode() const { return m_screenNode; }
 
     float3 WindVector{};
     float3 WindStep{};
@@ -85,12 +97,19 @@ private:
     // The new effect in Pending, named and stamped with the start tick; null when it cannot be made.
     cEffect* Create(cEffectBase* effectTemplate, const cString& name);
     void UpdateWind();
+    void BuildScreenNode(c3DEngine& engine);
+    void CreateScreenSpaceEffects();
+    void ReleaseSharedQuad();
 
     static inline cEffectServer* s_instance = nullptr;
     static inline cArray<cEffectItemBase*> s_displayBatches{nullptr};
 
     cMPtrArray<cEffect> m_pending;
     cMPtrArray<cEffect> m_running;
+    c3DVertexBuffer* m_quadVertices = nullptr;        // counted
+    c3DIndexBuffer* m_quadIndices = nullptr;          // counted
+    c3DVertexBuffer* m_screenQuadVertices = nullptr;  // counted
+    c3DNode* m_screenNode = nullptr;                  // counted
     cMPtrArray<cScreenSpaceEffect> m_screenSpaceEffects;
     bool m_paused = false;
     int32_t m_frameState = 0;           // 0 idle, 1 after Update, 2 after UpdateVisible

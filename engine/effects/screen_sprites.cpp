@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-void cSpriteCells::SetUp(const cGlobalRef& texture, int32_t columns, int32_t rows)
+c3DTexture* cSpriteCells::SetUp(const cGlobalRef& texture, int32_t columns, int32_t rows)
 {
     columnCount = std::max(columns, 1);
     rowCount = std::max(rows, 1);
@@ -17,12 +17,14 @@ void cSpriteCells::SetUp(const cGlobalRef& texture, int32_t columns, int32_t row
     cellHeight = 0;
     cObject* object = texture.object;
     if (object == nullptr || !object->IsA(cTextureResource::Class())) {
-        return;
+        return nullptr;
     }
-    if (const c3DTexture* loaded = static_cast<cTextureResource*>(object)->Texture()) {
+    c3DTexture* loaded = static_cast<cTextureResource*>(object)->Texture();
+    if (loaded != nullptr) {
         cellWidth = static_cast<int32_t>(static_cast<uint32_t>(loaded->Desc().width) / static_cast<uint32_t>(columnCount));
         cellHeight = static_cast<int32_t>(static_cast<uint32_t>(loaded->Desc().height) / static_cast<uint32_t>(rowCount));
     }
+    return loaded;
 }
 
 void cSpriteCells::RandomRectangle(float& left, float& top, float& right, float& bottom) const

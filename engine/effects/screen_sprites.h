@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 
+class c3DTexture;
+
 struct cSpriteCells {
     // The grid from the counts (a count below 1 is taken as 1), and the pixel size of a cell when
-    // `texture` refers to a loaded texture (else 0).
-    void SetUp(const cGlobalRef& texture, int32_t columns, int32_t rows);
+    // `texture` refers to a loaded texture (else 0). Answers that texture, null when there is none.
+    c3DTexture* SetUp(const cGlobalRef& texture, int32_t columns, int32_t rows);
     // The texture rectangle of a random cell.
     void RandomRectangle(float& left, float& top, float& right, float& bottom) const;
 

@@ -55,7 +55,8 @@ void cWaterDropSSE::Init()
         return;
     }
     m_sprites.records.Reserve(base->MaxWaterDropCount);
-    Cells.SetUp(base->Texture, base->TextureColumns, base->TextureRows);
+    c3DTexture* texture = Cells.SetUp(base->Texture, base->TextureColumns, base->TextureRows);
+    m_draw.Create("WaterDropSM", "common/render/materials/effect/fx_waterdrop.mat", base->MaxWaterDropCount, texture);
     m_sprites.pendingCount = 0;
 }
 
@@ -93,4 +94,11 @@ void cWaterDropSSE::Update()
         },
         [this](cWaterDropRecord& record) { Spawn(record); });
     m_instanceCount = active ? m_sprites.records.Count() : 0;
+    m_draw.Draw(m_instanceCount, [this, base](int32_t i, float* vertex) {
+        const cWaterDropRecord& r = m_sprites.records[i];
+        WriteSpritePlacement(vertex, r);
+        vertex[4] = r.directionX;
+        vertex[5] = r.directionY;
+        vertex[7] = SpriteFade(r) * base->BlendFactor;
+    });
 }

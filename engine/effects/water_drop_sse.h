@@ -33,13 +33,16 @@ class cWaterDropSSE : public cScreenSpaceEffect {
     BRISOLT_CLASS(cWaterDropSSE, cScreenSpaceEffect);
 
 public:
+    // As camera dirt, with the draw "WaterDropSM" of "fx_waterdrop.mat" and no preset.
     void Init() override;
+    // One fixed 1/60 s step that also moves the drops, then their instance vertices and count.
     void Update() override;
 
     const cWaterDropSSEBase* Template() const { return static_cast<const cWaterDropSSEBase*>(Base()); }
     const cArray<cWaterDropRecord>& Instances() const { return m_sprites.records; }
     int32_t& PendingCount() { return m_sprites.pendingCount; }
     int32_t InstanceCount() const { return m_instanceCount; }
+    const cScreenSpriteDraw& Drawing() const { return m_draw; }
 
     cSpriteCells Cells;
 
@@ -47,6 +50,7 @@ private:
     void Spawn(cWaterDropRecord& record) const;
 
     cScreenSprites<cWaterDropRecord> m_sprites;
+    cScreenSpriteDraw m_draw;
     int32_t m_instanceCount = 0;
 };
 

@@ -26,6 +26,7 @@
 #include "game/race/follow_camera.h"
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
+#include "game/ui/ui_sound_slot.h"
 #include "game/ui/user_interface_system.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ cPRGame::cPRGame()
     m_explodingBarrelSettings.MarkMemberOwned();
     UseExplodingBarrelSettings(&m_explodingBarrelSettings);
     SetSavingIconSlot(&m_savingIcon);
+    SetUiBackSound(&m_uiSounds.Back);
 }
 
 cPRGame::~cPRGame()
@@ -90,6 +92,7 @@ cPRGame::~cPRGame()
     for (c3DCamera*& camera : m_gameCameras)
         ReleaseCounted(camera);
     SetSavingIconSlot(nullptr);
+    SetUiBackSound(nullptr);
 }
 
 cPRGame* cPRGame::Instance()

@@ -24,3 +24,18 @@ bool RemoveFirstUnordered(std::vector<T>& list, const Value& value)
 {
     return RemoveFirstUnorderedIf(list, [&](const T& element) { return element == value; });
 }
+
+// Removes every element for which remove holds, each freed place taken by the last element.
+template <typename T, typename Remove>
+void RemoveAllUnorderedIf(std::vector<T>& list, Remove remove)
+{
+    for (size_t i = 0; i < list.size();) {
+        if (!remove(list[i])) {
+            ++i;
+            continue;
+        }
+        if (i != list.size() - 1)
+            list[i] = std::move(list.back());
+        list.pop_back();
+    }
+}

@@ -1,6 +1,6 @@
 #include "game/frontend/playlist_system.h"
 
-#include "game/session/session_message_archive.h"
+#include "game/session/byte_archive.h"
 
 namespace {
 
@@ -15,39 +15,36 @@ T* ByIndexRule(std::vector<T>& list, uint32_t index)
     return index < list.size() ? &list[index] : &list.back();
 }
 
-// The count of a list, read or written; false when a read count needs more than `limit` entries
-// or more bytes than are left at `leastBytes` each.
-bool SerializeCount(SessionMessageArchive& archive, uint32_t& count, std::size_t leastBytes, uint32_t limit)
+// The count of a list, read or written; false when a read count is more than `limit` or than
+// the bytes left hold at `leastBytes` per entry.
+bool SerializeLimitedCount(ByteArchive& archive, uint32_t& count, std::size_t leastBytes, uint32_t limit)
 {
-    archive.U32(count);
-    if (!archive.IsReading())
-        return true;
-    return !archive.Failed() && count <= limit && count <= archive.Remaining() / leastBytes;
+    return SerializeCount(archive, count, leastBytes) && (!archive.IsReading() || count <= limit);
 }
 
-bool SerializeData(SessionMessageArchive& archive, PlaylistData& data)
+bool SerializeData(ByteArchive& archive, PlaylistData& data)
 {
     uint32_t raceCount = static_cast<uint32_t>(data.races.size());
-    if (!SerializeCount(archive, raceCount, kLeastRaceBytes, PlaylistSystem::kMaxRaces))
+    if (!SerializeLimitedCount(archive, raceCount, kLeastRaceBytes, PlaylistSystem::kMaxRaces))
         return false;
     data.races.resize(raceCount);
     for (PlaylistRace& race : data.races) {
         race.settings.Serialize(archive);
-        archive.String(race.trackName);
+        SerializeString(race.trackName, archive);
     }
-    archive.U32(data.currentRaceIndex);
-    archive.U32(data.valueA);
-    archive.U32(data.valueB);
-    archive.U32(data.valueC);
+    archive.UInt(data.currentRaceIndex);
+    archive.UInt(data.valueA);
+    archive.UInt(data.valueB);
+    archive.UInt(data.valueC);
     uint32_t indexCount = static_cast<uint32_t>(data.trackIndices.size());
-    if (!SerializeCount(archive, indexCount, 4, UINT32_MAX))
+    if (!SerializeCount(archive, indexCount, 4))
         return false;
     data.trackIndices.resize(indexCount);
     for (uint32_t& index : data.trackIndices)
-        archive.U32(index);
-    archive.Byte(data.flagA);
-    archive.Byte(data.flagB);
-    archive.U32(data.valueD);
+        archive.UInt(index);
+    archive.UChar(data.flagA);
+    archive.UChar(data.flagB);
+    archive.UInt(data.valueD);
     return !archive.Failed();
 }
 
@@ -100,7 +97,7 @@ void PlaylistSystem::Clear()
     Data.valueD = 2;
 }
 
-bool PlaylistSystem::Serialize(SessionMessageArchive& archive)
+bool PlaylistSystem::Serialize(ByteArchive& archive)
 {
     if (!archive.IsReading())
         return SerializeData(archive, Data);

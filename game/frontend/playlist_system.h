@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class SessionMessageArchive;
+class ByteArchive;
 
 struct PlaylistRace {
     RaceSettings settings;
@@ -70,7 +70,7 @@ public:
     void Clear();
 
     // Writes the playlist, or reads one in its place; false when a read fails (nothing changed).
-    bool Serialize(SessionMessageArchive& archive);
+    bool Serialize(ByteArchive& archive);
 
     PlaylistData Data;
     std::vector<PlaylistPlayer> Players;    // standings order, the leader first

@@ -1,6 +1,6 @@
 #include "game/frontend/playlist_system.h"
 
-#include "game/session/session_message_archive.h"
+#include "game/session/byte_archive.h"
 #include "tests/support/little_endian_bytes.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +35,13 @@ protected:
     std::vector<uint8_t> Written()
     {
         std::vector<uint8_t> bytes;
-        SessionMessageArchive archive = SessionMessageArchive::ForWriting(bytes);
+        ByteArchiveWriter archive(bytes);
         EXPECT_TRUE(playlist.Serialize(archive));
         return bytes;
     }
     bool Read(PlaylistSystem& into, const std::vector<uint8_t>& bytes)
     {
-        SessionMessageArchive archive = SessionMessageArchive::ForReading(bytes.data(), bytes.size());
+        ByteArchiveReader archive(bytes.data(), bytes.size());
         return into.Serialize(archive);
     }
 

@@ -1,20 +1,20 @@
 #include "game/frontend/race_settings.h"
 
-#include "game/session/session_message_archive.h"
+#include "game/session/byte_archive.h"
 
-void RaceSettings::Serialize(SessionMessageArchive& archive)
+void RaceSettings::Serialize(ByteArchive& archive)
 {
-    archive.U32(raceMode);
-    archive.U32(lapCount);
+    archive.UInt(raceMode);
+    archive.UInt(lapCount);
     archive.Float(valueA);
     archive.Float(valueB);
-    archive.Byte(reverse);
-    archive.String(name);
-    archive.U32(carClass);
-    archive.Byte(shortLayout);
-    archive.Byte(shortcuts);
-    archive.Byte(barrels);
-    archive.U32(trackIndex);
+    archive.UChar(reverse);
+    SerializeString(name, archive);
+    archive.UInt(carClass);
+    archive.UChar(shortLayout);
+    archive.UChar(shortcuts);
+    archive.UChar(barrels);
+    archive.UInt(trackIndex);
     archive.Float(difficulty);
-    archive.Byte(finalByte);
+    archive.UChar(finalByte);
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-class SessionMessageArchive;
+class ByteArchive;
 
 enum : uint32_t {
     kRaceModeStandard = 0,
@@ -40,7 +40,7 @@ struct RaceSettings {
     bool operator==(const RaceSettings&) const = default;
 
     // Writes or reads the fields through the archive.
-    void Serialize(SessionMessageArchive& archive);
+    void Serialize(ByteArchive& archive);
 };
 
 // Copies every field of `source` into `destination`, the string by value.

@@ -1,10 +1,23 @@
 #pragma once
 // CameraManager: the game system of the race cameras of all local players. So far its least
-// form: the race cameras fill it.
+// form: the race cameras fill it. It is also the receiver of the camera shake: while it lives,
+// the shake summed each frame for the camera that the engine's camera manager drives is held
+// there as that manager's shake level.
 
+#include "engine/effects/camera_shake_sse.h"
 #include "game/app/game_system_base.h"
 
-class CameraManager : public SingleGameSystem<CameraManager> {
+class CameraManager : public SingleGameSystem<CameraManager>, public cCameraShakeReceiver {
 public:
     static constexpr const char* kName = "CameraManager";
+
+    // Becomes the shake receiver.
+    CameraManager();
+    // Stops being the shake receiver.
+    ~CameraManager() override;
+
+    // The camera the engine's camera manager drives; null without a manager.
+    cObject* DrivenCamera() const override;
+    // The engine's camera manager holds the level as set; nothing without a manager.
+    void HoldShake(float level) override;
 };

@@ -46,3 +46,11 @@ void SendGameEvent(cEntity* entity, GameEvent event, float argument)
     payload.Push(ValueType(eValueType::Float), &argument);
     Dispatch(entity, event, &payload);
 }
+
+void SendGameEvent(cEntity* entity, GameEvent event, const cString& name, int32_t index)
+{
+    cVariantStack payload;
+    payload.Push(ValueType(eValueType::String), &name);
+    payload.Push(ValueType(eValueType::Int), &index);
+    Dispatch(entity, event, &payload);
+}

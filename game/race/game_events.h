@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class cEntity;
+class cString;
 
 enum class GameEvent : int32_t {
     kDamaged = 0,
@@ -59,3 +60,5 @@ cMessageType GameEventKey(GameEvent event);
 // argument, the message's payload is a variant stack holding that one float.
 void SendGameEvent(cEntity* entity, GameEvent event);
 void SendGameEvent(cEntity* entity, GameEvent event, float argument);
+// With the two arguments of the animation-track events: the track's name and index.
+void SendGameEvent(cEntity* entity, GameEvent event, const cString& name, int32_t index);

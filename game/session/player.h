@@ -1,11 +1,16 @@
 #pragma once
-// Player: the session player of a car or of a profile, as far as the race reads it: whether it
-// is local to this machine, its sender endpoint, its name and its shared per-player record
-// (controller slot, car name, grid slot). The session layer owns and routes through it.
+// A player of the session: an endpoint carried by a peer (the machine it races from). The race
+// reads whether it is local to this machine and its shared per-player record (controller slot,
+// car name, grid slot).
+
+#include "game/session/endpoint.h"
+#include "game/session/player_entry.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+class Peer;
 
 struct PlayerRecord {
     int32_t controllerSlot = -1;
@@ -13,16 +18,20 @@ struct PlayerRecord {
     uint8_t gridSlot = 0;
 };
 
-class Player {
+class Player final : public Endpoint {
 public:
-    static constexpr uint32_t kLocalFlag = 2;
+    // Flags as given, the endpoint id and description from the entry, no owner, status 1.
+    Player(uint16_t flags, const PlayerEntry& entry) : Endpoint(flags, entry.endpointId_), entry_(entry) {}
 
-    bool IsLocal() const { return (flags & kLocalFlag) != 0; }
+    // "Player[" entry text ", " endpoint text "]".
+    std::string ToString() const override;
+    // The owner's connections; none without an owner.
+    const SessionConnectionList& GetConnections() const override;
 
-    uint32_t flags = 0;
-    uint16_t endpointId = 0;
-    uint32_t routing = 0;
-    std::u16string name;
+    PlayerEntry entry_;
+    // The peer that carries the player; null once taken off it.
+    Peer* owner_ = nullptr;
+    uint32_t status_ = 1;
     std::shared_ptr<PlayerRecord> record = std::make_shared<PlayerRecord>();
 };
 

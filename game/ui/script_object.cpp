@@ -111,14 +111,16 @@ void ScriptObject::EndRegistration()
 int ScriptObject::CallMethod(lua_State* L)
 {
     ScriptMethod* method = MethodOfUpvalue(L);
-    if (method == nullptr || std::size_t(lua_gettop(L)) != method->arguments.Count())
+    if (method == nullptr || method->busy || std::size_t(lua_gettop(L)) != method->arguments.Count())
         return NoResults(L);
     int index = 1;
     for (const std::shared_ptr<ScriptValue>& argument : method->arguments) {
         if (!ReadScriptValue(L, index++, *argument, eNumberToString::Taken))
             return NoResults(L);
     }
+    method->busy = true;
     method->callee(method->arguments, method->results);
+    method->busy = false;
     lua_settop(L, 0);
     const int count = static_cast<int>(method->results.Count());
     if (!lua_checkstack(L, count + 1))

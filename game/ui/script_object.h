@@ -9,7 +9,9 @@
 // Every call of a bound method arrives in CallMethod: it checks the number of arguments and
 // reads each into the declared list (script_value_lua.h), runs the callee, and pushes the
 // result list. A wrong count or type returns no results, raises no Lua error and does not run
-// the callee. A callee must not call its own method again (the lists hold one call's values).
+// the callee. The lists hold one call's values, so a method called again from its own callee
+// (a press whose Lua function calls back) returns no results for the inner call and does not
+// run it.
 //
 //     ScriptObject::Register(L, object, "UiSystem");
 //     object.AddMethod("setPage", &UiSystem::SetPage, arguments, results);
@@ -40,6 +42,7 @@ struct ScriptMethod {
     ScriptObject* owner = nullptr;
     ScriptCallee callee;
     int32_t kind = 0;
+    bool busy = false;      // while the callee runs
 };
 
 class ScriptObject {

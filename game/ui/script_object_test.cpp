@@ -312,4 +312,32 @@ TEST_F(ScriptBinder, TheCollectorDestroysOnlyLiveObjects)
     EXPECT_FALSE(IsLiveScriptPointer(held, ScriptPointerClassOf<Widget>()));
 }
 
+TEST_F(ScriptBinder, AMethodCalledAgainFromItsOwnCalleeGivesTheInnerCallNoResults)
+{
+    Binding binding(ScriptObject::kTableClass);
+    ScriptValueList arguments;
+    arguments.AddInt(0);
+    ScriptValueList results;
+    results.AddInt(0);
+    ASSERT_TRUE(ScriptObject::Register(L, binding, "Obj"));
+    int depth = 0;
+    binding.AddMethod(
+        "press",
+        [&](ScriptValueList& a, ScriptValueList& r) {
+            ++depth;
+            const int32_t value = a.IntAt(0);
+            if (luaL_dostring(L, "inner = select('#', Obj.press(5))") != 0)
+                lua_pop(L, 1);
+            r.At(0)->value.integer = value * 10;
+        },
+        arguments, results);
+    binding.EndRegistration();
+    ASSERT_TRUE(Run("outer = Obj.press(2)"));
+    EXPECT_EQ(depth, 1) << "the inner call did not run the callee";
+    EXPECT_EQ(Text("inner"), "0");
+    EXPECT_EQ(Text("outer"), "20") << "the outer call keeps its own argument and result";
+    ASSERT_TRUE(Run("again = Obj.press(3)"));
+    EXPECT_EQ(Text("again"), "30") << "the method is free again after the call";
+}
+
 }  // namespace

@@ -1,40 +1,14 @@
 #include "game/ui/script_system.h"
 
-#include "engine/core/lua/lua_resource.h"
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/platform/string_hash.h"
 #include "game/ui/script_object.h"
-#include "tests/support/fixture_bytes.h"
-#include "tests/support/package_writer.h"
-
-#include <fstream>
-#include <iterator>
+#include "game/ui/script_test_package.h"
 
 namespace {
 
 constexpr uint32_t kFrontend = StringHash("Frontend");
 constexpr const char* kScriptName = "game/script/frontend/mainmenupage.lua";
-
-std::vector<uint8_t> TestScript()
-{
-    std::ifstream file(std::string(BRISOLT_SOURCE_DIR) + "/data/ui/test/scripttest.lua", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
-// A package assembled from the export layout: the envelope of binary objects, the count, then
-// one entry of the stored resource object (the engine's saver writes the object) and the
-// script as its payload.
-std::vector<uint8_t> ScriptPackage(const char* name, const std::vector<uint8_t>& script)
-{
-    auto* resource = new cLuaResource;
-    resource->SetName(cString(name));
-    const std::vector<uint8_t> stored = SavedObjectBytes(*resource);
-    resource->Destroy();
-    FixtureBytes package;
-    package.Envelope(0x01).U32(1).U32(uint32_t(stored.size())).Raw(stored.data(), stored.size());
-    package.U32(uint32_t(script.size())).Raw(script.data(), script.size());
-    return package.Bytes();
-}
 
 class ScriptSystemTest : public ResourceTestEnv {
 protected:
@@ -45,7 +19,7 @@ protected:
         ASSERT_NE(system, nullptr);
         L = system->CreateState(kFrontend);
         ASSERT_NE(L, nullptr);
-        const std::vector<uint8_t> script = TestScript();
+        const std::vector<uint8_t> script = UiTestScriptBytes("scripttest.lua");
         ASSERT_FALSE(script.empty());
         WriteExport("scripttest_pc.exp", ScriptPackage(kScriptName, script));
         AddPackage("scripttest", 0, kExportGame);

@@ -13,6 +13,33 @@ const std::string kNoText;
 
 }  // namespace
 
+ScriptValueList ScriptValueList::Of(std::string_view types)
+{
+    ScriptValueList list;
+    for (const char type : types) {
+        switch (type) {
+        case 'b':
+            list.AddBool();
+            break;
+        case 'u':
+            list.AddUInt(0);
+            break;
+        case 'i':
+            list.AddInt(0);
+            break;
+        case 'f':
+            list.AddFloat();
+            break;
+        case 's':
+            list.AddString("");
+            break;
+        default:
+            break;
+        }
+    }
+    return list;
+}
+
 void ScriptValueList::AddBool()
 {
     Append(std::make_shared<ScriptValue>(kScriptBool, 1));

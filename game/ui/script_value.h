@@ -67,6 +67,10 @@ public:
 
 class ScriptValueList {
 public:
+    // A list of plain values by their letters: b bool, u unsigned, i signed, f float, s string
+    // (numbers 0, strings empty); any other letter adds nothing.
+    static ScriptValueList Of(std::string_view types);
+
     void AddBool();
     void AddUInt(uint32_t value);
     void AddInt(int32_t value);
@@ -80,6 +84,8 @@ public:
     }
     // A byte block of `size` bytes, no bytes yet.
     void AddBytes(uint32_t size);
+    // The values of the other list after these (shared, as copies share them).
+    void AddAll(const ScriptValueList& other) { m_values.insert(m_values.end(), other.begin(), other.end()); }
 
     std::size_t Count() const { return m_values.size(); }
     bool IsEmpty() const { return m_values.empty(); }

@@ -21,6 +21,8 @@ public:
     // Entry `slot` of the group slots; a slot past the end reads the last.
     uint32_t GroupSlot(int32_t slot) const { return groupSlots[ClampSlot(slot)]; }
     uint32_t SubGroupSlot(int32_t slot) const { return subGroupSlots[ClampSlot(slot)]; }
+    void SetGroupSlot(int32_t slot, uint32_t groupId) { groupSlots[ClampSlot(slot)] = groupId; }
+    void SetSubGroupSlot(int32_t slot, uint32_t groupId) { subGroupSlots[ClampSlot(slot)] = groupId; }
 
     std::vector<std::shared_ptr<UiElement>> elements;
     uint32_t id;

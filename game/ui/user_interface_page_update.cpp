@@ -10,11 +10,6 @@
 
 namespace {
 
-bool IsSprite(const UiElement& element)
-{
-    return element.typeId == kUiSpriteItemId || element.typeId == kUiSpriteButtonId;
-}
-
 // The text of a follower stands where the follower stands, at its owner's opacity.
 void PlaceFollowerText(UiSpriteItem& follower, float opacity)
 {
@@ -46,7 +41,7 @@ void FollowButton(const UiSpriteButton& owner, const UiPage& page)
     const std::shared_ptr<UiElement> linked = page.FindElement(owner.linkId);
     if (!linked)
         return;
-    if (IsSprite(*linked)) {
+    if (IsSpriteKind(*linked)) {
         auto& item = static_cast<UiSpriteItem&>(*linked);
         FollowPlacement(owner, item);
         SetOpacities(item, owner.opacityFrom, owner.opacityTo, owner.opacity);
@@ -59,7 +54,7 @@ void FollowButton(const UiSpriteButton& owner, const UiPage& page)
     if (group.ignoreRepositioning)
         return;
     for (size_t i = 0; i < group.elements.size(); ++i) {
-        if (!group.elements[i] || !IsSprite(*group.elements[i]))
+        if (!group.elements[i] || !IsSpriteKind(*group.elements[i]))
             continue;
         auto& item = static_cast<UiSpriteItem&>(*group.elements[i]);
         FollowPlacement(owner, item);
@@ -75,7 +70,7 @@ void FollowButton(const UiSpriteButton& owner, const UiPage& page)
 void FollowAsMark(const UiSpriteItem& owner, uint32_t markId, bool visible, const UiPage& page)
 {
     const std::shared_ptr<UiElement> element = page.FindElement(markId);
-    if (!element || !IsSprite(*element))
+    if (!element || !IsSpriteKind(*element))
         return;
     auto& mark = static_cast<UiSpriteItem&>(*element);
     mark.scale = owner.scale;
@@ -114,7 +109,7 @@ void UpdatePage(UiPage& page, float dt)
                 element->Update(dt);
             continue;
         }
-        if (!IsSprite(*element))
+        if (!IsSpriteKind(*element))
             continue;
         auto& item = static_cast<UiSpriteItem&>(*element);
         UpdateSprite(item, page, dt);

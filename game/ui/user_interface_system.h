@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+class cText;
 class UiSelectableGroup;
 
 class UserInterfaceSystem {
@@ -52,8 +53,72 @@ public:
     static uint32_t StringIdOfString(std::string_view text);
     // True while a sprite item or button of the current page runs its timed transition.
     bool IsCurrentPageAnimating() const;
-    // Pushes the page on the history.
-    void changeToPage(uint32_t pageId) { pageHistory.push_back(pageId); }
+
+    // Page flow (user_interface_page_flow.cpp). The page left is hidden and reset; the page
+    // shown is reset, replays its transitions and becomes current (changing to the current page
+    // hides it and pushes it again).
+    void changeToPage(uint32_t pageId);
+    // Back to the page before the current one; false, changing nothing, with fewer than two.
+    bool backToPreviousPage();
+    // backToPreviousPage, and the "Back" UI sound when it went back.
+    bool GoBackWithSound();
+    // Keeps only the current page in the history and shows it.
+    void ClearPageHistory();
+    // Makes the page current without showing, hiding or resetting anything.
+    void SetCurrentPageId(uint32_t pageId) { pageHistory.push_back(pageId); }
+    // The popup page while the popup is active, else the history's current page.
+    bool IsCurrentPageId(uint32_t pageId) const;
+    void SetPageVisible(uint32_t pageId, bool visible);
+    // Every element of that id in every page: sprites take the flag, selectable groups show
+    // only their selection or nothing.
+    void renderItem(uint32_t itemId, bool visible);
+    void SetPopupActive(uint32_t pageId, bool active);
+    void SetPageMultiController(uint32_t pageId, bool multiController);
+    void RestartCurrentPageTransitions();
+    // The group (and sub-group) of a controller slot of every page with that id.
+    void setPageGroupId(uint32_t pageId, int32_t slot, uint32_t groupId);
+    void SetPageSubGroupId(uint32_t pageId, int32_t slot, uint32_t groupId);
+    void SetPopulatedSlots(uint32_t groupId, uint32_t count);
+
+    // Selection on the current page (user_interface_selection.cpp). An operation that takes a
+    // slot does nothing for a slot above 0 unless the page is multi-controller; one whose slot
+    // or id names no group of the page does nothing (and reads 0).
+    // Moves the main group; false when a toggle was asked for and nothing toggled.
+    bool MoveGroupSelection(int32_t delta, bool toggle);
+    void MoveSubGroupSelection(int32_t delta);
+    // kind 1 moves the grid's column, 2 its row.
+    void MoveGridSelection(int32_t delta, int32_t kind);
+    void setCurrentGroupIndex(int32_t slot, int32_t index);
+    // The index is lowered to the group's last element.
+    void SetGroupIndex(uint32_t groupId, int32_t slot, uint32_t index);
+    // The same index in every group that the main group's buttons link to.
+    void SetEntireGroupIndex(int32_t index);
+    void ReinitialiseSelection(int32_t slot);
+    void ReinitialiseSubSelection(int32_t slot);
+    void ReinitialiseAllSubSelection(int32_t slot);
+    void ReinitialiseCurrentGrid();
+    void ResetCurrentSelection();
+    bool SetActiveGridSlots(int32_t delta);
+    void ShowCurrentGroup(int32_t slot, bool show);
+    void ShowGroup(int32_t slot, uint32_t groupId, bool show);
+    void ShowCurrentSubGroup(int32_t slot, bool show);
+    void ShowAllSubGroups(int32_t slot, bool show);
+    int32_t GetCurrentGroupIndex(int32_t slot) const;
+    int32_t GetGroupIndex(uint32_t groupId) const;
+    // Presses the selected button of the slot's group (the slot rule does not apply); a button
+    // that does nothing by itself passes the press to the scroll list it links to. 0 on a
+    // hidden page.
+    int32_t PressSelectedButton(int32_t slot);
+    int32_t PressGridSelection();
+
+    // Button links and the ticker (user_interface_links.cpp).
+    // Shows the linked group of the selected button (its id becomes the slot's sub-group),
+    // hides or places the others' and lines display groups up with their buttons.
+    void ApplyButtonLinks(int32_t slot, UiSelectableGroup& group);
+    // The ticker shows the selected button's ticker text, when the page has a ticker bar.
+    void RefreshTicker(int32_t slot);
+    void SetActiveTicker(cText* text);
+    void ClearActiveTicker() { activeTicker.Assign(nullptr); }
 
     // Once per frame: the popup page while active, the history's page (twice when it is also the
     // active popup page), then the saving icon.
@@ -74,6 +139,16 @@ public:
 private:
     int32_t FindPageIndex(uint32_t pageId) const;
     int32_t LayoutOf(uint32_t groupId) const;
+    // True for slot 0, and for any slot on a multi-controller current page.
+    bool SlotAllowed(int32_t slot) const;
+    // The current page's selectable group of that id, of the slot, of the slot's sub-group.
+    UiSelectableGroup* GroupInCurrentPage(uint32_t groupId) const;
+    UiSelectableGroup* SlotGroup(int32_t slot) const;
+    UiSelectableGroup* SubGroup(int32_t slot) const;
+    // The search arrows of a highlight scroll list longer than its window.
+    void ShowSearchArrows(const UiSelectableGroup& group);
+    // The press of the group, passed on to the scroll list the selected button links to.
+    int32_t PassPressToLinkedList(const UiSelectableGroup& group, int32_t result);
 };
 
 // Runs one frame of a page: its visible items update, linked elements follow their buttons and

@@ -261,7 +261,7 @@ protected:
     static void ClearEntities()
     {
         EntityDatabase::Get().Clear();
-        cZNTEventsWrapper::Get().Reset();
+        cZNTEventsWrapper::Get().ClearCounters();
         GameStatsRecorder::Get().Clear();
     }
     // A contact with a stream of points 2 m apart along x.

@@ -48,7 +48,7 @@ void Sparks(const NxContactPair& pair, int kind)
         while (it.goNextPatch())
             while (it.goNextPoint()) {
                 const NxVec3& p = it.getPoint();
-                cZNTEventsWrapper::Get().ContactSparks({p.x, p.y, p.z}, kind);
+                cZNTEventsWrapper::Get().UpdateSparks({p.x, p.y, p.z}, kind);
             }
 }
 

@@ -56,7 +56,7 @@ inline mat4x4 Spawn(float x, float z, float yaw = 0.0f)
 inline void ClearGameState()
 {
     EntityDatabase::Get().Clear();
-    cZNTEventsWrapper::Get().Reset();
+    cZNTEventsWrapper::Get().ClearCounters();
     DropCarForceMessages();
     GetCarDeleteMessageQueue().clear();
     GetRumbleMessageQueue().clear();

@@ -150,13 +150,13 @@ void PhysXComponentSystem::UpdateBarrels()
     EntityDatabase& entities = EntityDatabase::Get();
     cZNTEventsWrapper& effects = cZNTEventsWrapper::Get();
     // Bursts play their effects where the actor is; spilled barrels hide their node a tick later.
-    auto spill = [&](BarrelEntityBody& barrel, int32_t burst, const std::string& effect,
-                     const std::string& decal) {
+    auto spill = [&](BarrelEntityBody& barrel, int32_t burst, cZNTEventsWrapper::Effect effect,
+                     cZNTEventsWrapper::Effect decal) {
         if (barrel.state == burst && barrel.previousState != burst) {
             mat4x4 pose = kMat4x4Identity;
             m_core.ReadActorPose(barrel.Id(), pose);
-            effects.PlayEffect(effect, Translation(pose));
-            effects.PlayEffect(decal, Translation(pose));
+            effects.PlayAt(effect, Translation(pose));
+            effects.PlayAt(decal, Translation(pose));
             barrel.previousState = burst;
             barrel.state = burst + 1;
         } else if (barrel.state == burst + 1 && barrel.previousState != burst + 1) {
@@ -165,7 +165,7 @@ void PhysXComponentSystem::UpdateBarrels()
         }
     };
     for (OilBarrelEntityType& barrel : entities.ActiveBodies<OilBarrelEntityType>())
-        spill(barrel, 2, effects.OilBarrelEffectName, effects.OilDecalEffectName);
+        spill(barrel, 2, cZNTEventsWrapper::kOilBarrel, cZNTEventsWrapper::kOilDecal);
 
     std::vector<std::shared_ptr<GameEntity>> finished;
     for (ExplodingBarrelEntityType& barrel : entities.ActiveBodies<ExplodingBarrelEntityType>()) {
@@ -174,7 +174,7 @@ void PhysXComponentSystem::UpdateBarrels()
             if (state.previousExplosionPhase != ExplodingBarrelPhysicsState::kGrowing) {
                 mat4x4 pose = kMat4x4Identity;
                 m_core.ReadActorPose(state.barrelId, pose);
-                effects.PlayExplosion(Translation(pose));
+                effects.PlayAt(cZNTEventsWrapper::kExplodingBarrel, Translation(pose));
                 Hide(barrel.EngineEntity());
                 // The blast may not grow this tick; the effect still plays only once.
                 state.previousExplosionPhase = ExplodingBarrelPhysicsState::kGrowing;
@@ -193,7 +193,7 @@ void PhysXComponentSystem::UpdateBarrels()
         entities.RemoveEntity(barrel);
 
     for (WaterBarrelEntityType& barrel : entities.ActiveBodies<WaterBarrelEntityType>())
-        spill(barrel, 1, effects.WaterBarrelEffectName, effects.WaterDecalEffectName);
+        spill(barrel, 1, cZNTEventsWrapper::kWaterBarrel, cZNTEventsWrapper::kWaterDecal);
 }
 
 uint32_t GetSurfaceMaterialName(int32_t surfaceKind)

@@ -27,7 +27,7 @@ const float kBox[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
 void ClearGameState()
 {
     EntityDatabase::Get().Clear();
-    cZNTEventsWrapper::Get().Reset();
+    cZNTEventsWrapper::Get().ClearCounters();
     GetCarDeleteMessageQueue().clear();
     GetRumbleMessageQueue().clear();
     GetHealthChangeMessageQueue().clear();
@@ -166,7 +166,7 @@ TEST_F(PhysXComponentSystemTest, BarrelsPassTheirStates)
     EXPECT_EQ(std::make_pair(water->previousState, water->state), std::make_pair(1, 2));
     EXPECT_EQ(std::make_pair(oil->previousState, oil->state), std::make_pair(2, 3));
     EXPECT_EQ(effects.effectsPlayed, 4) << "burst and decal of each";
-    EXPECT_EQ(effects.lastEffect, effects.WaterDecalEffectName);
+    EXPECT_EQ(effects.lastEffect, cZNTEventsWrapper::kWaterDecal);
     EXPECT_FLOAT_EQ(effects.lastEffectPosition.x, 3.0f);
     system->UpdateCarWheelVisuals();
 
@@ -192,7 +192,7 @@ TEST_F(PhysXComponentSystemTest, ExplodingBarrelGrowsThenIsRemoved)
 
     cPRGame::SetGameTime(1.0f);
     system->Update();
-    EXPECT_EQ(cZNTEventsWrapper::Get().lastEffect, cZNTEventsWrapper::Get().ExplodingBarrelEffectName);
+    EXPECT_EQ(cZNTEventsWrapper::Get().lastEffect, cZNTEventsWrapper::kExplodingBarrel);
     system->UpdateCarWheelVisuals();
     for (float time = 1.5f; time <= 4.0f && barrel->physics.explosionPhase != ExplodingBarrelPhysicsState::kComplete; time += 0.5f) {
         cPRGame::SetGameTime(time);

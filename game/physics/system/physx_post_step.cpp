@@ -25,6 +25,16 @@ mat4x4 LastPose(SpatialComponentSystem& spatial, uint32_t id)
     return last != nullptr ? *last : kMat4x4Identity;
 }
 
+// The first three rows: the pose as the effects take it.
+mat4x3 ThreeRows(const mat4x4& m)
+{
+    mat4x3 out;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            out.m[r][c] = m.m[r][c];
+    return out;
+}
+
 void PostRumble(uint32_t car, float high)
 {
     PostMessage(GetRumbleMessageQueue(), std::make_shared<RumbleMessage>(car, kSurfaceRumbleSeconds, 0.0f, high));
@@ -92,10 +102,11 @@ void PhysXComponentSystem::UpdateWheel(CarBody& car, int wheel, float speed)
         car.wheelValues[wheel] = m_now;
     }
     cZNTEventsWrapper& effects = cZNTEventsWrapper::Get();
+    const mat4x3 wheelMatrix = ThreeRows(contact);
     if (rear && rule.effect == WheelSurfaceRule::kWheelEffect)
-        effects.WheelEffect(car, wheel, slip, rule.effectKind, fast);
+        effects.UpdateWheelTrail(car, wheel, slip, wheelMatrix, rule.effectKind, fast);
     if (rear && rule.effect == WheelSurfaceRule::kSurfaceEffectWhenFast && fast)
-        effects.WheelSurfaceEffect(rule.effectKind, car, wheel);
+        effects.UpdateWheelSurfaceEffect(wheelMatrix, rule.effectKind, car, wheel);
     if ((rule.rumble == WheelSurfaceRule::kRearWhenFast && rear && fast) ||
         (rule.rumble == WheelSurfaceRule::kAnyAbove2 && speed > kRumbleStripSpeed))
         PostRumble(car.Id(), rule.rumbleHigh);

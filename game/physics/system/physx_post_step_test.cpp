@@ -98,7 +98,7 @@ protected:
     static void Clear()
     {
         EntityDatabase::Get().Clear();
-        cZNTEventsWrapper::Get().Reset();
+        cZNTEventsWrapper::Get().ClearCounters();
         GetRumbleMessageQueue().clear();
         GetWheelMaterialChangeMessageQueue().clear();
         GetHealthChangeMessageQueue().clear();
@@ -175,7 +175,7 @@ TEST_F(PostStepTest, FastOnOilRearWheelsPlayTheirEffectAndRumble)
 {
     CarBody& car = CarOn("collision_oil");
     Tick(60);
-    cZNTEventsWrapper::Get().Reset();
+    cZNTEventsWrapper::Get().ClearCounters();
     TakeRumbles();
     Tick(1, 12.0f);
     Tick(1, 12.0f);

@@ -47,6 +47,36 @@ std::shared_ptr<ComponentSystemBase> CreateExplodingBarrelIndicator()
     return std::make_shared<IndicatorSystem>(game != nullptr ? &game->BarrelSettings() : nullptr);
 }
 
+// The race's physics core, looked up at each use: the barrel and joker systems outlive it.
+PhysXCore* RacePhysXCore()
+{
+    const auto physics = GetGameSystemAs<PhysXComponentSystem>(StringHash(PhysXComponentSystem::kName));
+    return physics ? &physics->Core() : nullptr;
+}
+
+uint16_t FindRaceMaterialIndex(uint32_t materialName)
+{
+    PhysXCore* core = RacePhysXCore();
+    return core != nullptr ? core->FindMaterialIndex(materialName) : 0;
+}
+
+NxActor* FindRaceActor(uint32_t actorId)
+{
+    PhysXCore* core = RacePhysXCore();
+    return core != nullptr ? core->FindActor(actorId) : nullptr;
+}
+
+template <class T>
+std::shared_ptr<ComponentSystemBase> CreateWithMaterials()
+{
+    return std::make_shared<T>(&FindRaceMaterialIndex);
+}
+
+std::shared_ptr<ComponentSystemBase> CreateJokerUpdate()
+{
+    return std::make_shared<JokerUpdateSystem>(&FindRaceActor);
+}
+
 template <class T>
 constexpr RaceSystemRow Row()
 {
@@ -69,9 +99,9 @@ const RaceSystemRow kCreated[RaceSystemSet::kCreatedCount] = {
     Row<VehicleManagementSystem>(),
     Row<TrackManagementSystem>(),
     Row<TyreAnalysisSystem>(),
-    Row<OilBarrelEntitySystem>(),
-    Row<WaterBarrelEntitySystem>(),
-    Row<JokerUpdateSystem>(),
+    {OilBarrelEntitySystem::kName, &CreateWithMaterials<OilBarrelEntitySystem>},
+    {WaterBarrelEntitySystem::kName, &CreateWithMaterials<WaterBarrelEntitySystem>},
+    {JokerUpdateSystem::kName, &CreateJokerUpdate},
     Row<HealthComponentSystem>(),
     Row<CarLightComponentSystem>(),
 };

@@ -1,0 +1,79 @@
+#pragma once
+// The session's connections over the game's network API. Per remote machine there are two
+// connections: kind 15 on game channel 1 (reliable, send mode 1) and kind 7 on channel 2
+// (unreliable, send mode 2). The host makes them for every machine in the API's peer list and
+// links them to its host peer; a joining machine makes them to the host (client 0) once
+// connected and links them to its mirror of the host. Received bytes reach the session on the
+// main thread, at the game tick that delivers the API's held messages. One link per process.
+//
+// The transport relays a machine's data without saying who sent it: the claimed sender is
+// checked only against the peer list (the host takes bytes from machines it knows, a joining
+// machine only from the host).
+
+#include "game/session/peer_address.h"
+#include "game/session/session_connection.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class cNetAPI;
+class cSessionNetMessage;
+class SessionManager;
+struct cNetAddress;
+
+// The session's address of a machine: its IPv4 address and port, or for a Steam peer its Steam
+// ID folded into the two.
+PeerAddress SessionAddressOf(const cNetAddress& address);
+
+class SessionNetConnection final : public SessionConnection {
+public:
+    SessionNetConnection(uint32_t kind, PeerAddress remote, cNetAPI& api, int32_t clientId)
+        : SessionConnection(kind, remote), m_api(&api), m_clientId(clientId)
+    {
+    }
+
+    // Sends the bytes to the machine's client on the channel of the connection's kind.
+    bool Send(const uint8_t* bytes, std::size_t size) override;
+
+private:
+    cNetAPI* m_api;
+    int32_t m_clientId;
+};
+
+class SessionNetLink {
+public:
+    SessionNetLink(SessionManager& manager, cNetAPI& api);
+    ~SessionNetLink();
+    SessionNetLink(const SessionNetLink&) = delete;
+    SessionNetLink& operator=(const SessionNetLink&) = delete;
+
+    // The link of this process; null while there is none.
+    static SessionNetLink* Active() { return s_active; }
+
+    // Makes the connections that the API's peer list now calls for and closes those of machines
+    // that left. Call on the main thread after the API's update, and whenever the session's
+    // host peer was made.
+    void Update();
+    // Received session bytes: to the session through the sender's connection of the kind.
+    void Receive(const cSessionNetMessage& message);
+
+    // Whether a joining machine is linked to the host.
+    bool LinkedToHost() const { return m_links.count(kHostClientId) != 0; }
+
+private:
+    static constexpr int32_t kHostClientId = 0;
+
+    struct Link {
+        std::shared_ptr<SessionConnection> reliable;
+        std::shared_ptr<SessionConnection> unreliable;
+    };
+
+    // Whether the client is one this machine exchanges session bytes with.
+    bool Wanted(int32_t clientId, bool local) const;
+
+    static SessionNetLink* s_active;
+    SessionManager* m_manager;
+    cNetAPI* m_api;
+    std::map<int32_t, Link> m_links;
+};

@@ -1,0 +1,118 @@
+#include "game/session/message_routing.h"
+#include "game/session/peer_msg_policy.h"
+#include "game/session/session_pipes_test_support.h"
+#include "game/session/sync_point.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+PlayerEntry Entry(int16_t id, const char16_t* name = u"N", const char* onlineId = "p")
+{
+    PlayerEntry entry;
+    entry.onlineId_ = onlineId;
+    entry.name_ = name;
+    entry.endpointId_ = id;
+    return entry;
+}
+
+// A hosting machine with a link to one remote machine, so that what it passes on is counted.
+class SyncOnHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PeerSessionSettings settings;
+        settings.capacity = 8;
+        manager.CreateSession(settings, 0, nullptr);
+        session().HostSession();
+        link = std::make_shared<session_pipes::Pipe>(SessionConnection::kReliableKind, PeerAddress{}, queue);
+        session().GetHostPeer()->LinkConnection(link);
+        session().AddPlayersToPeerById(1, {Entry(2)});
+    }
+    PeerSession& session() { return *manager.CurrentSession; }
+
+    SessionManager manager;
+    std::deque<session_pipes::Delivery> queue;
+    std::shared_ptr<session_pipes::Pipe> link;
+};
+
+TEST_F(SyncOnHost, WaitingTwiceRecordsOnceAndEachWaitIsPassedOn)
+{
+    std::shared_ptr<SyncPoint> syncPoint = session().GetSyncPoint(1);
+    WaitAtSyncPoint(session(), *syncPoint);
+    WaitAtSyncPoint(session(), *syncPoint);
+    EXPECT_EQ(syncPoint->waiting_.size(), 1u);
+    EXPECT_EQ(link->sent, 2);
+}
+
+TEST_F(SyncOnHost, ARemotePlayerDoesNotWaitNotEvenHere)
+{
+    std::shared_ptr<Player> player = session().FindPlayer(2);
+    player->flags_ = 0;
+    WaitAtSyncPointForPlayer(session(), player, *session().GetSyncPoint(1));
+    EXPECT_TRUE(session().GetSyncPoint(1)->waiting_.empty());
+    EXPECT_EQ(link->sent, 0);
+}
+
+TEST_F(SyncOnHost, SignallingNobodySendsNothing)
+{
+    SignalSyncPoint(session(), *session().GetSyncPoint(1));
+    EXPECT_EQ(link->sent, 0);
+}
+
+TEST_F(SyncOnHost, AWaitCreatesTheSyncPointAndRecordsOnlyKnownPlayers)
+{
+    Route(*session().GetHostPeer(), vell::SyncPointWait{5, Entry(77)});
+    ASSERT_EQ(session().syncPoints_.size(), 1u);
+    EXPECT_TRUE(session().GetSyncPoint(5)->waiting_.empty());
+    Route(*session().GetHostPeer(), vell::SyncPointWait{5, Entry(2)});
+    EXPECT_EQ(session().GetSyncPoint(5)->waiting_.size(), 1u);
+}
+
+TEST_F(SyncOnHost, AMessageForAnEndpointThatIsNotTheHostIsIgnored)
+{
+    auto peer = std::make_shared<Peer>(manager, Endpoint::IS_LOCAL, 9, PeerAddress{}, "other");
+    peer->sessionPolicy_ = std::make_shared<PeerMsgPolicy>(*peer);
+    Route(*peer, vell::SyncElectionResult{4, 9});
+    Route(*peer, vell::SyncPointWait{4, Entry(2)});
+    EXPECT_TRUE(session().elections_.empty());
+    EXPECT_TRUE(session().syncPoints_.empty());
+}
+
+TEST(SyncElection, AFirstVoteStandsUntilAResultStartsANewBallot)
+{
+    SyncElection election(1, 8);
+    EXPECT_TRUE(election.AddVote(Entry(2), 10));
+    EXPECT_FALSE(election.AddVote(Entry(2), 11));
+    EXPECT_EQ(election.FindVote(Entry(2))->value, 10u);
+    election.decided_ = 1;
+    election.result_ = 10;
+    EXPECT_TRUE(election.AddVote(Entry(2), 11));
+    EXPECT_EQ(election.decided_, 0);
+    EXPECT_EQ(election.votes_.size(), 1u);
+}
+
+TEST(SyncElection, VotersAreTheSamePlayerByIdAndOnlineIdAndWithoutAnIdByName)
+{
+    struct Case {
+        const char* what;
+        PlayerEntry first;
+        PlayerEntry second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"same id and online id, names differ", Entry(3, u"A"), Entry(3, u"B"), true},
+        {"online ids differ", Entry(3, u"A", "x"), Entry(3, u"A", "y"), false},
+        {"no id yet, names differ", Entry(0, u"A"), Entry(0, u"B"), false},
+        {"no id yet, same name", Entry(0, u"A"), Entry(0, u"A"), true},
+    };
+    for (const Case& test : cases) {
+        SyncElection election(1, 8);
+        election.AddVote(test.first, 1);
+        EXPECT_EQ(election.AddVote(test.second, 2), !test.same) << test.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Page flow: the history of the pages shown, the popup, the pages' group slots.
+
+#include "game/ui/base/string_ids.h"
+#include "game/ui/items/ui_font_item.h"
+#include "game/ui/items/ui_selectable_group.h"
+#include "game/ui/items/ui_selectable_scroll_group.h"
+#include "game/ui/items/ui_sprite_item.h"
+#include "game/ui/ui_sound_slot.h"
+#include "game/ui/user_interface_system.h"
+
+namespace {
+
+void ShowPage(UiPage& page)
+{
+    UserInterfaceSystem::ResetPageElements(page);
+    UserInterfaceSystem::EnablePageTransitions(page, true);
+    page.visible = true;
+}
+
+}  // namespace
+
+void UserInterfaceSystem::changeToPage(uint32_t pageId)
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (!pageHistory.empty() && page->id == pageHistory.back()) {
+            ResetPageElements(*page);
+            EnablePageTransitions(*page, true);
+            page->visible = false;
+        } else if (page->id == pageId) {
+            ShowPage(*page);
+        }
+    }
+    pageHistory.push_back(pageId);
+    const std::shared_ptr<UiElement> group = GetCurrentPageGroup(0);
+    if (!group)
+        return;
+    if (group->IsGroup()) {
+        static_cast<UiSelectableGroup&>(*group).RefreshLayout();
+        MoveGroupSelection(0, false);
+    }
+    RefreshTicker(0);
+}
+
+bool UserInterfaceSystem::backToPreviousPage()
+{
+    if (pageHistory.size() < 2)
+        return false;
+    const uint32_t current = pageHistory.back();
+    const uint32_t previous = pageHistory[pageHistory.size() - 2];
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id == current) {
+            page->visible = false;
+            ResetPageElements(*page);
+        } else if (page->id == previous) {
+            ShowPage(*page);
+        }
+    }
+    pageHistory.pop_back();
+    RefreshTicker(0);
+    return true;
+}
+
+bool UserInterfaceSystem::GoBackWithSound()
+{
+    if (!backToPreviousPage())
+        return false;
+    PlayUiBackSound();
+    return true;
+}
+
+void UserInterfaceSystem::ClearPageHistory()
+{
+    if (pageHistory.size() < 2)
+        return;
+    const uint32_t current = pageHistory.back();
+    pageHistory.assign(1, current);
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id == current)
+            page->visible = true;
+    }
+}
+
+bool UserInterfaceSystem::IsCurrentPageId(uint32_t pageId) const
+{
+    return popupActive ? pageId == popupPageId : pageId == GetCurrentPageId();
+}
+
+void UserInterfaceSystem::SetPageVisible(uint32_t pageId, bool visible)
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id != pageId)
+            continue;
+        page->visible = visible;
+        if (visible)
+            EnablePageTransitions(*page, true);
+    }
+}
+
+void UserInterfaceSystem::renderItem(uint32_t itemId, bool visible)
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        for (const std::shared_ptr<UiElement>& element : page->elements) {
+            if (element->id != itemId)
+                continue;
+            if (IsSpriteKind(*element))
+                static_cast<UiSpriteItem&>(*element).visible = visible;
+            else if (element->typeId == kUiFontItemId)
+                static_cast<UiFontItem&>(*element).visible = visible;
+            else if (element->IsGroup())
+                static_cast<UiSelectableGroup&>(*element).ShowSelectedOnly(visible);
+        }
+    }
+}
+
+void UserInterfaceSystem::SetPopupActive(uint32_t pageId, bool active)
+{
+    popupPageId = pageId;
+    popupActive = active;
+    if (!active)
+        RefreshTicker(0);
+}
+
+void UserInterfaceSystem::SetPageMultiController(uint32_t pageId, bool multiController)
+{
+    const int32_t index = FindPageIndex(pageId);
+    if (index >= 0)
+        pages[size_t(index)]->multiController = multiController;
+}
+
+void UserInterfaceSystem::RestartCurrentPageTransitions()
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (!pageHistory.empty() && page->id == pageHistory.back())
+            EnablePageTransitions(*page, true);
+    }
+}
+
+void UserInterfaceSystem::setPageGroupId(uint32_t pageId, int32_t slot, uint32_t groupId)
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id != pageId)
+            continue;
+        page->SetGroupSlot(slot, groupId);
+        const std::shared_ptr<UiElement> element = page->FindElement(groupId);
+        if (!element || !element->IsGroup())
+            continue;
+        auto& group = static_cast<UiSelectableGroup&>(*element);
+        if (group.typeId == kUiSelectableScrollGroupId) {
+            static_cast<UiSelectableScrollGroup&>(group).slotIgnore = false;
+            group.MoveSelection(0);
+        }
+        ApplyButtonLinks(slot, group);
+        RefreshTicker(0);
+    }
+}
+
+void UserInterfaceSystem::SetPageSubGroupId(uint32_t pageId, int32_t slot, uint32_t groupId)
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id == pageId)
+            page->SetSubGroupSlot(slot, groupId);
+    }
+}
+
+void UserInterfaceSystem::SetPopulatedSlots(uint32_t groupId, uint32_t count)
+{
+    if (UiSelectableGroup* group = GroupInCurrentPage(groupId))
+        group->slotCount = count;
+}
