@@ -28,12 +28,12 @@ std::shared_ptr<T> System()
     return GetGameSystemAs<T>(StringHash(T::kName));
 }
 
-std::u16string Wide(const cString& text)
+cStringW Wide(const cString& text)
 {
     std::u16string wide;
     for (int32_t i = 0; i < text.Length(); ++i)
         wide.push_back(char16_t(uint8_t(text.Text()[i])));
-    return wide;
+    return cStringW(wide.data(), int32_t(wide.size()));
 }
 
 }  // namespace
@@ -89,6 +89,8 @@ int RaceDriver::SetUpRace(const std::vector<std::string>& carNames, int humans)
     const auto vehicles = System<VehicleManagementSystem>();
     if (vehicles == nullptr)
         return 0;
+    m_cars.clear();
+    m_players.clear();
     uint32_t key = 1;
     std::vector<std::string> loadedNames;
     for (const std::string& name : carNames) {
@@ -109,17 +111,18 @@ int RaceDriver::SetUpRace(const std::vector<std::string>& carNames, int humans)
     globals.PickBotNames();
     int bot = 0;
     for (std::size_t slot = 0; slot < m_cars.size(); ++slot) {
-        auto player = std::make_shared<Player>();
         const bool local = int(slot) < humans;
-        player->flags = local ? Player::kLocalFlag : 0;
+        cStringW name;
+        if (!local) {
+            const cArray<cString>& names = globals.PickedBotNames;
+            name = Wide(bot < names.Count() ? names[bot] : cString(cZNTCarGlobalParameters::kFallbackBotName));
+            ++bot;
+        }
+        const PlayerEntry entry("", name, local ? PlayerEntry::kPublicType : PlayerEntry::kComputerType, int16_t(slot + 1));
+        auto player = std::make_shared<Player>(local ? Endpoint::IS_LOCAL : uint16_t(0), entry);
         player->record->controllerSlot = local ? int32_t(slot) : -1;
         player->record->carName = loadedNames[slot];
         player->record->gridSlot = uint8_t(slot);
-        if (!local) {
-            const cArray<cString>& names = globals.PickedBotNames;
-            player->name = bot < names.Count() ? Wide(names[bot]) : Wide(cString(cZNTCarGlobalParameters::kFallbackBotName));
-            ++bot;
-        }
         CarBody& car = m_cars[slot]->BodyAs<CarBody>();
         SpawnCar(car, player);
         ComponentStore* raceAi = GetCarComponentStore(car, StringHash("RaceAiComponentData"));

@@ -117,8 +117,10 @@ VehicleManagementSystem::Database VehicleManagementSystem::Read(const std::strin
         }
     }
     GameVector<uint8_t> dataBlock;
-    if (!LoadBlockDatabase(database.ids, database.records.Span(), base, dataBlock, m_source))
+    if (!LoadBlockDatabase(database.ids, database.records.Span(), base, dataBlock, m_source)) {
         database.ids.Clear();
+        database.records.Clear();
+    }
     return database;
 }
 
@@ -227,7 +229,7 @@ bool VehicleManagementSystem::ReadWheels(const std::string& name, uint32_t key, 
 }
 
 std::shared_ptr<GameEntity> VehicleManagementSystem::LoadCar(const std::string& name, uint32_t key,
-                                                             const std::string& idText, int32_t skin)
+                                                             const std::string& idText, int32_t /*skin*/)
 {
     EntityDatabase& entities = EntityDatabase::Get();
     if (!entities.HasType(kCarEntityTypeId))
@@ -262,36 +264,41 @@ std::shared_ptr<GameEntity> VehicleManagementSystem::LoadCar(const std::string& 
 
     const std::map<uint32_t, uint32_t> spatial = ReadSpatialComponentData(name, key, idText);
     std::map<uint32_t, uint32_t> wheels;
+    // A car not made takes the wheels made for it along.
+    auto failWithWheels = [&](const char* why) {
+        for (const auto& [id, wheelKey] : wheels)
+            if (const auto wheel = entities.FindEntity(kWheelTypeId, wheelKey))
+                entities.RemoveEntity(wheel);
+        return IsQuitRequested() ? nullptr : Fail(name, why);
+    };
     if (!ReadWheels(name, key, idText, spatial, wheels))
-        return IsQuitRequested() ? nullptr : Fail(name, "a wheel is missing, does not fit or has no placement");
+        return failWithWheels("a wheel is missing, does not fit or has no placement");
     for (int i = 0; i < CarBody::kWheelCount; ++i) {
         const auto wheel = wheels.find(ReadRecordU32(record + 8 + 4 * i));
         if (wheel == wheels.end())
-            return Fail(name, "a wheel reference names no wheel");
+            return failWithWheels("a wheel reference names no wheel");
         WriteRecordU32(record + 8 + 4 * i, wheel->second);
     }
     const auto placement = spatial.find(ReadRecordU32(record + 24));
     if (placement == spatial.end())
-        return Fail(name, "the spatial reference names no placement");
+        return failWithWheels("the spatial reference names no placement");
     WriteRecordU32(record + 24, placement->second);
 
     cEntityBase* chassis = FindTemplate("game/bases/car_" + name + "_chassis.base");
     if (chassis == nullptr)
         chassis = FindTemplate(kFallbackChassis);
     if (chassis == nullptr)
-        return Fail(name, "no chassis template");
+        return failWithWheels("no chassis template");
 
     auto body = std::make_unique<CarBody>();
     CarBody& carBody = *body;
     const auto entity = entities.CreateEntity(std::move(body), kCarEntityTypeId, key, record, nullptr);
     if (!CreateCarBody(carBody, record, *this)) {
         entities.RemoveEntity(entity);
-        return Fail(name, "a record or wheel of the car record is missing");
+        return failWithWheels("a record or wheel of the car record is missing");
     }
     carBody.nitroAmount = cZNTCarGlobalParameters::Get().NitroCapacity;
-    cEntity* engine = CreateEngineEntity(chassis);
-    (void)skin;
-    entity->SetEngineEntity(engine);
+    entity->SetEngineEntity(CreateEngineEntity(chassis));
     return entity;
 }
 
