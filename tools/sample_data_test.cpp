@@ -17,10 +17,12 @@
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/race/game_events.h"
 #include "game/race/level_layout.h"
 #include "game/race/phb_material_enum.h"
 #include "game/race/pr_entity.h"
 #include "game/race/pr_entity_base.h"
+#include "game/race/simple_animator.h"
 #include "game/race/vehicle_record_layout.h"
 
 #include <cmath>
@@ -249,6 +251,29 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         EXPECT_EQ(IsInRaceLayout(p.node, base->Category, forwardLong), p.inForwardLong) << p.node;
         EXPECT_EQ(IsInRaceLayout(p.node, base->Category, reverseShort), p.inReverseShort) << p.node;
     }
+}
+
+TEST_F(SampleTrack, TheWindmillTurnsItsBladesWithARotatorAndLoopsItsWaveFromTheFireworks)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
+    ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
+    cEntity* windmill = game.World()->FindEntity(cString("windmill"));
+    ASSERT_NE(windmill, nullptr);
+    ASSERT_EQ(windmill->ComponentCount(), 1);
+    ASSERT_TRUE(windmill->ComponentAt(0)->IsA(cSimpleAnimator::Class()));
+    const auto* animator = static_cast<const cSimpleAnimator*>(windmill->ComponentAt(0));
+    ASSERT_EQ(animator->AnimatorItems.Count(), 1);
+    ASSERT_TRUE(animator->AnimatorItems[0]->IsA(cSimpleRotator::Class()));
+    const auto& rotator = static_cast<const cSimpleRotatorBase&>(*animator->AnimatorItems[0]->Base());
+    EXPECT_EQ(rotator.NodeName, cString("blades"));
+    EXPECT_EQ(rotator.MaxSpeed, 45.0f);
+    EXPECT_EQ(rotator.RotationType, 2);
+    const cSimpleAnimatorBase& base = animator->Template();
+    ASSERT_EQ(base.AnimTrackProperties.Count(), 1);
+    const cAnimTrackProperties& wave = *base.AnimTrackProperties[0];
+    EXPECT_EQ(wave.GetName(), cString("wave"));
+    EXPECT_TRUE(wave.Looped);
+    EXPECT_EQ(wave.ActivatorMessageType, GameEventKey(GameEvent::kFireworksTrigger));
 }
 
 TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)

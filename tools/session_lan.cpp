@@ -213,11 +213,9 @@ bool Join(cMachine& machine, int32_t kind, const std::string& name, uint64_t hos
         return false;
     if (!machine.manager.CreateSession(Settings(), 0, nullptr) || !machine.Session()->JoinSession())
         return false;
+    machine.link->RequestJoin(name);
     if (machine.api->Connect(kind) != NetResult::OK || machine.api->ConnectTo(host) != NetResult::OK)
         return false;
-    if (!machine.RunUntil("linked to the host", [&] { return machine.link->LinkedToHost(); }))
-        return false;
-    Route(*machine.Session()->GetHostPeer(), vell::PeerJoinRequest{name});
     if (!machine.RunUntil("joined", [&] { return machine.Session() == nullptr || machine.Session()->GetLocalPeer(); }) ||
         machine.Session() == nullptr)
         return false;

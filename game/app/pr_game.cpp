@@ -22,6 +22,7 @@
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/player_settings_system.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
 #include "game/ui/game_system.h"
@@ -83,6 +84,17 @@ cPRGame::cPRGame()
     UseExplodingBarrelSettings(&m_explodingBarrelSettings);
     SetSavingIconSlot(&m_savingIcon);
     SetUiBackSound(&m_uiSounds.Back);
+    m_uiServices.isRaceFinished = [this] { return RaceFinished; };
+    m_uiServices.usesController = [this] { return UsesController; };
+    m_uiServices.showError = [](int32_t error) { ErrorPopupManager::GetInstance().ShowError(error); };
+    m_uiServices.hideError = [] { ErrorPopupManager::GetInstance().HideError(); };
+    m_uiServices.shownError = [] { return ErrorPopupManager::GetInstance().ShownError(); };
+    m_uiServices.activePlayerCount = [] {
+        const PlayerSettingsSystem* players = PlayerSettingsSystem::Instance();
+        return players != nullptr ? uint32_t(players->Slots.size()) : 0u;
+    };
+    m_uiServices.uiScale = [this] { return float2{m_uiScaleX, m_uiScaleY}; };
+    SetUiGameServices(&m_uiServices);
 }
 
 cPRGame::~cPRGame()
@@ -93,6 +105,7 @@ cPRGame::~cPRGame()
         ReleaseCounted(camera);
     SetSavingIconSlot(nullptr);
     SetUiBackSound(nullptr);
+    SetUiGameServices(nullptr);
 }
 
 cPRGame* cPRGame::Instance()

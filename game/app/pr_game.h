@@ -19,6 +19,7 @@
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
 #include "game/race/exploding_barrel_settings.h"
+#include "game/ui/ui_game_services.h"
 
 #include <cstdint>
 #include <memory>
@@ -123,6 +124,8 @@ public:
     float ListenerCarPositionVerticalOffset = 2.0f;     // metres above the car
     bool RacePhase = false;     // set by the race flow, read by the music update
     bool RaceRunning = false;
+    bool RaceFinished = false;  // read by the page scripts
+    bool UsesController = false;    // the player uses a pad layout
 
 private:
     static void OnPlayerHubInput(cObject* target, const cInputEvent& event);
@@ -155,6 +158,7 @@ private:
     float m_uiScaleY = 1.0f;
     std::shared_ptr<UserInterfaceSystem> m_userInterface;
     std::shared_ptr<UiSpriteItem> m_savingIcon;     // the slot of the user interfaces' saving icon
+    UiGameServices m_uiServices;                    // what the page scripts ask of the game
     bool m_raceReady = false;
     bool m_blurSuppressed = false;
     int32_t m_signInCountdown = 0;

@@ -24,6 +24,9 @@ public:
     PlayerStatsRecord& AddPlayer(uint32_t carId);
     // The player's record of that car, null when none.
     PlayerStatsRecord* FindPlayerRecord(uint32_t carId);
+    // The record of the current profile's player: until profiles have ids, the first record
+    // (lowest car key); null when there is none.
+    PlayerStatsRecord* GetCurrentPlayerRecord() { return m_players.empty() ? nullptr : &m_players.begin()->second; }
     void RecordBarrelHit(uint32_t barrelId, uint32_t barrelGroup, PlayerStatsRecord& player);
     void Clear() { m_players.clear(); }
 

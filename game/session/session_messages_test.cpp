@@ -1,5 +1,8 @@
 #include "game/session/message_policy.h"
 #include "game/session/message_type.h"
+#include "game/session/peer.h"
+#include "game/session/peer_msg_policy.h"
+#include "game/session/session_manager.h"
 #include "game/session/session_messages.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +159,30 @@ TEST(SessionMessages, AHostileCountDropsTheMessage)
             remote[i] = uint8_t(test.count >> (8 * i));
         EXPECT_FALSE(Handled<vell::PeerJoinRemote>(remote)) << test.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PeerMsgPolicy, HandlesAndSendsTheThirteenSessionMessagesWithMode1)
+{
+    SessionManager manager;
+    auto peer = std::make_shared<Peer>(manager, 0, 2, PeerAddress{}, "p");
+    PeerMsgPolicy policy(*peer);
+    const char* const names[] = {"vell::PeerJoinRequest", "vell::PeerJoinResponse", "vell::PeerJoinRemote",
+                                 "vell::PeerLeave", "vell::PlayersAddRequest", "vell::PlayersAddResponse",
+                                 "vell::PlayersLeave", "vell::SyncPointWait", "vell::SyncPointSignal",
+                                 "vell::SyncPointReset", "vell::SyncElectionVote", "vell::SyncElectionResult",
+                                 "vell::SyncElectionReset"};
+    EXPECT_EQ(policy.handlers_.size(), 13u);
+    EXPECT_EQ(policy.sendTypes_.size(), 13u);
+    for (const char* name : names) {
+        EXPECT_EQ(policy.handlers_.count(MessageTypeIdOfName(name)), 1u) << name;
+        EXPECT_EQ(FindMessageHandler(MessageTypeIdOfName(name), policy), 1u) << name;
+    }
+    EXPECT_EQ(policy.owner_, peer.get());
+    EXPECT_EQ(FindMessageHandler(MessageTypeIdOfName("Unknown"), policy), 0u);
 }
 
 }  // namespace

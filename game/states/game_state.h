@@ -25,6 +25,12 @@ struct RaceData {
     void ClearLists() { std::vector<uint32_t>().swap(finishedCars); }
 };
 
+// The target times of a time-trial race, in milliseconds; a time not present is not set.
+struct TimeTrialTarget {
+    bool present[3] = {};
+    uint32_t milliseconds[3] = {};
+};
+
 // What entering and leaving GameState do with the race.
 class RaceSetUp {
 public:
@@ -47,6 +53,9 @@ public:
     static void SetDefaultRaceSetUp(std::shared_ptr<RaceSetUp> setUp) { DefaultRaceSetUp() = std::move(setUp); }
     // The race data record, made on first use; it lives as long as the state.
     RaceData* GetRaceData();
+
+    // The race's time-trial target; empty when it has none.
+    std::shared_ptr<TimeTrialTarget> timeTrialTarget;
 
 private:
     static std::shared_ptr<RaceSetUp>& DefaultRaceSetUp();

@@ -119,8 +119,10 @@ int ScriptObject::CallMethod(lua_State* L)
             return NoResults(L);
     }
     method->busy = true;
-    method->callee(method->arguments, method->results);
+    const bool answered = method->callee(method->arguments, method->results);
     method->busy = false;
+    if (!answered)
+        return NoResults(L);
     lua_settop(L, 0);
     const int count = static_cast<int>(method->results.Count());
     if (!lua_checkstack(L, count + 1))

@@ -9,7 +9,7 @@
 // Every call of a bound method arrives in CallMethod: it checks the number of arguments and
 // reads each into the declared list (script_value_lua.h), runs the callee, and pushes the
 // result list. A wrong count or type returns no results, raises no Lua error and does not run
-// the callee. The lists hold one call's values, so a method called again from its own callee
+// the callee; a callee that refuses the call (returns false) gives no results either. The lists hold one call's values, so a method called again from its own callee
 // (a press whose Lua function calls back) returns no results for the inner call and does not
 // run it.
 //
@@ -27,11 +27,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class ScriptObject;
 
-using ScriptCallee = std::function<void(ScriptValueList& arguments, ScriptValueList& results)>;
+// False refuses the call: it gives no results.
+using ScriptCallee = std::function<bool(ScriptValueList& arguments, ScriptValueList& results)>;
 
 // One bound method: its lists hold the values of the current call.
 struct ScriptMethod {
@@ -63,13 +65,36 @@ public:
     // stack room. The lists are copied; the copies share their values.
     bool AddMethod(const char* name, ScriptCallee callee, const ScriptValueList& arguments,
                    const ScriptValueList& results);
-    template <class T>
-    bool AddMethod(const char* name, void (T::*callee)(ScriptValueList&, ScriptValueList&),
+    // A callee that never refuses.
+    template <class F>
+        requires std::is_void_v<std::invoke_result_t<F&, ScriptValueList&, ScriptValueList&>>
+    bool AddMethod(const char* name, F callee, const ScriptValueList& arguments, const ScriptValueList& results)
+    {
+        return AddMethod(
+            name,
+            ScriptCallee([callee](ScriptValueList& a, ScriptValueList& r) mutable {
+                callee(a, r);
+                return true;
+            }),
+            arguments, results);
+    }
+    // A method of the object's class, refusing (bool) or not (void).
+    template <class T, class R>
+    bool AddMethod(const char* name, R (T::*callee)(ScriptValueList&, ScriptValueList&),
                    const ScriptValueList& arguments, const ScriptValueList& results)
     {
         T* self = static_cast<T*>(this);
-        return AddMethod(name, [self, callee](ScriptValueList& a, ScriptValueList& r) { (self->*callee)(a, r); },
-                         arguments, results);
+        return AddMethod(
+            name,
+            ScriptCallee([self, callee](ScriptValueList& a, ScriptValueList& r) {
+                if constexpr (std::is_void_v<R>) {
+                    (self->*callee)(a, r);
+                    return true;
+                } else {
+                    return bool((self->*callee)(a, r));
+                }
+            }),
+            arguments, results);
     }
     // Removes the registration's tables from the Lua stack and closes it.
     void EndRegistration();
@@ -78,6 +103,8 @@ public:
     static int CallMethod(lua_State* L);
 
     int32_t Kind() const { return m_kind; }
+    // The bound methods, in the order added.
+    const std::vector<std::shared_ptr<ScriptMethod>>& Methods() const { return m_methods; }
     const std::string& Name() const { return m_name; }
     lua_State* RegisteringState() const { return m_state; }
 

@@ -14,7 +14,7 @@ bool UiFontClass::Bind(lua_State* L)
     const struct {
         const char* name;
         const char* arguments;
-        void (C::*callee)(ScriptValueList&, ScriptValueList&);
+        bool (C::*callee)(ScriptValueList&, ScriptValueList&);
     } functions[] = {{"create", "sb", &C::Create},
                      {"addFontStringId", "sfffs", &C::AddFontString},
                      {"addFontString", "sfffs", &C::AddFontString},
@@ -32,20 +32,21 @@ bool UiFontClass::Bind(lua_State* L)
     return bound;
 }
 
-void UiFontClass::ReturnLast(ScriptValueList& results) const
+bool UiFontClass::ReturnLast(ScriptValueList& results) const
 {
     results.At(0)->value.pointer = m_items.Last();
+    return m_items.Last() != nullptr;
 }
 
-void UiFontClass::Create(ScriptValueList& arguments, ScriptValueList& results)
+bool UiFontClass::Create(ScriptValueList& arguments, ScriptValueList& results)
 {
     auto item = std::make_unique<UiFontItem>(StringHash(arguments.StringAt(0)));
     item->visible = arguments.BoolAt(1);
     m_items.Append(std::move(item));
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiFontClass::AddFontString(ScriptValueList& arguments, ScriptValueList& results)
+bool UiFontClass::AddFontString(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiFontItem* item = m_items.Last()) {
         const float3 at{arguments.FloatAt(1), arguments.FloatAt(2), arguments.FloatAt(3)};
@@ -55,32 +56,34 @@ void UiFontClass::AddFontString(ScriptValueList& arguments, ScriptValueList& res
         item->textObject->HorizontalAlignment = TextAlignmentCode(arguments.StringAt(4));
         item->textObject->Dirty = true;
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiFontClass::SetFont(ScriptValueList& arguments, ScriptValueList& results)
+bool UiFontClass::SetFont(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiFontItem* item = m_items.Last()) {
         item->EnsureText();
         item->textObject->SetFont(cString(arguments.StringAt(0).c_str()), arguments.UIntAt(1));
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiFontClass::SetSize(ScriptValueList& arguments, ScriptValueList& results)
+bool UiFontClass::SetSize(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiFontItem* item = m_items.Last())
         item->SetBoxSize(arguments.FloatAt(0), arguments.FloatAt(1));
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiFontClass::SetHasTickerShader(ScriptValueList& arguments, ScriptValueList&)
+bool UiFontClass::SetHasTickerShader(ScriptValueList& arguments, ScriptValueList&)
 {
-    if (UiFontItem* item = m_items.Last())
+    UiFontItem* item = m_items.Last();
+    if (item != nullptr)
         item->tickerShader = arguments.BoolAt(0);
+    return item != nullptr;
 }
 
-void UiFontClass::AddFontStringColor(ScriptValueList& arguments, ScriptValueList& results)
+bool UiFontClass::AddFontStringColor(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiFontItem* item = m_items.Last()) {
         item->EnsureText();
@@ -88,10 +91,10 @@ void UiFontClass::AddFontStringColor(ScriptValueList& arguments, ScriptValueList
             PackTextColor(arguments.FloatAt(0), arguments.FloatAt(1), arguments.FloatAt(2), arguments.FloatAt(3));
         item->textObject->Dirty = true;
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiFontClass::AddFontTransition(ScriptValueList& arguments, ScriptValueList& results)
+bool UiFontClass::AddFontTransition(ScriptValueList& arguments, ScriptValueList& results)
 {
     UiFontItem* item = m_items.Last();
     const float3 vector{arguments.FloatAt(1), arguments.FloatAt(2), arguments.FloatAt(3)};
@@ -103,5 +106,5 @@ void UiFontClass::AddFontTransition(ScriptValueList& arguments, ScriptValueList&
         m_transitions.push_back(transition);
         item->AddTransition(std::move(transition));
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }

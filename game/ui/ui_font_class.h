@@ -7,7 +7,8 @@
 //     UiFont.create("title", true)
 //     UiFont.addFontStringId("S_TITLE", 0.5, 0.9, 0, "CENTER")
 //
-// A function called before the first "create" changes nothing and returns a null handle.
+// A function called before the first "create" is refused: it changes nothing and returns
+// nothing.
 // Handles stay valid as long as the class object.
 
 #include "game/ui/items/ui_font_item.h"
@@ -32,14 +33,15 @@ public:
     const std::vector<std::unique_ptr<UiFontItem>>& Items() const { return m_items.Objects(); }
 
 private:
-    void Create(ScriptValueList& arguments, ScriptValueList& results);
-    void AddFontString(ScriptValueList& arguments, ScriptValueList& results);
-    void SetFont(ScriptValueList& arguments, ScriptValueList& results);
-    void SetSize(ScriptValueList& arguments, ScriptValueList& results);
-    void SetHasTickerShader(ScriptValueList& arguments, ScriptValueList& results);
-    void AddFontStringColor(ScriptValueList& arguments, ScriptValueList& results);
-    void AddFontTransition(ScriptValueList& arguments, ScriptValueList& results);
-    void ReturnLast(ScriptValueList& results) const;
+    bool Create(ScriptValueList& arguments, ScriptValueList& results);
+    bool AddFontString(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetFont(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetSize(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetHasTickerShader(ScriptValueList& arguments, ScriptValueList& results);
+    bool AddFontStringColor(ScriptValueList& arguments, ScriptValueList& results);
+    bool AddFontTransition(ScriptValueList& arguments, ScriptValueList& results);
+    // The last item's handle; false (refusing the call) before the first.
+    bool ReturnLast(ScriptValueList& results) const;
 
     UiStagingList<UiFontItem> m_items;
     std::vector<std::shared_ptr<UiFontTransition>> m_transitions;    // every transition made

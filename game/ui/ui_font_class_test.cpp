@@ -65,6 +65,9 @@ TEST_F(UiFontClassTest, TheColourPacksClampedBytesRedLowestAlphaHighest)
 {
     Run("h = UiFont.addFontStringColor(1, 1, 1, 1)");
     EXPECT_TRUE(fonts->Items().empty()) << "nothing before the first create";
+    lua_getglobal(L, "h");
+    EXPECT_TRUE(lua_isnil(L, -1)) << "the call is refused";
+    lua_pop(L, 1);
     Run("UiFont.create('title', false) h = UiFont.addFontStringColor(1.0, 0.5, 0.0, 2.0)");
     EXPECT_EQ(Last().textObject->Color, 0xff007fffu);
     EXPECT_FALSE(Last().textSet) << "a colour makes a text object without content";

@@ -134,7 +134,7 @@ bool UiGroupClass::Bind(lua_State* L)
             results = HandleList();
         Callee callee = function.callee;
         bound = bound && AddMethod(
-                             function.name, [this, callee](ScriptValueList& a, ScriptValueList& r) { (this->*callee)(a, r); },
+                             function.name, [this, callee](ScriptValueList& a, ScriptValueList& r) { return (this->*callee)(a, r); },
                              ArgumentsOf(function.arguments), results);
     }
     EndRegistration();
@@ -189,25 +189,26 @@ UiSelectableGroup* UiGroupClass::LastSelectable() const
     return last != nullptr && last->IsGroup() ? static_cast<UiSelectableGroup*>(last) : nullptr;
 }
 
-void UiGroupClass::ReturnLast(ScriptValueList& results) const
+bool UiGroupClass::ReturnLast(ScriptValueList& results) const
 {
     results.At(0)->value.pointer = m_groups.Last();
+    return m_groups.Last() != nullptr;
 }
 
-void UiGroupClass::GetGroupType(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::GetGroupType(ScriptValueList& arguments, ScriptValueList& results)
 {
     auto code = std::make_unique<UiLayoutCode>();
     code->code = LayoutCodeOf(arguments.StringAt(0));
     results.At(0)->value.pointer = &m_layouts.Append(std::move(code));
+    return true;
 }
 
-void UiGroupClass::Create(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::Create(ScriptValueList& arguments, ScriptValueList& results)
 {
     const uint32_t id = StringHash(arguments.StringAt(0));
     if (m_kind == Kind::Display) {
         m_groups.Append(std::make_unique<UiDisplayGroup>(id));
-        ReturnLast(results);
-        return;
+        return ReturnLast(results);
     }
     const int32_t layout = static_cast<const UiLayoutCode*>(arguments.PointerAt(1))->code;
     const uint32_t state = StringHash(arguments.StringAt(2));
@@ -231,28 +232,28 @@ void UiGroupClass::Create(ScriptValueList& arguments, ScriptValueList& results)
         m_groups.Append(std::make_unique<UiSelectableGroup>(id, kUiSelectableGroupId, layout, state));
         break;
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetInactiveHide(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetInactiveHide(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         group->inactiveHide = arguments.BoolAt(0);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetIgnoreVisibility(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetIgnoreVisibility(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         group->ignoreVisibility = arguments.BoolAt(0);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetIgnoreRepositioning(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetIgnoreRepositioning(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         group->ignoreRepositioning = arguments.BoolAt(0);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
 void UiGroupClass::AddByName(const std::string& name, bool selectable)
@@ -267,19 +268,19 @@ void UiGroupClass::AddByName(const std::string& name, bool selectable)
         static_cast<UiSelectableGroup&>(*last).AddElement(std::move(element), selectable);
 }
 
-void UiGroupClass::AddElement(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::AddElement(ScriptValueList& arguments, ScriptValueList& results)
 {
     AddByName(arguments.StringAt(0), true);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::AddSelectableElement(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::AddSelectableElement(ScriptValueList& arguments, ScriptValueList& results)
 {
     AddByName(arguments.StringAt(0), arguments.BoolAt(1));
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::AddFunction(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::AddFunction(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable()) {
         UiGroupFunction function;
@@ -287,24 +288,24 @@ void UiGroupClass::AddFunction(ScriptValueList& arguments, ScriptValueList& resu
         function.arguments.AddInt(0);
         group->functions.push_back(std::move(function));
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::Initialise(ScriptValueList&, ScriptValueList& results)
+bool UiGroupClass::Initialise(ScriptValueList&, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         group->Initialise();
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetSelectedScale(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetSelectedScale(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         group->selectedScale = {arguments.FloatAt(0), arguments.FloatAt(1), arguments.FloatAt(2)};
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::AddSlot(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::AddSlot(ScriptValueList& arguments, ScriptValueList& results)
 {
     UiSelectableGroup* group = LastSelectable();
     const float3 position{arguments.FloatAt(0), arguments.FloatAt(1), arguments.FloatAt(2)};
@@ -317,58 +318,58 @@ void UiGroupClass::AddSlot(ScriptValueList& arguments, ScriptValueList& results)
         const float3 offset{arguments.FloatAt(4), arguments.FloatAt(5), arguments.FloatAt(6)};
         static_cast<UiSelectableScrollGroup&>(*group).AddSlot(position, flag, offset);
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetVisibleMax(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetVisibleMax(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         static_cast<UiSelectableHighlightScrollGroup&>(*group).visibleMax = arguments.UIntAt(0);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetLooping(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetLooping(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         group->looping = arguments.BoolAt(0);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetLastItemSeparated(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetLastItemSeparated(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         static_cast<UiSelectableHighlightScrollGroup&>(*group).lastItemSeparated = arguments.BoolAt(0);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetSlotIgnore(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetSlotIgnore(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         static_cast<UiSelectableScrollGroup&>(*group).slotIgnore = arguments.BoolAt(0);
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetVisibility(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetVisibility(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable())
         group->ShowSelectedOnly(arguments.BoolAt(0));
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetSideScales(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetSideScales(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable()) {
         group->sideScaleNear = {arguments.FloatAt(0), arguments.FloatAt(1), arguments.FloatAt(2)};
         group->sideScaleFar = {arguments.FloatAt(3), arguments.FloatAt(4), arguments.FloatAt(5)};
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }
 
-void UiGroupClass::SetSideOpacity(ScriptValueList& arguments, ScriptValueList& results)
+bool UiGroupClass::SetSideOpacity(ScriptValueList& arguments, ScriptValueList& results)
 {
     if (UiSelectableGroup* group = LastSelectable()) {
         group->sideOpacityNear = arguments.FloatAt(0);
         group->sideOpacityFar = arguments.FloatAt(1);
     }
-    ReturnLast(results);
+    return ReturnLast(results);
 }

@@ -10,8 +10,8 @@
 //     UiHighlightGroup.addButtonToGroup("play")
 //
 // Elements are added by name from the pages of the user interface system; a name that names
-// no element adds nothing. A function called before the class's first "create" changes nothing
-// and returns a null handle. Handles stay valid as long as the class object.
+// no element adds nothing. A function called before the class's first "create" is refused: it
+// changes nothing and returns nothing. Handles stay valid as long as the class object.
 
 #include "game/ui/items/ui_element.h"
 #include "game/ui/script_object.h"
@@ -45,7 +45,7 @@ public:
     const std::vector<std::unique_ptr<UiElement>>& Groups() const { return m_groups.Objects(); }
 
 private:
-    using Callee = void (UiGroupClass::*)(ScriptValueList&, ScriptValueList&);
+    using Callee = bool (UiGroupClass::*)(ScriptValueList&, ScriptValueList&);
     struct Function {
         const char* name;
         const char* arguments;      // letters of ScriptValueList::Of; 'l' a layout handle
@@ -57,26 +57,26 @@ private:
     ScriptValueList HandleList() const;
     // The last group as a selectable group; null before the first or for display groups.
     UiSelectableGroup* LastSelectable() const;
-    void ReturnLast(ScriptValueList& results) const;
+    bool ReturnLast(ScriptValueList& results) const;
 
-    void GetGroupType(ScriptValueList& arguments, ScriptValueList& results);
-    void Create(ScriptValueList& arguments, ScriptValueList& results);
-    void SetInactiveHide(ScriptValueList& arguments, ScriptValueList& results);
-    void SetIgnoreVisibility(ScriptValueList& arguments, ScriptValueList& results);
-    void SetIgnoreRepositioning(ScriptValueList& arguments, ScriptValueList& results);
-    void AddElement(ScriptValueList& arguments, ScriptValueList& results);
-    void AddSelectableElement(ScriptValueList& arguments, ScriptValueList& results);
-    void AddFunction(ScriptValueList& arguments, ScriptValueList& results);
-    void Initialise(ScriptValueList& arguments, ScriptValueList& results);
-    void SetSelectedScale(ScriptValueList& arguments, ScriptValueList& results);
-    void AddSlot(ScriptValueList& arguments, ScriptValueList& results);
-    void SetVisibleMax(ScriptValueList& arguments, ScriptValueList& results);
-    void SetLooping(ScriptValueList& arguments, ScriptValueList& results);
-    void SetLastItemSeparated(ScriptValueList& arguments, ScriptValueList& results);
-    void SetSlotIgnore(ScriptValueList& arguments, ScriptValueList& results);
-    void SetVisibility(ScriptValueList& arguments, ScriptValueList& results);
-    void SetSideScales(ScriptValueList& arguments, ScriptValueList& results);
-    void SetSideOpacity(ScriptValueList& arguments, ScriptValueList& results);
+    bool GetGroupType(ScriptValueList& arguments, ScriptValueList& results);
+    bool Create(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetInactiveHide(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetIgnoreVisibility(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetIgnoreRepositioning(ScriptValueList& arguments, ScriptValueList& results);
+    bool AddElement(ScriptValueList& arguments, ScriptValueList& results);
+    bool AddSelectableElement(ScriptValueList& arguments, ScriptValueList& results);
+    bool AddFunction(ScriptValueList& arguments, ScriptValueList& results);
+    bool Initialise(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetSelectedScale(ScriptValueList& arguments, ScriptValueList& results);
+    bool AddSlot(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetVisibleMax(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetLooping(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetLastItemSeparated(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetSlotIgnore(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetVisibility(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetSideScales(ScriptValueList& arguments, ScriptValueList& results);
+    bool SetSideOpacity(ScriptValueList& arguments, ScriptValueList& results);
     void AddByName(const std::string& name, bool selectable);
 
     Kind m_kind;

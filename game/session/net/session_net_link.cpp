@@ -4,8 +4,10 @@
 #include "engine/net/api/net_api.h"
 #include "engine/net/game/net_game_client.h"
 #include "game/session/host_relay.h"
+#include "game/session/message_routing.h"
 #include "game/session/net/session_net_message.h"
 #include "game/session/session_manager.h"
+#include "game/session/session_messages.h"
 
 #include <vector>
 
@@ -58,6 +60,12 @@ bool SessionNetLink::Wanted(int32_t clientId, bool local) const
     return m_api->Hosting() || clientId == kHostClientId;
 }
 
+void SessionNetLink::RequestJoin(std::string onlineId)
+{
+    m_joinOnlineId = std::move(onlineId);
+    m_joinPending = true;
+}
+
 void SessionNetLink::Update()
 {
     const std::shared_ptr<PeerSession> session = m_manager->CurrentSession;
@@ -89,6 +97,10 @@ void SessionNetLink::Update()
         }
     }
     m_links = std::move(present);
+    if (m_joinPending && host && !host->IsLocal() && LinkedToHost()) {
+        m_joinPending = false;
+        Route(*host, vell::PeerJoinRequest{m_joinOnlineId});
+    }
 }
 
 void SessionNetLink::Receive(const cSessionNetMessage& message)

@@ -3,7 +3,8 @@
 // connections: kind 15 on game channel 1 (reliable, send mode 1) and kind 7 on channel 2
 // (unreliable, send mode 2). The host makes them for every machine in the API's peer list and
 // links them to its host peer; a joining machine makes them to the host (client 0) once
-// connected and links them to its mirror of the host. Received bytes reach the session on the
+// connected, links them to its mirror of the host and asks the host to let it join. Received
+// bytes reach the session on the
 // main thread, at the game tick that delivers the API's held messages. One link per process.
 //
 // The transport relays a machine's data without saying who sent it: the claimed sender is
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 class cNetAPI;
 class cSessionNetMessage;
@@ -51,9 +53,12 @@ public:
     // The link of this process; null while there is none.
     static SessionNetLink* Active() { return s_active; }
 
+    // On a joining machine: once linked to the host, a vell::PeerJoinRequest with this online id
+    // goes to the mirror of the host, once.
+    void RequestJoin(std::string onlineId);
     // Makes the connections that the API's peer list now calls for and closes those of machines
-    // that left. Call on the main thread after the API's update, and whenever the session's
-    // host peer was made.
+    // that left, then sends a pending join request. Call on the main thread after the API's
+    // update, and whenever the session's host peer was made.
     void Update();
     // Received session bytes: to the session through the sender's connection of the kind.
     void Receive(const cSessionNetMessage& message);
@@ -76,4 +81,6 @@ private:
     SessionManager* m_manager;
     cNetAPI* m_api;
     std::map<int32_t, Link> m_links;
+    std::string m_joinOnlineId;
+    bool m_joinPending = false;
 };

@@ -1,0 +1,9 @@
+#pragma once
+// The reading of the local players' car controls, once per race tick after the physics: every
+// car whose session player is on this machine takes STEERING, BRAKE, ACCELERATE and BOOST from
+// the CAR_CONTROL context of its player's controller slot (the race-AI record's slot when the
+// player record names none) into the first four words of its control block, which the car
+// handling reads; its vehicle's steerInput follows the steering: steerInput += (-steering -
+// steerInput) x 0.6. The race AI writes those contexts as a pad would. Main thread only.
+
+void UpdateLocalCarControls();
