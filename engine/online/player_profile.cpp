@@ -45,8 +45,13 @@ void cPlayerProfile::Reset(uint32_t status)
     name.Clear();
     m_components.Clear();
     m_achievements.clear();
-    if (auto* preferences = GetOrCreate<cUserPreferences>())
+    if (auto* preferences = GetOrCreate<cUserPreferences>()) {
+        if (const cProfileSystem* profiles = cProfileSystem::Instance()) {
+            preferences->invertedPitch = profiles->Settings().defaultInvertedPitch;
+            preferences->vibrationEnabled = profiles->Settings().defaultVibration;
+        }
         OnPreferencesCreated(preferences);
+    }
 }
 
 cPlayerProfileComponent* cPlayerProfile::FindComponent(const cClassRecord* cls) const

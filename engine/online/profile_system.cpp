@@ -103,6 +103,12 @@ void cProfileSystem::NotifyCallbacks(int32_t code, int32_t profileIndex, const O
     }
 }
 
+bool cProfileSystem::AddProfile(cPlayerProfile* profile)
+{
+    profile->profileIndex = m_profiles.Count();
+    return m_profiles.PushBack(profile);
+}
+
 cPlayerProfile* cProfileSystem::Profile(int32_t index) const
 {
     return index >= 0 && index < m_profiles.Count() ? m_profiles[index] : nullptr;
@@ -239,7 +245,7 @@ void cProfileSystem_Win32::BuildFileNames()
     profile->profileIndex = 0;
     profile->RefreshStatus(true);
     profile->Init();
-    if (!Profiles().PushBack(profile)) {
+    if (!AddProfile(profile)) {
         profile->Destroy();
         return;
     }

@@ -89,6 +89,8 @@ public:
     // OnProfileEvent on every listener still alive, in the order they were added.
     void NotifyCallbacks(int32_t code, int32_t profileIndex, const OnlineEventArgument* argument);
 
+    // Appends the profile (owned from now on) and gives it its index; false when it cannot.
+    bool AddProfile(cPlayerProfile* profile);
     int32_t ProfileCount() const { return m_profiles.Count(); }
     // Null for an index outside the list.
     cPlayerProfile* Profile(int32_t index) const;
