@@ -149,13 +149,6 @@ protected:
         GameTest::SetUp();
         game.Init();
     }
-    // Entity templates take their update callbacks from the game object's block pool, so the
-    // level's resources go while the game object still exists.
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        resources.Shutdown();
-    }
 };
 
 TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)

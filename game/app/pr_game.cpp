@@ -97,6 +97,7 @@ cPRGame::cPRGame()
         const PlayerSettingsSystem* players = PlayerSettingsSystem::Instance();
         return players != nullptr ? uint32_t(players->Slots.size()) : 0u;
     };
+    m_uiServices.uiScale = [this] { return float2{m_uiScaleX, m_uiScaleY}; };
     SetUiGameServices(&m_uiServices);
 }
 

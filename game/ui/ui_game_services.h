@@ -4,6 +4,8 @@
 // The game object installs its services for its life; without them, or for a service left
 // empty, the answers are false or 0 and the operations do nothing.
 
+#include "engine/core/math/vector.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +22,8 @@ struct UiGameServices {
     std::function<void(const std::string& state, const std::string& function, const std::string& argument)>
         callAfterOnlineCheck;
     std::function<void()> startCredits;
+    // Window width / 1280 and height / 720, which the render scales the items by.
+    std::function<float2()> uiScale;
 };
 
 // The services to use; null removes them.

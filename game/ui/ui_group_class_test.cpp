@@ -13,6 +13,7 @@
 #include "game/ui/script_test_package.h"
 #include "game/ui/ui_font_class.h"
 #include "game/ui/ui_sound_slot.h"
+#include "game/ui/ui_sprite_class.h"
 #include "game/ui/user_interface_script.h"
 #include "game/ui/user_interface_system.h"
 
@@ -23,7 +24,8 @@ namespace {
 constexpr uint32_t kGroupsPage = StringHash("groups");
 constexpr uint32_t kSecondPage = StringHash("second");
 
-// A state "Frontend" with the seven group classes, UiFont and the user interface system bound.
+// A state "Frontend" with the seven group classes, UiFont, UiSprite and the user interface
+// system bound.
 class UiGroupClassTest : public ResourceTestEnv {
 protected:
     void SetUp() override
@@ -42,6 +44,7 @@ protected:
             ASSERT_TRUE(classes.back()->Bind(L));
         }
         ASSERT_TRUE(fonts.Bind(L));
+        ASSERT_TRUE(sprites.Bind(L));
         ASSERT_TRUE(script.Bind(L));
         SetUiBackSound(&back);
     }
@@ -56,6 +59,23 @@ protected:
     {
         ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
         lua_settop(L, 0);
+    }
+    // Runs a script of data/ui/test/ from a package of its own, under its game name.
+    void RunPackagedScript(const char* fileName, const char* name)
+    {
+        const std::vector<uint8_t> bytes = UiTestScriptBytes(fileName);
+        ASSERT_FALSE(bytes.empty()) << fileName;
+        WriteExport("scripttest_pc.exp", ScriptPackage(name, bytes));
+        AddPackage("scripttest", 0, kExportGame);
+        ASSERT_TRUE(Manager().LoadPackage(cString("scripttest"), 0));
+        scripts->DoFile(StringHash("Frontend"), name);
+    }
+    std::string Global(const char* name)
+    {
+        lua_getglobal(L, name);
+        std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : luaL_typename(L, -1);
+        lua_pop(L, 1);
+        return text;
     }
     std::string Calls()
     {
@@ -115,6 +135,7 @@ protected:
     UserInterfaceSystem ui;
     std::vector<std::unique_ptr<UiGroupClass>> classes;
     UiFontClass fonts;
+    UiSpriteClass sprites{ui};
     UserInterfaceScript script{ui};
     cGLSoundSingle back;
 };
@@ -157,12 +178,7 @@ TEST_F(UiGroupClassTest, FunctionsActOnTheLastGroupAndNothingBeforeTheFirst)
 TEST_F(UiGroupClassTest, APageScriptBuildsEveryKindOfGroupThatNativeCodeThenDrives)
 {
     BuildPageItems();
-    const std::vector<uint8_t> page = UiTestScriptBytes("grouppage.lua");
-    ASSERT_FALSE(page.empty());
-    WriteExport("scripttest_pc.exp", ScriptPackage("game/script/test/grouppage.lua", page));
-    AddPackage("scripttest", 0, kExportGame);
-    ASSERT_TRUE(Manager().LoadPackage(cString("scripttest"), 0));
-    scripts->DoFile(StringHash("Frontend"), "game/script/test/grouppage.lua");
+    RunPackagedScript("grouppage.lua", "game/script/test/grouppage.lua");
 
     EXPECT_EQ(ui.pageHistory, std::vector<uint32_t>{kGroupsPage});
     EXPECT_TRUE(ui.pages[0]->visible);
@@ -214,4 +230,36 @@ TEST_F(UiGroupClassTest, APageScriptBuildsEveryKindOfGroupThatNativeCodeThenDriv
     EXPECT_TRUE(ui.pages[0]->visible);
     EXPECT_EQ(back.PlayCount(), 1);
     EXPECT_EQ(menu.selectedIndex, 0) << "the page came back reset";
+}
+
+TEST_F(UiGroupClassTest, TheDemoMenuIsBuiltFromItsScriptAndNavigatedPressedAndLeft)
+{
+    RunPackagedScript("demopage.lua", "game/script/test/demopage.lua");
+    ASSERT_EQ(ui.pages.size(), 2u);
+    EXPECT_EQ(ui.pageHistory, std::vector<uint32_t>{StringHash("demoMain")});
+    EXPECT_TRUE(ui.pages[0]->visible);
+    EXPECT_FALSE(ui.pages[1]->visible);
+    EXPECT_EQ(ui.pages[0]->elements.size(), 7u) << "title, three buttons, menu, caption, ticker bar";
+    auto& first = Find<UiSpriteButton>("demoButton1");
+    auto& second = Find<UiSpriteButton>("demoButton2");
+    EXPECT_TRUE(first.rolloverShown);
+    EXPECT_EQ(ui.activeTicker.Get(), first.tickerText.Get()) << "the page has a ticker bar";
+    EXPECT_EQ(Global("moved"), "0;");
+
+    EXPECT_TRUE(ui.MoveGroupSelection(1, false));
+    EXPECT_TRUE(second.rolloverShown);
+    EXPECT_FALSE(first.rolloverShown);
+    EXPECT_EQ(ui.activeTicker.Get(), second.tickerText.Get());
+    EXPECT_EQ(ui.PressSelectedButton(0), UiSpriteButton::kPressRan);
+    EXPECT_TRUE(ui.MoveGroupSelection(-1, false));
+    EXPECT_EQ(ui.PressSelectedButton(0), UiSpriteButton::kPressRan);
+    EXPECT_EQ(Global("pressed"), "1;0;");
+    EXPECT_EQ(Global("moved"), "0;1;0;");
+    EXPECT_EQ(ui.pageHistory.back(), StringHash("demoSecond")) << "the first button opens the second page";
+    EXPECT_TRUE(ui.pages[1]->visible);
+
+    Run("UserInterfaceSystem.backToPreviousPage()");
+    EXPECT_EQ(back.PlayCount(), 1);
+    EXPECT_TRUE(ui.pages[0]->visible);
+    EXPECT_FALSE(ui.pages[1]->visible);
 }

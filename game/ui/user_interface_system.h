@@ -120,6 +120,11 @@ public:
     void SetActiveTicker(cText* text);
     void ClearActiveTicker() { activeTicker.Assign(nullptr); }
 
+    // Draws the visible pages, element by element in the order added, then the saving icon,
+    // through the 2D renderer in the main target's pixels (user_interface_render.cpp). Nothing
+    // is drawn, and nothing changes, without a main window, while it closes or is minimised, or
+    // while the application is inactive.
+    void Render();
     // Once per frame: the popup page while active, the history's page (twice when it is also the
     // active popup page), then the saving icon.
     void Update(float dt);

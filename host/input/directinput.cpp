@@ -1,5 +1,6 @@
 #include "host/input/directinput.h"
 
+#include "host/input/input_script.h"
 #include "host/input/window_focus.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ HRESULT IDirectInputDevice8W::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECT
 {
     if (objectDataSize != sizeof(DIDEVICEOBJECTDATA) || data == nullptr || count == nullptr || flags != 0)
         return DIERR_INVALIDPARAM;
+    input_host::ApplyDueScriptedInput();
     std::lock_guard guard(Keyboards().lock);
     CheckFocus();
     if (!m_acquired) {

@@ -108,7 +108,8 @@ public:
     // Nothing to poll: DI_NOEFFECT while acquired; DIERR_INPUTLOST once after a loss.
     HRESULT Poll();
     // Moves up to *count buffered events, oldest first, into `data` and sets *count to the
-    // number moved. `objectDataSize` must be sizeof(DIDEVICEOBJECTDATA); flags must be 0.
+    // number moved, after applying the scripted input that is due (host/input/input_script.h).
+    // `objectDataSize` must be sizeof(DIDEVICEOBJECTDATA); flags must be 0.
     HRESULT GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags);
     // Destroys the device at the last reference; returns the references left.
     ULONG Release();

@@ -1,5 +1,7 @@
 #include "host/input/xinput.h"
 
+#include "host/input/input_script.h"
+
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -60,6 +62,7 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state)
 {
     if (userIndex >= XUSER_MAX_COUNT || state == nullptr)
         return ERROR_BAD_ARGUMENTS;
+    input_host::ApplyDueScriptedInput();
     cPadTable& table = Pads();
     std::lock_guard guard(table.lock);
     const cVirtualPad& pad = table.pads[userIndex];
@@ -103,6 +106,13 @@ void SetPadState(DWORD userIndex, const XINPUT_GAMEPAD& gamepad)
         pad.state.Gamepad = gamepad;
         ++pad.state.dwPacketNumber;
     });
+}
+
+XINPUT_GAMEPAD PadState(DWORD userIndex)
+{
+    XINPUT_GAMEPAD state{};
+    WithPad(userIndex, [&](cVirtualPad& pad) { state = pad.state.Gamepad; });
+    return state;
 }
 
 XINPUT_VIBRATION PadVibration(DWORD userIndex)

@@ -50,6 +50,7 @@ struct XINPUT_VIBRATION {
     WORD wRightMotorSpeed;  // high-frequency motor
 };
 
+// Applies the scripted input that is due first (host/input/input_script.h).
 // ERROR_SUCCESS with the pad's state; ERROR_DEVICE_NOT_CONNECTED (state untouched) when the
 // pad is not connected; ERROR_BAD_ARGUMENTS for an index above 3 or a null state.
 DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state);
@@ -66,6 +67,8 @@ void ResetPads();
 void ConnectPad(DWORD userIndex, bool connected);
 // Sets the pad's buttons, triggers and sticks and advances its packet number.
 void SetPadState(DWORD userIndex, const XINPUT_GAMEPAD& pad);
+// The pad's buttons, triggers and sticks, connected or not.
+XINPUT_GAMEPAD PadState(DWORD userIndex);
 XINPUT_VIBRATION PadVibration(DWORD userIndex);
 // Number of successful XInputSetState calls on the pad since the last reset.
 int PadVibrationWrites(DWORD userIndex);

@@ -14,6 +14,12 @@ int64_t SteadyNanoseconds()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool SettingIs(const char* name, const char* value)
+{
+    const char* setting = std::getenv(name);
+    return setting != nullptr && std::strcmp(setting, value) == 0;
+}
+
 struct cSteppedClock {
     std::mutex lock;
     bool on = false;
@@ -24,8 +30,7 @@ struct cSteppedClock {
 
     cSteppedClock()
     {
-        const char* setting = std::getenv("ZARNITH_HOST_STEPPED_CLOCK");
-        if (setting != nullptr && std::strcmp(setting, "1") == 0)
+        if (SettingIs("ZARNITH_HOST_STEPPED_CLOCK", "1") || SettingIs("ZARNITH_HOST_CLOCK_STEP", "60"))
             Start();
     }
 

@@ -5,7 +5,8 @@
 // run takes only as long as the machine needs and repeats exactly. A present does not wait
 // for the monitor's refresh under it: each pass is a refresh.
 //
-// Setting: ZARNITH_HOST_STEPPED_CLOCK=1 turns it on from the start; tests use SetSteppedClock.
+// Setting: ZARNITH_HOST_STEPPED_CLOCK=1 (or ZARNITH_HOST_CLOCK_STEP=60, the ticks per second)
+// turns it on from the start; tests use SetSteppedClock.
 // Thread-safe.
 
 #include <chrono>

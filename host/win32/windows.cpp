@@ -195,6 +195,16 @@ BOOL IsWindowVisible(HWND window)
     return record != nullptr && record->state.visible ? TRUE : FALSE;
 }
 
+BOOL IsIconic(HWND window)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    const cWindowRecord* record = FindRecord(window);
+    if (record == nullptr)
+        return FALSE;
+    const int command = record->state.lastShowCommand;
+    return command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE ? TRUE : FALSE;
+}
+
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
     std::lock_guard<std::mutex> guard(gLock);

@@ -77,6 +77,8 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMINIMIZED = 2;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
 inline constexpr int SW_SHOWDEFAULT = 10;
 
 inline const HWND HWND_TOP = nullptr;
@@ -147,6 +149,8 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
+// Minimised: the window's last ShowWindow minimised it. False for an unknown window.
+BOOL IsIconic(HWND window);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rectangle);
 BOOL SetWindowTextA(HWND window, const char* text);

@@ -109,7 +109,14 @@ protected:
         for (int32_t code = 0; code <= 8; ++code)
             messages.Subscribe(&game, &Record, {cGame::Class()->Index(), code}, &game);
     }
-    void TearDown() override { game.Shutdown(); }
+    // As the application ends: every server shut down before any is destroyed, so the resources
+    // (entity templates holding update callbacks from the game object's block pool) go while
+    // the game object still exists.
+    void TearDown() override
+    {
+        game.Shutdown();
+        resources.Shutdown();
+    }
 
     static void Record(cObject*, const cMessage& message) { Posted().push_back(message.type.b); }
     static GameCodes& Posted()

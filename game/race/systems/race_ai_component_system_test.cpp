@@ -293,3 +293,31 @@ TEST_F(RaceAiTest, PlayersCarsAreNotDriven)
     EXPECT_EQ(Race::Ai(human).state, RaceAiRecord::kStart);
     EXPECT_EQ(Control(human, input_name::kAccelerate), 0.0f);
 }
+
+TEST_F(RaceAiTest, ARouteTargetComesOnlyFromAWaypointWithASpeed)
+{
+    Make(square_loop::Loop());
+    CarBody& car = race.AddCar({0, 0, 0}, 0.0f, true);
+    RaceAiRecord record = Race::Ai(car);
+    const AiSettings settings = AiSettings::Load(car.Entity().GetComponent(race_ai_test::kAiSettingsType)->Bound()[0]->dataRecord);
+    std::vector<CarBody*> cars = {&car};
+    RaceAi::CarContext context{car, record, settings, square_loop::Loop(), cars, 100.0f};
+
+    car.routeSegment = nullptr;
+    RaceAi::FollowRoute(context);
+    EXPECT_EQ(car.hasRouteTarget, 0);
+
+    // Three waypoints but one speed: only the first waypoint counts.
+    cRaceSegment segment;
+    for (float z : {-3.0f, -40.0f, -80.0f})
+        segment.Waypoints.PushBack({0, 0, z});
+    segment.Speeds.PushBack(15.0f);
+    car.routeSegment = &segment;
+    car.routePointIndex = 2;
+    RaceAi::FollowRoute(context);
+    EXPECT_EQ(car.hasRouteTarget, 1);
+    EXPECT_EQ(car.routeTarget[2], 3.0f);   // z mirrored
+    EXPECT_EQ(car.routeSpeed, 15.0f);
+    EXPECT_EQ(car.routePointIndex, 0);   // reached: the segment starts again, having no next one
+    EXPECT_EQ(car.routeSegment, &segment);
+}

@@ -1,0 +1,235 @@
+#include "host/input/input_script.h"
+
+#include "host/input/directinput.h"
+#include "host/input/xinput.h"
+#include "host/win32/stepped_clock.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+namespace input_host {
+namespace {
+
+// Later times would overflow the clock's nanoseconds.
+constexpr double kLatestSeconds = 1e7;
+
+struct cButtonName {
+    const char* name;
+    WORD flag;
+};
+
+constexpr cButtonName kButtons[] = {
+    {"A", XINPUT_GAMEPAD_A},
+    {"B", XINPUT_GAMEPAD_B},
+    {"X", XINPUT_GAMEPAD_X},
+    {"Y", XINPUT_GAMEPAD_Y},
+    {"START", XINPUT_GAMEPAD_START},
+    {"BACK", XINPUT_GAMEPAD_BACK},
+    {"DPAD_UP", XINPUT_GAMEPAD_DPAD_UP},
+    {"DPAD_DOWN", XINPUT_GAMEPAD_DPAD_DOWN},
+    {"DPAD_LEFT", XINPUT_GAMEPAD_DPAD_LEFT},
+    {"DPAD_RIGHT", XINPUT_GAMEPAD_DPAD_RIGHT},
+    {"LEFT_SHOULDER", XINPUT_GAMEPAD_LEFT_SHOULDER},
+    {"RIGHT_SHOULDER", XINPUT_GAMEPAD_RIGHT_SHOULDER},
+    {"LEFT_THUMB", XINPUT_GAMEPAD_LEFT_THUMB},
+    {"RIGHT_THUMB", XINPUT_GAMEPAD_RIGHT_THUMB},
+};
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<std::string_view> Words(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
+            ++at;
+        const size_t start = at;
+        while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
+            ++at;
+        if (at > start)
+            words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+bool ParseSeconds(std::string_view word, int64_t* nanoseconds)
+{
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), seconds);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > kLatestSeconds)
+        return false;
+    *nanoseconds = static_cast<int64_t>(std::llround(seconds * 1e9));
+    return true;
+}
+
+bool ParseScanCode(std::string_view word, BYTE* scanCode)
+{
+    int base = 10;
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        word.remove_prefix(2);
+        base = 16;
+    }
+    unsigned parsed = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), parsed, base);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() || parsed > 255)
+        return false;
+    *scanCode = static_cast<BYTE>(parsed);
+    return true;
+}
+
+// One change from the words of a line; the reason in `error` when they make none.
+bool ParseChange(const std::vector<std::string_view>& words, cInputScriptEvent* event, std::string* error)
+{
+    if (words.size() != 4) {
+        *error = "expected <seconds> pad<n> <button> down|up or <seconds> key <scan code> down|up";
+        return false;
+    }
+    if (!ParseSeconds(words[0], &event->timeNanoseconds)) {
+        *error = "bad time";
+        return false;
+    }
+    if (words[3] == "down" || words[3] == "up") {
+        event->down = words[3] == "down";
+    } else {
+        *error = "expected down or up";
+        return false;
+    }
+    if (words[1] == "key") {
+        event->key = true;
+        if (!ParseScanCode(words[2], &event->scanCode)) {
+            *error = "bad scan code";
+            return false;
+        }
+        return true;
+    }
+    if (words[1].size() != 4 || !words[1].starts_with("pad") || words[1][3] < '0' ||
+        words[1][3] >= char('0' + XUSER_MAX_COUNT)) {
+        *error = "expected pad0 to pad3 or key";
+        return false;
+    }
+    event->pad = DWORD(words[1][3] - '0');
+    const auto button = std::find_if(std::begin(kButtons), std::end(kButtons),
+                                     [&](const cButtonName& b) { return EqualIgnoringCase(words[2], b.name); });
+    if (button == std::end(kButtons)) {
+        *error = "unknown button";
+        return false;
+    }
+    event->button = button->flag;
+    return true;
+}
+
+// The environment's script as it plays: its changes, the next one due and the time it started.
+struct cScriptPlayer {
+    std::mutex lock;
+    bool loaded = false;
+    std::vector<cInputScriptEvent> events;
+    size_t next = 0;
+    int64_t start = 0;
+    WORD buttons[XUSER_MAX_COUNT] = {};
+
+    void Load()
+    {
+        loaded = true;
+        start = win32_host::ClockNanoseconds();
+        const char* path = std::getenv("ZARNITH_HOST_INPUT_SCRIPT");
+        if (path == nullptr || *path == '\0')
+            return;
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "input script: cannot read %s\n", path);
+            return;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if (!ParseInputScript(text.str(), &events, &error))
+            std::fprintf(stderr, "input script: %s: %s\n", path, error.c_str());
+    }
+
+    void Apply(const cInputScriptEvent& event)
+    {
+        if (event.key) {
+            KeyEvent(event.scanCode, event.down);
+            return;
+        }
+        WORD& held = buttons[event.pad];
+        held = event.down ? WORD(held | event.button) : WORD(held & ~event.button);
+        XINPUT_GAMEPAD pad = PadState(event.pad);
+        pad.wButtons = held;
+        ConnectPad(event.pad, true);
+        SetPadState(event.pad, pad);
+    }
+};
+
+cScriptPlayer& Player()
+{
+    static cScriptPlayer player;
+    return player;
+}
+
+}  // namespace
+
+bool ParseInputScript(std::string_view text, std::vector<cInputScriptEvent>* events, std::string* error)
+{
+    std::vector<cInputScriptEvent> parsed;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty() || words[0].starts_with("#"))
+            continue;
+        cInputScriptEvent event;
+        std::string reason;
+        if (!ParseChange(words, &event, &reason)) {
+            *error = "line " + std::to_string(lineNumber) + ": " + reason;
+            return false;
+        }
+        parsed.push_back(event);
+    }
+    std::stable_sort(parsed.begin(), parsed.end(), [](const cInputScriptEvent& a, const cInputScriptEvent& b) {
+        return a.timeNanoseconds < b.timeNanoseconds;
+    });
+    *events = std::move(parsed);
+    return true;
+}
+
+void ApplyDueScriptedInput()
+{
+    cScriptPlayer& player = Player();
+    std::lock_guard guard(player.lock);
+    if (!player.loaded)
+        player.Load();
+    const int64_t elapsed = win32_host::ClockNanoseconds() - player.start;
+    while (player.next < player.events.size() && player.events[player.next].timeNanoseconds <= elapsed)
+        player.Apply(player.events[player.next++]);
+}
+
+void ResetInputScript()
+{
+    cScriptPlayer& player = Player();
+    std::lock_guard guard(player.lock);
+    player.loaded = false;
+    player.events.clear();
+    player.next = 0;
+    std::fill(std::begin(player.buttons), std::end(player.buttons), WORD{0});
+}
+
+}  // namespace input_host

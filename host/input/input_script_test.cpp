@@ -1,0 +1,200 @@
+#include "host/input/input_script.h"
+
+#include "host/input/directinput.h"
+#include "host/input/window_focus.h"
+#include "host/input/xinput.h"
+#include "host/win32/stepped_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+using input_host::cInputScriptEvent;
+
+constexpr int64_t kSecond = 1'000'000'000;
+
+TEST(InputScriptParse, LinesBecomeChangesInTimeOrder)
+{
+    const char* const text = "# the quick race\n"
+                             "\n"
+                             "1.5 pad0 a down\r\n"
+                             "  0.25\tkey 0x1C  down\n"
+                             "1.5 pad3 DPAD_down up\n"
+                             "2 key 28 up";
+    std::vector<cInputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(input_host::ParseInputScript(text, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_TRUE(events[0].key);
+    EXPECT_EQ(events[0].scanCode, 0x1C);
+    EXPECT_EQ(events[0].timeNanoseconds, kSecond / 4);
+    EXPECT_TRUE(events[0].down);
+    EXPECT_FALSE(events[1].key) << "same times keep the file order";
+    EXPECT_EQ(events[1].pad, 0u);
+    EXPECT_EQ(events[1].button, XINPUT_GAMEPAD_A);
+    EXPECT_EQ(events[1].timeNanoseconds, kSecond * 3 / 2);
+    EXPECT_EQ(events[2].pad, 3u);
+    EXPECT_EQ(events[2].button, XINPUT_GAMEPAD_DPAD_DOWN);
+    EXPECT_FALSE(events[2].down);
+    EXPECT_EQ(events[3].scanCode, 28);
+    EXPECT_FALSE(events[3].down);
+}
+
+TEST(InputScriptParse, AMalformedLineIsNamedAndNothingIsReturned)
+{
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"1 pad0 a", "expected <seconds>"},
+        {"1 pad0 a down now", "expected <seconds>"},
+        {"-1 pad0 a down", "bad time"},
+        {"nan pad0 a down", "bad time"},
+        {"1e30 pad0 a down", "bad time"},
+        {"1s pad0 a down", "bad time"},
+        {"1 pad4 a down", "expected pad0 to pad3 or key"},
+        {"1 pad a down", "expected pad0 to pad3 or key"},
+        {"1 pad0x1 a down", "expected pad0 to pad3 or key"},
+        {"1 mouse 1 down", "expected pad0 to pad3 or key"},
+        {"1 pad0 turbo down", "unknown button"},
+        {"1 key 256 down", "bad scan code"},
+        {"1 key 0x down", "bad scan code"},
+        {"1 key -1 down", "bad scan code"},
+        {"1 key 28 pressed", "expected down or up"},
+    };
+    for (const auto& c : cases) {
+        std::vector<cInputScriptEvent> events(1);
+        std::string error;
+        const std::string text = std::string("0 key 1 down\n") + c.line + "\n";
+        EXPECT_FALSE(input_host::ParseInputScript(text, &events, &error)) << c.line;
+        EXPECT_EQ(error.rfind(std::string("line 2: ") + c.reason, 0), 0u) << c.line << ": " << error;
+        EXPECT_EQ(events.size(), 1u) << c.line << ": the output is left alone";
+    }
+}
+
+// The environment's script played on the stepped clock: a buffered keyboard on window 1 and
+// the pads at rest.
+class InputScriptPlay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = testing::TempDir() + "input_script_test.input";
+        win32_host::SetSteppedClock(true);
+        input_host::ResetPads();
+        input_host::SetActiveWindow(reinterpret_cast<HWND>(1));
+        input_host::SetForegroundWindow(reinterpret_cast<HWND>(1));
+        void* created = nullptr;
+        ASSERT_EQ(DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
+                                     &created, nullptr),
+                  DI_OK);
+        m_input = static_cast<IDirectInput8W*>(created);
+        ASSERT_EQ(m_input->CreateDevice(GUID_SysKeyboard, &m_keyboard, nullptr), DI_OK);
+        ASSERT_EQ(m_keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+        ASSERT_EQ(m_keyboard->SetCooperativeLevel(reinterpret_cast<HWND>(1), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+                  DI_OK);
+        DIPROPDWORD bufferSize{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 8};
+        ASSERT_EQ(m_keyboard->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph), DI_OK);
+        ASSERT_EQ(m_keyboard->Acquire(), DI_OK);
+    }
+    void TearDown() override
+    {
+        m_keyboard->Release();
+        m_input->Release();
+        input_host::SetActiveWindow(nullptr);
+        input_host::SetForegroundWindow(nullptr);
+        unsetenv("ZARNITH_HOST_INPUT_SCRIPT");
+        input_host::ResetInputScript();
+        input_host::ResetPads();
+        win32_host::SetSteppedClock(false);
+        std::remove(m_path.c_str());
+    }
+
+    void Play(const char* script)
+    {
+        std::ofstream(m_path) << script;
+        setenv("ZARNITH_HOST_INPUT_SCRIPT", m_path.c_str(), 1);
+        input_host::ResetInputScript();
+    }
+    static void Passes(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            win32_host::EndPumpPass();
+    }
+    // Pad 0's buttons, or -1 while it is not connected.
+    static int Buttons()
+    {
+        XINPUT_STATE state{};
+        return XInputGetState(0, &state) == ERROR_SUCCESS ? state.Gamepad.wButtons : -1;
+    }
+    // The keys read since the last call, as (scan code, down).
+    std::vector<std::pair<DWORD, bool>> Keys()
+    {
+        std::array<DIDEVICEOBJECTDATA, 8> data{};
+        DWORD count = static_cast<DWORD>(data.size());
+        EXPECT_EQ(m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data.data(), &count, 0), DI_OK);
+        std::vector<std::pair<DWORD, bool>> keys;
+        for (DWORD i = 0; i < count; ++i)
+            keys.emplace_back(data[i].dwOfs, (data[i].dwData & 0x80) != 0);
+        return keys;
+    }
+
+    std::string m_path;
+    IDirectInput8W* m_input = nullptr;
+    IDirectInputDevice8W* m_keyboard = nullptr;
+};
+
+using KeyList = std::vector<std::pair<DWORD, bool>>;
+
+TEST_F(InputScriptPlay, ChangesApplyWhenPolledOnceTheirTimeHasComeOnTheSteppedClock)
+{
+    Play("0.5 pad0 A down\n0.5 pad0 b down\n1 pad0 a up\n0.25 key 28 down\n0.75 key 28 up\n");
+    EXPECT_EQ(Buttons(), -1) << "the pad waits for its first change";
+    EXPECT_TRUE(Keys().empty());
+    Passes(15);
+    EXPECT_EQ(Keys(), (KeyList{{28, true}}));
+    EXPECT_EQ(Buttons(), -1);
+    Passes(15);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_B) << "both changes of 0.5 s; the pad is connected";
+    Passes(29);
+    EXPECT_EQ(Keys(), (KeyList{{28, false}}));
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A | XINPUT_GAMEPAD_B) << "one pass before 1 s";
+    Passes(1);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
+    EXPECT_TRUE(Keys().empty()) << "each change applies once";
+}
+
+TEST_F(InputScriptPlay, AScriptPressKeepsTheSticksAndTriggersTestsSet)
+{
+    input_host::ConnectPad(0, true);
+    input_host::SetPadState(0, {0, 0, 200, 1000, 0, 0, 0});
+    Play("0 pad0 start down\n");
+    XINPUT_STATE state{};
+    ASSERT_EQ(XInputGetState(0, &state), ERROR_SUCCESS);
+    EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_START);
+    EXPECT_EQ(state.Gamepad.bRightTrigger, 200);
+    EXPECT_EQ(state.Gamepad.sThumbLX, 1000);
+}
+
+TEST_F(InputScriptPlay, AMissingOrBrokenScriptAppliesNothing)
+{
+    for (const char* script : std::initializer_list<const char*>{"0 pad0 a down\n0 pad0 jump down\n", nullptr}) {
+        if (script != nullptr) {
+            Play(script);
+        } else {
+            setenv("ZARNITH_HOST_INPUT_SCRIPT", (m_path + ".missing").c_str(), 1);
+            input_host::ResetInputScript();
+        }
+        Passes(5);
+        EXPECT_EQ(Buttons(), -1) << (script != nullptr ? script : "missing file");
+        EXPECT_TRUE(Keys().empty());
+    }
+}
+
+}  // namespace
