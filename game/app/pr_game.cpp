@@ -34,7 +34,7 @@
 #include "game/ui/user_interface_system.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 BRISOLT_REGISTER_CLASS(cPRGame);
 
@@ -278,8 +278,10 @@ void cPRGame::SetupProfileSystem()
     settings.achievementCount = 12;
     settings.defaultInvertedPitch = 0;
     settings.defaultVibration = 1;
-    if (const cAppData* application = cAppData::GetInstance())
-        std::snprintf(settings.applicationName, sizeof settings.applicationName, "%s", application->Name());
+    if (const cAppData* application = cAppData::GetInstance()) {
+        const std::size_t length = strnlen(application->Name(), sizeof settings.applicationName - 1);
+        std::memcpy(settings.applicationName, application->Name(), length);
+    }
     profiles->ApplySettings(settings);
 }
 
