@@ -17,6 +17,7 @@
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/race/camera_parameters.h"
 #include "game/race/game_events.h"
 #include "game/race/level_layout.h"
 #include "game/race/phb_material_enum.h"
@@ -95,6 +96,12 @@ TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
         EXPECT_EQ(materials.SurfaceMaterialIndex[kind], uint32_t(kind)) << "every kind has its own material";
     EXPECT_EQ(materials.Materials[4]->FrictionCombineMode, PHYSX_MATERIAL_COMBINE_MIN) << "ice";
     EXPECT_GT(materials.BrakingForceOf(6), 0.0f) << "loose sand brakes";
+
+    const cCameraParameters* cameras = cCameraParameters::Instance();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_TRUE(cameras->HasFlags(kObjectFromFile));
+    EXPECT_EQ(cameras->FOVRange.y, 90.0f);
+    EXPECT_EQ(cameras->FinishDirectionOffset, 180.0f);
 
     const cEffectServer* effects = cEffectServer::Instance();
     ASSERT_NE(effects, nullptr);
@@ -192,6 +199,23 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         }
     }
     EXPECT_EQ(world->FindEntity(cString("forward_position008")), nullptr);
+
+    const struct {
+        const char* graph;
+        int32_t points;
+    } cameraGraphs[] = {
+        {"countdown_forward_3_position", 2}, {"countdown_forward_3_lookat", 2}, {"countdown_reverse_3_position", 2},
+        {"countdown_reverse_3_lookat", 2},   {"countdown_2_position", 2},       {"countdown_2_lookat", 2},
+        {"flyby_01_position", 3},            {"flyby_01_lookat", 3},            {"flyby_02_position", 3},
+        {"flyby_02_lookat", 3},              {"flyby_03_position", 3},          {"flyby_03_lookat", 3},
+    };
+    for (const auto& camera : cameraGraphs) {
+        const std::string name = std::string("racegraph_camera_") + camera.graph;
+        const auto* graph = static_cast<const cRaceGraph*>(target.FindRaceGraph(cString(name.c_str())));
+        ASSERT_NE(graph, nullptr) << name;
+        ASSERT_EQ(graph->Segments.Count(), 1) << name;
+        EXPECT_EQ(graph->Segments[0]->Waypoints.Count(), camera.points) << name;
+    }
 
     cObject* shortcut = target.FindSpline(cString("ai_long_shortcuts_0"));
     ASSERT_NE(shortcut, nullptr);

@@ -66,6 +66,8 @@ public:
     void Update() override;
     void UpdateVisible();
     void FinishFrame();
+    // 0 before Update, 1 before UpdateVisible, 2 before FinishFrame.
+    int32_t FramePhase() const { return m_frameState; }
 
     // The screen-space effect at the position of the list; null when the list has none there.
     cScreenSpaceEffect* ScreenSpaceEffect(int32_t position) const;

@@ -3,6 +3,8 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/sound/gl_sound.h"
 #include "engine/sound/gl_sound_base.h"
+#include "engine/sound/gl_sound_single.h"
+#include "engine/sound/sound_system_effect_manager.h"
 
 namespace {
 
@@ -99,6 +101,98 @@ TEST_F(GLSounds, ClearingTheTemplatesNameDropsItsTemplateButNotTheCompanionsSoun
     EXPECT_TRUE(sound1->Play(nullptr, nullptr, nullptr, nullptr));
     sound.StopSoundNow(sound1->GetSound());
     sound1->Destroy();
+}
+
+using GLSoundSingles = GLSounds;
+
+TEST_F(GLSoundSingles, PlayResolvesLazilyAndPassesTheOverrides)
+{
+    cGLSoundSingle single;
+    EXPECT_FALSE(single.Play()) << "no name";
+    single.SetName(cString("sound/door"));
+    ASSERT_NE(single.GetSound(), nullptr) << "a name change resolves";
+    single.VolumeOvr = 0.5f;
+    single.DistanceMinMaxOvr = {5.0f, -1.0f};
+    single.DopplerLevelOvr = 0.0f;
+    const float fadeIn = 0.0f;
+    ASSERT_TRUE(single.Play(&fadeIn));
+    EXPECT_TRUE(single.IsPlaying());
+    EXPECT_FLOAT_EQ(single.GetSound()->Volume, 0.5f);
+    EXPECT_EQ(single.GetSound()->DistanceMinMax.y, 100.0f) << "(5, -1) leaves the definition's";
+    single.Stop(0.0f);
+    EXPECT_FALSE(single.IsPlaying());
+
+    single.SetName(cString("sound/missing"));
+    EXPECT_EQ(single.GetSound(), nullptr);
+    EXPECT_FALSE(single.Play());
+    EXPECT_EQ(single.PlayCount(), 3);
+}
+
+TEST_F(GLSoundSingles, IntensityPicksTheInputChannelsOnlyWhenItChanges)
+{
+    cGLSoundSingle single;
+    single.SetIntensity(0);
+    EXPECT_EQ(single.GetIntensity(), 2) << "nothing held, nothing changes";
+    single.SetName(cString("sound/door"));
+    ASSERT_TRUE(single.Play()) << "input levels need a live channel";
+    single.GetSound()->InputLevels[5] = 0.25f;
+    single.SetIntensity(2);
+    EXPECT_EQ(single.GetSound()->InputLevels[5], 0.25f) << "2 is the intensity it starts with";
+    const struct {
+        int32_t intensity;
+        float levels[6];
+    } cases[] = {
+        {0, {1, 1, 0, 0, 0, 0}},
+        {1, {1, 1, 1, 1, 0, 0}},
+        {7, {1, 1, 1, 1, 0, 0}},
+        {2, {1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        single.SetIntensity(c.intensity);
+        EXPECT_EQ(single.GetIntensity(), c.intensity);
+        for (int32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(single.GetSound()->InputLevels[i], c.levels[i]) << i;
+    }
+}
+
+TEST_F(GLSoundSingles, InitFindsAFreshSoundOnceAResourceOfTheHeldOneIsGone)
+{
+    cSampleDefinition* definition = AddDefinition(AddChannelGroup("ui"));
+    auto* beep = new cTestSoundResource;
+    beep->Definition = definition;
+    beep->Init();
+    beep->SetName(cString("sound/beep.wav"));
+    const std::vector<uint8_t> wav = SineWav(4800);
+    cSampleLoadRequest request;
+    request.Data = wav.data();
+    request.Size = static_cast<uint32_t>(wav.size());
+    request.SampleDefinition = definition;
+    beep->SetSample(sound.LoadSample(request));
+
+    cGLSoundSingle single;
+    single.SetName(cString("sound/beep"));
+    ASSERT_TRUE(single.Play());
+    beep->Destroy();
+    EXPECT_FALSE(single.Play()) << "the held sound's resource is gone";
+    single.Init();
+    EXPECT_EQ(single.GetSound(), nullptr) << "dropped, and nothing of that name is left";
+    EXPECT_FALSE(single.Play());
+
+    single.SetName(cString("sound/door"));
+    single.Init();
+    ASSERT_NE(single.GetSound(), nullptr);
+    EXPECT_TRUE(single.GetSound()->Name.EqualsCStr("sound/door"));
+}
+
+TEST_F(GLSoundSingles, TheEffectManagerHoldsItsHitSoundAndPresetsAsData)
+{
+    cSoundSystemEffectManager manager;
+    EXPECT_EQ(manager.AudioDuckingTime, -1.0f);
+    EXPECT_EQ(manager.LowPassFilterTime, -1.0f);
+    EXPECT_EQ(manager.CurrentAudioDuckingPreset.Get(), nullptr);
+    manager.HitSound.SetName(cString("sound/door"));
+    EXPECT_NE(manager.HitSound.GetSound(), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "engine/sound/sound_enumerations.h"
 
 #include "engine/core/object/named_object.h"
+#include "engine/sound/reverb_preset.h"
 #include "engine/sound/sample_definitions.h"
 #include "engine/sound/sound_groups.h"
 #include "engine/sound/sound_system.h"
 
 BRISOLT_REGISTER_CLASS(ecSoundSystemChannelGroup);
 BRISOLT_REGISTER_CLASS(ecSoundSystemSoundGroup);
+BRISOLT_REGISTER_CLASS(ecReverbPreset);
 BRISOLT_REGISTER_CLASS(ecCompressionQualityGroup);
 BRISOLT_REGISTER_CLASS(ecSampleDefinition);
 BRISOLT_REGISTER_CLASS(ecSampleVariationDefinition);
@@ -42,6 +44,11 @@ void ecSoundSystemChannelGroup::Fill(cObject*)
 void ecSoundSystemSoundGroup::Fill(cObject*)
 {
     FillFrom(*this, "SOUND GROUP NOT SELECTED", &cSoundSystem::SoundGroups);
+}
+
+void ecReverbPreset::Fill(cObject*)
+{
+    FillFrom(*this, "PRESET NOT SELECTED", &cSoundSystem::ReverbPresets);
 }
 
 void ecCompressionQualityGroup::Fill(cObject*)

@@ -19,6 +19,13 @@ public:
     void Fill(cObject* owner) override;
 };
 
+class ecReverbPreset : public cAttributeEnumObject {
+    BRISOLT_CLASS(ecReverbPreset, cAttributeEnumObject);
+
+public:
+    void Fill(cObject* owner) override;
+};
+
 class ecCompressionQualityGroup : public cAttributeEnumObject {
     BRISOLT_CLASS(ecCompressionQualityGroup, cAttributeEnumObject);
 

@@ -2,6 +2,7 @@
 // The sound back end's own subclasses of the interface objects: each adds the device handles.
 // The back end accepts only objects of these classes (or derived ones).
 
+#include "engine/sound/reverb_preset.h"
 #include "engine/sound/sound_groups.h"
 #include "engine/sound/sound_objects.h"
 
@@ -9,6 +10,7 @@ namespace FMOD {
 class Channel;
 class ChannelGroup;
 class DSP;
+class Reverb;
 class Sound;
 class SoundGroup;
 }  // namespace FMOD
@@ -74,4 +76,15 @@ public:
 
     FMOD::Sound* Sound = nullptr;
     FMOD::Channel* Channel = nullptr;
+};
+
+class cSoundSystemReverb_FMOD : public cSoundSystemReverb {
+    BRISOLT_CLASS(cSoundSystemReverb_FMOD, cSoundSystemReverb);
+
+public:
+    FMOD::Reverb* Reverb = nullptr;
+};
+
+class cReverbPreset_FMOD : public cReverbPreset {
+    BRISOLT_CLASS(cReverbPreset_FMOD, cReverbPreset);
 };

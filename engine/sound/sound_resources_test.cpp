@@ -8,6 +8,7 @@
 #include "engine/sound/sample_group_resource.h"
 #include "engine/sound/sound_bank_resource.h"
 #include "engine/sound/sound_sample_resource.h"
+#include "engine/sound/voice_over_actor_resource.h"
 #include "tests/support/package_writer.h"
 
 #include <unistd.h>
@@ -286,6 +287,89 @@ TEST_F(SoundResources, ASoundWhoseResourceWasDestroyedFailsToStart)
     EXPECT_EQ(held->SoundSystemSampleItems[0]->GetResource(), nullptr);
     EXPECT_FALSE(Play(held));
     held->Destroy();
+}
+
+int32_t SubSoundsOf(const cSoundResourceCore& resource)
+{
+    const auto* sample = static_cast<const cSoundSystemSample_FMOD*>(resource.GetSample());
+    int32_t count = -1;
+    if (sample != nullptr)
+        sample->Sound->getNumSubSounds(&count);
+    return count;
+}
+
+TEST_F(SoundResources, ActorBankNamesCutAtTheLastDotAndPathsMatchUpToTheFirst)
+{
+    cVoiceOverActorResource actor;
+    actor.SetName(cString("radio.tower.actordesc"));
+    EXPECT_STREQ(actor.GetBankFileName(1, 1).CStr(), "radio.tower_pc_en.fsb");
+    EXPECT_STREQ(actor.GetBankFileName(3, 5).CStr(), "radio.tower_ps3_sp.fsb");
+    const struct {
+        const char* actor;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        {"radio.tower.actordesc", "radio/line01", true},
+        {"radio.tower.actordesc", "radio.tower/line01", false},
+        {"tower.actordesc", "tower/line03", true},
+        {"tower.actordesc", "Tower/line03", false},
+        {"tower.actordesc", "tower", false},
+        {"tower.actordesc", "towers/line03", false},
+        {".actordesc", "/line", true},
+        {"tower", "tower/line", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        actor.SetName(cString(c.actor));
+        EXPECT_EQ(actor.MatchesActorPath(cString(c.path)), c.matches);
+    }
+    actor.SetName(cString("tower"));
+    EXPECT_STREQ(actor.GetBankFileName(1, 2).CStr(), "tower_pc_fr.fsb") << "a name without '.' stays whole";
+    EXPECT_EQ(actor.Category, -1);
+    EXPECT_EQ(actor.ActorType, -1);
+    ecVOCategory categories;
+    categories.Fill(nullptr);
+    ASSERT_EQ(categories.Names().Count(), 6);
+    EXPECT_EQ(categories.ValueTexts()[0], cStringW(u"-1"));
+    EXPECT_EQ(categories.Names()[5], cStringW(u"Tutorial"));
+}
+
+TEST_F(SoundResources, ActorsStreamTheirLanguagesBankAndFallBackToEnglish)
+{
+    Start();
+    cSampleDefinition* definition = Definition();
+    WriteExport("vo/tower_pc_en.fsb", fmod_test::MakeBank({SineWav(480), SineWav(960), SineWav(1440)}));
+    WriteExport("vo/tower_pc_de.fsb", fmod_test::MakeBank({SineWav(480), SineWav(960)}));
+    cVoiceOverActorResource actor;
+    actor.SetName(cString("vo/tower.actordesc"));
+    actor.SetStreaming(true);
+    actor.SetLanguage(1, 2);
+    EXPECT_EQ(actor.GetSample(), nullptr) << "no definition, no bank";
+
+    actor.SampleDefinition = {definition, definition->GetGlobalID()};
+    actor.SetLanguage(1, 3);
+    EXPECT_EQ(SubSoundsOf(actor), 2) << "German";
+    actor.SetLanguage(1, 2);
+    EXPECT_EQ(SubSoundsOf(actor), 3) << "no French bank: English";
+    actor.SetLanguage(2, 1);
+    EXPECT_EQ(actor.GetSample(), nullptr) << "no bank of that platform in any language";
+}
+
+TEST_F(SoundResources, ActorsNotStreamedLoadTheirBankFromTheEntry)
+{
+    Start();
+    cSampleDefinition* definition = Definition();
+    cVoiceOverActorResource actor;
+    actor.SetName(cString("vo/instructor.actordesc"));
+    cMemoryStream stream;
+    WriteStream(stream, fmod_test::MakeBank({SineWav(480), SineWav(480)}));
+    EXPECT_TRUE(actor.Load(stream));
+    EXPECT_EQ(actor.GetSample(), nullptr) << "no definition";
+    actor.SampleDefinition = {definition, definition->GetGlobalID()};
+    WriteStream(stream, fmod_test::MakeBank({SineWav(480), SineWav(480)}));
+    EXPECT_TRUE(actor.Load(stream));
+    EXPECT_EQ(SubSoundsOf(actor), 2);
+    EXPECT_EQ(actor.GetSampleDefinition(), definition);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
+#include "engine/sound/mixing_presets.h"
+#include "engine/sound/reverb_preset.h"
 #include "engine/sound/sample_definitions.h"
 #include "engine/sound/sound_groups.h"
 
@@ -39,6 +41,12 @@ void cSoundSystem::DeclareProperties(cClassRecord& record)
         .Attribute<cAttributeClass>("cSoundSystemSoundGroup", kPropAttrReferencedClass);
     declare.Add<cPropertyMPtrArray>("SampleVariationDefinitions", &C::SampleVariationDefinitions)
         .Attribute<cAttributeClass>("cSampleVariationDefinition", kPropAttrReferencedClass);
+    declare.Add<cPropertyMPtrArray>("ReverbPresets", &C::ReverbPresets)
+        .Attribute<cAttributeClass>("cReverbPreset", kPropAttrReferencedClass);
+    declare.Add<cPropertyMPtrArray>("AudioDuckingPresets", &C::AudioDuckingPresets)
+        .Attribute<cAttributeClass>("cAudioDuckingPreset", kPropAttrReferencedClass);
+    declare.Add<cPropertyMPtrArray>("LowPassFilterPresets", &C::LowPassFilterPresets)
+        .Attribute<cAttributeClass>("cLowPassFilterPreset", kPropAttrReferencedClass);
     declare.Add<cPropertyBool>("Muted", &C::Muted);
     declare.Add<cPropertyFloat>("MasterVolume", &C::MasterVolume);
     declare.Add<cPropertyFloat>("DefaultMasterVolume", &C::DefaultMasterVolume).Help("0-1");
@@ -68,6 +76,9 @@ cSoundSystem::~cSoundSystem()
     if (m_random != nullptr)
         m_random->Destroy();
     m_playingSounds.Clear();
+    LowPassFilterPresets.Clear();
+    AudioDuckingPresets.Clear();
+    ReverbPresets.Clear();
     SampleVariationDefinitions.Clear();
     SoundGroups.Clear();
     ChannelGroups.Clear();

@@ -1,7 +1,7 @@
 #pragma once
 // cSoundSystem: the engine's one sound server. It holds the sound configuration (root folder,
 // sample definitions, compression-quality groups, channel groups, sound groups, variation
-// definitions), the listener object, the master volume and mute state, the sounds that have a
+// definitions, reverb, ducking and low-pass presets), the listener object, the master volume and mute state, the sounds that have a
 // live channel and the generator that picks a sound's sample, and declares the operations that
 // the audio back end (cSoundSystem_FMOD, sound_system_fmod.h) implements.
 //
@@ -25,7 +25,11 @@ class cSampleDefinition;
 class cSampleVariationDefinition;
 class cSoundResourceCore;
 class cSoundSystemChannelGroup;
+class cAudioDuckingPreset;
+class cLowPassFilterPreset;
+class cReverbPreset;
 class cSoundSystemListener;
+class cSoundSystemReverb;
 class cSoundSystemSoundGroup;
 
 class cSoundSystem : public cStubContent {
@@ -61,6 +65,20 @@ public:
     virtual void CreateChannelGroup(cSoundSystemChannelGroup* group, bool standalone) = 0;
     virtual void ReleaseChannelGroup(cSoundSystemChannelGroup* group) = 0;
     virtual void ApplyChannelGroupVolume(cSoundSystemChannelGroup* group) = 0;
+    // Bypasses the group's low-pass filter while Cutoff < 0, else sets its cut-off; sets its
+    // resonance. 0 when the group has no filter.
+    virtual int32_t ApplyChannelGroupFilter(cSoundSystemChannelGroup* group) = 0;
+    // Overwrites the preset's reverb fields with the environment its Preset names; a Preset
+    // outside the environments leaves them. Works also while not started.
+    virtual void ApplyReverbPreset(cReverbPreset* preset) = 0;
+    // A new 3D reverb with the preset's settings, owned by the caller; null on failure.
+    virtual cSoundSystemReverb* CreateReverb(cReverbPreset* preset) = 0;
+    virtual void ReleaseReverb(cSoundSystemReverb* reverb) = 0;
+    // The reverb heard where no 3D reverb applies.
+    virtual void SetAmbientReverb(cReverbPreset* preset) = 0;
+    virtual void SetReverbActive(cSoundSystemReverb* reverb, bool active) = 0;
+    virtual void SetReverb3DAttributes(cSoundSystemReverb* reverb, const float3& position,
+                                       const float2& minMaxDistance) = 0;
 
     virtual cSoundSystemSample* LoadSample(const cSampleLoadRequest& request) = 0;
     virtual void ReleaseSample(cSoundSystemSample* sample) = 0;
@@ -119,6 +137,9 @@ public:
     cMPtrArray<cSoundSystemChannelGroup> ChannelGroups;
     cMPtrArray<cSoundSystemSoundGroup> SoundGroups;
     cMPtrArray<cSampleVariationDefinition> SampleVariationDefinitions;
+    cMPtrArray<cReverbPreset> ReverbPresets;
+    cMPtrArray<cAudioDuckingPreset> AudioDuckingPresets;
+    cMPtrArray<cLowPassFilterPreset> LowPassFilterPresets;
     bool Muted = false;
     float MasterVolume = 1.0f;
     float DefaultMasterVolume = 1.0f;

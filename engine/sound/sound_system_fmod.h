@@ -5,7 +5,7 @@
 // tick, also while the game is paused) that places the listeners and runs Tick, which updates
 // the library and steps the fades of the playing sounds. Samples, sounds and user streams are
 // in sound_system_fmod_samples.cpp, playback in sound_system_fmod_playback.cpp, groups in
-// sound_system_fmod_groups.cpp.
+// sound_system_fmod_groups.cpp, reverbs in sound_system_fmod_reverb.cpp.
 //
 // Once stopped (Shutdown, or a failing update in Tick) the library system is released and
 // every channel handle is forgotten, so nothing calls into a released system.
@@ -54,6 +54,14 @@ public:
     void CreateChannelGroup(cSoundSystemChannelGroup* group, bool standalone) override;
     void ReleaseChannelGroup(cSoundSystemChannelGroup* group) override;
     void ApplyChannelGroupVolume(cSoundSystemChannelGroup* group) override;
+    int32_t ApplyChannelGroupFilter(cSoundSystemChannelGroup* group) override;
+    void ApplyReverbPreset(cReverbPreset* preset) override;
+    cSoundSystemReverb* CreateReverb(cReverbPreset* preset) override;
+    void ReleaseReverb(cSoundSystemReverb* reverb) override;
+    void SetAmbientReverb(cReverbPreset* preset) override;
+    void SetReverbActive(cSoundSystemReverb* reverb, bool active) override;
+    void SetReverb3DAttributes(cSoundSystemReverb* reverb, const float3& position,
+                               const float2& minMaxDistance) override;
 
     cSoundSystemSample* LoadSample(const cSampleLoadRequest& request) override;
     void ReleaseSample(cSoundSystemSample* sample) override;

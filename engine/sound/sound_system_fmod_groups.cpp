@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr int32_t kLowPassCutoff = 0;
+constexpr int32_t kLowPassResonance = 1;
+
 cSoundSystemChannelGroup_FMOD* AsBackEnd(cSoundSystemChannelGroup* group)
 {
     return group != nullptr && group->IsA(cSoundSystemChannelGroup_FMOD::Class())
@@ -112,6 +115,17 @@ void cSoundSystem_FMOD::ApplyChannelGroupVolume(cSoundSystemChannelGroup* group)
     cSoundSystemChannelGroup_FMOD* target = AsBackEnd(group);
     if (m_started && target != nullptr && target->Group != nullptr)
         target->Group->setVolume(target->EffectiveVolume());
+}
+
+int32_t cSoundSystem_FMOD::ApplyChannelGroupFilter(cSoundSystemChannelGroup* group)
+{
+    cSoundSystemChannelGroup_FMOD* target = AsBackEnd(group);
+    if (!m_started || target == nullptr || target->LowPass == nullptr)
+        return 0;
+    target->LowPass->setBypass(target->Cutoff < 0.0f);
+    if (target->Cutoff >= 0.0f)
+        target->LowPass->setParameter(kLowPassCutoff, target->Cutoff);
+    return target->LowPass->setParameter(kLowPassResonance, target->Resonance);
 }
 
 void cSoundSystem_FMOD::CreateSoundGroup(cSoundSystemSoundGroup* group)

@@ -8,8 +8,13 @@
 #include "engine/core/localization/localization_resource.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/serialization/object_saver.h"
+#include "engine/sound/sample_descriptor_resource.h"
+#include "engine/sound/sound_bank_resource.h"
+#include "engine/sound/sound_sample_resource.h"
+#include "engine/sound/voice_over_actor_resource.h"
 #include "fuzz/support/fuzz_classes.h"
 #include "fuzz/support/fuzz_support.h"
+#include "host/fmod/fmod_test_files.h"
 #include "tests/support/fixture_bytes.h"
 
 #include <lz4.h>
@@ -367,6 +372,38 @@ void PackageSeeds()
     }
 }
 
+// A folder descriptor, a sample, a bank descriptor and a voice-over actor (sample definition of
+// global id 1, the sound_package target's own), the first byte the running language.
+void SoundPackageSeeds()
+{
+    auto* folder = Make<cSampleDescriptorResource>();
+    folder->SetName(cString("sound/sfx/smpdesc.smpdesc"));
+    folder->SampleDefinition.id = 1;
+    auto* click = Make<cSoundSampleResource>();
+    click->SetName(cString("sound/sfx/click.wav"));
+    auto* bank = Make<cSoundBankResource>();
+    bank->SetName(cString("sound/sfx/impact.bankdesc"));
+    bank->SampleDefinition.id = 1;
+    auto* actor = Make<cVoiceOverActorResource>();
+    actor->SetName(cString("sound/vo/tower.actordesc"));
+    actor->SampleDefinition.id = 1;
+
+    const Bytes wav = fmod_test::MakeWav(fmod_test::Sine(1000.0f, 8000, 64), 1, 8000);
+    FixtureBytes file;
+    file.U32(4);
+    Entry(file, folder, {});
+    Entry(file, click, wav);
+    Entry(file, bank, Saved(bank, 0));
+    Entry(file, actor, fmod_test::MakeBank({wav, wav}));
+    Write("sound_package", "four_entries", Prefixed(0x01, file.Bytes()));
+    Write("sound_package", "empty", Prefixed(0x03, FixtureBytes{}.U32(0).Bytes()));
+
+    for (cObject* object : {static_cast<cObject*>(folder), static_cast<cObject*>(click), static_cast<cObject*>(bank),
+                            static_cast<cObject*>(actor)}) {
+        object->Release();
+    }
+}
+
 void TextSeeds()
 {
     WriteText("lua_source", "table", "local t = {a = 1, [2] = 'b', c = {}}\nfor k, v in pairs(t) do end\nreturn t\n", {0x00});
@@ -413,6 +450,7 @@ int main(int argc, char** argv)
     CodecSeeds();
     LocSeeds();
     PackageSeeds();
+    SoundPackageSeeds();
     TextSeeds();
     std::printf("seeds written below %s\n", g_root.c_str());
     return 0;

@@ -445,7 +445,7 @@ TEST_F(PRGameTest, SetGameCameraCountMakesTheViewsCamerasAndTheSplitScreenLayout
             EXPECT_EQ(game.GetFollowCamera(view) != nullptr, used) << c.count << " " << view;
             EXPECT_EQ(target.PlayerCameras[view].Get() != nullptr, used) << c.count << " " << view;
             if (used) {
-                EXPECT_EQ(game.GetFollowCamera(view)->ViewIndex(), view);
+                EXPECT_EQ(game.GetFollowCamera(view)->PlayerIndex(), view);
             }
         }
         EXPECT_EQ(game.GetFollowCamera(0), nullptr);

@@ -1,12 +1,32 @@
 #include "game/app/ui_sounds.h"
 
+#include "engine/core/object/global_object_manager.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "engine/sound/sample_definitions.h"
+#include "engine/sound/sound_objects_fmod.h"
+#include "engine/sound/sound_resource_core.h"
+#include "engine/sound/sound_system.h"
+#include "host/fmod/fmod_host.h"
+#include "host/fmod/fmod_test_files.h"
+#include "host/fmod/fmod_test_system.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// A sound resource whose sample and definition the test gives.
+class cUISoundsTestResource : public cSoundResourceCore {
+    BRISOLT_CLASS(cUISoundsTestResource, cSoundResourceCore);
+
+public:
+    cSampleDefinition* GetSampleDefinition() override { return Definition; }
+
+    cSampleDefinition* Definition = nullptr;
+};
+
+BRISOLT_REGISTER_CLASS(cUISoundsTestResource);
 
 namespace {
 
@@ -35,13 +55,48 @@ TEST_F(UISoundsTest, PlayStartsTheSoundOfItsIndexAndNothingForTheSpareOrUnknownI
 
 TEST_F(UISoundsTest, CursorIsSilentWhileATestSoundPlays)
 {
+    fmod_host::ResetHost();
+    fmod_host::SetClock(&fmod_test::TestClock);
+    cGlobalObjectManager globals;
+    globals.Init();
+    cSoundSystem_FMOD server;
+    server.Init();
+    ASSERT_TRUE(server.IsStarted());
+    auto* group = new cSoundSystemChannelGroup_FMOD;
+    group->SetName(cString("UI"));
+    server.ChannelGroups.PushBack(group);
+    auto* definition = new cSampleDefinition;
+    definition->SetChannelGroup(group);
+    definition->LoopCount = -1;
+    server.SampleDefinitions.PushBack(definition);
+    auto* music = new cUISoundsTestResource;
+    music->Definition = definition;
+    music->Init();
+    music->SetName(cString("ui/musictest.wav"));
+    const std::vector<uint8_t> wav = fmod_test::MakeWav(fmod_test::Sine(440.0f, 48000, 4800), 1, 48000);
+    cSampleLoadRequest request;
+    request.Data = wav.data();
+    request.Size = static_cast<uint32_t>(wav.size());
+    request.SampleDefinition = definition;
+    music->SetSample(server.LoadSample(request));
+    sounds.MusicTest.SetName(cString("ui/musictest"));
+
     sounds.Play(cUISounds::kCursor);
     EXPECT_EQ(sounds.Cursor.PlayCount(), 1);
     sounds.Play(cUISounds::kMusicTest);
+    ASSERT_TRUE(sounds.MusicTest.IsPlaying());
     sounds.Play(cUISounds::kCursor);
     EXPECT_EQ(sounds.Cursor.PlayCount(), 1);
     sounds.Play(cUISounds::kAccept);
     EXPECT_EQ(sounds.Accept.PlayCount(), 1);
+    sounds.MusicTest.Stop(0.0f);
+    sounds.Play(cUISounds::kCursor);
+    EXPECT_EQ(sounds.Cursor.PlayCount(), 2) << "the test sound stopped";
+
+    sounds.MusicTest.SetName(cString(""));
+    music->Destroy();
+    server.Shutdown();
+    fmod_host::ResetHost();
 }
 
 TEST_F(UISoundsTest, PropertiesAreDeclaredInTheirOrder)

@@ -1,13 +1,14 @@
 #pragma once
-// CameraManager: the game system of the race cameras of all local players. So far its least
-// form: the race cameras fill it. It is also the receiver of the camera shake: while it lives,
-// the shake summed each frame for the camera that the engine's camera manager drives is held
-// there as that manager's shake level.
+// CameraManager: the game system of the race cameras, the race camera set that the track's
+// camera set-up fills and the graphic component system shows. It is also the receiver of the
+// camera shake: while it lives, the shake summed each frame for the camera that the engine's
+// camera manager drives is held there as that manager's shake level.
 
 #include "engine/effects/camera_shake_sse.h"
 #include "game/app/game_system_base.h"
+#include "game/race/race_camera_set.h"
 
-class CameraManager : public SingleGameSystem<CameraManager>, public cCameraShakeReceiver {
+class CameraManager : public SingleGameSystem<CameraManager>, public RaceCameraSet, public cCameraShakeReceiver {
 public:
     static constexpr const char* kName = "CameraManager";
 

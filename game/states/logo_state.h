@@ -1,11 +1,70 @@
 #pragma once
-// LogoState: the top-level game state of the start-up screens, the first state. So far it only has its name.
+// LogoState: the top-level game state of the start-up screens, the first state. On entry it
+// loads the package "logo", lists the screens and shows them one after another, each through
+// a screen runner; after the last it pushes the end runner, which requests StartState.
 
 #include "game/ui/state/state_base.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class StateRequestList;
+
+struct StartupScreen {
+    enum Kind : int32_t { kRating = 0, kMakerLogo = 1, kExternal = 2 };
+
+    int32_t kind = kExternal;
+    std::string package;   // loaded while the screen shows; empty for none
+    std::string texture;   // "game/gfx/interface/..."
+    uint32_t nameId = 0;
+    float displayTime = 0.0f;   // seconds
+};
+
+// What the state and its screens ask of the engine and the game; the defaults use the resource
+// manager, the stub's region and the game timer, and start no render thread.
+struct LogoServices {
+    std::function<void(const std::string& package)> loadPackage;
+    std::function<void(const std::string& package)> unloadPackage;
+    std::function<bool()> isNorthAmericanRegion;
+    // Seconds of a clock that runs while packages load.
+    std::function<float()> seconds;
+    std::function<void()> startRenderThread;
+    std::function<void()> stopRenderThread;
+
+    static LogoServices Defaults();
+};
 
 class LogoState : public StateBase {
 public:
     static constexpr const char* kName = "LogoState";
+    static constexpr const char* kPackage = "logo";
 
-    LogoState() : StateBase(kName) {}
+    // The state requests StartState through `requests` once the screens are done.
+    explicit LogoState(StateRequestList& requests, LogoServices services = LogoServices::Defaults());
+
+    void Enter(uint32_t previousStateId) override;
+    void Exit(uint32_t stateId) override;
+
+    // Appends the screens: the external screen, the maker's logo and, in North America, the
+    // rating screen. They show from the last.
+    void BuildScreenList();
+    // Pops the current runner and pushes a screen runner for the last screen, taking it off the
+    // list; with no screen left, pushes the end runner instead.
+    void NextScreen();
+
+    // The package "sound", the first time a screen loads its data.
+    void LoadSoundPackageOnce();
+
+    const std::vector<StartupScreen>& Screens() const { return m_screens; }
+    const LogoServices& Services() const { return m_services; }
+    StateRequestList& Requests() { return m_requests; }
+
+private:
+    StateRequestList& m_requests;
+    LogoServices m_services;
+    std::vector<StartupScreen> m_screens;
+    bool m_soundLoaded = false;
 };

@@ -6,6 +6,7 @@
 #include "game/states/lobby_state.h"
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
+#include "game/states/state_frame_time.h"
 #include "game/ui/base/game_timer.h"
 
 namespace {
@@ -21,7 +22,7 @@ void Register(StateMachine& states)
 GameSystem::GameSystem() : m_gameClock(Clocks())
 {
     StateMachine& states = States();
-    Register<LogoState>(states);
+    states.RegisterState(std::make_shared<LogoState>(states.Requests()), StringHash(LogoState::kName));
     Register<StartState>(states);
     Register<FrontendState>(states);
     Register<LobbyState>(states);
@@ -35,6 +36,7 @@ void GameSystem::Update()
 {
     ClockSet& clocks = Clocks();
     clocks.Tick();
+    SetStateFrameTime(MainClock().LastDelta());
     States().UpdateStates();
     States().Update(MainClock().LastDelta());
     clocks.SetTimeSpent(GameTimerElapsed() - clocks.StartOffset() - clocks.CurrentTickTime());

@@ -74,12 +74,28 @@ TEST_F(GameSystemTest, EachTickRunsTheTaskListOfTheTopState)
 {
     GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
     auto task = std::make_shared<CountingTask>();
-    game->States().GetState(StringHash(LogoState::kName))->CurrentTaskList()->Add(task);
+    auto list = std::make_shared<TaskList>();
+    list->Add(task);
+    game->States().GetState(StringHash(LogoState::kName))->SetCurrentTaskList(list);
     game->Update();
-    EXPECT_EQ(task->calls, 0) << "LogoState enters after the states have run";
+    EXPECT_EQ(task->calls, 0) << "LogoState enters after the states have run, replacing the list with its screen's";
+    game->States().GetCurrentState()->SetCurrentTaskList(list);
     game->Update();
     game->Update();
     EXPECT_EQ(task->calls, 2);
+}
+
+TEST_F(GameSystemTest, TheStartUpScreensRunOnTheTickTimeAndEndInStartState)
+{
+    GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
+    // Outside North America (no stub): two screens of 2 s, each with 0.5 s fades.
+    int ticks = 0;
+    while (game->States().GetCurrentStateId() != StringHash(StartState::kName) && ticks < 1000) {
+        game->Update();
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 2 + 2 * (1 + 30 + 120 + 30), 4) << "the first tick enters LogoState, the last changes state";
+    EXPECT_EQ(game->States().ActiveStates().size(), 1u) << "LogoState left the stack";
 }
 
 TEST_F(GameSystemTest, RequestDelaysCountInScaledGameTime)

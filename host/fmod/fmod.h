@@ -27,6 +27,7 @@ enum FMOD_RESULT : int32_t {
     FMOD_ERR_INVALID_HANDLE = 36,
     FMOD_ERR_INVALID_PARAM = 37,
     FMOD_ERR_INVALID_POSITION = 38,
+    FMOD_ERR_MAXAUDIBLE = 42,
     FMOD_ERR_MEMORY = 43,
     FMOD_ERR_OUTPUT_CREATEBUFFER = 58,
     FMOD_ERR_UNINITIALIZED = 84,
@@ -321,6 +322,10 @@ protected:
     ChannelGroup() = default;
 };
 
+// A sound group limits how many channels of its sounds are heard at once (-1: no limit). One
+// start more than the limit fails (FAIL, FMOD_ERR_MAXAUDIBLE), starts silent until an older
+// channel of the group ends (MUTE), or stops the group's channel of the lowest priority, the
+// oldest among equals (STEALLOWEST).
 class SoundGroup {
 public:
     FMOD_RESULT setMaxAudible(int32_t count);
@@ -332,7 +337,11 @@ protected:
     SoundGroup() = default;
 };
 
-// Effect units are kept with their settings; they do not change the mix.
+// Effect units on a channel group. A low-pass unit (parameter 0 the cut-off in Hz, 10 to 22000,
+// default 5000; parameter 1 the resonance, 1 to 10, default 1) filters what the group and the
+// groups below it mix; a compressor on the master group (parameters 0 to 3: threshold dB,
+// attack ms, release ms, gain make-up dB) follows the level of the mix and pulls what rises
+// above the threshold down to it. A bypassed unit passes the sound unchanged.
 class DSP {
 public:
     FMOD_RESULT setParameter(int32_t index, float value);

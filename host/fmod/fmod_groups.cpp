@@ -148,14 +148,14 @@ FMOD_RESULT Reverb::setProperties(const FMOD_REVERB_PROPERTIES* properties)
     FMOD_OBJECT_CALL(cReverbImpl, "Reverb::", "setProperties", static_cast<const void*>(properties));
     if (properties == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    self.properties = *properties;
+    self.state.properties = *properties;
     return FMOD_OK;
 }
 
 FMOD_RESULT Reverb::setActive(bool active)
 {
     FMOD_OBJECT_CALL(cReverbImpl, "Reverb::", "setActive", active);
-    self.active = active;
+    self.state.active = active;
     return FMOD_OK;
 }
 
@@ -163,9 +163,9 @@ FMOD_RESULT Reverb::set3DAttributes(const FMOD_VECTOR* position, float minDistan
 {
     FMOD_OBJECT_CALL(cReverbImpl, "Reverb::", "set3DAttributes", position, minDistance, maxDistance);
     if (position != nullptr)
-        self.position = *position;
-    self.minDistance = minDistance;
-    self.maxDistance = maxDistance;
+        self.state.position = *position;
+    self.state.minDistance = minDistance;
+    self.state.maxDistance = maxDistance;
     return FMOD_OK;
 }
 
@@ -199,6 +199,14 @@ bool GetSoundGroupState(FMOD::SoundGroup* group, cSoundGroupState& out)
     if (group == nullptr)
         return false;
     out = static_cast<cSoundGroupImpl*>(group)->state;
+    return true;
+}
+
+bool GetReverbState(FMOD::Reverb* reverb, cReverbState& out)
+{
+    if (reverb == nullptr)
+        return false;
+    out = static_cast<cReverbImpl*>(reverb)->state;
     return true;
 }
 

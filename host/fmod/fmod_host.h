@@ -14,6 +14,7 @@ namespace fmod_host {
 inline constexpr int32_t kOutputRate = 48000;
 inline constexpr uint32_t kDefaultVersion = 0x43403;
 inline constexpr int32_t kMaxListeners = 4;
+inline constexpr float kLowPassDefaultCutoff = 5000.0f;
 
 // Milliseconds since some fixed point. Null restores the default, the host's performance
 // counter (which the stepped clock steps).
@@ -101,6 +102,18 @@ struct cDspState {
     bool bypass = false;
 };
 bool GetDspState(FMOD::DSP* dsp, cDspState& out);
+
+struct cReverbState {
+    FMOD_REVERB_PROPERTIES properties{};
+    bool active = true;
+    FMOD_VECTOR position{0, 0, 0};
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+};
+// Reverbs are kept as state and not heard.
+bool GetReverbState(FMOD::Reverb* reverb, cReverbState& out);
+// Reverbs the system has made and not released.
+int32_t LiveReverbs(FMOD::System* system);
 
 struct cListenerState {
     FMOD_VECTOR position{0, 0, 0};

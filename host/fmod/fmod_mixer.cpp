@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace fmod_host {
 
@@ -227,28 +228,101 @@ void MixStream(cVoice& voice, const cVoiceGains& gains, float* out, uint32_t fra
     voice.position = position;
 }
 
+constexpr int kMaxDepth = 64;
+
+// The group itself or its nearest parent whose low-pass is heard; null for none.
+cGroupImpl* FilteringGroup(cGroupImpl* group)
+{
+    for (int depth = 0; group != nullptr && depth < kMaxDepth; group = group->parent, ++depth) {
+        if (ActiveLowPass(*group) != nullptr)
+            return group;
+    }
+    return nullptr;
+}
+
+int Depth(const cGroupImpl* group)
+{
+    int depth = 0;
+    for (; group != nullptr && depth < kMaxDepth; group = group->parent)
+        ++depth;
+    return depth;
+}
+
+// Where a voice or a filtered group mixes: the block of the filtering group, or the output.
+float* Destination(cGroupImpl* group, float* out)
+{
+    cGroupImpl* filtering = FilteringGroup(group);
+    return filtering != nullptr ? filtering->block.data() : out;
+}
+
+// A channel of a muting sound group is silent while the group's limit of older channels plays.
+bool MutedByLimit(const cSystemImpl& system, const cVoice& voice)
+{
+    const cSoundGroupImpl* group = SoundGroupOf(*voice.sound);
+    if (group == nullptr || group->state.behavior != FMOD_SOUNDGROUP_BEHAVIOR_MUTE || group->state.maxAudible < 0)
+        return false;
+    int32_t older = 0;
+    for (const cVoice& other : system.voices) {
+        if (other.active && other.startSerial < voice.startSerial && SoundGroupOf(*other.sound) == group)
+            ++older;
+    }
+    return older >= group->state.maxAudible;
+}
+
+// The groups whose low-pass is heard, deepest first, each with an empty block.
+std::vector<cGroupImpl*> PrepareFilteringGroups(cSystemImpl& system, uint32_t frames)
+{
+    std::vector<cGroupImpl*> filtering;
+    auto consider = [&](cGroupImpl& group) {
+        if (ActiveLowPass(group) == nullptr)
+            return;
+        group.block.assign(size_t{frames} * 2, 0.0f);
+        filtering.push_back(&group);
+    };
+    consider(*system.master);
+    for (auto& group : system.groups)
+        consider(*group);
+    std::stable_sort(filtering.begin(), filtering.end(),
+                     [](const cGroupImpl* a, const cGroupImpl* b) { return Depth(a) > Depth(b); });
+    return filtering;
+}
+
 }  // namespace
 
 void MixFrames(cSystemImpl& system, float* out, uint32_t frames)
 {
     std::fill(out, out + size_t{frames} * 2, 0.0f);
+    const std::vector<cGroupImpl*> filtering = PrepareFilteringGroups(system, frames);
     for (cVoice& voice : system.voices) {
         if (!voice.active || voice.paused)
             continue;
         cVoiceGains gains;
         if (!ComputeGains(system, voice, gains))
             continue;
+        if (MutedByLimit(system, voice)) {
+            std::fill_n(gains.left, kMaxInputChannels, 0.0f);
+            std::fill_n(gains.right, kMaxInputChannels, 0.0f);
+        }
+        float* target = filtering.empty() ? out : Destination(voice.group, out);
         if (voice.sound->stream != nullptr) {
-            MixStream(voice, gains, out, frames);
+            MixStream(voice, gains, target, frames);
             continue;
         }
         const int32_t channels = voice.sound->pcm.channels;
-        const bool playing = channels == 1   ? MixSample<1>(voice, gains, out, frames)
-                             : channels == 2 ? MixSample<2>(voice, gains, out, frames)
-                                             : MixSample<0>(voice, gains, out, frames);
+        const bool playing = channels == 1   ? MixSample<1>(voice, gains, target, frames)
+                             : channels == 2 ? MixSample<2>(voice, gains, target, frames)
+                                             : MixSample<0>(voice, gains, target, frames);
         if (!playing)
             EndVoice(voice);
     }
+    for (cGroupImpl* group : filtering) {
+        RunLowPass(*ActiveLowPass(*group), group->block.data(), frames);
+        const float* from = group->block.data();
+        float* to = Destination(group->parent, out);
+        for (size_t i = 0; i < size_t{frames} * 2; ++i)
+            to[i] += from[i];
+    }
+    RunCompressors(*system.master, out, frames);
 }
 
 }  // namespace fmod_host

@@ -25,16 +25,15 @@ public:
 class cDspImpl final : public FMOD::DSP {
 public:
     cDspState state;
+    // Low-pass: the last two inputs and outputs of each side. Compressor: the level followed.
+    float history[2][4] = {};
+    float envelope = 0.0f;
 };
 
 class cReverbImpl final : public FMOD::Reverb {
 public:
     cSystemImpl* system = nullptr;
-    FMOD_REVERB_PROPERTIES properties{};
-    bool active = true;
-    FMOD_VECTOR position{0, 0, 0};
-    float minDistance = 0.0f;
-    float maxDistance = 0.0f;
+    cReverbState state;
 };
 
 class cGroupImpl final : public FMOD::ChannelGroup {
@@ -46,6 +45,7 @@ public:
     bool paused = false;
     bool mute = false;
     std::vector<cDspImpl*> dsps;
+    std::vector<float> block;    // what the group mixes in one block while a low-pass filters it
 };
 
 // A user stream's ring of decoded frames, filled through its read callback.
@@ -145,5 +145,14 @@ void EndVoice(cVoice& voice);
 
 // Renders frames into `out` (stereo interleaved), advancing the voices.
 void MixFrames(cSystemImpl& system, float* out, uint32_t frames);
+
+// The group's low-pass unit that is not bypassed, or null.
+cDspImpl* ActiveLowPass(const cGroupImpl& group);
+// Filters `frames` stereo frames in place through a low-pass unit, keeping its history.
+void RunLowPass(cDspImpl& dsp, float* stereo, uint32_t frames);
+// Runs the group's compressor units that are not bypassed over the stereo frames in place.
+void RunCompressors(const cGroupImpl& group, float* stereo, uint32_t frames);
+// The sound group of a sound, a bank's sub-sound counting in its bank's; null for none.
+cSoundGroupImpl* SoundGroupOf(const cSoundImpl& sound);
 
 }  // namespace fmod_host

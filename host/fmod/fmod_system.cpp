@@ -152,6 +152,31 @@ void StopVoicesOf(cSystemImpl& system, const cSoundImpl* sound)
     }
 }
 
+// Applies the sound group's limit to one start more: FMOD_OK when it may start (a stealing
+// group's lowest-priority channel, the oldest among equals, is stopped to make room).
+FMOD_RESULT MakeRoomInSoundGroup(cSystemImpl& system, const cSoundImpl& sound)
+{
+    const cSoundGroupImpl* group = SoundGroupOf(sound);
+    if (group == nullptr || group->state.maxAudible < 0 || group->state.behavior == FMOD_SOUNDGROUP_BEHAVIOR_MUTE)
+        return FMOD_OK;
+    int32_t playing = 0;
+    cVoice* lowest = nullptr;
+    for (cVoice& voice : system.voices) {
+        if (!voice.active || SoundGroupOf(*voice.sound) != group)
+            continue;
+        ++playing;
+        if (lowest == nullptr || voice.priority > lowest->priority ||
+            (voice.priority == lowest->priority && voice.startSerial < lowest->startSerial))
+            lowest = &voice;
+    }
+    if (playing < group->state.maxAudible)
+        return FMOD_OK;
+    if (group->state.behavior != FMOD_SOUNDGROUP_BEHAVIOR_STEALLOWEST || lowest == nullptr)
+        return FMOD_ERR_MAXAUDIBLE;
+    EndVoice(*lowest);
+    return FMOD_OK;
+}
+
 // Mixes the frames the clock has advanced since init that are not mixed yet.
 void MixDueFrames(cSystemImpl& system)
 {
@@ -235,6 +260,11 @@ int32_t ActiveVoices(FMOD::System* system)
         return 0;
     const auto& voices = Impl(system).voices;
     return static_cast<int32_t>(std::count_if(voices.begin(), voices.end(), [](const cVoice& v) { return v.active; }));
+}
+
+int32_t LiveReverbs(FMOD::System* system)
+{
+    return system != nullptr ? static_cast<int32_t>(Impl(system).reverbs.size()) : 0;
 }
 
 bool GetSystemState(FMOD::System* system, cSystemState& out)
@@ -501,6 +531,10 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
         return FMOD_ERR_INVALID_PARAM;
     auto made = std::make_unique<fmod_host::cDspImpl>();
     made->state.type = type;
+    if (type == FMOD_DSP_TYPE_LOWPASS) {
+        made->state.parameters[0] = fmod_host::kLowPassDefaultCutoff;
+        made->state.parameters[1] = 1.0f;
+    }
     *dsp = made.get();
     self.dsps.push_back(std::move(made));
     return FMOD_OK;
@@ -577,6 +611,8 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused
     auto* source = static_cast<fmod_host::cSoundImpl*>(sound);
     if (source == nullptr || source->system != &self || source->pcm.frames == 0)
         return FMOD_ERR_INVALID_PARAM;
+    if (const FMOD_RESULT room = fmod_host::MakeRoomInSoundGroup(self, *source); room != FMOD_OK)
+        return room;
     bool stolen = false;
     int32_t chosen = -1;
     if (index == FMOD_CHANNEL_FREE) {

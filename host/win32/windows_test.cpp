@@ -74,6 +74,20 @@ TEST_F(HeadlessWindows, WindowsKeepTheirStateUntilDestroyed)
     SetForegroundWindow(nullptr);
 }
 
+TEST_F(HeadlessWindows, MinimisedWindowsAreIconicUntilShownOtherwise)
+{
+    HWND window = Create();
+    EXPECT_FALSE(IsIconic(window));
+    ShowWindow(window, SW_SHOWMINIMIZED);
+    EXPECT_TRUE(IsIconic(window));
+    ShowWindow(window, SW_SHOWNORMAL);
+    EXPECT_FALSE(IsIconic(window)) << "restored";
+    ShowWindow(window, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(window));
+    DestroyWindow(window);
+    EXPECT_FALSE(IsIconic(window)) << "an unknown window";
+}
+
 TEST_F(HeadlessWindows, QuitAfterFramesClosesTheMainWindow)
 {
     HWND toolTip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);

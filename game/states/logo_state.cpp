@@ -1,0 +1,94 @@
+#include "game/states/logo_state.h"
+
+#include "engine/core/app/stub.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/platform/string_hash.h"
+#include "game/states/logo_runners.h"
+#include "game/ui/base/game_timer.h"
+
+namespace {
+
+constexpr const char* kScreenFolder = "game/gfx/interface/";
+constexpr const char* kScreenPackage = "commonduringlogo";
+
+StartupScreen Screen(int32_t kind, const char* file, const char* name, float seconds, const char* package)
+{
+    return {kind, package, std::string(kScreenFolder) + file, StringHash(name), seconds};
+}
+
+}  // namespace
+
+LogoServices LogoServices::Defaults()
+{
+    LogoServices services;
+    services.loadPackage = [](const std::string& package) {
+        if (cResourceManager* resources = cResourceManager::Instance())
+            resources->LoadPackage(cString(package.c_str()), 0);
+    };
+    services.unloadPackage = [](const std::string& package) {
+        if (cResourceManager* resources = cResourceManager::Instance())
+            resources->UnloadPackage(cString(package.c_str()));
+    };
+    services.isNorthAmericanRegion = [] {
+        const cStub* stub = cStub::Instance();
+        return stub != nullptr && stub->IsNorthAmericanRegion();
+    };
+    services.seconds = [] { return GameTimerElapsed(); };
+    return services;
+}
+
+LogoState::LogoState(StateRequestList& requests, LogoServices services)
+    : StateBase(kName), m_requests(requests), m_services(std::move(services))
+{
+}
+
+void LogoState::Enter(uint32_t)
+{
+    if (m_services.startRenderThread)
+        m_services.startRenderThread();
+    m_services.loadPackage(kPackage);
+    BuildScreenList();
+    NextScreen();
+    if (m_services.stopRenderThread)
+        m_services.stopRenderThread();
+}
+
+void LogoState::Exit(uint32_t)
+{
+    while (!Runners().empty())
+        PopTaskList();
+    PushTaskList();
+    m_services.unloadPackage(kPackage);
+}
+
+void LogoState::BuildScreenList()
+{
+    m_screens.push_back(Screen(StartupScreen::kExternal, "startupscreens/thirdparty_screen.dds", "thirdpartyScreen",
+                               2.0f, ""));
+    m_screens.push_back(Screen(StartupScreen::kMakerLogo, "startupscreens/maker_logo.dds", "makerlogoScreen", 2.0f,
+                               kScreenPackage));
+    if (m_services.isNorthAmericanRegion())
+        m_screens.push_back(
+            Screen(StartupScreen::kRating, "startupscreens/esrb_screen.dds", "esrbScreen", 4.0f, kScreenPackage));
+}
+
+void LogoState::NextScreen()
+{
+    PopTaskList();
+    if (m_screens.empty()) {
+        PushRunner(std::make_shared<LogoEndRunner>(*CurrentTaskList(), *this));
+        return;
+    }
+    auto runner = std::make_shared<LogoScreenRunner>(*CurrentTaskList(), *this);
+    runner->SetUpLogoScreen(m_screens.back());
+    m_screens.pop_back();
+    PushRunner(std::move(runner));
+}
+
+void LogoState::LoadSoundPackageOnce()
+{
+    if (m_soundLoaded)
+        return;
+    m_services.loadPackage("sound");
+    m_soundLoaded = true;
+}

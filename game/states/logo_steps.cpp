@@ -1,0 +1,76 @@
+#include "game/states/logo_steps.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/states/logo_runners.h"
+#include "game/states/start_state.h"
+#include "game/states/state_frame_time.h"
+#include "game/ui/state/state_machine.h"
+
+uint32_t LogoScreenStep::Execute()
+{
+    const float dt = StateFrameTime();
+    switch (m_phase) {
+    case kIdle:
+        if (!m_runner.done) {
+            m_timer = kFadeTime;
+            m_phase = kFadeIn;
+        }
+        break;
+    case kFadeIn:
+        m_timer -= dt;
+        m_brightness = m_timer <= 0.0f ? 1.0f : 1.0f - 2.0f * m_timer;
+        if (m_timer <= 0.0f) {
+            m_phase = kHold;
+            m_timer = m_runner.Screen().displayTime;
+            LoadDuringScreen();
+        }
+        break;
+    case kHold:
+        m_brightness = 1.0f;
+        m_timer -= dt;
+        if (m_timer <= 0.0f) {
+            m_timer = kFadeTime;
+            m_phase = kFadeOut;
+        }
+        break;
+    case kFadeOut:
+        m_timer -= dt;
+        m_brightness = m_timer <= 0.0f ? 0.0f : 2.0f * m_timer;
+        if (m_timer <= 0.0f) {
+            m_runner.done = true;
+            m_phase = kIdle;
+        }
+        break;
+    }
+    return kTaskGoOn;
+}
+
+void LogoScreenStep::LoadDuringScreen()
+{
+    const LogoServices& services = m_state.Services();
+    const float start = services.seconds();
+    if (services.startRenderThread)
+        services.startRenderThread();
+    m_state.LoadSoundPackageOnce();
+    const StartupScreen& screen = m_runner.Screen();
+    if (screen.kind == StartupScreen::kMakerLogo)
+        services.loadPackage(screen.package);
+    else if (screen.kind == StartupScreen::kExternal)
+        services.loadPackage(kCarDataPackage);
+    if (services.stopRenderThread)
+        services.stopRenderThread();
+    m_timer -= services.seconds() - start;
+}
+
+uint32_t NextLogoScreenStep::Execute()
+{
+    if (m_runner.done)
+        m_state.NextScreen();   // pops the runner that holds this step
+    return kTaskStop;
+}
+
+uint32_t RequestStartStateStep::Execute()
+{
+    m_requests.PushBack({StateRequest::kChange, StringHash(StartState::kName), 0.0f});
+    return kTaskStop;
+}

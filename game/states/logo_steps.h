@@ -1,0 +1,59 @@
+#pragma once
+// The steps of LogoState's runners.
+
+#include "game/ui/state/task.h"
+
+#include <cstdint>
+
+class LogoScreenRunner;
+class LogoState;
+class StateRequestList;
+
+// Fades its runner's screen in over 0.5 s, loads what the screen loads, holds it for its display
+// time less the loading time, fades it out over 0.5 s and sets the runner's done flag. The time
+// of each tick is the state frame time.
+class LogoScreenStep : public Task {
+public:
+    enum Phase : uint32_t { kIdle = 0, kFadeIn = 1, kHold = 2, kFadeOut = 3 };
+    static constexpr float kFadeTime = 0.5f;
+    static constexpr const char* kCarDataPackage = "car_data_pc_alltime";
+
+    LogoScreenStep(LogoState& state, LogoScreenRunner& runner) : m_state(state), m_runner(runner) {}
+    uint32_t Execute() override;
+
+    uint32_t GetPhase() const { return m_phase; }
+    // The screen's brightness of the last tick, 0 to 1.
+    float Brightness() const { return m_brightness; }
+
+private:
+    // Loads the package "sound" once, then the maker's logo's package or, under the external
+    // screen, the car data; the loading time counts against the display time.
+    void LoadDuringScreen();
+
+    LogoState& m_state;
+    LogoScreenRunner& m_runner;
+    uint32_t m_phase = kIdle;
+    float m_timer = 0.0f;
+    float m_brightness = 0.0f;
+};
+
+// Once the runner's screen is done: LogoState's next screen. Stops the list.
+class NextLogoScreenStep : public Task {
+public:
+    NextLogoScreenStep(LogoState& state, LogoScreenRunner& runner) : m_state(state), m_runner(runner) {}
+    uint32_t Execute() override;
+
+private:
+    LogoState& m_state;
+    LogoScreenRunner& m_runner;
+};
+
+// Requests the change to StartState (no delay). Stops the list.
+class RequestStartStateStep : public Task {
+public:
+    explicit RequestStartStateStep(StateRequestList& requests) : m_requests(requests) {}
+    uint32_t Execute() override;
+
+private:
+    StateRequestList& m_requests;
+};
