@@ -1,6 +1,6 @@
-// make_level_package SOURCE OUTPUT: writes a level package (the resources and the world of one
-// level in one file, e.g. exports/track01_pc.exp) from its source description with the engine's
-// own saver.
+// make_level_package SOURCE OUTPUT: writes a level package (the resources and the game world, a
+// cPRWorld, of one level in one file, e.g. exports/track01_pc.exp) from its source description
+// with the engine's own saver.
 //
 // Source form, one item a line; blank lines and lines starting with '#' are skipped. Positions
 // are scene coordinates (metres, y up); headings are degrees about y, 0 facing +z.
@@ -35,6 +35,7 @@
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/race_graph/race_graph.h"
+#include "game/app/pr_world.h"
 #include "tests/support/cooked_mesh_cooker.h"
 #include "tests/support/level_package_writer.h"
 #include "tools/data_file.h"
@@ -59,8 +60,14 @@ struct cServers {
         for (cObject* server : std::initializer_list<cObject*>{&messages, &globals, &resources})
             server->MarkMemberOwned();
         globals.Init();
+        // The level's objects take ids from the upper half of the day's range: a game run of the
+        // same day hands out ids from 0 up to objects stored without one (the car packs'
+        // templates), and the first holder of an id keeps it.
+        globals.CounterID = kFirstLevelCounter;
     }
     ~cServers() { resources.Shutdown(); }
+
+    static constexpr int32_t kFirstLevelCounter = 2048;
 
     cMessageServer messages;
     cGlobalObjectManager globals;
@@ -298,7 +305,7 @@ bool MakeLevelPackage(const char* sourceName, const char* outputName)
         std::fprintf(stderr, "Two engine class names have the same hash\n");
         return false;
     }
-    auto* world = static_cast<cWorld*>(cClassRecord::CreateInstance(cWorld::Class(), 8));
+    auto* world = static_cast<cWorld*>(cClassRecord::CreateInstance(cPRWorld::Class(), 8));
     if (world == nullptr)
         return false;
     std::vector<uint8_t> bytes;

@@ -61,6 +61,8 @@ public:
     // registered entities (a child registered under a parent is no root, so not in the tree
     // yet); a link whose parent or child is not found is skipped. The links are emptied.
     void ResolveLinks();
+    // Records a link for ResolveLinks: the child goes under the parent.
+    void AddLink(uint32_t parentId, uint32_t childId) { m_links[parentId].push_back(childId); }
 
     // Clears the entity's component stores, takes it out of its store's active list, its
     // parent's children, the roots and the id list. Its free-list entry stays.

@@ -12,6 +12,7 @@
 #include "game/app/component_store.h"
 #include "game/app/game_entity.h"
 #include "game/app/game_entity_body.h"
+#include "game/ui/base/string_ids.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -120,6 +121,6 @@ struct CarBody : GameEntityBody {
 // driven by a player.
 inline bool AnyRaceAiComponents(const CarBody& car)
 {
-    const ComponentStore* store = car.Entity().GetComponent(StringHash("RaceAiComponentData"));
+    const ComponentStore* store = car.Entity().GetComponent(kRaceAiComponentDataId);
     return store != nullptr && !store->Bound().empty();
 }

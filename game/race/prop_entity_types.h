@@ -13,22 +13,20 @@
 #include "game/app/game_entity.h"
 #include "game/app/game_entity_body.h"
 #include "game/physics/core/exploding_barrel_physics_state.h"
+#include "game/ui/base/string_ids.h"
 
 #include <cstdint>
 #include <memory>
 
 // The common part of the props: the two component stores with room for one component each.
 struct PropEntityBody : GameEntityBody {
-    static constexpr uint32_t kGraphicModelDataId = StringHash("GraphicModelComponentData");
-    static constexpr uint32_t kSpatialDataId = StringHash("SpatialComponentData");
-
     // The prop's level node, or the engine entity it was created with.
     cEntity* EngineEntity() const { return Entity().EngineEntity(); }
     // Files the two stores in the entity's component map (called once the entity holds the body).
     void AddComponentStores() const
     {
-        Entity().SetComponent(kGraphicModelDataId, std::make_shared<ComponentStore>(1));
-        Entity().SetComponent(kSpatialDataId, std::make_shared<ComponentStore>(1));
+        Entity().SetComponent(kGraphicModelComponentDataId, std::make_shared<ComponentStore>(1));
+        Entity().SetComponent(kSpatialComponentDataId, std::make_shared<ComponentStore>(1));
     }
 };
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCameraDt = 1.0f / 60.0f;
 
 std::shared_ptr<const Spline> Segment(float3 from, float3 to)
 {
@@ -36,7 +36,7 @@ TEST(PathCamera, StretchesFollowEachOtherAndWrapToTheFirst)
     EXPECT_FLOAT_EQ(camera.StretchTime(), 2.0f / 3.0f);
 
     CameraState state;
-    camera.Advance(kDt * 20.0f, state);
+    camera.Advance(kCameraDt * 20.0f, state);
     EXPECT_EQ(camera.Index(), 0);
     EXPECT_NEAR(state.eye.x, 5.0f, 1e-4f);
     EXPECT_FLOAT_EQ(state.target.z, 5.0f);
@@ -56,7 +56,7 @@ TEST(PathCamera, FrozenCameraWritesNothingUntilUnfrozen)
 {
     PathCamera camera(2.0f, true, {Segment({0, 0, 0}, {10, 0, 0})}, {Segment({0, 0, 0}, {0, 0, 1})});
     CameraState state;
-    camera.Advance(kDt, state);
+    camera.Advance(kCameraDt, state);
     EXPECT_EQ(state.empty, 1);
     EXPECT_FLOAT_EQ(camera.Time(), 0.0f);
 

@@ -10,8 +10,13 @@
 struct VehicleComponentData {
     static constexpr uint16_t kNoSurfaceOverride = 999;
 
+    // The run-time health block: changed only through the car's SetHealth.
     uint32_t maxHealth = 0;
     uint32_t health = 0;
+    float repairTime = -1.0f;   // scheduler time of the last repair step; -1 while none runs
+    int32_t damageLevel = 0;    // 0..3
+    float damageFactor = 0.0f;  // scales impact damage
+
     int32_t carClass = 0;
     float density = 0.0f;   // the car actor's density
 
@@ -74,6 +79,8 @@ struct VehicleComponentData {
     float boostTopSpeedMultiplier = 0.0f;
     float nitroUseRate = 0.0f;      // per second while boosting
     float nitroReloadRate = 0.0f;   // per second
+    float highSpeedBrakeSpeedSquared = 0.0f;   // braking above this squared speed is high-speed braking
+    float secondSpeedFactor = 0.0f;
     float bothPedalsSideFactor = 0.0f;
     float sideForceFactor = 0.0f;
     float downforceFactor = 0.0f;

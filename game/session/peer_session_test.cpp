@@ -13,7 +13,7 @@
 
 namespace {
 
-PlayerEntry Entry(uint8_t type, int16_t id = 0, const char* onlineId = "p")
+PlayerEntry TypedEntry(uint8_t type, int16_t id = 0, const char* onlineId = "p")
 {
     PlayerEntry entry;
     entry.onlineId_ = onlineId;
@@ -61,7 +61,7 @@ TEST(PeerSession, TextForms)
     ASSERT_TRUE(session.HostSession());
     EXPECT_EQ(session.GetHostPeer()->ToString(),
               "Peer[[endpointId_=1, flags( IS_HOST IS_LOCAL )] onlineId_=host address_=127.0.0.1:34568]");
-    ASSERT_TRUE(session.AddPlayersToPeerById(1, {Entry(0, 5, "acc")}));
+    ASSERT_TRUE(session.AddPlayersToPeerById(1, {TypedEntry(0, 5, "acc")}));
     // The name goes through the engine's 8-bit narrowing: U+0100 and above are dropped.
     session.GetHostPeer()->players_[0]->entry_.name_ = u"Ren\u00e9\u0100";
     EXPECT_EQ(session.FindPlayer(5)->ToString(),
@@ -96,7 +96,7 @@ TEST(PeerSession, HasRoomCountsPublicAndReservedSlots)
         session.HostSession();
         PlayerEntryList entries;
         for (uint8_t type : test.present)
-            entries.push_back(Entry(type, int16_t(10 + entries.size())));
+            entries.push_back(TypedEntry(type, int16_t(10 + entries.size())));
         session.AddPlayersToPeerById(1, entries);
         EXPECT_EQ(session.HasRoom(test.publicCount, test.reservedCount), test.room) << test.what;
     }
@@ -125,7 +125,7 @@ TEST(PeerSession, AllocateEndpointIdsTakesTheFirstGapAboveTheLowestIdPastOne)
         session.HostSession();
         PlayerEntryList entries;
         for (int16_t id : test.used)
-            entries.push_back(Entry(0, id));
+            entries.push_back(TypedEntry(0, id));
         session.AddPlayersToPeerById(1, entries);
         std::vector<int16_t> ids;
         session.AllocateEndpointIds(test.count, ids);
@@ -142,7 +142,7 @@ TEST(PeerSession, Queries)
     session.HostSession();
     EXPECT_FALSE(session.HostSession());
     EXPECT_FALSE(session.JoinSession());
-    session.AddPlayersToPeerById(1, {Entry(0, 2), Entry(2, 3), Entry(1, 4)});
+    session.AddPlayersToPeerById(1, {TypedEntry(0, 2), TypedEntry(2, 3), TypedEntry(1, 4)});
     EXPECT_EQ(session.CountPlayers(), 3u);
     EXPECT_EQ(session.CountActivePlayers(), 2u);
     EXPECT_EQ(session.CountPublicPlayers(), 1u);
@@ -160,7 +160,7 @@ TEST(PeerSession, RemovingAPeerRemovesItsPlayersFirstAndTheLocalPeerEndsTheSessi
     manager.CreateSession(Settings(8), 7, listener);
     std::shared_ptr<PeerSession> session = manager.CurrentSession;
     session->HostSession();
-    session->AddPlayersToPeerById(1, {Entry(0, 2), Entry(0, 3)});
+    session->AddPlayersToPeerById(1, {TypedEntry(0, 2), TypedEntry(0, 3)});
     session->GetSyncPoint(4)->AddWaiting(session->FindPlayer(2));
     session->GetElection(5)->AddVote(session->FindPlayer(3)->entry_, 1);
     listener->events.clear();

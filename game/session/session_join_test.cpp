@@ -17,7 +17,7 @@ namespace {
 
 using session_pipes::Machine;
 
-class RecordingListener : public PeerSessionListener {
+class JoinListener : public PeerSessionListener {
 public:
     void OnPeerAdded(const std::shared_ptr<Peer>& peer) override { Note("peer+", peer->endpointId_); }
     void OnPeerRemoved(const std::shared_ptr<Peer>& peer) override { Note("peer-", peer->endpointId_); }
@@ -29,7 +29,7 @@ public:
     std::vector<std::string> events;
 };
 
-PlayerEntry Entry(const char* onlineId, uint8_t type = 0)
+PlayerEntry NamedEntry(const char* onlineId, uint8_t type = 0)
 {
     PlayerEntry entry;
     entry.onlineId_ = onlineId;
@@ -102,7 +102,7 @@ protected:
         network.Pump();
     }
 
-    std::shared_ptr<RecordingListener> hostListener = std::make_shared<RecordingListener>();
+    std::shared_ptr<JoinListener> hostListener = std::make_shared<JoinListener>();
     session_pipes::Network network;
     Machine host;
     Machine first;
@@ -119,8 +119,8 @@ TEST_F(SessionJoin, TwoMachinesJoinAndAddPlayers)
     EXPECT_EQ(local->endpointId_, 2);
     EXPECT_EQ(host.Session()->FindPeer(2)->address_, first.address);
 
-    AddPlayers(host, {Entry("h1")});
-    AddPlayers(first, {Entry("f1"), Entry("bot", 2)});
+    AddPlayers(host, {NamedEntry("h1")});
+    AddPlayers(first, {NamedEntry("f1"), NamedEntry("bot", 2)});
     EXPECT_EQ(host.Session()->CountPlayers(), 3u);
     EXPECT_EQ(Describe(first.Session()), Describe(host.Session()));
     EXPECT_TRUE(first.Session()->FindPlayer(4)->IsLocal());
@@ -131,10 +131,10 @@ TEST_F(SessionJoin, AThirdMachineMirrorsEveryoneAndTheHostRelaysBetweenJoiners)
 {
     Host();
     Join(first, "first");
-    AddPlayers(first, {Entry("f1")});
+    AddPlayers(first, {NamedEntry("f1")});
     Join(second, "second");
-    AddPlayers(second, {Entry("s1"), Entry("s2")});
-    AddPlayers(host, {Entry("h1")});
+    AddPlayers(second, {NamedEntry("s1"), NamedEntry("s2")});
+    AddPlayers(host, {NamedEntry("h1")});
     ASSERT_NE(second.Session(), nullptr);
     EXPECT_EQ(Describe(first.Session()), Describe(host.Session()));
     EXPECT_EQ(Describe(second.Session()), Describe(host.Session()));
@@ -170,7 +170,7 @@ TEST_F(SessionJoin, RefusalsEndTheJoiningMachinesSession)
         hostMachine.manager.CreateSession(Settings(test.capacity), 0, nullptr);
         hostMachine.Session()->HostSession();
         hostMachine.Session()->closed_ = test.closed ? 1 : 0;
-        auto listener = std::make_shared<RecordingListener>();
+        auto listener = std::make_shared<JoinListener>();
         joiner.manager.CreateSession(Settings(8), 0, listener);
         joiner.Session()->JoinSession();
         pipes.Link(hostMachine, joiner);
@@ -197,7 +197,7 @@ TEST_F(SessionJoin, AnAcceptedJoinWhoseLocalPeerCannotBeAddedReleasesTheJoiner)
     Host();
     first.manager.CreateSession(Settings(8), 0, nullptr);
     first.Session()->JoinSession();
-    PlayerEntry taken = Entry("taken");
+    PlayerEntry taken = NamedEntry("taken");
     taken.endpointId_ = 2;
     first.Session()->AddPlayersToPeerById(1, {taken});
     network.Link(host, first);
@@ -211,8 +211,8 @@ TEST_F(SessionJoin, PlayersThatDoNotFitAreRefusedWithCode2AndTheAskerLeaves)
     Host(2);
     Join(first, "first");
     Join(second, "second");
-    AddPlayers(second, {Entry("s1")});
-    AddPlayers(first, {Entry("f1"), Entry("f2")});
+    AddPlayers(second, {NamedEntry("s1")});
+    AddPlayers(first, {NamedEntry("f1"), NamedEntry("f2")});
     EXPECT_EQ(first.Session(), nullptr) << "the refused machine released its session";
     ASSERT_NE(second.Session(), nullptr) << "a refusal for another machine is not heard";
     EXPECT_EQ(second.Session()->CountPlayers(), 1u);
@@ -222,7 +222,7 @@ TEST_F(SessionJoin, AnAddRequestWithAComputerDriverAsksRoomForTheOthersButIdsFor
 {
     Host(2);
     Join(first, "first");
-    AddPlayers(first, {Entry("a"), Entry("b"), Entry("bot", 2)});
+    AddPlayers(first, {NamedEntry("a"), NamedEntry("b"), NamedEntry("bot", 2)});
     ASSERT_NE(first.Session(), nullptr);
     EXPECT_EQ(first.Session()->CountPlayers(), 3u);
     EXPECT_NE(first.Session()->FindPlayer(5), nullptr);
@@ -230,10 +230,10 @@ TEST_F(SessionJoin, AnAddRequestWithAComputerDriverAsksRoomForTheOthersButIdsFor
 
 TEST_F(SessionJoin, LeavingRemovesPlayersBeforeThePeerEverywhere)
 {
-    auto firstListener = std::make_shared<RecordingListener>();
+    auto firstListener = std::make_shared<JoinListener>();
     Host();
     Join(first, "first", firstListener);
-    AddPlayers(first, {Entry("f1"), Entry("f2")});
+    AddPlayers(first, {NamedEntry("f1"), NamedEntry("f2")});
     Join(second, "second");
     hostListener->events.clear();
     firstListener->events.clear();
@@ -247,7 +247,7 @@ TEST_F(SessionJoin, LeavingRemovesPlayersBeforeThePeerEverywhere)
     EXPECT_EQ(second.Session()->FindPeer(2), nullptr);
 
     Route(*second.Session()->GetHostPeer(), vell::PlayersLeave{{}});
-    AddPlayers(second, {Entry("s1")});
+    AddPlayers(second, {NamedEntry("s1")});
     const int16_t id = second.Session()->GetLocalPeer()->players_[0]->endpointId_;
     Route(*second.Session()->GetHostPeer(), vell::PlayersLeave{{id}});
     network.Pump();
@@ -259,8 +259,8 @@ TEST_F(SessionJoin, TheHostSignalsASyncPointOnceEveryoneWaitsAndNewcomersGetItsS
 {
     Host();
     Join(first, "first");
-    AddPlayers(host, {Entry("h1")});
-    AddPlayers(first, {Entry("f1")});
+    AddPlayers(host, {NamedEntry("h1")});
+    AddPlayers(first, {NamedEntry("f1")});
     WaitAtSyncPoint(*first.Session(), *first.Session()->GetSyncPoint(7));
     network.Pump();
     EXPECT_EQ(host.Session()->GetSyncPoint(7)->waiting_.size(), 1u);
@@ -273,7 +273,7 @@ TEST_F(SessionJoin, TheHostSignalsASyncPointOnceEveryoneWaitsAndNewcomersGetItsS
     EXPECT_EQ(second.Session()->GetElection(3)->votes_.size(), 1u);
 
     WaitAtSyncPoint(*host.Session(), *host.Session()->GetSyncPoint(7));
-    AddPlayers(second, {Entry("s1")});
+    AddPlayers(second, {NamedEntry("s1")});
     WaitAtSyncPoint(*second.Session(), *second.Session()->GetSyncPoint(7));
     network.Pump();
     ASSERT_EQ(host.Session()->GetSyncPoint(7)->waiting_.size(), host.Session()->CountPlayers());
@@ -288,9 +288,9 @@ TEST_F(SessionJoin, TheHostRefusesWhatAMachineSaysForOthers)
     Host();
     Join(first, "first");
     Join(second, "second");
-    AddPlayers(host, {Entry("h1")});
-    AddPlayers(first, {Entry("f1")});
-    AddPlayers(second, {Entry("s1")});
+    AddPlayers(host, {NamedEntry("h1")});
+    AddPlayers(first, {NamedEntry("f1")});
+    AddPlayers(second, {NamedEntry("s1")});
     const int16_t hostPlayer = host.Session()->GetLocalPeer()->players_[0]->endpointId_;
     const int16_t firstPlayer = first.Session()->GetLocalPeer()->players_[0]->endpointId_;
     const int16_t secondPeer = second.Session()->GetLocalPeer()->endpointId_;
@@ -299,7 +299,7 @@ TEST_F(SessionJoin, TheHostRefusesWhatAMachineSaysForOthers)
     std::shared_ptr<Peer> hostMirror = first.Session()->GetHostPeer();
     SendRemote(*hostMirror, vell::PeerLeave{secondPeer});
     SendRemote(*hostMirror, vell::PlayersLeave{{hostPlayer}});
-    SendRemote(*hostMirror, vell::PlayersAddRequest{secondPeer, {Entry("forged")}});
+    SendRemote(*hostMirror, vell::PlayersAddRequest{secondPeer, {NamedEntry("forged")}});
     SendRemote(*hostMirror, vell::SyncPointWait{9, host.Session()->FindPlayer(hostPlayer)->entry_});
     SendRemote(*hostMirror, vell::SyncElectionVote{9, host.Session()->FindPlayer(hostPlayer)->entry_, 1});
     SendRemote(*hostMirror, vell::SyncPointReset{9, {host.Session()->FindPlayer(firstPlayer)->entry_}});

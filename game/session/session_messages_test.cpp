@@ -30,7 +30,7 @@ void AppendPlayerEntry(Bytes& to, uint8_t id)
     Append(to, {1, 0, 0, 0, 'p', 1, 0, 0, 0, 'N', 0, 0, id, 0});
 }
 
-PlayerEntry Entry(int16_t id)
+PlayerEntry EntryWithId(int16_t id)
 {
     PlayerEntry entry;
     entry.onlineId_ = "p";
@@ -104,7 +104,7 @@ TEST(SessionMessages, PeerJoinRemoteWithOnePeerAndOneGroupReadsFromTheLayout)
 
 TEST(SessionMessages, SyncElectionResetWithTwoVotesMatchesTheLayout)
 {
-    vell::SyncElectionReset reset{9, -1, true, {{Entry(2), 5}, {Entry(3), 6}}};
+    vell::SyncElectionReset reset{9, -1, true, {{EntryWithId(2), 5}, {EntryWithId(3), 6}}};
     Bytes written;
     ByteArchiveWriter writer(written);
     reset.Serialize(writer);

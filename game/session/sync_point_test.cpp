@@ -9,7 +9,7 @@
 
 namespace {
 
-PlayerEntry Entry(int16_t id, const char16_t* name = u"N", const char* onlineId = "p")
+PlayerEntry SyncEntry(int16_t id, const char16_t* name = u"N", const char* onlineId = "p")
 {
     PlayerEntry entry;
     entry.onlineId_ = onlineId;
@@ -29,7 +29,7 @@ protected:
         session().HostSession();
         link = std::make_shared<session_pipes::Pipe>(SessionConnection::kReliableKind, PeerAddress{}, queue);
         session().GetHostPeer()->LinkConnection(link);
-        session().AddPlayersToPeerById(1, {Entry(2)});
+        session().AddPlayersToPeerById(1, {SyncEntry(2)});
     }
     PeerSession& session() { return *manager.CurrentSession; }
 
@@ -64,10 +64,10 @@ TEST_F(SyncOnHost, SignallingNobodySendsNothing)
 
 TEST_F(SyncOnHost, AWaitCreatesTheSyncPointAndRecordsOnlyKnownPlayers)
 {
-    Route(*session().GetHostPeer(), vell::SyncPointWait{5, Entry(77)});
+    Route(*session().GetHostPeer(), vell::SyncPointWait{5, SyncEntry(77)});
     ASSERT_EQ(session().syncPoints_.size(), 1u);
     EXPECT_TRUE(session().GetSyncPoint(5)->waiting_.empty());
-    Route(*session().GetHostPeer(), vell::SyncPointWait{5, Entry(2)});
+    Route(*session().GetHostPeer(), vell::SyncPointWait{5, SyncEntry(2)});
     EXPECT_EQ(session().GetSyncPoint(5)->waiting_.size(), 1u);
 }
 
@@ -76,7 +76,7 @@ TEST_F(SyncOnHost, AMessageForAnEndpointThatIsNotTheHostIsIgnored)
     auto peer = std::make_shared<Peer>(manager, Endpoint::IS_LOCAL, 9, PeerAddress{}, "other");
     peer->sessionPolicy_ = std::make_shared<PeerMsgPolicy>(*peer);
     Route(*peer, vell::SyncElectionResult{4, 9});
-    Route(*peer, vell::SyncPointWait{4, Entry(2)});
+    Route(*peer, vell::SyncPointWait{4, SyncEntry(2)});
     EXPECT_TRUE(session().elections_.empty());
     EXPECT_TRUE(session().syncPoints_.empty());
 }
@@ -84,12 +84,12 @@ TEST_F(SyncOnHost, AMessageForAnEndpointThatIsNotTheHostIsIgnored)
 TEST(SyncElection, AFirstVoteStandsUntilAResultStartsANewBallot)
 {
     SyncElection election(1, 8);
-    EXPECT_TRUE(election.AddVote(Entry(2), 10));
-    EXPECT_FALSE(election.AddVote(Entry(2), 11));
-    EXPECT_EQ(election.FindVote(Entry(2))->value, 10u);
+    EXPECT_TRUE(election.AddVote(SyncEntry(2), 10));
+    EXPECT_FALSE(election.AddVote(SyncEntry(2), 11));
+    EXPECT_EQ(election.FindVote(SyncEntry(2))->value, 10u);
     election.decided_ = 1;
     election.result_ = 10;
-    EXPECT_TRUE(election.AddVote(Entry(2), 11));
+    EXPECT_TRUE(election.AddVote(SyncEntry(2), 11));
     EXPECT_EQ(election.decided_, 0);
     EXPECT_EQ(election.votes_.size(), 1u);
 }
@@ -103,10 +103,10 @@ TEST(SyncElection, VotersAreTheSamePlayerByIdAndOnlineIdAndWithoutAnIdByName)
         bool same;
     };
     const Case cases[] = {
-        {"same id and online id, names differ", Entry(3, u"A"), Entry(3, u"B"), true},
-        {"online ids differ", Entry(3, u"A", "x"), Entry(3, u"A", "y"), false},
-        {"no id yet, names differ", Entry(0, u"A"), Entry(0, u"B"), false},
-        {"no id yet, same name", Entry(0, u"A"), Entry(0, u"A"), true},
+        {"same id and online id, names differ", SyncEntry(3, u"A"), SyncEntry(3, u"B"), true},
+        {"online ids differ", SyncEntry(3, u"A", "x"), SyncEntry(3, u"A", "y"), false},
+        {"no id yet, names differ", SyncEntry(0, u"A"), SyncEntry(0, u"B"), false},
+        {"no id yet, same name", SyncEntry(0, u"A"), SyncEntry(0, u"A"), true},
     };
     for (const Case& test : cases) {
         SyncElection election(1, 8);

@@ -97,6 +97,10 @@ public:
     // The level's package "<name>_<platform>.exp" (lower case): its resources, then its world.
     // False when the file does not open or does not read.
     virtual bool LoadLevelPackage(const cString& levelPath, bool unused = false);
+    // The textures of a level: the package file named after the world file with every '.' made
+    // '_' and ".exp" appended ("game/levels/a/a.lvl" reads "game/levels/a/a_lvl.exp"). False
+    // when the file does not open or does not read.
+    virtual bool LoadTexturePackage(const cString& worldFileName);
     virtual void StartRenderThread(int32_t unused = 0);
     virtual bool HasNetworkClient() const;
     virtual void OnEnterGameMode() {}

@@ -16,6 +16,9 @@
 #include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
+
+#include <algorithm>
+#include <string>
 #include "engine/world/game/level_package_name.h"
 
 namespace {
@@ -72,6 +75,20 @@ bool cGame::LoadLevelPackage(const cString& levelPath, bool)
     bool read = resources != nullptr && resources->LoadPackageResources(file);
     if (read && !IsQuitRequested())
         read = LoadWorld(file);
+    file.Close();
+    return read;
+}
+
+bool cGame::LoadTexturePackage(const cString& worldFileName)
+{
+    std::string name(worldFileName.Text(), size_t(worldFileName.Length()));
+    std::replace(name.begin(), name.end(), '.', '_');
+    name += ".exp";
+    cResourceManager* resources = cResourceManager::Instance();
+    cFile file;
+    if (resources == nullptr || !file.Open(cString(name.c_str()), StreamRead | StreamBinaryObjects))
+        return false;
+    const bool read = resources->LoadPackageResources(file);
     file.Close();
     return read;
 }

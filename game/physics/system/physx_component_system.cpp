@@ -4,7 +4,9 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/events_wrapper.h"
+#include "game/app/physx_materials.h"
 #include "game/app/pr_game.h"
+#include "game/physics/core/surface_material_registration.h"
 #include "game/race/phb_material_enum.h"
 #include "game/race/systems/spatial_component_system.h"
 #include "game/race/vehicle_component_data.h"
@@ -198,4 +200,31 @@ uint32_t GetSurfaceMaterialName(int32_t surfaceKind)
 {
     const bool known = surfaceKind >= 1 && surfaceKind < kPHBMaterialCount;
     return StringHash(PHBMaterialName(known ? surfaceKind : 0));
+}
+
+void PhysXComponentSystem::RegisterSurfaceMaterials()
+{
+    ::RegisterSurfaceMaterials(m_core, cZNTPhysxMaterials::Get());
+}
+
+void PhysXComponentSystem::CreateHotSpotActor()
+{
+    m_factory.CreateHotSpotActor();
+}
+
+void PhysXComponentSystem::CreatePropActor(PropActorKind kind, uint32_t entityId, const mat4x4& transform)
+{
+    switch (kind) {
+    case PropActorKind::kExplodingBarrel: m_factory.CreateExplodingBarrelActor(entityId, transform); break;
+    case PropActorKind::kOilBarrel: m_factory.CreateOilBarrelActor(entityId, transform); break;
+    case PropActorKind::kWaterBarrel: m_factory.CreateWaterBarrelActor(entityId, transform); break;
+    case PropActorKind::kTrafficCone: m_factory.CreateTrafficConeActor(entityId, transform); break;
+    case PropActorKind::kTyre: m_factory.CreateTyreActor(entityId, transform); break;
+    }
+}
+
+bool PhysXComponentSystem::CreateCarActor(const std::vector<uint32_t>& ids, const mat4x4& transform,
+                                          const VehicleComponentData& vehicle, const float box[6])
+{
+    return m_factory.CreateCarActor(ids, transform, vehicle, box) != kNoPhysXName;
 }

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "game/app/component_system_base.h"
+#include "game/app/race_physics.h"
 #include "game/physics/builders/physx_actor_factory.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 class SpatialComponentSystem;
 struct CarBody;
 
-class PhysXComponentSystem : public ComponentSystemBase {
+class PhysXComponentSystem : public ComponentSystemBase, public RacePhysics {
 public:
     static constexpr const char* kName = "PhysXComponentSystem";
 
@@ -36,6 +37,12 @@ public:
     void Reset() override;
     // The post-step pass.
     void UpdateCarWheelVisuals();
+
+    void RegisterSurfaceMaterials() override;
+    void CreateHotSpotActor() override;
+    void CreatePropActor(PropActorKind kind, uint32_t entityId, const mat4x4& transform) override;
+    bool CreateCarActor(const std::vector<uint32_t>& ids, const mat4x4& transform, const VehicleComponentData& vehicle,
+                        const float box[6]) override;
 
     PhysXCore& Core() { return m_core; }
     PhysXActorFactory& Factory() { return m_factory; }

@@ -9,6 +9,7 @@
 #include "engine/core/math/mat4x4.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/component_system_base.h"
+#include "game/app/spatial_record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +52,3 @@ private:
     std::map<uint32_t, mat4x4> m_transforms;
     ComponentDataCache* m_records;   // held in the component-data caches
 };
-
-// The transform of a spatial record, and the record of a transform.
-mat4x4 SpatialRecordTransform(const uint8_t* record);
-void WriteSpatialRecord(uint8_t* record, const mat4x4& transform);

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kBarrel = 10;
-constexpr uint32_t kCar = 20;
+constexpr uint32_t kSpilledBarrel = 10;
+constexpr uint32_t kCarInSpill = 20;
 constexpr uint16_t kOilIndex = 7;
 constexpr uint16_t kWaterIndex = 9;
 constexpr uint16_t kNone = VehicleComponentData::kNoSurfaceOverride;
@@ -37,17 +37,17 @@ struct SpillCase {
 constexpr uint16_t kSpill = 0xFFFF;
 
 const SpillCase kCases[] = {
-    {"a hit bursts an intact barrel", {{kBarrel, 0}}, 0, -1, kNone},
-    {"a second hit changes nothing", {{kBarrel, 0}}, -1, -1, kNone},
-    {"value 1 for a barrel is no hit", {{kBarrel, 1}}, 0, 0, kNone},
-    {"a car entering a spill", {{kCar, 1}}, 0, 0, kSpill},
-    {"a car leaving a spill", {{kCar, 2}}, 0, 0, kNone},
-    {"value 0 with a car's id changes nothing", {{kCar, 0}}, 0, 0, kNone},
+    {"a hit bursts an intact barrel", {{kSpilledBarrel, 0}}, 0, -1, kNone},
+    {"a second hit changes nothing", {{kSpilledBarrel, 0}}, -1, -1, kNone},
+    {"value 1 for a barrel is no hit", {{kSpilledBarrel, 1}}, 0, 0, kNone},
+    {"a car entering a spill", {{kCarInSpill, 1}}, 0, 0, kSpill},
+    {"a car leaving a spill", {{kCarInSpill, 2}}, 0, 0, kNone},
+    {"value 0 with a car's id changes nothing", {{kCarInSpill, 0}}, 0, 0, kNone},
     {"an unknown id changes nothing", {{99, 1}}, 0, 0, kNone},
-    {"enter then leave in one tick: leave popped last", {{kCar, 1}, {kCar, 2}}, 0, 0, kNone},
-    {"leave then enter: enter popped last", {{kCar, 2}, {kCar, 1}}, 0, 0, kSpill},
-    {"a third message goes before the second in pop order", {{kCar, 1}, {kCar, 2}, {kBarrel, 0}}, 0, -1, kNone},
-    {"pop order, not posting order: leave, leave, enter", {{kCar, 2}, {kCar, 1}, {kCar, 2}}, 0, 0, kSpill},
+    {"enter then leave in one tick: leave popped last", {{kCarInSpill, 1}, {kCarInSpill, 2}}, 0, 0, kNone},
+    {"leave then enter: enter popped last", {{kCarInSpill, 2}, {kCarInSpill, 1}}, 0, 0, kSpill},
+    {"a third message goes before the second in pop order", {{kCarInSpill, 1}, {kCarInSpill, 2}, {kSpilledBarrel, 0}}, 0, -1, kNone},
+    {"pop order, not posting order: leave, leave, enter", {{kCarInSpill, 2}, {kCarInSpill, 1}, {kCarInSpill, 2}}, 0, 0, kSpill},
 };
 
 TEST_F(SpilledBarrelTest, OilAndWaterBarrelsBurstAndCarsTakeTheSpillSurfaceInPopOrder)
@@ -55,9 +55,9 @@ TEST_F(SpilledBarrelTest, OilAndWaterBarrelsBurstAndCarsTakeTheSpillSurfaceInPop
     for (const bool oil : {true, false}) {
         for (const SpillCase& c : kCases) {
             SCOPED_TRACE(std::string(oil ? "oil: " : "water: ") + c.what);
-            BarrelEntityBody& barrel = oil ? static_cast<BarrelEntityBody&>(AddProp<OilBarrelEntityType>(kBarrel))
-                                                  : AddProp<WaterBarrelEntityType>(kBarrel);
-            CarBody& car = AddCar(kCar);
+            BarrelEntityBody& barrel = oil ? static_cast<BarrelEntityBody&>(AddProp<OilBarrelEntityType>(kSpilledBarrel))
+                                                  : AddProp<WaterBarrelEntityType>(kSpilledBarrel);
+            CarBody& car = AddCar(kCarInSpill);
             const int32_t burst = oil ? OilBarrelEntitySystem::kBurstState : WaterBarrelEntitySystem::kBurstState;
             barrel.state = c.barrelState < 0 ? burst : c.barrelState;
             for (const Message& m : c.posted) {
@@ -83,23 +83,23 @@ TEST_F(SpilledBarrelTest, OilAndWaterBarrelsBurstAndCarsTakeTheSpillSurfaceInPop
 
 TEST_F(SpilledBarrelTest, WithoutBarrelsOfItsTypeTheQueueWaits)
 {
-    CarBody& car = AddCar(kCar);
-    AddProp<WaterBarrelEntityType>(kBarrel);
-    PostMessage(GetOilBarrelChangeMessageQueue(), std::make_shared<OilBarrelChangeMessage>(kCar, 1));
+    CarBody& car = AddCar(kCarInSpill);
+    AddProp<WaterBarrelEntityType>(kSpilledBarrel);
+    PostMessage(GetOilBarrelChangeMessageQueue(), std::make_shared<OilBarrelChangeMessage>(kCarInSpill, 1));
     OilBarrelEntitySystem(&Materials).Update();
     EXPECT_EQ(GetOilBarrelChangeMessageQueue().size(), 1u);
     EXPECT_EQ(car.vehicleRecord->surfaceOverride, kNone);
 
-    AddProp<OilBarrelEntityType>(kBarrel + 1);
+    AddProp<OilBarrelEntityType>(kSpilledBarrel + 1);
     OilBarrelEntitySystem(&Materials).Update();
     EXPECT_EQ(car.vehicleRecord->surfaceOverride, kOilIndex);
 }
 
 TEST_F(SpilledBarrelTest, AnUnregisteredSpillMaterialGivesIndexZero)
 {
-    CarBody& car = AddCar(kCar);
-    AddProp<OilBarrelEntityType>(kBarrel);
-    PostMessage(GetOilBarrelChangeMessageQueue(), std::make_shared<OilBarrelChangeMessage>(kCar, 1));
+    CarBody& car = AddCar(kCarInSpill);
+    AddProp<OilBarrelEntityType>(kSpilledBarrel);
+    PostMessage(GetOilBarrelChangeMessageQueue(), std::make_shared<OilBarrelChangeMessage>(kCarInSpill, 1));
     OilBarrelEntitySystem().Update();
     EXPECT_EQ(car.vehicleRecord->surfaceOverride, 0);
 }

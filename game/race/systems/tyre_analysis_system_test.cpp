@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kCar = 5;
+constexpr uint32_t kPitCar = 5;
 constexpr uint32_t kPit = StringHash("collision_pit");
 constexpr uint32_t kTarmac = StringHash("collision_tarmac");
 
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(TyreAnalysisTest, WheelsArrivingAndLeavingCountUpToFourAndDownToTheLastOne)
 {
-    AddCar(kCar);
+    AddCar(kPitCar);
     struct Step {
         int arrivals;
         int departures;
@@ -48,11 +48,11 @@ TEST_F(TyreAnalysisTest, WheelsArrivingAndLeavingCountUpToFourAndDownToTheLastOn
     };
     for (const Step& s : steps) {
         for (int i = 0; i < s.arrivals; ++i)
-            Wheel(kCar, kTarmac, kPit);
+            Wheel(kPitCar, kTarmac, kPit);
         for (int i = 0; i < s.departures; ++i)
-            Wheel(kCar, kPit, kTarmac);
+            Wheel(kPitCar, kPit, kTarmac);
         system.Update();
-        EXPECT_EQ(system.PitEntries().at(kCar).wheelCount, s.count);
+        EXPECT_EQ(system.PitEntries().at(kPitCar).wheelCount, s.count);
         const auto kinds = HealthKinds();
         EXPECT_EQ(kinds, s.kinds);
     }
@@ -60,9 +60,9 @@ TEST_F(TyreAnalysisTest, WheelsArrivingAndLeavingCountUpToFourAndDownToTheLastOn
 
 TEST_F(TyreAnalysisTest, OtherEntitiesAndOtherSurfacesChangeNothing)
 {
-    AddCar(kCar);
-    Wheel(kCar + 1, kTarmac, kPit);   // no such car
-    Wheel(kCar, kTarmac, kTarmac);
+    AddCar(kPitCar);
+    Wheel(kPitCar + 1, kTarmac, kPit);   // no such car
+    Wheel(kPitCar, kTarmac, kTarmac);
     system.Update();
     EXPECT_TRUE(system.PitEntries().empty());
     EXPECT_TRUE(HealthKinds().empty());
@@ -71,18 +71,18 @@ TEST_F(TyreAnalysisTest, OtherEntitiesAndOtherSurfacesChangeNothing)
 
 TEST_F(TyreAnalysisTest, ALeaveOfACarNeverOnThePitReportsNoWheelAndPitToPitIsAnArrival)
 {
-    AddCar(kCar);
-    AddCar(kCar + 1);
-    Wheel(kCar, kPit, kTarmac);
-    Wheel(kCar + 1, kPit, kPit);
+    AddCar(kPitCar);
+    AddCar(kPitCar + 1);
+    Wheel(kPitCar, kPit, kTarmac);
+    Wheel(kPitCar + 1, kPit, kPit);
     system.Update();
-    EXPECT_EQ(system.PitEntries().at(kCar).wheelCount, 0u);
-    EXPECT_EQ(system.PitEntries().at(kCar + 1).wheelCount, 1u);
+    EXPECT_EQ(system.PitEntries().at(kPitCar).wheelCount, 0u);
+    EXPECT_EQ(system.PitEntries().at(kPitCar + 1).wheelCount, 1u);
     const auto& posted = GetHealthChangeMessageQueue();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0]->entityId, kCar);
+    EXPECT_EQ(posted[0]->entityId, kPitCar);
     EXPECT_EQ(posted[0]->kind, HealthChangeMessage::kPitRepairDone);
-    EXPECT_EQ(posted[1]->entityId, kCar + 1);
+    EXPECT_EQ(posted[1]->entityId, kPitCar + 1);
     EXPECT_EQ(posted[1]->kind, HealthChangeMessage::kPitRepair);
     EXPECT_EQ(posted[1]->amount, 0.0f);
 }

@@ -7,9 +7,10 @@
 #include "game/app/pr_game.h"
 #include "game/app/race_level_nodes.h"
 #include "game/app/track_management_system.h"
-#include "game/app/vehicle_management_system.h"
+#include "game/race/entities/vehicle_management_system.h"
 #include "game/physics/handling/car_handler_component_system.h"
 #include "game/physics/system/physx_component_system.h"
+#include "game/race/entities/prop_set_up.h"
 #include "game/race/systems/exploding_barrel_entity_system.h"
 #include "game/race/systems/firework_system.h"
 #include "game/race/systems/graphic_component_system.h"
@@ -159,6 +160,7 @@ void RaceSystemSet::InstallLevelNodes()
             physics->Factory().CreateCollisionMeshActor(bytes, size, group, material);
     };
     m_levelNodes = std::make_unique<RaceLevelNodes>(EntityDatabase::Get(), buildMesh);
+    RegisterPropSetUps();
     LevelNodeSpawner::Install(m_levelNodes.get());
 }
 

@@ -1,0 +1,38 @@
+#include "game/race/entities/car_race_ai.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/app/component.h"
+#include "game/app/component_store.h"
+#include "game/app/record_fields.h"
+#include "game/race/car_body.h"
+#include "game/race/entities/component_binding.h"
+#include "game/session/player.h"
+#include "game/ui/base/string_ids.h"
+
+namespace {
+
+constexpr std::size_t kControllerSlotOffset = 172;
+
+}  // namespace
+
+void GiveCarRaceAi(CarBody& car)
+{
+    ComponentStore* store = car.Entity().GetComponent(kRaceAiComponentDataId);
+    if (store == nullptr || store->Free().empty())
+        return;
+    ActivateRaceAiComponent(store->Free().front(), car);
+    const std::shared_ptr<PlayerRecord> record = GetPlayerRecord(car.player.get());
+    if (record != nullptr && car.raceAiRecord != nullptr)
+        WriteRecordU32(car.raceAiRecord + kControllerSlotOffset, uint32_t(record->controllerSlot));
+    car.aiControlled = 1;
+}
+
+void ActivateRaceAiComponent(const std::shared_ptr<Component>& component, CarBody& car)
+{
+    BindComponent(car.Entity(), component, kRaceAiComponentDataId);
+}
+
+void ReleaseRaceAiComponent(CarBody& car, const std::shared_ptr<Component>& component)
+{
+    ReleaseComponent(car.Entity(), component, kRaceAiComponentDataId);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Fixture of the race tests: the game object's servers (game_test_support.h), the game's
+// databases and playlist, the surface materials and car tuning servers, and the sample data
+// built by the project's tools from data/ into the test folder: the level track01 and the car
+// pack package "car_data_pc_alltime", mounted. A RaceDriver runs the race on them; leaving the
+// test leaves the race for the first state.
+
+#include "engine/core/resources/package_descriptor.h"
+#include "engine/world/game/game_test_support.h"
+#include "game/app/car_global_parameters.h"
+#include "game/app/component_database.h"
+#include "game/app/entity_database.h"
+#include "game/app/physx_materials.h"
+#include "game/frontend/playlist_system.h"
+#include "game/ui/game_system.h"
+#include "game/ui/state/state_machine.h"
+#include "tests/support/race_driver.h"
+
+#include <cstdlib>
+#include <string>
+
+class RaceTest : public GameTest {
+protected:
+    static int RunTool(const char* tool, const std::string& source, const char* output)
+    {
+        return std::system((std::string(tool) + " '" + BRISOLT_DATA_DIR + "/" + source + "' '" + output + "'").c_str());
+    }
+
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        game.Init();
+        for (cObject* server : std::initializer_list<cObject*>{&materials, &carParameters})
+            server->MarkMemberOwned();
+        EntityDatabase::Create(StringHash(EntityDatabase::kName));
+        ComponentDatabase::Create(StringHash(ComponentDatabase::kName));
+        PlaylistSystem::Create(StringHash(PlaylistSystem::kName))->Clear();
+        ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
+        ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
+        auto* descriptor = new cPackageDescriptor;
+        descriptor->SetName(cString("car_data_pc_alltime"));
+        descriptor->SetExportType(kExportGame);
+        resources.GetPackageDescriptors().PushBack(descriptor);
+        ASSERT_TRUE(resources.LoadPackage(cString("car_data_pc_alltime"), 1));
+    }
+    void TearDown() override
+    {
+        if (GameSystem* system = GameSystem::Instance()) {
+            system->States().Requests().PushBack({StateRequest::kChange, StringHash("LogoState"), 0.0f});
+            system->Update();
+        }
+        driver.reset();
+        game.UnloadWorld();
+        PlaylistSystem::Instance()->Clear();
+        GameTest::TearDown();
+    }
+
+    // The race on track01 with the settings, entered and its track loaded.
+    void EnterRace(const RaceSettings& settings)
+    {
+        driver->FillPlaylist(settings, "track01", 0);
+        ASSERT_TRUE(driver->EnterGameState());
+        ASSERT_TRUE(driver->LoadTrack());
+    }
+
+    cZNTPhysxMaterials materials;
+    cZNTCarGlobalParameters carParameters;
+    std::unique_ptr<RaceDriver> driver = std::make_unique<RaceDriver>(game);
+};

@@ -1,0 +1,163 @@
+#include "tests/support/race_driver.h"
+
+#include "engine/core/resources/application_hooks.h"
+#include "engine/world/game/game.h"
+#include "game/app/car_global_parameters.h"
+#include "game/app/entity_database.h"
+#include "game/app/id_text.h"
+#include "game/app/pr_game.h"
+#include "game/app/pr_world.h"
+#include "game/app/track_management_system.h"
+#include "game/frontend/playlist_system.h"
+#include "game/physics/system/physx_component_system.h"
+#include "game/race/car_body.h"
+#include "game/race/entities/car_assembly.h"
+#include "game/race/entities/car_race_ai.h"
+#include "game/race/entities/vehicle_management_system.h"
+#include "game/session/player.h"
+#include "game/states/game_state.h"
+#include "game/states/race_set/race_system_set.h"
+#include "game/ui/game_system.h"
+#include "game/ui/state/state_machine.h"
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> System()
+{
+    return GetGameSystemAs<T>(StringHash(T::kName));
+}
+
+cStringW Wide(const cString& text)
+{
+    std::u16string wide;
+    for (int32_t i = 0; i < text.Length(); ++i)
+        wide.push_back(char16_t(uint8_t(text.Text()[i])));
+    return cStringW(wide.data(), int32_t(wide.size()));
+}
+
+}  // namespace
+
+RaceDriver::~RaceDriver()
+{
+    m_cars.clear();
+    m_players.clear();
+}
+
+void RaceDriver::FillPlaylist(const RaceSettings& settings, const std::string& track, uint32_t trackIndex)
+{
+    PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+    playlist->Clear();
+    playlist->AddRace(settings, track, trackIndex);
+    m_track = track;
+}
+
+bool RaceDriver::EnterGameState()
+{
+    GameSystem* system = GameSystem::Create(StringHash(GameSystem::kName));
+    if (system == nullptr)
+        return false;
+    InstallRaceSystemSet();
+    system->States().Requests().PushBack({StateRequest::kChange, StringHash(GameState::kName), 0.0f});
+    system->Update();
+    return system->States().GetCurrentStateId() == StringHash(GameState::kName);
+}
+
+bool RaceDriver::LoadTrack()
+{
+    const auto track = System<TrackManagementSystem>();
+    if (track == nullptr)
+        return false;
+    track->LoadTrack(m_track);
+    while (!track->PollTrackLoad()) {
+    }
+    const std::string level = "game/levels/" + m_track + "/" + m_track + ".lvl";
+    if (!m_game.LoadLevelPackage(cString(level.c_str())))
+        return false;
+    m_game.LoadTexturePackage(cString(level.c_str()));
+    m_game.StopRenderThread();
+    if (const cWorld* world = m_game.World(); world != nullptr && world->IsA(cPRWorld::Class()))
+        ApplyFreePlayDifficulty(*static_cast<const cPRWorld*>(world));
+    track->CollectRaceGraphs();
+    track->CollectShortcutSplines();
+    track->BuildRaceCameras();
+    EntityDatabase::Get().ResolveLinks();
+    return true;
+}
+
+int RaceDriver::SetUpRace(const std::vector<std::string>& carNames, int humans)
+{
+    const auto vehicles = System<VehicleManagementSystem>();
+    if (vehicles == nullptr)
+        return 0;
+    m_cars.clear();
+    m_players.clear();
+    uint32_t key = 1;
+    std::vector<std::string> loadedNames;
+    for (const std::string& name : carNames) {
+        if (m_cars.size() == kMaxCars)
+            break;
+        const uint32_t carKey = key++;
+        if (auto car = vehicles->LoadCar(name, carKey, IdText(carKey), 0)) {
+            m_cars.push_back(std::move(car));
+            loadedNames.push_back(name);
+        }
+        if (IsQuitRequested())
+            break;
+    }
+
+    cZNTCarGlobalParameters& globals = cZNTCarGlobalParameters::Get();
+    if (PlaylistSystem* playlist = PlaylistSystem::Instance(); playlist != nullptr && playlist->GetCurrentRace() != nullptr)
+        globals.SetCurrentAISpeedMul(int32_t(playlist->GetCurrentRace()->settings.carClass));
+    globals.PickBotNames();
+    int bot = 0;
+    for (std::size_t slot = 0; slot < m_cars.size(); ++slot) {
+        const bool local = int(slot) < humans;
+        cStringW name;
+        if (!local) {
+            const cArray<cString>& names = globals.PickedBotNames;
+            name = Wide(bot < names.Count() ? names[bot] : cString(cZNTCarGlobalParameters::kFallbackBotName));
+            ++bot;
+        }
+        const PlayerEntry entry("", name, local ? PlayerEntry::kPublicType : PlayerEntry::kComputerType, int16_t(slot + 1));
+        auto player = std::make_shared<Player>(local ? Endpoint::IS_LOCAL : uint16_t(0), entry);
+        player->record->controllerSlot = local ? int32_t(slot) : -1;
+        player->record->carName = loadedNames[slot];
+        player->record->gridSlot = uint8_t(slot);
+        CarBody& car = m_cars[slot]->BodyAs<CarBody>();
+        SpawnCar(car, player);
+        ComponentStore* raceAi = GetCarComponentStore(car, StringHash("RaceAiComponentData"));
+        if (local && raceAi != nullptr && !raceAi->Bound().empty())
+            ReleaseRaceAiComponent(car, raceAi->Bound().front());
+        else if (!local)
+            GiveCarRaceAi(car);
+        m_players.push_back(std::move(player));
+    }
+    EntityDatabase::Get().ResolveLinks();
+    if (cPRGame* game = cPRGame::Instance()) {
+        game->PrepareRaceCars();
+        game->RaceRunning = true;
+    }
+    return int(m_cars.size());
+}
+
+void RaceDriver::StartRunning()
+{
+    m_game.StartWorld();
+}
+
+void RaceDriver::RunPhysics(int ticks)
+{
+    const auto physics = System<PhysXComponentSystem>();
+    if (physics == nullptr)
+        return;
+    for (int t = 0; t < ticks; ++t) {
+        physics->Update();
+        physics->UpdateCarWheelVisuals();
+    }
+}
+
+CarBody& RaceDriver::Car(std::size_t index) const
+{
+    return m_cars[index]->BodyAs<CarBody>();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// RaceDriver: runs a race's loading and set-up the way the race flow will, for tests: it fills
+// the playlist with one race, has the state machine change to "GameState" (whose entry files the
+// race systems), loads the track and its level, then loads up to eight cars, gives each a
+// session player (the first ones local, the others computer drivers with the picked bot names,
+// an eighth computer driver taking the fallback name), spawns them on the grid and hands the
+// computer cars to the race AI. Main thread only; the game object and the servers are the
+// caller's.
+
+#include "game/frontend/race_settings.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameEntity;
+class Player;
+class cGame;
+struct CarBody;
+
+class RaceDriver {
+public:
+    static constexpr int kMaxCars = 8;
+
+    explicit RaceDriver(cGame& game) : m_game(game) {}
+    ~RaceDriver();
+
+    // The playlist holds this one race, its current race.
+    void FillPlaylist(const RaceSettings& settings, const std::string& track, uint32_t trackIndex);
+    // Requests the change to "GameState" and runs the state machine once; false when the state
+    // is not on top afterwards.
+    bool EnterGameState();
+    // The track task: LoadTrack and PollTrackLoad, the level "game/levels/<track>/<track>.lvl"
+    // and its texture package, the free-play difficulty, the race graphs and the shortcut
+    // splines, then the entity links. False when the level does not load.
+    bool LoadTrack();
+    // The race set-up: LoadCar for each car (keys 1, 2, ...; skin 0), players and their grid
+    // slots in car order (the first `humans` local on controller slots 0, 1, ...), SpawnCar,
+    // the race AI for the computer cars, CurrentAISpeedMul and the bot names; the cars' links.
+    // Returns the cars made (a car whose pack is incomplete is skipped).
+    int SetUpRace(const std::vector<std::string>& carNames, int humans);
+    // Starts the world running (the level nodes spawn their props) and runs the race's physics
+    // for the ticks.
+    void StartRunning();
+    void RunPhysics(int ticks);
+
+    const std::vector<std::shared_ptr<GameEntity>>& Cars() const { return m_cars; }
+    const std::vector<std::shared_ptr<Player>>& Players() const { return m_players; }
+    CarBody& Car(std::size_t index) const;
+
+private:
+    cGame& m_game;
+    std::string m_track;
+    std::vector<std::shared_ptr<GameEntity>> m_cars;
+    std::vector<std::shared_ptr<Player>> m_players;
+};
