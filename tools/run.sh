@@ -18,6 +18,11 @@ for source in data/packages/*.txt data/ui/*/*.txt; do
     build/release/tools/make_package "$source" "exports/$(basename "$source" .txt)_pc.exp"
 done
 
+# The player's profile file lives in the user data folder: build/userdata unless XDG_DATA_HOME
+# names another, so that a run leaves the user's own folder alone and the next run loads it.
+export XDG_DATA_HOME="${XDG_DATA_HOME:-$PWD/build/userdata}"
+mkdir -p "$XDG_DATA_HOME"
+
 export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-600}"
 # Each frame is one 60 Hz tick of game time unless set otherwise: nothing paces the headless
 # frames, and unpaced frames can end before the game's first tick, so the run repeats exactly.

@@ -55,8 +55,9 @@ void AchievementManager::Check(const std::shared_ptr<AchievementMessage>& messag
     if (!condition || profiles == nullptr)
         return;
     const uint32_t playerId = message->playerId;
-    for (const std::shared_ptr<PlayerProfile>& profile : profiles->Profiles()) {
-        if (!profile || (profile->flags & PlayerProfile::kAchievementFlags) != PlayerProfile::kAchievementFlags ||
+    for (int32_t index = 0; index < profiles->ProfileCount(); ++index) {
+        cPlayerProfile* profile = profiles->Profile(index);
+        if (profile == nullptr || (profile->stateFlags & kAchievementFlags) != kAchievementFlags ||
             profile->HasAchievement(condition->achievementBit))
             continue;
         const PlayerSlot* slot = FindPlayerSlot(profile->userIndex);
@@ -64,6 +65,6 @@ void AchievementManager::Check(const std::shared_ptr<AchievementMessage>& messag
             continue;
         message->playerId = slot->playerKey;
         if (condition->Check(message))
-            profile->UnlockAchievement(condition->achievementBit);
+            profile->AwardAchievement(condition->achievementBit);
     }
 }

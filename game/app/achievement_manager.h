@@ -5,6 +5,7 @@
 // for every profile that may still earn it, and unlocks the achievement where the check says so.
 // Main thread only.
 
+#include "engine/online/player_profile.h"
 #include "game/app/game_system_base.h"
 #include "game/states/game_message.h"
 
@@ -39,6 +40,7 @@ public:
 class AchievementManager : public SingleGameSystem<AchievementManager> {
 public:
     static constexpr const char* kName = "AchievementManager";
+    static constexpr uint32_t kAchievementFlags = cPlayerProfile::kLoaded | cPlayerProfile::kActive;
 
     // Empties the pending achievement messages.
     ~AchievementManager() override;
@@ -47,8 +49,8 @@ public:
     std::shared_ptr<AchievementCondition> FindCondition(uint32_t key) const;
 
     // Takes every pending message (in MessageQueue's order) and, while the manager is enabled,
-    // checks it for each profile of the profile system that has both PlayerProfile
-    // kAchievementFlags and not yet the condition's achievement: the profile's player is the
+    // checks it for each profile of the profile system that has both kAchievementFlags (save
+    // data loaded, active) and not yet the condition's achievement, and awards it where earned: the profile's player is the
     // player slot whose controller is the profile's user index (the first slot when none is);
     // a message naming a player is checked only for that player. A message without a condition,
     // and every message while the manager is disabled, is dropped.

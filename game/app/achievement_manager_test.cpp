@@ -32,14 +32,15 @@ class AchievementManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        profiles.AddCallback(&listener);
         players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
         ASSERT_NE(players, nullptr);
         savedSlots = players->Slots;
         players->Slots = {PlayerSlot{.playerKey = 100, .controller = 0}, PlayerSlot{.playerKey = 200, .controller = 1}};
-        AddProfile(0, PlayerProfile::kAchievementFlags);
-        AddProfile(1, PlayerProfile::kAchievementFlags);
+        AddProfile(0, AchievementManager::kAchievementFlags);
+        AddProfile(1, AchievementManager::kAchievementFlags);
         AddProfile(2, 0x400);
-        AddProfile(3, PlayerProfile::kAchievementFlags)->UnlockAchievement(kBit);
+        AddProfile(3, AchievementManager::kAchievementFlags)->MarkAchievement(kBit);
         manager.Conditions = {std::make_shared<RecordingCondition>(), condition};
     }
     void TearDown() override
@@ -48,21 +49,37 @@ protected:
         GetAchievementMessageQueue().clear();
     }
 
-    std::shared_ptr<PlayerProfile> AddProfile(uint32_t userIndex, uint32_t flags)
+    cPlayerProfile* AddProfile(int32_t userIndex, uint32_t flags)
     {
-        auto profile = std::make_shared<PlayerProfile>();
+        auto* profile = new cPlayerProfile();
         profile->userIndex = userIndex;
-        profile->flags = flags;
-        profiles.Profiles().push_back(profile);
+        profile->stateFlags = flags;
+        EXPECT_TRUE(profiles.AddProfile(profile));
         return profile;
     }
     static void Post(uint32_t key, uint32_t playerId)
     {
         PostMessage(GetAchievementMessageQueue(), std::make_shared<AchievementMessage>(key, playerId));
     }
-    uint32_t EventsPosted() const { return static_cast<uint32_t>(profiles.PostedEvents().size()); }
+    uint32_t EventsPosted() const { return static_cast<uint32_t>(awards.size()); }
+
+    // The achievement events the profile system sends: {profile, achievement}.
+    class AwardListener : public cProfileSystemCallback {
+    public:
+        explicit AwardListener(std::vector<std::pair<int32_t, int32_t>>& awards) : m_awards(awards) { MarkMemberOwned(); }
+        void OnProfileEvent(int32_t code, int32_t profile, const OnlineEventArgument* argument) override
+        {
+            if (code == cProfileSystem::kEventAchievementAwarded && argument != nullptr)
+                m_awards.emplace_back(profile, argument->integer);
+        }
+
+    private:
+        std::vector<std::pair<int32_t, int32_t>>& m_awards;
+    };
 
     cProfileSystem_Win32 profiles;
+    std::vector<std::pair<int32_t, int32_t>> awards;
+    AwardListener listener{awards};
     PlayerSettingsSystem* players = nullptr;
     std::vector<PlayerSlot> savedSlots;
     std::shared_ptr<RecordingCondition> condition = std::make_shared<RecordingCondition>();
@@ -78,13 +95,10 @@ TEST_F(AchievementManagerTest, AMessageForAnyPlayerIsCheckedOnceForEveryProfileT
     EXPECT_EQ(first->checked, (std::vector<uint32_t>{100, 200})) << "the first condition of the key";
     EXPECT_TRUE(condition->checked.empty());
     EXPECT_TRUE(GetAchievementMessageQueue().empty());
-    EXPECT_FALSE(profiles.Profiles()[0]->HasAchievement(kBit));
-    EXPECT_TRUE(profiles.Profiles()[1]->HasAchievement(kBit));
+    EXPECT_FALSE(profiles.Profile(0)->HasAchievement(kBit));
+    EXPECT_TRUE(profiles.Profile(1)->HasAchievement(kBit));
     ASSERT_EQ(EventsPosted(), events + 1);
-    const cProfileEvent& event = profiles.PostedEvents().back();
-    EXPECT_EQ(event.code, 9);
-    EXPECT_EQ(event.first, 2);
-    EXPECT_EQ(event.second, static_cast<int32_t>(kBit));
+    EXPECT_EQ(awards.back(), std::make_pair(1, static_cast<int32_t>(kBit)));
 
     first->checked.clear();
     Post(kKey, 0);
@@ -101,7 +115,7 @@ TEST_F(AchievementManagerTest, AMessageNamingAPlayerIsCheckedOnlyForThatPlayersP
 
     // A profile whose controller has no slot plays as the first slot's player.
     first->checked.clear();
-    profiles.Profiles()[0]->userIndex = 9;
+    profiles.Profile(0)->userIndex = 9;
     Post(kKey, 100);
     manager.ProcessMessages();
     EXPECT_EQ(first->checked, (std::vector<uint32_t>{100}));
@@ -118,7 +132,7 @@ TEST_F(AchievementManagerTest, MessagesAreDroppedWhileDisabledOrWithoutAConditio
     manager.ProcessMessages();
     EXPECT_TRUE(first->checked.empty());
     EXPECT_TRUE(GetAchievementMessageQueue().empty());
-    EXPECT_FALSE(profiles.Profiles()[1]->HasAchievement(kBit));
+    EXPECT_FALSE(profiles.Profile(1)->HasAchievement(kBit));
 
     players->Slots.clear();
     manager.Enabled = 1;

@@ -16,30 +16,30 @@ void Post(cVariantStack& arguments, cObject* sender, const cClassRecord* senderC
     arguments.Clear();
 }
 
-// The given values of a flag record (none for null).
-void PushEventFlags(cVariantStack& arguments, const cOnlineEventFlags* flags)
+// The given values of an event argument (none for null): the truth value, then the integer.
+void PushEventArgument(cVariantStack& arguments, const OnlineEventArgument* argument)
 {
-    if (flags == nullptr)
+    if (argument == nullptr)
         return;
-    if ((flags->given & cOnlineEventFlags::kFirstGiven) != 0)
-        arguments.Push(ValueType(eValueType::Bool), &flags->first);
-    if ((flags->given & cOnlineEventFlags::kSecondGiven) != 0)
-        arguments.Push(ValueType(eValueType::Bool), &flags->second);
+    if ((argument->presenceMask & OnlineEventArgument::kTruthGiven) != 0)
+        arguments.Push(ValueType(eValueType::Bool), &argument->truth);
+    if ((argument->presenceMask & OnlineEventArgument::kIntegerGiven) != 0)
+        arguments.Push(ValueType(eValueType::Int), &argument->integer);
 }
 
 }  // namespace
 
-void cProfileSystemCallbackWrapper::OnProfileEvent(int32_t code, int32_t value, const cOnlineEventFlags* flags)
+void cProfileSystemCallbackWrapper::OnProfileEvent(int32_t code, int32_t profileIndex, const OnlineEventArgument* argument)
 {
     cVariantStack arguments;
-    arguments.Push(ValueType(eValueType::Int), &value);
-    PushEventFlags(arguments, flags);
+    arguments.Push(ValueType(eValueType::Int), &profileIndex);
+    PushEventArgument(arguments, argument);
     Post(arguments, cProfileSystem::Instance(), cProfileSystem::Class(), code);
 }
 
-void cLeaderboardCallbackWrapper::OnLeaderboardEvent(int32_t code, const cOnlineEventFlags* flags)
+void cLeaderboardCallbackWrapper::OnLeaderboardEvent(int32_t code, const OnlineEventArgument* argument)
 {
     cVariantStack arguments;
-    PushEventFlags(arguments, flags);
+    PushEventArgument(arguments, argument);
     Post(arguments, nullptr, cLeaderboard::Class(), code);
 }

@@ -40,8 +40,8 @@ TEST(CallbackWrappersTest, NotificationsBecomeMessagesWithTheValueAndTheGivenFla
     messages.Subscribe(&leaderboard, &Record, {cLeaderboard::Class()->Index(), 1});
     Received().clear();
 
-    const cOnlineEventFlags both{cOnlineEventFlags::kFirstGiven | cOnlineEventFlags::kSecondGiven, true, false};
-    const cOnlineEventFlags second{cOnlineEventFlags::kSecondGiven, true, true};
+    const OnlineEventArgument both{OnlineEventArgument::kTruthGiven | OnlineEventArgument::kIntegerGiven, true, 5};
+    const OnlineEventArgument second{OnlineEventArgument::kIntegerGiven, true, 6};
     profile.OnProfileEvent(13, 1, nullptr);
     profile.OnProfileEvent(13, 1, &both);
     profile.OnProfileEvent(14, 1, &both);       // nobody listens
@@ -53,7 +53,8 @@ TEST(CallbackWrappersTest, NotificationsBecomeMessagesWithTheValueAndTheGivenFla
     EXPECT_STREQ(Received()[0][0], "int");
     EXPECT_EQ(Received()[1].size(), 3u);
     EXPECT_EQ(Received()[2].size(), 1u);
-    EXPECT_STREQ(Received()[2][0], "bool");
+    EXPECT_STREQ(Received()[1][2], "int");
+    EXPECT_STREQ(Received()[2][0], "int");
     EXPECT_TRUE(Received()[3].empty());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/app/scheduler.h"
 #include "engine/core/app/stub.h"
 #include "engine/core/localization/localization_server.h"
+#include "engine/core/messages/message_server.h"
 #include "engine/core/object/counted_slot.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
@@ -10,6 +11,7 @@
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/core/reflection/variant_stack.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/online/profile_system.h"
 #include "engine/platform/input/input_hub.h"
@@ -21,6 +23,7 @@
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
+#include "game/app/profile_loaded.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/race/camera_parameters.h"
@@ -31,6 +34,7 @@
 #include "game/ui/user_interface_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 BRISOLT_REGISTER_CLASS(cPRGame);
 
@@ -132,7 +136,11 @@ void cPRGame::Init()
     m_currentMusicCue = kNoMusicCue;
     m_musicCueDelay = -1.0f;
     m_lastPreviewIndex = -1;
-    // The profile, saving, focus and world handlers subscribe here once they exist.
+    if (cProfileSystem* profiles = cProfileSystem::Instance())
+        profiles->AddCallback(&m_profileCallback);
+    if (cMessageServer* messages = cMessageServer::Instance())
+        messages->Subscribe(this, &cPRGame::OnProfileLoadFinished, {cProfileSystem::Class()->Index(), cProfileSystem::kEventLoaded});
+    // The saving, focus and world handlers subscribe here once they exist.
     if (cLocalizationServer* localization = cLocalizationServer::Instance())
         localization->SetResource(cString(kTextTable));
     m_userInterface = std::make_shared<UserInterfaceSystem>();
@@ -152,6 +160,13 @@ void cPRGame::Init()
 }
 
 void cPRGame::OnPlayerHubInput(cObject*, const cInputEvent&) {}
+
+void cPRGame::OnProfileLoadFinished(cObject*, const cMessage& message)
+{
+    const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
+    if (arguments != nullptr && arguments->Count() >= 1)
+        OnProfileLoaded(*static_cast<const int32_t*>(arguments->ValueAt(0)));
+}
 
 void cPRGame::OnFrame(float tickLength)
 {
@@ -258,14 +273,16 @@ void cPRGame::SetupProfileSystem()
     cProfileSystem* profiles = cProfileSystem::Instance();
     if (profiles == nullptr)
         return;
-    cProfileSystemSettings settings;
-    settings.fieldMask = 0x17;
+    ProfileSystemSettings settings;
+    settings.mask = 0x17;
     settings.achievementCount = 12;
-    settings.firstOption = 0;
-    settings.secondOption = 1;
-    if (const cAppData* application = cAppData::GetInstance())
-        settings.fileBaseName = cString(application->Name());
-    profiles->SetSettings(settings);
+    settings.defaultInvertedPitch = 0;
+    settings.defaultVibration = 1;
+    if (const cAppData* application = cAppData::GetInstance()) {
+        const std::size_t length = strnlen(application->Name(), sizeof settings.applicationName - 1);
+        std::memcpy(settings.applicationName, application->Name(), length);
+    }
+    profiles->ApplySettings(settings);
 }
 
 void cPRGame::PrepareRaceCars()

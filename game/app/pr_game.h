@@ -28,6 +28,7 @@ class FollowCamera;
 class UiSpriteItem;
 class UserInterfaceSystem;
 struct cInputEvent;
+struct cMessage;
 
 class cPRGame : public cGame {
     BRISOLT_CLASS(cPRGame, cGame);
@@ -129,6 +130,8 @@ public:
 
 private:
     static void OnPlayerHubInput(cObject* target, const cInputEvent& event);
+    // Profile event 13: the profile's components and the run report (profile_loaded.h).
+    static void OnProfileLoadFinished(cObject* receiver, const cMessage& message);
 
     void UpdateMusicCueDelay(float tickLength);
     void UpdateSavingIcon();

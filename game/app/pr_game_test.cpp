@@ -240,12 +240,12 @@ TEST_F(PRGameTest, MedalTimesThatTheStubContentGaveAreKept)
 TEST_F(PRGameTest, SetupProfileSystemHandsOverTheSettingsRecord)
 {
     game.SetupProfileSystem();
-    const cProfileSystemSettings& settings = profile.Settings();
-    EXPECT_EQ(settings.fieldMask, 0x17u);
+    const ProfileSystemSettings& settings = profile.Settings();
+    EXPECT_EQ(settings.mask, 0x17u);
     EXPECT_EQ(settings.achievementCount, 12);
-    EXPECT_EQ(settings.firstOption, 0);
-    EXPECT_EQ(settings.secondOption, 1);
-    EXPECT_STREQ(settings.fileBaseName.CStr(), "Zarnith");
+    EXPECT_EQ(settings.defaultInvertedPitch, 0);
+    EXPECT_EQ(settings.defaultVibration, 1);
+    EXPECT_STREQ(settings.applicationName, "Zarnith");
 }
 
 TEST_F(PRGameTest, APendingMusicCuePlaysWhenTheDelayReachesZeroExactly)

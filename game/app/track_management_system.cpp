@@ -11,6 +11,8 @@
 #include "game/app/race_physics.h"
 #include "game/app/time_trial_best_times.h"
 #include "game/frontend/playlist_system.h"
+#include "game/race/build_race_cameras.h"
+#include "game/race/camera_manager.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
 #include "game/ui/base/string_ids.h"
@@ -213,10 +215,22 @@ void TrackManagementSystem::SetTimeTrialLimits()
     m_limitsSet = true;
 }
 
+void TrackManagementSystem::BuildRaceCameras()
+{
+    CameraManager* cameras = CameraManager::Instance();
+    if (m_camerasBuilt || cameras == nullptr)
+        return;
+    m_camerasBuilt = ::BuildRaceCameras(
+        *cameras, [this](const std::string& name) -> const RaceGraphTable::Points& { return FindRaceGraph(name); });
+}
+
 void TrackManagementSystem::UnloadTrack()
 {
     if (!m_loaded)
         return;
+    if (CameraManager* cameras = CameraManager::Instance(); cameras != nullptr && m_camerasBuilt)
+        cameras->Clear();
+    m_camerasBuilt = false;
     if (m_spatialRegistered) {
         if (ComponentDatabase* components = ComponentDatabase::Instance())
             components->EmptyStore(kSpatialComponentDataId);

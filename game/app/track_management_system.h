@@ -55,7 +55,10 @@ public:
     void RegisterSpatialData();
     // The current track and class's medal times into the race data.
     void SetTimeTrialLimits();
-    // Releases what the track holds; nothing when it is not loaded.
+    // Files the race's cameras from the race graphs in the CameraManager, unless they are built;
+    // nothing while the application is quitting.
+    void BuildRaceCameras();
+    // Releases what the track holds (the race's cameras among it); nothing when it is not loaded.
     void UnloadTrack();
 
     const std::string& TrackName() const { return m_trackName; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -31,6 +32,21 @@ struct cHostFile final : cHostObject {
 // Every file handle this process holds open, for the share-mode checks.
 std::mutex gOpenFilesLock;
 std::vector<const cHostFile*> gOpenFiles;
+
+// Bytes every write may still pass before failing; negative: no limit.
+std::mutex gWriteLimitLock;
+int64_t gWriteBudget = -1;
+
+// How many of `count` bytes the write limit lets through, taken from the budget.
+DWORD TakeWriteBudget(DWORD count)
+{
+    std::lock_guard<std::mutex> lock(gWriteLimitLock);
+    if (gWriteBudget < 0)
+        return count;
+    const DWORD allowed = DWORD(std::min<int64_t>(count, gWriteBudget));
+    gWriteBudget -= allowed;
+    return allowed;
+}
 
 bool Conflicts(const cHostFile& held, DWORD access, DWORD share)
 {
@@ -158,14 +174,17 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, S
                    DWORD creationDisposition, DWORD, HANDLE)
 {
     DWORD access = desiredAccess & (GENERIC_READ | GENERIC_WRITE);
-    if (fileName == nullptr || creationDisposition != OPEN_EXISTING || access == 0) {
+    const bool create = creationDisposition == CREATE_ALWAYS;
+    if (fileName == nullptr || (!create && creationDisposition != OPEN_EXISTING) || access == 0 ||
+        (create && !(access & GENERIC_WRITE))) {
         SetLastError(kErrorInvalidParameter);
         return INVALID_HANDLE_VALUE;
     }
     int flags = O_CLOEXEC | (access == (GENERIC_READ | GENERIC_WRITE) ? O_RDWR
                              : access == GENERIC_WRITE               ? O_WRONLY
                                                                      : O_RDONLY);
-    int fd = WithCaseFallback(fileName, [flags](const char* path) { return open(path, flags); });
+    int fd = create ? open(WithSlashes(fileName).c_str(), flags | O_CREAT | O_TRUNC, 0644)
+                    : WithCaseFallback(fileName, [flags](const char* path) { return open(path, flags); });
     if (fd < 0) {
         SetLastError(ErrorOf(errno));
         return INVALID_HANDLE_VALUE;
@@ -214,9 +233,10 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
         SetLastError(file == nullptr ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    const DWORD allowed = TakeWriteBudget(toWrite);
     DWORD done = 0;
-    while (done < toWrite) {
-        ssize_t n = ::write(file->descriptor, static_cast<const uint8_t*>(buffer) + done, toWrite - done);
+    while (done < allowed) {
+        ssize_t n = ::write(file->descriptor, static_cast<const uint8_t*>(buffer) + done, allowed - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -231,6 +251,54 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written,
     }
     if (written != nullptr) {
         *written = done;
+    }
+    if (allowed < toWrite) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE handle)
+{
+    cHostFile* file = FileOf(handle);
+    if (file == nullptr || fsync(file->descriptor) != 0) {
+        SetLastError(file == nullptr ? ERROR_INVALID_HANDLE : ErrorOf(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileExA(const char* existingName, const char* newName, DWORD flags)
+{
+    if (existingName == nullptr || newName == nullptr) {
+        SetLastError(kErrorInvalidParameter);
+        return FALSE;
+    }
+    const std::string from = WithSlashes(existingName);
+    const std::string to = WithSlashes(newName);
+    const unsigned mode = (flags & MOVEFILE_REPLACE_EXISTING) ? 0u : RENAME_NOREPLACE;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), mode) != 0) {
+        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorOf(errno));
+        return FALSE;
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        const std::size_t cut = to.rfind('/');
+        const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : to.substr(0, cut);
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
+    return TRUE;
+}
+
+BOOL DeleteFileA(const char* fileName)
+{
+    if (fileName == nullptr || unlink(WithSlashes(fileName).c_str()) != 0) {
+        SetLastError(fileName == nullptr ? kErrorInvalidParameter : ErrorOf(errno));
+        return FALSE;
     }
     return TRUE;
 }
@@ -326,4 +394,14 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime)
     systemTime->wSecond = WORD(calendar.tm_sec);
     systemTime->wMilliseconds = WORD(ticks / 10000 % 1000);
     return TRUE;
+}
+
+namespace win32_host {
+
+void FailWritesAfter(int64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(gWriteLimitLock);
+    gWriteBudget = bytes;
+}
+
 }

@@ -9,6 +9,7 @@
 #include "game/app/pr_world.h"
 #include "game/app/track_management_system.h"
 #include "game/physics/system/physx_component_system.h"
+#include "game/race/camera_manager.h"
 #include "game/race/entities/prop_set_up.h"
 #include "game/race/pr_entity.h"
 #include "game/race/systems/spatial_component_system.h"
@@ -104,6 +105,19 @@ TEST_F(RaceTest, TrackOneGivesItsRaceLineWithZNegatedAndItsRaceGraphsByName)
     ASSERT_EQ(again.CollectRaceGraphs().size(), 41u) << "a second graph of the name adds to the first entry";
     EXPECT_EQ(again.RaceLine().back().z, -3.0f);
     second->Release();
+}
+
+TEST_F(RaceTest, TrackOneFilesItsFiveRaceCamerasUntilUnloaded)
+{
+    CameraManager* cameras = CameraManager::Create(StringHash(CameraManager::kName));
+    EnterRace(Layout(false, false));
+    ASSERT_NE(Track(), nullptr);
+    EXPECT_TRUE(Track()->CamerasBuilt());
+    EXPECT_EQ(cameras->Views().size(), 5u) << "follow, three countdown and fly-by cameras";
+    Track()->UnloadTrack();
+    EXPECT_TRUE(cameras->Views().empty());
+    EXPECT_FALSE(Track()->CamerasBuilt());
+    delete cameras;
 }
 
 TEST_F(RaceTest, ShortcutsFollowTheShortFlagAndStopAfterTwenty)

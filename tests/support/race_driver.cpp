@@ -80,6 +80,7 @@ bool RaceDriver::LoadTrack()
         ApplyFreePlayDifficulty(*static_cast<const cPRWorld*>(world));
     track->CollectRaceGraphs();
     track->CollectShortcutSplines();
+    track->BuildRaceCameras();
     EntityDatabase::Get().ResolveLinks();
     return true;
 }

@@ -1,0 +1,57 @@
+#include "game/app/profile_loaded.h"
+
+#include "engine/online/player_profile_win32.h"
+#include "engine/online/profile_system.h"
+#include "game/app/user_settings.h"
+#include "game/frontend/user_save_data.h"
+#include "game/ui/state/run_report.h"
+
+namespace {
+
+constexpr float kSaveDelay = 1.0f;
+
+const char* LoadOutcome(const cPlayerProfile& profile)
+{
+    if (!profile.IsA(cPlayerProfile_Win32::Class()))
+        return "loaded";
+    switch (static_cast<const cPlayerProfile_Win32&>(profile).LastLoad()) {
+    case cPlayerProfile_Win32::eLoadOutcome::Loaded: return "loaded";
+    case cPlayerProfile_Win32::eLoadOutcome::KeptAside: return "kept aside as";
+    case cPlayerProfile_Win32::eLoadOutcome::Failed: return "unreadable";
+    default: return "created";
+    }
+}
+
+}  // namespace
+
+void OnProfileLoaded(int32_t profileIndex)
+{
+    const cProfileSystem* profiles = cProfileSystem::Instance();
+    cPlayerProfile* profile = profiles != nullptr ? profiles->Profile(profileIndex) : nullptr;
+    if (profile == nullptr)
+        return;
+    bool saveCreated = false;
+    bool settingsCreated = false;
+    bool videoCreated = false;
+    profile->GetOrCreate<ZNTUserSaveData>(&saveCreated);
+    cUserSettings* settings = profile->GetOrCreate<cUserSettings>(&settingsCreated);
+    profile->GetOrCreate<cVideoUserSettings>(&videoCreated);
+    const cUserPreferences* preferences = profile->Find<cUserPreferences>();
+    if (settings != nullptr && settingsCreated && preferences != nullptr) {
+        settings->InvertedPitch = preferences->invertedPitch != 0;
+        settings->VibrationEnabled = preferences->vibrationEnabled != 0;
+    }
+    if (saveCreated || settingsCreated || videoCreated)
+        profile->RequestSave(kSaveDelay);
+
+    cString name;
+    profile->name.ToUTF8(name);
+    const char* outcome = LoadOutcome(*profile);
+    const cString* aside = profile->IsA(cPlayerProfile_Win32::Class())
+                               ? &static_cast<const cPlayerProfile_Win32*>(profile)->KeptAsideName()
+                               : nullptr;
+    if (aside != nullptr && !aside->IsEmpty())
+        ReportRun("profile %s save %s %s", name.CStr(), outcome, aside->CStr());
+    else
+        ReportRun("profile %s save %s", name.CStr(), outcome);
+}

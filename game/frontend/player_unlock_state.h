@@ -1,0 +1,21 @@
+#pragma once
+// cPlayerUnlockState: the state of each of the 79 unlockable items (0 locked, 2 new, 1 seen) in
+// a profile's save data; all locked in a new object.
+
+#include "engine/core/containers/array.h"
+#include "engine/core/object/object.h"
+
+#include <cstdint>
+
+class cPlayerUnlockState : public cObject {
+    BRISOLT_CLASS(cPlayerUnlockState, cObject);
+
+public:
+    static constexpr int32_t kItems = 79;
+
+    static void DeclareProperties(cClassRecord& record);
+
+    cPlayerUnlockState();
+
+    cArray<uint32_t> Unlocks;
+};

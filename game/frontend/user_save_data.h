@@ -1,0 +1,54 @@
+#pragma once
+// ZNTUserSaveData: the game's profile component, the one object in which the game keeps what it
+// saves for a player apart from settings: challenge rewards, hosted games, time-trial stars,
+// driver statistics, time-trial records, unlock states, campaign results and the last free-play
+// set-up. Every value is a property stored by name and type, so a save written with fewer or
+// more keys still loads, keys it lacks keeping the defaults.
+//
+// Every change to the current profile's save data ends with RequestProfileSaves or the current
+// profile's deferred save, so that several changes within a second are written once.
+
+#include "engine/online/player_profile_component.h"
+#include "game/frontend/free_play_setup.h"
+#include "game/frontend/game_statistics.h"
+#include "game/frontend/player_campaign_results.h"
+#include "game/frontend/player_unlock_state.h"
+#include "game/frontend/time_trial_statistics.h"
+
+#include <cstdint>
+
+class ZNTUserSaveData : public cPlayerProfileComponent {
+    BRISOLT_CLASS(ZNTUserSaveData, cPlayerProfileComponent);
+
+public:
+    static constexpr int32_t kTimeTrialStars = 44;     // 11 * class + track
+
+    static void DeclareProperties(cClassRecord& record);
+
+    ZNTUserSaveData();
+
+    uint32_t nDuraChampionshipChallengeReward = 0;
+    uint32_t evoGtChampionshipChallengeReward = 0;
+    uint32_t proTechChampionshipChallengeReward = 0;
+    uint32_t apexChampionshipChallengeReward = 0;
+    uint32_t nDuraTimeTrialChallengeReward = 0;
+    uint32_t evoGtTimeTrialChallengeReward = 0;
+    uint32_t proTechTimeTrialChallengeReward = 0;
+    uint32_t apexTimeTrialChallengeReward = 0;
+    uint32_t hostedGames = 0;
+    cArray<uint32_t> timeTrialStar;
+    GameStatistics gameStatistics;                  // member object
+    TimeTrialStatistics timeTrialStatistics;        // member object
+    cPlayerUnlockState PlayerUnlockState;           // member object
+    cPlayerCampaignResults PlayerCampaignResults;   // member object
+    cFreePlaySetup FreePlaySetup;                   // member object
+};
+
+// The save data of the profile whose user index is `profileId`; when there is none or it has no
+// save data, one shared default object, made on first use and never stored. Never null.
+ZNTUserSaveData& GetProfileSaveData(int32_t profileId);
+// The save data of the current profile (the shared default without one).
+ZNTUserSaveData& GetCurrentProfileSaveData();
+// Arms the deferred save (1 s) of every profile whose save data is loaded and that is active,
+// unless one is pending.
+void RequestProfileSaves();

@@ -1,0 +1,191 @@
+#include "game/frontend/user_save_data.h"
+
+#include "engine/core/io/memory_stream.h"
+#include "engine/online/profile_system.h"
+#include "tests/support/fixture_bytes.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+class UserSaveDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+
+    UserSaveDataTest()
+    {
+        system.MarkMemberOwned();
+        auto* profile = new cPlayerProfile();
+        profile->userIndex = 3;
+        EXPECT_TRUE(system.AddProfile(profile));
+    }
+    cPlayerProfile& Profile() { return *system.Profile(0); }
+    bool Read(const std::vector<uint8_t>& bytes, bool wrapped)
+    {
+        cFixMemoryStream stream(bytes.data(), bytes.size());
+        EXPECT_TRUE(stream.Open(StreamRead));
+        return Profile().ReadSaveData(stream, wrapped);
+    }
+
+    cProfileSystem_Win32 system;
+};
+
+// A save written before most keys existed: ZNTUserSaveData with only "hostedGames" = 5 and
+// "apexTimeTrialChallengeReward" = 2, from the binary object layout.
+FixtureBytes OlderSave()
+{
+    FixtureBytes bytes;
+    bytes.Chars("SDUPBD01").U32(1);
+    bytes.String8("U32").U16(1).String8("");
+    bytes.String8("ZNTUserSaveData").U16(1);
+    bytes.String8("hostedGames").U16(1).String8("apexTimeTrialChallengeReward").U16(1).String8("");
+    bytes.String8("");
+    bytes.U32(0).U16(1).U32(5).U32(2);
+    return bytes;
+}
+
+// The wrapped form: u32 length, then the raw deflate of the plain bytes.
+std::vector<uint8_t> Wrapped(const std::vector<uint8_t>& plain)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> deflated(deflateBound(&z, uLong(plain.size())));
+    z.next_in = const_cast<Bytef*>(plain.data());
+    z.avail_in = uInt(plain.size());
+    z.next_out = deflated.data();
+    z.avail_out = uInt(deflated.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    deflated.resize(z.total_out);
+    deflateEnd(&z);
+    FixtureBytes bytes;
+    bytes.U32(uint32_t(deflated.size())).Raw(deflated.data(), deflated.size());
+    return bytes.Bytes();
+}
+
+TEST_F(UserSaveDataTest, AnOlderSaveLoadsItsKeysAndLeavesEveryOtherAtItsDefault)
+{
+    for (bool wrapped : {false, true}) {
+        Profile().Reset(cPlayerProfile::kSignedIn);
+        const std::vector<uint8_t> plain = OlderSave().Bytes();
+        ASSERT_TRUE(Read(wrapped ? Wrapped(plain) : plain, wrapped)) << wrapped;
+        const ZNTUserSaveData* save = Profile().Find<ZNTUserSaveData>();
+        ASSERT_NE(save, nullptr) << wrapped;
+        EXPECT_EQ(save->hostedGames, 5u);
+        EXPECT_EQ(save->apexTimeTrialChallengeReward, 2u);
+        EXPECT_EQ(save->nDuraChampionshipChallengeReward, 0u);
+        EXPECT_EQ(save->timeTrialStar.Count(), ZNTUserSaveData::kTimeTrialStars);
+        EXPECT_EQ(save->gameStatistics.pointsPerCar_.Count(), GameStatistics::kCars);
+        EXPECT_EQ(save->timeTrialStatistics.personalBest_[0], TimeTrialStatistics::kNoTime);
+        EXPECT_EQ(save->PlayerUnlockState.Unlocks.Count(), cPlayerUnlockState::kItems);
+        EXPECT_EQ(save->PlayerCampaignResults.StageResults.Count(), 0) << "no campaign results";
+        EXPECT_EQ(save->FreePlaySetup.Laps, 3);
+        EXPECT_EQ(save->FreePlaySetup.AILevel, 2);
+    }
+}
+
+TEST_F(UserSaveDataTest, EveryKeyTravelsThroughTheSaveData)
+{
+    ZNTUserSaveData* save = Profile().GetOrCreate<ZNTUserSaveData>();
+    save->hostedGames = 9;
+    save->gameStatistics.totalRaceTime_ = 0x123456789AULL;
+    save->gameStatistics.racesPerMode_[3] = 4;
+    save->timeTrialStatistics.SetPersonalBest(61000, 10, 5, 3);
+    save->PlayerUnlockState.Unlocks[78] = 2;
+    auto* stage = static_cast<cPlayerStageResults*>(cClassRecord::CreateInstance(cPlayerStageResults::Class(), 0));
+    auto* event = static_cast<cPlayerEventResults*>(cClassRecord::CreateInstance(cPlayerEventResults::Class(), 0));
+    event->WinCount = 2;
+    stage->EventResults.PushBack(event);
+    save->PlayerCampaignResults.StageResults.PushBack(stage);
+    save->FreePlaySetup.CarIndex[2] = 7;
+
+    cMemoryStream stream;
+    ASSERT_TRUE(stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects));
+    ASSERT_TRUE(Profile().WriteSaveData(stream, false));
+    stream.Close();
+    const cByteArray& bytes = stream.GetBytes();
+    Profile().Reset(cPlayerProfile::kSignedIn);
+    ASSERT_TRUE(Read({bytes.GetData(), bytes.GetData() + bytes.GetLength()}, false));
+
+    const ZNTUserSaveData* loaded = Profile().Find<ZNTUserSaveData>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->hostedGames, 9u);
+    EXPECT_EQ(loaded->gameStatistics.totalRaceTime_, 0x123456789AULL);
+    EXPECT_EQ(loaded->gameStatistics.racesPerMode_[3], 4u);
+    EXPECT_EQ(loaded->timeTrialStatistics.personalBest_[TimeTrialStatistics::EntryIndex(10, 5, 3)], 61000u);
+    EXPECT_EQ(loaded->PlayerUnlockState.Unlocks[78], 2u);
+    ASSERT_EQ(loaded->PlayerCampaignResults.StageResults.Count(), 1);
+    ASSERT_EQ(loaded->PlayerCampaignResults.StageResults[0]->EventResults.Count(), 1);
+    EXPECT_EQ(loaded->PlayerCampaignResults.StageResults[0]->EventResults[0]->WinCount, 2);
+    EXPECT_EQ(loaded->FreePlaySetup.CarIndex[2], 7);
+}
+
+TEST(TimeTrialStatisticsTest, SetPersonalBestKeepsTheTopBitOnlyOverATime)
+{
+    struct Case {
+        const char* why;
+        uint32_t old;
+        uint32_t time;
+        uint32_t stored;
+    };
+    constexpr uint32_t kTop = TimeTrialStatistics::kKeptFlag;
+    const Case cases[] = {
+        {"over a time with the top bit: kept", kTop | 90000, 80000, kTop | 80000},
+        {"over a time without it: clear", 90000, 80000, 80000},
+        {"over none: clear", TimeTrialStatistics::kNoTime, 80000, 80000},
+        {"a time with the top bit set is stored in 31 bits", 90000, kTop | 5, 5},
+        {"none stores none", kTop | 90000, TimeTrialStatistics::kNoTime, TimeTrialStatistics::kNoTime},
+    };
+    for (const Case& c : cases) {
+        TimeTrialStatistics table;
+        table.personalBest_[TimeTrialStatistics::EntryIndex(2, 1, 3)] = c.old;
+        table.SetPersonalBest(c.time, 2, 1, 3);
+        EXPECT_EQ(table.personalBest_[TimeTrialStatistics::EntryIndex(2, 1, 3)], c.stored) << c.why;
+    }
+    EXPECT_EQ(TimeTrialStatistics::ReadTime(0x7FFFFFFF), TimeTrialStatistics::kNoTime) << "low 31 bits set: none";
+
+    TimeTrialStatistics shortTable;
+    shortTable.personalBest_.SetCount(1);
+    shortTable.SetPersonalBest(5, 10, 5, 3);
+    EXPECT_EQ(shortTable.personalBest_.Count(), 1) << "an entry outside a short table is ignored";
+}
+
+TEST(TimeTrialStatisticsTest, CarByteKIsByteKMod4OfWordKDiv4)
+{
+    TimeTrialStatistics table;
+    for (int32_t k : {0, 1, 2, 3, 4, 7, 263}) {
+        const int32_t track = k / 24, layout = k % 24 / 4, carClass = k % 4;
+        table.SetCarId(track, layout, carClass, uint8_t(0x10 + k % 200));
+        EXPECT_EQ((table.carId_[k / 4] >> (8 * (k % 4))) & 0xFF, uint32_t(0x10 + k % 200)) << k;
+        EXPECT_EQ(table.CarId(track, layout, carClass), uint8_t(0x10 + k % 200)) << k;
+    }
+    EXPECT_EQ(table.carId_[0], 0x13121110u);
+}
+
+TEST_F(UserSaveDataTest, TheDefaultSaveDataIsOneObjectThatIsNeverSaved)
+{
+    ZNTUserSaveData& first = GetProfileSaveData(7);
+    ZNTUserSaveData& second = GetProfileSaveData(3);
+    EXPECT_EQ(&first, &second) << "profile 3 has no save data yet";
+    EXPECT_EQ(&GetCurrentProfileSaveData(), &first);
+    first.hostedGames = 11;
+    EXPECT_EQ(Profile().Find<ZNTUserSaveData>(), nullptr) << "the default is no component of a profile";
+
+    ZNTUserSaveData* own = Profile().GetOrCreate<ZNTUserSaveData>();
+    EXPECT_EQ(&GetProfileSaveData(3), own);
+    EXPECT_EQ(own->hostedGames, 0u);
+}
+
+TEST_F(UserSaveDataTest, RequestProfileSavesArmsLoadedActiveProfilesOnce)
+{
+    RequestProfileSaves();
+    EXPECT_FALSE(Profile().IsSavePending()) << "not loaded, not active";
+    Profile().stateFlags |= cPlayerProfile::kLoaded | cPlayerProfile::kActive;
+    RequestProfileSaves();
+    EXPECT_FLOAT_EQ(Profile().SaveDelay(), 1.0f);
+    Profile().Update(0.5f);
+    RequestProfileSaves();
+    EXPECT_FLOAT_EQ(Profile().SaveDelay(), 0.5f) << "a pending save is not pushed back";
+}
+
+}  // namespace
