@@ -4,32 +4,15 @@
 // A load either fails with the ids emptied and the records untouched, or the last fixed-up field
 // lies inside the records and points inside the data block.
 
+#include "fuzz/support/fuzz_support.h"
 #include "game/app/block_database.h"
 #include "game/app/record_fields.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::vector<uint8_t> TakePart(const uint8_t*& data, size_t& size)
-{
-    if (size < 2) {
-        size = 0;
-        return {};
-    }
-    const size_t length = std::min<size_t>(data[0] | size_t(data[1]) << 8, size - 2);
-    std::vector<uint8_t> part(data + 2, data + 2 + length);
-    data += 2 + length;
-    size -= 2 + length;
-    return part;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,6 +4,7 @@
 // SpatialComponentData and WheelEntityType databases. LoadCar either makes the car with its four
 // wheels or files none, and Reset takes every record back.
 
+#include "fuzz/support/fuzz_support.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/component_database.h"
 #include "game/app/entity_database.h"
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> TakePart(const uint8_t*& data, size_t& size)
-{
-    if (size < 2) {
-        size = 0;
-        return {};
-    }
-    const size_t length = std::min<size_t>(data[0] | size_t(data[1]) << 8, size - 2);
-    std::vector<uint8_t> part(data + 2, data + 2 + length);
-    data += 2 + length;
-    size -= 2 + length;
-    return part;
-}
 
 constexpr const char* kTables[] = {
     "CarEntityType_Ta621dcdc",        "VehicleComponentData_T437a64b8", "RaceAiComponentData_Taa1f47e4",

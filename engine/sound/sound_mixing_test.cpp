@@ -11,7 +11,7 @@ namespace {
 using fmod_test::Rms;
 using SoundMixing = cSoundTest;
 
-constexpr double kSineRms = 0.5 / 1.4142135623730951;
+using fmod_test::kSineRms;
 
 float DeviceVolume(const cSoundSystemChannelGroup_FMOD* group)
 {

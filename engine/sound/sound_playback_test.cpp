@@ -9,7 +9,7 @@ namespace {
 using fmod_test::Rms;
 using SoundPlayback = cSoundTest;
 
-constexpr double kSineRms = 0.5 / 1.4142135623730951;
+using fmod_test::kSineRms;
 
 fmod_host::cChannelState ChannelOf(const cSoundSystemSound_FMOD* target)
 {

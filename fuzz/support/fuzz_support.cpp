@@ -4,6 +4,7 @@
 #include "engine/core/serialization/held_objects.h"
 #include "engine/core/serialization/object_loader.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -63,4 +64,17 @@ void LoadAndRelease(cStream& stream, const cClassRecord* targetClass)
         ReleaseGraph(target);
         target->Release();
     }
+}
+
+std::vector<uint8_t> TakePart(const uint8_t*& data, size_t& size)
+{
+    if (size < 2) {
+        size = 0;
+        return {};
+    }
+    const size_t length = std::min<size_t>(data[0] | size_t(data[1]) << 8, size - 2);
+    std::vector<uint8_t> part(data + 2, data + 2 + length);
+    data += 2 + length;
+    size -= 2 + length;
+    return part;
 }

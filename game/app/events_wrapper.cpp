@@ -196,8 +196,8 @@ cZNTEventsWrapper::Effect cZNTEventsWrapper::WheelSurfaceEffectOf(int32_t surfac
     case 5: return kWheelOil;
     case 9: return kWheelWater;
     case 10: {
-        const PlaylistSystem* playlist = PlaylistSystem::Instance();
-        const PlaylistRace* race = playlist != nullptr ? const_cast<PlaylistSystem*>(playlist)->GetCurrentRace() : nullptr;
+        PlaylistSystem* playlist = PlaylistSystem::Instance();
+        const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
         const uint32_t track = race != nullptr ? race->settings.trackIndex : 0;
         return track == kBelgiumTrack ? kWheelSpecBelgium : track == kBrazilTrack ? kWheelSpecBrazil : kWheelSakura;
     }
@@ -306,7 +306,8 @@ void cZNTEventsWrapper::UpdateWheelTrail(const CarBody& car, int32_t wheel, floa
     if (cEffect* mark = EffectOf(entry->skidMark))
         mark->SetPosition(position);
 
-    if (trail == kOilyTrail && car.boostFlag != 0) {
+    const bool heavyDamage = car.vehicleRecord != nullptr && car.vehicleRecord->damageLevel >= kFlamesDamageLevel;
+    if (trail == kOilyTrail && (car.boostFlag != 0 || heavyDamage)) {
         if (!entry->flames)
             entry->flames = Play(kWheelOilFlames, matrix);
         MoveTo(entry->flames, position);

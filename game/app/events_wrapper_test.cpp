@@ -8,6 +8,7 @@
 #include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
 #include "game/race/car_body.h"
+#include "game/race/vehicle_component_data.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,29 @@ TEST_F(EventsWrapperTest, AnOilyTrailTurnsDryOnceTheWheelIsClean)
     ASSERT_NE(dry, nullptr);
     EXPECT_NE(dry, oily);
     EXPECT_EQ(dry->Template(), wrapper.Reference(cZNTEventsWrapper::kSkidMark).effectTemplate.Get());
+}
+
+TEST_F(EventsWrapperTest, AnOilyTrailBurnsWhileTheCarBoostsOrIsHeavilyDamaged)
+{
+    VehicleComponentData vehicle;
+    car.vehicleRecord = &vehicle;
+    car.wheelSurfaceStates[2] = cZNTEventsWrapper::kOilyTrail;
+    car.wheelValues[2] = 100.0f;
+    struct Case {
+        uint8_t boost;
+        int32_t damageLevel;
+        bool flames;
+    };
+    const Case cases[] = {{0, 2, false}, {1, 0, true}, {0, 3, true}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "boost " << int(c.boost) << " damage level " << c.damageLevel);
+        car.boostFlag = c.boost;
+        vehicle.damageLevel = c.damageLevel;
+        Tick((2 + scheduler.Group(2)->CurrentTick()) % 2 != 0 ? 1 : 2);
+        wrapper.UpdateWheelTrail(car, 2, 20.0f, At(1.0f), 5, false);
+        ASSERT_EQ(wrapper.SkidMarkEffects().size(), 1u);
+        EXPECT_EQ(bool(wrapper.SkidMarkEffects()[0].flames), c.flames);
+    }
 }
 
 TEST_F(EventsWrapperTest, ADrySkidMarkStartsAtFifteenAndFadesBelowTenAfterSixteenUpdates)

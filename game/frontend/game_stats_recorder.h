@@ -1,6 +1,6 @@
 #pragma once
-// GameStatsRecorder: the game system of the players' race statistics. So far the barrel hits: a
-// player's hit of a barrel counts once, until the player hits another barrel.
+// GameStatsRecorder: the game system of the players' race statistics. So far the barrel hits (a
+// player's hit of a barrel counts once, until the player hits another barrel) and the pit stops.
 
 #include "game/app/game_system_base.h"
 
@@ -12,6 +12,7 @@ struct PlayerStatsRecord {
     int32_t barrelHits = 0;
     uint32_t lastBarrelId = 0;
     uint32_t lastBarrelGroup = 0;
+    uint32_t pitStops = 0;
 };
 
 class GameStatsRecorder : public SingleGameSystem<GameStatsRecorder> {

@@ -10,12 +10,6 @@ BRISOLT_REGISTER_CLASS(cPlayerEventResults);
 BRISOLT_REGISTER_CLASS(cPlayerStageResults);
 BRISOLT_REGISTER_CLASS(cPlayerCampaignResults);
 
-namespace {
-
-constexpr int32_t kPropAttrElementClass = 68;   // String: the class of an array's elements
-
-}  // namespace
-
 void cPlayerEventResults::DeclareProperties(cClassRecord& record)
 {
     using C = cPlayerEventResults;
@@ -31,7 +25,7 @@ void cPlayerStageResults::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyMPtrArray>("EventResults", &cPlayerStageResults::EventResults)
-        .Attribute<cAttributeString>("cPlayerEventResults", kPropAttrElementClass)
+        .Attribute<cAttributeString>("cPlayerEventResults", kPropAttrReferencedClass)
         .Flag(kPropAttrMemberObject);
 }
 
@@ -39,6 +33,6 @@ void cPlayerCampaignResults::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyMPtrArray>("StageResults", &cPlayerCampaignResults::StageResults)
-        .Attribute<cAttributeString>("cPlayerStageResults", kPropAttrElementClass)
+        .Attribute<cAttributeString>("cPlayerStageResults", kPropAttrReferencedClass)
         .Flag(kPropAttrMemberObject);
 }

@@ -54,7 +54,7 @@ struct CarBody : GameEntityBody {
     std::vector<uint32_t> memberIds;   // the car's id, then its four wheels' ids
     std::map<int32_t, MountPoint> mountPoints;   // 0..5 the lights, 6 the engine
     int32_t destroyedWords[2] = {};
-    float repairEndTime = 0.0f;   // scheduler time of the last pit repair's end; 0 = none
+    float repairEndTime = -1.0f;   // scheduler time of the last pit repair's end; -1 = none
     float spareFloats[8] = {};
     int32_t spareWords[8] = {};
     float spareNegativeFloats[2] = {-1.0f, -1.0f};
@@ -89,7 +89,7 @@ struct CarBody : GameEntityBody {
     float handlingValue = 0.0f;
     int32_t racePosition = 0;   // counted from 0
     int32_t catchUpGroup = 0;   // 0 front, 1 middle, 2 behind
-    float lastExplosionTime = 0.0f;
+    float lastExplosionTime = -FLT_MAX;   // game time of the last blast message; never: -FLT_MAX
     float finishTime = -1.0f;
     uint8_t raceFlowFlag = 0;
     int32_t recoveryCount = 0;

@@ -13,7 +13,7 @@ using fmod_test::MakeWav;
 using fmod_test::Rms;
 using fmod_test::Sine;
 
-constexpr int32_t kRate = 48000;
+using fmod_test::kRate;
 
 FMOD::Channel* Start(cTestSystem& test, FMOD::Sound* sound)
 {

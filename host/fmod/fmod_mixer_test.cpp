@@ -13,7 +13,7 @@ using fmod_test::MakeWav;
 using fmod_test::Rms;
 using fmod_test::Sine;
 
-constexpr int32_t kSampleRate = 48000;
+using fmod_test::kRate;
 
 FMOD::Channel* Play(cTestSystem& test, FMOD::Sound* sound, bool paused = false)
 {
@@ -25,7 +25,7 @@ FMOD::Channel* Play(cTestSystem& test, FMOD::Sound* sound, bool paused = false)
 TEST(FmodMixer, ASineIsHeardAtItsRmsTimesTheVolume)
 {
     cTestSystem test;
-    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kSampleRate, kSampleRate), 1, kSampleRate), FMOD_2D | FMOD_LOOP_NORMAL);
+    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kRate, kRate), 1, kRate), FMOD_2D | FMOD_LOOP_NORMAL);
     ASSERT_NE(sound, nullptr);
     FMOD::Channel* channel = Play(test, sound);
     channel->setVolume(0.8f);
@@ -50,7 +50,7 @@ TEST(FmodMixer, DoubleFrequencyDoublesTheZeroCrossings)
 TEST(FmodMixer, PausedAndMutedAreSilentAndOnlyPauseHoldsThePosition)
 {
     cTestSystem test;
-    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kSampleRate, kSampleRate), 1, kSampleRate));
+    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kRate, kRate), 1, kRate));
     FMOD::Channel* channel = Play(test, sound);
     FMOD::ChannelGroup* group = nullptr;
     test.system->createChannelGroup("sfx", &group);
@@ -81,7 +81,7 @@ TEST(FmodMixer, PausedAndMutedAreSilentAndOnlyPauseHoldsThePosition)
 TEST(FmodMixer, LinearRollOffGivesFullHalfAndNoGain)
 {
     cTestSystem test;
-    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kSampleRate, kSampleRate), 1, kSampleRate),
+    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kRate, kRate), 1, kRate),
                                    FMOD_3D | FMOD_3D_LINEARROLLOFF | FMOD_LOOP_NORMAL);
     const FMOD_VECTOR forward{0, 0, 1};
     const FMOD_VECTOR up{0, 1, 0};
@@ -116,7 +116,7 @@ TEST(FmodMixer, LinearRollOffGivesFullHalfAndNoGain)
 TEST(FmodMixer, AnEndedChannelAnswersInvalidHandleAndLoopsCount)
 {
     cTestSystem test;
-    FMOD::Sound* once = test.Load(MakeWav(Sine(1000, kSampleRate, 480), 1, kSampleRate));
+    FMOD::Sound* once = test.Load(MakeWav(Sine(1000, kRate, 480), 1, kRate));
     FMOD::Channel* channel = Play(test, once);
     bool playing = false;
     EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
@@ -126,7 +126,7 @@ TEST(FmodMixer, AnEndedChannelAnswersInvalidHandleAndLoopsCount)
     EXPECT_FALSE(playing);
     EXPECT_EQ(channel->setVolume(1.0f), FMOD_ERR_INVALID_HANDLE);
 
-    FMOD::Sound* looped = test.Load(MakeWav(Sine(1000, kSampleRate, 480), 1, kSampleRate), FMOD_2D | FMOD_LOOP_NORMAL);
+    FMOD::Sound* looped = test.Load(MakeWav(Sine(1000, kRate, 480), 1, kRate), FMOD_2D | FMOD_LOOP_NORMAL);
     looped->setLoopCount(2);
     EXPECT_EQ(looped->setLoopPoints(0, FMOD_TIMEUNIT_PCM, 480, FMOD_TIMEUNIT_PCM), FMOD_ERR_INVALID_PARAM);
     ASSERT_EQ(looped->setLoopPoints(0, FMOD_TIMEUNIT_PCM, 479, FMOD_TIMEUNIT_PCM), FMOD_OK);
@@ -140,7 +140,7 @@ TEST(FmodMixer, AnEndedChannelAnswersInvalidHandleAndLoopsCount)
 TEST(FmodMixer, AStartStealsTheHighestPriorityNumber)
 {
     cTestSystem test(2);
-    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kSampleRate, kSampleRate), 1, kSampleRate));
+    FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kRate, kRate), 1, kRate));
     FMOD::Channel* important = Play(test, sound);
     important->setPriority(10);
     FMOD::Channel* minor = Play(test, sound);
@@ -157,11 +157,11 @@ TEST(FmodMixer, InputLevelsAndStereoSides)
 {
     cTestSystem test;
     std::vector<float> frames;
-    for (float value : Sine(1000, kSampleRate, kSampleRate)) {
+    for (float value : Sine(1000, kRate, kRate)) {
         frames.push_back(value);
         frames.push_back(value * 0.5f);
     }
-    FMOD::Sound* sound = test.Load(MakeWav(frames, 2, kSampleRate), FMOD_2D | FMOD_LOOP_NORMAL);
+    FMOD::Sound* sound = test.Load(MakeWav(frames, 2, kRate), FMOD_2D | FMOD_LOOP_NORMAL);
     FMOD::Channel* channel = Play(test, sound);
     float levels[6] = {0.5f, 1.0f, 1, 1, 1, 1};
     channel->setInputChannelMix(levels, 6);
@@ -188,7 +188,7 @@ TEST(FmodMixer, UserStreamsReadThroughTheirCallbackInsideTheMix)
     FMOD_CREATESOUNDEXINFO info{};
     info.cbsize = FMOD_CREATESOUNDEXINFO::kCreateSoundInfoSize;
     info.numchannels = 2;
-    info.defaultfrequency = kSampleRate;
+    info.defaultfrequency = kRate;
     info.format = FMOD_SOUND_FORMAT_PCM16;
     info.decodebuffersize = 1024;
     info.length = 1024 * 2 * 2 * 5;
@@ -211,7 +211,7 @@ TEST(FmodMixer, UpdateMixesTheClockTimeIntoTheWavOutput)
     {
         cTestSystem test;
         unsetenv("ZARNITH_HOST_FMOD_WAV");
-        FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kSampleRate, kSampleRate), 1, kSampleRate));
+        FMOD::Sound* sound = test.Load(MakeWav(Sine(1000, kRate, kRate), 1, kRate));
         FMOD::Channel* channel = Play(test, sound);
         fmod_test::g_testClock += 250;
         test.system->update();

@@ -56,6 +56,10 @@ inline std::vector<uint8_t> MakeWav(const std::vector<float>& samples, int32_t c
 }
 
 // `frames` frames of a sine of `hz` and `amplitude`, mono.
+// The rate the tests mix at, and the RMS of a sine of the default amplitude.
+constexpr int32_t kRate = 48000;
+constexpr double kSineRms = 0.5 / 1.4142135623730951;
+
 inline std::vector<float> Sine(float hz, int32_t rate, int32_t frames, float amplitude = 0.5f)
 {
     std::vector<float> out(static_cast<size_t>(frames));

@@ -6,7 +6,12 @@
 #include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
 #include "game/physics/messages/physics_messages.h"
+#include "game/race/car_body.h"
+#include "game/race/entities/car_damage.h"
 #include "game/race/exploding_barrel_settings.h"
+#include "game/race/vehicle_component_data.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +22,14 @@ mat4x3 AboveBarrel(const ExplodingBarrelEntityType& barrel)
     mat4x3 matrix = entity != nullptr ? entity->GetWorldMatrix() : kMat4x3Identity;
     matrix.m[1][3] += 1.0f;
     return matrix;
+}
+
+float3 PositionOf(const cEntity* entity)
+{
+    if (entity == nullptr)
+        return {};
+    const mat4x3& m = entity->GetWorldMatrix();
+    return {m.m[0][3], m.m[1][3], m.m[2][3]};
 }
 
 }  // namespace
@@ -74,4 +87,25 @@ void ExplodingBarrelEntitySystem::Update()
             else if (message->state == 0 && barrel.state == kIdle)
                 LightFuse(barrel);
         }
+
+    MessageQueue<CarExplosionDamageMessage> damageMessages(GetCarExplosionDamageMessageQueue());
+    while (const auto message = damageMessages.Pop()) {
+        const auto car = entities.FindBody<CarBody>(message->carId);
+        const auto barrel = FindExplodingBarrel(message->barrelId);
+        if (car && barrel)
+            DamageCar(*car, *barrel, now, settings.damage);
+    }
+}
+
+// At most once per kDamageInterval per car; every message pushes the car's guard time forward.
+void ExplodingBarrelEntitySystem::DamageCar(CarBody& car, const ExplodingBarrelEntityType& barrel, float now, float damage)
+{
+    if (now > car.lastExplosionTime + kDamageInterval && barrel.state == kExploding && car.vehicleRecord != nullptr) {
+        const float distance = std::max(Length(PositionOf(car.EngineEntity()) - PositionOf(barrel.EngineEntity())), 1.0f);
+        const auto amount = static_cast<uint32_t>(damage / distance);
+        const uint32_t health = car.vehicleRecord->health;
+        if (health > 0)
+            SetHealth(car, health > amount ? health - amount : 0);
+    }
+    car.lastExplosionTime = now;
 }

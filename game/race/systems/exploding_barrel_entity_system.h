@@ -17,13 +17,14 @@
 #include <cstdint>
 #include <memory>
 
-class GameEntity;
+struct CarBody;
 struct ExplodingBarrelEntityType;
 
 class ExplodingBarrelEntitySystem : public ComponentSystemBase {
 public:
     static constexpr const char* kName = "ExplodingBarrelEntitySystem";
     enum State : int32_t { kIdle = 0, kFuseBurning = 1, kExploding = 2, kFinished = 3 };
+    static constexpr float kDamageInterval = 0.1f;   // s
 
     void Update() override;
     void Reset() override {}
@@ -31,6 +32,7 @@ public:
 private:
     static void LightFuse(ExplodingBarrelEntityType& barrel);
     static void Explode(ExplodingBarrelEntityType& barrel, float now);
+    static void DamageCar(CarBody& car, const ExplodingBarrelEntityType& barrel, float now, float damage);
 };
 
 // The active exploding barrel with the entity id; empty when none has it.

@@ -7,7 +7,9 @@
 #include "game/app/events_wrapper.h"
 #include "game/app/game_entity.h"
 #include "game/app/pr_game.h"
+#include "game/race/car_body.h"
 #include "game/race/exploding_barrel_settings.h"
+#include "game/race/vehicle_component_data.h"
 #include "game/race/systems/race_systems_test_support.h"
 
 #include <vector>
@@ -151,6 +153,80 @@ TEST_F(ExplodingBarrelTest, WithoutBarrelsTheQueuesWaitAndUnknownIdsAreDropped)
     EXPECT_EQ(barrel.state, State::kIdle);
     EXPECT_EQ(FindExplodingBarrel(kOther).get(), &barrel);
     EXPECT_EQ(FindExplodingBarrel(kBarrel), nullptr);
+}
+
+class BlastDamageTest : public ExplodingBarrelTest {
+protected:
+    CarBody& CarAt(uint32_t id, float x, uint32_t health)
+    {
+        CarBody& car = AddCar(id);
+        car.vehicleRecord->maxHealth = 100;
+        car.vehicleRecord->health = health;
+        auto& entity = engineEntities.emplace_back(std::make_unique<cEntity>());
+        entity->MarkMemberOwned();
+        mat4x3 m = kMat4x3Identity;
+        m.m[0][3] = x;
+        entity->SetMatrix(m);
+        car.Entity().SetEngineEntity(entity.get());
+        return car;
+    }
+    static void Damage(uint32_t car, uint32_t barrel)
+    {
+        PostMessage(GetCarExplosionDamageMessageQueue(), std::make_shared<CarExplosionDamageMessage>(car, barrel));
+    }
+};
+
+TEST_F(BlastDamageTest, DamageFallsWithDistanceCountedAsAtLeastOneMetre)
+{
+    struct Case {
+        float distance;
+        uint32_t health;
+        uint32_t after;
+    };
+    const Case cases[] = {{0.5f, 100, 0}, {4.0f, 100, 75}, {3.0f, 100, 67}, {4.0f, 20, 0}, {4.0f, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        ExplodingBarrelEntityType& barrel = Barrel(kBarrel, 0.0f);
+        barrel.state = State::kExploding;
+        CarBody& car = CarAt(1, c.distance, c.health);
+        Damage(1, kBarrel);
+        system.Update();
+        EXPECT_EQ(car.vehicleRecord->health, c.after);
+        EXPECT_EQ(car.lastExplosionTime, 10.0f);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(BlastDamageTest, ACarIsDamagedOncePerTenthOfASecondAndOnlyByAnExplodingBarrel)
+{
+    ExplodingBarrelEntityType& barrel = Barrel(kBarrel, 0.0f);
+    barrel.state = State::kExploding;
+    CarBody& car = CarAt(1, 4.0f, 100);
+    cPRGame::SetGameTime(0.0f);
+    Damage(1, kBarrel);
+    system.Update();
+    EXPECT_EQ(car.vehicleRecord->health, 75u) << "a first blast at time 0 counts";
+    for (int tick = 1; tick <= 12; ++tick) {
+        cPRGame::SetGameTime(tick / 60.0f);
+        Damage(1, kBarrel);
+        system.Update();
+    }
+    EXPECT_EQ(car.vehicleRecord->health, 75u) << "messages 1/60 s apart keep pushing the guard forward";
+    cPRGame::SetGameTime(1.0f);
+    barrel.state = State::kFinished;
+    Damage(1, kBarrel);
+    system.Update();
+    EXPECT_EQ(car.vehicleRecord->health, 75u) << "a finished barrel deals nothing";
+    EXPECT_EQ(car.lastExplosionTime, 1.0f) << "but the guard moves";
+    cPRGame::SetGameTime(2.0f);
+    barrel.state = State::kExploding;
+    Damage(1, kBarrel + 7);   // a barrel that is gone
+    Damage(9, kBarrel);       // a car that is gone
+    system.Update();
+    EXPECT_EQ(car.vehicleRecord->health, 75u);
+    EXPECT_EQ(car.lastExplosionTime, 1.0f) << "messages of gone entities are dropped";
+    EXPECT_TRUE(GetCarExplosionDamageMessageQueue().empty());
 }
 
 }  // namespace

@@ -103,8 +103,9 @@ TEST_F(JokerTest, AlphaFollowsTheTimeLeftInTheLastSecondOnly)
         System().Update();
         EXPECT_EQ(engineEntity.GetModelColor().channel[3], c.coloured ? c.alpha : 255);
         EXPECT_TRUE(Collides());
-        if (c.before <= 0.0f)
+        if (c.before <= 0.0f) {
             EXPECT_EQ(tyre.fadeTimer, c.before) << "an idle prop is untouched";
+        }
         TearDown();
     }
 }

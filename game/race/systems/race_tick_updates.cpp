@@ -4,9 +4,23 @@
 #include "game/app/component_system_base.h"
 #include "game/ui/game_system.h"
 
+#include <cstdint>
+
+namespace {
+
+// The systems' name hashes, worked out at compile time rather than every tick.
+constexpr std::array<uint32_t, kRaceTickSystems.size()> kRaceTickSystemIds = [] {
+    std::array<uint32_t, kRaceTickSystems.size()> ids{};
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = StringHash(kRaceTickSystems[i]);
+    return ids;
+}();
+
+}  // namespace
+
 void UpdateRaceTickSystems()
 {
-    for (const char* name : kRaceTickSystems)
-        if (const auto system = GetGameSystem(StringHash(name)))
+    for (const uint32_t id : kRaceTickSystemIds)
+        if (const auto system = GetGameSystem(id))
             system->Update();
 }

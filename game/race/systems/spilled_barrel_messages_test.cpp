@@ -71,8 +71,9 @@ TEST_F(SpilledBarrelTest, OilAndWaterBarrelsBurstAndCarsTakeTheSpillSurfaceInPop
             else
                 WaterBarrelEntitySystem(&Materials).Update();
             EXPECT_EQ(barrel.state, c.expectedBarrel < 0 ? burst : c.expectedBarrel);
-            if (c.barrelState == 0 && c.expectedBarrel < 0)
+            if (c.barrelState == 0 && c.expectedBarrel < 0) {
                 EXPECT_EQ(barrel.previousState, 0);
+            }
             EXPECT_EQ(car.vehicleRecord->surfaceOverride, c.expectedOverride == kSpill ? (oil ? kOilIndex : kWaterIndex) : c.expectedOverride);
             EXPECT_TRUE(GetOilBarrelChangeMessageQueue().empty());
             EXPECT_TRUE(GetWaterBarrelChangeMessageQueue().empty());
