@@ -1,13 +1,17 @@
 #include "game/states/frontend/state_pages_install.h"
 
 #include "engine/core/lua/lua_api.h"
+#include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/playlist_system.h"
+#include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/error_sub_state.h"
+#include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_session_change.h"
+#include "game/states/frontend_state.h"
 #include "game/states/game_state.h"
 #include "game/states/lobby_state.h"
 #include "game/states/start_state.h"
@@ -80,10 +84,43 @@ TEST_F(StatePagesTest, StartStateRunsTheStartPageAndHasAnErrorMenu)
     EXPECT_NE(start.ErrorMenu(), nullptr);
     EXPECT_NE(ScriptSystem::Instance()->GetState(StringHash("StartState")), nullptr);
 
-    game->States().Requests().PushBack({StateRequest::kChange, StringHash(LobbyState::kName), 0.0f});
+    EXPECT_NE(game->Controllers()->FindContext(0, input_name::kNavigationControl), nullptr);
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(GameState::kName), 0.0f});
     game->States().Update(0.0f);
     EXPECT_EQ(start.ErrorMenu(), nullptr);
     EXPECT_EQ(start.StartRunner(), nullptr);
+    EXPECT_EQ(game->Controllers()->FindContext(0, input_name::kNavigationControl), nullptr)
+        << "leaving the start page leaves no input context for the next state";
+}
+
+TEST_F(StatePagesTest, FrontendStateLoadsThenRunsItsMenusAndKeepsOneErrorMenuUntilItLeaves)
+{
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
+    game->States().Update(0.0f);
+    auto& frontend = static_cast<FrontendState&>(Top());
+    ASSERT_EQ(frontend.Name(), FrontendState::kName);
+    EXPECT_NE(dynamic_cast<FrontendLoadingSubState*>(frontend.Runners().back().get()), nullptr);
+    EXPECT_EQ(frontend.ErrorMenu(), nullptr);
+
+    frontend.Update();   // the loading step switches to the menus
+    ASSERT_NE(dynamic_cast<FrontendUpdateSubState*>(frontend.Runners().back().get()), nullptr);
+    EXPECT_EQ(frontend.MenuRunner(), frontend.Runners().back());
+    const std::shared_ptr<ErrorMenuControlManager> errorMenu = frontend.ErrorMenu();
+    ASSERT_NE(errorMenu, nullptr);
+    EXPECT_TRUE(errorMenu->IsPrepared());
+    frontend.Update();
+    EXPECT_EQ(frontend.ErrorMenu(), errorMenu);
+
+    ErrorPopupManager::GetInstance().ShowError(ErrorPopupManager::kQuitConfirmation);
+    ASSERT_NE(dynamic_cast<ErrorSubState*>(frontend.Runners().back().get()), nullptr);
+    frontend.Update();
+    ErrorPopupManager::GetInstance().HideError();
+    EXPECT_EQ(frontend.Runners().back(), frontend.MenuRunner());
+
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(StartState::kName), 0.0f});
+    game->States().Update(0.0f);
+    EXPECT_EQ(frontend.ErrorMenu(), nullptr);
+    EXPECT_EQ(frontend.MenuRunner(), nullptr);
 }
 
 TEST_F(StatePagesTest, AnErrorOverStartStateShowsThePopupAndItsButtonPopsItFromItsOwnList)
