@@ -13,8 +13,8 @@ namespace {
 
 using Codes = std::vector<int32_t>;
 
-float s_now = 0.0f;
-float TestClock() { return s_now; }
+float s_steamNow = 0.0f;
+float SteamTestClock() { return s_steamNow; }
 
 // A user signed in to Steam; the stand-in's files live in the test folder.
 class SteamProfileTest : public ::testing::Test {
@@ -23,7 +23,7 @@ protected:
 
     SteamProfileTest()
     {
-        s_now = 0.0f;
+        s_steamNow = 0.0f;
         steam_host::Reset();
         steam_host::ResetUser();
         steam_host::SetStorageRoot((folder.Path() / "steam").string());
@@ -34,7 +34,7 @@ protected:
         stub.SteamInitialized = 1;
         system.MarkMemberOwned();
         listener.MarkMemberOwned();
-        system.SetClock(&TestClock);
+        system.SetClock(&SteamTestClock);
         ProfileSystemSettings settings;
         settings.mask = 0x17;
         settings.achievementCount = 12;
@@ -52,7 +52,7 @@ protected:
     cPlayerProfile_Win32& Profile() { return *static_cast<cPlayerProfile_Win32*>(system.Profile(0)); }
     Codes Step(float seconds = 1.0f / 60.0f)
     {
-        s_now += seconds;
+        s_steamNow += seconds;
         listener.events.clear();
         system.Update();
         return listener.Codes();
