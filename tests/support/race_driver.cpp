@@ -23,11 +23,9 @@
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_component_system.h"
 #include "game/race/systems/race_ai_records.h"
-#include "game/race/systems/race_tick_updates.h"
-#include "game/race/systems/spatial_component_system.h"
 #include "game/session/player.h"
 #include "game/states/game_state.h"
-#include "game/states/race_set/local_car_controls.h"
+#include "game/states/race_set/race_running_tasks.h"
 #include "game/states/race_set/race_system_set.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/state_machine.h"
@@ -195,17 +193,11 @@ void RaceDriver::StartRace()
 
 void RaceDriver::Tick()
 {
+    if (m_running.Tasks().empty())
+        AddRaceRunningTasks(m_running);
     cPRGame::SetTickTime(1.0f / 60.0f);
     cPRGame::SetGameTime(float(++m_ticks) / 60.0f);
-    RunPhysics(1);
-    if (const auto spatial = System<SpatialComponentSystem>())
-        spatial->Update();
-    if (const auto ai = System<RaceAiComponentSystem>())
-        ai->Update();
-    UpdateLocalCarControls();
-    UpdateRaceTickSystems();
-    if (const auto progress = System<ProgressSystem>())
-        progress->Update();
+    m_running.Run();
 }
 
 CarBody& RaceDriver::Car(std::size_t index) const

@@ -9,6 +9,7 @@
 // its ticks. Main thread only; the game object and the servers are the caller's.
 
 #include "game/frontend/race_settings.h"
+#include "game/ui/state/task_list.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,9 +52,7 @@ public:
     // first placement; the fireworks armed, "Start Engine" on every car, the game time as the
     // race start time.
     void StartRace();
-    // One race tick of 1/60 s: the game time, the physics step and its post-step pass, the
-    // spatial system, the race AI, the local players' controls, the race tick's system updates,
-    // then the race progress.
+    // One race tick of 1/60 s: the game time, then the running race's tasks (race_running_tasks.h).
     void Tick();
     // Race ticks run by Tick.
     int Ticks() const { return m_ticks; }
@@ -66,6 +65,7 @@ private:
     cGame& m_game;
     std::string m_track;
     int m_ticks = 0;
+    TaskList m_running;
     std::vector<std::shared_ptr<GameEntity>> m_cars;
     std::vector<std::shared_ptr<Player>> m_players;
 };
