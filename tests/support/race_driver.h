@@ -56,6 +56,26 @@ public:
     void Tick();
     // Race ticks run by Tick.
     int Ticks() const { return m_ticks; }
+    // One race frame: the camera controllers into the viewports, BeginFrame, the scene and, unless
+    // the frame is skipped, EndFrame (the user interface draws nothing yet).
+    void Frame();
+    // The countdown: the frozen countdown cameras unfrozen and the first of them shown while the
+    // cars stand on the grid, a game tick and a frame each of `ticks`; then the follow camera's
+    // view "SINGLE_PLAYER".
+    void RunCountdown(int ticks);
+
+    struct Result {
+        uint32_t place;   // from 1
+        std::u16string driver;
+        float raceTime;
+        float bestLapTime;
+    };
+    // The finish rule: each car still racing that has completed `laps` laps finishes, in race
+    // order: it joins the race data's finished cars and leaves the progress system. The results
+    // of the cars that finished now.
+    std::vector<Result> FinishCars(int32_t laps);
+    // Requests the change to "LogoState", which leaves the race, and runs the state machine once.
+    bool LeaveGameState();
 
     const std::vector<std::shared_ptr<GameEntity>>& Cars() const { return m_cars; }
     const std::vector<std::shared_ptr<Player>>& Players() const { return m_players; }
