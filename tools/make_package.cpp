@@ -15,6 +15,10 @@
 //                                  at the centre to 0 at the edge of the inscribed circle
 //     loc game/localization/znt_texts.loc znt_texts.txt
 //                                  a localization table from its text form (below)
+//     effect game/effects/spark.fxb ../../effects/spark.fxb
+//                                  an effect template from its file in the text form, stored
+//                                  in the binary form; the textures it names by resource name
+//                                  must be listed above it
 // Resource names are stored lower-cased with "/" between folders, as the resource manager looks
 // them up.
 //
@@ -28,7 +32,11 @@
 // partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
 
 #include "engine/core/localization/localization_resource.h"
+#include "engine/core/io/memory_stream.h"
 #include "engine/core/lua/lua_resource.h"
+#include "engine/core/object/global_object_manager.h"
+#include "engine/effects/effect_base.h"
+#include "engine/effects/effect_resource.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/texture/texture_resource.h"
@@ -184,12 +192,37 @@ std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32
     return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels)};
 }
 
+// An effect template read from its text form and stored in the binary form; nullopt when the
+// file does not hold one.
+std::optional<cItem> EffectItem(const std::string& name, const std::filesystem::path& file)
+{
+    std::optional<std::vector<uint8_t>> text = ReadFile(file);
+    if (!text)
+        return std::nullopt;
+    cOwnedResource resource = NamedResource(cEffectResource::Class(), name);
+    auto* effect = static_cast<cEffectResource*>(resource.get());
+    cFixMemoryStream stream(text->data(), text->size());
+    if (effect == nullptr || !stream.Open(StreamRead | StreamNoHeader) || !effect->Load(stream))
+        return std::nullopt;
+    std::vector<uint8_t> payload = SavedObjectBytes(*effect->Template());
+    effect->Unload();
+    if (payload.empty())
+        return std::nullopt;
+    return cItem{std::move(resource), std::move(payload)};
+}
+
 // The resource and payload of one source line; nullopt (message printed) on an error.
 std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words, const std::filesystem::path& folder,
                               const std::string& where)
 {
     std::string name;
     std::string file;
+    if (kind == "effect" && words >> name >> file) {
+        std::optional<cItem> item = EffectItem(name, folder / file);
+        if (!item)
+            Fail(where, "no effect template in " + file);
+        return item;
+    }
     if ((kind == "lua" || kind == "loc" || kind == "material") && words >> name >> file) {
         std::optional<std::vector<uint8_t>> payload;
         if (kind == "lua" || kind == "material") {
@@ -217,8 +250,8 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
         (!(words >> shape) || shape == "round"))
         return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)), shape == "round");
-    Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\" or "
-                "\"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\"");
+    Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\", "
+                "\"effect RESOURCE FILE\" or \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\"");
     return std::nullopt;
 }
 
@@ -248,6 +281,9 @@ bool MakePackage(const char* sourceName, const char* outputName)
 {
     if (!cClassRegistry::Global().FinalizeHierarchy())
         return Fail("make_package", "two engine class names have the same hash");
+    // Effect templates find the textures listed before them by name.
+    cGlobalObjectManager globals;
+    globals.MarkMemberOwned();
     std::vector<cItem> items;
     if (!ReadSource(sourceName, items))
         return false;
