@@ -55,9 +55,7 @@ void LogoState::Enter(uint32_t)
 
 void LogoState::Exit(uint32_t)
 {
-    while (!Runners().empty())
-        PopTaskList();
-    PushTaskList();
+    ClearTaskLists();
     m_services.unloadPackage(kPackage);
 }
 
