@@ -152,6 +152,10 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "texture spot.dds 8 8 ffffffff square\n",
         "effect a.fxb missing.fxb\n",
         "effect a.fxb broken.txt\n",
+        "sound sound/a.ogg\n",
+        "sound sound/smpdesc.smpdesc Volume = 1\n",
+        "sound sound/smpdesc.smpdesc Streaming\n",
+        "sound sound/hits.grpdesc Items = sound/a.wav\n",
     };
     for (const char* source : sources) {
         WriteSource("broken.txt", source);

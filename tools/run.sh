@@ -11,11 +11,12 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLT_TESTS=OFF
-cmake --build build/release --target zarnith make_stub_content make_level_package make_package make_car_pack
+cmake --build build/release --target zarnith make_stub_content make_level_package make_package make_car_pack make_sounds
 
 build/release/tools/make_stub_content data/stub_content.txt exports/stub.exp
 build/release/tools/make_level_package data/levels/track01/track01.txt exports/track01_pc.exp
 build/release/tools/make_car_pack data/cars/car_data_pc_alltime.txt exports/car_data_pc_alltime_pc.exp
+build/release/tools/make_sounds data/sound/sounds.txt exports
 for source in data/packages/*.txt data/ui/*/*.txt; do
     build/release/tools/make_package "$source" "exports/$(basename "$source" .txt)_pc.exp"
 done

@@ -9,9 +9,12 @@
 #include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/lobby_page_runner.h"
+#include "game/states/frontend/logo_screen_draw.h"
 #include "game/states/frontend/start_page_runner.h"
+#include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend_state.h"
 #include "game/states/lobby_state.h"
+#include "game/states/logo_state.h"
 #include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
@@ -82,4 +85,5 @@ void InstallStatePages()
 {
     SetStatePages(std::make_shared<GamePages>());
     InstallErrorPopupHost();
+    LogoServices::InstallPageServices(LogoScreenDraw, [] { return std::make_shared<ControllerUpdateStep>(); });
 }

@@ -17,10 +17,13 @@
 #include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
+#include "game/session/session_pipes_test_support.h"
+#include "game/session/sync_point.h"
 #include "game/ui/script_system.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +189,63 @@ TEST_F(StatePagesTest, TheSessionChangeStepGoesToTheLobbyOnlyForAnOnlinePlaylist
         EXPECT_EQ(RequestedStates(queued), c.states) << "game type " << c.gameType;
         EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+PlayerEntry LobbyPlayer(int16_t endpointId)
+{
+    PlayerEntry entry;
+    entry.onlineId_ = "lobby";
+    entry.name_ = u"Lobby";
+    entry.endpointId_ = endpointId;
+    return entry;
+}
+
+// A session hosted here with one local player, its link to the host counting what is routed.
+class LobbySessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sessions = SessionManager::Create(StringHash(SessionManager::kName));
+        PeerSessionSettings settings;
+        settings.capacity = 8;
+        sessions->CreateSession(settings, 0, nullptr);
+        session().HostSession();
+        link = std::make_shared<session_pipes::Pipe>(SessionConnection::kReliableKind, PeerAddress{}, queue);
+        session().GetHostPeer()->LinkConnection(link);
+        session().AddPlayersToPeerById(session().GetHostPeer()->endpointId_, {LobbyPlayer(session().GetHostPeer()->endpointId_)});
+        InstallStatePages();
+    }
+    void TearDown() override
+    {
+        SetStatePages(nullptr);
+        ErrorPopupManager::SetHost(nullptr);
+        delete SessionManager::Instance();
+    }
+    PeerSession& session() { return *sessions->CurrentSession; }
+    const SyncPoint& Ready() { return *session().GetSyncPoint(StringHash("SYNC_ALL_PLAYERS_READY")); }
+
+    SessionManager* sessions = nullptr;
+    std::deque<session_pipes::Delivery> queue;
+    std::shared_ptr<session_pipes::Pipe> link;
+};
+
+TEST_F(LobbySessionTest, EveryLocalPlayerWaitsAndOnlyTheHostSignals)
+{
+    GetStatePages()->EnterLobby();
+    EXPECT_EQ(Ready().waiting_.size(), 1u);
+    EXPECT_EQ(link->sent, 1) << "the wait goes to the host";
+
+    GetStatePages()->SignalPlayersReadyAsHost();
+    EXPECT_EQ(link->sent, 2) << "the host signals";
+
+    // The same machine as a client: its host lives elsewhere.
+    session().GetHostPeer()->flags_ &= uint16_t(~Endpoint::IS_LOCAL);
+    GetStatePages()->SignalPlayersReadyAsHost();
+    EXPECT_EQ(link->sent, 2) << "a client does not signal";
 }
 
 }  // namespace

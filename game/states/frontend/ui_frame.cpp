@@ -22,7 +22,7 @@ c3DContext* MainOutputContext()
 
 }  // namespace
 
-void DrawUserInterfaceFrame(std::initializer_list<UserInterfaceSystem*> interfaces)
+void DrawFrame(const std::function<void(cR2DRender* pen, float width, float height)>& draw)
 {
     cRC3DToRI* queue = cRC3DToRI::Current();
     if (queue == nullptr || !UserInterfaceWindowShown())
@@ -39,10 +39,7 @@ void DrawUserInterfaceFrame(std::initializer_list<UserInterfaceSystem*> interfac
             pen->ResetRenderTarget();
             pen->SetViewport(0, 0, static_cast<int16_t>(context->Desc.width), static_cast<int16_t>(context->Desc.height));
         }
-        for (UserInterfaceSystem* ui : interfaces) {
-            if (ui != nullptr)
-                ui->Render();
-        }
+        draw(pen, float(context->Desc.width), float(context->Desc.height));
         if (pen != nullptr)
             pen->Flush();
         EnqueueUpdateFrameStats(*queue);
@@ -50,4 +47,14 @@ void DrawUserInterfaceFrame(std::initializer_list<UserInterfaceSystem*> interfac
         queue->Flush();
     }
     queue->EnqueueEndOfBatch();
+}
+
+void DrawUserInterfaceFrame(std::initializer_list<UserInterfaceSystem*> interfaces)
+{
+    DrawFrame([interfaces](cR2DRender*, float, float) {
+        for (UserInterfaceSystem* ui : interfaces) {
+            if (ui != nullptr)
+                ui->Render();
+        }
+    });
 }
