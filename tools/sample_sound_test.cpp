@@ -1,0 +1,214 @@
+// The sample sound data built by the project's tools from data/: the stub content's sound server
+// with its channel groups, sound groups and sample definitions, the sounds that make_sounds
+// synthesises, and the package "sound" over them. One sound of each kind plays after the other
+// with the stand-in's mix going to a WAV file (ZARNITH_HOST_FMOD_WAV), and the file holds each at
+// the level that its sound file, its definition and its groups give.
+
+#include "engine/core/io/file.h"
+#include "engine/core/object/instance_container.h"
+#include "engine/core/resources/locale_codes.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/sound/sample_definitions.h"
+#include "engine/sound/sound_objects_fmod.h"
+#include "engine/sound/sound_system_fmod.h"
+#include "engine/sound/voice_over_actor_resource.h"
+#include "engine/world/game/game_test_support.h"
+#include "host/fmod/fmod_host.h"
+#include "host/fmod/fmod_test_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int RunSoundTool(const char* tool, const std::string& source, const char* output)
+{
+    return std::system((std::string(tool) + " '" + BRISOLT_DATA_DIR + "/" + source + "' '" + output + "'").c_str());
+}
+
+constexpr const char* kMixFile = "mix.wav";
+constexpr uint32_t kMixRate = 48000;
+constexpr std::size_t kWavHeaderBytes = 44;
+
+// The peak of the stereo 16-bit frames [first, first + count) of the mix file, 0 to 1.
+float PeakOfMixFile(const std::vector<uint8_t>& wav, uint32_t first, uint32_t count)
+{
+    int32_t peak = 0;
+    for (std::size_t at = kWavHeaderBytes + std::size_t(first) * 4;
+         at + 1 < wav.size() && at < kWavHeaderBytes + std::size_t(first + count) * 4; at += 2) {
+        const auto value = static_cast<int16_t>(wav[at] | wav[at + 1] << 8);
+        peak = std::max(peak, std::abs(int32_t(value)));
+    }
+    return float(peak) / 32767.0f;
+}
+
+class SampleSound : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(RunSoundTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+        ASSERT_EQ(RunSoundTool(BRISOLT_MAKE_SOUNDS, "sound/sounds.txt", "exports"), 0);
+        ASSERT_EQ(RunSoundTool(BRISOLT_MAKE_PACKAGE, "packages/sound.txt", "exports/sound_pc.exp"), 0);
+        fmod_host::ResetHost();
+        fmod_test::g_testClock = 1000;
+        fmod_host::SetClock(&fmod_test::TestClock);
+        cFile file;
+        file.MarkMemberOwned();
+        ASSERT_TRUE(file.Open(cString("stub.exp"), StreamRead));
+        content.MarkMemberOwned();
+        content.Setup(cStubContent::Class(), "sys", ".sc");
+        ASSERT_TRUE(content.Load(true, true, &file));
+        file.Close();
+        cGlobalObjectManager::Instance()->Init();
+        sound = static_cast<cSoundSystem_FMOD*>(cSoundSystem::Instance());
+        ASSERT_NE(sound, nullptr);
+        ASSERT_TRUE(sound->IsA(cSoundSystem_FMOD::Class()));
+        setenv("ZARNITH_HOST_FMOD_WAV", kMixFile, 1);
+        sound->Init();
+        unsetenv("ZARNITH_HOST_FMOD_WAV");
+        ASSERT_TRUE(sound->IsStarted());
+    }
+    void TearDown() override
+    {
+        for (cObject* made : m_made)
+            made->Destroy();
+        for (int32_t i = content.Instances.Count() - 1; i >= 0; --i)
+            static_cast<cStubContent*>(content.Instances[i])->Shutdown();
+        content.Clear();
+        fmod_host::ResetHost();
+    }
+
+    cSoundSystemChannelGroup* Group(const char* name) const
+    {
+        for (int32_t i = 0; i < sound->ChannelGroups.Count(); ++i) {
+            if (sound->ChannelGroups[i]->GetName() == cString(name))
+                return sound->ChannelGroups[i];
+        }
+        return nullptr;
+    }
+
+    cSoundSystemSound* Find(const char* name)
+    {
+        cSoundRequest request;
+        request.Name = name;
+        cSoundSystemSound* found = sound->FindSound(request);
+        if (found != nullptr)
+            m_made.push_back(found);
+        return found;
+    }
+
+    // Plays the sound alone for `seconds` of the mix, then stops it; the frames it took.
+    uint32_t PlayFor(cSoundSystemSound* played, float seconds, int32_t subSound = -1)
+    {
+        cPlayRequest request;
+        request.Sound = played;
+        request.SubSound = subSound;
+        if (!sound->PlaySound(request))
+            return 0;
+        const auto frames = uint32_t(seconds * float(kMixRate));
+        std::vector<float> mix(std::size_t(frames) * 2);
+        fmod_host::Mix(sound->GetSystem(), frames, mix.data());
+        sound->StopSoundNow(played);
+        return frames;
+    }
+
+    cGameTestFolder folder;
+    cInstanceContainer content;
+    cSoundSystem_FMOD* sound = nullptr;
+    std::vector<cObject*> m_made;      // destroyed before the servers
+};
+
+TEST_F(SampleSound, TheServerHasTheGroupsAndDefinitionsOfTheStub)
+{
+    cSoundSystemChannelGroup* cars = Group("SfxCars");
+    ASSERT_NE(cars, nullptr);
+    EXPECT_EQ(cars->ParentChannelGroupName, cString("Sfx"));
+    for (const char* name : {"Sfx", "Music", "UI"})
+        EXPECT_NE(Group(name), nullptr) << name;
+    ASSERT_EQ(sound->SoundGroups.Count(), 2);
+    ASSERT_EQ(sound->SampleDefinitions.Count(), 6);
+    const cSampleDefinition* carsDefinition = sound->SampleDefinitions[0];
+    EXPECT_TRUE(carsDefinition->Is3D);
+    EXPECT_EQ(carsDefinition->GetChannelGroup(), cars);
+    EXPECT_EQ(carsDefinition->GetSoundGroup(), sound->SoundGroups[0]);
+    EXPECT_EQ(carsDefinition->GetGlobalID(), 1396965377u);
+    const cSampleDefinition* music = sound->SampleDefinitions[3];
+    EXPECT_FALSE(music->Is3D);
+    EXPECT_EQ(music->LoopCount, -1);
+    EXPECT_EQ(music->GetChannelGroup(), Group("Music"));
+}
+
+TEST_F(SampleSound, OneSoundOfEachKindPlaysAtTheLevelOfItsData)
+{
+    cResourceManager* resources = cResourceManager::Instance();
+    ASSERT_NE(resources, nullptr);
+    g_runningLocale = {1, 1};   // the PC in English, as the localization server sets it
+    const bool loaded = resources->LoadPackage(cString("sound"), 0);
+    g_runningLocale = {};
+    ASSERT_TRUE(loaded);
+
+    // At most the file's peak (data/sound/sounds.txt) times the definition's volume, a mono
+    // sound the same on both sides of the mix; a sum of tones peaks somewhat lower, and music
+    // folds its six channels of 0.3 onto two.
+    const struct {
+        const char* name;
+        int32_t subSound;
+        float seconds;
+        float least;
+        float most;
+    } cases[] = {
+        {"sound/ui/beep", -1, 0.2f, 0.49f, 0.51f},
+        {"sound/cars/engine_low", -1, 0.3f, 0.35f, 0.51f},
+        {"sound/ambience/wind", -1, 0.3f, 0.2f, 0.25f},
+        {"sound/sfx/impact.bankdesc", 2, 0.3f, 0.4f, 0.81f},
+        {"sound/sfx/hit.grpdesc", -1, 0.1f, 0.45f, 0.61f},
+        {"sound/music/race", -1, 0.5f, 0.5f, 0.91f},
+    };
+    std::vector<uint32_t> frames;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cSoundSystemSound* found = Find(c.name);
+        ASSERT_NE(found, nullptr);
+        frames.push_back(PlayFor(found, c.seconds, c.subSound));
+        EXPECT_GT(frames.back(), 0u) << "started";
+    }
+    auto* actor = static_cast<cVoiceOverActorResource*>(resources->FindResource(cString("sound/vo/announcer.actordesc")));
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->GetSample(), nullptr) << "the English bank, streamed by name";
+    cSoundSystemSound* line = sound->CreateSoundFromResource(actor);
+    ASSERT_NE(line, nullptr);
+    m_made.push_back(line);
+    frames.push_back(PlayFor(line, 0.3f, 1));
+    EXPECT_GT(frames.back(), 0u) << "the actor's line started";
+    sound->Shutdown();
+
+    std::ifstream file(kMixFile, std::ios::binary);
+    const std::vector<uint8_t> wav(std::istreambuf_iterator<char>(file), {});
+    uint32_t total = 0;
+    for (uint32_t count : frames)
+        total += count;
+    ASSERT_GE(wav.size(), kWavHeaderBytes + std::size_t(total) * 4) << "the whole mix is in the file";
+    uint32_t first = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const float peak = PeakOfMixFile(wav, first, frames[i]);
+        EXPECT_GE(peak, cases[i].least);
+        EXPECT_LE(peak, cases[i].most);
+        first += frames[i];
+    }
+    const float linePeak = PeakOfMixFile(wav, first, frames.back());
+    EXPECT_GE(linePeak, 0.4f) << "the actor's line";
+    EXPECT_LE(linePeak, 0.51f) << "the actor's line";
+}
+
+}  // namespace
