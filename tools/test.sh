@@ -15,11 +15,13 @@
 #    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
 #    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
 #
-# Stages 2 and 3 compile the files of each library and each test program in batches of eight
+# All three stages compile the files of each library and each test program in batches of eight
 # (BRISOLT_UNITY): the standard, GoogleTest and engine headers are parsed once a batch instead of
-# once a file, which more than halves what those stages spend compiling. Stage 1 compiles every
-# file alone, so a missing include still fails there; a file-local name defined in two files of
-# one library or test program fails in stages 2 and 3 (the README says how to keep them apart).
+# once a file, which more than halves what each build spends compiling; compiled file by file, the
+# sanitizer build alone would take most of the limit below on two cores. A file-local name defined
+# in two files of one library or test program fails here (the README says how to keep them apart).
+# An include that a file lacks but an earlier file of its batch provides does not: a build without
+# BRISOLT_UNITY, as developers build, compiles every file alone and shows it.
 #
 # Each build and test step prints its wall and CPU time ("test.sh: <step>: ..."): CI must finish
 # a cold run (no compiler cache) within 90 minutes on a machine that may have two cores.
@@ -50,7 +52,7 @@ timed() {
   time "$@"
 }
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON -DBRISOLT_UNITY=ON
 timed "sanitizer build" cmake --build build/test
 timed "sanitizer tests" ctest --test-dir build/test --output-on-failure -j "$jobs"
 

@@ -10,6 +10,7 @@
 // Present, TestCooperativeLevel and what runs under a d3d9_host::cDeviceLoan.
 // Checks of the debug runtime (Direct3DCreate9 with D3D_SDK_DEBUG_BIT) are in d3d9_strict.h.
 
+#include "host/d3d9/d3d9_lazy_bytes.h"
 #include "host/d3d9/d3d9_types.h"
 
 #include <atomic>
@@ -185,7 +186,7 @@ public:
 
 protected:
     cD3D9Buffer(eD3D9Kind kind, std::shared_ptr<cD3D9DeviceCore> core, UINT length, DWORD usage, DWORD pool);
-    std::vector<uint8_t> m_bytes;
+    cD3D9LazyBytes m_bytes;
     bool m_locked = false;
 };
 

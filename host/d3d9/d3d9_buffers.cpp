@@ -7,7 +7,7 @@
 
 cD3D9Buffer::cD3D9Buffer(eD3D9Kind kind, std::shared_ptr<cD3D9DeviceCore> core, UINT length, DWORD usage,
                          DWORD pool)
-    : IDirect3DResource9(kind, std::move(core), usage, pool), m_bytes(length, 0) {}
+    : IDirect3DResource9(kind, std::move(core), usage, pool), m_bytes(length) {}
 
 HRESULT cD3D9Buffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     m_core->Record(HostKind() == eD3D9Kind::VertexBuffer ? "VertexBuffer::Lock" : "IndexBuffer::Lock",

@@ -60,7 +60,7 @@ bool MakeLevel(D3DFORMAT format, UINT width, UINT height, UINT depth, cD3D9Level
     level->rowPitch = (width + layout.blockSize - 1) / layout.blockSize * layout.blockBytes;
     level->rowCount = (height + layout.blockSize - 1) / layout.blockSize;
     level->slicePitch = level->rowPitch * level->rowCount;
-    level->bytes.assign(bytes, 0);
+    level->bytes = cD3D9LazyBytes(bytes);
     level->locked = false;
     return true;
 }

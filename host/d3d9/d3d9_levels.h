@@ -2,6 +2,7 @@
 // Memory of one surface or volume level, with real pitches: a row is one row of pixels, or for
 // the block formats (DXT1-5) one row of 4x4 blocks.
 
+#include "host/d3d9/d3d9_lazy_bytes.h"
 #include "host/d3d9/d3d9_types.h"
 
 #include <cstdint>
@@ -29,13 +30,13 @@ struct cD3D9Level {
     UINT rowPitch = 0;    // bytes between rows (of pixels or blocks)
     UINT rowCount = 0;    // rows of one slice
     UINT slicePitch = 0;  // bytes between slices
-    std::vector<uint8_t> bytes;
+    cD3D9LazyBytes bytes;
     bool locked = false;
 };
 
 // The bytes one level of that size takes; 0 for an unknown format or an extent beyond the limits.
 uint64_t LevelByteCount(D3DFORMAT format, UINT width, UINT height, UINT depth);
-// A zero-filled level; false for an unknown format or an extent beyond the limits.
+// A level of zero bytes; false for an unknown format or an extent beyond the limits.
 bool MakeLevel(D3DFORMAT format, UINT width, UINT height, UINT depth, cD3D9Level* level);
 // Levels of a mip chain from a top size, each half the last (at least 1); levels 0 means the full chain.
 bool MakeMipChain(D3DFORMAT format, UINT width, UINT height, UINT depth, UINT levels,

@@ -22,6 +22,7 @@ TEST(D3D9LevelsTest, PitchesAreRowsOfPixelsOrOfFourByFourBlocks) {
         EXPECT_EQ(level.rowPitch, c.rowPitch) << c.format;
         EXPECT_EQ(level.rowCount, c.rowCount) << c.format;
         EXPECT_EQ(level.bytes.size(), size_t(c.rowPitch) * c.rowCount);
+        EXPECT_EQ(level.bytes.data()[level.bytes.size() - 1], 0) << "a new level reads as zero";
     }
     cD3D9Level level;
     EXPECT_FALSE(MakeLevel(12345, 4, 4, 1, &level)) << "unknown format";

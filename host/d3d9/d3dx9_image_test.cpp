@@ -56,7 +56,8 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
 }
 
 std::vector<uint8_t> LevelBytes(IDirect3DBaseTexture9* texture, UINT face, UINT level) {
-    return texture->HostLevel(face, level)->bytes;
+    const cD3D9LazyBytes& bytes = texture->HostLevel(face, level)->bytes;
+    return std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.size());
 }
 
 using D3DXImageTest = D3D9DeviceTest;
