@@ -25,6 +25,10 @@
 //     font game/fonts/dejavusans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 //                                  a font resource: the TrueType file's bytes as they are (an
 //                                  absolute file is read from the system, e.g. a Debian font)
+//     effect game/effects/spark.fxb ../../effects/spark.fxb
+//                                  an effect template from its file in the text form, stored
+//                                  in the binary form; the textures it names by resource name
+//                                  must be listed above it
 //     sound sound/music/smpdesc.smpdesc SampleDefinition = 0x53440004; Streaming = 1
 //                                  a sound resource, its class by the name's extension (.smpdesc,
 //                                  .wav, .bankdesc, .grpdesc, .actordesc), its stored values in
@@ -45,19 +49,23 @@
 // The output is written to a temporary file first and renamed, so a failure never leaves a
 // partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
 
+#include "engine/core/io/memory_stream.h"
 #include "engine/core/localization/localization_resource.h"
 #include "engine/core/lua/lua_resource.h"
+#include "engine/core/object/global_object_manager.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "engine/effects/effect_base.h"
+#include "engine/effects/effect_resource.h"
 #include "engine/render/shaders/shader_resource.h"
 #include "engine/scene/resources/font_resource.h"
 #include "engine/scene/presets/material_resource.h"
+#include "engine/scene/texture/texture_resource.h"
 #include "engine/sound/sample_descriptor_resource.h"
 #include "engine/sound/sample_group_resource.h"
 #include "engine/sound/sound_bank_resource.h"
 #include "engine/sound/sound_sample_resource.h"
 #include "engine/sound/voice_over_actor_resource.h"
-#include "engine/scene/texture/texture_resource.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/loc_writer.h"
 #include "tests/support/package_writer.h"
@@ -213,6 +221,25 @@ std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32
     return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels), {}};
 }
 
+// An effect template read from its text form and stored in the binary form; nullopt when the
+// file does not hold one.
+std::optional<cItem> EffectItem(const std::string& name, const std::filesystem::path& file)
+{
+    std::optional<std::vector<uint8_t>> text = ReadFile(file);
+    if (!text)
+        return std::nullopt;
+    cOwnedResource resource = NamedResource(cEffectResource::Class(), name);
+    auto* effect = static_cast<cEffectResource*>(resource.get());
+    cFixMemoryStream stream(text->data(), text->size());
+    if (effect == nullptr || !stream.Open(StreamRead | StreamNoHeader) || !effect->Load(stream))
+        return std::nullopt;
+    std::vector<uint8_t> payload = SavedObjectBytes(*effect->Template());
+    effect->Unload();
+    if (payload.empty())
+        return std::nullopt;
+    return cItem{std::move(resource), std::move(payload), {}};
+}
+
 const cClassRecord* SoundResourceClass(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
@@ -358,6 +385,12 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         return SoundItem(words, outputFolder, where);
     std::string name;
     std::string file;
+    if (kind == "effect" && words >> name >> file) {
+        std::optional<cItem> item = EffectItem(name, folder / file);
+        if (!item)
+            Fail(where, "no effect template in " + file);
+        return item;
+    }
     if ((kind == "lua" || kind == "loc" || kind == "material" || kind == "font") && words >> name >> file) {
         std::optional<std::vector<uint8_t>> payload;
         if (kind == "lua" || kind == "material" || kind == "font") {
@@ -391,7 +424,7 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         (!(words >> shape) || shape == "round"))
         return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)), shape == "round");
     Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\", "
-                "\"font RESOURCE FILE\", \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\", "
+                "\"effect RESOURCE FILE\", \"font RESOURCE FILE\", \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\", "
                 "\"shader RESOURCE ENTRY vertex|pixel [NAME REGISTER COUNT]...\" or \"sound RESOURCE [Property = value; ...]\"");
     return std::nullopt;
 }
@@ -428,6 +461,9 @@ bool MakePackage(const char* sourceName, const char* outputName)
 {
     if (!cClassRegistry::Global().FinalizeHierarchy())
         return Fail("make_package", "two engine class names have the same hash");
+    // Effect templates find the textures listed before them by name.
+    cGlobalObjectManager globals;
+    globals.MarkMemberOwned();
     std::vector<cItem> items;
     if (!ReadSource(sourceName, std::filesystem::path(outputName).parent_path(), items))
         return false;

@@ -9,6 +9,7 @@
 // its ticks. Main thread only; the game object and the servers are the caller's.
 
 #include "game/frontend/race_settings.h"
+#include "game/ui/state/task_list.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,12 +52,30 @@ public:
     // first placement; the fireworks armed, "Start Engine" on every car, the game time as the
     // race start time.
     void StartRace();
-    // One race tick of 1/60 s: the game time, the physics step and its post-step pass, the
-    // spatial system, the race AI, the local players' controls, the race tick's system updates,
-    // then the race progress.
+    // One race tick of 1/60 s: the game time, then the running race's tasks (race_running_tasks.h).
     void Tick();
     // Race ticks run by Tick.
     int Ticks() const { return m_ticks; }
+    // One race frame: the camera controllers into the viewports, BeginFrame, the scene and, unless
+    // the frame is skipped, EndFrame (the user interface draws nothing yet).
+    void Frame();
+    // The countdown: the frozen countdown cameras unfrozen and the first of them shown while the
+    // cars stand on the grid, a game tick and a frame each of `ticks`; then the follow camera's
+    // view "SINGLE_PLAYER".
+    void RunCountdown(int ticks);
+
+    struct Result {
+        uint32_t place;   // from 1
+        std::u16string driver;
+        float raceTime;
+        float bestLapTime;
+    };
+    // The finish rule: each car still racing that has completed `laps` laps finishes, in race
+    // order: it joins the race data's finished cars and leaves the progress system. The results
+    // of the cars that finished now.
+    std::vector<Result> FinishCars(int32_t laps);
+    // Requests the change to "LogoState", which leaves the race, and runs the state machine once.
+    bool LeaveGameState();
 
     const std::vector<std::shared_ptr<GameEntity>>& Cars() const { return m_cars; }
     const std::vector<std::shared_ptr<Player>>& Players() const { return m_players; }
@@ -66,6 +85,7 @@ private:
     cGame& m_game;
     std::string m_track;
     int m_ticks = 0;
+    TaskList m_running;
     std::vector<std::shared_ptr<GameEntity>> m_cars;
     std::vector<std::shared_ptr<Player>> m_players;
 };
