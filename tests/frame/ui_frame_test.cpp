@@ -12,12 +12,14 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/platform/string_hash.h"
 #include "engine/platform/window/window_manager.h"
+#include "engine/platform/window/window_manager_win32.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/base/font_manager.h"
 #include "engine/scene/font/font_atlas_texture.h"
 #include "engine/scene/texture/texture_resource.h"
 #include "engine/scene/texture/three_d_texture.h"
 #include "game/states/frontend/page_scripts.h"
+#include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_frame.h"
 #include "game/ui/items/ui_sprite_button.h"
 #include "game/ui/script_system.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -175,6 +178,62 @@ TEST_F(HeadlessUiFrame, TheDemoMenuFromItsPackageIsNavigatedPressedAndDrawnIntoT
     const auto lastDraw = std::find_if(journal.rbegin(), journal.rend(), [](const auto& e) { return e.call == "DrawIndexedPrimitive"; });
     const auto end = std::find_if(journal.rbegin(), journal.rend(), [](const auto& e) { return e.call == "EndScene"; });
     EXPECT_LT(end - journal.rbegin(), lastDraw - journal.rbegin()) << "EndScene follows the last draw";
+    EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
+}
+
+// The device calls that frame a frame: scenes, draws and presents, in order.
+std::vector<std::string> FrameCalls()
+{
+    std::vector<std::string> calls;
+    for (const d3d9_host::cJournalEntry& entry : d3d9_host::Journal()) {
+        if (entry.call == "BeginScene" || entry.call == "EndScene" || entry.call == "DrawIndexedPrimitive" ||
+            entry.call.find("Present") != std::string::npos) {
+            if (entry.call != "DrawIndexedPrimitive" || calls.empty() || calls.back() != "draws")
+                calls.push_back(entry.call == "DrawIndexedPrimitive" ? "draws" : entry.call);
+        }
+    }
+    return calls;
+}
+
+// One frame is one scene around the 2D pass, presented at the end of the batch; a hidden window
+// gets no frame at all, though the pages still update; the loading step draws an empty frame.
+TEST_F(HeadlessUiFrame, AFrameIsOneSceneAroundItsDrawsAndNoneWhileTheWindowIsHidden)
+{
+    UserInterfaceSystem& ui = BuildDemoMenu();
+    cWindow* main = cWindowManager::Instance()->GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    const HWND native = static_cast<const cWindowDescWin32*>(main->Desc())->Native;
+    ASSERT_TRUE(run->RunMainLoopPass());
+    const std::vector<std::string> drawn = {"BeginScene", "draws", "EndScene", "SwapChain::Present"};
+    d3d9_host::ClearJournal();
+    DrawUserInterfaceFrame({&ui});
+    EXPECT_EQ(FrameCalls(), drawn);
+
+    const struct {
+        const char* why;
+        std::function<void()> hide, show;
+    } cases[] = {
+        {"minimised", [&] { ShowWindow(native, SW_MINIMIZE); }, [&] { ShowWindow(native, SW_SHOW); }},
+        {"inactive", [] { cWindowManagerWin32::SetFocusFlag(false); }, [] { cWindowManagerWin32::SetFocusFlag(true); }},
+        {"closing", [&] { main->CloseRequested = 1; }, [&] { main->CloseRequested = 0; }},
+    };
+    for (const auto& c : cases) {
+        c.hide();
+        const float scroll = ui.tickerScroll;
+        d3d9_host::ClearJournal();
+        DrawUserInterfaceFrame({&ui});
+        LoadingFrameStep loading;
+        EXPECT_EQ(loading.Execute(), kTaskGoOn);
+        EXPECT_EQ(FrameCalls(), std::vector<std::string>{}) << c.why;
+        EXPECT_EQ(ui.tickerScroll, scroll) << c.why << ": the pages are not rendered";
+        c.show();
+    }
+
+    d3d9_host::ClearJournal();
+    LoadingFrameStep loading;
+    EXPECT_EQ(loading.Execute(), kTaskGoOn);
+    EXPECT_EQ(FrameCalls(), (std::vector<std::string>{"BeginScene", "EndScene", "SwapChain::Present"}))
+        << "the loading screen's frame, with nothing in its 2D pass yet";
     EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
 }
 
