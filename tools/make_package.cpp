@@ -21,10 +21,11 @@
 //                                  COUNT, in the byte-code container the Direct3D 9 stand-in
 //                                  reads; the lines of one file make one shader resource, its
 //                                  programs keyed "<file base name>_<entry>.bin" as the shader
-//                                  manager looks them up
+//                                  manager looks them up; a program listed twice is an error
 //     font game/fonts/dejavusans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-//                                  a font resource: the TrueType file's bytes as they are (an
-//                                  absolute file is read from the system, e.g. a Debian font)
+//                                  a font resource: the bytes of a TrueType file that is not
+//                                  empty, as they are (an absolute file is read from the system,
+//                                  e.g. a Debian font)
 //     effect game/effects/spark.fxb ../../effects/spark.fxb
 //                                  an effect template from its file in the text form, stored
 //                                  in the binary form; the textures it names by resource name
@@ -366,6 +367,10 @@ bool AddShaderProgram(std::istringstream& words, std::vector<cItem>& items, cons
         return item.resource->IsA(cShaderResource::Class()) && ResourceName(name) == item.resource->GetName().CStr();
     });
     if (file != items.end()) {
+        for (const cShaderVariationEntry& listed : file->programs) {
+            if (listed.key == program.key)
+                return Fail(where, "the program " + entry + " of " + name + " is listed twice");
+        }
         file->programs.push_back(std::move(program));
         return true;
     }
@@ -395,6 +400,8 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         std::optional<std::vector<uint8_t>> payload;
         if (kind == "lua" || kind == "material" || kind == "font") {
             payload = ReadFile(folder / file);
+            if (kind == "font" && payload && payload->empty())
+                payload.reset();
         } else if (std::optional<cLocTable> table = ReadLocSource(folder / file)) {
             payload = LocFileBytes(*table);
             if (payload->empty())

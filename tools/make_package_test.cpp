@@ -225,10 +225,13 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "sound sound/smpdesc.smpdesc Streaming\n",
         "sound sound/hits.grpdesc Items = sound/a.wav\n",
         "font a.ttf missing.ttf\n",
+        "font a.ttf empty.ttf\n",
         "shader a.hlsl vpmain geometry\n",
         "shader a.hlsl vpmain vertex Tint 70\n",
         "shader a.hlsl fpmain pixel Tint 224 1\n",
+        "shader a.hlsl vpmain vertex\nshader A.hlsl vpmain pixel\n",
     };
+    WriteSource("empty.ttf", "");
     for (const char* source : sources) {
         WriteSource("broken.txt", source);
         EXPECT_NE(Run("broken.txt", "exports/broken_pc.exp"), 0) << source;
