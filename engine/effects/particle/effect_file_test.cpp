@@ -232,6 +232,17 @@ cEffectBase* EveryKind()
     return effect;
 }
 
+// The resource, named, holding the template of every kind read back from the binary form.
+bool LoadEveryKind(cEffectResource& target, const char* name)
+{
+    target.MarkMemberOwned();
+    target.SetName(cString(name));
+    cEffectBase* saved = EveryKind();
+    const bool loaded = LoadBinary(target, Saved(*saved, false), 0);
+    saved->Release();
+    return loaded;
+}
+
 TEST_F(EffectFile, EveryItemKindAndPartFamilyRoundTripsInBothBinaryForms)
 {
     cEffectBase* saved = EveryKind();
@@ -283,11 +294,7 @@ TEST_F(EffectFile, AnEmitterWhoseSubEffectsLeadBackToItStartsNone)
     EXPECT_GE(resource.Template()->GetDuration(false), 0.0f) << "the duration does not follow the cycle";
 
     cEffectResource plain;
-    plain.MarkMemberOwned();
-    plain.SetName(cString("plain.fxb"));
-    cEffectBase* plainSaved = EveryKind();
-    ASSERT_TRUE(LoadBinary(plain, Saved(*plainSaved, false), 0));
-    plainSaved->Release();
+    ASSERT_TRUE(LoadEveryKind(plain, "plain.fxb"));
     emitter->ParticleDisplay->Effect = cGlobalRef{&plain, plain.GetGlobalID()};
     ASSERT_TRUE(LoadBinary(resource, Saved(*saved, false), 0));
     const auto* outer = static_cast<const cSlowParticleBase*>(resource.Template()->Items()[0]);
@@ -303,11 +310,7 @@ TEST_F(EffectFile, ParticlesStartSubEffectsUnlessTheChainLeadsBack)
     cEffectServer server;
     server.MarkMemberOwned();
     cEffectResource plain;
-    plain.MarkMemberOwned();
-    plain.SetName(cString("plain.fxb"));
-    cEffectBase* plainSaved = EveryKind();
-    ASSERT_TRUE(LoadBinary(plain, Saved(*plainSaved, false), 0));
-    plainSaved->Release();
+    ASSERT_TRUE(LoadEveryKind(plain, "plain.fxb"));
     for (bool cyclic : {false, true}) {
         auto* saved = static_cast<cEffectBase*>(cClassRecord::CreateInstance(cEffectBase::Class(), 0));
         saved->AddRef();

@@ -22,13 +22,7 @@ constexpr uint32_t kFourFloats = 4;
 constexpr uint32_t kFourBytes = 6;
 constexpr uint32_t kPosition = 1;
 constexpr uint32_t kColour = 11;
-// A dynamic buffer whose halves the game and the render side take in turns.
-constexpr uint32_t kDynamicUsage = 9;
-constexpr uint32_t kInstancedFlag = 0x1;
 constexpr uint32_t kSortedFlag = 0x2;
-constexpr uint32_t kTriangleList = 4;
-constexpr uint32_t kIndexedGeometryData = 0x40000000;
-constexpr uint32_t kOneInstanceDataElement = 0x80000001;
 
 uint8_t ColourByte(float value)
 {
@@ -89,7 +83,7 @@ bool cParticleQuads::Create(c3DNode& node, int32_t capacity, const cEffectItemBa
     formatDesc.AddElement(kFourFloats, kVertexUsageTexCoord);
     c3DVertexFormat* format = engine->GetVertexFormat(formatDesc);
     c3DVertexBufferDesc bufferDesc;
-    bufferDesc.usage = kDynamicUsage;
+    bufferDesc.usage = kInstanceBufferUsage;
     bufferDesc.count = capacity;
     bufferDesc.SetFormat(format);
     if (format != nullptr) {
@@ -103,8 +97,8 @@ bool cParticleQuads::Create(c3DNode& node, int32_t capacity, const cEffectItemBa
     const cEffectItemBaseDisplayWrapper& display = item.DisplayWrapper;
     c3DSubMeshDesc desc;
     desc.name = item.GetName();
-    desc.flags = kInstancedFlag | (display.Sorted ? kSortedFlag : 0);
-    desc.topology = kTriangleList;
+    desc.flags = kInstancedSubMesh | (display.Sorted ? kSortedFlag : 0);
+    desc.topology = kQuadTopology;
     desc.numVertices = kQuadCorners;
     desc.primitiveCount = 2;
     desc.vertexBufferCount = 2;
