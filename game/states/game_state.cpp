@@ -9,6 +9,18 @@ std::shared_ptr<RaceSetUp>& GameState::DefaultRaceSetUp()
     return setUp;
 }
 
+GameState::PauseRunnerBuilder& GameState::PauseBuilder()
+{
+    static PauseRunnerBuilder builder = nullptr;
+    return builder;
+}
+
+void GameState::PushPauseSubState()
+{
+    if (PauseBuilder() != nullptr)
+        PushRunner(PauseBuilder()(*this));
+}
+
 void GameState::Enter(uint32_t /*previousStateId*/)
 {
     if (m_setUp != nullptr)

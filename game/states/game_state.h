@@ -157,11 +157,18 @@ public:
     // The race data record, made on first use; it lives as long as the state.
     RaceData* GetRaceData();
 
+    // Builds the pause runner that PushPauseSubState pushes.
+    using PauseRunnerBuilder = std::shared_ptr<TaskListRunner> (*)(GameState& state);
+    static void SetPauseRunnerBuilder(PauseRunnerBuilder builder) { PauseBuilder() = builder; }
+    // Pushes the pause runner over the race's runner; nothing while no builder is set.
+    void PushPauseSubState();
+
     // The race's time-trial target; empty when it has none.
     std::shared_ptr<TimeTrialTarget> timeTrialTarget;
 
 private:
     static std::shared_ptr<RaceSetUp>& DefaultRaceSetUp();
+    static PauseRunnerBuilder& PauseBuilder();
 
     std::shared_ptr<RaceSetUp> m_setUp;
     std::shared_ptr<RaceData> m_raceData;
