@@ -135,7 +135,7 @@ uint32_t GridSetupStep::Execute()
         return kTaskStop;
     }
     if (!PassSyncPoint(*session, kSyncPreloadStage1))
-        return kTaskGoOn;
+        return kTaskStop;
     const PlaylistRace* race = CurrentPlaylistRace();
     m_assignment.AssignGridSlots(*session, PlayerSettingsSystem::Instance(), *m_state.GetRaceData(),
                                  race != nullptr ? race->settings.name : std::string());
@@ -159,7 +159,7 @@ uint32_t CarDetailsSyncStep::Execute()
         return kTaskStop;
     }
     if (Waiting(*session, kSyncPreloadStage1) || !PassSyncPoint(*session, kSyncPreloadStage2))
-        return kTaskGoOn;
+        return kTaskStop;
     ReportRun("race preload stage 2 passed");
     SendAllCarDetails(*session);
     WaitAtSyncPoint(*session, *session->GetSyncPoint(StringHash(kSyncPreloadStage3)));
@@ -177,7 +177,7 @@ uint32_t LoadingStartStep::Execute()
     }
     if (Waiting(*session, kSyncPreloadStage1) || Waiting(*session, kSyncPreloadStage2) ||
         !PassSyncPoint(*session, kSyncPreloadStage3))
-        return kTaskGoOn;
+        return kTaskStop;
     ReportRun("race preload stage 3 passed");
     SetStatus(kTaskStop);
     m_state.PopTaskList();

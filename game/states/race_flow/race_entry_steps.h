@@ -2,9 +2,9 @@
 // The steps of the race entry runner: the host fills the race's session with computer drivers,
 // and every machine passes the three preload stages together (sync points): after stage 1 the
 // grid and the cars are agreed, after stage 2 the host gathers every car, after stage 3 the race
-// loading runner takes over. A step that waits for a stage returns kTaskGoOn and tries again on
-// the next tick, so a wait never spins within a tick. Without a session the race is left for
-// FrontendState. Main thread only.
+// loading runner takes over. A step that waits for a stage stops the list for this tick
+// (kTaskStop) and tries again on the next, so a wait never spins within a tick and the steps
+// after it wait too. Without a session the race is left for FrontendState. Main thread only.
 
 #include "game/states/race_flow/race_grid.h"
 #include "game/ui/state/task.h"

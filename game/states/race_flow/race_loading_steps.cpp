@@ -117,10 +117,10 @@ uint32_t LevelPreloadStep::Execute()
     if (m_phase == 1) {
         track->LoadTrack(race->trackName);
         m_phase = 2;
-        return kTaskGoOn;
+        return kTaskStop;
     }
     if (!track->PollTrackLoad())
-        return kTaskGoOn;
+        return kTaskStop;
     if (!LoadLevel()) {
         SetStatus(kTaskStop);
         LeaveRaceToFrontend();

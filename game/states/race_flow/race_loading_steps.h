@@ -29,7 +29,8 @@ void SendHotSpotList(PeerSession& session, int32_t positions, int32_t count);
 
 // Two phases: the track starts loading; once it has loaded, the level file, the playlist's
 // difficulty, the track's race graphs, shortcut splines and cameras, and the race AI system.
-// Waits with kTaskGoOn while the track loads; a level that does not load leaves the race.
+// While the track loads it stops the list for the tick; a level that does not load leaves the
+// race.
 class LevelPreloadStep : public Task {
 public:
     uint32_t Execute() override;
