@@ -121,13 +121,20 @@ TEST_F(RaceEntryTest, AnOnlineRaceGetsNoComputerDrivers)
     EXPECT_EQ(sessions->CurrentSession->CountPlayers(), 1u);
 }
 
-TEST_F(RaceEntryTest, ARaceWithoutASessionGoesBackToTheMenus)
+TEST_F(RaceEntryTest, AnOfflineRaceWithoutASessionHostsOneAndAnOnlineOneGoesBackToTheMenus)
 {
-    system->States().Requests().PushBack({StateRequest::kChange, StringHash("GameState"), 0.0f});
-    system->Update();
-    ASSERT_EQ(system->States().GetCurrentStateId(), StringHash("GameState"));
-    system->Update();
-    EXPECT_EQ(system->States().GetCurrentStateId(), StringHash("FrontendState"));
+    for (const uint32_t gameType : {kGameTypeSingle, kGameTypeOnline}) {
+        SCOPED_TRACE(gameType);
+        PlaylistSystem::Instance()->Data.valueA = gameType;
+        system->States().Requests().PushBack({StateRequest::kChange, StringHash("GameState"), 0.0f});
+        system->Update();
+        ASSERT_EQ(system->States().GetCurrentStateId(), StringHash("GameState"));
+        system->Update();
+        const bool online = gameType == kGameTypeOnline;
+        EXPECT_EQ(sessions->CurrentSession != nullptr, !online);
+        EXPECT_EQ(system->States().GetCurrentStateId(), StringHash(online ? "FrontendState" : "GameState"));
+        sessions->CurrentSession.reset();
+    }
 }
 
 }  // namespace

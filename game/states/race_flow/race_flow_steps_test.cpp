@@ -3,9 +3,12 @@
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/race_settings.h"
+#include "game/states/game_state.h"
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
+#include "game/states/race_flow/race_rules_task.h"
+#include "game/states/state_frame_time.h"
 #include "host/win32/standard_rand.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +130,31 @@ TEST(RaceInputContexts, EverySlotGetsItsOwnCarAndFlyByControls)
         EXPECT_EQ(debug, slot == 0) << slot;
     }
     EXPECT_NE(controllers.FindContext(7, input_name::kCarControl), controllers.FindContext(6, input_name::kCarControl));
+}
+
+class CountingRules : public RaceRulesTask {
+public:
+    explicit CountingRules(GameState& state) : RaceRulesTask(state, false) {}
+    int runs = 0;
+
+private:
+    void RunRules(float) override { ++runs; }
+};
+
+TEST(RaceRulesTask, TheRulesRunUntilTheRaceFinishesAndTheTaskAlwaysGoesOn)
+{
+    GameState state;
+    RaceData& data = *state.GetRaceData();
+    data.StartRace(90.0f, 3, 1, 2);
+    SetStateFrameTime(1.0f);
+    CountingRules rules(state);
+    EXPECT_EQ(rules.Execute(), kTaskGoOn);
+    EXPECT_EQ(rules.runs, 1);
+    data.raceFinished = 1;
+    for (int tick = 0; tick < 4; ++tick)
+        EXPECT_EQ(rules.Execute(), kTaskGoOn);
+    EXPECT_EQ(rules.runs, 1) << "the finish countdown runs instead";
+    EXPECT_EQ(data.raceOver, 1) << "four one-second ticks";
 }
 
 }  // namespace
