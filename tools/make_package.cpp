@@ -15,6 +15,14 @@
 //                                  at the centre to 0 at the edge of the inscribed circle
 //     loc game/localization/znt_texts.loc znt_texts.txt
 //                                  a localization table from its text form (below)
+//     sound sound/music/smpdesc.smpdesc SampleDefinition = 0x53440004; Streaming = 1
+//                                  a sound resource, its class by the name's extension (.smpdesc,
+//                                  .wav, .bankdesc, .grpdesc, .actordesc), its stored values in
+//                                  their text form, ';' between them. A ".wav" carries the bytes
+//                                  of the file of its name beside the output (make_sounds writes
+//                                  them) when there is one; a ".bankdesc" or ".grpdesc" carries
+//                                  itself, as its descriptor file does. A ".grpdesc" takes its
+//                                  items as "Items = NAME WEIGHT, NAME WEIGHT".
 // Resource names are stored lower-cased with "/" between folders, as the resource manager looks
 // them up.
 //
@@ -30,7 +38,13 @@
 #include "engine/core/localization/localization_resource.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/reflection/property.h"
 #include "engine/scene/presets/material_resource.h"
+#include "engine/sound/sample_descriptor_resource.h"
+#include "engine/sound/sample_group_resource.h"
+#include "engine/sound/sound_bank_resource.h"
+#include "engine/sound/sound_sample_resource.h"
+#include "engine/sound/voice_over_actor_resource.h"
 #include "engine/scene/texture/texture_resource.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/loc_writer.h"
@@ -184,10 +198,103 @@ std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32
     return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels)};
 }
 
+const cClassRecord* SoundResourceClass(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    if (extension == ".smpdesc")
+        return cSampleDescriptorResource::Class();
+    if (extension == ".wav")
+        return cSoundSampleResource::Class();
+    if (extension == ".bankdesc")
+        return cSoundBankResource::Class();
+    if (extension == ".grpdesc")
+        return cSampleGroupResource::Class();
+    if (extension == ".actordesc")
+        return cVoiceOverActorResource::Class();
+    return nullptr;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "NAME WEIGHT, NAME WEIGHT" into the group's items; false on a malformed entry.
+bool AddGroupItems(cSampleGroupResource& group, const std::string& list)
+{
+    std::istringstream entries(list);
+    for (std::string entry; std::getline(entries, entry, ',');) {
+        std::istringstream words(entry);
+        std::string name;
+        float weight = 0.0f;
+        if (!(words >> name >> weight))
+            return false;
+        auto* item = new cSampleGroupItem;
+        item->SetName(cString(ResourceName(name).c_str()));
+        item->Weight = weight;
+        group.Items.PushBack(item);
+    }
+    return true;
+}
+
+// Sets "Property = value; ..." on a sound resource; false (message printed) on an error.
+bool ApplySoundValues(cResource& resource, const std::string& values, const std::string& where)
+{
+    std::istringstream pairs(values);
+    for (std::string pair; std::getline(pairs, pair, ';');) {
+        pair = Trimmed(pair);
+        if (pair.empty())
+            continue;
+        const std::size_t equals = pair.find('=');
+        const std::string key = Trimmed(pair.substr(0, equals));
+        const std::string value = equals == std::string::npos ? "" : Trimmed(pair.substr(equals + 1));
+        if (key == "Items" && resource.IsA(cSampleGroupResource::Class())) {
+            if (!AddGroupItems(static_cast<cSampleGroupResource&>(resource), value))
+                return Fail(where, "expected \"Items = NAME WEIGHT, NAME WEIGHT\"");
+            continue;
+        }
+        const cProperty* property = nullptr;
+        for (const cProperty* stored : resource.GetClass()->Properties().Stored()) {
+            if (key == stored->Name().Text())
+                property = stored;
+        }
+        if (equals == std::string::npos || property == nullptr || property->IsArray() || property->HoldsObject())
+            return Fail(where, std::string(resource.GetClass()->Name()) + " has no stored single value " + key);
+        property->FromString(&resource, 0, cStringW(Wide(value).c_str()));
+    }
+    return true;
+}
+
+std::optional<cItem> SoundItem(std::istringstream& words, const std::filesystem::path& outputFolder,
+                               const std::string& where)
+{
+    std::string name;
+    words >> name;
+    const cClassRecord* resourceClass = SoundResourceClass(ResourceName(name));
+    if (resourceClass == nullptr) {
+        Fail(where, "expected \"sound RESOURCE [Property = value; ...]\" with a sound resource's extension");
+        return std::nullopt;
+    }
+    cItem item{NamedResource(resourceClass, name), {}};
+    if (item.resource == nullptr || !ApplySoundValues(*item.resource, RestOfLine(words), where))
+        return std::nullopt;
+    if (resourceClass == cSoundSampleResource::Class()) {
+        if (std::optional<std::vector<uint8_t>> bytes = ReadFile(outputFolder / ResourceName(name)))
+            item.payload = std::move(*bytes);
+    } else if (resourceClass == cSoundBankResource::Class() || resourceClass == cSampleGroupResource::Class()) {
+        item.payload = SavedObjectBytes(*item.resource);
+    }
+    return item;
+}
+
 // The resource and payload of one source line; nullopt (message printed) on an error.
 std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words, const std::filesystem::path& folder,
-                              const std::string& where)
+                              const std::filesystem::path& outputFolder, const std::string& where)
 {
+    if (kind == "sound")
+        return SoundItem(words, outputFolder, where);
     std::string name;
     std::string file;
     if ((kind == "lua" || kind == "loc" || kind == "material") && words >> name >> file) {
@@ -217,12 +324,12 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
         (!(words >> shape) || shape == "round"))
         return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)), shape == "round");
-    Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\" or "
-                "\"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\"");
+    Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\", "
+                "\"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\" or \"sound RESOURCE [Property = value; ...]\"");
     return std::nullopt;
 }
 
-bool ReadSource(const char* sourceName, std::vector<cItem>& items)
+bool ReadSource(const char* sourceName, const std::filesystem::path& outputFolder, std::vector<cItem>& items)
 {
     std::ifstream source(sourceName);
     if (!source)
@@ -234,7 +341,7 @@ bool ReadSource(const char* sourceName, std::vector<cItem>& items)
         std::string kind;
         if (!(words >> kind) || kind[0] == '#')
             continue;
-        std::optional<cItem> item = ReadItem(kind, words, folder, std::string(sourceName) + ":" + std::to_string(number));
+        std::optional<cItem> item = ReadItem(kind, words, folder, outputFolder, std::string(sourceName) + ":" + std::to_string(number));
         if (!item)
             return false;
         if (item->resource == nullptr)
@@ -249,7 +356,7 @@ bool MakePackage(const char* sourceName, const char* outputName)
     if (!cClassRegistry::Global().FinalizeHierarchy())
         return Fail("make_package", "two engine class names have the same hash");
     std::vector<cItem> items;
-    if (!ReadSource(sourceName, items))
+    if (!ReadSource(sourceName, std::filesystem::path(outputName).parent_path(), items))
         return false;
     std::vector<cPackageEntry> entries;
     for (const cItem& item : items)

@@ -118,6 +118,10 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "lua onlyaname.lua\n",
         "material a.mat missing.mat\n",
         "texture spot.dds 8 8 ffffffff square\n",
+        "sound sound/a.ogg\n",
+        "sound sound/smpdesc.smpdesc Volume = 1\n",
+        "sound sound/smpdesc.smpdesc Streaming\n",
+        "sound sound/hits.grpdesc Items = sound/a.wav\n",
     };
     for (const char* source : sources) {
         WriteSource("broken.txt", source);

@@ -9,6 +9,8 @@
 //                               appends a new object of the class to an object array, its
 //                               properties set in their text form (no ';' inside a value)
 //     Key = Class { ... }       sets a single object property to a new object of the class
+//                               (inside { }, a reference property takes the name of an object
+//                               appended to the same server above it: "ChannelGroup = Sfx")
 //     Package = common          under [cResourceManager]: a package descriptor of that name
 //                               (export type Game, loaded when the game asks), in line order
 // Every non-transient server of this program is written, in server order, with its built-in
@@ -18,6 +20,7 @@
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/object/instance_container.h"
+#include "engine/core/object/named_object.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
@@ -78,8 +81,31 @@ bool Fail(const SourcePlace& at, const std::string& message)
     return false;
 }
 
-// Sets "Property = value" pairs, ';' between them, on the object.
-bool ApplyMemberValues(const std::string& values, cObject* object, const SourcePlace& at)
+// The named object of that name held by an object array of the server; null when none.
+cObject* FindServerObject(const cObject* server, const std::string& name)
+{
+    for (const cProperty* property : server->GetClass()->Properties().Stored()) {
+        if (!property->IsArray() || !property->HoldsObject())
+            continue;
+        for (int32_t i = 0; i < property->GetCount(server); ++i) {
+            cObject* element = property->GetObject(server, i);
+            if (element != nullptr && element->IsA(cNamedObject::Class()) &&
+                name == static_cast<cNamedObject*>(element)->GetName().CStr())
+                return element;
+        }
+    }
+    return nullptr;
+}
+
+bool IsReference(const cProperty& property)
+{
+    return !property.IsArray() && (property.Flags() & (kPropertyObject | kPropertyReference)) ==
+                                      (kPropertyObject | kPropertyReference);
+}
+
+// Sets "Property = value" pairs, ';' between them, on the object; a reference names an object
+// of the server.
+bool ApplyMemberValues(const std::string& values, cObject* object, const cObject* server, const SourcePlace& at)
 {
     std::size_t start = 0;
     while (start <= values.size()) {
@@ -97,14 +123,25 @@ bool ApplyMemberValues(const std::string& values, cObject* object, const SourceP
         const cProperty* property = FindStoredProperty(object, key);
         if (property == nullptr || property->IsArray() || property->HoldsObject())
             return Fail(at, std::string(object->GetClass()->Name()) + " has no stored single value " + key);
-        property->FromString(object, 0, Wide(Trimmed(pair.substr(equals + 1))));
+        const std::string value = Trimmed(pair.substr(equals + 1));
+        if (!IsReference(*property)) {
+            property->FromString(object, 0, Wide(value));
+            continue;
+        }
+        cObject* target = FindServerObject(server, value);
+        if (target == nullptr)
+            return Fail(at, "no object named " + value + " above in this server");
+        property->SetObject(object, 0, target);
+        if (property->GetObject(object, 0) != target)
+            return Fail(at, value + " is no object that " + key + " may name");
     }
     return true;
 }
 
 // A new object from "Class { Property = value; ... }" that the property may hold; null (message
 // printed) when the text is no such object.
-cObject* MakeMemberObject(const std::string& text, const cProperty& property, const SourcePlace& at)
+cObject* MakeMemberObject(const std::string& text, const cProperty& property, const cObject* server,
+                          const SourcePlace& at)
 {
     const std::size_t open = text.find('{');
     if (open == std::string::npos || text.back() != '}') {
@@ -120,7 +157,7 @@ cObject* MakeMemberObject(const std::string& text, const cProperty& property, co
         Fail(at, className + " is no class whose objects " + property.Name().Text() + " holds");
         return nullptr;
     }
-    if (!ApplyMemberValues(text.substr(open + 1, text.size() - open - 2), object, at)) {
+    if (!ApplyMemberValues(text.substr(open + 1, text.size() - open - 2), object, server, at)) {
         object->Destroy();
         return nullptr;
     }
@@ -145,7 +182,7 @@ bool ApplyValue(const std::string& line, std::size_t equals, cObject* server, co
             property->FromString(server, 0, Wide(value));
         return true;
     }
-    cObject* object = MakeMemberObject(value, *property, at);
+    cObject* object = MakeMemberObject(value, *property, server, at);
     if (object == nullptr)
         return false;
     if (append)

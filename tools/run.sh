@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration, builds the sample data from data/
-# into exports/ and runs zarnith headless on it. The headless main window closes after
-# ZARNITH_HOST_QUIT_AFTER_FRAMES frames (600 unless set), so the run ends by itself; the script
-# ends with the game's exit code.
+# into exports/ and runs zarnith headless on it, playing the input script
+# ZARNITH_HOST_INPUT_SCRIPT (data/runs/quick_race.input unless set): through the start-up
+# screens and the start page into the menus, where it quits. The headless main window closes
+# after ZARNITH_HOST_QUIT_AFTER_FRAMES frames (2400 unless set), a safety net past the scripted
+# run's end; the script ends with the game's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLT_TESTS=OFF
-cmake --build build/release --target zarnith make_stub_content make_level_package make_package make_car_pack
+cmake --build build/release --target zarnith make_stub_content make_level_package make_package make_car_pack make_sounds
 
 build/release/tools/make_stub_content data/stub_content.txt exports/stub.exp
 build/release/tools/make_level_package data/levels/track01/track01.txt exports/track01_pc.exp
 build/release/tools/make_car_pack data/cars/car_data_pc_alltime.txt exports/car_data_pc_alltime_pc.exp
+build/release/tools/make_sounds data/sound/sounds.txt exports
 for source in data/packages/*.txt data/ui/*/*.txt; do
     build/release/tools/make_package "$source" "exports/$(basename "$source" .txt)_pc.exp"
 done
@@ -23,7 +26,13 @@ done
 export XDG_DATA_HOME="${XDG_DATA_HOME:-$PWD/build/userdata}"
 mkdir -p "$XDG_DATA_HOME"
 
-export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-600}"
+# The single-instance lock lives in the runtime folder: build/runtime unless XDG_RUNTIME_DIR
+# names another, so that runs of other checkouts do not take this run for a second instance.
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$PWD/build/runtime}"
+mkdir -p "$XDG_RUNTIME_DIR"
+
+export ZARNITH_HOST_INPUT_SCRIPT="${ZARNITH_HOST_INPUT_SCRIPT:-$PWD/data/runs/quick_race.input}"
+export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-2400}"
 # Each frame is one 60 Hz tick of game time unless set otherwise: nothing paces the headless
 # frames, and unpaced frames can end before the game's first tick, so the run repeats exactly.
 export ZARNITH_HOST_STEPPED_CLOCK="${ZARNITH_HOST_STEPPED_CLOCK:-1}"

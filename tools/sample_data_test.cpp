@@ -133,6 +133,15 @@ TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
          "an unknown member property"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cZNTPhysxMaterials]\nMaterials += cZNTPhysxMaterialData Name = x\n",
          "no braces"},
+        {BRISOLT_MAKE_STUB_CONTENT,
+         "[cSoundSystem_FMOD]\nSampleDefinitions += cSampleDefinition { ChannelGroup = Nowhere }\n",
+         "a reference to no object of the server"},
+        {BRISOLT_MAKE_SOUNDS, "tone a.wav 0.1 0.5 4000\n", "a frequency too high"},
+        {BRISOLT_MAKE_SOUNDS, "tone a.wav 11 0.5 400\n", "a sound too long"},
+        {BRISOLT_MAKE_SOUNDS, "noise a.wav 0.1 1.5 400\n", "a level above 1"},
+        {BRISOLT_MAKE_SOUNDS, "music a.wav 0.1 0.5 400 500\n", "music of two tones"},
+        {BRISOLT_MAKE_SOUNDS, "bank out.exp missing.wav\n", "a bank of a sound not listed"},
+        {BRISOLT_MAKE_SOUNDS, "tone ../out.exp 0.1 0.5 400\n", "a file outside the folder"},
         {BRISOLT_MAKE_LEVEL_PACKAGE, "waypoint racegraph_ai_long 0 0 0 10\n", "a waypoint of no race graph"},
         {BRISOLT_MAKE_LEVEL_PACKAGE, "template entities/cone.base cone.base\nracegraph entities/cone.base g\n",
          "a race graph from a template without a race-graph container"},
@@ -144,8 +153,10 @@ TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
         {BRISOLT_MAKE_CAR_PACK, "car c\nWheelEntityType 0x1\n", "a wheel without its placement"},
     };
     for (const auto& c : cases) {
-        EXPECT_NE(RunToolOnText(c.tool, c.text, "out.exp"), 0) << c.why;
+        const bool sounds = std::string(c.tool) == BRISOLT_MAKE_SOUNDS;
+        EXPECT_NE(RunToolOnText(c.tool, c.text, sounds ? "sounds" : "out.exp"), 0) << c.why;
         EXPECT_FALSE(std::filesystem::exists("out.exp")) << c.why;
+        EXPECT_FALSE(std::filesystem::exists("sounds/a.wav")) << c.why;
     }
 }
 

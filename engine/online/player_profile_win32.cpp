@@ -1,5 +1,6 @@
 #include "engine/online/player_profile_win32.h"
 
+#include "engine/core/app/win32_stub.h"
 #include "engine/core/io/byte_array.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/online/profile_system.h"
@@ -11,6 +12,8 @@ BRISOLT_REGISTER_CLASS(cPlayerProfile_Win32);
 namespace {
 
 constexpr uint32_t kSaveWrite = StreamWrite | StreamNoHeader | StreamBinaryObjects;
+constexpr uint32_t kOnlineStatus = 0x57;
+constexpr int32_t kStatsResultOk = 1;
 constexpr DWORD kUserNameSize = 256;
 // The largest save file read; a larger one is taken for unreadable.
 constexpr int64_t kMaxSaveBytes = int64_t(64) << 20;
@@ -28,6 +31,33 @@ constexpr StatusGroup kStatusGroups[] = {
     {0x04, cPlayerProfile::kPendingStatus4Changed},
     {0x30, cPlayerProfile::kPendingStatus30Changed},
 };
+
+bool SteamAvailable()
+{
+    const cStub* stub = cStub::Instance();
+    return stub != nullptr && stub->IsA(cWin32Stub::Class()) && static_cast<const cWin32Stub*>(stub)->SteamInitialized != 0 &&
+           SteamUser() != nullptr;
+}
+
+cString AchievementName(uint32_t index)
+{
+    cString name;
+    name.Format("ACHIEVEMENT_%u", index);
+    return name;
+}
+
+const cString& RemoteFile()
+{
+    static const cString none;
+    const cProfileSystem_Win32* profiles = cProfileSystem_Win32::Instance();
+    return profiles != nullptr ? profiles->RemoteFileName() : none;
+}
+
+int32_t AchievementCount()
+{
+    const cProfileSystem* profiles = cProfileSystem::Instance();
+    return profiles != nullptr ? profiles->Settings().achievementCount : 0;
+}
 
 bool WrappedForm()
 {
@@ -49,6 +79,14 @@ cString WithSuffix(const cString& path, const char* suffix)
     return name;
 }
 
+// "<file>.unreadable-<n>".
+cString UnreadableName(const cString& file, int32_t n)
+{
+    cString suffix;
+    suffix.Format(".unreadable-%d", n);
+    return WithSuffix(file, suffix.CStr());
+}
+
 // The whole file; false when it cannot be opened or read, `missing` when it does not exist.
 bool ReadWholeFile(const cString& path, cByteArray& bytes, bool& missing)
 {
@@ -68,17 +106,69 @@ bool ReadWholeFile(const cString& path, cByteArray& bytes, bool& missing)
 
 }  // namespace
 
+cPlayerProfile_Win32::cPlayerProfile_Win32()
+{
+    if (SteamAvailable())
+        m_gameId = SteamUtils()->GetAppID();
+    SteamAPI_UnregisterCallback(&m_statsCallback);
+    SteamAPI_RegisterCallback(&m_statsCallback, kSteamUserStatsReceivedCallback);
+}
+
+cPlayerProfile_Win32::~cPlayerProfile_Win32()
+{
+    SteamAPI_UnregisterCallback(&m_statsCallback);
+}
+
+void cPlayerProfile_Win32::cStatsCallback::Run(void* payload)
+{
+    m_owner.OnUserStatsReceived(*static_cast<const cSteamUserStatsReceived*>(payload));
+}
+
+void cPlayerProfile_Win32::OnUserStatsReceived(const cSteamUserStatsReceived& data)
+{
+    if (SteamAvailable() && data.gameId == m_gameId && data.result == kStatsResultOk)
+        m_statsReceived = true;
+}
+
+bool cPlayerProfile_Win32::ShowAchievements()
+{
+    if (!SteamAvailable() || !SteamUtils()->IsOverlayEnabled())
+        return false;
+    SteamFriends()->ActivateGameOverlay("Achievements");
+    return true;
+}
+
+bool cPlayerProfile_Win32::ShowUserInOverlay(uint64_t steamId)
+{
+    if (!SteamAvailable() || !SteamUtils()->IsOverlayEnabled())
+        return false;
+    SteamFriends()->ActivateGameOverlayToUser("steamid", steamId);
+    return true;
+}
+
 void cPlayerProfile_Win32::RefreshStatus(bool signIn)
 {
-    const uint32_t status = kSignedIn;
+    const bool steam = SteamAvailable();
+    const uint32_t status = steam && SteamUser()->BLoggedOn() ? kOnlineStatus : kSignedIn;
     const uint32_t changed = status ^ stateFlags;
     if (signIn) {
         Reset(status);
-        WCHAR buffer[kUserNameSize];
-        DWORD size = kUserNameSize;
-        if (GetUserNameW(buffer, &size))
-            name = cStringW(buffer);
-        pendingEvents |= kPendingFriends | kPendingAchievements;
+        if (steam) {
+            m_steamUserId = SteamUser()->GetSteamID();
+            cString(SteamFriends()->GetPersonaName()).UTF8ToWide(name);
+            if (stateFlags & kOnline) {
+                m_friendsRefreshPending = true;
+                m_achievementQueryPending = true;
+            } else {
+                pendingEvents |= kPendingFriends | kPendingAchievements;
+            }
+        } else {
+            WCHAR buffer[kUserNameSize];
+            DWORD size = kUserNameSize;
+            if (GetUserNameW(buffer, &size))
+                name = cStringW(buffer);
+            pendingEvents |= kPendingFriends | kPendingAchievements;
+        }
         Load();
         pendingEvents |= kPendingLoaded;
     }
@@ -93,6 +183,48 @@ void cPlayerProfile_Win32::RefreshStatus(bool signIn)
 void cPlayerProfile_Win32::Load()
 {
     m_keptAside.Clear();
+    if (SteamAvailable())
+        LoadRemote();
+    else
+        LoadLocal();
+}
+
+void cPlayerProfile_Win32::LoadRemote()
+{
+    cSteamRemoteStorage* storage = SteamRemoteStorage();
+    const cString& name = RemoteFile();
+    const int32_t size = storage->FileExists(name.CStr()) ? storage->GetFileSize(name.CStr()) : 0;
+    if (size < 1) {
+        m_lastLoad = eLoadOutcome::Missing;
+        return;
+    }
+    cByteArray bytes;
+    if (!bytes.Resize(std::size_t(size)) || storage->FileRead(name.CStr(), bytes.GetData(), size) != size) {
+        m_lastLoad = eLoadOutcome::Failed;
+        pendingEvents |= kPendingLoadFailed;
+        return;
+    }
+    if (!ReadBytes(bytes))
+        KeepRemoteAside(name, bytes);
+}
+
+void cPlayerProfile_Win32::KeepRemoteAside(const cString& name, const cByteArray& bytes)
+{
+    cSteamRemoteStorage* storage = SteamRemoteStorage();
+    for (int32_t n = 1; n <= kMaxKeptAside; ++n) {
+        const cString aside = UnreadableName(name, n);
+        if (storage->FileExists(aside.CStr()))
+            continue;
+        if (WriteRemoteFile(aside, bytes)) {
+            m_keptAside = aside;
+            m_lastLoad = eLoadOutcome::KeptAside;
+        }
+        return;
+    }
+}
+
+void cPlayerProfile_Win32::LoadLocal()
+{
     const cString& path = LocalFile();
     if (path.IsEmpty()) {
         m_lastLoad = eLoadOutcome::Missing;
@@ -106,22 +238,26 @@ void cPlayerProfile_Win32::Load()
             pendingEvents |= kPendingLoadFailed;
         return;
     }
+    if (!ReadBytes(bytes))
+        KeepAside(path);
+}
+
+bool cPlayerProfile_Win32::ReadBytes(const cByteArray& bytes)
+{
     cFixMemoryStream stream(bytes.GetData(), bytes.GetLength());
     if (stream.Open(StreamRead) && ReadSaveData(stream, WrappedForm())) {
         m_lastLoad = eLoadOutcome::Loaded;
-        return;
+        return true;
     }
-    KeepAside(path);
+    m_lastLoad = eLoadOutcome::Failed;
     pendingEvents |= kPendingLoadFailed;
+    return false;
 }
 
 void cPlayerProfile_Win32::KeepAside(const cString& path)
 {
-    m_lastLoad = eLoadOutcome::Failed;
     for (int32_t n = 1; n <= kMaxKeptAside; ++n) {
-        cString suffix;
-        suffix.Format(".unreadable-%d", n);
-        const cString aside = WithSuffix(path, suffix.CStr());
+        const cString aside = UnreadableName(path, n);
         if (MoveFileExA(path.CStr(), aside.CStr(), MOVEFILE_WRITE_THROUGH)) {
             m_keptAside = aside;
             m_lastLoad = eLoadOutcome::KeptAside;
@@ -135,11 +271,12 @@ void cPlayerProfile_Win32::KeepAside(const cString& path)
 bool cPlayerProfile_Win32::Save(uint8_t)
 {
     Notify(cProfileSystem::kEventSaveBegins);
-    const cString& path = LocalFile();
+    const bool steam = SteamAvailable();
+    const cString& path = steam ? RemoteFile() : LocalFile();
     cMemoryStream stream;
     bool saved = !path.IsEmpty() && stream.Open(kSaveWrite) && WriteSaveData(stream, WrappedForm());
     stream.Close();
-    saved = saved && WriteLocalFile(path, stream.GetBytes());
+    saved = saved && (steam ? WriteRemoteFile(path, stream.GetBytes()) : WriteLocalFile(path, stream.GetBytes()));
     Notify(cProfileSystem::kEventSaveWritten);
     pendingEvents |= kPendingSaved | (saved ? 0u : kPendingSaveFailed);
     return true;
@@ -162,8 +299,54 @@ bool cPlayerProfile_Win32::WriteLocalFile(const cString& path, const cByteArray&
     return false;
 }
 
+bool cPlayerProfile_Win32::WriteRemoteFile(const cString& name, const cByteArray& bytes) const
+{
+    return SteamRemoteStorage()->FileWrite(name.CStr(), bytes.GetData(), static_cast<int32_t>(bytes.GetLength()));
+}
+
 void cPlayerProfile_Win32::Update(float elapsed)
 {
     cPlayerProfile::Update(elapsed);
     RefreshStatus(false);
+    if (!SteamAvailable())
+        return;
+    m_statsRequested = m_statsRequested || SteamUserStats()->RequestCurrentStats();
+    if (m_friendsRefreshPending)
+        RefreshFriends();
+    if (!m_statsReceived)
+        return;
+    if (m_achievementQueryPending)
+        QueryAchievements();
+    if (m_storePending)
+        m_storePending = !SteamUserStats()->StoreStats();
+}
+
+void cPlayerProfile_Win32::RefreshFriends()
+{
+    cSteamFriends* friends = SteamFriends();
+    const int count = friends->GetFriendCount(kSteamFriendFlagImmediate);
+    m_friends.clear();
+    for (int i = 0; i < count; ++i)
+        m_friends.push_back(friends->GetFriendByIndex(i, kSteamFriendFlagImmediate));
+    pendingEvents |= kPendingFriends;
+    m_friendsRefreshPending = false;
+}
+
+void cPlayerProfile_Win32::QueryAchievements()
+{
+    for (int32_t i = 0; i < AchievementCount(); ++i) {
+        bool achieved = false;
+        if (SteamUserStats()->GetAchievement(AchievementName(uint32_t(i)).CStr(), &achieved) && achieved)
+            MarkAchievement(uint32_t(i));
+    }
+    pendingEvents |= kPendingAchievements;
+    m_achievementQueryPending = false;
+}
+
+void cPlayerProfile_Win32::UnlockAchievement(uint32_t index)
+{
+    if (!SteamAvailable())
+        return;
+    SteamUserStats()->SetAchievement(AchievementName(index).CStr());
+    m_storePending = true;
 }

@@ -84,6 +84,8 @@ bool cSoundSampleResource::Load(cStream& stream)
 
 void cSoundSampleResource::SetLanguage(int32_t platform, int32_t language)
 {
+    if (GetDescriptor() == nullptr)
+        FindDescriptor();
     if (GetDescriptor() != nullptr)
         OpenSampleByName(MakeFileName(platform, language));
 }

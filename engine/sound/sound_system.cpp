@@ -28,7 +28,6 @@ void SetMutedThroughServer(cSoundSystem* system, bool muted)
 void cSoundSystem::DeclareProperties(cClassRecord& record)
 {
     using C = cSoundSystem;
-    record.Attributes().Set(kClassAttrTransient);
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyString>("ResourcePath", &C::ResourcePath);
     declare.Add<cPropertyMPtrArray>("SampleDefinitions", &C::SampleDefinitions)

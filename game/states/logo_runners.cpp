@@ -5,6 +5,8 @@
 LogoScreenRunner::LogoScreenRunner(const TaskList& current, LogoState& state) : TaskListRunner(current)
 {
     OwnList()->Add(std::make_shared<LogoScreenStep>(state, *this));
+    if (state.Services().makeControllerStep)
+        OwnList()->Add(state.Services().makeControllerStep());
     OwnList()->Add(std::make_shared<NextLogoScreenStep>(state, *this));
 }
 

@@ -9,7 +9,7 @@
 
 class LogoScreenRunner : public TaskListRunner {
 public:
-    // Its list: LogoScreenStep, then NextLogoScreenStep.
+    // Its list: LogoScreenStep, the state's controller step when it has one, NextLogoScreenStep.
     LogoScreenRunner(const TaskList& current, LogoState& state);
 
     // Takes the screen's texture, kind, package and time.

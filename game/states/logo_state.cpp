@@ -16,11 +16,23 @@ StartupScreen Screen(int32_t kind, const char* file, const char* name, float sec
     return {kind, package, std::string(kScreenFolder) + file, StringHash(name), seconds};
 }
 
+LogoServices& InstalledPageServices()
+{
+    static LogoServices services;
+    return services;
+}
+
 }  // namespace
+
+void LogoServices::InstallPageServices(decltype(drawScreen) draw, decltype(makeControllerStep) controllerStep)
+{
+    InstalledPageServices().drawScreen = std::move(draw);
+    InstalledPageServices().makeControllerStep = std::move(controllerStep);
+}
 
 LogoServices LogoServices::Defaults()
 {
-    LogoServices services;
+    LogoServices services = InstalledPageServices();
     services.loadPackage = [](const std::string& package) {
         if (cResourceManager* resources = cResourceManager::Instance())
             resources->LoadPackage(cString(package.c_str()), 0);
@@ -55,9 +67,7 @@ void LogoState::Enter(uint32_t)
 
 void LogoState::Exit(uint32_t)
 {
-    while (!Runners().empty())
-        PopTaskList();
-    PushTaskList();
+    ClearTaskLists();
     m_services.unloadPackage(kPackage);
 }
 

@@ -24,7 +24,8 @@ struct StartupScreen {
 };
 
 // What the state and its screens ask of the engine and the game; the defaults use the resource
-// manager, the stub's region and the game timer, and start no render thread.
+// manager, the stub's region and the game timer, start no render thread, and draw and update the
+// controllers as the game's pages installed them (nothing before).
 struct LogoServices {
     std::function<void(const std::string& package)> loadPackage;
     std::function<void(const std::string& package)> unloadPackage;
@@ -33,8 +34,14 @@ struct LogoServices {
     std::function<float()> seconds;
     std::function<void()> startRenderThread;
     std::function<void()> stopRenderThread;
+    // One frame of the screen at the brightness (0 to 1).
+    std::function<void(const StartupScreen& screen, float brightness)> drawScreen;
+    // The step of each screen's list that updates the controllers.
+    std::function<std::shared_ptr<Task>()> makeControllerStep;
 
     static LogoServices Defaults();
+    // What Defaults() takes for drawScreen and makeControllerStep from now on.
+    static void InstallPageServices(decltype(drawScreen) draw, decltype(makeControllerStep) controllerStep);
 };
 
 class LogoState : public StateBase {

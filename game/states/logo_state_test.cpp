@@ -20,6 +20,16 @@ namespace {
 
 constexpr float kTick = 1.0f / 60.0f;
 
+class CountingStep : public Task {
+public:
+    uint32_t Execute() override
+    {
+        ++runs;
+        return kTaskGoOn;
+    }
+    int runs = 0;
+};
+
 // A LogoState on a fake clock: packages are recorded, and a load takes `loadSeconds` of it.
 struct LogoRun {
     explicit LogoRun(bool northAmerica, float loadSeconds = 0.0f)
@@ -32,6 +42,8 @@ struct LogoRun {
         services.unloadPackage = [this](const std::string& package) { unloaded.push_back(package); };
         services.isNorthAmericanRegion = [northAmerica] { return northAmerica; };
         services.seconds = [this] { return clock; };
+        services.drawScreen = [this](const StartupScreen&, float brightness) { drawn.push_back(brightness); };
+        services.makeControllerStep = [this] { return controllerStep; };
         state = std::make_shared<LogoState>(requests, services);
         SetStateFrameTime(kTick);
     }
@@ -61,6 +73,8 @@ struct LogoRun {
     std::shared_ptr<LogoState> state;
     std::vector<std::string> loaded;
     std::vector<std::string> unloaded;
+    std::vector<float> drawn;       // the brightness of each screen frame drawn
+    std::shared_ptr<CountingStep> controllerStep = std::make_shared<CountingStep>();
     float clock = 0.0f;
 };
 
@@ -133,7 +147,7 @@ TEST(LogoState, LoadingTimeCountsAgainstTheHoldAndALongLoadHoldsForNoTime)
     }
 }
 
-TEST(LogoState, BrightnessRisesHoldsAndFalls)
+TEST(LogoState, BrightnessRisesHoldsAndFallsAndEveryTickOfTheFadesAndTheHoldIsDrawn)
 {
     LogoRun run(false);
     run.state->Enter(kNullStateId);
@@ -142,11 +156,14 @@ TEST(LogoState, BrightnessRisesHoldsAndFalls)
     const std::shared_ptr<Task> task = runner->OwnList()->Tasks()[0];
     const auto* step = static_cast<const LogoScreenStep*>(task.get());
     run.state->Update();   // starts the fade in
+    EXPECT_TRUE(run.drawn.empty());
     std::vector<float> brightness;
     while (!static_cast<const LogoScreenRunner&>(*runner).done) {
         run.state->Update();
         brightness.push_back(step->Brightness());
     }
+    EXPECT_EQ(run.drawn, brightness);
+    EXPECT_EQ(run.controllerStep->runs, int(brightness.size()) + 1) << "the controllers update every tick";
     EXPECT_NEAR(brightness.front(), 1.0f - 2.0f * (0.5f - kTick), 1e-4f);
     const auto top = std::find(brightness.begin(), brightness.end(), 1.0f);
     ASSERT_NE(top, brightness.end());

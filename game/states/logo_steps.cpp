@@ -19,6 +19,7 @@ uint32_t LogoScreenStep::Execute()
     case kFadeIn:
         m_timer -= dt;
         m_brightness = m_timer <= 0.0f ? 1.0f : 1.0f - 2.0f * m_timer;
+        Draw();
         if (m_timer <= 0.0f) {
             m_phase = kHold;
             m_timer = m_runner.Screen().displayTime;
@@ -27,6 +28,7 @@ uint32_t LogoScreenStep::Execute()
         break;
     case kHold:
         m_brightness = 1.0f;
+        Draw();
         m_timer -= dt;
         if (m_timer <= 0.0f) {
             m_timer = kFadeTime;
@@ -36,6 +38,7 @@ uint32_t LogoScreenStep::Execute()
     case kFadeOut:
         m_timer -= dt;
         m_brightness = m_timer <= 0.0f ? 0.0f : 2.0f * m_timer;
+        Draw();
         if (m_timer <= 0.0f) {
             m_runner.done = true;
             m_phase = kIdle;
@@ -43,6 +46,12 @@ uint32_t LogoScreenStep::Execute()
         break;
     }
     return kTaskGoOn;
+}
+
+void LogoScreenStep::Draw() const
+{
+    if (const auto& draw = m_state.Services().drawScreen)
+        draw(m_runner.Screen(), m_brightness);
 }
 
 void LogoScreenStep::LoadDuringScreen()

@@ -10,8 +10,9 @@ class LogoState;
 class StateRequestList;
 
 // Fades its runner's screen in over 0.5 s, loads what the screen loads, holds it for its display
-// time less the loading time, fades it out over 0.5 s and sets the runner's done flag. The time
-// of each tick is the state frame time.
+// time less the loading time, fades it out over 0.5 s and sets the runner's done flag, drawing
+// the screen at its brightness on every tick of the three phases. The time of each tick is the
+// state frame time.
 class LogoScreenStep : public Task {
 public:
     enum Phase : uint32_t { kIdle = 0, kFadeIn = 1, kHold = 2, kFadeOut = 3 };
@@ -26,6 +27,8 @@ public:
     float Brightness() const { return m_brightness; }
 
 private:
+    // One frame of the screen at the brightness, through the state's services.
+    void Draw() const;
     // Loads the package "sound" once, then the maker's logo's package or, under the external
     // screen, the car data; the loading time counts against the display time.
     void LoadDuringScreen();

@@ -45,18 +45,6 @@ struct Frame {
     float2 scale;
 };
 
-bool WindowShowsTheInterface()
-{
-    cWindowManager* windows = cWindowManager::Instance();
-    cWindow* main = windows != nullptr ? windows->GetMainWindow() : nullptr;
-    if (main == nullptr || main->CloseRequested != 0 || !windows->HasFocus())
-        return false;
-    const cWindowDesc* desc = main->Desc();
-    if (desc == nullptr || !desc->IsA(cWindowDescWin32::Class()))
-        return true;
-    const HWND native = static_cast<const cWindowDescWin32*>(desc)->Native;
-    return native == nullptr || !IsIconic(native);
-}
 
 uint32_t ByteOf(float value)
 {
@@ -199,10 +187,24 @@ void RenderFont(const Frame& frame, UiFontItem& font)
 
 }  // namespace
 
+bool UserInterfaceWindowShown()
+{
+    cWindowManager* windows = cWindowManager::Instance();
+    cWindow* main = windows != nullptr ? windows->GetMainWindow() : nullptr;
+    if (main == nullptr || main->CloseRequested != 0 || !windows->HasFocus())
+        return false;
+    const cWindowDesc* desc = main->Desc();
+    if (desc == nullptr || !desc->IsA(cWindowDescWin32::Class()))
+        return true;
+    const HWND native = static_cast<const cWindowDescWin32*>(desc)->Native;
+    return native == nullptr || !IsIconic(native);
+}
+
+
 void UserInterfaceSystem::Render()
 {
     cR2DRender* pen = cR2DRender::Instance();
-    if (pen == nullptr || !WindowShowsTheInterface())
+    if (pen == nullptr || !UserInterfaceWindowShown())
         return;
     if (const auto& scale = GetUiGameServices().uiScale)
         uiScale = scale();

@@ -156,6 +156,10 @@ private:
     int32_t PassPressToLinkedList(const UiSelectableGroup& group, int32_t result);
 };
 
+// True when the user interface may be drawn: a main window exists, does not close, is not
+// minimised, and the application is active.
+bool UserInterfaceWindowShown();
+
 // Runs one frame of a page: its visible items update, linked elements follow their buttons and
 // lock and new-unlock marks follow their items (user_interface_page_update.cpp).
 void UpdatePage(UiPage& page, float dt);

@@ -211,6 +211,13 @@ int OverlayNotificationPosition()
     return State().notificationPosition;
 }
 
+int QueuedCallbackCount(int callbackId)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    return static_cast<int>(std::count_if(State().queued.begin(), State().queued.end(),
+                                          [callbackId](const cQueuedCallback& event) { return event.id == callbackId; }));
+}
+
 int RegisteredCallbackCount(int callbackId)
 {
     std::lock_guard<std::mutex> guard(gLock);

@@ -39,6 +39,9 @@ public:
 class cSteamUtils {
 public:
     void SetOverlayNotificationPosition(int position);
+    // steam_user.h's settings.
+    bool IsOverlayEnabled();
+    uint32_t GetAppID();
 };
 
 class cSteamApps {
@@ -77,5 +80,6 @@ int ShutdownCount();
 SteamWarningMessageHook WarningMessageHook();
 int OverlayNotificationPosition();      // -1 until set
 int RegisteredCallbackCount(int callbackId);
+int QueuedCallbackCount(int callbackId);
 
 }

@@ -252,6 +252,16 @@ void cGame::CreateInputConfigs()
     }
 }
 
+void cGame::OnRun(int, int)
+{
+    if (m_ranBeforeMainLoop)
+        return;
+    m_ranBeforeMainLoop = true;
+    OnEnterGameMode();
+    if (cProfileSystem* profiles = cProfileSystem::Instance())
+        profiles->BuildFileNames();
+}
+
 void cGame::Update()
 {
     const uint64_t now = SchedulerMilliseconds();

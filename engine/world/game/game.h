@@ -86,6 +86,9 @@ public:
     // engine) and the game camera on the main window, timer groups 2 and 4 paused, the input
     // configurations, then every loaded entity template started.
     void Init() override;
+    // Before the main loop (the first call): OnEnterGameMode, then the profile system creates
+    // its profiles, signed in and loaded. The call after the main loop does nothing.
+    void OnRun(int mode, int argument) override;
     // Tells the world the seconds since the previous update (its OnFrameTime) and notes the
     // scheduler's clock.
     void Update() override;
@@ -176,6 +179,7 @@ private:
     bool m_loading = false;
     bool m_unloading = false;
     bool m_shuttingDown = false;
+    bool m_ranBeforeMainLoop = false;
     cBlockPool m_updateRecords;
     uint64_t m_lastUpdateTime = 0;
     cMPtrArray<cInputHub> m_playerHubs;

@@ -192,6 +192,19 @@ TEST_F(GameTest, EnteringGameModeBuildsTheProfileFileNames)
     EXPECT_EQ(GameText(profile.LocalFileName()), "/data/player\\" + application + ".dat");
 }
 
+TEST_F(GameTest, TheRunHookBeforeTheMainLoopCreatesTheProfileOnce)
+{
+    EXPECT_EQ(profile.ProfileCount(), 0);
+    setenv("XDG_DATA_HOME", "/nonexistent/zarnith-user-data", 1);
+    game.OnRun(0, 0);
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(profile.ProfileCount(), 1);
+    cPlayerProfile* created = profile.Profile(0);
+    EXPECT_TRUE(created->stateFlags & cPlayerProfile::kSignedIn);
+    game.OnRun(0, 0);
+    EXPECT_EQ(profile.Profile(0), created) << "the call after the main loop makes no new profile";
+}
+
 TEST_F(GameTest, ANetworkClientIsTheNetworkApisClient)
 {
     EXPECT_FALSE(game.HasNetworkClient()) << "no network API";

@@ -35,3 +35,10 @@ void StateBase::PopTaskList()
     m_taskList = m_runners.back()->SavedList();
     m_runners.pop_back();
 }
+
+void StateBase::ClearTaskLists()
+{
+    while (!m_runners.empty())
+        PopTaskList();
+    PushTaskList();
+}

@@ -40,6 +40,8 @@ public:
     // The top runner's saved list becomes current and the runner leaves the stack; nothing when
     // the stack is empty.
     void PopTaskList();
+    // Pops every runner, then pushes an idle one: how a state that leaves drops its work.
+    void ClearTaskLists();
 
     const std::string& Name() const { return m_name; }
     bool IsActive() const { return m_active; }

@@ -1,0 +1,175 @@
+#include "game/states/frontend/error_menu.h"
+
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/game_input_contexts.h"
+#include "engine/platform/string_hash.h"
+#include "game/frontend/error_popup_manager.h"
+#include "game/states/frontend/error_sub_state.h"
+#include "game/states/frontend/playlist_class.h"
+#include "game/states/frontend/transition_steps.h"
+#include "game/states/frontend/ui_control_manager.h"
+#include "game/states/state_frame_time.h"
+#include "game/ui/game_system.h"
+#include "game/ui/script_system.h"
+
+#include <array>
+
+namespace {
+
+constexpr uint32_t kErrorControl = StringHash("ERROR_CONTROL");
+constexpr uint32_t kAccept = StringHash("ACCEPT");
+constexpr uint32_t kBack = StringHash("BACK");
+constexpr int32_t kLeadController = 0;
+
+ControllerManager* Controllers()
+{
+    GameSystem* game = GameSystem::Instance();
+    return game != nullptr ? game->Controllers().get() : nullptr;
+}
+
+// A context of the menu navigation's actions and controls under the name "ERROR_CONTROL".
+std::shared_ptr<InputContext> MakeErrorControlContext()
+{
+    const std::shared_ptr<InputContext> navigation = MakeNavigationControlContext();
+    auto context = std::make_shared<InputContext>(kErrorControl);
+    for (const InputContext::Action& action : navigation->InputActions())
+        context->AddInputAction(action.id, action.control);
+    return context;
+}
+
+void CallErrorMenu(const char* function)
+{
+    if (ScriptSystem* scripts = ScriptSystem::Instance())
+        scripts->CallGlobal(StringHash(ErrorMenuControlManager::kLuaState), function, {}, nullptr);
+}
+
+}  // namespace
+
+ErrorMenuPageHolder::ErrorMenuPageHolder()
+{
+    if (ControllerManager* controllers = Controllers()) {
+        for (uint32_t controller : input_name::kControllers)
+            controllers->AddContext(MakeErrorControlContext(), controller);
+    }
+}
+
+bool ErrorMenuPageHolder::Bind(lua_State* L)
+{
+    if (!Register(L, *this, kName))
+        return false;
+    bool bound = AddMethod(
+        "hideError", [](ScriptValueList&, ScriptValueList&) { ErrorPopupManager::GetInstance().HideError(); }, {}, {});
+    bound = bound && AddMethod(
+                         "getCurrentDialogType",
+                         [](ScriptValueList&, ScriptValueList& results) {
+                             const uint32_t shown = uint32_t(ErrorPopupManager::GetInstance().ShownError());
+                             results.SetInt(&shown);
+                         },
+                         {}, ScriptValueList::Of("u"));
+    EndRegistration();
+    return bound;
+}
+
+void ErrorMenuPageHolder::Update()
+{
+    ControllerManager* controllers = Controllers();
+    const std::shared_ptr<InputContext> context =
+        controllers != nullptr ? controllers->FindContext(kLeadController, kErrorControl) : nullptr;
+    if (context == nullptr)
+        return;
+    const bool accept = WasActionPressed(*context, kAccept);
+    const bool back = WasActionPressed(*context, kBack);
+    if (accept)
+        CallErrorMenu("button1Function");
+    if (back)
+        CallErrorMenu("button2Function");
+}
+
+bool ErrorControllerScript::Bind(lua_State* L)
+{
+    if (!Register(L, *this, kName))
+        return false;
+    bool bound = AddMethod("button1", [this](ScriptValueList&, ScriptValueList&) { Button(true); }, {}, {});
+    bound = bound && AddMethod("button2", [this](ScriptValueList&, ScriptValueList&) { Button(false); }, {}, {});
+    bound = bound && AddMethod("autoRemove", [this](ScriptValueList&, ScriptValueList&) { AutoRemove(); }, {}, {});
+    EndRegistration();
+    return bound;
+}
+
+bool ErrorControllerScript::CloseRunner()
+{
+    if (!PopErrorSubState())
+        return false;
+    if (m_hold != nullptr)
+        m_hold->MarkStopped();
+    return true;
+}
+
+void ErrorControllerScript::Button(bool button1)
+{
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    if ((button1 ? popup.Button1Kind() : popup.Button2Kind()) == 0)
+        return;
+    CloseRunner();
+    const ErrorPopupEntry& entry = ErrorPopupManager::Entry(popup.ShownError());
+    const std::string& function = button1 ? entry.button1Function : entry.button2Function;
+    ScriptSystem* scripts = ScriptSystem::Instance();
+    if (!function.empty() && scripts != nullptr && popup.luaStateId != 0)
+        scripts->CallGlobal(popup.luaStateId, function.c_str(), {}, nullptr);
+    popup.OnDialogButton(button1);
+}
+
+void ErrorControllerScript::AutoRemove()
+{
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    if (popup.ShownError() == ErrorPopupManager::kNoError || popup.Button1Kind() != 0 || popup.Button2Kind() != 0)
+        return;
+    CloseRunner();
+    popup.HideError();
+}
+
+ErrorMenuControlManager::ErrorMenuControlManager() : m_pages(StringHash(kLuaState)) {}
+
+uint32_t ErrorMenuControlManager::Execute()
+{
+    const float dt = StateFrameTime();
+    CallErrorMenu("update");
+    if (m_holder != nullptr)
+        m_holder->Update();
+    m_pages.Ui().Update(dt);
+    return kTaskGoOn;
+}
+
+void ErrorMenuControlManager::PreparePopup()
+{
+    if (m_holder != nullptr)
+        return;
+    m_holder = std::make_shared<ErrorMenuPageHolder>();
+    BuildPopup();
+}
+
+void ErrorMenuControlManager::SetHoldStep(std::shared_ptr<HoldStep> hold)
+{
+    m_controller->SetHoldStep(std::move(hold));
+}
+
+void ErrorMenuControlManager::BuildPopup()
+{
+    m_pages.Classes().AddByName({"UiHighlightScrollGroup", "UiHighlightGroup", "Playlist", "UiGroup",
+                                 "UiAppearenceGroup", "UiGridGroup", "UiScrollGroup", "UiDisplayGroup", "UiSprite",
+                                 "UiFont", "UserInterfaceSystem", "ErrorMenuControlManager", "GameSettings",
+                                 "ErrorController", "StatsManager"},
+                                m_pages.Ui(), [this](std::string_view name, ScriptClassSet& set) {
+                                    if (name == PlaylistClass::kName)
+                                        set.Add<PlaylistClass>();
+                                    else if (name == ErrorMenuPageHolder::kName)
+                                        set.Adopt(m_holder);
+                                    else if (name == ErrorControllerScript::kName)
+                                        set.Adopt(m_controller);
+                                    else
+                                        return false;
+                                    return true;
+                                });
+    m_pages.RunScripts(std::array{kScript});
+    m_pages.CallGlobals(std::array{"createErrorPopup"});
+}

@@ -1,0 +1,89 @@
+#include "game/states/frontend/state_pages_install.h"
+
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/string_hash.h"
+#include "game/session/peer.h"
+#include "game/session/session_manager.h"
+#include "game/session/sync_point.h"
+#include "game/states/frontend/error_menu.h"
+#include "game/states/frontend/error_sub_state.h"
+#include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/lobby_page_runner.h"
+#include "game/states/frontend/logo_screen_draw.h"
+#include "game/states/frontend/start_page_runner.h"
+#include "game/states/frontend/transition_steps.h"
+#include "game/states/frontend_state.h"
+#include "game/states/lobby_state.h"
+#include "game/states/logo_state.h"
+#include "game/states/start_state.h"
+#include "game/states/state_pages.h"
+#include "game/ui/game_system.h"
+
+namespace {
+
+std::shared_ptr<PeerSession> CurrentSession()
+{
+    SessionManager* sessions = SessionManager::Instance();
+    return sessions != nullptr ? sessions->CurrentSession : nullptr;
+}
+
+class GamePages : public StatePages {
+public:
+    std::shared_ptr<TaskListRunner> MakeStartPageRunner(StartState& state) override
+    {
+        return std::make_shared<StartUpdateSubState>(*state.CurrentTaskList());
+    }
+    std::shared_ptr<TaskListRunner> MakeFrontendLoadingRunner(FrontendState& state) override
+    {
+        return std::make_shared<FrontendLoadingSubState>(*state.CurrentTaskList(), state);
+    }
+    std::shared_ptr<TaskListRunner> MakeFrontendUpdateRunner(FrontendState& state) override
+    {
+        return std::make_shared<FrontendUpdateSubState>(*state.CurrentTaskList());
+    }
+    std::shared_ptr<TaskListRunner> MakeLobbyPageRunner(LobbyState& state) override
+    {
+        return std::make_shared<LobbyPageRunner>(*state.CurrentTaskList());
+    }
+    std::shared_ptr<ErrorMenuControlManager> MakeErrorMenu() override
+    {
+        return std::make_shared<ErrorMenuControlManager>();
+    }
+    void PrepareErrorMenu(ErrorMenuControlManager& menu) override { menu.PreparePopup(); }
+    void ResetControllers() override
+    {
+        GameSystem* game = GameSystem::Instance();
+        if (game == nullptr)
+            return;
+        game->Controllers()->ClearDeviceOutputs();
+        game->Controllers()->RemoveAllContexts();
+    }
+    void EnterLobby() override
+    {
+        const std::shared_ptr<PeerSession> session = CurrentSession();
+        if (session == nullptr)
+            return;
+        if (const std::shared_ptr<SyncPoint> ready = session->GetSyncPoint(StringHash(LobbyPageRunner::kReadySyncPoint)))
+            WaitAtSyncPoint(*session, *ready);
+    }
+    void SignalPlayersReadyAsHost() override
+    {
+        const std::shared_ptr<PeerSession> session = CurrentSession();
+        if (session == nullptr)
+            return;
+        const std::shared_ptr<Peer> host = session->GetHostPeer();
+        if (host == nullptr || !host->IsLocal())
+            return;
+        if (const std::shared_ptr<SyncPoint> ready = session->GetSyncPoint(StringHash(LobbyPageRunner::kReadySyncPoint)))
+            SignalSyncPoint(*session, *ready);
+    }
+};
+
+}  // namespace
+
+void InstallStatePages()
+{
+    SetStatePages(std::make_shared<GamePages>());
+    InstallErrorPopupHost();
+    LogoServices::InstallPageServices(LogoScreenDraw, [] { return std::make_shared<ControllerUpdateStep>(); });
+}

@@ -1,0 +1,251 @@
+#include "game/states/frontend/state_pages_install.h"
+
+#include "engine/core/lua/lua_api.h"
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/string_hash.h"
+#include "game/frontend/error_popup_manager.h"
+#include "game/frontend/playlist_system.h"
+#include "game/states/frontend/error_menu.h"
+#include "game/states/frontend/error_sub_state.h"
+#include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/start_page_runner.h"
+#include "game/states/frontend/transition_steps.h"
+#include "game/states/game_session_change.h"
+#include "game/states/frontend_state.h"
+#include "game/states/game_state.h"
+#include "game/states/lobby_state.h"
+#include "game/states/start_state.h"
+#include "game/states/state_pages.h"
+#include "game/ui/game_system.h"
+#include "game/session/session_pipes_test_support.h"
+#include "game/session/sync_point.h"
+#include "game/ui/script_system.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game systems the pages reach, with the page builders installed, StartState on top; no
+// packages are loaded, so the page scripts are missing and the pages stay empty.
+class StatePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScriptSystem::Create(StringHash(ScriptSystem::kName));
+        PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+        game = GameSystem::Create(StringHash(GameSystem::kName));
+        InstallStatePages();
+        game->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+        game->States().Update(0.0f);
+    }
+    void TearDown() override
+    {
+        ErrorPopupManager::GetInstance().HideError();
+        delete GameSystem::Instance();
+        SetStatePages(nullptr);
+        ErrorPopupManager::SetHost(nullptr);
+        delete PlaylistSystem::Instance();
+        delete ScriptSystem::Instance();
+    }
+
+    StateBase& Top() { return *game->States().GetCurrentState(); }
+    // Runs Lua source in the named state; the error text when it fails.
+    static std::string RunLua(const char* state, const char* source)
+    {
+        lua_State* L = ScriptSystem::Instance()->GetState(StringHash(state));
+        if (luaL_loadstring(L, source) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+            std::string error = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return error;
+        }
+        return "";
+    }
+    // The states of the change requests queued from the `first`th on.
+    std::vector<uint32_t> RequestedStates(size_t first) const
+    {
+        std::vector<uint32_t> ids;
+        const std::vector<StateRequest>& requests = game->States().Requests().Entries();
+        for (size_t i = first; i < requests.size(); ++i)
+            ids.push_back(requests[i].stateId);
+        return ids;
+    }
+
+    GameSystem* game = nullptr;
+};
+
+TEST_F(StatePagesTest, StartStateRunsTheStartPageAndHasAnErrorMenu)
+{
+    ASSERT_EQ(Top().Name(), StartState::kName);
+    const auto& start = static_cast<StartState&>(Top());
+    EXPECT_NE(dynamic_cast<StartUpdateSubState*>(start.StartRunner().get()), nullptr);
+    EXPECT_EQ(Top().Runners().back(), start.StartRunner());
+    EXPECT_NE(start.ErrorMenu(), nullptr);
+    EXPECT_NE(ScriptSystem::Instance()->GetState(StringHash("StartState")), nullptr);
+
+    EXPECT_NE(game->Controllers()->FindContext(0, input_name::kNavigationControl), nullptr);
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(GameState::kName), 0.0f});
+    game->States().Update(0.0f);
+    EXPECT_EQ(start.ErrorMenu(), nullptr);
+    EXPECT_EQ(start.StartRunner(), nullptr);
+    EXPECT_EQ(game->Controllers()->FindContext(0, input_name::kNavigationControl), nullptr)
+        << "leaving the start page leaves no input context for the next state";
+}
+
+TEST_F(StatePagesTest, FrontendStateLoadsThenRunsItsMenusAndKeepsOneErrorMenuUntilItLeaves)
+{
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
+    game->States().Update(0.0f);
+    auto& frontend = static_cast<FrontendState&>(Top());
+    ASSERT_EQ(frontend.Name(), FrontendState::kName);
+    EXPECT_NE(dynamic_cast<FrontendLoadingSubState*>(frontend.Runners().back().get()), nullptr);
+    EXPECT_EQ(frontend.ErrorMenu(), nullptr);
+
+    frontend.Update();   // the loading step switches to the menus
+    ASSERT_NE(dynamic_cast<FrontendUpdateSubState*>(frontend.Runners().back().get()), nullptr);
+    EXPECT_EQ(frontend.MenuRunner(), frontend.Runners().back());
+    const std::shared_ptr<ErrorMenuControlManager> errorMenu = frontend.ErrorMenu();
+    ASSERT_NE(errorMenu, nullptr);
+    EXPECT_TRUE(errorMenu->IsPrepared());
+    frontend.Update();
+    EXPECT_EQ(frontend.ErrorMenu(), errorMenu);
+
+    ErrorPopupManager::GetInstance().ShowError(ErrorPopupManager::kQuitConfirmation);
+    ASSERT_NE(dynamic_cast<ErrorSubState*>(frontend.Runners().back().get()), nullptr);
+    frontend.Update();
+    ErrorPopupManager::GetInstance().HideError();
+    EXPECT_EQ(frontend.Runners().back(), frontend.MenuRunner());
+
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(StartState::kName), 0.0f});
+    game->States().Update(0.0f);
+    EXPECT_EQ(frontend.ErrorMenu(), nullptr);
+    EXPECT_EQ(frontend.MenuRunner(), nullptr);
+}
+
+TEST_F(StatePagesTest, AnErrorOverStartStateShowsThePopupAndItsButtonPopsItFromItsOwnList)
+{
+    const std::shared_ptr<TaskListRunner> startRunner = Top().Runners().back();
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.ShowError(ErrorPopupManager::kQuitConfirmation);
+    ASSERT_NE(dynamic_cast<ErrorSubState*>(Top().Runners().back().get()), nullptr);
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kQuitConfirmation);
+
+    // The popup's update presses button 1 while the error runner's list runs: the runner is
+    // popped by its own step, and the list finishes its run on the reference the state holds.
+    ASSERT_EQ(RunLua("ErrorMenu", "function update() ErrorController.button1() end"), "");
+    Top().Update();
+    EXPECT_EQ(Top().Runners().back(), startRunner);
+    EXPECT_EQ(Top().CurrentTaskList()->Tasks(), startRunner->OwnList()->Tasks());
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
+}
+
+TEST_F(StatePagesTest, AButtonTheErrorDoesNotOfferDoesNothing)
+{
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.ShowError(ErrorPopupManager::kLeaderboardWait);   // button 2 only
+    ASSERT_EQ(RunLua("ErrorMenu", "ErrorController.button1()"), "");
+    EXPECT_NE(dynamic_cast<ErrorSubState*>(Top().Runners().back().get()), nullptr);
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kLeaderboardWait);
+
+    // A more important error replaces the popup; a less important one is dropped.
+    popup.ShowError(ErrorPopupManager::kSignInChange);
+    popup.ShowError(ErrorPopupManager::kQuitConfirmation);
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kSignInChange);
+    ASSERT_EQ(Top().Runners().size(), 2u);
+
+    popup.HideError();
+    EXPECT_EQ(dynamic_cast<ErrorSubState*>(Top().Runners().back().get()), nullptr);
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
+}
+
+TEST_F(StatePagesTest, TheSessionChangeStepGoesToTheLobbyOnlyForAnOnlinePlaylist)
+{
+    struct Case {
+        uint32_t gameType;
+        std::vector<int32_t> codes;
+        std::vector<uint32_t> states;
+        uint32_t status;
+    };
+    const uint32_t lobby = StringHash(LobbyState::kName);
+    const uint32_t race = StringHash(GameState::kName);
+    const std::vector<Case> cases = {
+        {0, {0}, {race}, kTaskStop},
+        {1, {0}, {race}, kTaskStop},
+        {2, {0}, {lobby}, kTaskStop},
+        {0, {3, 4}, {}, kTaskGoOn},
+        {0, {0, 0}, {race, race}, kTaskStop},
+    };
+    for (const Case& c : cases) {
+        const size_t queued = game->States().Requests().Entries().size();
+        PlaylistSystem::Instance()->Data.valueA = c.gameType;
+        for (int32_t code : c.codes)
+            PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(code));
+        SessionChangeStep step;
+        EXPECT_EQ(step.Execute(), c.status) << "game type " << c.gameType;
+        EXPECT_EQ(RequestedStates(queued), c.states) << "game type " << c.gameType;
+        EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+PlayerEntry LobbyPlayer(int16_t endpointId)
+{
+    PlayerEntry entry;
+    entry.onlineId_ = "lobby";
+    entry.name_ = u"Lobby";
+    entry.endpointId_ = endpointId;
+    return entry;
+}
+
+// A session hosted here with one local player, its link to the host counting what is routed.
+class LobbySessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sessions = SessionManager::Create(StringHash(SessionManager::kName));
+        PeerSessionSettings settings;
+        settings.capacity = 8;
+        sessions->CreateSession(settings, 0, nullptr);
+        session().HostSession();
+        link = std::make_shared<session_pipes::Pipe>(SessionConnection::kReliableKind, PeerAddress{}, queue);
+        session().GetHostPeer()->LinkConnection(link);
+        session().AddPlayersToPeerById(session().GetHostPeer()->endpointId_, {LobbyPlayer(session().GetHostPeer()->endpointId_)});
+        InstallStatePages();
+    }
+    void TearDown() override
+    {
+        SetStatePages(nullptr);
+        ErrorPopupManager::SetHost(nullptr);
+        delete SessionManager::Instance();
+    }
+    PeerSession& session() { return *sessions->CurrentSession; }
+    const SyncPoint& Ready() { return *session().GetSyncPoint(StringHash("SYNC_ALL_PLAYERS_READY")); }
+
+    SessionManager* sessions = nullptr;
+    std::deque<session_pipes::Delivery> queue;
+    std::shared_ptr<session_pipes::Pipe> link;
+};
+
+TEST_F(LobbySessionTest, EveryLocalPlayerWaitsAndOnlyTheHostSignals)
+{
+    GetStatePages()->EnterLobby();
+    EXPECT_EQ(Ready().waiting_.size(), 1u);
+    EXPECT_EQ(link->sent, 1) << "the wait goes to the host";
+
+    GetStatePages()->SignalPlayersReadyAsHost();
+    EXPECT_EQ(link->sent, 2) << "the host signals";
+
+    // The same machine as a client: its host lives elsewhere.
+    session().GetHostPeer()->flags_ &= uint16_t(~Endpoint::IS_LOCAL);
+    GetStatePages()->SignalPlayersReadyAsHost();
+    EXPECT_EQ(link->sent, 2) << "a client does not signal";
+}
+
+}  // namespace

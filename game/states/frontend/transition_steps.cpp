@@ -1,0 +1,76 @@
+#include "game/states/frontend/transition_steps.h"
+
+#include "engine/core/resources/resource_manager.h"
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/string_hash.h"
+#include "game/app/achievement_manager.h"
+#include "game/app/pr_game.h"
+#include "game/states/frontend/error_menu.h"
+#include "game/states/frontend/playlist_class.h"
+#include "game/states/frontend_state.h"
+#include "game/states/game_session_change.h"
+#include "game/states/lobby_state.h"
+#include "game/states/start_state.h"
+#include "game/states/game_state.h"
+#include "game/ui/game_system.h"
+
+uint32_t ControllerUpdateStep::Execute()
+{
+    if (GameSystem* game = GameSystem::Instance())
+        game->Controllers()->Update();
+    return kTaskGoOn;
+}
+
+uint32_t AchievementStep::Execute()
+{
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        achievements->ProcessMessages();
+    return kTaskGoOn;
+}
+
+uint32_t SessionChangeStep::Execute()
+{
+    uint32_t status = kTaskGoOn;
+    MessageQueue<GameSessionChangeMessage> messages(GetGameSessionChangeMessageQueue());
+    GameSystem* game = GameSystem::Instance();
+    while (const std::shared_ptr<GameSessionChangeMessage> message = messages.Pop()) {
+        if (message->code != GameSessionChangeMessage::kReady || game == nullptr)
+            continue;
+        const char* next = PlaylistClass::GameType() == PlaylistClass::kOnline ? LobbyState::kName : GameState::kName;
+        game->States().Requests().PushBack({StateRequest::kChange, StringHash(next), 0.0f});
+        status = kTaskStop;
+    }
+    return status;
+}
+
+uint32_t ErrorPopupPrepareStep::Execute()
+{
+    if (GetStatus() == kTaskDone)
+        return kTaskDone;
+    GameSystem* game = GameSystem::Instance();
+    const std::shared_ptr<StartState> start =
+        game != nullptr ? std::dynamic_pointer_cast<StartState>(game->States().GetCurrentState()) : nullptr;
+    if (start != nullptr && start->ErrorMenu() != nullptr)
+        start->ErrorMenu()->PreparePopup();
+    SetStatus(kTaskDone);
+    return kTaskDone;
+}
+
+uint32_t UiLayerPackagesStep::Execute()
+{
+    if (GetStatus() == kTaskDone)
+        return kTaskDone;
+    cPRGame* application = cPRGame::Instance();
+    if (application != nullptr)
+        application->StartRenderThread(0);
+    if (cResourceManager* resources = cResourceManager::Instance()) {
+        resources->UnloadPackage(cString("uiplatformdependent"));
+        resources->LoadPackage(cString("uiplatformdependent"), 0);
+        resources->LoadPackage(cString("uimenu"), 0);
+    }
+    SetStatus(kTaskDone);
+    m_state.SwitchToUpdateSubState();
+    if (application != nullptr)
+        application->StopRenderThread();
+    return kTaskDone;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Steps that several runners' task lists share.
+
+#include "game/ui/state/task.h"
+
+class FrontendState;
+
+// Keeps a list alive with nothing to do. The error popup's buttons mark it stopped.
+class HoldStep : public Task {
+public:
+    uint32_t Execute() override { return kTaskGoOn; }
+    void MarkStopped() { SetStatus(kTaskStop); }
+};
+
+// The game's controllers update for this tick.
+class ControllerUpdateStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
+// The achievement manager works through its pending messages.
+class AchievementStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
+// Drains the session-change messages: a session ready to race (code 0) changes to LobbyState
+// for an ONLINE playlist, else to GameState, and stops the list; other codes are dropped.
+class SessionChangeStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
+// Once: the error popup of StartState's error menu is built (FrontendState builds its own).
+class ErrorPopupPrepareStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
+// Once, the last step of the menus' loading: "uiplatformdependent" is loaded again and "uimenu"
+// loaded, with the loading-screen render thread running, then the state switches to its menus.
+class UiLayerPackagesStep : public Task {
+public:
+    explicit UiLayerPackagesStep(FrontendState& state) : m_state(state) {}
+    uint32_t Execute() override;
+
+private:
+    FrontendState& m_state;
+};

@@ -1,0 +1,393 @@
+#include "host/steam/steam_user.h"
+
+#include "host/steam/steam_api.h"
+#include "host/steam/steam_networking.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+struct cUserState {
+    std::string root;
+    std::string persona = "Player";
+    bool loggedOn = true;
+    std::vector<uint64_t> friends;
+    bool overlay = true;
+    uint32_t appId = 1;
+    int failWrites = 0;
+    int shortReads = 0;
+    int failStores = 0;
+    int failRequests = 0;
+    std::vector<std::string> overlayCalls;
+    std::set<std::string> achieved;
+    bool achievementsRead = false;
+
+    cUserState()
+    {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        root = data != nullptr && data[0] != '\0' ? std::string(data) + "/zarnith_steam"
+               : home != nullptr                 ? std::string(home) + "/.local/share/zarnith_steam"
+                                                 : "zarnith_steam";
+        if (const char* value = std::getenv("ZARNITH_HOST_STEAM_ROOT"))
+            root = value;
+        if (const char* value = std::getenv("ZARNITH_HOST_STEAM_PERSONA"))
+            persona = value;
+        if (const char* value = std::getenv("ZARNITH_HOST_STEAM_LOGGED_ON"))
+            loggedOn = std::strcmp(value, "0") != 0;
+        if (const char* value = std::getenv("ZARNITH_HOST_STEAM_OVERLAY"))
+            overlay = std::strcmp(value, "0") != 0;
+        if (const char* value = std::getenv("ZARNITH_HOST_STEAM_APP_ID"))
+            appId = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+        if (const char* value = std::getenv("ZARNITH_HOST_STEAM_FRIENDS")) {
+            std::stringstream list(value);
+            for (std::string id; std::getline(list, id, ',');) {
+                if (!id.empty())
+                    friends.push_back(std::strtoull(id.c_str(), nullptr, 10));
+            }
+        }
+    }
+};
+
+std::mutex gUserLock;
+
+cUserState& User()
+{
+    static cUserState state;
+    return state;
+}
+
+cSteamUser gUser;
+cSteamFriends gFriends;
+cSteamRemoteStorage gRemote;
+cSteamUserStats gStats;
+
+// Takes one from a failure count; true when the call is to fail.
+bool Take(int& count)
+{
+    if (count <= 0)
+        return false;
+    --count;
+    return true;
+}
+
+std::filesystem::path UserFolder()
+{
+    return std::filesystem::path(User().root) / std::to_string(steam_host::UserSteamId());
+}
+
+// A plain file name: no folder part, so no name reaches outside the user's folder.
+bool IsPlainName(const char* name)
+{
+    return name != nullptr && name[0] != '\0' && std::strpbrk(name, "/\\") == nullptr && std::strcmp(name, "..") != 0 &&
+           std::strcmp(name, ".") != 0;
+}
+
+std::filesystem::path RemoteFile(const char* name)
+{
+    return UserFolder() / "remote" / name;
+}
+
+// Written to "<path>.tmp", flushed, then renamed over the file.
+bool WriteReplacing(const std::filesystem::path& path, const void* data, std::size_t size)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(static_cast<const char*>(data), std::streamsize(size));
+        file.flush();
+        if (!file) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+void ReadAchievements()
+{
+    cUserState& user = User();
+    if (user.achievementsRead)
+        return;
+    user.achievementsRead = true;
+    std::ifstream file(UserFolder() / "achievements");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty())
+            user.achieved.insert(line);
+    }
+}
+
+bool IsAchievementName(const char* name)
+{
+    if (name == nullptr || std::strncmp(name, "ACHIEVEMENT_", 12) != 0 || name[12] == '\0')
+        return false;
+    for (const char* c = name + 12; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool Running()
+{
+    return steam_host::IsRunning();
+}
+
+}  // namespace
+
+bool cSteamUser::BLoggedOn()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return User().loggedOn;
+}
+
+uint64_t cSteamUser::GetSteamID()
+{
+    return steam_host::UserSteamId();
+}
+
+const char* cSteamFriends::GetPersonaName()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return User().persona.c_str();
+}
+
+int cSteamFriends::GetFriendCount(int flags)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return (flags & kSteamFriendFlagImmediate) ? static_cast<int>(User().friends.size()) : 0;
+}
+
+uint64_t cSteamFriends::GetFriendByIndex(int index, int flags)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    const std::vector<uint64_t>& friends = User().friends;
+    if (!(flags & kSteamFriendFlagImmediate) || index < 0 || index >= static_cast<int>(friends.size()))
+        return 0;
+    return friends[std::size_t(index)];
+}
+
+void cSteamFriends::ActivateGameOverlay(const char* dialog)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().overlayCalls.push_back(dialog != nullptr ? dialog : "");
+}
+
+void cSteamFriends::ActivateGameOverlayToUser(const char* dialog, uint64_t steamId)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().overlayCalls.push_back(std::string(dialog != nullptr ? dialog : "") + " " + std::to_string(steamId));
+}
+
+bool cSteamUtils::IsOverlayEnabled()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return User().overlay;
+}
+
+uint32_t cSteamUtils::GetAppID()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return User().appId;
+}
+
+bool cSteamRemoteStorage::FileExists(const char* name)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    std::error_code error;
+    return IsPlainName(name) && std::filesystem::is_regular_file(RemoteFile(name), error);
+}
+
+int32_t cSteamRemoteStorage::GetFileSize(const char* name)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    std::error_code error;
+    const auto size = IsPlainName(name) ? std::filesystem::file_size(RemoteFile(name), error) : 0;
+    return error ? 0 : static_cast<int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
+}
+
+int32_t cSteamRemoteStorage::FileRead(const char* name, void* buffer, int32_t size)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    if (!IsPlainName(name) || buffer == nullptr || size <= 0)
+        return 0;
+    std::ifstream file(RemoteFile(name), std::ios::binary);
+    file.read(static_cast<char*>(buffer), size);
+    const auto read = static_cast<int32_t>(file.gcount());
+    return Take(User().shortReads) && read > 0 ? read - 1 : read;
+}
+
+bool cSteamRemoteStorage::FileWrite(const char* name, const void* data, int32_t size)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    if (!IsPlainName(name) || size < 0 || (size > 0 && data == nullptr) || Take(User().failWrites))
+        return false;
+    return WriteReplacing(RemoteFile(name), data, std::size_t(size));
+}
+
+bool cSteamUserStats::RequestCurrentStats()
+{
+    uint32_t appId = 0;
+    {
+        std::lock_guard<std::mutex> guard(gUserLock);
+        if (Take(User().failRequests))
+            return false;
+        appId = User().appId;
+    }
+    const cSteamUserStatsReceived received{appId, 1};
+    steam_host::PostCallback(kSteamUserStatsReceivedCallback, &received, sizeof received);
+    return true;
+}
+
+bool cSteamUserStats::GetAchievement(const char* name, bool* achieved)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    if (!IsAchievementName(name) || achieved == nullptr)
+        return false;
+    ReadAchievements();
+    *achieved = User().achieved.count(name) != 0;
+    return true;
+}
+
+bool cSteamUserStats::SetAchievement(const char* name)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    if (!IsAchievementName(name))
+        return false;
+    ReadAchievements();
+    User().achieved.insert(name);
+    return true;
+}
+
+bool cSteamUserStats::StoreStats()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    if (Take(User().failStores))
+        return false;
+    ReadAchievements();
+    std::string text;
+    for (const std::string& name : User().achieved)
+        text += name + "\n";
+    return WriteReplacing(UserFolder() / "achievements", text.data(), text.size());
+}
+
+cSteamUser* SteamUser()
+{
+    return Running() ? &gUser : nullptr;
+}
+
+cSteamFriends* SteamFriends()
+{
+    return Running() ? &gFriends : nullptr;
+}
+
+cSteamRemoteStorage* SteamRemoteStorage()
+{
+    return Running() ? &gRemote : nullptr;
+}
+
+cSteamUserStats* SteamUserStats()
+{
+    return Running() ? &gStats : nullptr;
+}
+
+namespace steam_host {
+
+void ResetUser()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User() = cUserState();
+}
+
+void SetStorageRoot(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().root = folder;
+    User().achieved.clear();
+    User().achievementsRead = false;
+}
+
+void SetPersonaName(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().persona = name;
+}
+
+void SetLoggedOn(bool loggedOn)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().loggedOn = loggedOn;
+}
+
+void SetFriends(const std::vector<uint64_t>& friends)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().friends = friends;
+}
+
+void SetOverlayEnabled(bool enabled)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().overlay = enabled;
+}
+
+void SetAppId(uint32_t appId)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().appId = appId;
+}
+
+void FailFileWrites(int n)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().failWrites = n;
+}
+
+void ShortenFileReads(int n)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().shortReads = n;
+}
+
+void FailStoreStats(int n)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().failStores = n;
+}
+
+void FailRequestCurrentStats(int n)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().failRequests = n;
+}
+
+std::vector<std::string> TakeOverlayCalls()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return std::exchange(User().overlayCalls, {});
+}
+
+std::vector<std::string> StoredAchievements()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    std::ifstream file(UserFolder() / "achievements");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty())
+            names.push_back(line);
+    }
+    return names;
+}
+
+}
