@@ -3,11 +3,13 @@
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/race_settings.h"
+#include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
 #include "game/states/race_flow/race_rules_task.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/state_frame_time.h"
 #include "host/win32/standard_rand.h"
 
@@ -155,6 +157,27 @@ TEST(RaceRulesTask, TheRulesRunUntilTheRaceFinishesAndTheTaskAlwaysGoesOn)
         EXPECT_EQ(rules.Execute(), kTaskGoOn);
     EXPECT_EQ(rules.runs, 1) << "the finish countdown runs instead";
     EXPECT_EQ(data.raceOver, 1) << "four one-second ticks";
+}
+
+TEST(RaceSessionWatchStep, ALostOrEndedSessionStopsTheListAndOtherChangesAreDropped)
+{
+    struct Case {
+        std::vector<int32_t> codes;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {{}, kTaskGoOn},
+        {{GameSessionChangeMessage::kReady}, kTaskGoOn},
+        {{GameSessionChangeMessage::kReady, GameSessionChangeMessage::kLost}, kTaskStop},
+        {{GameSessionChangeMessage::kEnded}, kTaskStop},
+    };
+    for (const Case& test : cases) {
+        for (int32_t code : test.codes)
+            PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(code));
+        RaceSessionWatchStep step;
+        EXPECT_EQ(step.Execute(), test.result) << test.codes.size();
+        EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty()) << "every change is taken";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/effects/effect_server.h"
 #include "game/app/pr_game.h"
 #include "game/session/peer_session.h"
+#include "game/states/frontend/transition_steps.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
@@ -38,7 +39,9 @@ int32_t EffectImportanceFor(uint32_t localPlayers)
 RaceEntryRunner::RaceEntryRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
     TaskList& list = *OwnList();
+    list.Add(std::make_shared<HoldStep>());
     list.Add(std::make_shared<FillSessionStep>());
+    list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<SessionUpdateStep>());
     list.Add(std::make_shared<GridSetupStep>(state));
     list.Add(std::make_shared<CarDetailsSyncStep>());
@@ -53,6 +56,9 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
         game->SetPaused(true);
     SetEffectImportanceByLocalPlayers();
     TaskList& list = *OwnList();
+    list.Add(std::make_shared<ControllerUpdateStep>());
+    list.Add(std::make_shared<AchievementStep>());
+    list.Add(std::make_shared<ErrorPopupPrepareStep>());
     list.Add(std::make_shared<RaceInputContextsStep>());
     list.Add(std::make_shared<DebugInputContextsStep>());
     list.Add(std::make_shared<LevelPreloadStep>());
@@ -62,6 +68,7 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
 
 FlyByRunner::FlyByRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
+    OwnList()->Add(std::make_shared<ControllerUpdateStep>());
     state.GetRaceData()->flyByRunning = 1;
     if (cPRGame* game = cPRGame::Instance())
         game->RequestMusicCue(kPreviewMusic, true);

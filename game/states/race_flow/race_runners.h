@@ -8,23 +8,23 @@
 
 class GameState;
 
-// HoldStep's place is taken by the list itself; then FillSessionStep, SessionUpdateStep,
-// GridSetupStep, CarDetailsSyncStep, LoadingStartStep. Asks for the track's preview music.
+// HoldStep, FillSessionStep, ControllerUpdateStep, SessionUpdateStep, GridSetupStep,
+// CarDetailsSyncStep, LoadingStartStep. Asks for the track's preview music.
 class RaceEntryRunner : public TaskListRunner {
 public:
     RaceEntryRunner(const TaskList& current, GameState& state);
 };
 
-// RaceInputContextsStep, DebugInputContextsStep, LevelPreloadStep, CreateCarsStep,
-// StartLineStep. The game is paused while the race loads; the effects' least importance follows
-// the number of local players.
+// ControllerUpdateStep, AchievementStep, ErrorPopupPrepareStep, RaceInputContextsStep,
+// DebugInputContextsStep, LevelPreloadStep, CreateCarsStep, StartLineStep. The game is paused
+// while the race loads; the effects' least importance follows the number of local players.
 class RaceLoadingRunner : public TaskListRunner {
 public:
     RaceLoadingRunner(const TaskList& current, GameState& state);
 };
 
-// Shows the track until the race's start. The race data's flyByRunning is set, the preview music
-// fades in and the game runs again.
+// Shows the track until the race's start: ControllerUpdateStep. The race data's flyByRunning is
+// set, the preview music fades in and the game runs again.
 class FlyByRunner : public TaskListRunner {
 public:
     static constexpr float kFlyByTime = 30.0f;
