@@ -15,6 +15,10 @@
 //                                  at the centre to 0 at the edge of the inscribed circle
 //     loc game/localization/znt_texts.loc znt_texts.txt
 //                                  a localization table from its text form (below)
+//     effect game/effects/spark.fxb ../../effects/spark.fxb
+//                                  an effect template from its file in the text form, stored
+//                                  in the binary form; the textures it names by resource name
+//                                  must be listed above it
 //     sound sound/music/smpdesc.smpdesc SampleDefinition = 0x53440004; Streaming = 1
 //                                  a sound resource, its class by the name's extension (.smpdesc,
 //                                  .wav, .bankdesc, .grpdesc, .actordesc), its stored values in
@@ -35,17 +39,21 @@
 // The output is written to a temporary file first and renamed, so a failure never leaves a
 // partial file. Exit code 0 on success, 1 with a message on standard error otherwise.
 
+#include "engine/core/io/memory_stream.h"
 #include "engine/core/localization/localization_resource.h"
 #include "engine/core/lua/lua_resource.h"
+#include "engine/core/object/global_object_manager.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "engine/effects/effect_base.h"
+#include "engine/effects/effect_resource.h"
 #include "engine/scene/presets/material_resource.h"
+#include "engine/scene/texture/texture_resource.h"
 #include "engine/sound/sample_descriptor_resource.h"
 #include "engine/sound/sample_group_resource.h"
 #include "engine/sound/sound_bank_resource.h"
 #include "engine/sound/sound_sample_resource.h"
 #include "engine/sound/voice_over_actor_resource.h"
-#include "engine/scene/texture/texture_resource.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/loc_writer.h"
 #include "tests/support/package_writer.h"
@@ -198,6 +206,25 @@ std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32
     return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels)};
 }
 
+// An effect template read from its text form and stored in the binary form; nullopt when the
+// file does not hold one.
+std::optional<cItem> EffectItem(const std::string& name, const std::filesystem::path& file)
+{
+    std::optional<std::vector<uint8_t>> text = ReadFile(file);
+    if (!text)
+        return std::nullopt;
+    cOwnedResource resource = NamedResource(cEffectResource::Class(), name);
+    auto* effect = static_cast<cEffectResource*>(resource.get());
+    cFixMemoryStream stream(text->data(), text->size());
+    if (effect == nullptr || !stream.Open(StreamRead | StreamNoHeader) || !effect->Load(stream))
+        return std::nullopt;
+    std::vector<uint8_t> payload = SavedObjectBytes(*effect->Template());
+    effect->Unload();
+    if (payload.empty())
+        return std::nullopt;
+    return cItem{std::move(resource), std::move(payload)};
+}
+
 const cClassRecord* SoundResourceClass(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
@@ -297,6 +324,12 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         return SoundItem(words, outputFolder, where);
     std::string name;
     std::string file;
+    if (kind == "effect" && words >> name >> file) {
+        std::optional<cItem> item = EffectItem(name, folder / file);
+        if (!item)
+            Fail(where, "no effect template in " + file);
+        return item;
+    }
     if ((kind == "lua" || kind == "loc" || kind == "material") && words >> name >> file) {
         std::optional<std::vector<uint8_t>> payload;
         if (kind == "lua" || kind == "material") {
@@ -325,7 +358,8 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         (!(words >> shape) || shape == "round"))
         return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)), shape == "round");
     Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\", "
-                "\"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\" or \"sound RESOURCE [Property = value; ...]\"");
+                "\"effect RESOURCE FILE\", \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\" or "
+                "\"sound RESOURCE [Property = value; ...]\"");
     return std::nullopt;
 }
 
@@ -355,6 +389,9 @@ bool MakePackage(const char* sourceName, const char* outputName)
 {
     if (!cClassRegistry::Global().FinalizeHierarchy())
         return Fail("make_package", "two engine class names have the same hash");
+    // Effect templates find the textures listed before them by name.
+    cGlobalObjectManager globals;
+    globals.MarkMemberOwned();
     std::vector<cItem> items;
     if (!ReadSource(sourceName, std::filesystem::path(outputName).parent_path(), items))
         return false;

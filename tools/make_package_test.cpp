@@ -5,6 +5,8 @@
 #include "engine/core/localization/localization_server.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/resources/resource_test_env.h"
+#include "engine/effects/effect_server.h"
+#include "engine/effects/particle/slow_particle_base.h"
 #include "engine/scene/material_loader/material_loader.h"
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/texture/texture_resource.h"
@@ -70,7 +72,8 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
     AddPackage("effects", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
     for (const char* name : {"common/render/materials/effect/fx_screenspace.mat",
-                             "common/render/materials/effect/fx_waterdrop.mat"}) {
+                             "common/render/materials/effect/fx_waterdrop.mat",
+                             "common/render/materials/effect/fx_sprite.mat"}) {
         auto* material = dynamic_cast<cMaterialResource*>(Manager().FindResource(cString(name)));
         ASSERT_NE(material, nullptr) << name;
         const c3DMaterialDesc& desc = material->Desc();
@@ -83,7 +86,8 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
         const char* name;
         uint32_t size;
     } textures[] = {{"common/render/textures/effect/dirt_brownpatch.dds", 32},
-                    {"common/render/textures/effect/waterdrop.dds", 16}};
+                    {"common/render/textures/effect/waterdrop.dds", 16},
+                    {"common/render/textures/effect/spark.dds", 8}};
     for (const auto& t : textures) {
         auto* texture = dynamic_cast<cTextureResource*>(Manager().FindResource(cString(t.name)));
         ASSERT_NE(texture, nullptr) << t.name;
@@ -91,6 +95,34 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
         EXPECT_EQ(texture->Texture()->Desc().width, t.size) << t.name;
         EXPECT_EQ(texture->Texture()->Desc().height, t.size) << t.name;
     }
+}
+
+// The effects that the game's events play, found by the names the game gives them, with the
+// textures they name and the sprite material their display settings choose (its material is
+// made only where a 3D engine runs).
+TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
+{
+    c3DMaterialLoader loader;
+    loader.MarkMemberOwned();
+    ASSERT_EQ(Run(Sample("effects"), "exports/effects_pc.exp"), 0);
+    AddPackage("effects", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
+    for (const char* name : {"Game\\Effects\\Exploding_Barrel.fxb", "game/effects/water_barrel.fxb",
+                             "game/effects/oil_barrel.fxb", "game/effects/metal_sparks.fxb",
+                             "game/effects/stone_sparks.fxb", "game/effects/gum_sparks.fxb",
+                             "game/effects/wheel_dirt.fxb"}) {
+        cEffectBase* effect = cEffectServer::FindTemplate(cString(name));
+        ASSERT_NE(effect, nullptr) << name;
+        ASSERT_GE(effect->Items().Count(), 1) << name;
+        for (int32_t i = 0; i < effect->Items().Count(); ++i) {
+            const cEffectItemBase* item = effect->Items()[i];
+            EXPECT_NE(item->DisplayWrapper.Shader.object, nullptr) << name;
+            ASSERT_TRUE(item->IsA(cSlowParticleBase::Class())) << name;
+            EXPECT_NE(item->DisplayWrapper.Texture.object, nullptr) << name;
+        }
+    }
+    const cEffectBase* dust = cEffectServer::FindTemplate(cString("game/effects/wheel_dirt.fxb"));
+    EXPECT_TRUE(static_cast<const cSlowParticleBase*>(dust->Items()[0])->IsEndlessEmission()) << "a loop";
 }
 
 TEST_F(MakePackage, ScriptsKeepTheirBytesUnderLowerCasedNames)
@@ -118,6 +150,8 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "lua onlyaname.lua\n",
         "material a.mat missing.mat\n",
         "texture spot.dds 8 8 ffffffff square\n",
+        "effect a.fxb missing.fxb\n",
+        "effect a.fxb broken.txt\n",
         "sound sound/a.ogg\n",
         "sound sound/smpdesc.smpdesc Volume = 1\n",
         "sound sound/smpdesc.smpdesc Streaming\n",

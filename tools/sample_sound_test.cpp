@@ -1,7 +1,8 @@
 // The sample sound data built by the project's tools from data/: the stub content's sound server
 // with its channel groups, sound groups and sample definitions, the sounds that make_sounds
-// synthesises, and the package "sound" over them. One sound of each kind plays, and the mix holds
-// it at the level that its file, its definition and its groups give.
+// synthesises, and the package "sound" over them. One sound of each kind plays after the other
+// with the stand-in's mix going to a WAV file (ZARNITH_HOST_FMOD_WAV), and the file holds each at
+// the level that its sound file, its definition and its groups give.
 
 #include "engine/core/io/file.h"
 #include "engine/core/object/instance_container.h"
@@ -21,6 +22,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,22 @@ namespace {
 int RunSoundTool(const char* tool, const std::string& source, const char* output)
 {
     return std::system((std::string(tool) + " '" + BRISOLT_DATA_DIR + "/" + source + "' '" + output + "'").c_str());
+}
+
+constexpr const char* kMixFile = "mix.wav";
+constexpr uint32_t kMixRate = 48000;
+constexpr std::size_t kWavHeaderBytes = 44;
+
+// The peak of the stereo 16-bit frames [first, first + count) of the mix file, 0 to 1.
+float PeakOfMixFile(const std::vector<uint8_t>& wav, uint32_t first, uint32_t count)
+{
+    int32_t peak = 0;
+    for (std::size_t at = kWavHeaderBytes + std::size_t(first) * 4;
+         at + 1 < wav.size() && at < kWavHeaderBytes + std::size_t(first + count) * 4; at += 2) {
+        const auto value = static_cast<int16_t>(wav[at] | wav[at + 1] << 8);
+        peak = std::max(peak, std::abs(int32_t(value)));
+    }
+    return float(peak) / 32767.0f;
 }
 
 class SampleSound : public ::testing::Test {
@@ -54,7 +73,9 @@ protected:
         sound = static_cast<cSoundSystem_FMOD*>(cSoundSystem::Instance());
         ASSERT_NE(sound, nullptr);
         ASSERT_TRUE(sound->IsA(cSoundSystem_FMOD::Class()));
+        setenv("ZARNITH_HOST_FMOD_WAV", kMixFile, 1);
         sound->Init();
+        unsetenv("ZARNITH_HOST_FMOD_WAV");
         ASSERT_TRUE(sound->IsStarted());
     }
     void TearDown() override
@@ -86,21 +107,19 @@ protected:
         return found;
     }
 
-    // The peak of the stereo mix over `seconds` while the sound plays alone, then stopped.
-    float PeakWhilePlaying(cSoundSystemSound* played, float seconds, int32_t subSound = -1)
+    // Plays the sound alone for `seconds` of the mix, then stops it; the frames it took.
+    uint32_t PlayFor(cSoundSystemSound* played, float seconds, int32_t subSound = -1)
     {
         cPlayRequest request;
         request.Sound = played;
         request.SubSound = subSound;
         if (!sound->PlaySound(request))
-            return -1.0f;
-        std::vector<float> mix(std::size_t(seconds * 48000.0f) * 2);
-        fmod_host::Mix(sound->GetSystem(), uint32_t(mix.size() / 2), mix.data());
+            return 0;
+        const auto frames = uint32_t(seconds * float(kMixRate));
+        std::vector<float> mix(std::size_t(frames) * 2);
+        fmod_host::Mix(sound->GetSystem(), frames, mix.data());
         sound->StopSoundNow(played);
-        float peak = 0.0f;
-        for (float value : mix)
-            peak = std::max(peak, std::fabs(value));
-        return peak;
+        return frames;
     }
 
     cGameTestFolder folder;
@@ -138,8 +157,9 @@ TEST_F(SampleSound, OneSoundOfEachKindPlaysAtTheLevelOfItsData)
     g_runningLocale = {};
     ASSERT_TRUE(loaded);
 
-    // Level: the file's peak times the definition's volume; a mono sound is panned to the
-    // centre of the stereo mix, and six music channels fold onto two.
+    // At most the file's peak (data/sound/sounds.txt) times the definition's volume, a mono
+    // sound the same on both sides of the mix; a sum of tones peaks somewhat lower, and music
+    // folds its six channels of 0.3 onto two.
     const struct {
         const char* name;
         int32_t subSound;
@@ -147,31 +167,48 @@ TEST_F(SampleSound, OneSoundOfEachKindPlaysAtTheLevelOfItsData)
         float least;
         float most;
     } cases[] = {
-        {"sound/ui/beep", -1, 0.2f, 0.25f, 0.55f},
-        {"sound/cars/engine_low", -1, 0.3f, 0.25f, 0.55f},
-        {"sound/ambience/wind", -1, 0.3f, 0.1f, 0.3f},
-        {"sound/sfx/impact.bankdesc", 2, 0.3f, 0.15f, 0.85f},
-        {"sound/sfx/hit.grpdesc", -1, 0.1f, 0.3f, 0.65f},
-        {"sound/music/race", -1, 0.5f, 0.2f, 1.0f},
+        {"sound/ui/beep", -1, 0.2f, 0.49f, 0.51f},
+        {"sound/cars/engine_low", -1, 0.3f, 0.35f, 0.51f},
+        {"sound/ambience/wind", -1, 0.3f, 0.2f, 0.25f},
+        {"sound/sfx/impact.bankdesc", 2, 0.3f, 0.4f, 0.81f},
+        {"sound/sfx/hit.grpdesc", -1, 0.1f, 0.45f, 0.61f},
+        {"sound/music/race", -1, 0.5f, 0.5f, 0.91f},
     };
+    std::vector<uint32_t> frames;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         cSoundSystemSound* found = Find(c.name);
         ASSERT_NE(found, nullptr);
-        const float peak = PeakWhilePlaying(found, c.seconds, c.subSound);
-        EXPECT_GE(peak, c.least);
-        EXPECT_LE(peak, c.most);
+        frames.push_back(PlayFor(found, c.seconds, c.subSound));
+        EXPECT_GT(frames.back(), 0u) << "started";
     }
-
     auto* actor = static_cast<cVoiceOverActorResource*>(resources->FindResource(cString("sound/vo/announcer.actordesc")));
     ASSERT_NE(actor, nullptr);
     ASSERT_NE(actor->GetSample(), nullptr) << "the English bank, streamed by name";
     cSoundSystemSound* line = sound->CreateSoundFromResource(actor);
     ASSERT_NE(line, nullptr);
     m_made.push_back(line);
-    const float peak = PeakWhilePlaying(line, 0.3f, 1);
-    EXPECT_GE(peak, 0.2f);
-    EXPECT_LE(peak, 0.55f);
+    frames.push_back(PlayFor(line, 0.3f, 1));
+    EXPECT_GT(frames.back(), 0u) << "the actor's line started";
+    sound->Shutdown();
+
+    std::ifstream file(kMixFile, std::ios::binary);
+    const std::vector<uint8_t> wav(std::istreambuf_iterator<char>(file), {});
+    uint32_t total = 0;
+    for (uint32_t count : frames)
+        total += count;
+    ASSERT_GE(wav.size(), kWavHeaderBytes + std::size_t(total) * 4) << "the whole mix is in the file";
+    uint32_t first = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const float peak = PeakOfMixFile(wav, first, frames[i]);
+        EXPECT_GE(peak, cases[i].least);
+        EXPECT_LE(peak, cases[i].most);
+        first += frames[i];
+    }
+    const float linePeak = PeakOfMixFile(wav, first, frames.back());
+    EXPECT_GE(linePeak, 0.4f) << "the actor's line";
+    EXPECT_LE(linePeak, 0.51f) << "the actor's line";
 }
 
 }  // namespace

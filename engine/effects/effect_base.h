@@ -85,6 +85,9 @@ public:
     virtual float GetDuration(bool preview) const;
     virtual void FlushSharedDisplay() {}
     virtual void ReleaseSharedDisplay() {}
+    // After its effect file loaded: an item that starts sub-effects checks that their chain
+    // does not lead back to it.
+    virtual void CheckSubEffects() {}
 
     bool Enabled = true;
     cEffectItemBaseDisplayWrapper DisplayWrapper;

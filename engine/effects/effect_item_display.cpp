@@ -49,10 +49,11 @@ void cEffectItemBaseDisplayWrapper::DeclareProperties(cClassRecord& record)
 {
     using C = cEffectItemBaseDisplayWrapper;
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyGPtr>("Shader", &C::Shader);
+    declare.Add<cPropertyGPtr>("Shader", &C::Shader).Flag(kPropAttrResourceByName);
     declare.Add<cPropertyInt>("SpriteSpanHack", &C::SpriteSpanHack).Flag(kPropAttrHidden);
     declare.Add<cPropertyGPtr>("Texture", &C::Texture)
-        .FileFilter(kEffectTextureFilter);
+        .FileFilter(kEffectTextureFilter)
+        .Flag(kPropAttrResourceByName);
     declare.Add<cPropertyColor>("Color", &C::GetColor, &C::SetColor);
     declare.Add<cPropertyU32>("Alpha", &C::GetAlpha, &C::SetAlpha).Range(0, 255);
     declare.Add<cPropertyBool>("Additive", &C::GetAdditive, &C::SetAdditive)

@@ -73,6 +73,11 @@ TrackManagementSystem::~TrackManagementSystem()
     Reset();
 }
 
+std::shared_ptr<TrackManagementSystem> TrackManagementSystem::Current()
+{
+    return GetGameSystemAs<TrackManagementSystem>(StringHash(kName));
+}
+
 void TrackManagementSystem::Reset()
 {
     for (const char* type : kEntityTypeCaches)

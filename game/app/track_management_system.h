@@ -32,6 +32,9 @@ public:
     TrackManagementSystem();
     ~TrackManagementSystem() override;
 
+    // The system filed under its name in GameSystem's system map; empty when there is none.
+    static std::shared_ptr<TrackManagementSystem> Current();
+
     void Update() override {}
     // Unloads the eight entity-type caches.
     void Reset() override;

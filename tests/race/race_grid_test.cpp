@@ -1,9 +1,14 @@
 // The headless grid: the race driver loads the sample track and eight sample cars, spawns them
-// on their grid slots and lets them settle on the physics stand-in.
+// on their grid slots, each on its own controller slot, and lets them settle on the physics
+// stand-in.
 
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/input_names.h"
+#include "game/app/record_fields.h"
 #include "game/app/track_management_system.h"
 #include "game/physics/system/physx_component_system.h"
 #include "game/race/car_body.h"
+#include "game/race/systems/race_ai_records.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/session/player.h"
 #include "tests/race/race_test_fixture.h"
@@ -27,6 +32,7 @@ TEST_F(RaceTest, EightSampleCarsRestOnTheirGridSlots)
 
         const auto track = GetGameSystemAs<TrackManagementSystem>(StringHash(TrackManagementSystem::kName));
         const auto physics = GetGameSystemAs<PhysXComponentSystem>(StringHash(PhysXComponentSystem::kName));
+        const ControllerManager& controllers = *GameSystem::Instance()->Controllers();
         for (int slot = 0; slot < 8; ++slot) {
             SCOPED_TRACE(slot);
             const CarBody& car = driver->Car(size_t(slot));
@@ -44,10 +50,15 @@ TEST_F(RaceTest, EightSampleCarsRestOnTheirGridSlots)
             EXPECT_GT(pose.m[1][1], 0.99f) << "upright";
             EXPECT_LT(std::fabs(car.vehicleRecord->linearVelocity.z), 0.1f) << "at rest";
             EXPECT_EQ(AnyRaceAiComponents(car), slot != 0) << "the first car is the local player's";
+            EXPECT_TRUE(car.player->IsLocal()) << "offline this machine hosts every driver";
+            EXPECT_EQ(car.player->record->controllerSlot, slot);
+            EXPECT_NE(controllers.FindContext(slot, input_name::kCarControl), nullptr) << "each car has its own controls";
+            if (slot != 0) {
+                ASSERT_NE(car.raceAiRecord, nullptr);
+                EXPECT_EQ(ReadRecordU32(car.raceAiRecord + RaceAiRecord::kControllerSlotOffset), uint32_t(slot));
+            }
         }
         const auto& players = driver->Players();
-        EXPECT_TRUE(players[0]->IsLocal());
-        EXPECT_EQ(players[0]->record->controllerSlot, 0);
         const cString& picked = carParameters.PickedBotNames[0];
         EXPECT_EQ(players[1]->entry_.name_, std::u16string(picked.Text(), picked.Text() + picked.Length()))
             << "the computer drivers take the picked names in order";

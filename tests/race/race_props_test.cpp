@@ -50,8 +50,10 @@ TEST_F(RacePropsTest, ACarDrivenIntoTheExplodingBarrelLosesHealthWhenItBlows)
     NxActor* actor = physics->Core().FindActor(car.Id());
     ASSERT_NE(actor, nullptr);
 
-    // The barrel stands at scene (-26, 0, -20), physics (-26, 0, 20): the car comes from 8 m off.
+    // The barrel stands at scene (-26, 0, -20), physics (-26, 0, 20): the car comes from 8 m off,
+    // facing it.
     actor->setGlobalPosition({-26.0f, 0.6f, 12.0f});
+    actor->setGlobalOrientation(NxMat33::identity());
     actor->setLinearVelocity({0.0f, 0.0f, 10.0f});
     bool lit = false;
     for (int tick = 0; tick < 10 * 60 && car.vehicleRecord->health == health; ++tick) {

@@ -147,10 +147,10 @@ TEST_F(RaceTest, GridSlotsStandOnTheirNodesInBothDirections)
         float3 position;
         float heading;
     } cases[] = {
-        {false, 0, {27, 0, 8}, 0.0f},
-        {false, 7, {33, 0, 29}, 0.0f},
-        {true, 0, {33, 0, -8}, std::numbers::pi_v<float>},
-        {true, 7, {27, 0, -29}, std::numbers::pi_v<float>},
+        {false, 0, {27, 0, 8}, std::numbers::pi_v<float>},
+        {false, 7, {33, 0, 29}, std::numbers::pi_v<float>},
+        {true, 0, {33, 0, -8}, 0.0f},
+        {true, 7, {27, 0, -29}, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot + (c.reverse ? 100 : 0));

@@ -32,10 +32,12 @@ void cParticleDisplay::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyGPtr>("Model", &C::Model)
         .Attribute<cAttributeClass>("cModelResource", kPropAttrReferencedClass)
         .FileFilter("Model files (mds)|*.mds")
+        .Flag(kPropAttrResourceByName)
         .Flag(kPropAttrHidden);
     declare.Add<cPropertyGPtr>("Effect", &C::Effect)
         .Attribute<cAttributeClass>("cEffectResource", kPropAttrReferencedClass)
         .FileFilter("Effect Base Files (*.fxb)|*.fxb")
+        .Flag(kPropAttrResourceByName)
         .Flag(kPropAttrHidden);
     declare.Add<cPropertyBool>("OverrideTexture", &C::OverrideTexture)
         .Help("Override texture for all submeshes with effect item texture");
@@ -52,6 +54,20 @@ void cModelParticleDisplay::DeclareProperties(cClassRecord& record)
 void cEffectParticleDisplay::DeclareProperties(cClassRecord& record)
 {
     ShowInherited(record, {"Effect"});
+}
+
+void cParticleDisplay::Init()
+{
+    cEffectItemBaseComponent::Init();
+    if (!Contracted) {
+        return;
+    }
+    const cObject* item = Owner.Get();
+    const cObject* wrapper = item != nullptr ? static_cast<const cEffectItemBase*>(item)->Owner.Get() : nullptr;
+    const cObject* effect = wrapper != nullptr ? static_cast<const cEffectBaseItemsWrapper*>(wrapper)->Owner.Get() : nullptr;
+    const bool halfRate = effect != nullptr && static_cast<const cEffectBase*>(effect)->HalfFPS;
+    const bool quads = Type == kParticleDisplaySprite || Type == kParticleDisplaySpan || Type == kParticleDisplaySpanCentred;
+    Contracted = quads && !halfRate;
 }
 
 void cParticleDisplay::TakeOver(const cParticleDisplay* old)

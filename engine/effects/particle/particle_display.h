@@ -41,10 +41,14 @@ class cParticleDisplay : public cEffectItemBaseComponent {
 public:
     static void DeclareProperties(cClassRecord& record);
 
+    // The common initialisation; only sprites and spans of a full-rate effect stay contracted.
+    void Init() override;
     // Keeps the owner, OverrideTexture and MaterialPreset; Model, Effect and Contracted start anew.
     void TakeOver(const cParticleDisplay* old);
     // The effect template that `Effect` refers to; null without one.
     const cEffectBase* SubEffect() const;
+    // The sub-effect that particles start: none while the chain leads back to this emitter.
+    const cEffectBase* PlayableSubEffect() const { return SubEffectsCyclic ? nullptr : SubEffect(); }
     bool HasModel() const { return Model.object != nullptr; }
 
     int32_t Type = kParticleDisplaySprite;
@@ -53,6 +57,7 @@ public:
     bool OverrideTexture = false;
     cString MaterialPreset;
     bool Contracted = true;
+    bool SubEffectsCyclic = false;      // set when the effect file loads
 };
 
 class cSpriteParticleDisplay : public cParticleDisplay {

@@ -179,7 +179,7 @@ float cSlowParticleBase::MaxLifeTime(bool preview) const
         return ::MaxLifeTime(*ParticleLifeTime, *ParticleUV, nullptr, preview);
     }
     ++s_subEffectDepth;
-    const float seconds = ::MaxLifeTime(*ParticleLifeTime, *ParticleUV, ParticleDisplay->SubEffect(), preview);
+    const float seconds = ::MaxLifeTime(*ParticleLifeTime, *ParticleUV, ParticleDisplay->PlayableSubEffect(), preview);
     --s_subEffectDepth;
     return seconds;
 }
@@ -227,7 +227,7 @@ bool cSlowParticleBase::Validate(cString& problems) const
         } else if (const cEffectBase* subEffect = display.SubEffect()) {
             cArray<const cSlowParticleBase*> path;
             path.PushBack(this);
-            if (!IsSoundHierarchy(*subEffect, path)) {
+            if (!IsSoundHierarchy(*subEffect, path, true)) {
                 fail("anomaly in sub-effect hierarchy. ");
             }
         }
@@ -241,7 +241,19 @@ bool cSlowParticleBase::Validate(cString& problems) const
     return valid;
 }
 
-bool cSlowParticleBase::IsSoundHierarchy(const cEffectBase& effect, cArray<const cSlowParticleBase*>& path)
+void cSlowParticleBase::CheckSubEffects()
+{
+    if (ParticleDisplay == nullptr) {
+        return;
+    }
+    const cEffectBase* subEffect = ParticleDisplay->SubEffect();
+    cArray<const cSlowParticleBase*> path;
+    path.PushBack(this);
+    ParticleDisplay->SubEffectsCyclic =
+        ParticleDisplay->Type == kParticleDisplayEffect && subEffect != nullptr && !IsSoundHierarchy(*subEffect, path, false);
+}
+
+bool cSlowParticleBase::IsSoundHierarchy(const cEffectBase& effect, cArray<const cSlowParticleBase*>& path, bool validate)
 {
     for (int32_t i = 0; i < effect.Items().Count(); ++i) {
         const cEffectItemBase* item = effect.Items()[i];
@@ -258,7 +270,7 @@ bool cSlowParticleBase::IsSoundHierarchy(const cEffectBase& effect, cArray<const
                 display != nullptr && display->Type == kParticleDisplayEffect ? display->SubEffect() : nullptr;
             if (subEffect != nullptr) {
                 path.PushBack(emitter);
-                const bool sound = IsSoundHierarchy(*subEffect, path);
+                const bool sound = IsSoundHierarchy(*subEffect, path, validate);
                 path.PopBack();
                 if (!sound) {
                     return false;
@@ -266,7 +278,7 @@ bool cSlowParticleBase::IsSoundHierarchy(const cEffectBase& effect, cArray<const
             }
         }
         cString scratch;
-        if (!item->Validate(scratch)) {
+        if (validate && !item->Validate(scratch)) {
             return false;
         }
     }

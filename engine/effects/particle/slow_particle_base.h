@@ -35,6 +35,8 @@ public:
     bool Validate(cString& problems) const override;
     // The emit timer's duration; 0 while a part is missing.
     float GetDuration(bool preview) const override;
+    // An "Effect" display whose sub-effect chain leads back to this template starts nothing.
+    void CheckSubEffects() override;
     // Rescales the time axis of the size, colour, position and roll curves to MaxLifeTime(true).
     void FitCurvesToLifeTime();
 
@@ -85,6 +87,7 @@ public:
 
 private:
     // The check of a sub-effect's template: false when an emitter template on `path` comes back
-    // through the sub-effects, or when one of the enabled items fails its own validation.
-    static bool IsSoundHierarchy(const cEffectBase& effect, cArray<const cSlowParticleBase*>& path);
+    // through the sub-effects, or, with `validate`, when one of the enabled items fails its own
+    // validation.
+    static bool IsSoundHierarchy(const cEffectBase& effect, cArray<const cSlowParticleBase*>& path, bool validate);
 };

@@ -6,6 +6,7 @@
 #include "game/app/pr_game.h"
 #include "game/app/record_fields.h"
 #include "game/app/time_trial_best_times.h"
+#include "game/app/track_management_system.h"
 #include "game/frontend/campaign_manager.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
@@ -67,7 +68,26 @@ int32_t StartGroup(int32_t n)
     return group;
 }
 
+std::vector<float3> TrackRaceLine()
+{
+    const auto track = TrackManagementSystem::Current();
+    return track != nullptr ? track->RaceLine() : std::vector<float3>{};
+}
+
+// The points of each of the track's shortcut names, in their order.
+std::vector<std::vector<float3>> TrackShortcuts()
+{
+    std::vector<std::vector<float3>> shortcuts;
+    if (const auto track = TrackManagementSystem::Current()) {
+        for (const std::string& name : track->ShortcutNames())
+            shortcuts.push_back(track->FindRaceGraph(name));
+    }
+    return shortcuts;
+}
+
 }   // namespace
+
+ProgressSystem::ProgressSystem() : ProgressSystem(TrackRaceLine(), TrackShortcuts()) {}
 
 ProgressSystem::ProgressSystem(std::vector<float3> raceLine, std::span<const std::vector<float3>> shortcuts)
 {

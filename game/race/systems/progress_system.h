@@ -68,7 +68,10 @@ public:
     // Race and lap times stop here.
     static constexpr float kMaxTime = 86400.0f;
 
-    // The given race line and shortcuts, and one entry per car of the EntityDatabase.
+    // The race line and the shortcuts of the TrackManagementSystem's track (none without one),
+    // and one entry per car of the EntityDatabase.
+    ProgressSystem();
+    // The same on the given race line and shortcuts.
     ProgressSystem(std::vector<float3> raceLine, std::span<const std::vector<float3>> shortcuts);
 
     // First placement, ordering and catch-up groups.

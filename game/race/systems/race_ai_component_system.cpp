@@ -7,6 +7,7 @@
 #include "game/app/car_global_parameters.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
+#include "game/app/track_management_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
 #include "game/race/race_ai_geometry.h"
@@ -58,6 +59,14 @@ void SendControls(int32_t slot, const CarControlBlock& control)
 }
 
 }   // namespace
+
+RaceAiComponentSystem::RaceAiComponentSystem() : RaceAiComponentSystem(TrackManagementSystem::Current().get()) {}
+
+RaceAiComponentSystem::RaceAiComponentSystem(const TrackManagementSystem* track)
+    : RaceAiComponentSystem(track != nullptr ? track->RaceLine() : std::vector<float3>{},
+                            track != nullptr ? track->RaceLineGraph() : nullptr)
+{
+}
 
 RaceAiComponentSystem::RaceAiComponentSystem(std::vector<float3> raceLine, const cRaceGraph* raceGraph)
     : m_raceLine(std::move(raceLine)), m_raceGraph(raceGraph)

@@ -18,14 +18,17 @@
 #include <vector>
 
 struct CarBody;
+class TrackManagementSystem;
 class cRaceGraph;
 
 class RaceAiComponentSystem : public ComponentSystemBase {
 public:
     static constexpr const char* kName = "RaceAiComponentSystem";
 
-    // The race line and the race graph of the route (none: no route targets); no lane table
-    // when a quit has been asked for.
+    // The race line and the race-line graph of the TrackManagementSystem's track (none without
+    // one); no lane table when a quit has been asked for.
+    RaceAiComponentSystem();
+    // The same on the given race line and race graph of the route (none: no route targets).
     RaceAiComponentSystem(std::vector<float3> raceLine, const cRaceGraph* raceGraph);
 
     void Update() override;
@@ -50,6 +53,8 @@ public:
     static float ShapeSteering(float steering, float previous, float gain);
 
 private:
+    explicit RaceAiComponentSystem(const TrackManagementSystem* track);
+
     std::vector<float3> m_raceLine;
     const cRaceGraph* m_raceGraph;
     std::vector<float> m_laneTable;

@@ -248,6 +248,27 @@ TEST_F(RaceAiTest, AStandingCarRecoversByReversingWithAPattern)
     EXPECT_EQ(car.recoveryCount, 0);
 }
 
+TEST_F(RaceAiTest, ACarFacingTheWrongWayTurnsRoundToOneSideWhateverItsWiggle)
+{
+    Make(square_loop::Loop());
+    CarBody& car = race.AddCar(At(5.0f), -kEast, true);
+    Tick();
+    RaceAiRecord record = Race::Ai(car);
+    record.startDelay = 0.0f;
+    Race::SetAi(car, record);
+    float first = 0.0f;
+    for (int tick = 0; tick < 30; ++tick) {
+        // Its target lies dead astern while it weaves a little either side of west at speed.
+        Race::Place(car, At(5.0f), -kEast + (tick % 2 == 0 ? 0.05f : -0.05f), 20.0f);
+        Tick();
+        const float steering = Control(car, input_name::kSteering);
+        if (tick == 0)
+            first = steering;
+        ASSERT_GT(steering * first, 0.0f) << "tick " << tick << ": the turn keeps its side";
+    }
+    EXPECT_EQ(std::fabs(Control(car, input_name::kSteering)), 1.0f) << "and reaches full lock";
+}
+
 TEST_F(RaceAiTest, AHandedOverCarGivesUpAfterFourRecoveries)
 {
     Make(square_loop::Loop());

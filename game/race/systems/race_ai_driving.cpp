@@ -25,12 +25,16 @@ float3 UnitOrZero(const float3& v)
 }
 
 // Steering towards T: the cross product while T is ahead, full lock towards its side behind.
+// Once turning round, the turn keeps the side of the previous steering output while T stays
+// behind: near dead astern the side flips with every wiggle of the car, and as the car weaves
+// at speed its target swings from side to side, so the rate-limited output would average out
+// to straight on and a car facing the wrong way would drive off backwards for good.
 struct Aim {
     float dot;
     float steering;
 };
 
-Aim AimAt(const CarContext& c, const float3& T)
+Aim AimAt(const CarContext& c, const float3& T, float previousSteering)
 {
     float3 dir = UnitOrZero(T - c.ai.position);
     dir.y = 0.0f;
@@ -38,7 +42,10 @@ Aim AimAt(const CarContext& c, const float3& T)
     h.y = 0.0f;
     const float dot = Dot(h, dir);
     const float cross = h.z * dir.x - dir.z * h.x;
-    return {dot, dot >= 0.0f ? cross : cross < 0.0f ? -1.0f : 1.0f};
+    if (dot >= 0.0f)
+        return {dot, cross};
+    const float side = previousSteering != 0.0f ? previousSteering : cross;
+    return {dot, side < 0.0f ? -1.0f : 1.0f};
 }
 
 float CountDown(float value, float dt) { return value > dt ? value - dt : 0.0f; }
@@ -165,11 +172,12 @@ void Drive(CarContext& c, float dt, bool trafficChecks)
     FollowRoute(c);
     bool routeTarget = car.hasRouteTarget != 0;
     const float3 routePoint{car.routeTarget[0], car.routeTarget[1], car.routeTarget[2]};
-    Aim aim = AimAt(c, routeTarget ? routePoint : ai.lineTarget);
+    const float previousSteering = car.control.aiSteering;
+    Aim aim = AimAt(c, routeTarget ? routePoint : ai.lineTarget, previousSteering);
     if (routeTarget && aim.dot < 0.25f) {
         if (aim.dot < -0.25f)
             car.routeSkip = 1;
-        aim = AimAt(c, ai.lineTarget);
+        aim = AimAt(c, ai.lineTarget, previousSteering);
         routeTarget = false;
     }
     car.control.aiSteering = aim.steering;

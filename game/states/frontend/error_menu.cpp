@@ -9,7 +9,6 @@
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/state_frame_time.h"
-#include "game/ui/game_system.h"
 #include "game/ui/script_system.h"
 
 #include <array>
@@ -20,12 +19,6 @@ constexpr uint32_t kErrorControl = StringHash("ERROR_CONTROL");
 constexpr uint32_t kAccept = StringHash("ACCEPT");
 constexpr uint32_t kBack = StringHash("BACK");
 constexpr int32_t kLeadController = 0;
-
-ControllerManager* Controllers()
-{
-    GameSystem* game = GameSystem::Instance();
-    return game != nullptr ? game->Controllers().get() : nullptr;
-}
 
 // A context of the menu navigation's actions and controls under the name "ERROR_CONTROL".
 std::shared_ptr<InputContext> MakeErrorControlContext()
@@ -47,7 +40,7 @@ void CallErrorMenu(const char* function)
 
 ErrorMenuPageHolder::ErrorMenuPageHolder()
 {
-    if (ControllerManager* controllers = Controllers()) {
+    if (ControllerManager* controllers = GameControllers()) {
         for (uint32_t controller : input_name::kControllers)
             controllers->AddContext(MakeErrorControlContext(), controller);
     }
@@ -72,7 +65,7 @@ bool ErrorMenuPageHolder::Bind(lua_State* L)
 
 void ErrorMenuPageHolder::Update()
 {
-    ControllerManager* controllers = Controllers();
+    ControllerManager* controllers = GameControllers();
     const std::shared_ptr<InputContext> context =
         controllers != nullptr ? controllers->FindContext(kLeadController, kErrorControl) : nullptr;
     if (context == nullptr)

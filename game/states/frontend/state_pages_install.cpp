@@ -12,12 +12,12 @@
 #include "game/states/frontend/logo_screen_draw.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/transition_steps.h"
+#include "game/states/frontend/ui_control_manager.h"
 #include "game/states/frontend_state.h"
 #include "game/states/lobby_state.h"
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
 #include "game/states/state_pages.h"
-#include "game/ui/game_system.h"
 
 namespace {
 
@@ -52,11 +52,10 @@ public:
     void PrepareErrorMenu(ErrorMenuControlManager& menu) override { menu.PreparePopup(); }
     void ResetControllers() override
     {
-        GameSystem* game = GameSystem::Instance();
-        if (game == nullptr)
-            return;
-        game->Controllers()->ClearDeviceOutputs();
-        game->Controllers()->RemoveAllContexts();
+        if (ControllerManager* controllers = GameControllers()) {
+            controllers->ClearDeviceOutputs();
+            controllers->RemoveAllContexts();
+        }
     }
     void EnterLobby() override
     {

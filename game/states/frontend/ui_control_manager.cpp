@@ -12,13 +12,13 @@ constexpr uint32_t kAccept = StringHash("ACCEPT");
 constexpr uint32_t kBack = StringHash("BACK");
 constexpr int32_t kHorizontalLayout = 1;
 
-ControllerManager* Controllers()
+}  // namespace
+
+ControllerManager* GameControllers()
 {
     GameSystem* game = GameSystem::Instance();
     return game != nullptr ? game->Controllers().get() : nullptr;
 }
-
-}  // namespace
 
 bool WasActionPressed(const InputContext& context, uint32_t actionId)
 {
@@ -27,7 +27,7 @@ bool WasActionPressed(const InputContext& context, uint32_t actionId)
 
 void AddNavigationContexts()
 {
-    if (ControllerManager* controllers = Controllers()) {
+    if (ControllerManager* controllers = GameControllers()) {
         for (uint32_t controller : input_name::kControllers)
             controllers->AddContext(MakeNavigationControlContext(), controller);
     }
@@ -46,7 +46,7 @@ UiControlManager::UiControlManager(UserInterfaceSystem& ui) : m_ui(ui)
 
 void UiControlManager::Update()
 {
-    ControllerManager* controllers = Controllers();
+    ControllerManager* controllers = GameControllers();
     if (controllers == nullptr)
         return;
     for (int32_t slot = 0; slot < kControllerSlotCount; ++slot) {

@@ -11,9 +11,12 @@
 
 #include <cstdint>
 
+class ControllerManager;
 class InputContext;
 class UserInterfaceSystem;
 
+// The game's controller manager; null without a GameSystem.
+ControllerManager* GameControllers();
 // A fresh press: the action is down and changed in this update.
 bool WasActionPressed(const InputContext& context, uint32_t actionId);
 // Gives every controller slot of the game a new "NAVIGATION_CONTROL" context.

@@ -1,0 +1,125 @@
+// The page scripts of the sample data (data/ui/) run as the game runs them.
+
+#include "engine/core/lua/lua_resource.h"
+#include "engine/core/resources/resource_test_env.h"
+#include "engine/platform/string_hash.h"
+#include "game/frontend/error_popup_manager.h"
+#include "game/frontend/playlist_system.h"
+#include "game/states/frontend/error_menu.h"
+#include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/start_page_runner.h"
+#include "game/states/frontend/state_pages_install.h"
+#include "game/states/state_pages.h"
+#include "game/ui/game_system.h"
+#include "game/ui/script_system.h"
+#include "game/ui/ui_game_services.h"
+#include "tests/support/package_writer.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The "lua" items of a package source below data/ui/ as one package of that name.
+std::vector<uint8_t> SampleScriptPackage(const std::string& folder, const std::string& source)
+{
+    const std::string root = std::string(BRISOLT_SOURCE_DIR) + "/data/ui/" + folder + "/";
+    std::ifstream lines(root + source);
+    std::vector<cLuaResource*> resources;
+    std::vector<cPackageEntry> entries;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, name, file;
+        if (!(words >> kind >> name >> file) || kind != "lua")
+            continue;
+        std::ifstream script(root + file, std::ios::binary);
+        auto* resource = new cLuaResource;
+        resource->SetName(cString(name.c_str()));
+        resources.push_back(resource);
+        entries.push_back({resource, std::vector<uint8_t>(std::istreambuf_iterator<char>(script), {})});
+    }
+    std::vector<uint8_t> bytes = PackageBytes(entries);
+    for (cLuaResource* resource : resources)
+        resource->Destroy();
+    return bytes;
+}
+
+class SamplePagesTest : public ResourceTestEnv {
+protected:
+    void SetUp() override
+    {
+        ResourceTestEnv::SetUp();
+        for (const char* package : {"uistart", "uimenu"}) {
+            WriteExport(std::string(package) + "_pc.exp", SampleScriptPackage(package, std::string(package) + ".txt"));
+            AddPackage(package, 0, kExportGame);
+            ASSERT_TRUE(Manager().LoadPackage(cString(package), 0)) << package;
+        }
+        ScriptSystem::Create(StringHash(ScriptSystem::kName));
+        PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+        game = GameSystem::Create(StringHash(GameSystem::kName));
+        InstallStatePages();
+        services.showError = [](int32_t error) { ErrorPopupManager::GetInstance().ShowError(error); };
+        SetUiGameServices(&services);
+    }
+    void TearDown() override
+    {
+        SetUiGameServices(nullptr);
+        ErrorPopupManager::GetInstance().HideError();
+        delete GameSystem::Instance();
+        SetStatePages(nullptr);
+        ErrorPopupManager::SetHost(nullptr);
+        delete PlaylistSystem::Instance();
+        delete ScriptSystem::Instance();
+        ResourceTestEnv::TearDown();
+    }
+
+    GameSystem* game = nullptr;
+    UiGameServices services;
+};
+
+TEST_F(SamplePagesTest, TheStartPageShowsItsPrompt)
+{
+    const TaskList idle;
+    StartUpdateSubState start(idle);
+    EXPECT_EQ(start.Ui().GetCurrentPageId(), StringHash(StartUpdateSubState::kStartPage));
+    EXPECT_NE(start.Ui().FindItem(StringHash("startPrompt")), nullptr);
+}
+
+TEST_F(SamplePagesTest, TheMainMenuStartsAQuickRaceOnTrackOneAndAsksBeforeQuitting)
+{
+    const TaskList idle;
+    FrontendUpdateSubState menus(idle);
+    UserInterfaceSystem& ui = menus.Ui();
+    EXPECT_EQ(ui.GetCurrentPageId(), StringHash("MAIN_MENU_PAGE"));
+    EXPECT_EQ(ui.pages.size(), FrontendUpdateSubState::kGlobals.size() - 2)
+        << "a page from every builder but initialiseSelection and setupFrontend: no script failed";
+
+    ui.PressSelectedButton(0);   // "Quick race"
+    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    ASSERT_EQ(playlist.Data.races.size(), 1u);
+    EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
+    EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeStandard));
+    EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 5u);
+    EXPECT_EQ(playlist.Data.valueA, 0u) << "SINGLE";
+    ASSERT_FALSE(game->States().Requests().Empty());
+    EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("GameState"));
+
+    ui.MoveGroupSelection(1, false);
+    ui.PressSelectedButton(0);   // "Quit"
+    EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kQuitConfirmation);
+}
+
+TEST_F(SamplePagesTest, TheErrorPopupHasTheItemsItsHostFills)
+{
+    ErrorMenuControlManager errorMenu;
+    errorMenu.PreparePopup();
+    UserInterfaceSystem& ui = errorMenu.Ui();
+    EXPECT_EQ(ui.GetCurrentPageId(), StringHash("ERROR_POPUP_PAGE"));
+    for (const char* item : {"ErrorPopupMessage", "button1", "button2", "spinner"})
+        EXPECT_NE(ui.FindItem(StringHash(item)), nullptr) << item;
+}
+
+}  // namespace
