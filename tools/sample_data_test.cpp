@@ -194,10 +194,12 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         EXPECT_EQ(lap.NextConnections[0]->Destination.Get(), &lap) << "the lap runs on into itself";
     }
 
+    // Cars face along their marker's z axis in the race's mirrored frame, so forward markers point
+    // towards -z in the level's own frame and reverse markers towards +z.
     const struct {
         const char* direction;
         float forwardZ;
-    } grids[] = {{"forward", 1.0f}, {"reverse", -1.0f}};
+    } grids[] = {{"forward", -1.0f}, {"reverse", 1.0f}};
     for (const auto& grid : grids) {
         for (int slot = 0; slot < 8; ++slot) {
             char name[32];

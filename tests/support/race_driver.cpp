@@ -15,11 +15,14 @@
 #include "game/app/track_management_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/physics/system/physx_component_system.h"
+#include "game/race/camera_manager.h"
 #include "game/race/car_body.h"
 #include "game/race/entities/car_assembly.h"
 #include "game/race/entities/car_race_ai.h"
 #include "game/race/entities/vehicle_management_system.h"
 #include "game/race/game_events.h"
+#include "game/race/path_camera.h"
+#include "game/race/systems/graphic_component_system.h"
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_component_system.h"
 #include "game/race/systems/race_ai_records.h"
@@ -198,6 +201,75 @@ void RaceDriver::Tick()
     cPRGame::SetTickTime(1.0f / 60.0f);
     cPRGame::SetGameTime(float(++m_ticks) / 60.0f);
     m_running.Run();
+}
+
+void RaceDriver::Frame()
+{
+    const auto graphics = System<GraphicComponentSystem>();
+    if (graphics == nullptr)
+        return;
+    graphics->RenderViewports();
+    graphics->BeginFrame();
+    graphics->Update();
+    if (!graphics->SkipFrame())
+        graphics->EndFrame();
+}
+
+void RaceDriver::RunCountdown(int ticks)
+{
+    CameraManager* cameras = CameraManager::Instance();
+    const auto graphics = System<GraphicComponentSystem>();
+    if (cameras != nullptr && graphics != nullptr) {
+        for (const RaceCameraSet::Controller& controller : cameras->Controllers()) {
+            auto* path = dynamic_cast<PathCamera*>(controller.controller.get());
+            if (path == nullptr || !path->Frozen())
+                continue;
+            path->Unfreeze();
+            if (cameras->FindView(controller.id) == nullptr)
+                cameras->AddView(controller.id, controller.id);
+            if (graphics->currentView == 0)
+                graphics->currentView = controller.id;
+        }
+    }
+    for (int t = 0; t < ticks; ++t) {
+        cPRGame::SetGameTime(float(++m_ticks) / 60.0f);
+        RunPhysics(1);
+        Frame();
+    }
+    if (graphics != nullptr)
+        graphics->currentView = RaceCameraSet::kSinglePlayer;
+}
+
+std::vector<RaceDriver::Result> RaceDriver::FinishCars(int32_t laps)
+{
+    std::vector<Result> finished;
+    const auto progress = System<ProgressSystem>();
+    GameSystem* system = GameSystem::Instance();
+    const auto state = system != nullptr ? std::dynamic_pointer_cast<GameState>(system->States().GetState(StringHash(GameState::kName))) : nullptr;
+    if (progress == nullptr || state == nullptr)
+        return finished;
+    RaceData& race = *state->GetRaceData();
+    std::vector<std::shared_ptr<CarBody>> done;
+    for (const ProgressEntry& entry : progress->Entries()) {
+        if (entry.lapsCompleted < laps)
+            continue;
+        race.finishedCars.push_back(uint32_t(entry.playerKey));
+        finished.push_back({uint32_t(race.finishedCars.size()), entry.playerName, entry.raceTime, entry.bestLapTime});
+        done.push_back(entry.car);
+    }
+    for (const auto& car : done)
+        progress->RecordFinish(*car);
+    return finished;
+}
+
+bool RaceDriver::LeaveGameState()
+{
+    GameSystem* system = GameSystem::Instance();
+    if (system == nullptr)
+        return false;
+    system->States().Requests().PushBack({StateRequest::kChange, StringHash("LogoState"), 0.0f});
+    system->Update();
+    return system->States().GetCurrentStateId() == StringHash("LogoState");
 }
 
 CarBody& RaceDriver::Car(std::size_t index) const

@@ -5,8 +5,10 @@
 // session player (the first ones human, the others computer drivers with the picked bot names,
 // an eighth computer driver taking the fallback name; offline every one is local to this
 // machine, on its own controller slot with its own CAR_CONTROL context), spawns them on the grid
-// and hands the computer cars to the race AI; it starts the race (the progress system) and runs
-// its ticks. Main thread only; the game object and the servers are the caller's.
+// and hands the computer cars to the race AI; it runs the countdown, starts the race (the
+// progress system), runs its ticks and frames, finishes the cars that have driven the race's laps
+// and leaves GameState. It stays test code until the race flow's runners take its place. Main
+// thread only; the game object and the servers are the caller's.
 
 #include "game/frontend/race_settings.h"
 #include "game/ui/state/task_list.h"
@@ -56,6 +58,26 @@ public:
     void Tick();
     // Race ticks run by Tick.
     int Ticks() const { return m_ticks; }
+    // One race frame: the camera controllers into the viewports, BeginFrame, the scene and, unless
+    // the frame is skipped, EndFrame (the user interface draws nothing yet).
+    void Frame();
+    // The countdown: the frozen countdown cameras unfrozen and the first of them shown while the
+    // cars stand on the grid, a game tick and a frame each of `ticks`; then the follow camera's
+    // view "SINGLE_PLAYER".
+    void RunCountdown(int ticks);
+
+    struct Result {
+        uint32_t place;   // from 1
+        std::u16string driver;
+        float raceTime;
+        float bestLapTime;
+    };
+    // The finish rule: each car still racing that has completed `laps` laps finishes, in race
+    // order: it joins the race data's finished cars and leaves the progress system. The results
+    // of the cars that finished now.
+    std::vector<Result> FinishCars(int32_t laps);
+    // Requests the change to "LogoState", which leaves the race, and runs the state machine once.
+    bool LeaveGameState();
 
     const std::vector<std::shared_ptr<GameEntity>>& Cars() const { return m_cars; }
     const std::vector<std::shared_ptr<Player>>& Players() const { return m_players; }
