@@ -111,6 +111,10 @@ struct RaceData {
     uint8_t resultsFinal = 0;       // the results' points and statistics are applied
     uint8_t cupAwarded = 0;
     uint8_t countdownRunning = 0;   // the start countdown runs
+    // Set while an elimination runs.
+    int32_t eliminationFlag = 0;
+    // Below 1 while the last car fades out before its elimination.
+    float eliminationFraction = 1.0f;
 
     // The race-start values: the time limit, laps and player counts given, the finish countdown
     // at 4 s, one human needed, every flag clear, the lists empty, the points table rebuilt.
