@@ -5,8 +5,10 @@
 // session player (the first ones human, the others computer drivers with the picked bot names,
 // an eighth computer driver taking the fallback name; offline every one is local to this
 // machine, on its own controller slot with its own CAR_CONTROL context), spawns them on the grid
-// and hands the computer cars to the race AI; it starts the race (the progress system) and runs
-// its ticks. Main thread only; the game object and the servers are the caller's.
+// and hands the computer cars to the race AI; it runs the countdown, starts the race (the
+// progress system), runs its ticks and frames, finishes the cars that have driven the race's laps
+// and leaves GameState. It stays test code until the race flow's runners take its place. Main
+// thread only; the game object and the servers are the caller's.
 
 #include "game/frontend/race_settings.h"
 #include "game/ui/state/task_list.h"
