@@ -15,6 +15,17 @@
 //                                  at the centre to 0 at the edge of the inscribed circle
 //     loc game/localization/znt_texts.loc znt_texts.txt
 //                                  a localization table from its text form (below)
+//     shader common/render/shaders/gui/nosf/gui_sf_color.hlsl vpmain vertex WorldMatrices 68 3
+//                                  one compiled program of a shader file: its entry, its kind
+//                                  (vertex or pixel) and its float4 constants as NAME REGISTER
+//                                  COUNT, in the byte-code container the Direct3D 9 stand-in
+//                                  reads; the lines of one file make one shader resource, its
+//                                  programs keyed "<file base name>_<entry>.bin" as the shader
+//                                  manager looks them up; a program listed twice is an error
+//     font game/fonts/dejavusans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+//                                  a font resource: the bytes of a TrueType file that is not
+//                                  empty, as they are (an absolute file is read from the system,
+//                                  e.g. a Debian font)
 //     effect game/effects/spark.fxb ../../effects/spark.fxb
 //                                  an effect template from its file in the text form, stored
 //                                  in the binary form; the textures it names by resource name
@@ -47,6 +58,8 @@
 #include "engine/core/reflection/property.h"
 #include "engine/effects/effect_base.h"
 #include "engine/effects/effect_resource.h"
+#include "engine/render/shaders/shader_resource.h"
+#include "engine/scene/resources/font_resource.h"
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/texture/texture_resource.h"
 #include "engine/sound/sample_descriptor_resource.h"
@@ -57,6 +70,8 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/loc_writer.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/shader_bytecode_writer.h"
+#include "tests/support/shader_payload_writer.h"
 #include "tools/data_file.h"
 
 #include <algorithm>
@@ -81,6 +96,7 @@ using cOwnedResource = std::unique_ptr<cResource, cResourceDeleter>;
 struct cItem {
     cOwnedResource resource;
     std::vector<uint8_t> payload;
+    std::vector<cShaderVariationEntry> programs;  // of a shader file, written into the payload at the end
 };
 
 bool Fail(const std::string& where, const std::string& why)
@@ -203,7 +219,7 @@ std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32
         pixels[i + 2] = uint8_t(argb >> 16);
         pixels[i + 3] = round ? RoundAlpha(argb >> 24, pixel % width, pixel / width, width, height) : uint8_t(argb >> 24);
     }
-    return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels)};
+    return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels), {}};
 }
 
 // An effect template read from its text form and stored in the binary form; nullopt when the
@@ -222,7 +238,7 @@ std::optional<cItem> EffectItem(const std::string& name, const std::filesystem::
     effect->Unload();
     if (payload.empty())
         return std::nullopt;
-    return cItem{std::move(resource), std::move(payload)};
+    return cItem{std::move(resource), std::move(payload), {}};
 }
 
 const cClassRecord* SoundResourceClass(const std::string& name)
@@ -304,7 +320,7 @@ std::optional<cItem> SoundItem(std::istringstream& words, const std::filesystem:
         Fail(where, "expected \"sound RESOURCE [Property = value; ...]\" with a sound resource's extension");
         return std::nullopt;
     }
-    cItem item{NamedResource(resourceClass, name), {}};
+    cItem item{NamedResource(resourceClass, name), {}, {}};
     if (item.resource == nullptr || !ApplySoundValues(*item.resource, RestOfLine(words), where))
         return std::nullopt;
     if (resourceClass == cSoundSampleResource::Class()) {
@@ -314,6 +330,56 @@ std::optional<cItem> SoundItem(std::istringstream& words, const std::filesystem:
         item.payload = SavedObjectBytes(*item.resource);
     }
     return item;
+}
+
+// "<file base name>_<entry>.bin": the key under which the shader manager finds a program.
+std::string ProgramKey(const std::string& resourceName, const std::string& entry)
+{
+    std::string base = resourceName.substr(resourceName.rfind('/') + 1);
+    base = base.substr(0, base.rfind('.'));
+    return base + "_" + entry + ".bin";
+}
+
+// Adds the program of a "shader RESOURCE ENTRY vertex|pixel [NAME REGISTER COUNT]..." line to
+// the item of its shader file, made on the file's first line; false (message printed) on an error.
+bool AddShaderProgram(std::istringstream& words, std::vector<cItem>& items, const std::string& where)
+{
+    std::string name;
+    std::string entry;
+    std::string kind;
+    if (!(words >> name >> entry >> kind) || (kind != "vertex" && kind != "pixel"))
+        return Fail(where, "expected \"shader RESOURCE ENTRY vertex|pixel [NAME REGISTER COUNT]...\"");
+    std::vector<cShaderConstantSpec> constants;
+    std::string constant;
+    while (words >> constant) {
+        DWORD reg = 0;
+        DWORD count = 0;
+        if (!(words >> reg >> count) || count == 0)
+            return Fail(where, "expected a constant as NAME REGISTER COUNT");
+        constants.push_back(FloatConstant(constant.c_str(), reg, count));
+    }
+    cShaderVariationEntry program{ProgramKey(ResourceName(name), entry), {}};
+    std::string error;
+    if (!WriteShaderByteCode(kind == "vertex" ? eShaderKind::Vertex : eShaderKind::Pixel, constants,
+                             &program.byteCode, &error))
+        return Fail(where, error);
+    const auto file = std::find_if(items.begin(), items.end(), [&](const cItem& item) {
+        return item.resource->IsA(cShaderResource::Class()) && ResourceName(name) == item.resource->GetName().CStr();
+    });
+    if (file != items.end()) {
+        for (const cShaderVariationEntry& listed : file->programs) {
+            if (listed.key == program.key)
+                return Fail(where, "the program " + entry + " of " + name + " is listed twice");
+        }
+        file->programs.push_back(std::move(program));
+        return true;
+    }
+    cItem item{NamedResource(cShaderResource::Class(), name), {}, {}};
+    if (item.resource == nullptr)
+        return Fail(where, "cannot make a resource object");
+    item.programs.push_back(std::move(program));
+    items.push_back(std::move(item));
+    return true;
 }
 
 // The resource and payload of one source line; nullopt (message printed) on an error.
@@ -330,10 +396,12 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
             Fail(where, "no effect template in " + file);
         return item;
     }
-    if ((kind == "lua" || kind == "loc" || kind == "material") && words >> name >> file) {
+    if ((kind == "lua" || kind == "loc" || kind == "material" || kind == "font") && words >> name >> file) {
         std::optional<std::vector<uint8_t>> payload;
-        if (kind == "lua" || kind == "material") {
+        if (kind == "lua" || kind == "material" || kind == "font") {
             payload = ReadFile(folder / file);
+            if (kind == "font" && payload && payload->empty())
+                payload.reset();
         } else if (std::optional<cLocTable> table = ReadLocSource(folder / file)) {
             payload = LocFileBytes(*table);
             if (payload->empty())
@@ -345,8 +413,13 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         }
         const cClassRecord* resourceClass = kind == "lua"        ? cLuaResource::Class()
                                             : kind == "material" ? cMaterialResource::Class()
+                                            : kind == "font"     ? cFontResource::Class()
                                                                  : cLocalizationResource::Class();
-        return cItem{NamedResource(resourceClass, name), std::move(*payload)};
+        cItem item{NamedResource(resourceClass, name), std::move(*payload), {}};
+        // A font file's descriptor states its byte count: the loader reads exactly that many.
+        if (kind == "font" && item.resource != nullptr)
+            static_cast<cFontResource&>(*item.resource).SetSize(uint32_t(item.payload.size()));
+        return item;
     }
     uint32_t width = 0;
     uint32_t height = 0;
@@ -358,8 +431,8 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         (!(words >> shape) || shape == "round"))
         return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)), shape == "round");
     Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\", "
-                "\"effect RESOURCE FILE\", \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\" or "
-                "\"sound RESOURCE [Property = value; ...]\"");
+                "\"effect RESOURCE FILE\", \"font RESOURCE FILE\", \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\", "
+                "\"shader RESOURCE ENTRY vertex|pixel [NAME REGISTER COUNT]...\" or \"sound RESOURCE [Property = value; ...]\"");
     return std::nullopt;
 }
 
@@ -375,7 +448,13 @@ bool ReadSource(const char* sourceName, const std::filesystem::path& outputFolde
         std::string kind;
         if (!(words >> kind) || kind[0] == '#')
             continue;
-        std::optional<cItem> item = ReadItem(kind, words, folder, outputFolder, std::string(sourceName) + ":" + std::to_string(number));
+        const std::string where = std::string(sourceName) + ":" + std::to_string(number);
+        if (kind == "shader") {
+            if (!AddShaderProgram(words, items, where))
+                return false;
+            continue;
+        }
+        std::optional<cItem> item = ReadItem(kind, words, folder, outputFolder, where);
         if (!item)
             return false;
         if (item->resource == nullptr)
@@ -396,8 +475,11 @@ bool MakePackage(const char* sourceName, const char* outputName)
     if (!ReadSource(sourceName, std::filesystem::path(outputName).parent_path(), items))
         return false;
     std::vector<cPackageEntry> entries;
-    for (const cItem& item : items)
+    for (cItem& item : items) {
+        if (!item.programs.empty())
+            item.payload = WriteShaderResourcePayload(item.programs);
         entries.push_back({item.resource.get(), item.payload});
+    }
     const std::vector<uint8_t> bytes = PackageBytes(entries);
     if (bytes.empty())
         return Fail(outputName, "cannot encode the package");

@@ -7,13 +7,20 @@
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/particle/slow_particle_base.h"
+#include "engine/effects/trace_line.h"
+#include "engine/render/shaders/shader_resource.h"
+#include "engine/scene/resources/font_resource.h"
 #include "engine/scene/material_loader/material_loader.h"
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/texture/texture_resource.h"
 #include "engine/scene/texture/three_d_texture.h"
+#include "host/d3d9/shader_bytecode.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -63,6 +70,59 @@ TEST_F(MakePackage, EverySamplePackageLoads)
     }
 }
 
+// The 2D bridge loads "vpmain" and "fpmain" of each gui file; the stand-in takes their byte code.
+TEST_F(MakePackage, TheShadersPackageCarriesTheGuiProgramsOfThe2DBridge)
+{
+    ASSERT_EQ(Run(Sample("shaders"), "exports/shaders_pc.exp"), 0);
+    AddPackage("shaders", 0, kExportStatic);
+    ASSERT_TRUE(Manager().LoadPackage(cString("shaders"), 0));
+    const struct {
+        const char* file;
+        const char* parameter;  // the first of the file's own pixel constants, at c69
+    } files[] = {{"gui_sf_color", nullptr},           {"gui_sf_bitmap", nullptr},
+                 {"gui_font", nullptr},               {"gui_texturedebug", "GridDivider"},
+                 {"gui_property", "LightColor"},      {"gui_circlefader", "Center"},
+                 {"gui_circlebitmapfader", "Center"}};
+    for (const auto& f : files) {
+        const std::string name = std::string("common/render/shaders/gui/nosf/") + f.file + ".hlsl";
+        auto* shader = dynamic_cast<cShaderResource*>(Manager().FindResource(cString(name.c_str())));
+        ASSERT_NE(shader, nullptr) << name;
+        ASSERT_EQ(shader->Variations().Count(), 2) << name;
+        for (const char* entry : {"vpmain", "fpmain"}) {
+            const std::string key = std::string(f.file) + "_" + entry + ".bin";
+            const int32_t found = shader->FindVariation(cString(key.c_str()));
+            ASSERT_GE(found, 0) << key;
+            const auto& variation = shader->Variations()[found];
+            cShaderByteCode code{};
+            ASSERT_TRUE(ParseShaderByteCode(variation.byteCode, variation.size, &code)) << key;
+            const bool vertex = entry[0] == 'v';
+            EXPECT_EQ(code.version, vertex ? kVertexShaderVersionToken : kPixelShaderVersionToken) << key;
+            ASSERT_FALSE(code.constants.empty()) << key;
+            EXPECT_EQ(code.constants[0].name, vertex ? "WorldMatrices" : "ObjectColor") << key;
+            if (!vertex && f.parameter != nullptr) {
+                ASSERT_GE(code.constants.size(), 2u) << key;
+                EXPECT_EQ(code.constants[1].name, f.parameter) << key;
+                EXPECT_EQ(code.constants[1].registerIndex, 69u) << key;
+            }
+        }
+    }
+}
+
+// The interface font comes from Debian's fonts-dejavu-core, byte for byte.
+TEST_F(MakePackage, TheCommonPackageCarriesTheInterfaceFont)
+{
+    ASSERT_EQ(Run(Sample("common"), "exports/common_pc.exp"), 0);
+    AddPackage("common", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("common"), 0));
+    auto* font = dynamic_cast<cFontResource*>(Manager().FindResourceByPath(cString("game/fonts/DejaVuSans.ttf")));
+    ASSERT_NE(font, nullptr);
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_EQ(font->Size(), bytes.size());
+    ASSERT_NE(font->Data(), nullptr);
+    EXPECT_EQ(std::memcmp(font->Data(), bytes.data(), bytes.size()), 0);
+}
+
 // The material scripts run through a material loader as the 3D engine's would.
 TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
 {
@@ -73,7 +133,9 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
     ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
     for (const char* name : {"common/render/materials/effect/fx_screenspace.mat",
                              "common/render/materials/effect/fx_waterdrop.mat",
-                             "common/render/materials/effect/fx_sprite.mat"}) {
+                             "common/render/materials/effect/fx_sprite.mat",
+                             "common/render/materials/effect/fx_tracer.mat",
+                             "common/render/materials/effect/fx_tracer_skidmark.mat"}) {
         auto* material = dynamic_cast<cMaterialResource*>(Manager().FindResource(cString(name)));
         ASSERT_NE(material, nullptr) << name;
         const c3DMaterialDesc& desc = material->Desc();
@@ -121,6 +183,12 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
             EXPECT_NE(item->DisplayWrapper.Texture.object, nullptr) << name;
         }
     }
+    const cEffectBase* skid = cEffectServer::FindTemplate(cString("game/effects/skid_mark.fxb"));
+    ASSERT_NE(skid, nullptr);
+    ASSERT_EQ(skid->Items().Count(), 1);
+    ASSERT_TRUE(skid->Items()[0]->IsA(cTraceLineBase::Class()));
+    EXPECT_TRUE(static_cast<const cTraceLineBase*>(skid->Items()[0])->Horizontal);
+    EXPECT_NE(skid->Items()[0]->DisplayWrapper.Texture.object, nullptr);
     const cEffectBase* dust = cEffectServer::FindTemplate(cString("game/effects/wheel_dirt.fxb"));
     EXPECT_TRUE(static_cast<const cSlowParticleBase*>(dust->Items()[0])->IsEndlessEmission()) << "a loop";
 }
@@ -156,7 +224,14 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "sound sound/smpdesc.smpdesc Volume = 1\n",
         "sound sound/smpdesc.smpdesc Streaming\n",
         "sound sound/hits.grpdesc Items = sound/a.wav\n",
+        "font a.ttf missing.ttf\n",
+        "font a.ttf empty.ttf\n",
+        "shader a.hlsl vpmain geometry\n",
+        "shader a.hlsl vpmain vertex Tint 70\n",
+        "shader a.hlsl fpmain pixel Tint 224 1\n",
+        "shader a.hlsl vpmain vertex\nshader A.hlsl vpmain pixel\n",
     };
+    WriteSource("empty.ttf", "");
     for (const char* source : sources) {
         WriteSource("broken.txt", source);
         EXPECT_NE(Run("broken.txt", "exports/broken_pc.exp"), 0) << source;

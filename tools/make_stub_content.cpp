@@ -13,6 +13,9 @@
 //                               appended to the same server above it: "ChannelGroup = Sfx")
 //     Package = common          under [cResourceManager]: a package descriptor of that name
 //                               (export type Game, loaded when the game asks), in line order
+//     Package = shaders Static  the same with its export type named: Level, Static (loaded by
+//                               the resource manager's Init, before the 3D servers start), Game
+//                               or DLC
 // Every non-transient server of this program is written, in server order, with its built-in
 // defaults where the source sets nothing. Unknown or transient classes and unknown properties
 // are errors. The output is written to a temporary file first and renamed, so a failure never
@@ -29,8 +32,11 @@
 #include "engine/core/resources/resource_manager.h"
 #include "tools/data_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -220,13 +226,26 @@ bool ApplyValue(const std::string& line, std::size_t equals, cObject* server, co
     return true;
 }
 
-bool AddPackage(cObject* server, const std::string& name)
+// "NAME [EXPORT TYPE]" into a package descriptor; false on an empty name or an unknown type.
+bool AddPackage(cObject* server, const std::string& value)
 {
+    constexpr const char* kExportTypes[] = {"Level", "Static", "Game", "DLC"};
+    std::istringstream words(value);
+    std::string name;
+    std::string typeName = "Game";
+    if (!(words >> name))
+        return false;
+    words >> typeName;
+    const auto type = std::find(std::begin(kExportTypes), std::end(kExportTypes), typeName);
+    std::string rest;
+    if (type == std::end(kExportTypes) || words >> rest)
+        return false;
     auto* descriptor =
         static_cast<cPackageDescriptor*>(cClassRecord::CreateInstance(cPackageDescriptor::Class(), 0));
-    if (descriptor == nullptr || name.empty())
+    if (descriptor == nullptr)
         return false;
     descriptor->SetName(cString(name.c_str()));
+    descriptor->SetExportType(int32_t(type - std::begin(kExportTypes)));
     static_cast<cResourceManager*>(server)->GetPackageDescriptors().PushBack(descriptor);
     return true;
 }
@@ -257,7 +276,7 @@ bool ApplySource(std::istream& source, const char* sourceName, const cInstanceCo
         }
         if (Trimmed(line.substr(0, equals)) == "Package" && server->IsA(cResourceManager::Class())) {
             if (!AddPackage(server, Trimmed(line.substr(equals + 1)))) {
-                std::fprintf(stderr, "%s:%d: expected \"Package = name\"\n", sourceName, number);
+                std::fprintf(stderr, "%s:%d: expected \"Package = name [Level|Static|Game|DLC]\"\n", sourceName, number);
                 return false;
             }
             continue;

@@ -5,6 +5,7 @@
 #include "engine/core/io/file.h"
 #include "engine/core/object/instance_container.h"
 #include "engine/core/resources/package_descriptor.h"
+#include "engine/core/resources/resource_manager.h"
 #include "engine/effects/camera_dirt_sse.h"
 #include "engine/effects/camera_shake_sse.h"
 #include "engine/effects/effect_server.h"
@@ -116,6 +117,28 @@ TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
         EXPECT_TRUE(screen[i]->IsA(cWaterDropSSEBase::Class()) && screen[i]->GetClass() != cWaterDropSSEBase::Class()) << i;
 }
 
+// The gui shaders load with the resource manager, before the 3D servers start; the rest when the
+// game asks.
+TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+    cFile file;
+    file.MarkMemberOwned();
+    ASSERT_TRUE(file.Open(cString("stub.exp"), StreamRead));
+    content.MarkMemberOwned();
+    content.Setup(cStubContent::Class(), "sys", ".sc");
+    ASSERT_TRUE(content.Load(true, true, &file));
+    file.Close();
+    cResourceManager* resources = cResourceManager::Instance();
+    ASSERT_NE(resources, nullptr);
+    const cMPtrArray<cPackageDescriptor>& packages = resources->GetPackageDescriptors();
+    ASSERT_GE(packages.Count(), 2);
+    EXPECT_EQ(Text(packages[0]->GetName()), "shaders");
+    EXPECT_EQ(packages[0]->GetExportType(), kExportStatic);
+    for (int32_t i = 1; i < packages.Count(); ++i)
+        EXPECT_EQ(packages[i]->GetExportType(), kExportGame) << Text(packages[i]->GetName());
+}
+
 TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
 {
     ASSERT_TRUE(std::filesystem::exists(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base"));
@@ -136,6 +159,8 @@ TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
         {BRISOLT_MAKE_STUB_CONTENT,
          "[cSoundSystem_FMOD]\nSampleDefinitions += cSampleDefinition { ChannelGroup = Nowhere }\n",
          "a reference to no object of the server"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cResourceManager]\nPackage = shaders Permanent\n", "an unknown export type"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cResourceManager]\nPackage = shaders Static Game\n", "two export types"},
         {BRISOLT_MAKE_SOUNDS, "tone a.wav 0.1 0.5 4000\n", "a frequency too high"},
         {BRISOLT_MAKE_SOUNDS, "tone a.wav 11 0.5 400\n", "a sound too long"},
         {BRISOLT_MAKE_SOUNDS, "noise a.wav 0.1 1.5 400\n", "a level above 1"},

@@ -41,8 +41,10 @@ public:
     static constexpr int32_t kLeaderboardWait = 15;
     static constexpr int32_t kYesButton = 2;
 
-    // Made on first use.
+    // Made on first use, with no error shown; it lives until the process ends.
     static ErrorPopupManager& GetInstance();
+    // Makes the instance when there is none; nothing otherwise.
+    static void CreateInstance() { GetInstance(); }
     // The entry of an error number; the entry of "none" (no buttons, no text) past the table.
     static const ErrorPopupEntry& Entry(int32_t error);
     // The host to use from now on; null removes it.

@@ -2,6 +2,7 @@
 
 #include "engine/render/platform/platform.h"
 #include "engine/render/platform/ri_render_target.h"
+#include "engine/render/platform/ri_texture.h"
 #include "engine/render/programs/program_registry.h"
 #include "engine/render/programs/ri_shader.h"
 #include "engine/render/queue/rc3d_to_ri.h"
@@ -47,6 +48,22 @@ void ExecProbe(cProbeRecord& record)
 
 constexpr auto kProbe = MakeRICommand<cProbeRecord, ExecProbe>("frame test: read render-side ids");
 
+struct cTextureProbeRecord {
+    std::vector<cRIHandleCell*> textures;
+    std::vector<uint32_t>* ids;   // the waiting test's result, alive until the fence has run
+};
+
+void ExecTextureProbe(cTextureProbeRecord& record)
+{
+    for (cRIHandleCell* cell : record.textures) {
+        const cRITexture* texture = TwinOf<cRITexture>(cell);
+        const IDirect3DBaseTexture9* device = texture != nullptr ? texture->DeviceTexture() : nullptr;
+        record.ids->push_back(device != nullptr ? device->HostId() : 0u);
+    }
+}
+
+constexpr auto kTextureProbe = MakeRICommand<cTextureProbeRecord, ExecTextureProbe>("frame test: read texture ids");
+
 }  // namespace
 
 std::vector<cTargetBinding> TargetBindings(const std::vector<d3d9_host::cJournalEntry>& journal)
@@ -77,6 +94,14 @@ cRenderSideIds ReadRenderSideIds(cRC3DToRI& queue, const std::vector<cRIHandleCe
 {
     cRenderSideIds ids;
     queue.Enqueue(kProbe, targets, cString(shaderFile), &ids);
+    queue.EnqueueFence();
+    return ids;
+}
+
+std::vector<uint32_t> ReadTextureIds(cRC3DToRI& queue, const std::vector<cRIHandleCell*>& textures)
+{
+    std::vector<uint32_t> ids;
+    queue.Enqueue(kTextureProbe, textures, &ids);
     queue.EnqueueFence();
     return ids;
 }

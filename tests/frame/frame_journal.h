@@ -34,3 +34,6 @@ struct cRenderSideIds {
 // "vpmain" and "fpmain".
 cRenderSideIds ReadRenderSideIds(cRC3DToRI& queue, const std::vector<cRIHandleCell*>& targets,
                                  const char* shaderFile);
+// The device textures behind the render side's textures, by journal id (0 for none), read as
+// ReadRenderSideIds reads.
+std::vector<uint32_t> ReadTextureIds(cRC3DToRI& queue, const std::vector<cRIHandleCell*>& textures);

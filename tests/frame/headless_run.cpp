@@ -5,6 +5,7 @@
 #include "engine/core/io/file_system.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/resources/resource_manager.h"
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,14 @@ bool cHeadlessRun::Start(std::string* error)
         }
         content.Instances.PushBack(instance);
         cObject::SetOwner(instance, &content);
+        if (instance->IsA(cResourceManager::Class())) {
+            for (const std::string& package : m_staticPackages) {
+                auto* descriptor = new cPackageDescriptor;
+                descriptor->SetName(cString(package.c_str()));
+                descriptor->SetExportType(kExportStatic);
+                static_cast<cResourceManager*>(instance)->GetPackageDescriptors().PushBack(descriptor);
+            }
+        }
     }
     content.Init();
     return true;

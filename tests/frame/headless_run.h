@@ -22,6 +22,9 @@ public:
 
     // Writes exports/<name>_pc.exp.
     void WriteExport(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // Names a Static package for the start: the resource manager, when it is among the servers,
+    // loads it at its Init, before the 3D servers start (exports/<name>_pc.exp).
+    void AddStaticPackage(const std::string& name) { m_staticPackages.push_back(name); }
     // Makes the servers and initialises them in server order; false, saying why in `error`, when a
     // class is unknown or has no factory.
     bool Start(std::string* error);
@@ -33,5 +36,6 @@ private:
     cAppTestFolder m_folder;
     bool m_classesReady;   // the class tree is final, as objects are saved and made after it
     std::vector<std::string> m_classNames;
+    std::vector<std::string> m_staticPackages;
     cStub m_stub;
 };

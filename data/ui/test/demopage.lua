@@ -14,7 +14,8 @@ UserInterfaceSystem.addPage("demoMain", false, "demoMenu")
 UserInterfaceSystem.addPage("demoSecond", false, "DEFAULT")
 
 UiSprite.createSprite("demoTitle", UiSprite.createParams("demo_title", 0.5, 0.85, 0), true)
-UserInterfaceSystem.addUiSpriteItem("demoMain", UiSprite.addSpriteStringId("S_DEMO_TITLE", 0.5, 0.85, 0, "CENTER"))
+UiSprite.addSpriteStringId("S_DEMO_TITLE", 0.5, 0.85, 0, "CENTER")
+UserInterfaceSystem.addUiSpriteItem("demoMain", UiSprite.addSpriteFont("DejaVuSans", 28))
 
 local labels = {"S_DEMO_PLAY", "S_DEMO_OPTIONS", "S_DEMO_QUIT"}
 for i = 1, 3 do
@@ -22,6 +23,7 @@ for i = 1, 3 do
     UiSprite.createButton("demoButton" .. i, UiSprite.createParams("demo_button", 0.5, y, 0), true, state)
     UiSprite.addRollOver("demo_rollover", 0.5, y, 0, false)
     UiSprite.addButtonStringId(labels[i], 0.5, y, 0, "CENTER")
+    UiSprite.addButtonFont("DejaVuSans", 20)
     UiSprite.addButtonTickerStringId(labels[i] .. "_TIP", 0, 0, 0, "LEFT")
     UiSprite.addFunctionToButtonIndex("onPress", i - 1)
     UserInterfaceSystem.addUiSpriteButton("demoMain", UiSprite.addButtonHighlighter("PULSE", 0.1, 0.1, 0, 0.5, true))

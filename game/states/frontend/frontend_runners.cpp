@@ -110,6 +110,7 @@ const std::array<const char*, 43> FrontendUpdateSubState::kGlobals = {
 FrontendLoadingSubState::FrontendLoadingSubState(const TaskList& current, FrontendState& state)
     : TaskListRunner(current)
 {
+    OwnList()->Add(std::make_shared<LoadingFrameStep>());
     OwnList()->Add(std::make_shared<UiLayerPackagesStep>(state));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The menus' runners, pushed by FrontendState:
 //
-// FrontendLoadingSubState: its list is UiLayerPackagesStep, which loads the menus' packages and
-// switches the state to its menu runner.
+// FrontendLoadingSubState: its list is LoadingFrameStep, which draws a loading-screen frame, and
+// UiLayerPackagesStep, which loads the menus' packages and switches the state to its menu runner.
 //
 // FrontendUpdateSubState: the menus. Building it asks for the front-end music, makes the menus'
 // user interface system, its UiControlManager and the Lua state "Frontend" with the 21 classes

@@ -2,6 +2,7 @@
 
 #include "game/ui/script_system.h"
 #include "game/ui/ui_font_class.h"
+#include "game/ui/ui_fonts.h"
 #include "game/ui/ui_group_class.h"
 #include "game/ui/ui_sprite_class.h"
 #include "game/ui/user_interface_script.h"
@@ -81,6 +82,9 @@ void PageScripts::RunScripts(std::span<const char* const> files)
     ScriptSystem* scripts = ScriptSystem::Instance();
     if (scripts == nullptr || m_luaState == nullptr)
         return;
+    // The runner has loaded its packages: the fonts the scripts name must exist before a text
+    // binds to one.
+    BuildUiFonts();
     for (const char* file : files)
         scripts->DoFile(m_luaStateId, file);
 }

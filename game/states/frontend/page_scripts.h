@@ -66,7 +66,8 @@ public:
     lua_State* LuaState() const { return m_luaState; }
     ScriptClassSet& Classes() { return m_classes; }
 
-    // Runs the script files, then calls the globals with no arguments, in order.
+    // Builds the interface fonts that are not built yet (BuildUiFonts) and runs the script files;
+    // calls the globals with no arguments; each in order.
     void RunScripts(std::span<const char* const> files);
     void CallGlobals(std::span<const char* const> functions);
 

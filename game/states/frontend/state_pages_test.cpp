@@ -147,6 +147,8 @@ TEST_F(StatePagesTest, AButtonTheErrorDoesNotOfferDoesNothing)
 {
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
     popup.ShowError(ErrorPopupManager::kLeaderboardWait);   // button 2 only
+    ErrorPopupManager::CreateInstance();
+    EXPECT_EQ(&ErrorPopupManager::GetInstance(), &popup) << "there is one instance, and it keeps its error";
     ASSERT_EQ(RunLua("ErrorMenu", "ErrorController.button1()"), "");
     EXPECT_NE(dynamic_cast<ErrorSubState*>(Top().Runners().back().get()), nullptr);
     EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kLeaderboardWait);

@@ -7,6 +7,7 @@
 #include "game/app/pr_game.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/playlist_class.h"
+#include "game/states/frontend/ui_frame.h"
 #include "game/states/frontend_state.h"
 #include "game/states/game_session_change.h"
 #include "game/states/lobby_state.h"
@@ -54,6 +55,12 @@ uint32_t ErrorPopupPrepareStep::Execute()
         start->ErrorMenu()->PreparePopup();
     SetStatus(kTaskDone);
     return kTaskDone;
+}
+
+uint32_t LoadingFrameStep::Execute()
+{
+    DrawFrame([](cR2DRender*, float, float) {});
+    return kTaskGoOn;
 }
 
 uint32_t UiLayerPackagesStep::Execute()

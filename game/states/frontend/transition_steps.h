@@ -37,6 +37,13 @@ public:
     uint32_t Execute() override;
 };
 
+// One loading-screen frame each pass, and go on. The loading screen shows no pages of its own
+// yet, so the frame is the frame protocol around an empty 2D pass (DrawFrame).
+class LoadingFrameStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
 // Once, the last step of the menus' loading: "uiplatformdependent" is loaded again and "uimenu"
 // loaded, with the loading-screen render thread running, then the state switches to its menus.
 class UiLayerPackagesStep : public Task {

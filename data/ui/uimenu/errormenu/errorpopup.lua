@@ -18,11 +18,13 @@ function createErrorPopup()
     UserInterfaceSystem.addUiSpriteItem("ERROR_POPUP_PAGE",
         UiSprite.createSprite("errorPanel", UiSprite.createParams("error_panel", 0.5, 0.5, 0), true))
     UiSprite.createSprite("ErrorPopupMessage", UiSprite.createParams("", 0.5, 0.58, 0), true)
-    UserInterfaceSystem.addUiSpriteItem("ERROR_POPUP_PAGE", UiSprite.addSpriteStringId("S_ERROR_WAIT", 0.5, 0.58, 0, "CENTER"))
+    UiSprite.addSpriteStringId("S_ERROR_WAIT", 0.5, 0.58, 0, "CENTER")
+    UserInterfaceSystem.addUiSpriteItem("ERROR_POPUP_PAGE", UiSprite.addSpriteFont("DejaVuSans", 20))
     for i = 1, 2 do
         local x = 0.4 + 0.2 * (i - 1)
         UiSprite.createButton("button" .. i, UiSprite.createParams("error_button", x, 0.42, 0), true, "ErrorMenu")
         UiSprite.addButtonStringId("S_OK", x, 0.42, 0, "CENTER")
+        UiSprite.addButtonFont("DejaVuSans", 20)
         UserInterfaceSystem.addUiSpriteButton("ERROR_POPUP_PAGE", UiSprite.addFunctionToButton("button" .. i .. "Function", ""))
     end
     UserInterfaceSystem.addUiSpriteItem("ERROR_POPUP_PAGE",

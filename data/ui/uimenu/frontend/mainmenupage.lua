@@ -22,6 +22,7 @@ function createMainMenuPage()
         UiSprite.createButton(button[1], UiSprite.createParams("menu_button", 0.5, y, 0), true, "Frontend")
         UiSprite.addRollOver("menu_rollover", 0.5, y, 0, false)
         UiSprite.addButtonStringId(button[2], 0.5, y, 0, "CENTER")
+        UiSprite.addButtonFont("DejaVuSans", 20)
         UiSprite.addButtonTickerStringId(button[2] .. "_TIP", 0, 0, 0, "LEFT")
         UserInterfaceSystem.addUiSpriteButton("MAIN_MENU_PAGE", UiSprite.addFunctionToButton(button[3], ""))
     end

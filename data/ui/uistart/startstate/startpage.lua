@@ -4,5 +4,6 @@ UserInterfaceSystem.addPage("START_PAGE", false, "DEFAULT")
 UserInterfaceSystem.addUiSpriteItem("START_PAGE",
     UiSprite.createSprite("startBackdrop", UiSprite.createParams("start_backdrop", 0.5, 0.5, 0), true))
 UiSprite.createSprite("startPrompt", UiSprite.createParams("start_prompt", 0.5, 0.25, 0), true)
-UserInterfaceSystem.addUiSpriteItem("START_PAGE", UiSprite.addSpriteStringId("S_PRESS_START", 0.5, 0.25, 0, "CENTER"))
+UiSprite.addSpriteStringId("S_PRESS_START", 0.5, 0.25, 0, "CENTER")
+UserInterfaceSystem.addUiSpriteItem("START_PAGE", UiSprite.addSpriteFont("DejaVuSans", 28))
 UserInterfaceSystem.changeToPage("START_PAGE")
