@@ -11,6 +11,9 @@
 //     Key = Class { ... }       sets a single object property to a new object of the class
 //                               (inside { }, a reference property takes the name of an object
 //                               appended to the same server above it: "ChannelGroup = Sfx")
+//     UISounds.Accept.Name = sound/ui/accept.wav
+//                               a value of a member object (of a member object ...) of the
+//                               server, in its text form
 //     Package = common          under [cResourceManager]: a package descriptor of that name
 //                               (export type Game, loaded when the game asks), in line order
 //     Package = shaders Static  the same with its export type named: Level, Static (loaded by
