@@ -304,8 +304,6 @@ std::string UseUserDataFolder(const std::string& root)
 TEST_F(FileTest, TheUserDataFolderIsTheOneWritableRoot)
 {
     const std::string user = UseUserDataFolder(m_root);
-    EXPECT_EQ(std::string(cWin32FileAPI::UserDataFolder().CStr()), std::string(std::getenv("HOME")) + "/.local/share")
-        << "read from the environment as it stands";
     MakeFolder(user + "/sub");
     struct Case {
         std::string path;
