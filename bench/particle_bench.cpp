@@ -4,17 +4,24 @@
 // arithmetic on the same births: ageing and fading, motion, the size curve, the axis along the
 // velocity and the roll. The positions of both are compared after every run. The figures are
 // the particles the emitter updates per second and the ratio of the two times.
+//
+// The display's BuildVertices of 10,000 living sprites into their instance buffer, against a
+// plain loop that writes the same 48-byte records from plain arrays; the two buffers are
+// compared after every run.
 
 #include "bench/bench_ratio.h"
 #include "engine/core/reflection/class_registry.h"
+#include "engine/effects/effect_draw_env_test_support.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/particle/particle_part.h"
 #include "engine/effects/particle/slow_particle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -197,5 +204,87 @@ void BM_ParticleEmitterStep(benchmark::State& state)
     effectTemplate->Release();
 }
 BENCHMARK(BM_ParticleEmitterStep)->Unit(benchmark::kMicrosecond);
+
+constexpr int32_t kSprites = 10000;
+
+// The living sprites' instances written from plain arrays: position, premultiplied colour,
+// roll, width, height, the UV state's floats.
+struct cPlainSprites {
+    explicit cPlainSprites(const cSlowParticle& emitter) : bytes(size_t(kSprites) * kParticleInstanceBytes)
+    {
+        for (const cParticleRecord& record : emitter.Particles) {
+            position.push_back(record.Pos.Position);
+            colour.push_back(record.Color.Color);
+            shape.push_back({record.Roll.Angle, record.Size.Width, record.Size.Height});
+            life.push_back(record.LifeTime.LifeFactor);
+            uv.push_back({record.UV.Output[0], record.UV.Output[1], record.UV.Output[2]});
+        }
+    }
+
+    void Write()
+    {
+        uint8_t* out = bytes.data();
+        for (size_t i = 0; i < position.size(); ++i, out += kParticleInstanceBytes) {
+            float floats[12];
+            floats[0] = position[i].x;
+            floats[1] = position[i].y;
+            floats[2] = position[i].z;
+            const float a = colour[i].channel[3] * life[i] / 255.0f;
+            const uint8_t packed[4] = {
+                uint8_t(std::clamp(int32_t(colour[i].channel[0] * a), 0, 255)),
+                uint8_t(std::clamp(int32_t(colour[i].channel[1] * a), 0, 255)),
+                uint8_t(std::clamp(int32_t(colour[i].channel[2] * a), 0, 255)),
+                uint8_t(std::clamp(int32_t(a * 255.0f), 0, 255))};
+            std::memcpy(&floats[3], packed, sizeof packed);
+            floats[4] = shape[i].x;
+            floats[5] = shape[i].y;
+            floats[6] = shape[i].z;
+            floats[7] = 0.0f;
+            floats[8] = uv[i].x;
+            floats[9] = uv[i].y;
+            floats[10] = uv[i].z;
+            floats[11] = 0.0f;
+            std::memcpy(out, floats, kParticleInstanceBytes);
+        }
+    }
+
+    std::vector<float3> position;
+    std::vector<cColor> colour;
+    std::vector<float3> shape;
+    std::vector<float> life;
+    std::vector<float3> uv;
+    std::vector<uint8_t> bytes;
+};
+
+void BM_ParticleBuildVertices(benchmark::State& state)
+{
+    cClassRegistry::Global().FinalizeHierarchy();
+    cEffectDrawEnv env{"common/render/materials/effect/fx_sprite.mat"};
+    auto* effectTemplate = static_cast<cEffectBase*>(cClassRecord::CreateInstance(cEffectBase::Class(), 0));
+    effectTemplate->AddRef();
+    effectTemplate->Radius = 1.0f;
+    auto* base = static_cast<cSlowParticleBase*>(cClassRecord::CreateInstance(cSlowParticleBase::Class(), 0));
+    effectTemplate->ItemsWrapper.Items.PushBack(base);
+    base->EmitTimer->ParticleCount = kSprites;
+    base->ParticleLifeTime->LifeTime = kLifeTime;
+    base->ParticleDisplay->Contracted = false;
+    cEffect* effect = env.server.Play(effectTemplate, kMat4x3Identity, nullptr, cString());
+    env.Frame();
+    auto* emitter = effect != nullptr ? static_cast<cSlowParticle*>(effect->Items()[0]) : nullptr;
+    if (emitter == nullptr || emitter->LivingCount() != kSprites || emitter->Display.Quads.SubMesh() == nullptr) {
+        state.SkipWithError("no emitter drawing its sprites");
+        return;
+    }
+    cPlainSprites plain(*emitter);
+    auto same = [&] {
+        return emitter->Display.Mapping != nullptr && emitter->Display.InstanceCount == kSprites &&
+               std::memcmp(emitter->Display.Mapping, plain.bytes.data(), plain.bytes.size()) == 0;
+    };
+    MeasureRatio(
+        state, [&] { emitter->Display.BuildVertices(*emitter, 1.0f); }, [&] { plain.Write(); }, same);
+    env.server.Clear();
+    effectTemplate->Release();
+}
+BENCHMARK(BM_ParticleBuildVertices)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

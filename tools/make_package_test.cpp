@@ -7,6 +7,7 @@
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/particle/slow_particle_base.h"
+#include "engine/effects/trace_line.h"
 #include "engine/render/shaders/shader_resource.h"
 #include "engine/scene/resources/font_resource.h"
 #include "engine/scene/material_loader/material_loader.h"
@@ -132,7 +133,9 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
     ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
     for (const char* name : {"common/render/materials/effect/fx_screenspace.mat",
                              "common/render/materials/effect/fx_waterdrop.mat",
-                             "common/render/materials/effect/fx_sprite.mat"}) {
+                             "common/render/materials/effect/fx_sprite.mat",
+                             "common/render/materials/effect/fx_tracer.mat",
+                             "common/render/materials/effect/fx_tracer_skidmark.mat"}) {
         auto* material = dynamic_cast<cMaterialResource*>(Manager().FindResource(cString(name)));
         ASSERT_NE(material, nullptr) << name;
         const c3DMaterialDesc& desc = material->Desc();
@@ -180,6 +183,12 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
             EXPECT_NE(item->DisplayWrapper.Texture.object, nullptr) << name;
         }
     }
+    const cEffectBase* skid = cEffectServer::FindTemplate(cString("game/effects/skid_mark.fxb"));
+    ASSERT_NE(skid, nullptr);
+    ASSERT_EQ(skid->Items().Count(), 1);
+    ASSERT_TRUE(skid->Items()[0]->IsA(cTraceLineBase::Class()));
+    EXPECT_TRUE(static_cast<const cTraceLineBase*>(skid->Items()[0])->Horizontal);
+    EXPECT_NE(skid->Items()[0]->DisplayWrapper.Texture.object, nullptr);
     const cEffectBase* dust = cEffectServer::FindTemplate(cString("game/effects/wheel_dirt.fxb"));
     EXPECT_TRUE(static_cast<const cSlowParticleBase*>(dust->Items()[0])->IsEndlessEmission()) << "a loop";
 }

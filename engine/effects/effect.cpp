@@ -1,6 +1,7 @@
 #include "engine/effects/effect.h"
 
 #include "engine/core/app/job_manager.h"
+#include "engine/effects/particle_model_node.h"
 #include "engine/effects/sound_effect_item.h"
 #include "engine/platform/main_target/main_target.h"
 #include "engine/render/culling/frustum.h"
@@ -20,9 +21,6 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr float kFarAway = 3.4028235e38f;
-// The storage properties of particle models: the normal shading and the soft-particle depth.
-constexpr int32_t kStorageNormalStrength = 7;
-constexpr int32_t kStorageSoftDelta = 8;
 
 // Successive half-rate effects start on opposite phases; main thread only.
 bool s_halfRateToggle = false;
@@ -401,29 +399,7 @@ void cEffect::Tick()
 
 void cEffect::CreateModel()
 {
-    c3DNodeDesc desc;
-    desc.name = cString("ParticleModel");
-    static constexpr int32_t kStorage[] = {kStorageNormalStrength, kStorageSoftDelta, k3DStorageOwner,
-                                           k3DStorageModelColor};
-    desc.storageCount = 4;
-    std::copy(std::begin(kStorage), std::end(kStorage), desc.storageProperties);
-    desc.subMeshCapacity = 2;
-    c3DEngine* engine = c3DEngine::Current();
-    m_model = engine != nullptr ? engine->CreateNode(desc) : nullptr;
-    if (m_model != nullptr) {
-        const cEffectBase* base = Template();
-        m_model->SetStorageValue(kStorageNormalStrength, float4{1.0f - base->NormalStrength, 0.0f, 0.0f, 0.0f}, false);
-        m_model->SetStorageValue(kStorageSoftDelta, float4{1.0f / base->SoftDelta, 0.0f, 0.0f, 0.0f}, false);
-        if (cWPtr* owner = m_model->StorageOwner()) {
-            *owner = this;
-            m_model->MarkDirty(k3DNodeStorageChanged);
-        }
-        cObject* scene = m_scene.Get();
-        if (scene != nullptr && scene->IsA(c3DScene::Class())) {
-            m_model->SetScene(static_cast<c3DScene*>(scene));
-        }
-        m_model->Init();
-    }
+    m_model = CreateParticleModelNode(*Template(), this, m_scene.Get(), 2);
     ModelCreated = true;
     for (int32_t i = 0; i < m_items.Count(); ++i) {
         cEffectItem* item = m_items[i];

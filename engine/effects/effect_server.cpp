@@ -330,6 +330,15 @@ void cEffectServer::ClearTemplate(const cEffectBase* effectTemplate)
     }
 }
 
+void cEffectServer::RemoveDisplayBatch(const cEffectItemBase* itemTemplate)
+{
+    for (int32_t i = s_displayBatches.Count() - 1; i >= 0; --i) {
+        if (s_displayBatches[i] == itemTemplate) {
+            s_displayBatches.RemoveAt(i);
+        }
+    }
+}
+
 void cEffectServer::UpdateWind()
 {
     const cScheduler* scheduler = cScheduler::Instance();

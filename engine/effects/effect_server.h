@@ -60,6 +60,8 @@ public:
 
     // Item templates whose shared display is flushed once per frame, after the effects' ticks.
     static void AddDisplayBatch(cEffectItemBase* itemTemplate) { s_displayBatches.PushBack(itemTemplate); }
+    // Takes the item template off the list (a template on its way out).
+    static void RemoveDisplayBatch(const cEffectItemBase* itemTemplate);
     static const cArray<cEffectItemBase*>& DisplayBatches() { return s_displayBatches; }
 
     // The three frame passes, in this order once per frame.

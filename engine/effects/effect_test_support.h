@@ -59,11 +59,15 @@ public:
 // Effect templates and items made and destroyed by a test.
 class cEffectTemplates {
 public:
-    ~cEffectTemplates()
+    ~cEffectTemplates() { Clear(); }
+
+    // Releases every template made so far.
+    void Clear()
     {
         for (cEffectBase* effect : m_effects) {
             effect->Release();
         }
+        m_effects.clear();
     }
 
     // An effect template of the optimize type holding an item template of class T.
@@ -75,6 +79,8 @@ public:
         effect->OptimizeType = optimizeType;
         auto* itemBase = static_cast<T*>(cClassRecord::CreateInstance(T::Class(), 0));
         effect->ItemsWrapper.Items.PushBack(itemBase);
+        cObject::SetOwner(&effect->ItemsWrapper, effect);
+        cObject::SetOwner(itemBase, &effect->ItemsWrapper);
         if (item != nullptr) {
             *item = itemBase;
         }

@@ -13,6 +13,16 @@ class c3DVertexFormat;
 inline constexpr int32_t kQuadCorners = 4;
 inline constexpr int32_t kQuadIndexCount = 6;
 
+// How sub-meshes draw the quad once per instance: a dynamic instance buffer (usage 9, whose
+// halves the game and the render side take in turns), the instanced flag, an indexed triangle
+// list, and the stream-frequency words of the quad (indexed geometry, instance count in the low
+// 30 bits) and of the instances (one element per instance).
+inline constexpr uint32_t kInstanceBufferUsage = 9;
+inline constexpr uint32_t kInstancedSubMesh = 0x1;
+inline constexpr uint32_t kQuadTopology = 4;
+inline constexpr uint32_t kIndexedGeometryData = 0x40000000;
+inline constexpr uint32_t kOneInstanceDataElement = 0x80000001;
+
 // Three four-float elements of the given usages (1 position, 6 texture coordinate), shared by
 // the engine; one reference for the caller.
 c3DVertexFormat* FourFloatFormat(c3DEngine& engine, uint32_t usage0, uint32_t usage1, uint32_t usage2);

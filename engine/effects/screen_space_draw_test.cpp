@@ -3,6 +3,7 @@
 #include "engine/effects/camera_dirt.h"
 #include "engine/effects/camera_dirt_sse.h"
 #include "engine/effects/camera_shake_sse.h"
+#include "engine/effects/draw_journal_test_support.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/effect_test_support.h"
 #include "engine/effects/water_drop_sse.h"
@@ -30,38 +31,10 @@ namespace {
 constexpr const char* kScreenSpaceMaterial = "common/render/materials/effect/fx_screenspace.mat";
 constexpr const char* kWaterDropMaterial = "common/render/materials/effect/fx_waterdrop.mat";
 
-// The journal's layouts of a vertex-buffer update and of a stream-frequency word.
-struct alignas(16) UpdateBufferRecord {
-    const void* data;
-    uint32_t bytes;
-    cRIBufferRange range;
-    cRIHandleCell* cell;
-};
-struct alignas(16) StreamRecord {
-    cRIHandleCell* cell;
-    int32_t stream;
-    uint32_t value;
-};
-
 template <typename T>
 T* NewObject()
 {
     return static_cast<T*>(cClassRecord::CreateInstance(T::Class(), 0));
-}
-
-// The floats of the last update of the buffer that the journal shows; the half it names is not
-// written again before the next update.
-std::vector<float> LastUpdate(const cRIQueueJournal& journal, const c3DBuffer& buffer)
-{
-    std::vector<float> values;
-    for (const cRIQueueJournal::Entry& entry : journal.Entries()) {
-        const UpdateBufferRecord update = entry.PayloadAs<UpdateBufferRecord>();
-        if (entry.command == "cRC3DToRI::ExecUpdateBuffer" && update.cell == buffer.RenderCell()) {
-            values.resize(update.bytes / sizeof(float));
-            std::memcpy(values.data(), update.data, update.bytes);
-        }
-    }
-    return values;
 }
 
 // The buffer's elements as floats, read through a lock that sends nothing.

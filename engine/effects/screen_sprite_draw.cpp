@@ -12,12 +12,6 @@
 namespace {
 
 constexpr uint32_t kPosition = 1;
-// A dynamic buffer whose halves the game and the render side take in turns.
-constexpr uint32_t kDynamicUsage = 9;
-constexpr uint32_t kInstancedFlag = 0x1;
-constexpr uint32_t kTriangleList = 4;
-constexpr uint32_t kIndexedGeometryData = 0x40000000;
-constexpr uint32_t kOneInstanceDataElement = 0x80000001;
 
 }  // namespace
 
@@ -41,7 +35,7 @@ void cScreenSpriteDraw::Create(const char* subMeshName, const char* materialName
         return;
     }
     c3DVertexBufferDesc bufferDesc;
-    bufferDesc.usage = kDynamicUsage;
+    bufferDesc.usage = kInstanceBufferUsage;
     bufferDesc.count = maxCount;
     c3DVertexFormat* format = FourFloatFormat(*engine, kPosition, kVertexUsageTexCoord, kVertexUsageTexCoord);
     bufferDesc.SetFormat(format);
@@ -55,8 +49,8 @@ void cScreenSpriteDraw::Create(const char* subMeshName, const char* materialName
 
     c3DSubMeshDesc desc;
     desc.name = cString(subMeshName);
-    desc.flags = kInstancedFlag;
-    desc.topology = kTriangleList;
+    desc.flags = kInstancedSubMesh;
+    desc.topology = kQuadTopology;
     desc.numVertices = kQuadCorners;
     desc.primitiveCount = 2;
     desc.vertexBufferCount = 2;

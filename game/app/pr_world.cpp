@@ -8,6 +8,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/track_management_system.h"
+#include "game/frontend/enum_znt_levels.h"
 #include "game/frontend/playlist_system.h"
 #include "game/ui/game_system.h"
 
@@ -32,7 +33,7 @@ void cLevelClassDifficultySetting::DeclareProperties(cClassRecord& record)
 void cPRWorld::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());
-    declare.Add<cPropertyEnum>("LevelID", &cPRWorld::LevelID);
+    declare.Add<cPropertyEnum>("LevelID", &cPRWorld::LevelID).Attribute<cEnumZNTLevels>();
     declare.Add<cPropertyMPtrArray>("FreePlayDifficultySettings", &cPRWorld::FreePlayDifficultySettings);
 }
 

@@ -20,6 +20,10 @@ struct RaceData {
     float timeTrialLimits[3] = {};
     // Ids of the cars that have finished, in finishing order.
     std::vector<uint32_t> finishedCars;
+    // Set while an elimination runs.
+    int32_t eliminationFlag = 0;
+    // Below 1 while the last car fades out before its elimination.
+    float eliminationFraction = 1.0f;
 
     // Empties the lists.
     void ClearLists() { std::vector<uint32_t>().swap(finishedCars); }

@@ -11,6 +11,7 @@
 #include "engine/effects/camera_dirt.h"
 #include "engine/effects/camera_shake.h"
 #include "engine/effects/effect_server.h"
+#include "engine/effects/particle/slow_particle.h"
 #include "engine/effects/particle/slow_particle_base.h"
 #include "tests/support/fixture_bytes.h"
 
@@ -231,6 +232,17 @@ cEffectBase* EveryKind()
     return effect;
 }
 
+// The resource, named, holding the template of every kind read back from the binary form.
+bool LoadEveryKind(cEffectResource& target, const char* name)
+{
+    target.MarkMemberOwned();
+    target.SetName(cString(name));
+    cEffectBase* saved = EveryKind();
+    const bool loaded = LoadBinary(target, Saved(*saved, false), 0);
+    saved->Release();
+    return loaded;
+}
+
 TEST_F(EffectFile, EveryItemKindAndPartFamilyRoundTripsInBothBinaryForms)
 {
     cEffectBase* saved = EveryKind();
@@ -282,17 +294,51 @@ TEST_F(EffectFile, AnEmitterWhoseSubEffectsLeadBackToItStartsNone)
     EXPECT_GE(resource.Template()->GetDuration(false), 0.0f) << "the duration does not follow the cycle";
 
     cEffectResource plain;
-    plain.MarkMemberOwned();
-    plain.SetName(cString("plain.fxb"));
-    cEffectBase* plainSaved = EveryKind();
-    ASSERT_TRUE(LoadBinary(plain, Saved(*plainSaved, false), 0));
-    plainSaved->Release();
+    ASSERT_TRUE(LoadEveryKind(plain, "plain.fxb"));
     emitter->ParticleDisplay->Effect = cGlobalRef{&plain, plain.GetGlobalID()};
     ASSERT_TRUE(LoadBinary(resource, Saved(*saved, false), 0));
     const auto* outer = static_cast<const cSlowParticleBase*>(resource.Template()->Items()[0]);
     EXPECT_FALSE(outer->ParticleDisplay->SubEffectsCyclic) << "its sub-effect does not come back to it";
     EXPECT_EQ(outer->ParticleDisplay->PlayableSubEffect(), plain.Template());
     saved->Release();
+}
+
+// Running: each living particle of an "Effect" display holds a sub-effect, except where the
+// chain leads back to the emitter.
+TEST_F(EffectFile, ParticlesStartSubEffectsUnlessTheChainLeadsBack)
+{
+    cEffectServer server;
+    server.MarkMemberOwned();
+    cEffectResource plain;
+    ASSERT_TRUE(LoadEveryKind(plain, "plain.fxb"));
+    for (bool cyclic : {false, true}) {
+        auto* saved = static_cast<cEffectBase*>(cClassRecord::CreateInstance(cEffectBase::Class(), 0));
+        saved->AddRef();
+        saved->OptimizeType = kEffectNormal;
+        auto* emitter = static_cast<cSlowParticleBase*>(cClassRecord::CreateInstance(cSlowParticleBase::Class(), 0));
+        emitter->SetParticleDisplayType(kParticleDisplayEffect);
+        emitter->EmitTimer->ParticleCount = 3;
+        cEffectResource& sub = cyclic ? resource : plain;
+        emitter->ParticleDisplay->Effect = cGlobalRef{&sub, sub.GetGlobalID()};
+        saved->ItemsWrapper.Items.PushBack(emitter);
+        ASSERT_TRUE(LoadBinary(resource, Saved(*saved, false), 0));
+        saved->Release();
+
+        cEffect* outer = server.Play(resource.Template(), kMat4x3Identity, nullptr, cString());
+        ASSERT_NE(outer, nullptr);
+        server.Update();
+        server.UpdateVisible();
+        server.FinishFrame();
+        const auto* running = static_cast<const cSlowParticle*>(outer->Items()[0]);
+        ASSERT_EQ(running->LivingCount(), 3);
+        int32_t held = 0;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            held += running->Display.HoldsEffect(slot) ? 1 : 0;
+        }
+        EXPECT_EQ(held, cyclic ? 0 : 3) << cyclic;
+        EXPECT_EQ(server.Pending().Count(), cyclic ? 0 : 3) << cyclic;
+        server.Clear();
+    }
 }
 
 }  // namespace

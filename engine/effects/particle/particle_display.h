@@ -4,8 +4,12 @@
 // axis-aligned quads ("Ortho-Axial"), clones of a model ("Model") or sub-effects ("Effect").
 // The part classes carry the display settings; the emitter's side is cParticleDisplayState.
 //
-// So far the state counts the particles it would draw and ends an emitter that has nothing
-// left to draw; writing instances, model clones and sub-effects come with the particle drawing.
+// The quad kinds write one instance per visible particle (particle_instances.h) into a buffer
+// of their emitter, or, when contracted, into one buffer that every emitter of the template
+// shares: its emitters append under the part's lock from their job threads, and the effect
+// server flushes it once a frame through the display-batch list. At most SharedCapacity
+// instances are taken in one frame. The "Effect" kind gives each living particle a running
+// sub-effect that follows it; model clones are not drawn yet.
 
 #include "engine/core/object/global_ref.h"
 #include "engine/core/object/weak_ptr.h"
@@ -13,9 +17,12 @@
 #include "engine/core/reflection/attribute_enum.h"
 #include "engine/core/text/string.h"
 #include "engine/effects/effect_base.h"
+#include "engine/effects/particle/particle_instances.h"
 
 #include <cstdint>
+#include <mutex>
 
+class c3DNode;
 class cSlowParticle;
 struct cParticleRecord;
 
@@ -41,8 +48,19 @@ class cParticleDisplay : public cEffectItemBaseComponent {
 public:
     static void DeclareProperties(cClassRecord& record);
 
+    ~cParticleDisplay() override;
+
     // The common initialisation; only sprites and spans of a full-rate effect stay contracted.
     void Init() override;
+    // The shared node, buffer and sub-mesh of a contracted part, for 64 x `particleCapacity`
+    // instances a frame; the owning template joins the display-batch list. Main thread.
+    void BuildSharedGeometry(int32_t particleCapacity);
+    // Once a frame: draws what the emitters wrote, or hides the node when they wrote nothing.
+    void FlushShared();
+    // Lets go of the shared geometry; the next Prepare builds it again.
+    void ReleaseShared();
+    // Whether the part draws quads (sprites, spans, ortho quads).
+    bool DrawsQuads() const { return Type != kParticleDisplayModel && Type != kParticleDisplayEffect; }
     // Keeps the owner, OverrideTexture and MaterialPreset; Model, Effect and Contracted start anew.
     void TakeOver(const cParticleDisplay* old);
     // The effect template that `Effect` refers to; null without one.
@@ -58,6 +76,16 @@ public:
     cString MaterialPreset;
     bool Contracted = true;
     bool SubEffectsCyclic = false;      // set when the effect file loads
+
+    // The geometry of a contracted part; the mapping, the count and the buffer are touched only
+    // under SharedLock.
+    bool SharedBuilt = false;
+    c3DNode* SharedNode = nullptr;      // counted
+    cParticleQuads SharedQuads;
+    uint8_t* SharedMapping = nullptr;
+    int32_t SharedInstanceCount = 0;
+    int32_t SharedCapacity = 0;
+    std::mutex SharedLock;
 };
 
 class cSpriteParticleDisplay : public cParticleDisplay {
@@ -91,13 +119,32 @@ void MakeParticleDisplay(int32_t& type, int32_t value, cParticleDisplay*& member
 
 // The emitter's side of the display.
 struct cParticleDisplayState {
-    // After the emitter's steps while the effect is visible: counts the instances (living
-    // particles that the fade and their life factor leave visible; every living one for the
+    cParticleDisplayState() = default;
+    cParticleDisplayState(const cParticleDisplayState&) = delete;
+    cParticleDisplayState& operator=(const cParticleDisplayState&) = delete;
+    // Kills the running sub-effects; the quads go with their node.
+    ~cParticleDisplayState() { Release(); }
+
+    // At emitter start: the "Effect" kind gets one sub-effect slot per particle.
+    void Start(cSlowParticle& emitter);
+    // Once the effect's model exists: the quad kinds make their buffer and sub-mesh on it, or,
+    // contracted, the template's shared ones.
+    void Prepare(cSlowParticle& emitter);
+    // After the emitter's steps while the effect is visible: writes an instance for each living
+    // particle that the fade and its life factor leave visible (every living one counts for the
     // model and effect kinds); an emitter with no living particle that does not loop finishes.
     void BuildVertices(cSlowParticle& emitter, float fade);
+    // Main thread, once a frame: draws the emitter's own quads, or starts, moves and kills the
+    // particles' sub-effects.
+    void Update(cSlowParticle& emitter);
+    void SetPaused(bool paused, bool keepVisible);
+    // Kills the sub-effects and takes the quads off their node.
+    void Release();
     // Whether a running sub-effect is linked to the particle slot.
     bool HoldsEffect(int32_t slot) const { return slot < Effects.Count() && Effects[slot].Get() != nullptr; }
 
     int32_t InstanceCount = 0;
+    cParticleQuads Quads;               // the emitter's own (not contracted)
+    uint8_t* Mapping = nullptr;         // its locked buffer between BuildVertices and Update
     cArray<cWPtr> Effects;              // one running sub-effect per particle slot ("Effect" kind)
 };

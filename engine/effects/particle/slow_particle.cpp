@@ -42,6 +42,7 @@ void cSlowParticle::Start()
     for (int32_t i = 0; i < Capacity; ++i) {
         Particles[i].Index = i;
     }
+    Display.Start(*this);
     EndlessLife = base.IsEndlessLife();
     Endless = base.IsEndlessEmission() || EndlessLife;
     if (Endless) {
@@ -53,8 +54,21 @@ void cSlowParticle::Start()
 void cSlowParticle::JoinModel()
 {
     if (m_template != nullptr) {
+        Display.Prepare(*this);
         Display.BuildVertices(*this, Fade);
     }
+}
+
+void cSlowParticle::Update()
+{
+    if (m_template != nullptr) {
+        Display.Update(*this);
+    }
+}
+
+void cSlowParticle::SetPaused(bool paused, bool keepVisible)
+{
+    Display.SetPaused(paused, keepVisible);
 }
 
 void cSlowParticle::OnMatrixChanged()

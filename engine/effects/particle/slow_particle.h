@@ -7,7 +7,8 @@
 // or whose template lacks a part, emits nothing and finishes at its first step.
 //
 // Step, EmitParticle and UpdateParticle run on the effect's job thread and touch only this
-// emitter; random numbers come from the calling thread's generator.
+// emitter (and the shared instances of a contracted template under their lock); random numbers
+// come from the calling thread's generator.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/math/mat4x3.h"
@@ -27,8 +28,12 @@ public:
     void Init() override;
     // Allocates the records and sets up the states.
     void Start() override;
+    // Prepares the display on the effect's model and writes its first vertices.
     void JoinModel() override;
     void Step(int32_t frames) override;
+    // Main thread: the display draws what the steps wrote.
+    void Update() override;
+    void SetPaused(bool paused, bool keepVisible) override;
     bool IsLooping() const override;
     // EmitMatrix = the effect's matrix x the orientation's LocalMatrix.
     void OnMatrixChanged() override;

@@ -4,6 +4,7 @@
 #include "engine/core/reflection/property_enum.h"
 #include "engine/core/reflection/property_inherited.h"
 #include "engine/core/reflection/property_pointer.h"
+#include "engine/effects/effect_server.h"
 
 BRISOLT_REGISTER_CLASS(cSlowParticleBase);
 
@@ -85,6 +86,7 @@ cSlowParticleBase::cSlowParticleBase()
 
 cSlowParticleBase::~cSlowParticleBase()
 {
+    cEffectServer::RemoveDisplayBatch(this);
     ReleasePart(EmitOrientation);
     ReleasePart(ParticleAxis);
     ReleasePart(ParticleRoll);
@@ -202,6 +204,20 @@ void cSlowParticleBase::FitCurvesToLifeTime()
     ParticlePos->VerticalAcceleration.RescaleToLength(length);
     ParticlePos->PosCurve.RescaleToLength(length);
     ParticleRoll->AccelCurve.RescaleToLength(length);
+}
+
+void cSlowParticleBase::FlushSharedDisplay()
+{
+    if (ParticleDisplay != nullptr) {
+        ParticleDisplay->FlushShared();
+    }
+}
+
+void cSlowParticleBase::ReleaseSharedDisplay()
+{
+    if (ParticleDisplay != nullptr) {
+        ParticleDisplay->ReleaseShared();
+    }
 }
 
 bool cSlowParticleBase::Validate(cString& problems) const

@@ -31,6 +31,10 @@ public:
     ~cSlowParticleBase() override;
 
     bool UsesDisplay() const override { return true; }
+    // The contracted display's shared instances, flushed once a frame and released with the
+    // display-batch list.
+    void FlushSharedDisplay() override;
+    void ReleaseSharedDisplay() override;
     // The item template's checks, then the emitter's rules; each failure appends its message.
     bool Validate(cString& problems) const override;
     // The emit timer's duration; 0 while a part is missing.

@@ -15,6 +15,7 @@
 #include "game/app/spatial_record.h"
 #include "game/race/car_body.h"
 #include "game/race/entities/car_assembly.h"
+#include "game/race/entities/car_bound_component.h"
 #include "game/race/entities/wheel_entity_type.h"
 #include "game/race/vehicle_record.h"
 #include "game/ui/game_system.h"
@@ -299,6 +300,7 @@ std::shared_ptr<GameEntity> VehicleManagementSystem::LoadCar(const std::string& 
     }
     carBody.nitroAmount = cZNTCarGlobalParameters::Get().NitroCapacity;
     entity->SetEngineEntity(CreateEngineEntity(chassis));
+    BindCarComponents(carBody);
     return entity;
 }
 
