@@ -11,6 +11,9 @@
 //     Key = Class { ... }       sets a single object property to a new object of the class
 //                               (inside { }, a reference property takes the name of an object
 //                               appended to the same server above it: "ChannelGroup = Sfx")
+//     UISounds.Accept.Name = sound/ui/accept.wav
+//                               a value of a member object (of a member object ...) of the
+//                               server, in its text form
 //     Package = common          under [cResourceManager]: a package descriptor of that name
 //                               (export type Game, loaded when the game asks), in line order
 //     Package = shaders Static  the same with its export type named: Level, Static (loaded by
@@ -170,24 +173,52 @@ cObject* MakeMemberObject(const std::string& text, const cProperty& property, co
     return object;
 }
 
-// Applies one "Property = value" or "Property += value" line to the server.
+// The object that a key's last part belongs to: each part before a '.' names a member object,
+// starting from the server; `key` keeps the last part. Null (message printed) when a part names
+// no member object.
+cObject* FindKeyOwner(cObject* server, std::string& key, const SourcePlace& at)
+{
+    cObject* owner = server;
+    for (std::size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.')) {
+        const std::string member = key.substr(0, dot);
+        const cProperty* property = FindStoredProperty(owner, member);
+        cObject* object = property != nullptr && !property->IsArray() && property->HoldsObject() && !IsReference(*property)
+                              ? property->GetObject(owner, 0)
+                              : nullptr;
+        if (object == nullptr) {
+            Fail(at, std::string(owner->GetClass()->Name()) + " has no member object " + member);
+            return nullptr;
+        }
+        owner = object;
+        key = key.substr(dot + 1);
+    }
+    return owner;
+}
+
+// Applies one "Property = value" or "Property += value" line to the server; "Member.Property"
+// reaches into the server's member objects.
 bool ApplyValue(const std::string& line, std::size_t equals, cObject* server, const SourcePlace& at)
 {
     const bool append = equals > 0 && line[equals - 1] == '+';
-    const std::string key = Trimmed(line.substr(0, append ? equals - 1 : equals));
+    std::string key = Trimmed(line.substr(0, append ? equals - 1 : equals));
     const std::string value = Trimmed(line.substr(equals + 1));
-    const cProperty* property = FindStoredProperty(server, key);
+    cObject* owner = FindKeyOwner(server, key, at);
+    if (owner == nullptr)
+        return false;
+    const cProperty* property = FindStoredProperty(owner, key);
     if (property == nullptr)
-        return Fail(at, std::string(server->GetClass()->Name()) + " has no stored property " + key);
+        return Fail(at, std::string(owner->GetClass()->Name()) + " has no stored property " + key);
     if (append != property->IsArray())
         return Fail(at, key + (append ? " is no array: set it with =" : " is an array: append to it with +="));
     if (!property->HoldsObject()) {
         if (append)
-            property->InsertFromString(server, -1, Wide(value));
+            property->InsertFromString(owner, -1, Wide(value));
         else
-            property->FromString(server, 0, Wide(value));
+            property->FromString(owner, 0, Wide(value));
         return true;
     }
+    if (owner != server)
+        return Fail(at, key + " holds objects: set it on the server itself");
     cObject* object = MakeMemberObject(value, *property, server, at);
     if (object == nullptr)
         return false;

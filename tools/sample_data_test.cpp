@@ -159,6 +159,8 @@ TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
         {BRISOLT_MAKE_STUB_CONTENT,
          "[cSoundSystem_FMOD]\nSampleDefinitions += cSampleDefinition { ChannelGroup = Nowhere }\n",
          "a reference to no object of the server"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cPRGame]\nUISounds.Nowhere.Name = x\n", "a member object the server lacks"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cPRGame]\nListenerCarPositionEnabled.Name = x\n", "a value that is no member object"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cResourceManager]\nPackage = shaders Permanent\n", "an unknown export type"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cResourceManager]\nPackage = shaders Static Game\n", "two export types"},
         {BRISOLT_MAKE_SOUNDS, "tone a.wav 0.1 0.5 4000\n", "a frequency too high"},

@@ -13,6 +13,8 @@
 #include "engine/sound/sound_system_fmod.h"
 #include "engine/sound/voice_over_actor_resource.h"
 #include "engine/world/game/game_test_support.h"
+#include "game/app/pr_game.h"
+#include "game/app/ui_sounds.h"
 #include "host/fmod/fmod_host.h"
 #include "host/fmod/fmod_test_system.h"
 
@@ -122,6 +124,16 @@ protected:
         return frames;
     }
 
+    // The package "sound" as the PC in English loads it.
+    static bool LoadSoundPackage()
+    {
+        cResourceManager* resources = cResourceManager::Instance();
+        g_runningLocale = {1, 1};   // as the localization server sets it
+        const bool loaded = resources != nullptr && resources->LoadPackage(cString("sound"), 0);
+        g_runningLocale = {};
+        return loaded;
+    }
+
     cGameTestFolder folder;
     cInstanceContainer content;
     cSoundSystem_FMOD* sound = nullptr;
@@ -150,12 +162,8 @@ TEST_F(SampleSound, TheServerHasTheGroupsAndDefinitionsOfTheStub)
 
 TEST_F(SampleSound, OneSoundOfEachKindPlaysAtTheLevelOfItsData)
 {
+    ASSERT_TRUE(LoadSoundPackage());
     cResourceManager* resources = cResourceManager::Instance();
-    ASSERT_NE(resources, nullptr);
-    g_runningLocale = {1, 1};   // the PC in English, as the localization server sets it
-    const bool loaded = resources->LoadPackage(cString("sound"), 0);
-    g_runningLocale = {};
-    ASSERT_TRUE(loaded);
 
     // At most the file's peak (data/sound/sounds.txt) times the definition's volume, a mono
     // sound the same on both sides of the mix; a sum of tones peaks somewhat lower, and music
@@ -209,6 +217,23 @@ TEST_F(SampleSound, OneSoundOfEachKindPlaysAtTheLevelOfItsData)
     const float linePeak = PeakOfMixFile(wav, first, frames.back());
     EXPECT_GE(linePeak, 0.4f) << "the actor's line";
     EXPECT_LE(linePeak, 0.51f) << "the actor's line";
+}
+
+TEST_F(SampleSound, TheGamesUISoundsPlayTheirSamplesFromThePackage)
+{
+    ASSERT_TRUE(LoadSoundPackage());
+    cPRGame* game = cPRGame::Instance();
+    ASSERT_NE(game, nullptr);
+    cUISounds& sounds = game->UISounds();
+    for (int32_t index : {cUISounds::kAccept, cUISounds::kDecline, cUISounds::kCursor, cUISounds::kBeep,
+                          cUISounds::kBeepGo, cUISounds::kBack}) {
+        SCOPED_TRACE(index);
+        sounds.Play(index);
+        ASSERT_TRUE(sounds.Sound(index).IsPlaying());
+        sound->StopSoundNow(sounds.Sound(index).GetSound());
+    }
+    sounds.Play(cUISounds::kElimination);
+    EXPECT_FALSE(sounds.Elimination.IsPlaying()) << "no sample named: silent";
 }
 
 }  // namespace

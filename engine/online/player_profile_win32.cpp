@@ -2,9 +2,11 @@
 
 #include "engine/core/app/win32_stub.h"
 #include "engine/core/io/byte_array.h"
+#include "engine/core/io/file.h"
+#include "engine/core/io/file_descriptor.h"
+#include "engine/core/io/file_system.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/online/profile_system.h"
-#include "host/win32/file_api.h"
 #include "host/win32/user_name.h"
 
 BRISOLT_REGISTER_CLASS(cPlayerProfile_Win32);
@@ -87,21 +89,19 @@ cString UnreadableName(const cString& file, int32_t n)
     return WithSuffix(file, suffix.CStr());
 }
 
-// The whole file; false when it cannot be opened or read, `missing` when it does not exist.
+// The whole file, read through the file system; false when it cannot be read, `missing` when
+// it does not exist.
 bool ReadWholeFile(const cString& path, cByteArray& bytes, bool& missing)
 {
-    HANDLE file = CreateFileA(path.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    missing = file == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
-    if (file == INVALID_HANDLE_VALUE)
+    cFileSystem* files = cFileSystem::GetCurrent();
+    cFileDescriptor descriptor;
+    missing = files == nullptr || !files->GetFileInfo(path, descriptor);
+    if (missing || descriptor.directory != 0 || descriptor.size > uint64_t(kMaxSaveBytes))
         return false;
-    LARGE_INTEGER size{};
-    DWORD read = 0;
-    const bool whole = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxSaveBytes &&
-                       bytes.Resize(static_cast<std::size_t>(size.QuadPart)) &&
-                       (size.QuadPart == 0 || ReadFile(file, bytes.GetData(), DWORD(size.QuadPart), &read, nullptr)) &&
-                       read == size.QuadPart;
-    CloseHandle(file);
-    return whole;
+    cFile file;
+    const auto size = static_cast<std::size_t>(descriptor.size);
+    return file.Open(path, StreamRead | StreamNoHeader) && bytes.Resize(size) &&
+           (size == 0 || file.Read(size, bytes.GetData()) == size);
 }
 
 }  // namespace
@@ -256,15 +256,17 @@ bool cPlayerProfile_Win32::ReadBytes(const cByteArray& bytes)
 
 void cPlayerProfile_Win32::KeepAside(const cString& path)
 {
-    for (int32_t n = 1; n <= kMaxKeptAside; ++n) {
+    cFileSystem* files = cFileSystem::GetCurrent();
+    for (int32_t n = 1; files != nullptr && n <= kMaxKeptAside; ++n) {
         const cString aside = UnreadableName(path, n);
-        if (MoveFileExA(path.CStr(), aside.CStr(), MOVEFILE_WRITE_THROUGH)) {
+        cFileDescriptor taken;
+        if (files->GetFileInfo(aside, taken))
+            continue;
+        if (files->Rename(path, aside, false)) {
             m_keptAside = aside;
             m_lastLoad = eLoadOutcome::KeptAside;
-            return;
         }
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return;
+        return;
     }
 }
 
@@ -284,18 +286,18 @@ bool cPlayerProfile_Win32::Save(uint8_t)
 
 bool cPlayerProfile_Win32::WriteLocalFile(const cString& path, const cByteArray& bytes) const
 {
-    const cString temporary = WithSuffix(path, ".tmp");
-    HANDLE file = CreateFileA(temporary.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    cFileSystem* files = cFileSystem::GetCurrent();
+    if (files == nullptr)
         return false;
-    DWORD written = 0;
-    const auto length = static_cast<DWORD>(bytes.GetLength());
-    const bool whole = (length == 0 || WriteFile(file, bytes.GetData(), length, &written, nullptr)) &&
-                       written == length && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (whole && MoveFileExA(temporary.CStr(), path.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const cString temporary = WithSuffix(path, ".tmp");
+    const std::size_t length = bytes.GetLength();
+    cFile file;
+    const bool whole = file.Open(temporary, StreamWrite | StreamNoHeader) && file.Write(length, bytes.GetData()) == length &&
+                       file.Flush();
+    file.Close();
+    if (whole && files->Rename(temporary, path, true))
         return true;
-    DeleteFileA(temporary.CStr());
+    files->Delete(temporary);
     return false;
 }
 

@@ -2,7 +2,8 @@
 // cPlayerProfile_Win32: the profile of the user at the computer. With Steam (the application
 // object's SteamInitialized) it is the Steam user: persona name, online status, friends, Steam
 // achievements "ACHIEVEMENT_<n>" and the save data in the remote storage file "<application>.cfg";
-// without Steam it is the Windows account (its name) with the local file of the profile system.
+// without Steam it is the Windows account (its name) with the local file of the profile system,
+// which it reads and writes through the file system (the user data folder is its writable root).
 //
 // A save never loses the file there: the bytes go to "<file>.tmp", which is flushed to the disk
 // and renamed over the file; on any failure the old file stays whole and the save reports

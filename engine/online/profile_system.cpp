@@ -3,9 +3,9 @@
 #include "engine/core/app/app_data.h"
 #include "engine/core/app/scheduler.h"
 #include "engine/core/app/timer_manager.h"
+#include "engine/core/io/win32_file_api.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/online/player_profile_win32.h"
-#include "host/win32/environment.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,17 +37,6 @@ constexpr PendingEvent kPendingEvents[] = {
     {cPlayerProfile::kPendingSaved, cProfileSystem::kEventSaved, 0},
     {cPlayerProfile::kPendingEvent15, cProfileSystem::kEventReserved15, 0},
 };
-
-// The variable's value; empty when it is unset or longer than the buffer.
-cString EnvironmentFolder(const char* name)
-{
-    char buffer[1024];
-    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-    cString folder;
-    if (length > 0 && length < sizeof buffer)
-        folder.AppendCStr(buffer);
-    return folder;
-}
 
 }  // namespace
 
@@ -226,9 +215,7 @@ void cProfileSystem_Win32::BuildFileNames()
     m_remoteFileName.AppendCStr(application);
     m_remoteFileName.AppendCStr(".cfg");
 
-    cString folder = EnvironmentFolder("APPDATA");
-    if (folder.IsEmpty())
-        folder = EnvironmentFolder("USERPROFILE");
+    const cString folder = cWin32FileAPI::UserDataFolder();
     m_localFileName.Clear();
     if (!folder.IsEmpty()) {
         m_localFileName = folder;

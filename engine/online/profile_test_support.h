@@ -2,6 +2,7 @@
 // Shared by the online tests: a stored profile component with one property, a listener that
 // records profile events, and a user data folder of their own.
 
+#include "engine/core/io/file_system.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_int.h"
@@ -56,7 +57,8 @@ public:
     std::vector<int32_t> integers;
 };
 
-// A fresh folder named by XDG_DATA_HOME (the user data folder) while the object lives.
+// A fresh folder named by XDG_DATA_HOME (the user data folder) and a current file system whose
+// writable root it is, while the object lives.
 class cProfileTestFolder {
 public:
     cProfileTestFolder()
@@ -64,9 +66,12 @@ public:
         char pattern[] = "/tmp/zarnith_profile_test_XXXXXX";
         m_path = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", m_path.c_str(), 1);
+        CreateFileSystem();
     }
     ~cProfileTestFolder()
     {
+        if (cFileSystem* files = cFileSystem::GetCurrent())
+            files->Destroy();
         unsetenv("XDG_DATA_HOME");
         std::filesystem::remove_all(m_path);
     }

@@ -5,6 +5,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/states/logo_runners.h"
 #include "game/ui/base/game_timer.h"
+#include "game/ui/state/run_report.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ LogoServices LogoServices::Defaults()
 {
     LogoServices services = InstalledPageServices();
     services.loadPackage = [](const std::string& package) {
-        if (cResourceManager* resources = cResourceManager::Instance())
-            resources->LoadPackage(cString(package.c_str()), 0);
+        cResourceManager* resources = cResourceManager::Instance();
+        return resources != nullptr && resources->LoadPackage(cString(package.c_str()), 0);
     };
     services.unloadPackage = [](const std::string& package) {
         if (cResourceManager* resources = cResourceManager::Instance())
@@ -99,6 +100,7 @@ void LogoState::LoadSoundPackageOnce()
 {
     if (m_soundLoaded)
         return;
-    m_services.loadPackage("sound");
+    const bool loaded = m_services.loadPackage("sound");
+    ReportRun("package sound %s", loaded ? "loaded" : "not loaded");
     m_soundLoaded = true;
 }

@@ -27,7 +27,8 @@ struct StartupScreen {
 // manager, the stub's region and the game timer, start no render thread, and draw and update the
 // controllers as the game's pages installed them (nothing before).
 struct LogoServices {
-    std::function<void(const std::string& package)> loadPackage;
+    // True when the package loaded.
+    std::function<bool(const std::string& package)> loadPackage;
     std::function<void(const std::string& package)> unloadPackage;
     std::function<bool()> isNorthAmericanRegion;
     // Seconds of a clock that runs while packages load.
@@ -62,7 +63,8 @@ public:
     // list; with no screen left, pushes the end runner instead.
     void NextScreen();
 
-    // The package "sound", the first time a screen loads its data.
+    // The package "sound", the first time a screen loads its data; the run report tells whether
+    // it loaded.
     void LoadSoundPackageOnce();
 
     const std::vector<StartupScreen>& Screens() const { return m_screens; }

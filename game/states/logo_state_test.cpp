@@ -38,6 +38,7 @@ struct LogoRun {
         services.loadPackage = [this, loadSeconds](const std::string& package) {
             loaded.push_back(package);
             clock += loadSeconds;
+            return true;
         };
         services.unloadPackage = [this](const std::string& package) { unloaded.push_back(package); };
         services.isNorthAmericanRegion = [northAmerica] { return northAmerica; };

@@ -62,6 +62,12 @@ std::size_t cFile::WriteRaw(const void* src, std::size_t count)
     return api ? api->Write(m_handle, src, count) : 0;
 }
 
+bool cFile::FlushRaw()
+{
+    cFileAPI* api = Api();
+    return api && api->Flush(m_handle);
+}
+
 int64_t cFile::GetSizeRaw()
 {
     cFileAPI* api = Api();

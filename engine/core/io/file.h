@@ -3,7 +3,8 @@
 //
 // Open runs Close, asks the file system for the path, then runs the envelope. A path that no
 // interface opens, or a refused envelope, leaves the stream closed with StreamErrorOpen; a
-// successful open clears the error. The handle belongs to the interface that opened it.
+// successful open clears the error. The handle belongs to the interface that opened it. Flush
+// on a file opened for writing also writes the bytes through to the disk.
 
 #include "engine/core/io/stream.h"
 #include "engine/core/object/weak_ptr.h"
@@ -31,6 +32,7 @@ public:
 
     std::size_t ReadRaw(void* dst, std::size_t count) override;
     std::size_t WriteRaw(const void* src, std::size_t count) override;
+    bool FlushRaw() override;
     int64_t GetSizeRaw() override;
     int64_t TellRaw() override;
     int64_t SeekRaw(int64_t offset, int origin) override;

@@ -1,7 +1,8 @@
 #pragma once
 // File interfaces: the back ends of the file system. The file system asks its interfaces in
 // turn; the first that accepts a path serves it. An interface owns the handles it opens; a
-// handle lives from a successful Open to the matching Close.
+// handle lives from a successful Open to the matching Close. Writing, flushing, renaming and
+// deleting succeed only where the interface has a writable place.
 
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
@@ -38,4 +39,9 @@ public:
     virtual int64_t GetSize(cFileHandle* handle) = 0;                     // -1 on failure
     virtual int64_t Tell(cFileHandle* handle) = 0;                        // -1 on failure
     virtual int64_t Seek(cFileHandle* handle, int64_t offset, int origin) = 0;  // new position or -1
+    // Writes what the handle wrote through to the disk.
+    virtual bool Flush(cFileHandle* handle) = 0;
+    // Renames a file in one step; without `replace` an existing target fails the call.
+    virtual bool Rename(const cString& from, const cString& to, bool replace) = 0;
+    virtual bool Delete(const cString& path) = 0;
 };

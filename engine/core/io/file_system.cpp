@@ -79,6 +79,18 @@ bool cFileSystem::IsNotLocked(const cString& path)
     return !api || api->IsNotLocked(path);
 }
 
+bool cFileSystem::Rename(const cString& from, const cString& to, bool replace)
+{
+    cFileAPI* api = FindInterface(from);
+    return api && api == FindInterface(to) && api->Rename(from, to, replace);
+}
+
+bool cFileSystem::Delete(const cString& path)
+{
+    cFileAPI* api = FindInterface(path);
+    return api && api->Delete(path);
+}
+
 bool CreateFileSystem()
 {
     if (cFileSystem::GetCurrent()) {

@@ -35,6 +35,9 @@ public:
     bool GetFileInfo(const cString& path, cFileDescriptor& descriptor);
     // True when no interface takes the path.
     bool IsNotLocked(const cString& path);
+    // Both paths must belong to the interface that takes `from`.
+    bool Rename(const cString& from, const cString& to, bool replace);
+    bool Delete(const cString& path);
 
     const cMPtrArray<cFileAPI>& GetInterfaces() const { return m_interfaces; }
 

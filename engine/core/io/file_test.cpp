@@ -283,3 +283,94 @@ TEST_F(FileTest, OneFileSystemAtATime)
     EXPECT_FALSE(FileExists("any.bin"));
     EXPECT_TRUE(CreateFileSystem());
 }
+
+namespace {
+
+// The user data folder "<test folder>/user" (named with a trailing '/', which is dropped) and a
+// file system made after it was named.
+std::string UseUserDataFolder(const std::string& root)
+{
+    const std::string folder = root + "/user";
+    EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+    setenv("XDG_DATA_HOME", (folder + "/").c_str(), 1);
+    cFileSystem::GetCurrent()->Destroy();
+    EXPECT_TRUE(CreateFileSystem());
+    unsetenv("XDG_DATA_HOME");
+    return folder;
+}
+
+}  // namespace
+
+TEST_F(FileTest, TheUserDataFolderIsTheOneWritableRoot)
+{
+    const std::string user = UseUserDataFolder(m_root);
+    MakeFolder(user + "/sub");
+    struct Case {
+        std::string path;
+        bool writes;
+        std::string file;     // where the bytes land
+        const char* why;
+    } cases[] = {
+        {user + "/save.dat", true, user + "/save.dat", "a file in the user data folder"},
+        {user + "\\sub\\save.dat", true, user + "/sub/save.dat", "'\\' separates folders"},
+        {"save.dat", false, "", "exports/ stays read-only"},
+        {user + "/../save.dat", false, "", "'..' would leave the folder"},
+        {user + "x/save.dat", false, "", "a folder that only starts with its name"},
+        {user, false, "", "the folder itself"},
+        {user + "/missing/save.dat", false, "", "a missing folder is not made"},
+    };
+    for (const Case& c : cases) {
+        cFile file;
+        EXPECT_EQ(file.Open(c.path.c_str(), StreamWrite | StreamNoHeader), c.writes) << c.why;
+        if (!c.writes) {
+            continue;
+        }
+        EXPECT_EQ(file.Write(kHello.size(), kHello.data()), kHello.size()) << c.why;
+        EXPECT_TRUE(file.Flush()) << c.why;
+        file.Close();
+        EXPECT_EQ(ReadFileBytes(c.file), kHello) << c.why;
+        ASSERT_TRUE(file.Open(c.path.c_str(), StreamRead | StreamNoHeader)) << c.why << ": it reads back";
+        EXPECT_EQ(ReadAll(file), kHello) << c.why;
+    }
+    EXPECT_FALSE(FileExists("save.dat"));
+    EXPECT_FALSE(FileExists((m_root + "/save.dat").c_str()));
+}
+
+TEST_F(FileTest, RenamesAndDeletesHappenOnlyBelowTheWritableRoot)
+{
+    const std::string user = UseUserDataFolder(m_root);
+    cFileSystem* system = cFileSystem::GetCurrent();
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteFile(user + "/save.dat", old);
+    WriteFile(user + "/save.dat.tmp", kHello);
+    WriteFile("exports/data.bin", kHello);
+    const cString save((user + "/save.dat").c_str());
+    const cString temporary((user + "/save.dat.tmp").c_str());
+
+    EXPECT_FALSE(system->Rename(temporary, save, false)) << "without replace an existing target fails";
+    EXPECT_EQ(ReadFileBytes(user + "/save.dat"), old);
+    EXPECT_TRUE(system->Rename(temporary, save, true));
+    EXPECT_EQ(ReadFileBytes(user + "/save.dat"), kHello);
+    EXPECT_FALSE(FileExists(temporary));
+
+    EXPECT_FALSE(system->Rename("data.bin", "moved.bin", true)) << "exports/ stays as it is";
+    EXPECT_FALSE(system->Rename(save, "moved.bin", true)) << "nothing moves into exports/";
+    EXPECT_FALSE(system->Delete("data.bin"));
+    EXPECT_EQ(ReadFileBytes("exports/data.bin"), kHello);
+
+    EXPECT_TRUE(system->Delete(save));
+    EXPECT_FALSE(FileExists(save));
+    EXPECT_FALSE(system->Delete(save)) << "already gone";
+}
+
+TEST_F(FileTest, AWriteFailingPartWayFailsTheFlush)
+{
+    const std::string user = UseUserDataFolder(m_root);
+    cFile file;
+    ASSERT_TRUE(file.Open((user + "/save.dat").c_str(), StreamWrite | StreamNoHeader));
+    win32_host::FailWritesAfter(3);
+    file.Write(kHello.size(), kHello.data());
+    EXPECT_FALSE(file.Flush());
+    EXPECT_EQ(file.GetError(), StreamErrorFlush);
+    win32_host::FailWritesAfter(-1);
+}

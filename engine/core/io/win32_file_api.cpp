@@ -4,6 +4,7 @@
 #include "engine/core/io/stream.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
+#include "host/win32/environment.h"
 #include "host/win32/file_api.h"
 
 #include <algorithm>
@@ -44,6 +45,36 @@ bool ClimbsUp(const cString& path)
     return false;
 }
 
+// The variable's value; empty when it is unset or longer than the buffer.
+cString EnvironmentValue(const char* name)
+{
+    char buffer[1024];
+    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+    cString value;
+    if (length > 0 && length < sizeof buffer) {
+        value.AppendCStr(buffer);
+    }
+    return value;
+}
+
+// The length of `root` plus its separator when `path` starts with both, else 0. The two
+// separators count as one character.
+int32_t RootPrefixLength(const cString& path, const cString& root)
+{
+    const int32_t length = root.Length();
+    if (length == 0 || path.Length() <= length || !IsSeparator(path.Text()[length])) {
+        return 0;
+    }
+    for (int32_t i = 0; i < length; ++i) {
+        const char a = path.Text()[i];
+        const char b = root.Text()[i];
+        if (a != b && !(IsSeparator(a) && IsSeparator(b))) {
+            return 0;
+        }
+    }
+    return length + 1;
+}
+
 void PackFileTime(const FILETIME& time, uint32_t& packedTime, uint32_t& packedDate)
 {
     SYSTEMTIME calendar{};
@@ -71,6 +102,22 @@ cWin32FileAPI::cWin32FileAPI()
         entry.MarkMemberOwned();
     }
     m_baseFolder.SetLiteral("exports/");
+    m_writableRoot = UserDataFolder();
+}
+
+cString cWin32FileAPI::UserDataFolder()
+{
+    cString folder = EnvironmentValue("APPDATA");
+    if (folder.IsEmpty()) {
+        folder = EnvironmentValue("USERPROFILE");
+    }
+    int32_t length = folder.Length();
+    while (length > 0 && IsSeparator(folder.Text()[length - 1])) {
+        --length;
+    }
+    cString trimmed;
+    trimmed.AppendChars(folder.Text(), length);
+    return trimmed;
 }
 
 void cWin32FileAPI::DeclareProperties(cClassRecord& record)
@@ -84,14 +131,34 @@ bool cWin32FileAPI::Accepts(const cString&)
     return true;
 }
 
-bool cWin32FileAPI::FullPath(const cString& path, cString& full) const
+bool cWin32FileAPI::FullPath(const cString& path, cString& full, bool& writable) const
 {
     if (ClimbsUp(path)) {
         return false;
     }
-    full = m_baseFolder;
-    full.Append(path);
+    const int32_t prefix = RootPrefixLength(path, m_writableRoot);
+    writable = prefix > 0;
+    if (writable) {
+        full = m_writableRoot;
+        full.AppendCStr("/");
+        full.AppendChars(path.Text() + prefix, path.Length() - prefix);
+    } else {
+        full = m_baseFolder;
+        full.Append(path);
+    }
     return true;
+}
+
+bool cWin32FileAPI::FullPath(const cString& path, cString& full) const
+{
+    bool writable = false;
+    return FullPath(path, full, writable);
+}
+
+bool cWin32FileAPI::WritablePath(const cString& path, cString& full) const
+{
+    bool writable = false;
+    return FullPath(path, full, writable) && writable;
 }
 
 bool cWin32FileAPI::IsPoolHandle(const cFileHandle* handle) const
@@ -116,10 +183,12 @@ cFileHandle* cWin32FileAPI::Open(const cString& path, uint32_t flags, uint32_t& 
 {
     mode = StreamCapabilities;
     cString full;
-    if ((flags & StreamWrite) || !FullPath(path, full)) {
+    const bool write = (flags & StreamWrite) != 0;
+    if (write ? !WritablePath(path, full) : !FullPath(path, full)) {
         return nullptr;
     }
-    HANDLE os = CreateFileA(full.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE os = write ? CreateFileA(full.CStr(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
+                      : CreateFileA(full.CStr(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (os == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
@@ -232,4 +301,24 @@ int64_t cWin32FileAPI::Seek(cFileHandle* handle, int64_t offset, int origin)
     DWORD method = origin == SeekCurrent ? FILE_CURRENT : origin == SeekEnd ? FILE_END : FILE_BEGIN;
     LARGE_INTEGER position{};
     return SetFilePointerEx(OsHandle(handle), LARGE_INTEGER{offset}, &position, method) ? position.QuadPart : -1;
+}
+
+bool cWin32FileAPI::Flush(cFileHandle* handle)
+{
+    return FlushFileBuffers(OsHandle(handle)) != FALSE;
+}
+
+bool cWin32FileAPI::Rename(const cString& from, const cString& to, bool replace)
+{
+    cString fullFrom;
+    cString fullTo;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return WritablePath(from, fullFrom) && WritablePath(to, fullTo) &&
+           MoveFileExA(fullFrom.CStr(), fullTo.CStr(), flags) != FALSE;
+}
+
+bool cWin32FileAPI::Delete(const cString& path)
+{
+    cString full;
+    return WritablePath(path, full) && DeleteFileA(full.CStr()) != FALSE;
 }
