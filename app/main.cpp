@@ -1,14 +1,15 @@
 // The process entry: hands the arguments to the engine's entry point as one UTF-16 command
 // line, each argument that holds a blank, or is empty, in double quotes. A render device that
 // could not be made ends the start like a quit; the process then exits with code 1. Entering and
-// leaving a race work through the race system set, which stands above the game application; the
-// start page, the menus, the lobby and the error popup through the state pages, which do too.
+// leaving a race work through the race flow and its race system set, which stand above the game
+// application; the start page, the menus, the lobby and the error popup through the state pages,
+// which do too.
 
 #include "engine/core/app/win_main.h"
 #include "engine/core/text/string.h"
 #include "engine/render/platform/platform.h"
 #include "game/states/frontend/state_pages_install.h"
-#include "game/states/race_set/race_system_set.h"
+#include "game/states/race_flow/race_flow_set_up.h"
 
 #include <cstring>
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     }
     cStringW commandLine;
     line.UTF8ToWide(commandLine);
-    InstallRaceSystemSet();
+    InstallRaceFlow();
     InstallStatePages();
     const int exitCode = wWinMain(nullptr, nullptr, commandLine.CStr(), 0);
     return cRIPlatformWDX9::DeviceCreationFailed() ? 1 : exitCode;

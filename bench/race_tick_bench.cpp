@@ -6,8 +6,8 @@
 // as the race tests do (race_test_fixture.h), the sample data built by the project's tools.
 
 #include "game/app/pr_game.h"
-#include "game/race/standard_rand.h"
 #include "game/states/race_set/race_running_tasks.h"
+#include "host/win32/standard_rand.h"
 #include "tests/race/race_test_fixture.h"
 
 #include <benchmark/benchmark.h>

@@ -52,6 +52,22 @@ constexpr cActionBindings kFlyByInputs[] = {
     {H("PAUSE"), H("BUTTON_START"), H("BUTTON_START"), H("KEY_ESCAPE")},
 };
 
+constexpr cActionBindings kDebugKeyInputs[] = {
+    {H("CAMERA_RELOAD_DATA_BUTTON_KEYS"), 0, 0, H("KEY_W")},
+    {H("EDITOR_CONTROLLER_ENABLE_BUTTON_KEYS"), 0, 0, H("KEY_A")},
+    {H("EXIT_STATE_BUTTON_KEY"), 0, 0, H("KEY_Q")},
+    {H("RELOAD_VEHICLE_DATA_KEY"), 0, 0, H("KEY_E")},
+    {H("REMOVE_CAR_KEY"), 0, 0, H("KEY_G")},
+};
+
+constexpr cActionBindings kDebugPadInputs[] = {
+    {H("CAMERA_RELOAD_DATA_BUTTON_PAD"), H("BUTTON_X"), H("BUTTON_SQUARE"), 0},
+    {H("EDITOR_CONTROLLER_ENABLE_BUTTON_PAD"), H("BUTTON_LB"), H("BUTTON_L1"), 0},
+    {H("EXIT_STATE_BUTTON_PAD"), H("BUTTON_START"), H("BUTTON_START"), 0},
+    {H("RELOAD_VEHICLE_DATA_PAD"), H("BUTTON_Y"), H("BUTTON_TRIANGLE"), 0},
+    {H("REMOVE_CAR_PAD"), H("BUTTON_A"), H("BUTTON_CROSS"), 0},
+};
+
 constexpr cActionBindings kNavigationInputs[] = {
     {H("MOVE_HORIZONTAL_ANALOGUE"), H("LEFT_ANALOGUE_STICK_X"), H("LEFT_ANALOGUE_STICK_X"), 0},
     {H("MOVE_VERTICAL_ANALOGUE"), H("LEFT_ANALOGUE_STICK_Y"), H("LEFT_ANALOGUE_STICK_Y"), 0},
@@ -105,4 +121,14 @@ std::shared_ptr<InputContext> MakeFlyByControlContext()
 std::shared_ptr<InputContext> MakeNavigationControlContext()
 {
     return MakeContext(input_name::kNavigationControl, kNavigationInputs);
+}
+
+std::shared_ptr<InputContext> MakeDebugKeysContext()
+{
+    return MakeContext(H("DEBUG_CONTROLS_KEYS"), kDebugKeyInputs);
+}
+
+std::shared_ptr<InputContext> MakeDebugPadContext()
+{
+    return MakeContext(H("DEBUG_CONTROLS_PAD"), kDebugPadInputs);
 }

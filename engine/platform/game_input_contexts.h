@@ -13,3 +13,8 @@ std::shared_ptr<InputContext> MakeCarControlContext();
 std::shared_ptr<InputContext> MakeFlyByControlContext();
 // "NAVIGATION_CONTROL" of the race-end pages: the movement actions and the page buttons.
 std::shared_ptr<InputContext> MakeNavigationControlContext();
+// "DEBUG_CONTROLS_KEYS" and "DEBUG_CONTROLS_PAD": the developer's keys and pad buttons (camera
+// data reload, editor controller, state exit, vehicle data reload, car removal); the race reads
+// none of them.
+std::shared_ptr<InputContext> MakeDebugKeysContext();
+std::shared_ptr<InputContext> MakeDebugPadContext();

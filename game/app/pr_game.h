@@ -126,6 +126,8 @@ public:
     bool RacePhase = false;     // set by the race flow, read by the music update
     bool RaceRunning = false;
     bool RaceFinished = false;  // read by the page scripts
+    // A leaderboard write or save of the race's results failed: the race's end waits for ACCEPT.
+    bool LeaderboardError = false;
     bool UsesController = false;    // the player uses a pad layout
 
 private:

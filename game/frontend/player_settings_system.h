@@ -14,6 +14,11 @@ struct PlayerSlot {
     std::string displayName;
     int32_t controller = -1;
     bool keyboard = false;
+    // The race: the controller slot whose CAR_CONTROL drives the player's car, the car and skin.
+    uint8_t controllerSlot = 0;
+    std::string carName;
+    uint8_t skin = 0;
+    uint32_t controlScheme = 0;     // 2: the alternative accelerator
 };
 
 class PlayerSettingsSystem : public SingleGameSystem<PlayerSettingsSystem> {

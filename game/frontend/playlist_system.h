@@ -65,8 +65,8 @@ public:
     // The race at the index gets the track index and the name; so does the track index list's
     // entry at the index (its last one when the index is past its end).
     void SetTrackName(uint32_t index, const std::string& name, uint32_t trackIndex);
-    // Empties the races, the track indices and the players; flags A and B cleared, the current
-    // index 0 and value D 2.
+    // Empties the races, the track indices, the players and their names; flags A and B
+    // cleared, the current index 0 and value D 2.
     void Clear();
 
     // Writes the playlist, or reads one in its place; false when a read fails (nothing changed).
@@ -74,6 +74,8 @@ public:
 
     PlaylistData Data;
     std::vector<PlaylistPlayer> Players;    // standings order, the leader first
+    // The players' names in the order that the next race's grid takes; empty before a first race.
+    std::vector<std::u16string> PlayerNames;
     bool isCampaignEvent = false;
     uint32_t SeveralPlayers = 0;            // 1: the race set-up uses more than one player slot
 };

@@ -135,13 +135,15 @@ void SerializeEnum(Enum& value, ByteArchive& archive)
 }
 
 // A list: count, then each element through `serialize(element, archive)`. A read count is
-// bounded by the bytes left at `leastBytes` per element before the list is resized to it; a
-// failed read empties the list.
+// bounded by the bytes left at `leastBytes` per element, and by `maxCount`, before the list is
+// resized to it; a failed read empties the list.
 template <typename T, typename Serialize>
-void SerializeList(std::vector<T>& list, ByteArchive& archive, std::size_t leastBytes, Serialize serialize)
+void SerializeList(std::vector<T>& list, ByteArchive& archive, std::size_t leastBytes, Serialize serialize,
+                   uint32_t maxCount = UINT32_MAX)
 {
     uint32_t count = static_cast<uint32_t>(list.size());
-    if (!SerializeCount(archive, count, leastBytes)) {
+    if (!SerializeCount(archive, count, leastBytes) || (archive.IsReading() && count > maxCount)) {
+        archive.Fail();
         list.clear();
         return;
     }

@@ -11,6 +11,7 @@
 
 #include "game/session/byte_archive.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,4 +36,21 @@ void WriteMessage(int16_t addressee, T& message, std::vector<uint8_t>& buffer)
     int32_t typeId = static_cast<int32_t>(GetTypeId<T>());
     writer.Long(typeId);
     message.Serialize(writer);
+}
+
+// Reads a message of type T in its envelope, the whole of `bytes`: false, and `message` left
+// unspecified, when the type id is not T's, a value or list runs past the end, a count is more
+// than T allows, or bytes are left over.
+template <typename T>
+bool ReadMessage(const uint8_t* bytes, std::size_t size, int16_t& addressee, T& message)
+{
+    ByteArchiveReader reader(bytes, size);
+    int32_t typeId = 0;
+    reader.Short(addressee);
+    reader.Long(typeId);
+    if (reader.Failed() || static_cast<uint32_t>(typeId) != GetTypeId<T>())
+        return false;
+    message = T{};
+    message.Serialize(reader);
+    return !reader.Failed() && reader.Remaining() == 0;
 }

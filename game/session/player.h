@@ -1,7 +1,7 @@
 #pragma once
 // A player of the session: an endpoint carried by a peer (the machine it races from). The race
 // reads whether it is local to this machine and its shared per-player record (controller slot,
-// car name, grid slot).
+// player id, car name, skin, grid slot).
 
 #include "game/session/endpoint.h"
 #include "game/session/player_entry.h"
@@ -14,8 +14,10 @@ class Peer;
 
 struct PlayerRecord {
     int32_t controllerSlot = -1;
+    uint32_t playerId = 0;      // string id of the player's name in the race
     std::string carName;
-    uint8_t gridSlot = 0;
+    uint8_t skin = 0;
+    uint8_t gridSlot = 0;       // place on the starting grid, 0 in front
 };
 
 class Player final : public Endpoint {

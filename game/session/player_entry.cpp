@@ -31,8 +31,8 @@ bool IsSamePlayer(const PlayerEntry& first, const PlayerEntry& second)
            (first.endpointId_ != 0 || first.name_ == second.name_);
 }
 
-void SerializePlayerEntries(PlayerEntryList& entries, ByteArchive& archive)
+void SerializePlayerEntries(PlayerEntryList& entries, ByteArchive& archive, uint32_t maxCount)
 {
     SerializeList(entries, archive, PlayerEntry::kLeastBytes,
-                  [](PlayerEntry& entry, ByteArchive& on) { entry.Serialize(on); });
+                  [](PlayerEntry& entry, ByteArchive& on) { entry.Serialize(on); }, maxCount);
 }

@@ -39,4 +39,5 @@ using PlayerEntryList = std::vector<PlayerEntry>;
 // The same player: equal endpoint ids and online ids and, while the id is 0, equal names.
 bool IsSamePlayer(const PlayerEntry& first, const PlayerEntry& second);
 
-void SerializePlayerEntries(PlayerEntryList& entries, ByteArchive& archive);
+// A read of more than `maxCount` entries fails.
+void SerializePlayerEntries(PlayerEntryList& entries, ByteArchive& archive, uint32_t maxCount = UINT32_MAX);

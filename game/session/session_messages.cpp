@@ -52,7 +52,7 @@ void PeerLeave::Serialize(ByteArchive& archive)
 void PlayersAddRequest::Serialize(ByteArchive& archive)
 {
     archive.Short(peerId);
-    SerializePlayerEntries(players, archive);
+    SerializePlayerEntries(players, archive, kMaxRacePlayers);
 }
 
 void PlayersAddResponse::Serialize(ByteArchive& archive)
@@ -64,7 +64,7 @@ void PlayersAddResponse::Serialize(ByteArchive& archive)
 
 void PlayersLeave::Serialize(ByteArchive& archive)
 {
-    SerializeList(endpointIds, archive, 2, [](int16_t& id, ByteArchive& on) { on.Short(id); });
+    SerializeList(endpointIds, archive, 2, [](int16_t& id, ByteArchive& on) { on.Short(id); }, kMaxRacePlayers);
 }
 
 void SyncPointWait::Serialize(ByteArchive& archive)

@@ -11,6 +11,10 @@
 
 namespace vell {
 
+// The most players a race's session holds; a PlayersAddRequest or PlayersLeave naming more is
+// refused whole.
+inline constexpr uint32_t kMaxRacePlayers = 8;
+
 // Result codes of a join and of an add request.
 enum JoinResult : uint8_t {
     kJoinAccepted = 0,
@@ -75,7 +79,7 @@ struct PeerLeave {
     int16_t endpointId = 0;
 };
 
-// peerId: 16 bits; players: their ids not yet given (0).
+// peerId: 16 bits; players: their ids not yet given (0), at most kMaxRacePlayers.
 struct PlayersAddRequest {
     static constexpr const char* kTypeName = "vell::PlayersAddRequest";
     void Serialize(ByteArchive& archive);
@@ -94,7 +98,7 @@ struct PlayersAddResponse {
     PlayerEntryList players;
 };
 
-// endpointIds: list of 16-bit values.
+// endpointIds: list of 16-bit values, at most kMaxRacePlayers.
 struct PlayersLeave {
     static constexpr const char* kTypeName = "vell::PlayersLeave";
     void Serialize(ByteArchive& archive);

@@ -68,6 +68,19 @@ TEST(MessageQueue, GettersReturnOneListPerType)
     EXPECT_TRUE(GetCarDeleteMessageQueue().empty());
 }
 
+TEST(MessageQueue, TheHudStatusListReleasedByTheHudComesBackEmpty)
+{
+    auto queue = MessageQueue(GetHudStatusDisplayMessageQueue());
+    EXPECT_TRUE(queue.Post(std::make_shared<HudStatusDisplayMessage>(u"S_FINISHED")));
+    EXPECT_FALSE(queue.Post(nullptr));
+    EXPECT_EQ(GetHudStatusDisplayMessageQueue().size(), 1u);
+    auto reader = OpenHudStatusDisplayMessageQueue();
+    EXPECT_EQ(reader.Pop()->text, u"S_FINISHED");
+    PostMessage(GetHudStatusDisplayMessageQueue(), std::make_shared<HudStatusDisplayMessage>(u"left over"));
+    ReleaseHudStatusDisplayMessageQueue();
+    EXPECT_TRUE(GetHudStatusDisplayMessageQueue().empty());
+}
+
 struct Counted : GameMessage {
     explicit Counted(int* destroyed) : destroyed(destroyed) {}
     ~Counted() override { ++*destroyed; }

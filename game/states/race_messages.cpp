@@ -6,6 +6,29 @@ PendingList<CarDeleteMessage>& GetCarDeleteMessageQueue()
     return list;
 }
 
+namespace {
+
+std::unique_ptr<PendingList<HudStatusDisplayMessage>>& HudStatusDisplayList()
+{
+    static std::unique_ptr<PendingList<HudStatusDisplayMessage>> list;
+    return list;
+}
+
+}  // namespace
+
+PendingList<HudStatusDisplayMessage>& GetHudStatusDisplayMessageQueue()
+{
+    std::unique_ptr<PendingList<HudStatusDisplayMessage>>& list = HudStatusDisplayList();
+    if (list == nullptr)
+        list = std::make_unique<PendingList<HudStatusDisplayMessage>>();
+    return *list;
+}
+
+void ReleaseHudStatusDisplayMessageQueue()
+{
+    HudStatusDisplayList().reset();
+}
+
 PendingList<HotSpotPositionMessage>& GetHotSpotPositionMessageQueue()
 {
     static PendingList<HotSpotPositionMessage> list;

@@ -1,17 +1,25 @@
 #pragma once
-// Game messages of the race flow and their pending lists: cars to delete, the hot spot's moves,
-// its debug drawing and the cars that touched it, and pad rumble requests.
+// Game messages of the race flow and their pending lists: cars to delete, the status lines of the
+// race HUD, the hot spot's moves, its debug drawing and the cars that touched it, and pad rumble
+// requests.
 
 #include "engine/core/math/mat4x4.h"
 #include "game/states/game_message.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // "CAR_DELETE_MESSAGE": the car entity to remove.
 struct CarDeleteMessage : GameMessage {
     explicit CarDeleteMessage(uint32_t carId) : carId(carId) {}
     uint32_t carId;
+};
+
+// "HUD_STATUS_DISPLAY_MESSAGE": a status line for the race HUD.
+struct HudStatusDisplayMessage : GameMessage {
+    explicit HudStatusDisplayMessage(std::u16string text) : text(std::move(text)) {}
+    std::u16string text;
 };
 
 // "HOT_SPOT_POSITION_MESSAGE": where the hot-spot trigger actor goes (world).
@@ -55,11 +63,19 @@ struct RumbleMessage : GameMessage {
 };
 
 PendingList<CarDeleteMessage>& GetCarDeleteMessageQueue();
+// Made on first use after the race HUD released it: each race starts with an empty one.
+PendingList<HudStatusDisplayMessage>& GetHudStatusDisplayMessageQueue();
+// Drops the messages left and the list itself (the race HUD's end).
+void ReleaseHudStatusDisplayMessageQueue();
 PendingList<HotSpotPositionMessage>& GetHotSpotPositionMessageQueue();
 PendingList<HotSpotGraphicPositionMessage>& GetHotSpotGraphicPositionMessageQueue();
 PendingList<HotSpotMessage>& GetHotSpotMessageQueue();
 PendingList<RumbleMessage>& GetRumbleMessageQueue();
 
 inline MessageQueue<CarDeleteMessage> OpenCarDeleteMessageQueue() { return MessageQueue(GetCarDeleteMessageQueue()); }
+inline MessageQueue<HudStatusDisplayMessage> OpenHudStatusDisplayMessageQueue()
+{
+    return MessageQueue(GetHudStatusDisplayMessageQueue());
+}
 inline MessageQueue<HotSpotMessage> OpenHotSpotMessageQueue() { return MessageQueue(GetHotSpotMessageQueue()); }
 inline MessageQueue<RumbleMessage> OpenRumbleMessageQueue() { return MessageQueue(GetRumbleMessageQueue()); }

@@ -5,9 +5,9 @@
 
 #include "engine/world/game/game.h"
 #include "game/race/car_body.h"
-#include "game/race/standard_rand.h"
 #include "game/race/systems/progress_system.h"
 #include "game/ui/game_system.h"
+#include "host/win32/standard_rand.h"
 #include "tests/race/race_test_fixture.h"
 
 #include <map>

@@ -12,12 +12,12 @@
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
-#include "game/race/standard_rand.h"
 #include "game/race/systems/lap_info.h"
 #include "game/session/message_routing.h"
 #include "game/session/player.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
+#include "host/win32/standard_rand.h"
 
 #include <algorithm>
 #include <cmath>

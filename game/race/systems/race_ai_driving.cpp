@@ -8,8 +8,8 @@
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
 #include "game/race/race_ai_geometry.h"
-#include "game/race/standard_rand.h"
 #include "game/race/vehicle_component_data.h"
+#include "host/win32/standard_rand.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/race/standard_rand.h"
+#include "host/win32/standard_rand.h"
 
 namespace {
 

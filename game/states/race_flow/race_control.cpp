@@ -1,0 +1,63 @@
+#include "game/states/race_flow/race_control.h"
+
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/input_context.h"
+#include "engine/platform/input_names.h"
+#include "engine/platform/string_hash.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/frontend/playlist_system.h"
+#include "game/race/systems/progress_system.h"
+#include "game/states/game_state.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/ui/game_system.h"
+
+namespace {
+
+constexpr uint32_t kPause = StringHash("PAUSE");
+constexpr uint32_t kTimeTrialFinish = StringHash("TIME_TRIAL_FINISH");
+
+bool Pressed(const InputContext& context, uint32_t action)
+{
+    return context.IsActionDown(action) && context.HasActionChanged(action);
+}
+
+int32_t LeadControllerSlot()
+{
+    const PlayerSettingsSystem* settings = PlayerSettingsSystem::Instance();
+    return settings != nullptr && !settings->Slots.empty() ? settings->Slots.front().controllerSlot : 0;
+}
+
+bool LeaderCompletedLap()
+{
+    const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
+    return progress != nullptr && !progress->Entries().empty() && progress->Entries().front().lapsCompleted >= 1;
+}
+
+}  // namespace
+
+RaceControlAction ReadRaceControlAction(const InputContext* carControl, uint32_t raceMode, bool leaderCompletedLap)
+{
+    if (carControl == nullptr)
+        return RaceControlAction::kNone;
+    if (Pressed(*carControl, kPause))
+        return RaceControlAction::kPause;
+    if (Pressed(*carControl, kTimeTrialFinish) && raceMode == kRaceModeTimeTrial && leaderCompletedLap)
+        return RaceControlAction::kFinishTimeTrial;
+    return RaceControlAction::kNone;
+}
+
+void HandleRaceControlActions(GameState& state)
+{
+    GameSystem* system = GameSystem::Instance();
+    if (system == nullptr || system->Controllers() == nullptr)
+        return;
+    const std::shared_ptr<InputContext> carControl =
+        system->Controllers()->FindContext(LeadControllerSlot(), input_name::kCarControl);
+    const PlaylistRace* race = CurrentPlaylistRace();
+    const uint32_t mode = race != nullptr ? race->settings.raceMode : kRaceModeStandard;
+    switch (ReadRaceControlAction(carControl.get(), mode, mode == kRaceModeTimeTrial && LeaderCompletedLap())) {
+    case RaceControlAction::kPause: state.PushPauseSubState(); break;
+    case RaceControlAction::kFinishTimeTrial: state.GetRaceData()->timeLeft = 0.0f; break;
+    case RaceControlAction::kNone: break;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the race's runners and steps look up on every pass: the session, the playlist's current
+// race and game type, and the requests that leave the race. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class PeerSession;
+struct PlaylistRace;
+
+// Game types of the playlist.
+inline constexpr uint32_t kGameTypeSingle = 0;
+inline constexpr uint32_t kGameTypeMultiplayer = 1;
+inline constexpr uint32_t kGameTypeOnline = 2;
+
+// The session manager's current session; empty outside a session.
+std::shared_ptr<PeerSession> CurrentRaceSession();
+// The playlist's current race (its last when the index is past the end); null without one.
+PlaylistRace* CurrentPlaylistRace();
+uint32_t PlaylistGameType();
+// The players a race holds: the playlist's player capacity when it is 1 to 8, else 8.
+int32_t PlaylistRacerCount();
+// Queues the change to FrontendState (no delay): the race is left.
+void LeaveRaceToFrontend();

@@ -1,0 +1,183 @@
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/input_context.h"
+#include "engine/platform/input_names.h"
+#include "engine/platform/string_hash.h"
+#include "game/frontend/race_settings.h"
+#include "game/states/game_session_change.h"
+#include "game/states/game_state.h"
+#include "game/states/race_flow/race_control.h"
+#include "game/states/race_flow/race_input_steps.h"
+#include "game/states/race_flow/race_loading_steps.h"
+#include "game/states/race_flow/race_rules_task.h"
+#include "game/states/race_flow/race_session_watch_step.h"
+#include "game/states/state_frame_time.h"
+#include "host/win32/standard_rand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(LevelPathOfTrack, PlainNamesMakeTheLevelPathAndPathsAreRefused)
+{
+    struct Case {
+        const char* track;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"track01", "game/levels/track01/track01.lvl"},
+        {"", ""},
+        {"..", ""},
+        {"a..b", ""},
+        {"../secret", ""},
+        {"a/b", ""},
+        {"a\\b", ""},
+        {"c:x", ""},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(LevelPathOfTrack(test.track), test.path) << test.track;
+}
+
+TEST(DrawHotSpotIndexes, SmallTracksGiveValidIndexesAndNoTrackNone)
+{
+    struct Case {
+        int32_t positions;
+        int32_t count;
+    };
+    const Case cases[] = {{100, 1}, {100, 5}, {17, 4}, {16, 3}, {5, 3}, {2, 2}, {1, 3}};
+    SeedStandardRand(11);
+    for (const Case& test : cases) {
+        for (int round = 0; round < 50; ++round) {
+            const std::vector<int32_t> indexes = DrawHotSpotIndexes(test.positions, test.count);
+            ASSERT_EQ(indexes.size(), std::size_t(test.count)) << test.positions;
+            EXPECT_LE(indexes[0], std::max(test.positions - 16, 0)) << test.positions;
+            for (int32_t index : indexes) {
+                EXPECT_GE(index, 0) << test.positions;
+                EXPECT_LT(index, test.positions) << test.positions;
+            }
+        }
+    }
+    EXPECT_TRUE(DrawHotSpotIndexes(0, 3).empty());
+}
+
+std::shared_ptr<InputContext> CarControlWith(std::initializer_list<const char*> pressed)
+{
+    ControllerManager controllers;
+    AddRaceInputContexts(controllers);
+    std::shared_ptr<InputContext> context = controllers.FindContext(0, input_name::kCarControl);
+    for (const char* action : pressed)
+        context->SetInputValue(StringHash(action), 1.0f);
+    return context;
+}
+
+TEST(ReadRaceControlAction, PauseWinsAndTheTimeTrialFinishNeedsALap)
+{
+    struct Case {
+        std::initializer_list<const char*> pressed;
+        uint32_t mode;
+        bool lapDone;
+        RaceControlAction action;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"PAUSE", "TIME_TRIAL_FINISH"}, kRaceModeTimeTrial, true, RaceControlAction::kPause, "both in one tick: pause"},
+        {{"TIME_TRIAL_FINISH"}, kRaceModeTimeTrial, true, RaceControlAction::kFinishTimeTrial, "a time trial past a lap"},
+        {{"TIME_TRIAL_FINISH"}, kRaceModeTimeTrial, false, RaceControlAction::kNone, "before the first lap"},
+        {{"TIME_TRIAL_FINISH"}, kRaceModeStandard, true, RaceControlAction::kNone, "another mode"},
+        {{"PAUSE"}, kRaceModeStandard, false, RaceControlAction::kPause, "pause in any mode"},
+        {{}, kRaceModeStandard, false, RaceControlAction::kNone, "nothing pressed"},
+    };
+    for (const Case& test : cases) {
+        const std::shared_ptr<InputContext> context = CarControlWith(test.pressed);
+        EXPECT_EQ(ReadRaceControlAction(context.get(), test.mode, test.lapDone), test.action) << test.why;
+    }
+    EXPECT_EQ(ReadRaceControlAction(nullptr, kRaceModeTimeTrial, true), RaceControlAction::kNone);
+}
+
+TEST(ReadRaceControlAction, AHeldButtonIsNoFreshPress)
+{
+    const std::shared_ptr<InputContext> context = CarControlWith({"PAUSE"});
+    for (const InputContext::Action& action : context->InputActions())
+        action.control->ClearChanged();
+    EXPECT_EQ(ReadRaceControlAction(context.get(), kRaceModeStandard, false), RaceControlAction::kNone);
+}
+
+uint32_t X360Binding(const InputContext& context, const char* action)
+{
+    for (const InputContext::Action& entry : context.InputActions()) {
+        if (entry.id == StringHash(action))
+            return entry.control->PrimaryBinding(kDeviceKindX360Pad);
+    }
+    return 0;
+}
+
+TEST(RaceInputContexts, EverySlotGetsItsOwnCarAndFlyByControls)
+{
+    ControllerManager controllers;
+    AddRaceInputContexts(controllers);
+    AddDebugInputContexts(controllers);
+    for (int32_t slot = 0; slot < kControllerSlotCount; ++slot) {
+        const std::shared_ptr<InputContext> car = controllers.FindContext(slot, input_name::kCarControl);
+        ASSERT_NE(car, nullptr) << slot;
+        ASSERT_NE(controllers.FindContext(slot, input_name::kFlyByControl), nullptr) << slot;
+        EXPECT_EQ(car->InputActions().size(), 19u);
+        EXPECT_EQ(car->OutputActions().size(), 2u);
+        EXPECT_EQ(X360Binding(*car, "ACCELERATE_SECONDARY"), StringHash("BUTTON_A"));
+        EXPECT_EQ(X360Binding(*car, "BOOST"), StringHash("BUTTON_A"));
+        EXPECT_EQ(X360Binding(*car, "STEERING"), StringHash("LEFT_ANALOGUE_STICK_X"));
+        EXPECT_EQ(X360Binding(*car, "STEERING_DIRECTION_X"), StringHash("LEFT_ANALOGUE_STICK_X"));
+        const bool debug = controllers.FindContext(slot, StringHash("DEBUG_CONTROLS_KEYS")) != nullptr &&
+                           controllers.FindContext(slot, StringHash("DEBUG_CONTROLS_PAD")) != nullptr;
+        EXPECT_EQ(debug, slot == 0) << slot;
+    }
+    EXPECT_NE(controllers.FindContext(7, input_name::kCarControl), controllers.FindContext(6, input_name::kCarControl));
+}
+
+class CountingRules : public RaceRulesTask {
+public:
+    explicit CountingRules(GameState& state) : RaceRulesTask(state, false) {}
+    int runs = 0;
+
+private:
+    void RunRules(float) override { ++runs; }
+};
+
+TEST(RaceRulesTask, TheRulesRunUntilTheRaceFinishesAndTheTaskAlwaysGoesOn)
+{
+    GameState state;
+    RaceData& data = *state.GetRaceData();
+    data.StartRace(90.0f, 3, 1, 2);
+    SetStateFrameTime(1.0f);
+    CountingRules rules(state);
+    EXPECT_EQ(rules.Execute(), kTaskGoOn);
+    EXPECT_EQ(rules.runs, 1);
+    data.raceFinished = 1;
+    for (int tick = 0; tick < 4; ++tick)
+        EXPECT_EQ(rules.Execute(), kTaskGoOn);
+    EXPECT_EQ(rules.runs, 1) << "the finish countdown runs instead";
+    EXPECT_EQ(data.raceOver, 1) << "four one-second ticks";
+}
+
+TEST(RaceSessionWatchStep, ALostOrEndedSessionStopsTheListAndOtherChangesAreDropped)
+{
+    struct Case {
+        std::vector<int32_t> codes;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {{}, kTaskGoOn},
+        {{GameSessionChangeMessage::kReady}, kTaskGoOn},
+        {{GameSessionChangeMessage::kReady, GameSessionChangeMessage::kLost}, kTaskStop},
+        {{GameSessionChangeMessage::kEnded}, kTaskStop},
+    };
+    for (const Case& test : cases) {
+        for (int32_t code : test.codes)
+            PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(code));
+        RaceSessionWatchStep step;
+        EXPECT_EQ(step.Execute(), test.result) << test.codes.size();
+        EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty()) << "every change is taken";
+    }
+}
+
+}  // namespace

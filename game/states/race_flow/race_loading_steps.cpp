@@ -1,0 +1,230 @@
+#include "game/states/race_flow/race_loading_steps.h"
+
+#include "engine/core/resources/application_hooks.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/platform/string_hash.h"
+#include "engine/scene/node/three_d_node.h"
+#include "engine/world/entity/entity.h"
+#include "engine/world/entity/world.h"
+#include "engine/world/game/game.h"
+#include "game/app/entity_database.h"
+#include "game/app/id_text.h"
+#include "game/app/pr_game.h"
+#include "game/app/pr_world.h"
+#include "game/app/track_management_system.h"
+#include "game/frontend/playlist_system.h"
+#include "game/race/car_body.h"
+#include "game/race/entities/car_assembly.h"
+#include "game/race/entities/car_race_ai.h"
+#include "game/race/entities/vehicle_management_system.h"
+#include "game/race/systems/race_ai_component_system.h"
+#include "game/session/message_routing.h"
+#include "game/session/peer_session.h"
+#include "game/session/sync_point.h"
+#include "game/states/game_state.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_grid.h"
+#include "game/states/race_flow/race_runners.h"
+#include "game/states/setup_messages/setup_messages.h"
+#include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kRaceAiSystem = "RaceAiComponentSystem";
+
+template <class T>
+std::shared_ptr<T> System()
+{
+    return GetGameSystemAs<T>(StringHash(T::kName));
+}
+
+// The level package that the first race of a run loads.
+void LoadLevelPreloadPackageOnce()
+{
+    static bool loaded = false;
+    cResourceManager* resources = cResourceManager::Instance();
+    if (loaded || resources == nullptr)
+        return;
+    loaded = true;
+    resources->LoadPackage(cString(kLevelPreloadPackage), 0);
+}
+
+// The node of the world object named by the name's string id in lower-case hex gets flag 0x1000.
+void MarkStartObject(cWorld& world, const char* name)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", StringHash(name));
+    cEntity* entity = world.FindEntity(cString(hex));
+    c3DNode* node = entity != nullptr ? entity->GetModelNode() : nullptr;
+    if (node == nullptr)
+        return;
+    node->SetState(k3DNodeHidden, true);
+    node->MarkDirty(k3DNodeFlagsChanged);
+}
+
+}  // namespace
+
+std::string LevelPathOfTrack(const std::string& trackName)
+{
+    if (trackName.empty() || trackName.find_first_of("/\\:") != std::string::npos ||
+        trackName.find("..") != std::string::npos)
+        return {};
+    return "game/levels/" + trackName + "/" + trackName + ".lvl";
+}
+
+std::vector<int32_t> DrawHotSpotIndexes(int32_t positions, int32_t count)
+{
+    std::vector<int32_t> indexes;
+    if (positions <= 0 || count <= 0)
+        return indexes;
+    const int32_t wrap = std::max(positions - 1, 1);
+    int32_t index = RandomIntInRange(0, std::max(positions - 16, 0));
+    indexes.push_back(index);
+    for (int32_t k = 1; k < count; ++k) {
+        const int32_t from = (index + 10) % wrap;
+        const int32_t to = std::max(positions - 1 + from - 10, from);
+        index = RandomIntInRange(from, to) % wrap;
+        indexes.push_back(index);
+    }
+    return indexes;
+}
+
+void SendHotSpotList(PeerSession& session, int32_t positions, int32_t count)
+{
+    const std::shared_ptr<Peer> host = session.GetHostPeer();
+    if (host == nullptr || host != session.GetLocalPeer())
+        return;
+    HotSpotList list;
+    list.indexes = DrawHotSpotIndexes(positions, std::min<int32_t>(count, HotSpotList::kMaxHotSpots));
+    Route(*host, list);
+}
+
+uint32_t LevelPreloadStep::Execute()
+{
+    if (GetStatus() == kTaskDone)
+        return kTaskDone;
+    const PlaylistRace* race = CurrentPlaylistRace();
+    const auto track = System<TrackManagementSystem>();
+    if (race == nullptr || track == nullptr) {
+        SetStatus(kTaskStop);
+        LeaveRaceToFrontend();
+        return kTaskStop;
+    }
+    if (m_phase == 1) {
+        track->LoadTrack(race->trackName);
+        m_phase = 2;
+        return kTaskStop;
+    }
+    if (!track->PollTrackLoad())
+        return kTaskStop;
+    if (!LoadLevel()) {
+        SetStatus(kTaskStop);
+        LeaveRaceToFrontend();
+        return kTaskStop;
+    }
+    SetStatus(kTaskDone);
+    return kTaskDone;
+}
+
+bool LevelPreloadStep::LoadLevel()
+{
+    cGame* game = cGame::Instance();
+    const PlaylistRace* race = CurrentPlaylistRace();
+    const std::string path = LevelPathOfTrack(race->trackName);
+    if (game == nullptr || path.empty()) {
+        ReportRun("race level \"%s\" refused", race->trackName.c_str());
+        return false;
+    }
+    game->StartRenderThread(0);
+    LoadLevelPreloadPackageOnce();
+    const bool loaded = game->LoadLevelPackage(cString(path.c_str()));
+    if (loaded)
+        game->LoadTexturePackage(cString(path.c_str()));
+    game->StopRenderThread();
+    if (!loaded) {
+        ReportRun("race level %s did not load", path.c_str());
+        return false;
+    }
+    if (const cWorld* world = game->World(); world != nullptr && world->IsA(cPRWorld::Class()))
+        ApplyFreePlayDifficulty(*static_cast<const cPRWorld*>(world));
+    const auto track = System<TrackManagementSystem>();
+    track->CollectRaceGraphs();
+    track->CollectShortcutSplines();
+    if (!track->CamerasBuilt())
+        track->BuildRaceCameras();
+    EntityDatabase::Get().ResolveLinks();
+    if (!HasGameSystem(StringHash(kRaceAiSystem)))
+        AddGameSystem(StringHash(kRaceAiSystem),
+                      std::make_shared<RaceAiComponentSystem>(track->RaceLine(), track->RaceLineGraph()));
+    ReportRun("race level %s loaded", race->trackName.c_str());
+    return true;
+}
+
+uint32_t CreateCarsStep::Execute()
+{
+    if (GetStatus() == kTaskDone)
+        return kTaskDone;
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    const auto vehicles = System<VehicleManagementSystem>();
+    if (session == nullptr || vehicles == nullptr) {
+        SetStatus(kTaskStop);
+        LeaveRaceToFrontend();
+        return kTaskStop;
+    }
+    int32_t made = 0;
+    for (const std::shared_ptr<Peer>& peer : session->peers_) {
+        for (const std::shared_ptr<Player>& player : peer->players_) {
+            if (made == kGridSlotCount)
+                break;
+            const PlayerRecord& record = *player->record;
+            const std::shared_ptr<GameEntity> car =
+                vehicles->LoadCar(record.carName, record.playerId, IdText(record.playerId), record.skin);
+            if (IsQuitRequested()) {
+                SetStatus(kTaskStop);
+                return kTaskStop;
+            }
+            if (car == nullptr)
+                continue;
+            ++made;
+            CarBody& body = car->BodyAs<CarBody>();
+            SpawnCar(body, player);
+            if (player->IsLocal() && player->entry_.type_ == PlayerEntry::kComputerType)
+                GiveCarRaceAi(body);
+            else if (ComponentStore* raceAi = GetCarComponentStore(body, StringHash("RaceAiComponentData"));
+                     raceAi != nullptr && !raceAi->Bound().empty())
+                ReleaseRaceAiComponent(body, raceAi->Bound().front());
+            ReportRun("race car %s created for slot %d", record.carName.c_str(), record.controllerSlot);
+        }
+    }
+    EntityDatabase::Get().ResolveLinks();
+    if (cPRGame* game = cPRGame::Instance())
+        game->PrepareRaceCars();
+    SetStatus(kTaskDone);
+    return kTaskDone;
+}
+
+uint32_t StartLineStep::Execute()
+{
+    cGame* game = cGame::Instance();
+    if (game != nullptr && game->World() != nullptr) {
+        const PlaylistRace* race = CurrentPlaylistRace();
+        const bool forward = race == nullptr || race->settings.reverse == 0;
+        MarkStartObject(*game->World(), forward ? "start_line_forward" : "start_line_reverse");
+        MarkStartObject(*game->World(), forward ? "start_lights_forward" : "start_lights_reverse");
+        game->StartWorldIfLoaded();
+    }
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    SetStatus(kTaskStop);
+    if (session == nullptr) {
+        LeaveRaceToFrontend();
+        return kTaskStop;
+    }
+    WaitAtSyncPoint(*session, *session->GetSyncPoint(StringHash(kSyncAllPlayersLoaded)));
+    m_state.PopTaskList();
+    PushFlyByRunner(m_state);
+    return kTaskStop;
+}

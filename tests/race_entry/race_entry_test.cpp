@@ -1,0 +1,140 @@
+// An offline race entered through GameState: the race flow fills the session with computer
+// drivers, agrees the grid and the cars over the three preload stages, loads the sample level
+// and one car per player, and stops at the fly-by.
+
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/input_names.h"
+#include "game/app/track_management_system.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/race/entities/vehicle_management_system.h"
+#include "game/session/offline_session.h"
+#include "game/session/peer_session.h"
+#include "game/session/session_manager.h"
+#include "game/session/sync_point.h"
+#include "game/states/game_state.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_flow_set_up.h"
+#include "game/states/race_flow/race_runners.h"
+#include "tests/race/race_test_fixture.h"
+
+namespace {
+
+constexpr uint32_t kHumanKey = 0x51;
+
+class RaceEntryTest : public RaceTest {
+protected:
+    void SetUp() override
+    {
+        RaceTest::SetUp();
+        for (const char* name : {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"})
+            carParameters.BotNames.PushBack(cString(name));
+        sessions = SessionManager::Create(StringHash(SessionManager::kName));
+        players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+        PlayerSlot slot;
+        slot.playerKey = kHumanKey;
+        slot.carName = "lightning";
+        players->Slots = {slot};
+        RaceSettings settings;
+        settings.lapCount = 1;
+        settings.name = "Class1";
+        driver->FillPlaylist(settings, "track01", 0);
+        system = GameSystem::Create(StringHash(GameSystem::kName));
+        InstallRaceFlow();
+    }
+    void TearDown() override
+    {
+        RaceTest::TearDown();
+        sessions->CurrentSession.reset();
+        players->Slots.clear();
+        GameState::SetDefaultRaceSetUp(nullptr);
+    }
+
+    GameState& State() { return *std::dynamic_pointer_cast<GameState>(system->States().GetState(StringHash("GameState"))); }
+
+    // The race of `racers` on the sample track, entered, its computer drivers driving the sample
+    // car as their cars of an earlier race.
+    void Enter(uint32_t gameType, uint32_t racers)
+    {
+        PlaylistSystem::Instance()->Data.valueA = gameType;
+        PlaylistSystem::Instance()->Data.valueC = racers;
+        for (const char* id : {"Non_Local_Human_Player_2", "Non_Local_Human_Player_3", "Non_Local_Human_Player_4"})
+            State().GetRaceData()->cars.push_back({StringHash(id), "lightning", 0});
+        ASSERT_TRUE(HostOfflineSession(*sessions, {{kHumanKey, u"Human"}}));
+        system->States().Requests().PushBack({StateRequest::kChange, StringHash("GameState"), 0.0f});
+        system->Update();
+        ASSERT_EQ(system->States().GetCurrentStateId(), StringHash("GameState"));
+    }
+
+    // Runs ticks until the fly-by runner is on top; the ticks it took, or -1.
+    int RunToFlyBy()
+    {
+        for (int tick = 1; tick <= 60; ++tick) {
+            system->Update();
+            if (!State().Runners().empty() && dynamic_cast<FlyByRunner*>(State().Runners().back().get()) != nullptr)
+                return tick;
+        }
+        return -1;
+    }
+
+    SessionManager* sessions = nullptr;
+    PlayerSettingsSystem* players = nullptr;
+    GameSystem* system = nullptr;
+};
+
+TEST_F(RaceEntryTest, AnOfflineRaceIsFilledLoadedAndHandedToTheFlyBy)
+{
+    Enter(kGameTypeSingle, 4);
+    ASSERT_TRUE(dynamic_cast<RaceEntryRunner*>(State().Runners().back().get()) != nullptr);
+    const int ticks = RunToFlyBy();
+    ASSERT_GT(ticks, 0) << "the fly-by runner takes over";
+    EXPECT_LE(ticks, 3) << "the stages pass as soon as every player waits";
+
+    PeerSession& session = *sessions->CurrentSession;
+    ASSERT_EQ(session.CountPlayers(), 4u);
+    const std::vector<std::shared_ptr<Player>>& racers = session.GetHostPeer()->players_;
+    for (std::size_t i = 1; i < racers.size(); ++i) {
+        const cString& picked = carParameters.PickedBotNames[int32_t(i - 1)];
+        EXPECT_EQ(racers[i]->entry_.name_, std::u16string(picked.Text(), picked.Text() + picked.Length()));
+        EXPECT_EQ(racers[i]->entry_.type_, PlayerEntry::kComputerType);
+        EXPECT_EQ(racers[i]->record->controllerSlot, int32_t(i));
+        EXPECT_EQ(racers[i]->record->gridSlot, 7 - i);
+    }
+    EXPECT_EQ(racers[0]->record->playerId, kHumanKey);
+    EXPECT_EQ(racers[0]->record->controllerSlot, 0);
+
+    ASSERT_NE(game.World(), nullptr) << "the level is loaded";
+    const auto track = GetGameSystemAs<TrackManagementSystem>(StringHash(TrackManagementSystem::kName));
+    EXPECT_EQ(track->TrackName(), "track01");
+    const auto vehicles = GetGameSystemAs<VehicleManagementSystem>(StringHash(VehicleManagementSystem::kName));
+    EXPECT_EQ(vehicles->CarKeys().size(), 4u) << "one car per player";
+    EXPECT_TRUE(HasGameSystem(StringHash("RaceAiComponentSystem")));
+    EXPECT_NE(system->Controllers()->FindContext(7, input_name::kCarControl), nullptr);
+    EXPECT_EQ(State().GetRaceData()->flyByRunning, 1);
+    EXPECT_EQ(session.GetSyncPoint(StringHash("SYNC_ALL_PLAYERS_LOADED"))->waiting_.size(), 4u)
+        << "every player waits for the race's start";
+}
+
+TEST_F(RaceEntryTest, AnOnlineRaceGetsNoComputerDrivers)
+{
+    Enter(kGameTypeOnline, 4);
+    ASSERT_GT(RunToFlyBy(), 0);
+    EXPECT_EQ(sessions->CurrentSession->CountPlayers(), 1u);
+}
+
+TEST_F(RaceEntryTest, AnOfflineRaceWithoutASessionHostsOneAndAnOnlineOneGoesBackToTheMenus)
+{
+    for (const uint32_t gameType : {kGameTypeSingle, kGameTypeOnline}) {
+        SCOPED_TRACE(gameType);
+        PlaylistSystem::Instance()->Data.valueA = gameType;
+        system->States().Requests().PushBack({StateRequest::kChange, StringHash("GameState"), 0.0f});
+        system->Update();
+        ASSERT_EQ(system->States().GetCurrentStateId(), StringHash("GameState"));
+        system->Update();
+        const bool online = gameType == kGameTypeOnline;
+        EXPECT_EQ(sessions->CurrentSession != nullptr, !online);
+        EXPECT_EQ(system->States().GetCurrentStateId(), StringHash(online ? "FrontendState" : "GameState"));
+        sessions->CurrentSession.reset();
+    }
+}
+
+}  // namespace
