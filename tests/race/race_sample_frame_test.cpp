@@ -12,10 +12,10 @@
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "game/race/camera_manager.h"
-#include "game/race/standard_rand.h"
 #include "game/race/systems/graphic_component_system.h"
 #include "host/d3d9/d3d9_host.h"
 #include "host/d3d9/d3d9_journal.h"
+#include "host/win32/standard_rand.h"
 #include "tests/frame/headless_run.h"
 #include "tests/race/race_test_fixture.h"
 
