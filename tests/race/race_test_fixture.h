@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        StartFrameServers();
         game.Init();
         for (cObject* server : std::initializer_list<cObject*>{&materials, &carParameters})
             server->MarkMemberOwned();
@@ -54,6 +55,11 @@ protected:
         PlaylistSystem::Instance()->Clear();
         GameTest::TearDown();
     }
+
+    // Runs before the game object's start: a fixture that draws the race's frames starts its
+    // window and render servers here, so that the game's scene and camera are made in their 3D
+    // engine.
+    virtual void StartFrameServers() {}
 
     // The race on track01 with the settings, entered and its track loaded.
     void EnterRace(const RaceSettings& settings)
