@@ -24,6 +24,12 @@ void PathCamera::Unfreeze()
     m_frozen = false;
 }
 
+void PathCamera::Restart()
+{
+    m_index = 0;
+    Unfreeze();
+}
+
 void PathCamera::Advance(float dt, CameraState& out)
 {
     if (m_frozen || m_count == 0 || std::cmp_less(m_targetSplines.size(), m_count))

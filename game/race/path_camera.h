@@ -27,6 +27,8 @@ public:
     // Plays the camera from the start of its current stretch: the followers and the time reset and
     // frozen is cleared.
     void Unfreeze();
+    // Plays the camera from the start of its first stretch, as Unfreeze does from the current one.
+    void Restart();
 
     bool Frozen() const { return m_frozen; }
     int32_t Count() const { return m_count; }

@@ -52,3 +52,9 @@ PendingList<RumbleMessage>& GetRumbleMessageQueue()
     static PendingList<RumbleMessage> list;
     return list;
 }
+
+PendingList<StartLightChangeMessage>& GetStartLightChangeMessageQueue()
+{
+    static PendingList<StartLightChangeMessage> list;
+    return list;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // Game messages of the race flow and their pending lists: cars to delete, the status lines of the
-// race HUD, the hot spot's moves, its debug drawing and the cars that touched it, and pad rumble
-// requests.
+// race HUD, the hot spot's moves, its debug drawing and the cars that touched it, pad rumble
+// requests and the start lights' stages.
 
 #include "engine/core/math/mat4x4.h"
 #include "game/states/game_message.h"
@@ -62,6 +62,13 @@ struct RumbleMessage : GameMessage {
     float high;
 };
 
+// "START_LIGHT_CHANGE_MESSAGE": the start lights' stage: 0 the first light, 1 the second, 2 green,
+// 4 no countdown camera shown.
+struct StartLightChangeMessage : GameMessage {
+    explicit StartLightChangeMessage(int32_t light) : light(light) {}
+    int32_t light;
+};
+
 PendingList<CarDeleteMessage>& GetCarDeleteMessageQueue();
 // Made on first use after the race HUD released it: each race starts with an empty one.
 PendingList<HudStatusDisplayMessage>& GetHudStatusDisplayMessageQueue();
@@ -71,6 +78,7 @@ PendingList<HotSpotPositionMessage>& GetHotSpotPositionMessageQueue();
 PendingList<HotSpotGraphicPositionMessage>& GetHotSpotGraphicPositionMessageQueue();
 PendingList<HotSpotMessage>& GetHotSpotMessageQueue();
 PendingList<RumbleMessage>& GetRumbleMessageQueue();
+PendingList<StartLightChangeMessage>& GetStartLightChangeMessageQueue();
 
 inline MessageQueue<CarDeleteMessage> OpenCarDeleteMessageQueue() { return MessageQueue(GetCarDeleteMessageQueue()); }
 inline MessageQueue<HudStatusDisplayMessage> OpenHudStatusDisplayMessageQueue()

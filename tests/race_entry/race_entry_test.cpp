@@ -1,11 +1,16 @@
 // An offline race entered through GameState: the race flow fills the session with computer
 // drivers, agrees the grid and the cars over the three preload stages, loads the sample level
-// and one car per player, and stops at the fly-by.
+// and one car per player, and shows the fly-by until the player skips it; then the start lights
+// count down and the race runs.
 
 #include "engine/platform/controller_manager.h"
+#include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
+#include "game/app/entity_database.h"
 #include "game/app/track_management_system.h"
+#include "game/frontend/playlist_system.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/race/car_body.h"
 #include "game/race/entities/vehicle_management_system.h"
 #include "game/session/offline_session.h"
 #include "game/session/peer_session.h"
@@ -15,7 +20,12 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_flow_set_up.h"
 #include "game/states/race_flow/race_runners.h"
+#include "game/states/race_messages.h"
+#include "host/input/xinput.h"
 #include "tests/race/race_test_fixture.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -65,16 +75,18 @@ protected:
         ASSERT_EQ(system->States().GetCurrentStateId(), StringHash("GameState"));
     }
 
-    // Runs ticks until the fly-by runner is on top; the ticks it took, or -1.
-    int RunToFlyBy()
+    // Runs up to `limit` ticks until a runner of the kind is on top; the ticks it took, or -1.
+    template <class Runner>
+    int RunTo(int limit)
     {
-        for (int tick = 1; tick <= 60; ++tick) {
+        for (int tick = 1; tick <= limit; ++tick) {
             system->Update();
-            if (!State().Runners().empty() && dynamic_cast<FlyByRunner*>(State().Runners().back().get()) != nullptr)
+            if (!State().Runners().empty() && dynamic_cast<Runner*>(State().Runners().back().get()) != nullptr)
                 return tick;
         }
         return -1;
     }
+    int RunToFlyBy() { return RunTo<FlyByRunner>(60); }
 
     SessionManager* sessions = nullptr;
     PlayerSettingsSystem* players = nullptr;
@@ -112,6 +124,63 @@ TEST_F(RaceEntryTest, AnOfflineRaceIsFilledLoadedAndHandedToTheFlyBy)
     EXPECT_EQ(State().GetRaceData()->flyByRunning, 1);
     EXPECT_EQ(session.GetSyncPoint(StringHash("SYNC_ALL_PLAYERS_LOADED"))->waiting_.size(), 4u)
         << "every player waits for the race's start";
+}
+
+TEST_F(RaceEntryTest, TheFlyByWaitsForTheSkipAndTheLightsStartTheRace)
+{
+    Enter(kGameTypeSingle, 4);
+    ASSERT_GT(RunToFlyBy(), 0);
+    for (int tick = 0; tick < 30; ++tick)
+        system->Update();
+    ASSERT_NE(dynamic_cast<FlyByRunner*>(State().Runners().back().get()), nullptr) << "the fly-by waits for the skip";
+    EXPECT_TRUE(sessions->CurrentSession->GetSyncPoint(StringHash("SYNC_ALL_PLAYERS_LOADED"))->waiting_.empty())
+        << "every player has loaded";
+
+    // Pad 0 joins (on the lead controller's slot) and presses A, FLY_BY_EXIT; a pad's state
+    // reaches the contexts on the tick after the one that reads it.
+    GetStartLightChangeMessageQueue().clear();
+    input_host::ConnectPad(0, true);
+    system->Update();
+    XINPUT_GAMEPAD pad{};
+    pad.wButtons = XINPUT_GAMEPAD_A;
+    input_host::SetPadState(0, pad);
+    system->Update();
+    ASSERT_NE(dynamic_cast<FlyByRunner*>(State().Runners().back().get()), nullptr);
+    system->Update();
+    input_host::ResetPads();
+    ASSERT_NE(dynamic_cast<CountdownRunner*>(State().Runners().back().get()), nullptr) << "FLY_BY_EXIT skips the fly-by";
+    EXPECT_EQ(State().GetRaceData()->flyByRunning, 0);
+    EXPECT_EQ(State().GetRaceData()->countdownRunning, 1);
+
+    const int countdownTicks = RunTo<RaceRunner>(400);
+    EXPECT_GE(countdownTicks, 180) << "three seconds of lights";
+    EXPECT_LE(countdownTicks, 182);
+    std::vector<int32_t> lights;
+    for (const auto& message : GetStartLightChangeMessageQueue())
+        lights.push_back(message->light);
+    EXPECT_EQ(lights, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(State().GetRaceData()->countdownRunning, 0);
+    EXPECT_FLOAT_EQ(State().GetRaceData()->timeLeft, PlaylistSystem::Instance()->GetCurrentRace()->settings.valueA);
+    EXPECT_TRUE(HasGameSystem(StringHash("ProgressSystem")));
+
+    // The computer drivers drive off the grid.
+    const EntityStore* cars = EntityDatabase::Get().GetEntitiesOfType(CarBody::kTypeId);
+    ASSERT_NE(cars, nullptr);
+    const auto position = [](const GameEntity& car) {
+        float3 at;
+        std::memcpy(&at, car.BodyAs<CarBody>().spatialRecord, sizeof at);
+        return at;
+    };
+    std::vector<float3> start;
+    for (const auto& car : cars->Active())
+        start.push_back(position(*car));
+    for (int tick = 0; tick < 180; ++tick)
+        system->Update();
+    float moved = 0.0f;
+    std::size_t i = 0;
+    for (const auto& car : cars->Active())
+        moved = std::max(moved, Length(position(*car) - start[i++]));
+    EXPECT_GT(moved, 5.0f) << "metres in three seconds";
 }
 
 TEST_F(RaceEntryTest, AnOnlineRaceGetsNoComputerDrivers)

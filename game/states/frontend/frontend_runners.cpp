@@ -3,6 +3,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/states/frontend/player_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_frame.h"
@@ -142,6 +143,8 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
 {
     if (name == PlaylistClass::kName)
         set.Add<PlaylistClass>();
+    else if (name == PlayerSettingsClass::kName)
+        set.Add<PlayerSettingsClass>();
     else if (name == UiControlManagerScript::kName)
         set.Add<UiControlManagerScript>();
     else

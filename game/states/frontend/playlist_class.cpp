@@ -25,7 +25,21 @@ void CreateSingleRace(PlaylistSystem& playlist)
     playlist.Clear();
     RaceSettings settings;
     settings.lapCount = PlaylistClass::kDefaultLaps;
+    settings.valueA = PlaylistClass::kDefaultTimeLimit;
+    settings.valueB = PlaylistClass::kDefaultFinishWait;
+    settings.name = PlaylistClass::kDefaultClass;
+    settings.shortcuts = 1;
+    settings.barrels = 1;
+    settings.difficulty = PlaylistClass::kDefaultDifficulty;
     playlist.AddRace(settings, "", 0);
+}
+
+// The race of the index (the last past the end); null on an empty playlist.
+RaceSettings* RaceAt(uint32_t index)
+{
+    PlaylistSystem* playlist = PlaylistSystem::Instance();
+    PlaylistRace* race = playlist != nullptr ? playlist->GetRace(index) : nullptr;
+    return race != nullptr ? &race->settings : nullptr;
 }
 
 }  // namespace
@@ -65,6 +79,20 @@ bool PlaylistClass::Bind(lua_State* L)
                                  playlist->SetTrackName(a.UIntAt(0), a.StringAt(1), static_cast<uint32_t>(a.IntAt(2)));
                          },
                          Values::Of("usi"), {});
+    bound = bound && AddMethod(
+                         "setMaxLaps",
+                         [](Values& a, Values&) {
+                             if (RaceSettings* race = RaceAt(a.UIntAt(0)))
+                                 race->lapCount = a.UIntAt(1);
+                         },
+                         Values::Of("uu"), {});
+    bound = bound && AddMethod(
+                         "setTimeLimit",
+                         [](Values& a, Values&) {
+                             if (RaceSettings* race = RaceAt(a.UIntAt(0)))
+                                 race->valueA = a.FloatAt(1);
+                         },
+                         Values::Of("uf"), {});
     bound = bound && AddMethod(
                          "clearPlaylist",
                          [](Values&, Values&) {

@@ -6,12 +6,17 @@
 //     createSingleRace ()             with exactly one race only clears the campaign-event flag;
 //                                     otherwise empties the playlist (the game type stays)
 //                                     and appends one race:
-//                                     default settings with 5 laps on track index 0
+//                                     5 laps, time limit 50,000,000 s, finish wait 30 s,
+//                                     "Class1" (class 0), shortcuts and barrels on,
+//                                     difficulty 0.5, on track index 0
 //     setTrackName (race, name, index) the race's track name and index (a race past the end
 //                                     addresses the last; nothing on an empty playlist)
+//     setMaxLaps (race, laps)         the race's laps
+//     setTimeLimit (race, seconds)    the race's time limit, from which its time left starts
 //     clearPlaylist ()                empties the playlist
 //     getPlaylistSize () -> count
-// Without a PlaylistSystem the functions change nothing and read empty. Main thread only.
+// A race argument past the end addresses the last race; on an empty playlist the setters change
+// nothing. Without a PlaylistSystem the functions change nothing and read empty. Main thread only.
 
 #include "game/ui/script_object.h"
 
@@ -25,6 +30,10 @@ public:
     static constexpr uint32_t kMultiplayer = 1;
     static constexpr uint32_t kOnline = 2;
     static constexpr uint32_t kDefaultLaps = 5;
+    static constexpr float kDefaultTimeLimit = 50000000.0f;
+    static constexpr float kDefaultFinishWait = 30.0f;
+    static constexpr const char* kDefaultClass = "Class1";
+    static constexpr float kDefaultDifficulty = 0.5f;
 
     bool Bind(lua_State* L);
 

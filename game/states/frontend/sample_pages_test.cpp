@@ -3,7 +3,9 @@
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/game_content_system.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/frontend_runners.h"
@@ -88,8 +90,12 @@ TEST_F(SamplePagesTest, TheStartPageShowsItsPrompt)
     EXPECT_NE(start.Ui().FindItem(StringHash("startPrompt")), nullptr);
 }
 
-TEST_F(SamplePagesTest, TheMainMenuStartsAQuickRaceOnTrackOneAndAsksBeforeQuitting)
+TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBeforeQuitting)
 {
+    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+    content->BuildContentTables();
+    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    players->Slots.resize(1);
     const TaskList idle;
     FrontendUpdateSubState menus(idle);
     UserInterfaceSystem& ui = menus.Ui();
@@ -102,7 +108,11 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAQuickRaceOnTrackOneAndAsksBeforeQuitti
     ASSERT_EQ(playlist.Data.races.size(), 1u);
     EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
     EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeStandard));
-    EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 5u);
+    EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 1u);
+    EXPECT_EQ(playlist.Data.races[0].settings.valueA, 90.0f) << "the time limit";
+    EXPECT_EQ(playlist.Data.races[0].settings.valueB, 30.0f) << "the finish wait";
+    EXPECT_EQ(playlist.Data.races[0].settings.name, "Class1");
+    EXPECT_EQ(players->Slots[0].carName, "Hunter") << "the first car of the first class";
     EXPECT_EQ(playlist.Data.valueA, 0u) << "SINGLE";
     ASSERT_FALSE(game->States().Requests().Empty());
     EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("GameState"));
@@ -110,6 +120,8 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAQuickRaceOnTrackOneAndAsksBeforeQuitti
     ui.MoveGroupSelection(1, false);
     ui.PressSelectedButton(0);   // "Quit"
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kQuitConfirmation);
+    delete players;
+    delete content;
 }
 
 TEST_F(SamplePagesTest, TheErrorPopupHasTheItemsItsHostFills)

@@ -7,25 +7,14 @@
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/systems/progress_system.h"
+#include "game/states/frontend/ui_control_manager.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/ui/game_system.h"
 
 namespace {
 
-constexpr uint32_t kPause = StringHash("PAUSE");
 constexpr uint32_t kTimeTrialFinish = StringHash("TIME_TRIAL_FINISH");
-
-bool Pressed(const InputContext& context, uint32_t action)
-{
-    return context.IsActionDown(action) && context.HasActionChanged(action);
-}
-
-int32_t LeadControllerSlot()
-{
-    const PlayerSettingsSystem* settings = PlayerSettingsSystem::Instance();
-    return settings != nullptr && !settings->Slots.empty() ? settings->Slots.front().controllerSlot : 0;
-}
 
 bool LeaderCompletedLap()
 {
@@ -35,13 +24,19 @@ bool LeaderCompletedLap()
 
 }  // namespace
 
+int32_t LeadControllerSlot()
+{
+    const PlayerSettingsSystem* settings = PlayerSettingsSystem::Instance();
+    return settings != nullptr && !settings->Slots.empty() ? settings->Slots.front().controllerSlot : 0;
+}
+
 RaceControlAction ReadRaceControlAction(const InputContext* carControl, uint32_t raceMode, bool leaderCompletedLap)
 {
     if (carControl == nullptr)
         return RaceControlAction::kNone;
-    if (Pressed(*carControl, kPause))
+    if (WasActionPressed(*carControl, kPauseAction))
         return RaceControlAction::kPause;
-    if (Pressed(*carControl, kTimeTrialFinish) && raceMode == kRaceModeTimeTrial && leaderCompletedLap)
+    if (WasActionPressed(*carControl, kTimeTrialFinish) && raceMode == kRaceModeTimeTrial && leaderCompletedLap)
         return RaceControlAction::kFinishTimeTrial;
     return RaceControlAction::kNone;
 }

@@ -3,12 +3,19 @@
 // lead controller: PAUSE pushes the pause runner; TIME_TRIAL_FINISH ends a time-trial run once
 // its leader has completed a lap. A tick with both pressed only pauses. Main thread only.
 
+#include "engine/platform/string_hash.h"
+
 #include <cstdint>
 
 class GameState;
 class InputContext;
 
+inline constexpr uint32_t kPauseAction = StringHash("PAUSE");
+
 enum class RaceControlAction { kNone, kPause, kFinishTimeTrial };
+
+// The lead controller: the first local player's controller slot; 0 without one.
+int32_t LeadControllerSlot();
 
 // A fresh press of PAUSE, else one of TIME_TRIAL_FINISH in a time trial (mode 2) whose leading
 // car has completed a lap; kNone without a context.

@@ -2,6 +2,9 @@
 // What the race's runners and steps look up on every pass: the session, the playlist's current
 // race and game type, and the requests that leave the race. Main thread only.
 
+#include "engine/platform/string_hash.h"
+#include "game/ui/game_system.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +16,13 @@ struct PlaylistRace;
 inline constexpr uint32_t kGameTypeSingle = 0;
 inline constexpr uint32_t kGameTypeMultiplayer = 1;
 inline constexpr uint32_t kGameTypeOnline = 2;
+
+// The race system of class T filed under T::kName; empty when none is.
+template <class T>
+std::shared_ptr<T> RaceSystem()
+{
+    return GetGameSystemAs<T>(StringHash(T::kName));
+}
 
 // The session manager's current session; empty outside a session.
 std::shared_ptr<PeerSession> CurrentRaceSession();

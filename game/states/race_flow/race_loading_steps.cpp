@@ -36,12 +36,6 @@ namespace {
 
 constexpr const char* kRaceAiSystem = "RaceAiComponentSystem";
 
-template <class T>
-std::shared_ptr<T> System()
-{
-    return GetGameSystemAs<T>(StringHash(T::kName));
-}
-
 // The level package that the first race of a run loads.
 void LoadLevelPreloadPackageOnce()
 {
@@ -108,7 +102,7 @@ uint32_t LevelPreloadStep::Execute()
     if (GetStatus() == kTaskDone)
         return kTaskDone;
     const PlaylistRace* race = CurrentPlaylistRace();
-    const auto track = System<TrackManagementSystem>();
+    const auto track = RaceSystem<TrackManagementSystem>();
     if (race == nullptr || track == nullptr) {
         SetStatus(kTaskStop);
         LeaveRaceToFrontend();
@@ -151,7 +145,7 @@ bool LevelPreloadStep::LoadLevel()
     }
     if (const cWorld* world = game->World(); world != nullptr && world->IsA(cPRWorld::Class()))
         ApplyFreePlayDifficulty(*static_cast<const cPRWorld*>(world));
-    const auto track = System<TrackManagementSystem>();
+    const auto track = RaceSystem<TrackManagementSystem>();
     track->CollectRaceGraphs();
     track->CollectShortcutSplines();
     if (!track->CamerasBuilt())
@@ -169,7 +163,7 @@ uint32_t CreateCarsStep::Execute()
     if (GetStatus() == kTaskDone)
         return kTaskDone;
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
-    const auto vehicles = System<VehicleManagementSystem>();
+    const auto vehicles = RaceSystem<VehicleManagementSystem>();
     if (session == nullptr || vehicles == nullptr) {
         SetStatus(kTaskStop);
         LeaveRaceToFrontend();

@@ -1,14 +1,24 @@
 #include "game/states/race_flow/race_runners.h"
 
 #include "engine/effects/effect_server.h"
+#include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/playlist_system.h"
+#include "game/race/race_camera_set.h"
+#include "game/race/systems/graphic_component_system.h"
+#include "game/race/systems/progress_system.h"
 #include "game/session/peer_session.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_state.h"
+#include "game/states/race_flow/countdown_steps.h"
+#include "game/states/race_flow/fly_by_steps.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
+#include "game/states/race_flow/race_rules_task.h"
+#include "game/states/race_flow/race_session_watch_step.h"
+#include "game/states/race_flow/race_steps.h"
 #include "game/ui/state/run_report.h"
 
 #include <memory>
@@ -16,6 +26,8 @@
 namespace {
 
 constexpr int32_t kPreviewMusic = 2;
+constexpr int32_t kRaceStartMusic = 3;
+constexpr int32_t kRaceMusic = 4;
 
 template <class Runner>
 void Push(GameState& state)
@@ -32,6 +44,33 @@ int32_t EffectImportanceFor(uint32_t localPlayers)
     case 4: return 1000;
     default: return 0;
     }
+}
+
+// The game cameras of the countdown: one per local human player in a split-screen game, else one.
+int32_t CountdownCameraCount()
+{
+    if (PlaylistGameType() != kGameTypeMultiplayer)
+        return 1;
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    const std::shared_ptr<Peer> local = session != nullptr ? session->GetLocalPeer() : nullptr;
+    return local != nullptr ? int32_t(local->CountSlotPlayers()) : 1;
+}
+
+void ShowRaceView(uint32_t viewId)
+{
+    if (const auto graphics = RaceSystem<GraphicComponentSystem>())
+        graphics->currentView = viewId;
+}
+
+// The race data at the race's start, from the current race's settings and the session's players.
+void StartRaceData(RaceData& race, const PeerSession& session)
+{
+    const PlaylistRace* current = CurrentPlaylistRace();
+    const RaceSettings settings = current != nullptr ? current->settings : RaceSettings();
+    race.StartRace(settings.valueA, int32_t(settings.lapCount), int32_t(session.CountActivePlayers()),
+                   int32_t(session.CountPlayers()));
+    if (settings.raceMode == kRaceModeStandard)
+        race.finishWait = settings.valueB;
 }
 
 }  // namespace
@@ -68,13 +107,70 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
 
 FlyByRunner::FlyByRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
-    OwnList()->Add(std::make_shared<ControllerUpdateStep>());
+    TaskList& list = *OwnList();
+    list.Add(std::make_shared<SplineCameraStep>(*this));
+    list.Add(std::make_shared<ControllerUpdateStep>());
+    list.Add(std::make_shared<FlyByWaitStep>(*this, state));
     state.GetRaceData()->flyByRunning = 1;
     if (cPRGame* game = cPRGame::Instance())
         game->RequestMusicCue(kPreviewMusic, true);
     if (cGame* game = cGame::Instance())
         game->SetPaused(false);
     ReportRun("race fly-by");
+}
+
+CountdownRunner::CountdownRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
+{
+    ShowRaceView(RaceCameraSet::kSinglePlayer);
+    cPRGame* game = cPRGame::Instance();
+    if (game != nullptr)
+        game->SetGameCameraCount(CountdownCameraCount());
+    TaskList& list = *OwnList();
+    list.Add(std::make_shared<CountdownStep>(*this));
+    list.Add(std::make_shared<ControllerUpdateStep>());
+    list.Add(std::make_shared<RaceStartStep>(*this, state));
+    list.Add(std::make_shared<PreStartRevStep>(state));
+    state.GetRaceData()->countdownRunning = 1;
+    if (game != nullptr)
+        game->RequestMusicCue(kRaceStartMusic, false);
+}
+
+RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
+{
+    const PlaylistRace* race = CurrentPlaylistRace();
+    const int32_t classIndex = race != nullptr ? int32_t(race->settings.carClass) : 0;
+    cZNTCarGlobalParameters::Get().SetCurrentAISpeedMul(classIndex);
+    if (!HasGameSystem(StringHash(ProgressSystem::kName)))
+        AddGameSystem(StringHash(ProgressSystem::kName), std::make_shared<ProgressSystem>());
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    if (session == nullptr) {
+        LeaveRaceToFrontend();
+        return;
+    }
+    ShowRaceView(RaceCameraSet::kSinglePlayer);
+    StartRaceData(*state.GetRaceData(), *session);
+    m_rulesTask = MakeRaceRulesTask(state, race != nullptr ? race->settings.raceMode : kRaceModeStandard);
+
+    TaskList& list = *OwnList();
+    list.Add(std::make_shared<ControllerUpdateStep>());
+    list.Add(std::make_shared<AchievementStep>());
+    list.Add(std::make_shared<RaceAiUpdateStep>());
+    list.Add(std::make_shared<RaceSessionWatchStep>());
+    // The menus keep no controller configuration yet: human cars steer.
+    list.Add(std::make_shared<CarInputStep>(false));
+    list.Add(std::make_shared<RaceSystemsUpdateTask>());
+    list.Add(std::make_shared<PhysicsAndEffectsStep>());
+    if (m_rulesTask != nullptr)
+        list.Add(m_rulesTask);
+    list.Add(std::make_shared<RaceRenderTask>());
+    list.Add(std::make_shared<CarVisualsStep>(state));
+    if (cPRGame* game = cPRGame::Instance())
+        game->RequestMusicCue(kRaceMusic, true);
+}
+
+std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& /*state*/, uint32_t /*mode*/)
+{
+    return nullptr;
 }
 
 void PushRaceEntryRunner(GameState& state)
@@ -90,6 +186,16 @@ void PushRaceLoadingRunner(GameState& state)
 void PushFlyByRunner(GameState& state)
 {
     Push<FlyByRunner>(state);
+}
+
+void PushCountdownRunner(GameState& state)
+{
+    Push<CountdownRunner>(state);
+}
+
+void PushRaceRunner(GameState& state)
+{
+    Push<RaceRunner>(state);
 }
 
 void SetEffectImportanceByLocalPlayers()

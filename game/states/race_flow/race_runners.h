@@ -1,12 +1,17 @@
 #pragma once
 // The runners of a race on GameState, each pushed when the one before has done its job (the
 // handing step pops it first): the race entry runner (GameState's entry), the race loading runner
-// (LoadingStartStep) and the fly-by runner (StartLineStep). Steps of the later phases join their
-// lists as they come. Main thread only.
+// (LoadingStartStep), the fly-by runner (StartLineStep), the countdown runner (FlyByWaitStep) and
+// the race runner (RaceStartStep). Main thread only.
 
+#include "engine/platform/string_hash.h"
 #include "game/ui/state/task_list.h"
 
+#include <cstdint>
+#include <memory>
+
 class GameState;
+class RaceRulesTask;
 
 // HoldStep, FillSessionStep, ControllerUpdateStep, SessionUpdateStep, GridSetupStep,
 // CarDetailsSyncStep, LoadingStartStep. Asks for the track's preview music.
@@ -23,8 +28,9 @@ public:
     RaceLoadingRunner(const TaskList& current, GameState& state);
 };
 
-// Shows the track until the race's start: ControllerUpdateStep. The race data's flyByRunning is
-// set, the preview music fades in and the game runs again.
+// Shows the track until every machine has loaded and the player skips it: SplineCameraStep,
+// ControllerUpdateStep, FlyByWaitStep. The race data's flyByRunning is set, the preview music
+// fades in and the game runs again.
 class FlyByRunner : public TaskListRunner {
 public:
     static constexpr float kFlyByTime = 30.0f;
@@ -35,9 +41,44 @@ public:
     float flyByTimeLeft = kFlyByTime;
 };
 
+// The start lights: CountdownStep, ControllerUpdateStep, RaceStartStep, PreStartRevStep. The
+// race view shows one camera, the game cameras follow the local human players of a split-screen
+// game, the race data's countdownRunning is set and the race-start music plays.
+class CountdownRunner : public TaskListRunner {
+public:
+    static constexpr uint32_t kFirstCamera = StringHash("COUNT_DOWN_3_FORWARD_CAMERA");
+
+    CountdownRunner(const TaskList& current, GameState& state);
+
+    bool finished = false;
+    uint32_t cameraId = kFirstCamera;
+};
+
+// The race: ControllerUpdateStep, AchievementStep, RaceAiUpdateStep, RaceSessionWatchStep,
+// CarInputStep, RaceSystemsUpdateTask, PhysicsAndEffectsStep, the mode's rules task,
+// RaceRenderTask, CarVisualsStep. Made with a session, it files the progress system, starts the
+// race data from the race's settings and plays the race music; without one the race is left for
+// FrontendState and the runner has no list.
+class RaceRunner : public TaskListRunner {
+public:
+    RaceRunner(const TaskList& current, GameState& state);
+
+    // The mode's rules; empty for a mode without rules.
+    const std::shared_ptr<RaceRulesTask>& RulesTask() const { return m_rulesTask; }
+
+private:
+    std::shared_ptr<RaceRulesTask> m_rulesTask;
+};
+
 void PushRaceEntryRunner(GameState& state);
 void PushRaceLoadingRunner(GameState& state);
 void PushFlyByRunner(GameState& state);
+void PushCountdownRunner(GameState& state);
+void PushRaceRunner(GameState& state);
+
+// The rules task of the race mode (0 standard, 1 elimination, 2 time trial, 3 hot spot); empty
+// for a mode whose rules are not built.
+std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t mode);
 
 // The effect server plays effects from 100 importance with one active local player, 500 with
 // two, 1000 with three or four, all of them otherwise and outside a session.

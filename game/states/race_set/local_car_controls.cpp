@@ -11,17 +11,13 @@
 #include "game/session/player.h"
 #include "game/ui/game_system.h"
 
-namespace {
-
-int32_t ControllerSlot(const CarBody& car)
+int32_t CarControllerSlot(const CarBody& car)
 {
     const auto record = GetPlayerRecord(car.player.get());
     if (record != nullptr && record->controllerSlot >= 0)
         return record->controllerSlot;
     return car.raceAiRecord != nullptr ? int32_t(ReadRecordU32(car.raceAiRecord + RaceAiRecord::kControllerSlotOffset)) : -1;
 }
-
-}   // namespace
 
 void UpdateLocalCarControls()
 {
@@ -33,7 +29,7 @@ void UpdateLocalCarControls()
         CarBody& car = entity->BodyAs<CarBody>();
         if (car.player == nullptr || !car.player->IsLocal())
             continue;
-        const auto context = game->Controllers()->FindContext(ControllerSlot(car), input_name::kCarControl);
+        const auto context = game->Controllers()->FindContext(CarControllerSlot(car), input_name::kCarControl);
         if (context == nullptr)
             continue;
         car.control.steering = context->GetActionValue(input_name::kSteering);

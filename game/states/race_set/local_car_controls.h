@@ -6,4 +6,12 @@
 // handling reads; its vehicle's steerInput follows the steering: steerInput += (-steering -
 // steerInput) x 0.6. The race AI writes those contexts as a pad would. Main thread only.
 
+#include <cstdint>
+
+struct CarBody;
+
 void UpdateLocalCarControls();
+
+// The controller slot whose CAR_CONTROL drives the car: its player record's, else its race AI
+// record's; -1 without either.
+int32_t CarControllerSlot(const CarBody& car);

@@ -1,9 +1,13 @@
--- The main menu: "Quick race" sets up one single-player standard race on track01 and starts it;
+-- The main menu: "Quick race" sets up one single-player standard race of the first car class on
+-- track01, of one lap within 90 seconds, gives the player the class's first car and starts it;
 -- "Quit" asks whether to leave the game.
 function onQuickRace()
     Playlist.setGameType("SINGLE")
     Playlist.createSingleRace()
     Playlist.setTrackName(0, "track01", 0)
+    Playlist.setMaxLaps(0, 1)
+    Playlist.setTimeLimit(0, 90)
+    PlayerSettings.initialise()
     UiControlManager.changeToState("GameState")
 end
 
