@@ -1,0 +1,48 @@
+#include "game/states/race_flow/race_bookkeeping.h"
+
+#include "game/app/achievement_manager.h"
+#include "game/app/entity_database.h"
+#include "game/app/pr_game.h"
+#include "game/race/car_body.h"
+#include "game/states/game_state.h"
+
+#include <initializer_list>
+
+namespace {
+
+// One event per achievement of the table at the positions given; positions past the table's
+// end post nothing.
+void PostAchievementEvents(std::initializer_list<std::size_t> positions)
+{
+    const AchievementManager* achievements = AchievementManager::Instance();
+    if (achievements == nullptr)
+        return;
+    for (const std::size_t position : positions) {
+        if (position < achievements->Conditions.size())
+            PostMessage(GetAchievementMessageQueue(),
+                        std::make_shared<AchievementMessage>(achievements->Conditions[position]->key, 0u));
+    }
+}
+
+}  // namespace
+
+void PostResultsAchievementEvents()
+{
+    PostAchievementEvents({4, 5, 6, 7, 11});
+}
+
+void CloseRaceStatistics()
+{
+    PostAchievementEvents({0, 2, 3, 8, 9, 10});
+    if (cPRGame* game = cPRGame::Instance())
+        game->LeaderboardError = false;
+}
+
+void CollectHotSpotPlayers(RaceData& race)
+{
+    race.hotSpotPlayers.clear();
+    if (const EntityStore* cars = EntityDatabase::Get().GetEntitiesOfType(CarBody::kTypeId)) {
+        for (const auto& car : cars->Active())
+            race.hotSpotPlayers.push_back(car->GetId());
+    }
+}
