@@ -1,3 +1,4 @@
+#include "engine/platform/string_hash.h"
 #include "game/app/achievement_manager.h"
 #include "game/states/race_flow/race_bookkeeping.h"
 
