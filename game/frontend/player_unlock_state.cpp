@@ -16,3 +16,9 @@ void cPlayerUnlockState::DeclareProperties(cClassRecord& record)
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyU32Array>("Unlocks", &cPlayerUnlockState::Unlocks);
 }
+
+void cPlayerUnlockState::EnsureCapacity()
+{
+    while (Unlocks.Count() < kItems)
+        Unlocks.PushBack(0);
+}

@@ -17,5 +17,8 @@ public:
 
     cPlayerUnlockState();
 
+    // Grows Unlocks to kItems entries (new ones locked) when a save held fewer; keeps the values.
+    void EnsureCapacity();
+
     cArray<uint32_t> Unlocks;
 };
