@@ -101,3 +101,11 @@ ZNTCampaignEvent* ZNTCampaign::Event(int32_t stage, int32_t event) const
     const ZNTCampaignStage* found = Stage(stage);
     return found != nullptr && event >= 0 && event < found->Events.Count() ? found->Events[event] : nullptr;
 }
+
+int32_t ZNTCampaign::EventCount() const
+{
+    int32_t count = 0;
+    for (const cObject* stage : Stages)
+        count += stage != nullptr ? static_cast<const ZNTCampaignStage*>(stage)->Events.Count() : 0;
+    return count;
+}

@@ -89,6 +89,8 @@ public:
     // The stage or event, null when the index is outside its list.
     ZNTCampaignStage* Stage(int32_t stage) const;
     ZNTCampaignEvent* Event(int32_t stage, int32_t event) const;
+    // The events of every stage.
+    int32_t EventCount() const;
 
     cMPtrArray<ZNTCampaignStage> Stages;
     cMPtrArray<ZNTCampaignUnlock> CampaignUnlocks;

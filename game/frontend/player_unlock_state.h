@@ -19,6 +19,8 @@ public:
 
     // Grows Unlocks to kItems entries (new ones locked) when a save held fewer; keeps the values.
     void EnsureCapacity();
+    // The items whose state is not locked.
+    int32_t UnlockedCount() const;
 
     cArray<uint32_t> Unlocks;
 };

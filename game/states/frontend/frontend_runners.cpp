@@ -1,6 +1,7 @@
 #include "game/states/frontend/frontend_runners.h"
 
 #include "engine/platform/string_hash.h"
+#include "game/app/game_content_script.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager_script.h"
 #include "game/frontend/player_settings_system.h"
@@ -150,6 +151,8 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<CampaignManagerScript>();
     else if (name == UnlockManagerScript::kName)
         set.Add<UnlockManagerScript>();
+    else if (name == GameContentScript::kName)
+        set.Add<GameContentScript>();
     else
         return false;
     return true;
