@@ -65,8 +65,9 @@ protected:
             object->MarkMemberOwned();
         game.SetFlags(kObjectInitialised);
         appControl.Mode = kAppModeGame;
-        entityBase = Keep(static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0)));
+        entityBase = NewEntityBase();
         engineSound = AddComponent<cEngineSoundBase>();
+        fmod_host::SetJournalEnabled(true);
     }
     ~CarSoundTest() override
     {
@@ -81,12 +82,25 @@ protected:
         kept.push_back(object);
         return object;
     }
+    cEntityBase* NewEntityBase()
+    {
+        return Keep(static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0)));
+    }
+    // A new component template of class T appended to the entity template (the fixture's own by
+    // default).
     template <typename T>
-    T* AddComponent()
+    T* AddComponent(cEntityBase* base = nullptr)
     {
         cObject* component = cClassRecord::CreateInstance(T::Class(), 0);
-        EXPECT_GE(entityBase->AccessComponents(kArrayOpInsert, -1, &component), 0);
+        EXPECT_GE((base != nullptr ? base : entityBase)->AccessComponents(kArrayOpInsert, -1, &component), 0);
         return static_cast<T*>(component);
+    }
+    // An entity made from the template (after its components were started) and initialised.
+    cEntity* Instantiate(cEntityBase* base)
+    {
+        auto* entity = Keep(static_cast<cEntity*>(base->Instantiate(0)));
+        entity->Init();
+        return entity;
     }
     // The test car component on the template, so that its entities are cars.
     void MakeCar() { carBase = AddComponent<cTestCarComponentBase>(); }
@@ -109,8 +123,7 @@ protected:
         engineSound->Init();
         if (carBase != nullptr)
             carBase->Init();
-        auto* entity = Keep(static_cast<cEntity*>(entityBase->Instantiate(0)));
-        entity->Init();
+        cEntity* entity = Instantiate(entityBase);
         if (run) {
             entity->OnGameStart();
             entity->StartRunning();
@@ -128,6 +141,8 @@ protected:
     static void SendEvent(cEntity* entity, int32_t code) { Send(entity, RaceEventKey(code)); }
     // One frame of the engine sound's update.
     static void Frame(cEntity* entity, float seconds = 1.0f / 60.0f) { EngineSound(entity).OnUpdate(seconds); }
+    // The sounds started on the stand-in so far.
+    static int32_t PlayCount() { return int32_t(Calls("System::playSound").size()); }
     // Whether the item's sound has a live channel that is not paused.
     static bool Audible(const cSoundSystemSound* sound)
     {

@@ -13,11 +13,6 @@ namespace {
 
 using EngineSounds = CarSoundTest;
 
-int32_t PlayCalls()
-{
-    return int32_t(cSoundTest::Calls("System::playSound").size());
-}
-
 TEST_F(EngineSounds, ItemsWaitForStartEngineUnlessTheEngineStartsByItself)
 {
     for (const bool autoStartEngine : {false, true}) {
@@ -40,10 +35,10 @@ TEST_F(EngineSounds, ASkidStartsOnceAndStopsTwoTenthsAfterTheLastSkidStop)
     SendEvent(entity, kStartEngineEvent);
     EXPECT_FALSE(Audible(SystemSound(entity))) << "activating a skid only makes it active";
 
-    fmod_host::SetJournalEnabled(true);
+    fmod_host::ClearJournal();
     SendEvent(entity, kSkidStartEvent);
     SendEvent(entity, kSkidStartEvent);
-    EXPECT_EQ(PlayCalls(), 1) << "a second Skid Start while skidding starts nothing";
+    EXPECT_EQ(PlayCount(), 1) << "a second Skid Start while skidding starts nothing";
     cSoundSystemSound* skid = SystemSound(entity);
     ASSERT_TRUE(Audible(skid));
 
@@ -54,7 +49,7 @@ TEST_F(EngineSounds, ASkidStartsOnceAndStopsTwoTenthsAfterTheLastSkidStop)
     for (int frame = 0; frame < 30; ++frame)
         Frame(entity);
     EXPECT_TRUE(Audible(skid)) << "a Skid Start 0.1 s after the stop cancels it";
-    EXPECT_EQ(PlayCalls(), 1) << "and resumes the loop that still plays";
+    EXPECT_EQ(PlayCount(), 1) << "and resumes the loop that still plays";
 
     SendEvent(entity, kSkidStopEvent);
     for (int frame = 0; frame < 11; ++frame)
@@ -66,7 +61,6 @@ TEST_F(EngineSounds, ASkidStartsOnceAndStopsTwoTenthsAfterTheLastSkidStop)
 
     SendEvent(entity, kSkidStartEvent);
     EXPECT_FALSE(skid->Paused) << "the next skid resumes it";
-    fmod_host::SetJournalEnabled(false);
 }
 
 TEST_F(EngineSounds, SuspendTwiceThenResumeOnceRestoresEveryItem)
