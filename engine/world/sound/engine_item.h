@@ -25,7 +25,7 @@ class cGLSound;
 class cGLSoundBase;
 class cSoundSystemSound;
 
-inline constexpr cMessageType kNoMessageType = {-1, -1};
+inline constexpr cMessageType kUnsetMessageType = {-1, -1};
 
 // A key is set when neither word is -1.
 inline bool IsMessageTypeSet(const cMessageType& key) { return key.a != -1 && key.b != -1; }
@@ -58,8 +58,8 @@ public:
     cGLSoundBase* SoundBase = nullptr;         // owned
     cGLSoundBase* PlayerSoundBase = nullptr;   // owned; for player cars with UsePlayerSound
     cActivatorSoundEventBase* ActivationEvent = nullptr;   // owned
-    cMessageType OnActivateMessageType = kNoMessageType;
-    cMessageType OnDeactivateMessageType = kNoMessageType;
+    cMessageType OnActivateMessageType = kUnsetMessageType;
+    cMessageType OnDeactivateMessageType = kUnsetMessageType;
     float2 FadeInOutDuration{-1.0f, -1.0f};
     bool AutoStart = false;
     bool PauseOnStop = true;
@@ -136,8 +136,8 @@ protected:
     // The limiter's test on the owner; true without a limiter.
     bool LimiterAllows() const;
 
-    cMessageType m_activationKey = kNoMessageType;
-    cMessageType m_deactivationKey = kNoMessageType;
+    cMessageType m_activationKey = kUnsetMessageType;
+    cMessageType m_deactivationKey = kUnsetMessageType;
     bool m_lastLimiterResult = false;
     bool m_triggered = false;
     float m_frequency = kDefaultFrequency;

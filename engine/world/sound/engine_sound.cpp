@@ -19,7 +19,7 @@ BRISOLT_REGISTER_CLASS(cEngineSound);
 cMessageType RaceEventKey(int32_t code)
 {
     const cClassRecord* race = cClassRegistry::Global().FindClass(kRaceEntityClassName);
-    return race != nullptr ? cMessageType{race->Index(), code} : kNoMessageType;
+    return race != nullptr ? cMessageType{race->Index(), code} : kUnsetMessageType;
 }
 
 void cEngineSoundBase::DeclareProperties(cClassRecord& record)
