@@ -7,6 +7,7 @@
 #include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/sound/reverb_preset.h"
+#include "engine/sound/sound_enumerations.h"
 #include "engine/sound/sound_objects.h"
 #include "engine/sound/sound_system.h"
 #include "engine/world/entity/entity.h"
@@ -30,7 +31,8 @@ void cReverbArea::DeclareProperties(cClassRecord& record)
     using C = cReverbArea;
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyGPtr>("ReverbPreset", &C::ReverbPreset)
-        .Attribute<cAttributeClass>("cReverbPreset", kPropAttrReferencedClass);
+        .Attribute<cAttributeClass>("cReverbPreset", kPropAttrReferencedClass)
+        .Attribute<ecReverbPreset>();
     declare.Add<cPropertyFloat2>("MinMaxDistance", &C::MinMaxDistance);
     declare.Add<cPropertyBool>("Active", &C::GetActive, &C::SetActive);
 }
