@@ -8,7 +8,8 @@
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
-#include "game/session/leave_game_session.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
 #include "game/session/player.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_state.h"
@@ -91,7 +92,8 @@ void QuitRaceToFrontend()
 {
     if (ControllerManager* controllers = Controllers())
         controllers->ClearDeviceOutputs();
-    LeaveGameSession(1);
+    if (GameSessionManager* sessions = GameSessionManager::Instance())
+        LeaveGameSession(*sessions, 1);
     LeaveRaceToFrontend();
     if (PlaylistSystem* playlist = PlaylistSystem::Instance())
         playlist->Clear();

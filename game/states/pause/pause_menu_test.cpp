@@ -7,6 +7,7 @@
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/systems/race_ai_test_support.h"
+#include "game/session/game_session_manager.h"
 #include "game/session/offline_session.h"
 #include "game/session/session_manager.h"
 #include "game/states/game_state.h"
@@ -56,6 +57,7 @@ TEST_F(PauseMenuTest, BackToGamePopsThePauseRunnerUnlessAnErrorPopupShows)
 TEST_F(PauseMenuTest, QuitLeavesTheSessionForTheMenusAndEmptiesThePlaylist)
 {
     SessionManager& sessions = *SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager::Create(StringHash(GameSessionManager::kName));
     ASSERT_TRUE(HostOfflineSession(sessions, {LocalRacer{1, u"Ann"}}));
     PlaylistSystem::Instance()->Players.push_back({});
     RunPauseControllerFunction(state, "quit");
@@ -67,6 +69,7 @@ TEST_F(PauseMenuTest, QuitLeavesTheSessionForTheMenusAndEmptiesThePlaylist)
     EXPECT_TRUE(PlaylistSystem::Instance()->Data.races.empty());
     EXPECT_TRUE(PlaylistSystem::Instance()->Players.empty());
     delete SessionManager::Instance();
+    delete GameSessionManager::Instance();
 }
 
 TEST_F(PauseMenuTest, TheFirstPauseFrameStopsTheRumbleAndDropsTheRequestsQueuedMeanwhile)

@@ -4,6 +4,7 @@
 #include "game/race/car_body.h"
 #include "game/race/systems/lap_info.h"
 #include "game/race/systems/progress_system.h"
+#include "game/session/game/network_race.h"
 #include "game/session/peer_session.h"
 #include "game/session/session_manager.h"
 #include "game/states/race_flow/race_rules_task.h"
@@ -58,6 +59,11 @@ void RacePlayerPolicy::OnLapInfo(const LapInfo& message)
 
 void InstallRaceLapPolicies(PeerSession& session)
 {
+    NetworkRace& race = GetNetworkRace();
+    race.lapCompleted = [](const LapInfo& message, int32_t carEntityId) {
+        DispatchLapCompleted({carEntityId, message.lapsCompleted});
+    };
+    race.playerLeft = [](const Player& player) { DispatchPlayerLeft(player); };
     for (const std::shared_ptr<Peer>& peer : session.peers_) {
         for (const std::shared_ptr<Player>& player : peer->players_) {
             if (player->gamePolicy_ == nullptr)

@@ -1,8 +1,11 @@
 #pragma once
-// The race's game policy of a session player, so far only its lap reports: a LapInfo routed to
-// the player updates the car's progress entry and then reaches the rules of the race's mode. The
-// host peer's game policy gets the RaceOver handler, which hands the message to the rules too.
-// Main thread only.
+// The race's game policy of a session player that has none (the players of an offline race), so
+// far only its lap reports: a LapInfo routed to the player updates the car's progress entry and
+// then reaches the rules of the race's mode. The session's game policies (PlayerPolicy and the
+// listener of a network session) reach the rules through the NetworkRace hooks for completed laps
+// and players leaving. The host peer's game policy gets the RaceOver handler, which hands the
+// message to the rules too; a RaceOver from another machine speaks only for that machine's
+// players. Main thread only.
 
 #include "game/session/message_policy.h"
 
@@ -18,6 +21,7 @@ private:
     void OnLapInfo(const LapInfo& message);
 };
 
-// Gives every player of the session without a game policy a RacePlayerPolicy, and the host
-// peer's game policy the RaceOver handler unless it has one.
+// Gives every player of the session without a game policy a RacePlayerPolicy, the host peer's
+// game policy the RaceOver handler unless it has one, and the NetworkRace hooks for laps and
+// players leaving to the race rules.
 void InstallRaceLapPolicies(PeerSession& session);
