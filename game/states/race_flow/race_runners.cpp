@@ -168,11 +168,6 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
         game->RequestMusicCue(kRaceMusic, true);
 }
 
-std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& /*state*/, uint32_t /*mode*/)
-{
-    return nullptr;
-}
-
 void PushRaceEntryRunner(GameState& state)
 {
     Push<RaceEntryRunner>(state);

@@ -76,10 +76,6 @@ void PushFlyByRunner(GameState& state);
 void PushCountdownRunner(GameState& state);
 void PushRaceRunner(GameState& state);
 
-// The rules task of the race mode (0 standard, 1 elimination, 2 time trial, 3 hot spot); empty
-// for a mode whose rules are not built.
-std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t mode);
-
 // The effect server plays effects from 100 importance with one active local player, 500 with
 // two, 1000 with three or four, all of them otherwise and outside a session.
 void SetEffectImportanceByLocalPlayers();
