@@ -82,6 +82,7 @@ cPRGame::cPRGame()
 {
     m_uiSounds.MarkMemberOwned();
     m_musicManager.MarkMemberOwned();
+    m_musicManager.SetRandomGenerator(&Random());
     m_profileCallback.MarkMemberOwned();
     m_leaderboardCallback.MarkMemberOwned();
     m_explodingBarrelSettings.MarkMemberOwned();
@@ -175,7 +176,7 @@ void cPRGame::OnFrame(float tickLength)
         s_gameTime = static_cast<float>(static_cast<uint32_t>(scheduler->Group(1)->CurrentTick())) * scheduler->TickLength();
     if (GameSystem* game = GameSystem::Instance())
         game->Update();
-    m_musicManager.Update(tickLength, RacePhase);
+    m_musicManager.Update(tickLength);
     UpdateMusicCueDelay(tickLength);
 }
 
