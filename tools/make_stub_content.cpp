@@ -14,6 +14,8 @@
 //     UISounds.Accept.Name = sound/ui/accept.wav
 //                               a value of a member object (of a member object ...) of the
 //                               server, in its text form
+//     MusicManager.MusicList[4].Musics += music/race
+//                               the same through element 4 of an object array
 //     Package = common          under [cResourceManager]: a package descriptor of that name
 //                               (export type Game, loaded when the game asks), in line order
 //     Package = shaders Static  the same with its export type named: Level, Static (loaded by
@@ -173,17 +175,33 @@ cObject* MakeMemberObject(const std::string& text, const cProperty& property, co
     return object;
 }
 
+// "Name[3]" becomes "Name" and 3; -1 without a well-formed index.
+int32_t TakeElementIndex(std::string& member)
+{
+    const std::size_t open = member.find('[');
+    if (open == std::string::npos || member.back() != ']')
+        return -1;
+    const std::string digits = member.substr(open + 1, member.size() - open - 2);
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    member.resize(open);
+    return std::stoi(digits);
+}
+
 // The object that a key's last part belongs to: each part before a '.' names a member object,
-// starting from the server; `key` keeps the last part. Null (message printed) when a part names
-// no member object.
+// or "Array[n]" element n of an object array, starting from the server; `key` keeps the last
+// part. Null (message printed) when a part names no member object.
 cObject* FindKeyOwner(cObject* server, std::string& key, const SourcePlace& at)
 {
     cObject* owner = server;
     for (std::size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.')) {
-        const std::string member = key.substr(0, dot);
+        std::string member = key.substr(0, dot);
+        const int32_t element = TakeElementIndex(member);
         const cProperty* property = FindStoredProperty(owner, member);
-        cObject* object = property != nullptr && !property->IsArray() && property->HoldsObject() && !IsReference(*property)
-                              ? property->GetObject(owner, 0)
+        const bool indexed = element >= 0;
+        cObject* object = property != nullptr && property->IsArray() == indexed && property->HoldsObject() &&
+                                  !IsReference(*property) && (!indexed || element < property->GetCount(owner))
+                              ? property->GetObject(owner, indexed ? element : 0)
                               : nullptr;
         if (object == nullptr) {
             Fail(at, std::string(owner->GetClass()->Name()) + " has no member object " + member);
