@@ -14,8 +14,9 @@
 //     UISounds.Accept.Name = sound/ui/accept.wav
 //                               a value of a member object (of a member object ...) of the
 //                               server, in its text form
-//     MusicManager.MusicList[4].Musics += music/race
-//                               the same through element 4 of an object array
+//     ZNTCampaign.Stages[0].Events += ZNTCampaignEvent { ID = E1 }
+//                               "Array[i]" names element i of an object array appended above;
+//                               values, appends and objects reach into it the same way
 //     Package = common          under [cResourceManager]: a package descriptor of that name
 //                               (export type Game, loaded when the game asks), in line order
 //     Package = shaders Static  the same with its export type named: Level, Static (loaded by
@@ -175,36 +176,41 @@ cObject* MakeMemberObject(const std::string& text, const cProperty& property, co
     return object;
 }
 
-// "Name[3]" becomes "Name" and 3; -1 without a well-formed index.
-int32_t TakeElementIndex(std::string& member)
+// The object that one part of a key names in `owner`: "Member" a member object, "Array[i]"
+// element i of an object array. Null when the part names neither.
+cObject* FindPartObject(cObject* owner, const std::string& part)
 {
-    const std::size_t open = member.find('[');
-    if (open == std::string::npos || member.back() != ']')
-        return -1;
-    const std::string digits = member.substr(open + 1, member.size() - open - 2);
-    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    member.resize(open);
-    return std::stoi(digits);
+    std::string name = part;
+    int32_t element = -1;
+    const std::size_t open = part.find('[');
+    if (open != std::string::npos) {
+        if (part.back() != ']' || open + 2 > part.size() - 1)
+            return nullptr;
+        const std::string digits = part.substr(open + 1, part.size() - open - 2);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6)
+            return nullptr;
+        element = std::stoi(digits);
+        name = part.substr(0, open);
+    }
+    const cProperty* property = FindStoredProperty(owner, name);
+    if (property == nullptr || !property->HoldsObject() || IsReference(*property) || property->IsArray() != (element >= 0))
+        return nullptr;
+    if (element >= 0 && element >= property->GetCount(owner))
+        return nullptr;
+    return property->GetObject(owner, element >= 0 ? element : 0);
 }
 
-// The object that a key's last part belongs to: each part before a '.' names a member object,
-// or "Array[n]" element n of an object array, starting from the server; `key` keeps the last
-// part. Null (message printed) when a part names no member object.
+// The object that a key's last part belongs to: each part before a '.' names a member object or
+// an element of an object array ("Stages[0]"), starting from the server; `key` keeps the last
+// part. Null (message printed) when a part names neither.
 cObject* FindKeyOwner(cObject* server, std::string& key, const SourcePlace& at)
 {
     cObject* owner = server;
     for (std::size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.')) {
-        std::string member = key.substr(0, dot);
-        const int32_t element = TakeElementIndex(member);
-        const cProperty* property = FindStoredProperty(owner, member);
-        const bool indexed = element >= 0;
-        cObject* object = property != nullptr && property->IsArray() == indexed && property->HoldsObject() &&
-                                  !IsReference(*property) && (!indexed || element < property->GetCount(owner))
-                              ? property->GetObject(owner, indexed ? element : 0)
-                              : nullptr;
+        const std::string part = key.substr(0, dot);
+        cObject* object = FindPartObject(owner, part);
         if (object == nullptr) {
-            Fail(at, std::string(owner->GetClass()->Name()) + " has no member object " + member);
+            Fail(at, std::string(owner->GetClass()->Name()) + " has no member object or array element " + part);
             return nullptr;
         }
         owner = object;
@@ -235,15 +241,13 @@ bool ApplyValue(const std::string& line, std::size_t equals, cObject* server, co
             property->FromString(owner, 0, Wide(value));
         return true;
     }
-    if (owner != server)
-        return Fail(at, key + " holds objects: set it on the server itself");
     cObject* object = MakeMemberObject(value, *property, server, at);
     if (object == nullptr)
         return false;
     if (append)
-        property->InsertObjectAt(server, -1, object);
+        property->InsertObjectAt(owner, -1, object);
     else
-        property->SetObject(server, 0, object);
+        property->SetObject(owner, 0, object);
     return true;
 }
 
