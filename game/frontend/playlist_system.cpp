@@ -94,6 +94,7 @@ void PlaylistSystem::Clear()
     PlayerNames.clear();
     Data.flagA = 0;
     Data.flagB = 0;
+    isCampaignEvent = false;
     Data.currentRaceIndex = 0;
     Data.valueD = 2;
 }
@@ -107,4 +108,14 @@ bool PlaylistSystem::Serialize(ByteArchive& archive)
         return false;
     Data = std::move(read);
     return true;
+}
+
+uint32_t StandingsKey(const PlaylistPlayer& player)
+{
+    return player.points * 10u + player.secondary;
+}
+
+bool StandingsBefore(const PlaylistPlayer& first, const PlaylistPlayer& second)
+{
+    return StandingsKey(first) > StandingsKey(second);
 }
