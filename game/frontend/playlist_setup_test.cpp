@@ -60,22 +60,22 @@ TEST(QuickMatch, ShortContentListsGiveTheirLastEntries)
 TEST(Standings, OrderedByPointsTimesTenPlusSecondaryAsUnsigned)
 {
     const struct {
-        uint32_t points;
-        uint32_t secondary;
+        int32_t points;
+        int32_t secondary;
         uint32_t key;
     } players[] = {
         {10, 5, 1},
         {10, 9, 2},
         {11, 0, 3},
-        {0, 0xFFFFFFFFu, 4},        // the greatest unsigned key
-        {429496730u, 0, 5},         // x 10 wraps to 4: near the end
+        {0, -1, 4},                 // the greatest unsigned key
+        {429496730, 0, 5},          // x 10 wraps to 4: near the end
         {0, 0, 6},
     };
     std::vector<PlaylistPlayer> standings;
     for (const auto& p : players) {
         PlaylistPlayer player;
-        player.points = p.points;
-        player.secondary = p.secondary;
+        player.championshipPoints = p.points;
+        player.startValue = p.secondary;
         player.playerKey = p.key;
         standings.push_back(player);
     }

@@ -91,6 +91,7 @@ void PlaylistSystem::Clear()
     Data.races.clear();
     Data.trackIndices.clear();
     Players.clear();
+    PlayersFilled = false;
     PlayerNames.clear();
     Data.flagA = 0;
     Data.flagB = 0;
@@ -112,7 +113,7 @@ bool PlaylistSystem::Serialize(ByteArchive& archive)
 
 uint32_t StandingsKey(const PlaylistPlayer& player)
 {
-    return player.points * 10u + player.secondary;
+    return uint32_t(player.championshipPoints) * 10u + uint32_t(player.startValue);
 }
 
 bool StandingsBefore(const PlaylistPlayer& first, const PlaylistPlayer& second)

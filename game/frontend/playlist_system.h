@@ -33,15 +33,15 @@ struct PlaylistRace {
 struct PlaylistPlayer {
     uint32_t playerKey = 0;     // the car's entity id
     uint8_t heavyDamage = 0;
-    uint32_t points = 0;        // accumulated
-    uint32_t lastPosition = 0;
-    uint32_t secondary = 0;     // the race rules' tie value
-    uint32_t lastAwardPoints = 0;
-    uint32_t lastAwardRace = 0;
+    int32_t championshipPoints = 0;
+    uint32_t lastPlace = 0;
+    int32_t lastPoints = 0;     // the points of the race last awarded
+    int32_t lastAwardedRace = -1;   // the playlist index of that race; -1 none
+    int32_t startValue = 0;     // 9 minus the player's profile number
 };
 
-// Standings order: the key points * 10 + secondary, computed and compared as unsigned 32-bit
-// numbers (wrapping); the greater key goes first.
+// Standings order: the key championshipPoints * 10 + startValue, computed and compared as
+// unsigned 32-bit numbers (wrapping); the greater key goes first.
 uint32_t StandingsKey(const PlaylistPlayer& player);
 bool StandingsBefore(const PlaylistPlayer& first, const PlaylistPlayer& second);
 
@@ -84,6 +84,7 @@ public:
 
     PlaylistData Data;
     std::vector<PlaylistPlayer> Players;    // standings order, the leader first
+    bool PlayersFilled = false;             // the race runner filled Players from the cars
     // The players' names in the order that the next race's grid takes; empty before a first race.
     std::vector<std::u16string> PlayerNames;
     bool isCampaignEvent = false;          // cleared with the playlist
