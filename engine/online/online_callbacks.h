@@ -2,11 +2,8 @@
 // The callback interfaces of the online services: the profile system and the leaderboard call
 // the notification operation of the callback object registered with them. An event may carry an
 // argument record, whose presence mask says which of its two values are given.
-//
-// cLeaderboard is the leaderboard service; so far only its class, whose index is the message
-// class of the leaderboard's events.
 
-#include "engine/core/object/stub_content.h"
+#include "engine/core/object/object.h"
 
 #include <cstdint>
 
@@ -32,8 +29,4 @@ class cLeaderboardCallback : public cObject {
 
 public:
     virtual void OnLeaderboardEvent(int32_t code, const OnlineEventArgument* argument) = 0;
-};
-
-class cLeaderboard : public cStubContent {
-    BRISOLT_CLASS(cLeaderboard, cStubContent);
 };

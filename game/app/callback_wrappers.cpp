@@ -2,6 +2,7 @@
 
 #include "engine/core/messages/message_server.h"
 #include "engine/core/reflection/variant_stack.h"
+#include "engine/online/leaderboard.h"
 #include "engine/online/profile_system.h"
 
 BRISOLT_REGISTER_CLASS(cProfileSystemCallbackWrapper);

@@ -3,6 +3,7 @@
 #include "engine/core/messages/message_server.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/variant_stack.h"
+#include "engine/online/leaderboard.h"
 #include "engine/online/profile_system.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,14 @@
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/online/leaderboard.h"
 #include "engine/online/profile_system.h"
+#include "engine/platform/string_hash.h"
+#include "engine/world/entity/world.h"
 #include "engine/platform/input/input_hub.h"
+#include "engine/platform/context/display_modes.h"
 #include "engine/platform/main_target/main_target.h"
+#include "engine/platform/window/window_manager.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/presets/material_preset.h"
@@ -30,6 +35,7 @@
 #include "game/race/follow_camera.h"
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
+#include "game/ui/state/run_report.h"
 #include "game/ui/ui_sound_slot.h"
 #include "game/ui/user_interface_system.h"
 
@@ -46,6 +52,7 @@ constexpr uint32_t kOnFrameGroup = 16;
 constexpr int32_t kOnFrameOrderKey = 20;
 constexpr float kMusicCueSpacing = 2.0f;        // seconds between two music changes
 constexpr int32_t kPreviewCue = 2;
+constexpr int32_t kCreditsCue = 8;
 constexpr int32_t kSignInChangeError = 0;
 
 constexpr const char* kPackages[] = {"cargfx", "common", "uiplatformdependent"};
@@ -78,12 +85,13 @@ void cPRGame::DeclareProperties(cClassRecord& record)
         .Flag(kPropAttrMemberObject);
 }
 
-cPRGame::cPRGame()
+cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { ApplyVideoMode(width, height); })
 {
     m_uiSounds.MarkMemberOwned();
     m_musicManager.MarkMemberOwned();
     m_profileCallback.MarkMemberOwned();
     m_leaderboardCallback.MarkMemberOwned();
+    m_leaderboards.MarkMemberOwned();
     m_explodingBarrelSettings.MarkMemberOwned();
     UseExplodingBarrelSettings(&m_explodingBarrelSettings);
     SetSavingIconSlot(&m_savingIcon);
@@ -98,6 +106,11 @@ cPRGame::cPRGame()
         return players != nullptr ? uint32_t(players->Slots.size()) : 0u;
     };
     m_uiServices.uiScale = [this] { return float2{m_uiScaleX, m_uiScaleY}; };
+    m_uiServices.startCredits = [this] { StartCredits(); };
+    m_uiServices.callAfterOnlineCheck = [this](const std::string& state, const std::string& function,
+                                               const std::string& argument) {
+        m_leaderboards.CallFunctionAndOnlineCheck(StringHash(state), function, argument);
+    };
     SetUiGameServices(&m_uiServices);
 }
 
@@ -136,17 +149,17 @@ void cPRGame::Init()
     m_currentMusicCue = kNoMusicCue;
     m_musicCueDelay = -1.0f;
     m_lastPreviewIndex = -1;
-    if (cProfileSystem* profiles = cProfileSystem::Instance())
-        profiles->AddCallback(&m_profileCallback);
-    if (cMessageServer* messages = cMessageServer::Instance())
-        messages->Subscribe(this, &cPRGame::OnProfileLoadFinished, {cProfileSystem::Class()->Index(), cProfileSystem::kEventLoaded});
-    // The saving, focus and world handlers subscribe here once they exist.
+    SubscribeHandlers();
     if (cLocalizationServer* localization = cLocalizationServer::Instance())
         localization->SetResource(cString(kTextTable));
     m_userInterface = std::make_shared<UserInterfaceSystem>();
     CreateGameSystems();
-    if (GameContentSystem* content = GameContentSystem::Instance())
+    int32_t trackCount = 0;
+    if (GameContentSystem* content = GameContentSystem::Instance()) {
         content->BuildContentTables();
+        trackCount = static_cast<int32_t>(content->Tracks.size());
+    }
+    ReportRun("leaderboards %d registered", m_leaderboards.RegisterLeaderboards(trackCount));
     if (cInputHub* hub = PlayerHub(0))
         hub->Listeners().Add(this, &cPRGame::OnPlayerHubInput);
     if (cScheduler* scheduler = cScheduler::Instance())
@@ -154,12 +167,41 @@ void cPRGame::Init()
     ReplaceCounted(m_gameCameras[0], Camera());
     if (cMainTarget* target = cMainTarget::Instance())
         target->PlayerCameras[0] = Camera();
+    if (cProfileSystem* profiles = cProfileSystem::Instance())
+        profiles->AddCallback(&m_profileCallback);
+    if (cLeaderboard* leaderboard = cLeaderboard::Instance())
+        leaderboard->AddCallback(&m_leaderboardCallback);
     StopRenderThread();
+    m_displayModes.BuildDisplayModeList();
+    ReportRun("display modes %d listed", m_displayModes.Count());
     if (m_timeTrialBestTimes.Count() == 0)
         MakeDefaultTimeTrialBestTimes(m_timeTrialBestTimes);
 }
 
+void cPRGame::SubscribeHandlers()
+{
+    cMessageServer* messages = cMessageServer::Instance();
+    if (messages == nullptr)
+        return;
+    const auto profileEvent = [](int32_t code) { return cMessageType{cProfileSystem::Class()->Index(), code}; };
+    messages->Subscribe(this, &cPRGame::OnProfileLoadFinished, profileEvent(cProfileSystem::kEventLoaded));
+    messages->Subscribe(this, &cPRGame::OnProfileWentOffline, profileEvent(cProfileSystem::kEventOnlineChanged));
+    messages->Subscribe(this, &cPRGame::OnWorldStartedRunning, {cWorld::Class()->Index(), kWorldPostStartRunning});
+}
+
 void cPRGame::OnPlayerHubInput(cObject*, const cInputEvent&) {}
+
+void cPRGame::OnProfileWentOffline(cObject* receiver, const cMessage& message)
+{
+    const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
+    if (arguments != nullptr && arguments->Count() >= 1)
+        static_cast<cPRGame*>(receiver)->m_leaderboards.OnProfileWentOffline(*static_cast<const int32_t*>(arguments->ValueAt(0)));
+}
+
+void cPRGame::OnWorldStartedRunning(cObject* receiver, const cMessage&)
+{
+    static_cast<cPRGame*>(receiver)->m_leaderboards.OnWorldStartedRunning();
+}
 
 void cPRGame::OnProfileLoadFinished(cObject*, const cMessage& message)
 {
@@ -177,6 +219,47 @@ void cPRGame::OnFrame(float tickLength)
         game->Update();
     m_musicManager.Update(tickLength, RacePhase);
     UpdateMusicCueDelay(tickLength);
+    m_displayModes.UpdateKeepSettingsCountdown(tickLength);
+    m_credits.Update(tickLength);
+}
+
+void cPRGame::ApplyVideoMode(int32_t& width, int32_t& height)
+{
+    const bool restartRenderThread = IsRenderThreadRunning();
+    if (restartRenderThread)
+        StopRenderThread();
+    if (const cDisplayModeRecord* display = DisplayModes::MainDisplay()) {
+        if (width == -1 || height == -1 || width > display->width || height > display->height) {
+            width = display->width;
+            height = display->height;
+        }
+    }
+    if (width > 0 && height > 0) {
+        cWindowManager* windows = cWindowManager::Instance();
+        if (cWindow* window = windows != nullptr ? windows->GetMainWindow() : nullptr)
+            windows->SetWindowGeometry(window, 0, 0, width, height, true);
+        if (c3DEngine* engine = c3DEngine::Current())
+            engine->UpdateScreenRelativeTextures(width, height);
+        if (cMainTarget* target = cMainTarget::Instance())
+            target->AnnounceScreenTexturesResized();
+        m_uiScaleX = static_cast<float>(width) * (1.0f / 1280.0f);
+        m_uiScaleY = static_cast<float>(height) * (1.0f / 720.0f);
+    }
+    if (restartRenderThread)
+        StartRenderThread(0);
+}
+
+void cPRGame::StartCredits()
+{
+    m_credits.Start();
+    if (m_currentMusicCue != kCreditsCue) {
+        const MusicCueRequest& request = kMusicCues[kCreditsCue];
+        m_musicManager.RequestPlaySlot(request.playMode, kCreditsCue, request.startArgument, request.fade);
+        m_currentMusicCue = kCreditsCue;
+        m_musicCueDelay = kMusicCueSpacing;
+        m_lastPreviewIndex = -1;
+    }
+    m_pendingMusicCue = kNoMusicCue;
 }
 
 // The pending cue plays once the delay reaches 0 or less; a delay of -1 (none) stays idle.

@@ -16,6 +16,9 @@
 #include "engine/sound/music_manager.h"
 #include "engine/world/game/game.h"
 #include "game/app/callback_wrappers.h"
+#include "game/app/credits.h"
+#include "game/app/display_modes.h"
+#include "game/app/game_leaderboards.h"
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
 #include "game/race/exploding_barrel_settings.h"
@@ -80,9 +83,18 @@ public:
     // Once the race's cars exist; sets race ready.
     void PrepareRaceCars();
 
-    // The scheduler's call: GameSystem::Update, the music manager, the music-cue delay and the
-    // timers of the game application.
+    // The scheduler's call: GameSystem::Update, the music manager, the music-cue delay, the
+    // keep-settings countdown and the credits pages.
     void OnFrame(float tickLength);
+    // Resizes the window's client area to width x height; -1 or a size larger than the main
+    // display becomes the display's full size (the caller sees it). The loading-screen render
+    // thread is stopped meanwhile; the UI scale follows.
+    void ApplyVideoMode(int32_t& width, int32_t& height);
+    // The credits pages with the credits music (cue 8); StopCredits ends them.
+    void StartCredits();
+    void StopCredits() { m_credits.Stop(); }
+    DisplayModes& GetDisplayModes() { return m_displayModes; }
+    GameCredits& Credits() { return m_credits; }
     // Asks for a music cue (0 .. 8; 9 none): while the delay after the last change runs it only
     // becomes the pending cue (the last request wins), else it plays at once.
     void RequestMusicCue(int32_t cue, bool fade);
@@ -112,6 +124,8 @@ public:
     // The callback objects that the profile system and the leaderboard are given.
     cProfileSystemCallbackWrapper& ProfileCallback() { return m_profileCallback; }
     cLeaderboardCallbackWrapper& LeaderboardCallback() { return m_leaderboardCallback; }
+    // The leaderboards' registration, writes and online-checked calls.
+    GameLeaderboards& Leaderboards() { return m_leaderboards; }
     int32_t CurrentMusicCue() const { return m_currentMusicCue; }
     int32_t PendingMusicCue() const { return m_pendingMusicCue; }
     float MusicCueDelay() const { return m_musicCueDelay; }
@@ -134,6 +148,10 @@ private:
     static void OnPlayerHubInput(cObject* target, const cInputEvent& event);
     // Profile event 13: the profile's components and the run report (profile_loaded.h).
     static void OnProfileLoadFinished(cObject* receiver, const cMessage& message);
+    // Profile event 1 and the world's PostStartRunning, for the leaderboards.
+    static void OnProfileWentOffline(cObject* receiver, const cMessage& message);
+    static void OnWorldStartedRunning(cObject* receiver, const cMessage& message);
+    void SubscribeHandlers();
 
     void UpdateMusicCueDelay(float tickLength);
     void UpdateSavingIcon();
@@ -156,6 +174,9 @@ private:
     int32_t m_currentMusicCue = kNoMusicCue;
     cProfileSystemCallbackWrapper m_profileCallback;        // member object
     cLeaderboardCallbackWrapper m_leaderboardCallback;      // member object
+    GameLeaderboards m_leaderboards;                        // member object
+    DisplayModes m_displayModes;
+    GameCredits m_credits;
     ExplodingBarrelSettings m_explodingBarrelSettings;      // member object
     int64_t m_savingIconStamp = -1;
     bool m_saving = false;

@@ -65,6 +65,7 @@ void ErrorPopupManager::ShowError(int32_t error)
     if (m_shown != kNoError && gHost != nullptr && gHost->hide)
         gHost->hide();
     m_shown = error;
+    m_text.clear();
     m_history.push_back(error);
     const ErrorPopupEntry& entry = Entry(error);
     m_button1 = entry.button1;
@@ -80,6 +81,15 @@ void ErrorPopupManager::HideError()
     m_shown = kNoError;
     m_button1 = 0;
     m_button2 = 0;
+}
+
+void ErrorPopupManager::ReplaceText(const std::string& text)
+{
+    if (m_shown == kNoError)
+        return;
+    m_text = text;
+    if (gHost != nullptr && gHost->setText)
+        gHost->setText(text);
 }
 
 void ErrorPopupManager::OnDialogButton(bool button1)

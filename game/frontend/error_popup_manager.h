@@ -30,6 +30,8 @@ struct ErrorPopupHost {
     std::function<void(int32_t error, const ErrorPopupEntry& entry)> show;
     // Pops the error runner of the state on top, when that is one.
     std::function<void()> hide;
+    // Replaces the shown popup's text by a text key with its arguments.
+    std::function<void(const std::string& text)> setText;
 };
 
 class ErrorPopupManager {
@@ -55,6 +57,11 @@ public:
     void ShowError(int32_t error);
     // Pops the popup when an error shows; no error shows afterwards.
     void HideError();
+    // Replaces the shown error's text ("S_KEEP_SETTINGS|# 14|": a text key with its arguments);
+    // nothing while no error shows.
+    void ReplaceText(const std::string& text);
+    // The replaced text; empty until ReplaceText, and again once another error shows.
+    const std::string& ShownText() const { return m_text; }
     // The popup's button was chosen (button 1: true): the shown error's game action, then no
     // error shows. Quitting confirmed asks the application to quit.
     void OnDialogButton(bool button1);
@@ -76,5 +83,6 @@ private:
     int32_t m_shown = kNoError;
     int32_t m_button1 = 0;
     int32_t m_button2 = 0;
+    std::string m_text;
     std::vector<int32_t> m_history;
 };

@@ -19,6 +19,7 @@ struct PlayerSlot {
     std::string carName;
     uint8_t skin = 0;
     uint32_t controlScheme = 0;     // 2: the alternative accelerator
+    int32_t joinKind = 0;           // how the player joined: 0, 1 or 2
 };
 
 class PlayerSettingsSystem : public SingleGameSystem<PlayerSettingsSystem> {

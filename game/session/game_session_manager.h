@@ -1,10 +1,38 @@
 #pragma once
-// GameSessionManager: the game system that holds the game's session message handlers. So far it
-// holds none: the multiplayer session fills it.
+// GameSessionManager: the game system that owns a multiplayer race session on the game's side:
+// the sessions a search found, whether a session is being joined, and the race tick count that
+// stamps this machine's car samples. Its operations (hosting, joining, leaving, the listener of
+// the session's events) are game_session_control.h's.
 
 #include "game/app/game_system_base.h"
+#include "game/frontend/playlist_system.h"
+#include "game/session/peer_address.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A session that a search found.
+struct SessionResult {
+    uint32_t id = 0;
+    uint32_t maxPlayers = 0;
+    uint32_t currentPlayers = 0;
+    uint32_t words[4] = {};
+    std::string name;
+    std::string secondText;
+    uint8_t strength = 0;       // 1 to 100; 0 unknown
+    PlaylistData playlist;
+    PeerAddress address;        // where its host is reached
+};
 
 class GameSessionManager : public SingleGameSystem<GameSessionManager> {
 public:
     static constexpr const char* kName = "GameSessionManager";
+
+    std::vector<SessionResult> searchResults;
+    bool joining = false;
+    int32_t sampleTick = 0;
 };
+
+// The strength 1 to 100 of a connection quality value, clamped to [30000, 100000].
+uint8_t ConnectionStrength(uint32_t quality);

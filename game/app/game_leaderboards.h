@@ -1,0 +1,88 @@
+#pragma once
+// GameLeaderboards: the game application's side of the leaderboard service. It registers the
+// driver-score board (key 0, "lb_driverscore", 12 columns) and 24 time-trial boards per track
+// (keys 1 on, "lb_tt_tr%02d_md%d_cl%d": the class varies fastest, then the mode, then the track);
+// writes a race's entries directly or, where the service asks for it, inside a match-making
+// session of one member; runs a menu's script call once the service is online; and warns when
+// the current profile goes offline on a leaderboard page.
+//
+// A write runs while the pending entry list exists. Every end of the write chain goes through
+// FinishLeaderboardWrite, which sets WriteFailed when a step's result was not 0; nothing is
+// retried. Main thread only: the asynchronous steps are message handlers.
+
+#include "engine/core/messages/message_server.h"
+#include "engine/core/object/object.h"
+#include "engine/online/leaderboard.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class GameLeaderboards : public cObject {
+    BRISOLT_CLASS(GameLeaderboards, cObject);
+
+public:
+    static constexpr int32_t kDriverScoreKey = 0;
+    static constexpr int32_t kBoardsPerTrack = 24;
+    // The page of the top state's user interface (0 when it has none), which the offline
+    // warning reads; installed by whoever shows the pages.
+    using TopPageSource = std::function<uint32_t()>;
+    // The steps of a write inside a match-making session, in chain order.
+    enum class MatchStep { kOpen, kCreate, kStart, kWrite, kEnd, kLeave, kClose, kFinish };
+
+    // The time-trial board with key i + 1: "lb_tt_tr<track>_md<mode>_cl<class>".
+    static cString TimeTrialBoardName(int32_t i);
+
+    // The driver-score board, then kBoardsPerTrack boards per track; refused ones are skipped.
+    // Returns how many the service took.
+    int32_t RegisterLeaderboards(int32_t trackCount);
+
+    // Starts writing the entries; the outcome ends in FinishLeaderboardWrite.
+    void StartLeaderboardWrite(const LeaderboardEntryList& entries);
+    // Drops the pending list; WriteFailed when a result was not 0; both results 0.
+    void FinishLeaderboardWrite();
+    // The world started running: both results 0.
+    void OnWorldStartedRunning();
+
+    // Runs `function` with `argument` in the script state once the service is online: error 10
+    // while neither the current profile nor the service is online, error 16 when going online
+    // fails (quietly nothing for a refusal, 5).
+    void CallFunctionAndOnlineCheck(uint32_t scriptState, const std::string& function, const std::string& argument);
+
+    // Profile event 1: error 2 when the current profile went offline while a leaderboard page
+    // shows.
+    void OnProfileWentOffline(int32_t profileIndex);
+    void SetTopPageSource(TopPageSource source) { m_topPage = std::move(source); }
+
+    bool IsWriting() const { return m_pending != nullptr; }
+    int32_t LeaderboardResult() const { return m_leaderboardResult; }
+    int32_t MatchResult() const { return m_matchResult; }
+
+    bool WriteFailed = false;
+
+private:
+    struct OnlineCall {
+        uint32_t scriptState = 0;
+        std::string function;
+        std::string argument;
+    };
+
+    void WriteDirectly();
+    void EndWriteAndDrop();
+    void RunMatchStep(MatchStep step);
+    void WriteInMatchSession();
+    void RunOnlineCall();
+
+    static void OnWriteFinished(cObject* receiver, const cMessage& message);
+    static void OnSessionWriteFinished(cObject* receiver, const cMessage& message);
+    static void OnMatchOutcome(cObject* receiver, const cMessage& message);
+    static void OnOnlineFinished(cObject* receiver, const cMessage& message);
+
+    int32_t m_leaderboardResult = 0;
+    int32_t m_matchResult = 0;
+    MatchStep m_matchStep = MatchStep::kFinish;     // the step whose message is awaited
+    std::unique_ptr<LeaderboardEntryList> m_pending;
+    OnlineCall m_onlineCall;
+    TopPageSource m_topPage;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The game session manager's operations: hosting a session with this machine's local players,
+// opening one to join, leaving it, and the listener that answers the session's events: every
+// peer gets a PeerPolicy and every player a PlayerPolicy, local human players take their slots'
+// cars, and a joining machine, once all its local players are in, sends their cars and asks the
+// host for the game information. The states learn of the session through
+// GAME_SESSION_CHANGE_MESSAGE: code 0 when it is ready, 3 when it closes. Main thread only.
+
+#include "game/session/peer_session.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GameSessionManager;
+class SessionManager;
+
+void PostGameSessionChange(int32_t code);
+
+// False, and nothing changed, while a session exists.
+bool HostGameSession(GameSessionManager& manager);
+// `result` indexes the manager's search results; -1 opens a search. False, and nothing changed,
+// while a session exists or for an index past the results.
+bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result);
+// Code 1 skips the statistics hand-over.
+void LeaveGameSession(GameSessionManager& manager, int32_t code);
+
+// Asks the host to add the local slots that the local peer lacks.
+void RequestLocalPlayers(SessionManager& sessions);
+// Every player of every peer, in session order; empty without a session.
+std::vector<std::shared_ptr<Player>> CollectSessionPlayers();
+// Once per race tick: every local player's car is sampled and the sample routed to its player,
+// then every player's policy updates its car.
+void UpdateSessionCars(GameSessionManager& manager);
+
+// Answers the events of the session that `sessions` holds.
+class GameSessionListener final : public PeerSessionListener {
+public:
+    explicit GameSessionListener(SessionManager& sessions) : m_sessions(&sessions) {}
+
+    void OnPeerAdded(const std::shared_ptr<Peer>& peer) override;
+    void OnPeerRemoved(const std::shared_ptr<Peer>& peer) override;
+    void OnPlayerAdded(const std::shared_ptr<Player>& player) override;
+    void OnPlayerRemoved(const std::shared_ptr<Player>& player) override;
+    void OnSessionClosed(PeerSession& session, const uint32_t* closeValue) override;
+
+private:
+    SessionManager* m_sessions;
+};

@@ -1,0 +1,116 @@
+#include "game/session/game/game_session_control.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/app/entity_database.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/frontend/playlist_system.h"
+#include "game/race/car_body.h"
+#include "game/session/game/peer_policy.h"
+#include "game/session/game/player_policy.h"
+#include "game/session/game/player_slots.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/message_routing.h"
+#include "game/session/session_manager.h"
+#include "game/session/session_messages.h"
+#include "game/states/game_session_change.h"
+#include "game/states/race_messages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GameSessionControl : public ::testing::Test {
+protected:
+    GameSessionControl()
+    {
+        sessions = SessionManager::Create(1);
+        manager = GameSessionManager::Create(2);
+        PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(3);
+        AddPlayerSlot(*slots, 0, 0);
+        AddPlayerSlot(*slots, 1, 0);
+        slots->Slots[0].carName = "Chief";
+        slots->Slots[1].carName = "Hunter";
+        PlaylistSystem::Create(4);
+        EntityDatabase::Create(StringHash(EntityDatabase::kName));
+        GetGameSessionChangeMessageQueue().clear();
+        GetCarDeleteMessageQueue().clear();
+    }
+    ~GameSessionControl() override
+    {
+        delete SessionManager::Instance();
+        delete GameSessionManager::Instance();
+        delete PlayerSettingsSystem::Instance();
+        delete PlaylistSystem::Instance();
+        delete EntityDatabase::Instance();
+        GetGameSessionChangeMessageQueue().clear();
+        GetCarDeleteMessageQueue().clear();
+    }
+
+    std::vector<int32_t> Codes() const
+    {
+        std::vector<int32_t> codes;
+        for (const auto& message : GetGameSessionChangeMessageQueue())
+            codes.push_back(message->code);
+        return codes;
+    }
+
+    SessionManager* sessions = nullptr;
+    GameSessionManager* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GameSessionControl, HostingAddsEveryLocalSlotWithItsCar)
+{
+    ASSERT_TRUE(HostGameSession(*manager));
+    EXPECT_FALSE(HostGameSession(*manager));
+    EXPECT_FALSE(FindOrJoinGameSession(*manager, -1));
+    const std::shared_ptr<Peer> host = sessions->CurrentSession->GetHostPeer();
+    ASSERT_TRUE(host->IsLocal());
+    EXPECT_NE(dynamic_cast<PeerPolicy*>(host->gamePolicy_.get()), nullptr);
+    ASSERT_EQ(host->players_.size(), 2u);
+    EXPECT_EQ(host->players_[0]->record->playerId, StringHash("Player_1"));
+    EXPECT_EQ(host->players_[1]->record->playerId, StringHash("Player_2"));
+    EXPECT_EQ(host->players_[1]->record->carName, "Hunter");
+    EXPECT_EQ(sessions->CurrentSession->settings_.firstValues, std::vector<uint32_t>{2002});
+    EXPECT_EQ(Codes(), std::vector<int32_t>{GameSessionChangeMessage::kReady});
+    EXPECT_EQ(CollectSessionPlayers().size(), 2u);
+
+    // A computer driver gets a policy but no car and does not count as a local player.
+    PlayerEntry computer;
+    computer.type_ = PlayerEntry::kComputerType;
+    Route(*host, vell::PlayersAddRequest{host->endpointId_, {computer}});
+    ASSERT_EQ(host->players_.size(), 3u);
+    const std::shared_ptr<Player> bot = host->players_[2];
+    ASSERT_NE(dynamic_cast<PlayerPolicy*>(bot->gamePolicy_.get()), nullptr);
+    EXPECT_FALSE(static_cast<PlayerPolicy&>(*bot->gamePolicy_).HasCar());
+    RequestLocalPlayers(*sessions);
+    EXPECT_EQ(host->players_.size(), 3u);
+}
+
+TEST_F(GameSessionControl, LeavingEndsTheSessionAndRemovesTheCars)
+{
+    ASSERT_TRUE(HostGameSession(*manager));
+    const std::shared_ptr<Player> first = sessions->CurrentSession->GetHostPeer()->players_.at(0);
+    EntityDatabase::Get().CreateBody<CarBody>(first->record->playerId);
+    LeaveGameSession(*manager, 1);
+    EXPECT_EQ(sessions->CurrentSession, nullptr);
+    EXPECT_EQ(Codes(), (std::vector<int32_t>{GameSessionChangeMessage::kReady, GameSessionChangeMessage::kLost}));
+    ASSERT_EQ(GetCarDeleteMessageQueue().size(), 1u);
+    EXPECT_EQ(GetCarDeleteMessageQueue().front()->carId, StringHash("Player_1"));
+    LeaveGameSession(*manager, 1);     // no session: nothing
+}
+
+TEST_F(GameSessionControl, JoiningOpensAMirrorOfTheHost)
+{
+    manager->searchResults.resize(1);
+    manager->searchResults[0].id = 42;
+    EXPECT_FALSE(FindOrJoinGameSession(*manager, 1));
+    ASSERT_TRUE(FindOrJoinGameSession(*manager, 0));
+    EXPECT_TRUE(manager->joining);
+    EXPECT_EQ(sessions->CurrentSession->closeValue_, 42u);
+    const std::shared_ptr<Peer> host = sessions->CurrentSession->GetHostPeer();
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->IsLocal());
+    EXPECT_TRUE(Codes().empty());
+}

@@ -1,0 +1,86 @@
+#include "game/session/game/player_slots.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/app/game_content_system.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/session/game_session_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlayerSlots : public ::testing::Test {
+protected:
+    PlayerSlots()
+    {
+        GameContentSystem* content = GameContentSystem::Create(1);
+        content->Cars = {{"Chief", 0}, {"Bolt", 1}};
+    }
+    ~PlayerSlots() override { delete GameContentSystem::Instance(); }
+
+    PlayerSettingsSystem settings;
+};
+
+}  // namespace
+
+TEST_F(PlayerSlots, AddsUpToFourControllersOnce)
+{
+    EXPECT_EQ(AddPlayerSlot(settings, 3, 1), 0);
+    EXPECT_EQ(AddPlayerSlot(settings, 5, 0), 1);
+    EXPECT_EQ(AddPlayerSlot(settings, 3, 2), 0);    // an existing controller changes nothing
+    EXPECT_EQ(settings.Slots[0].joinKind, 1);
+    EXPECT_EQ(AddPlayerSlot(settings, 6, 0), 2);
+    EXPECT_EQ(AddPlayerSlot(settings, 7, 0), 3);
+    EXPECT_EQ(AddPlayerSlot(settings, 1, 0), -1);   // a fifth is refused
+    ASSERT_EQ(settings.Slots.size(), 4u);
+    EXPECT_EQ(settings.Slots[1].displayName, "S_PLAYER_2");
+    EXPECT_EQ(settings.Slots[3].playerKey, StringHash("Player_4"));
+    EXPECT_EQ(settings.Slots[2].carName, "Chief");
+    EXPECT_EQ(settings.Slots[2].skin, 2);
+}
+
+TEST_F(PlayerSlots, RemovingTheMiddleOfThreeMovesTheThirdDown)
+{
+    AddPlayerSlot(settings, 0, 0);
+    AddPlayerSlot(settings, 4, 1);
+    AddPlayerSlot(settings, 6, 2);
+    settings.Slots[2].carName = "Bolt";
+    settings.Slots[2].skin = 7;
+    RemovePlayerSlot(settings, 4);
+    RemovePlayerSlot(settings, 2);      // no such controller
+    ASSERT_EQ(settings.Slots.size(), 2u);
+    const PlayerSlot& moved = settings.Slots[1];
+    EXPECT_EQ(moved.controller, 6);
+    EXPECT_EQ(moved.joinKind, 2);
+    EXPECT_EQ(moved.carName, "Bolt");
+    EXPECT_EQ(moved.skin, 7);
+    EXPECT_EQ(moved.playerKey, StringHash("Player_2"));
+    EXPECT_EQ(moved.displayName, "S_PLAYER_2");
+    EXPECT_EQ(moved.localPlayerIndex, 1);
+
+    EXPECT_EQ(FindPlayerSlot(settings, StringHash("Player_2")), &settings.Slots[1]);
+    EXPECT_EQ(FindPlayerSlot(settings, StringHash("Player_4")), &settings.Slots[0]);
+    EXPECT_EQ(FindControllerSlot(settings, 5), &settings.Slots[0]);
+
+    InitialiseLocalPlayers(settings);
+    EXPECT_EQ(settings.Slots[1].carName, "Chief");
+    EXPECT_EQ(settings.Slots[1].skin, 1);
+    ResetToLeadPlayer(settings, 2, 1);
+    ASSERT_EQ(settings.Slots.size(), 1u);
+    EXPECT_EQ(settings.Slots[0].controller, 2);
+    EXPECT_EQ(settings.Slots[0].joinKind, 1);
+}
+
+TEST(PlayerIds, ByIndex)
+{
+    EXPECT_EQ(PlayerId(0), StringHash("Player_1"));
+    EXPECT_EQ(PlayerId(7), StringHash("Player_8"));
+    EXPECT_EQ(PlayerId(8), StringHash("<Out of range Player Id>"));
+}
+
+TEST(ConnectionStrengths, FromQualityValues)
+{
+    const std::pair<uint32_t, uint8_t> cases[] = {{0, 1}, {30000, 1}, {65000, 50}, {100000, 100}, {4000000000u, 100}};
+    for (const auto& [quality, strength] : cases)
+        EXPECT_EQ(ConnectionStrength(quality), strength) << quality;
+}

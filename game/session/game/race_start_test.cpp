@@ -1,0 +1,224 @@
+// Three machines in one process, joined by byte pipes, each with the game session listener: the
+// network race start (cars, game information, grid, hot spots, elimination) and the host's
+// refusal of forged or out-of-range messages.
+
+#include "game/app/game_content_system.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/frontend/playlist_system.h"
+#include "game/session/game/car_sample.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game/network_race.h"
+#include "game/session/game/peer_messages.h"
+#include "game/session/game/player_messages.h"
+#include "game/session/game/player_policy.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/message_routing.h"
+#include "game/session/session_messages.h"
+#include "game/session/session_pipes_test_support.h"
+#include "game/states/game_session_change.h"
+#include "game/states/setup_messages/setup_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using session_pipes::Machine;
+
+class NetworkRaceStart : public ::testing::Test {
+protected:
+    NetworkRaceStart() : host(0x7F000001u), first(0x7F000002u), second(0x7F000003u)
+    {
+        GameContentSystem* content = GameContentSystem::Create(1);
+        content->Tracks = {"track_a", "track_b"};
+        content->Classes = {"Class1", "Class2"};
+        content->Cars = {{"Chief", 0}, {"Hunter", 0}, {"Bolt", 1}};
+        PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(2);
+        slots->Slots.assign(1, PlayerSlot{});
+        slots->Slots[0].carName = "Chief";
+        PlaylistSystem::Create(3);
+        GameSessionManager::Create(4);
+        GetNetworkRace() = NetworkRace{};
+        GetGameSessionChangeMessageQueue().clear();
+    }
+    ~NetworkRaceStart() override
+    {
+        delete GameSessionManager::Instance();
+        delete PlaylistSystem::Instance();
+        delete PlayerSettingsSystem::Instance();
+        delete GameContentSystem::Instance();
+        GetNetworkRace() = NetworkRace{};
+        GetGameSessionChangeMessageQueue().clear();
+    }
+
+    static PeerSessionSettings Settings()
+    {
+        PeerSessionSettings settings;
+        settings.hostOnlineId = "host";
+        settings.capacity = 8;
+        return settings;
+    }
+
+    void Host()
+    {
+        host.manager.CreateSession(Settings(), 0, std::make_shared<GameSessionListener>(host.manager));
+        host.Session()->HostSession();
+    }
+
+    void Join(Machine& joiner, const char* onlineId)
+    {
+        GameSessionManager::Instance()->joining = true;
+        joiner.manager.CreateSession(Settings(), 0, std::make_shared<GameSessionListener>(joiner.manager));
+        joiner.Session()->JoinSession();
+        network.Link(host, joiner);
+        Route(*joiner.Session()->GetHostPeer(), vell::PeerJoinRequest{onlineId});
+        network.Pump();
+    }
+
+    void StartAll()
+    {
+        PlaylistSystem::Instance()->AddRace(RaceSettings{}, "anything", 1);
+        Host();
+        Join(first, "first");
+        Join(second, "second");
+    }
+
+    int16_t LocalPlayerOf(Machine& machine) { return machine.Session()->GetLocalPeer()->players_.at(0)->endpointId_; }
+
+    std::string CarOn(Machine& machine, int16_t player) { return machine.Session()->FindPlayer(player)->record->carName; }
+
+    session_pipes::Network network;
+    Machine host;
+    Machine first;
+    Machine second;
+};
+
+}  // namespace
+
+TEST_F(NetworkRaceStart, JoinersSendTheirCarsAndReceiveTheGameInformation)
+{
+    StartAll();
+    ASSERT_NE(second.Session(), nullptr);
+    ASSERT_NE(second.Session()->GetLocalPeer(), nullptr);
+    ASSERT_EQ(host.Session()->CountPlayers(), 3u);
+    for (Machine* machine : {&host, &first, &second}) {
+        for (const std::shared_ptr<Player>& player : machine->Session()->peers_.front()->players_)
+            EXPECT_NE(dynamic_cast<PlayerPolicy*>(player->gamePolicy_.get()), nullptr);
+    }
+    // The joiners' playlist came from the host, its track name taken from the content.
+    EXPECT_EQ(PlaylistSystem::Instance()->Data.races.at(0).trackName, "track_b");
+    // Every machine knows every player's car.
+    for (Machine* machine : {&host, &first, &second}) {
+        for (Machine* owner : {&host, &first, &second})
+            EXPECT_EQ(CarOn(*machine, LocalPlayerOf(*owner)), "Chief");
+    }
+    EXPECT_FALSE(GameSessionManager::Instance()->joining);
+    EXPECT_EQ(GetGameSessionChangeMessageQueue().size(), 2u);
+}
+
+TEST_F(NetworkRaceStart, TheHostPassesOnOnlyWhatAMachineMaySay)
+{
+    StartAll();
+    const int16_t firstPlayer = LocalPlayerOf(first);
+    const int16_t secondPlayer = LocalPlayerOf(second);
+
+    // The second machine's car details for itself pass, for the first machine's player do not;
+    // an unknown car becomes the class's first car.
+    Route(*second.Session()->GetHostPeer(), CarDetails{{{firstPlayer, "Bolt", 3}, {secondPlayer, "Nonsense", 2}}});
+    network.Pump();
+    for (Machine* machine : {&host, &first, &second}) {
+        EXPECT_EQ(CarOn(*machine, firstPlayer), "Chief");
+        EXPECT_EQ(CarOn(*machine, secondPlayer), "Chief");
+        EXPECT_EQ(machine->Session()->FindPlayer(secondPlayer)->record->skin, 2);
+    }
+
+    // The host's grid reaches everyone; a position past the grid is dropped.
+    host.Session()->FindPlayer(firstPlayer)->record->gridSlot = 5;
+    Route(*host.Session()->GetHostPeer(), GridPosition{{{firstPlayer, 9}, {secondPlayer, 3}}});
+    network.Pump();
+    for (Machine* machine : {&host, &first, &second})
+        EXPECT_EQ(machine->Session()->FindPlayer(secondPlayer)->record->gridSlot, 3);
+    EXPECT_EQ(host.Session()->FindPlayer(firstPlayer)->record->gridSlot, 5);
+
+    // A joiner's hot-spot list is neither taken nor passed on; the host's reaches everyone.
+    Route(*first.Session()->GetHostPeer(), HotSpotList{{4, 5}});
+    network.Pump();
+    EXPECT_TRUE(GetNetworkRace().hotSpots.empty());
+    Route(*host.Session()->GetHostPeer(), HotSpotList{{1, 2, 3}});
+    network.Pump();
+    EXPECT_EQ(GetNetworkRace().hotSpots, (std::vector<int32_t>{1, 2, 3}));
+
+    // A playlist from a joiner is ignored by the host; one naming a track outside the content
+    // is refused everywhere.
+    PlaylistSystem::Instance()->Data.races.at(0).trackName = "kept";
+    SendRemote(*first.Session()->GetHostPeer(), Playlist{PlaylistSystem::Instance()->Data});
+    network.Pump();
+    EXPECT_EQ(PlaylistSystem::Instance()->Data.races.at(0).trackName, "kept");
+    Playlist outside{PlaylistSystem::Instance()->Data};
+    outside.data.races.at(0).settings.trackIndex = 7;
+    SendRemote(*host.Session()->GetHostPeer(), outside);
+    network.Pump();
+    EXPECT_EQ(PlaylistSystem::Instance()->Data.races.at(0).trackName, "kept");
+}
+
+TEST_F(NetworkRaceStart, EliminationStartsEverywhereOnlyFromTheHost)
+{
+    RaceSettings elimination;
+    elimination.raceMode = kRaceModeElimination;
+    PlaylistSystem::Instance()->AddRace(elimination, "track_a", 0);
+    Host();
+    Join(first, "first");
+    int starts = 0;
+    GetNetworkRace().startElimination = [&starts] { ++starts; };
+
+    Route(*first.Session()->GetHostPeer(), StartElimination{});
+    network.Pump();
+    EXPECT_EQ(starts, 0);
+    Route(*first.Session()->GetHostPeer(), FinishedEliminationWarmUps{});
+    network.Pump();
+    EXPECT_EQ(starts, 2);   // once on the host, once on the joiner
+}
+
+TEST_F(NetworkRaceStart, SamplesAndStatusesReachOnlyTheOtherMachines)
+{
+    StartAll();
+    const int16_t firstPlayer = LocalPlayerOf(first);
+    const int16_t secondPlayer = LocalPlayerOf(second);
+    auto policyOn = [](Machine& machine, int16_t id) {
+        return static_cast<PlayerPolicy*>(machine.Session()->FindPlayer(id)->gamePolicy_.get());
+    };
+
+    CarSample sample;
+    sample.orientation[0] = 1.0f;
+    sample.position = {10, 0, 0};
+    Route(*first.Session()->FindPlayer(firstPlayer), EncodeCarSample(sample, 1));
+    network.Pump();
+    EXPECT_FALSE(policyOn(first, firstPlayer)->LatestSample().has_value());
+    for (Machine* machine : {&host, &second}) {
+        ASSERT_TRUE(policyOn(*machine, firstPlayer)->LatestSample().has_value());
+        EXPECT_NEAR(policyOn(*machine, firstPlayer)->LatestSample()->position.x, 10.0f, 1e-3f);
+    }
+
+    // A sample that the second machine forges for the first machine's player, or that is absurd,
+    // changes nothing.
+    CarSample forged = sample;
+    forged.position = {50, 0, 0};
+    Route(*second.Session()->FindPlayer(firstPlayer), EncodeCarSample(forged, 2));
+    CarSampleData absurd = EncodeCarSample(forged, 3);
+    absurd.positionLength = 1e9f;
+    Route(*first.Session()->FindPlayer(firstPlayer), absurd);
+    network.Pump();
+    for (Machine* machine : {&host, &second})
+        EXPECT_NEAR(policyOn(*machine, firstPlayer)->LatestSample()->position.x, 10.0f, 1e-3f);
+
+    Route(*second.Session()->FindPlayer(secondPlayer), PlayerStatus{PlayerStatus::kReady});
+    Route(*second.Session()->FindPlayer(firstPlayer), PlayerStatus{PlayerStatus::kReady});
+    Route(*second.Session()->FindPlayer(secondPlayer), PlayerStatus{7});
+    network.Pump();
+    for (Machine* machine : {&host, &first, &second}) {
+        EXPECT_EQ(machine->Session()->FindPlayer(secondPlayer)->status_, 2u);
+        EXPECT_EQ(machine->Session()->FindPlayer(firstPlayer)->status_, 1u);
+    }
+}
