@@ -13,8 +13,14 @@
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/world/entity/entity.h"
+#include "engine/world/entity/entity_base.h"
 #include "engine/world/game/game_test_support.h"
 #include "engine/world/race_graph/race_graph.h"
+#include "engine/world/sound/ambient_sound.h"
+#include "engine/world/sound/engine_layer.h"
+#include "engine/world/sound/engine_skid.h"
+#include "engine/world/sound/engine_sound.h"
+#include "engine/world/sound/reverb_area.h"
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
@@ -340,6 +346,30 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesWithARotatorAndLoopsItsWaveFromTheF
     EXPECT_EQ(wave.ActivatorMessageType, GameEventKey(GameEvent::kFireworksTrigger));
 }
 
+TEST_F(SampleTrack, TrackOneCarriesAnAmbienceAndAReverbAreaUnderTheGenericPreset)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
+    ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
+    cEntity* ambience = game.World()->FindEntity(cString("ambience"));
+    ASSERT_NE(ambience, nullptr);
+    ASSERT_EQ(ambience->ComponentCount(), 1);
+    ASSERT_TRUE(ambience->ComponentAt(0)->IsA(cSimpleAmbientSoundComponent::Class()));
+    const auto& layers = static_cast<const cSimpleAmbientSoundComponent*>(ambience->ComponentAt(0))->Layers;
+    ASSERT_EQ(layers.Count(), 2);
+    EXPECT_EQ(layers[0]->Template().MinMaxDelay.x, -1.0f) << "the wind plays once, at start of running";
+    EXPECT_EQ(layers[0]->Template().Sound.GetName(), cString("sound/ambience/wind"));
+    EXPECT_EQ(layers[1]->Template().MinMaxDelay.x, 4.0f);
+    EXPECT_EQ(layers[1]->Template().MinMaxDelay.y, 9.0f);
+
+    cEntity* reverb = game.World()->FindEntity(cString("reverb_start"));
+    ASSERT_NE(reverb, nullptr);
+    ASSERT_EQ(reverb->ComponentCount(), 1);
+    ASSERT_TRUE(reverb->ComponentAt(0)->IsA(cReverbArea::Class()));
+    const auto* area = static_cast<const cReverbArea*>(reverb->ComponentAt(0));
+    EXPECT_EQ(area->ReverbPreset.id, 1396965390u) << "the stub's Generic preset";
+    EXPECT_EQ(area->MinMaxDistance.x, 490.0f);
+}
+
 TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
 {
     ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
@@ -389,6 +419,33 @@ TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
     EXPECT_EQ(word(vehicle, 588), 999u) << "no surface override";
     for (const char* base : {"game/bases/car_lightning_chassis.base", "game/bases/lightning_wheel.base"})
         EXPECT_NE(resources.FindResource(cString(base)), nullptr) << base;
+
+    // The chassis sounds: three engine layers over the speed bands, a skid and the engine start.
+    cResource* chassis = resources.FindResource(cString("game/bases/car_lightning_chassis.base"));
+    ASSERT_NE(chassis, nullptr);
+    const auto* chassisTemplate = static_cast<const cEntityBase*>(chassis->GetContent());
+    ASSERT_NE(chassisTemplate, nullptr);
+    const cEngineSoundBase* found = nullptr;
+    for (int32_t i = 0; i < chassisTemplate->Components().Count() && found == nullptr; ++i)
+        if (chassisTemplate->Components()[i]->IsA(cEngineSoundBase::Class()))
+            found = static_cast<const cEngineSoundBase*>(chassisTemplate->Components()[i]);
+    ASSERT_NE(found, nullptr);
+    const cEngineSoundBase& engine = *found;
+    EXPECT_FALSE(engine.AutoStartEngine);
+    ASSERT_EQ(engine.RunningItemBases.Count(), 5);
+    const float bands[3][4] = {{-1.0f, -0.5f, 0.3f, 0.45f}, {0.3f, 0.45f, 0.7f, 0.85f}, {0.7f, 0.85f, 2.0f, 3.0f}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(engine.RunningItemBases[i]->IsA(cEngineLayerBase::Class())) << i;
+        const auto& layer = *static_cast<const cEngineLayerBase*>(engine.RunningItemBases[i]);
+        EXPECT_EQ(layer.MinFadeRangeRel.x, bands[i][0]) << i;
+        EXPECT_EQ(layer.MinFadeRangeRel.y, bands[i][1]) << i;
+        EXPECT_EQ(layer.MaxFadeRangeRel.x, bands[i][2]) << i;
+        EXPECT_EQ(layer.MaxFadeRangeRel.y, bands[i][3]) << i;
+        EXPECT_TRUE(layer.PitchEnabled) << i;
+        ASSERT_NE(layer.SoundBase, nullptr) << i;
+    }
+    EXPECT_TRUE(engine.RunningItemBases[3]->IsA(cEngineSkidBase::Class()));
+    EXPECT_EQ(engine.RunningItemBases[4]->OnActivateMessageType, GameEventKey(GameEvent::kStartEngine));
 }
 
 }  // namespace
