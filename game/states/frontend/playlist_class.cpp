@@ -1,6 +1,7 @@
 #include "game/states/frontend/playlist_class.h"
 
 #include "game/frontend/playlist_system.h"
+#include "game/states/frontend/playlist_races_script.h"
 
 #include <array>
 
@@ -80,13 +81,6 @@ bool PlaylistClass::Bind(lua_State* L)
                          },
                          Values::Of("usi"), {});
     bound = bound && AddMethod(
-                         "setMaxLaps",
-                         [](Values& a, Values&) {
-                             if (RaceSettings* race = RaceAt(a.UIntAt(0)))
-                                 race->lapCount = a.UIntAt(1);
-                         },
-                         Values::Of("uu"), {});
-    bound = bound && AddMethod(
                          "setTimeLimit",
                          [](Values& a, Values&) {
                              if (RaceSettings* race = RaceAt(a.UIntAt(0)))
@@ -108,6 +102,7 @@ bool PlaylistClass::Bind(lua_State* L)
                              r.SetInt(&size);
                          },
                          {}, Values::Of("u"));
+    bound = bound && BindPlaylistRaceMethods(*this);
     EndRegistration();
     return bound;
 }

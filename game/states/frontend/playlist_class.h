@@ -11,12 +11,13 @@
 //                                     difficulty 0.5, on track index 0
 //     setTrackName (race, name, index) the race's track name and index (a race past the end
 //                                     addresses the last; nothing on an empty playlist)
-//     setMaxLaps (race, laps)         the race's laps
 //     setTimeLimit (race, seconds)    the race's time limit, from which its time left starts
+//                                     (a race past the end addresses the last; nothing on an
+//                                     empty playlist)
 //     clearPlaylist ()                empties the playlist
 //     getPlaylistSize () -> count
-// A race argument past the end addresses the last race; on an empty playlist the setters change
-// nothing. Without a PlaylistSystem the functions change nothing and read empty. Main thread only.
+// and the race set-up methods of playlist_races_script.h.
+// Without a PlaylistSystem the functions change nothing and read empty. Main thread only.
 
 #include "game/ui/script_object.h"
 
