@@ -4,6 +4,7 @@
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/states/start_state.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/frontend/ui_frame.h"
@@ -20,6 +21,16 @@ constexpr uint32_t kStartController = StringHash("START_CONTROLLER");
 constexpr uint32_t kRumbleLow = StringHash("RUMBLE_LOW");
 constexpr int32_t kStartPageSlots = 4;
 constexpr float kFirstFrameTime = 0.1f;
+
+// The start state's runner, while it is the start page's, changes to the page.
+void ChangeStartPage(uint32_t page)
+{
+    const GameSystem* game = GameSystem::Instance();
+    const auto start = game != nullptr ? std::static_pointer_cast<StartState>(game->States().GetState(StringHash(StartState::kName)))
+                                       : nullptr;
+    if (auto* runner = start != nullptr ? dynamic_cast<StartUpdateSubState*>(start->StartRunner().get()) : nullptr)
+        runner->Ui().changeToPage(page);
+}
 
 bool Pressed(const InputContext& context, uint32_t first, uint32_t second)
 {
@@ -43,13 +54,7 @@ StartUpdateSubState::StartUpdateSubState(const TaskList& current) : PageRunner(c
     OwnList()->Add(std::make_shared<StartPageRenderStep>(Ui()));
     OwnList()->Add(std::make_shared<ErrorPopupPrepareStep>());
     if (cPRGame* game = cPRGame::Instance())
-        game->SetStartPageChanger([ui = &Ui()](uint32_t page) { ui->changeToPage(page); });
-}
-
-StartUpdateSubState::~StartUpdateSubState()
-{
-    if (cPRGame* game = cPRGame::Instance())
-        game->SetStartPageChanger(nullptr);
+        game->SetStartPageChanger(&ChangeStartPage);
 }
 
 uint32_t StartPageUpdateStep::Execute()

@@ -15,9 +15,8 @@ public:
     static constexpr const char* kScript = "game/script/startstate/startpage.lua";
     static constexpr const char* kStartPage = "START_PAGE";
 
-    // The game's profile selection changes this runner's pages while it lives.
+    // Also lets the game's profile selection change the start state's pages.
     explicit StartUpdateSubState(const TaskList& current);
-    ~StartUpdateSubState() override;
 };
 
 // The start page's controller input, then its pages' update with the game clock's time since
