@@ -170,7 +170,7 @@ public:
 
     bool ListenerCarPositionEnabled = false;
     float ListenerCarPositionVerticalOffset = 2.0f;     // metres above the car
-    bool RacePhase = false;     // set by the race flow, read by the music update
+    bool RacePhase = false;     // set by the race flow; the sound listener's race flag
     bool RaceRunning = false;
     bool RaceFinished = false;  // read by the page scripts
     // A leaderboard write or save of the race's results failed: the race's end waits for ACCEPT.
