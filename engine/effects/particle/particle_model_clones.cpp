@@ -11,6 +11,7 @@
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 #include "engine/scene/texture/texture_resource.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,9 +55,10 @@ void Hide(c3DNode& node, bool hidden)
     node.MarkDirty(k3DNodeFlagsChanged);
 }
 
+// A colour byte, clamped so that a life factor above 1 cannot wrap it.
 uint8_t Truncated(float value)
 {
-    return static_cast<uint8_t>(static_cast<int32_t>(value));
+    return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(value), 0, 255));
 }
 
 }  // namespace
