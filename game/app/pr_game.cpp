@@ -114,6 +114,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
     };
     SetUiGameServices(&m_uiServices);
     FrontendState::SetEnterHook(&cPRGame::OnFrontendEntered);
+    ErrorPopupManager::SetButtonAction(&cPRGame::OnErrorButton);
 }
 
 cPRGame::~cPRGame()
@@ -126,6 +127,7 @@ cPRGame::~cPRGame()
     SetUiBackSound(nullptr);
     SetUiGameServices(nullptr);
     FrontendState::SetEnterHook(nullptr);
+    ErrorPopupManager::SetButtonAction(nullptr);
 }
 
 cPRGame* cPRGame::Instance()
