@@ -3,6 +3,8 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/session/game/game_session_class.h"
+#include "game/session/game/player_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_frame.h"
@@ -144,6 +146,10 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<PlaylistClass>();
     else if (name == UiControlManagerScript::kName)
         set.Add<UiControlManagerScript>();
+    else if (name == GameSessionClass::kName)
+        set.Add<GameSessionClass>();
+    else if (name == PlayerSettingsClass::kName)
+        set.Add<PlayerSettingsClass>();
     else
         return false;
     return true;
