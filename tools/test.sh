@@ -52,7 +52,11 @@ timed() {
   time "$@"
 }
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON -DBRISOLT_UNITY=ON
+# Line tables (-g1) instead of the full debug information a developer's sanitizer build carries:
+# all that the sanitizers' reports read, for a tenth less compile time and far smaller objects to
+# link and cache.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON -DBRISOLT_UNITY=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 timed "sanitizer build" cmake --build build/test
 timed "sanitizer tests" ctest --test-dir build/test --output-on-failure -j "$jobs"
 

@@ -109,12 +109,32 @@ public:
     bool IsSavePending() const { return m_saveDelay >= 0.0f; }
     float SaveDelay() const { return m_saveDelay; }
 
+    // What the online presence service shows of the player (read by it; the game writes it).
+    struct Presence {
+        int32_t state = 0;
+        int32_t values[2] = {};
+        cStringW text;
+        bool changed = false;
+    };
+    // The session values the online services keep for the profile.
+    struct SessionValues {
+        uint32_t nameId = 0;
+        int32_t counters[2] = {};
+        std::vector<uint32_t> list;
+        uint8_t resetFlag = 0;
+    };
+
     int32_t profileIndex = 0;
     cStringW name;
     int32_t userIndex = 0;
     uint32_t stateFlags = 0;
     uint32_t pendingEvents = 0;
     uint8_t saveFlag = 0;
+    // What a failed save reports: 0 the storage was removed, 1 it is full, other values a write
+    // error.
+    int32_t storageErrorKind = 2;
+    Presence presence;
+    SessionValues session;
 
 protected:
     // Sends a profile event with this profile's index to the profile system's listeners.

@@ -28,11 +28,11 @@
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
-#include "game/app/profile_loaded.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
+#include "game/states/frontend_state.h"
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
 #include "game/ui/state/run_report.h"
@@ -112,6 +112,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
         m_leaderboards.CallFunctionAndOnlineCheck(StringHash(state), function, argument);
     };
     SetUiGameServices(&m_uiServices);
+    FrontendState::SetEnterHook(&cPRGame::OnFrontendEntered);
 }
 
 cPRGame::~cPRGame()
@@ -123,6 +124,7 @@ cPRGame::~cPRGame()
     SetSavingIconSlot(nullptr);
     SetUiBackSound(nullptr);
     SetUiGameServices(nullptr);
+    FrontendState::SetEnterHook(nullptr);
 }
 
 cPRGame* cPRGame::Instance()
@@ -183,31 +185,19 @@ void cPRGame::SubscribeHandlers()
     cMessageServer* messages = cMessageServer::Instance();
     if (messages == nullptr)
         return;
-    const auto profileEvent = [](int32_t code) { return cMessageType{cProfileSystem::Class()->Index(), code}; };
-    messages->Subscribe(this, &cPRGame::OnProfileLoadFinished, profileEvent(cProfileSystem::kEventLoaded));
-    messages->Subscribe(this, &cPRGame::OnProfileWentOffline, profileEvent(cProfileSystem::kEventOnlineChanged));
+    for (int32_t code : {cProfileSystem::kEventMadeCurrent, cProfileSystem::kEventLoaded, cProfileSystem::kEventReset,
+                         cProfileSystem::kEventOnlineChanged, cProfileSystem::kEventSaveBegins, cProfileSystem::kEventSaved})
+        messages->Subscribe(this, &cPRGame::OnProfileEvent, {cProfileSystem::Class()->Index(), code});
     messages->Subscribe(this, &cPRGame::OnWorldStartedRunning, {cWorld::Class()->Index(), kWorldPostStartRunning});
+    for (int32_t code : {0, 1})
+        messages->Subscribe(this, &cPRGame::OnFocusMessage, {cStub::Class()->Index(), code});
 }
 
 void cPRGame::OnPlayerHubInput(cObject*, const cInputEvent&) {}
 
-void cPRGame::OnProfileWentOffline(cObject* receiver, const cMessage& message)
-{
-    const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
-    if (arguments != nullptr && arguments->Count() >= 1)
-        static_cast<cPRGame*>(receiver)->m_leaderboards.OnProfileWentOffline(*static_cast<const int32_t*>(arguments->ValueAt(0)));
-}
-
 void cPRGame::OnWorldStartedRunning(cObject* receiver, const cMessage&)
 {
     static_cast<cPRGame*>(receiver)->m_leaderboards.OnWorldStartedRunning();
-}
-
-void cPRGame::OnProfileLoadFinished(cObject*, const cMessage& message)
-{
-    const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
-    if (arguments != nullptr && arguments->Count() >= 1)
-        OnProfileLoaded(*static_cast<const int32_t*>(arguments->ValueAt(0)));
 }
 
 void cPRGame::OnFrame(float tickLength)
@@ -221,6 +211,7 @@ void cPRGame::OnFrame(float tickLength)
     UpdateMusicCueDelay(tickLength);
     m_displayModes.UpdateKeepSettingsCountdown(tickLength);
     m_credits.Update(tickLength);
+    UpdateAutosaveWarning(tickLength);
 }
 
 void cPRGame::ApplyVideoMode(int32_t& width, int32_t& height)
@@ -300,15 +291,6 @@ void cPRGame::Update()
 {
     UpdateSavingIcon();
     UpdateSignInPopup();
-}
-
-void cPRGame::SetSaving(bool saving)
-{
-    m_saving = saving;
-    if (saving) {
-        m_savingIconStamp = static_cast<int64_t>(m_clock());
-        ShowSavingIcon();
-    }
 }
 
 void cPRGame::UpdateSavingIcon()

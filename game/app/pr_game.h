@@ -25,6 +25,7 @@
 #include "game/ui/ui_game_services.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class FollowCamera;
@@ -103,8 +104,38 @@ public:
     // preview music.
     void PlayMusicCue(int32_t cue, bool fade);
 
-    // A save started (saving: the icon shows, stamped with the clock's time) or ended.
-    void SetSaving(bool saving);
+    // ---- profiles, saving and focus (pr_game_profiles.cpp) ----
+    // A controller pressed start or accept on the start page: profile 0 becomes current for it,
+    // signed in if need be, checked (online, a displayable name), then the autosave warning.
+    void BeginProfileSelection(bool keyboard, int32_t controller);
+    void ContinueProfileSelection();
+    void CheckProfileName();
+    void ShowAutosaveWarning();
+    // The autosave warning ended: the first player takes the controller and the menus follow.
+    void FinishProfileSelection();
+    bool IsSelectingProfile() const { return m_selectionWaiting; }
+    int32_t SelectedProfile() const { return m_selectedProfile; }
+    int32_t RequestedController() const { return m_requestedController; }
+    float AutosaveWarningTimer() const { return m_autosaveWarningTimer; }
+    // Profile events 7, 0, 17 and 14 and the application's focus changes.
+    void OnProfileMadeCurrent(int32_t index);
+    void OnProfileSignInChanged(int32_t index);
+    // A save started: the icon fades in (unless it shows), stamped with the clock's time. A
+    // finished save leaves the icon to Update; a failed one hides it and raises the storage
+    // error of the profile's storage error kind (0: 6, 1: 7, else 5).
+    void OnSaveStarted();
+    void OnSaveFinished(int32_t index, bool success);
+    void OnFocusLost();
+    void OnFocusRegained();
+    // Profile event 13: the components, then the first profile's resolution (-1 x -1 with
+    // "safemode" on the command line) applied, then the audio settings of the current profile.
+    void OnProfileDataLoaded(int32_t index);
+    // The sign-in change was confirmed: back to the start page with the music stopped, the
+    // rumble off and, from a race, the session left and the playlist emptied.
+    void ReturnToStart();
+    // Changes the start page's user interface to a page; installed by the start page.
+    using StartPageChanger = std::function<void(uint32_t pageId)>;
+    void SetStartPageChanger(StartPageChanger changer) { m_startPageChanger = std::move(changer); }
     // A profile's sign-in changed: the popup follows after kSignInPopupFrames ready frames.
     void OnSignInChanged() { m_signInCountdown = 1; }
     // The clock of the saving icon's time stamps; tests install their own.
@@ -146,14 +177,17 @@ public:
 
 private:
     static void OnPlayerHubInput(cObject* target, const cInputEvent& event);
-    // Profile event 13: the profile's components and the run report (profile_loaded.h).
-    static void OnProfileLoadFinished(cObject* receiver, const cMessage& message);
-    // Profile event 1 and the world's PostStartRunning, for the leaderboards.
-    static void OnProfileWentOffline(cObject* receiver, const cMessage& message);
+    // The world's PostStartRunning, for the leaderboards.
     static void OnWorldStartedRunning(cObject* receiver, const cMessage& message);
     void SubscribeHandlers();
 
     void UpdateMusicCueDelay(float tickLength);
+    void UpdateAutosaveWarning(float tickLength);
+    void DropProfileSelection();
+    static void OnProfileEvent(cObject* receiver, const cMessage& message);
+    static void OnSelectionProfileLoaded(cObject* receiver, const cMessage& message);
+    static void OnFocusMessage(cObject* receiver, const cMessage& message);
+    static void OnFrontendEntered();
     void UpdateSavingIcon();
     void UpdateSignInPopup();
     void SetViewCameras(int32_t count);
@@ -190,4 +224,10 @@ private:
     int32_t m_signInCountdown = 0;
     cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;
     cClockSource m_clock = &GetSynchronisedTime;
+    int32_t m_selectedProfile = -1;
+    int32_t m_requestedController = -1;
+    bool m_selectionWaiting = false;
+    bool m_selectionKeyboard = false;
+    float m_autosaveWarningTimer = -1.0f;
+    StartPageChanger m_startPageChanger;
 };

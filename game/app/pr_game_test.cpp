@@ -2,6 +2,7 @@
 
 #include "engine/core/app/stub.h"
 #include "engine/core/localization/localization_resource.h"
+#include "engine/core/localization/localization_data.h"
 #include "engine/core/localization/localization_server.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/io/memory_stream.h"
@@ -15,7 +16,17 @@
 #include "engine/world/game/game_test_support.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
+#include "game/app/player_statistics_refresh.h"
 #include "game/app/pr_local_settings.h"
+#include "game/app/presence_values.h"
+#include "game/app/profile_settings.h"
+#include "game/app/user_settings.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/frontend/player_statistics_system.h"
+#include "game/frontend/user_save_data.h"
+#include "game/states/frontend_state.h"
+#include "engine/core/object/platform_object.h"
+#include "engine/core/app/stub.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
@@ -311,9 +322,9 @@ TEST_F(PRGameTest, TheSavingIconFadesOutMoreThan3000MillisecondsAfterTheSaveStar
     };
     for (const Case& c : cases) {
         s_saveNow = c.start;
-        game.SetSaving(true);
+        game.OnSaveStarted();
         EXPECT_EQ(LastSavingIconFade(), SavingIconFade::Show);
-        game.SetSaving(false);
+        game.OnSaveFinished(0, true);
         s_saveNow = c.now;
         game.Update();
         EXPECT_EQ(game.SavingIconStamp() == -1, c.hidden) << c.start << " " << c.now;
@@ -325,7 +336,7 @@ TEST_F(PRGameTest, TheIconStaysWhileTheSaveRuns)
 {
     game.SetClockSource(&SaveClock);
     s_saveNow = 0;
-    game.SetSaving(true);
+    game.OnSaveStarted();
     s_saveNow = 10000;
     game.Update();
     EXPECT_EQ(game.SavingIconStamp(), 0);
@@ -467,6 +478,283 @@ TEST_F(PRGameTest, WithoutARendererTheCameraCountStillSetsThePresetsLayout)
     EXPECT_EQ(SplitScreenLayout(), 3);
     game.SetGameCameraCount(1);
     EXPECT_EQ(SplitScreenLayout(), 0);
+}
+
+// ---- profiles, saving and focus ----
+
+class PRGameProfileTest : public PRGameTest {
+protected:
+    void SetUp() override
+    {
+        PRGameTest::SetUp();
+        states = GameSystem::Create(StringHash("GameSystem"));
+        PlayerSettingsSystem::Create(StringHash("PlayerSettingsSystem"));
+        ErrorPopupManager::GetInstance().HideError();
+        game.SetStartPageChanger([this](uint32_t page) { pages.push_back(page); });
+        cLocalizationData letters;
+        letters.CharacterSet = cStringW(u"PlayerAaBb");
+        localization.SetData(letters);
+    }
+    void TearDown() override
+    {
+        Show(nullptr);
+        ErrorPopupManager::GetInstance().HideError();
+        PRGameTest::TearDown();
+    }
+    // Only the named state on the stack (none for null).
+    void Show(const char* name)
+    {
+        states->States().Requests().PushBack({StateRequest::kPopAll, 0, 0.0f});
+        if (name != nullptr)
+            states->States().Requests().PushBack({StateRequest::kPush, StringHash(name), 0.0f});
+        states->States().Update(0.0f);
+    }
+    cPlayerProfile& AddProfile(uint32_t flags, const char16_t* name = u"Player")
+    {
+        auto* added = static_cast<cPlayerProfile*>(cClassRecord::CreateInstance(cPlayerProfile::Class(), 0));
+        added->stateFlags = flags;
+        added->name = cStringW(name);
+        profile.AddProfile(added);
+        return *added;
+    }
+    uint32_t LastRequestedState() const
+    {
+        const auto& entries = states->States().Requests().Entries();
+        return entries.empty() ? 0 : entries.back().stateId;
+    }
+    static int32_t Shown() { return ErrorPopupManager::GetInstance().ShownError(); }
+
+    static constexpr uint32_t kReady = cPlayerProfile::kSignedIn | cPlayerProfile::kOnline | cPlayerProfile::kLoaded;
+
+    GameSystem* states = nullptr;
+    std::vector<uint32_t> pages;
+};
+
+TEST_F(PRGameProfileTest, SelectionShowsTheAutosaveWarningThenStartsTheMenus)
+{
+    Show(StartState::kName);
+    AddProfile(kReady);
+    game.BeginProfileSelection(true, 2);
+    EXPECT_EQ(profile.CurrentProfileIndex(), 0);
+    EXPECT_TRUE(game.IsSelectingProfile());
+    EXPECT_EQ(pages, std::vector<uint32_t>{StringHash("AUTOSAVE_WARNING_PAGE")});
+    EXPECT_EQ(game.AutosaveWarningTimer(), 5.0f);
+
+    // The warning runs out after 5 s: the first player takes the controller, the menus follow.
+    for (int32_t tick = 0; tick < 5 * 60 + 1; ++tick)
+        game.OnFrame(1.0f / 60.0f);
+    EXPECT_FALSE(game.IsSelectingProfile());
+    ASSERT_NE(PlayerSettingsSystem::Instance(), nullptr);
+    const PlayerSlot& first = PlayerSettingsSystem::Instance()->Slots.front();
+    EXPECT_EQ(first.controller, 2);
+    EXPECT_TRUE(first.keyboard);
+    EXPECT_EQ(first.displayName, "Player");
+    states->States().Update(0.0f);
+    EXPECT_EQ(states->States().GetCurrentStateId(), StringHash(FrontendState::kName));
+    // Entering the menus puts the profile's presence there.
+    EXPECT_EQ(profile.Profile(0)->presence.state, 1);
+    EXPECT_TRUE(profile.Profile(0)->presence.changed);
+}
+
+TEST_F(PRGameProfileTest, AnOfflineProfileWaitsForFocusWithTheProfileOnline)
+{
+    Show(StartState::kName);
+    cPlayerProfile& player = AddProfile(cPlayerProfile::kSignedIn | cPlayerProfile::kLoaded);
+    game.BeginProfileSelection(false, 0);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_TRUE(game.IsSelectingProfile());
+    EXPECT_TRUE(pages.empty());
+    game.OnFocusRegained();     // still offline: the error closes, the check repeats
+    EXPECT_EQ(Shown(), 1);
+    player.stateFlags |= cPlayerProfile::kOnline;
+    game.OnFocusRegained();
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
+    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_EQ(game.AutosaveWarningTimer(), 5.0f);
+}
+
+TEST_F(PRGameProfileTest, ASelectionWithoutSignInIsDroppedWhenFocusReturns)
+{
+    Show(StartState::kName);
+    AddProfile(0);
+    game.BeginProfileSelection(false, 1);
+    EXPECT_TRUE(game.IsSelectingProfile());
+    EXPECT_EQ(game.RequestedController(), 1);
+    game.OnFocusRegained();
+    EXPECT_FALSE(game.IsSelectingProfile());
+    EXPECT_EQ(game.SelectedProfile(), -1);
+    EXPECT_EQ(game.RequestedController(), -1);
+    EXPECT_EQ(profile.CurrentProfileIndex(), -1);
+}
+
+TEST_F(PRGameProfileTest, ANameThatCannotBeShownKeepsTheSelectionWaiting)
+{
+    Show(StartState::kName);
+    AddProfile(kReady, u"\u4e00\u4e01");
+    game.BeginProfileSelection(false, 0);
+    EXPECT_EQ(Shown(), 3);
+    EXPECT_TRUE(game.IsSelectingProfile());
+    EXPECT_TRUE(pages.empty());
+}
+
+TEST_F(PRGameProfileTest, AFailedSaveRaisesTheErrorOfItsStorageKind)
+{
+    cPlayerProfile& player = AddProfile(kReady);
+    const struct {
+        int32_t kind;
+        bool success;
+        int32_t error;
+    } cases[] = {{0, false, 6}, {1, false, 7}, {2, false, 5}, {-3, false, 5}, {0, true, ErrorPopupManager::kNoError}};
+    for (const auto& c : cases) {
+        ErrorPopupManager::GetInstance().HideError();
+        player.storageErrorKind = c.kind;
+        game.OnSaveStarted();
+        game.OnSaveFinished(0, c.success);
+        EXPECT_EQ(Shown(), c.error) << c.kind;
+        EXPECT_EQ(game.SavingIconStamp() == -1, !c.success) << c.kind;
+    }
+}
+
+TEST_F(PRGameProfileTest, SafemodeClearsTheFirstProfilesResolution)
+{
+    cStub application;
+    application.MarkMemberOwned();
+    application.Arguments.PushBack(cString("safemode"));
+    AddProfile(kReady);
+    auto* video = profile.Profile(0)->GetOrCreate<cVideoUserSettings>();
+    video->ResolutionWidth = 1280;
+    video->ResolutionHeight = 720;
+    game.OnProfileDataLoaded(0);
+    EXPECT_EQ(video->ResolutionWidth, -1);
+    EXPECT_EQ(video->ResolutionHeight, -1);
+}
+
+TEST_F(PRGameProfileTest, ASignInChangeOnTheStartPageCountsOnlyDuringTheAutosaveWarning)
+{
+    AddProfile(kReady);
+    Show(StartState::kName);
+    profile.SetCurrentProfile(0);
+    const std::size_t before = ErrorPopupManager::GetInstance().ShownErrors().size();
+    game.OnProfileSignInChanged(0);
+    for (int32_t frame = 0; frame < 4; ++frame)
+        game.Update();
+    EXPECT_EQ(ErrorPopupManager::GetInstance().ShownErrors().size(), before);
+
+    game.BeginProfileSelection(false, 0);       // the autosave warning runs
+    game.OnProfileSignInChanged(0);
+    for (int32_t frame = 0; frame < 4; ++frame)
+        game.Update();
+    EXPECT_EQ(Shown(), 0);
+}
+
+TEST_F(PRGameProfileTest, ReturnToStartResetsTheSessionValuesAndAsksForTheStartPage)
+{
+    cPlayerProfile& player = AddProfile(kReady);
+    player.session.counters[0] = 5;
+    player.session.list = {1, 2};
+    game.Credits().Start();
+    game.ReturnToStart();
+    EXPECT_EQ(player.session.nameId, StringHash("None"));
+    EXPECT_EQ(player.session.counters[0], 0);
+    EXPECT_TRUE(player.session.list.empty());
+    EXPECT_EQ(player.session.resetFlag, 1);
+    EXPECT_EQ(game.Credits().Page(), GameCredits::kNotRunning);
+    EXPECT_EQ(game.CurrentMusicCue(), cPRGame::kNoMusicCue);
+    EXPECT_EQ(LastRequestedState(), StringHash(StartState::kName));
+}
+
+TEST_F(PRGameProfileTest, StatisticsAreRebuiltFromTheSaveDataOfLoadedActiveProfiles)
+{
+    // The content tables of earlier tests may have grown; T is whatever they hold (9 or more).
+    GameContentSystem* content = GameContentSystem::Create(StringHash("GameContentSystem"));
+    if (content->Tracks.empty())
+        content->BuildContentTables();
+    const std::size_t tracks = content->Tracks.size();
+    ASSERT_GE(tracks, 9u);
+    PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Create(StringHash("PlayerStatisticsSystem"));
+    cPlayerProfile& active = AddProfile(kReady);
+    active.userIndex = 0;
+    AddProfile(kReady).userIndex = 1;     // not active: no entry
+    profile.SetCurrentProfile(0);
+    auto* save = active.GetOrCreate<ZNTUserSaveData>();
+    save->evoGtChampionshipChallengeReward = 11;
+    save->apexTimeTrialChallengeReward = 22;
+    save->hostedGames = 9;
+    for (int32_t i = 0; i < save->timeTrialStar.Count(); ++i)
+        save->timeTrialStar[i] = static_cast<uint32_t>(i);
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        RefreshPlayerStatistics();
+        ASSERT_EQ(statistics->Entries.size(), 1u) << pass;
+        const PlayerStatisticsEntry& entry = statistics->Entries.front();
+        EXPECT_EQ(entry.profileId, 0u);
+        EXPECT_EQ(entry.countersB, (std::array<uint32_t, 4>{0, 11, 0, 0}));
+        EXPECT_EQ(entry.countersA, (std::array<uint32_t, 4>{0, 0, 0, 22}));
+        EXPECT_EQ(entry.hostedGames, 9u);
+        ASSERT_EQ(entry.perTrack[3].size(), tracks);
+        EXPECT_EQ(entry.perTrack[1][0], 11u);     // each row from its own start: 11 per class
+        EXPECT_EQ(entry.perTrack[3][8], 41u);
+    }
+    // A save data with fewer stars than the table gives 0 for the missing ones.
+    while (save->timeTrialStar.Count() > 12)
+        save->timeTrialStar.PopBack();
+    RefreshPlayerStatistics();
+    EXPECT_EQ(statistics->Entries.front().perTrack[1][0], 11u);
+    EXPECT_EQ(statistics->Entries.front().perTrack[1][1], 0u);
+    EXPECT_EQ(statistics->Entries.front().perTrack[3][8], 0u);
+}
+
+TEST_F(PRGameProfileTest, GammaStepsOutsideTheListKeepTheGamma)
+{
+    // The server's platform is 1 unless a text table says otherwise.
+    while (localization.GetPlatformObject() == nullptr && localization.PlatformObjects.Count() < 2)
+        localization.PlatformObjects.PushBack(static_cast<cPlatformObject*>(cClassRecord::CreateInstance(cPlatformObject::Class(), 0)));
+    const cPlatformObject* platform = localization.GetPlatformObject();
+    ASSERT_NE(platform, nullptr);
+    ASSERT_GT(platform->GammaValues.Count(), 0);
+    const int32_t last = platform->GammaValues.Count() - 1;
+    EXPECT_EQ(GammaOfStep(0, 9.0f), platform->GammaValues[0]);
+    EXPECT_EQ(GammaOfStep(last, 9.0f), platform->GammaValues[last]);
+    for (int32_t step : {-1, last + 1, 1000})
+        EXPECT_EQ(GammaOfStep(step, 9.0f), 9.0f) << step;
+}
+
+TEST(PresenceValuesTest, GameTypesAndTrackValues)
+{
+    const PresenceValues& presence = GetPresenceValues();
+    const struct {
+        bool campaign;
+        std::size_t races;
+        uint32_t mode;
+        int32_t type;
+    } cases[] = {{false, 3, 1, 1}, {false, 0, 2, 1}, {false, 1, 0, 2}, {false, 1, 1, 4},
+                 {false, 1, 2, 3}, {false, 1, 3, 2}, {true, 5, 2, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(presence.GameType(c.campaign, c.races, c.mode), c.type) << c.campaign << c.races << c.mode;
+    int32_t value = -1;
+    EXPECT_TRUE(presence.TrackValue(8, value));
+    EXPECT_EQ(value, 8);
+    EXPECT_FALSE(presence.TrackValue(11, value));
+    EXPECT_FALSE(presence.TrackValue(-1, value));
+    EXPECT_EQ(sePRPresenceContext_Track::Class()->Parent(), cAttributeEnumItem::Class());
+}
+
+TEST(UserSettingsTest, ANewProfileStartsWithTheDefaults)
+{
+    const cUserSettings user;
+    EXPECT_EQ(user.VolumeMaster, 1.0f);
+    EXPECT_EQ(user.VolumeMusic, 0.8f);
+    EXPECT_EQ(user.VolumeSFX, 0.8f);
+    EXPECT_EQ(user.VolumeVoiceOver, 0.8f);
+    EXPECT_EQ(user.Gamma, 3);
+    EXPECT_FALSE(user.InvertedPitch);
+    EXPECT_TRUE(user.VibrationEnabled);
+    const cVideoUserSettings video;
+    EXPECT_EQ(video.ShadowQuality, 3u);
+    EXPECT_EQ(video.LodQuality, 2u);
+    EXPECT_EQ(video.TextureQuality, 2u);
+    EXPECT_EQ(video.ParticleQuality, 1u);
+    EXPECT_EQ(video.ResolutionWidth, -1);
+    EXPECT_EQ(video.ResolutionHeight, -1);
 }
 
 }  // namespace

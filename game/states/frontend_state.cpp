@@ -10,6 +10,8 @@ void FrontendState::Enter(uint32_t)
         PushTaskList();
     else
         PushRunner(pages->MakeFrontendLoadingRunner(*this));
+    if (s_enterHook != nullptr)
+        s_enterHook();
 }
 
 void FrontendState::Update()

@@ -16,7 +16,14 @@ class FrontendState : public StateBase {
 public:
     static constexpr const char* kName = "FrontendState";
 
+    // What entering the menus asks of the game application above the states: every profile's
+    // presence set to the menus and the current profile's settings applied.
+    using EnterHook = void (*)();
+
     FrontendState() : StateBase(kName) {}
+
+    // The hook Enter runs after pushing the loading runner; null removes it.
+    static void SetEnterHook(EnterHook hook) { s_enterHook = hook; }
 
     void Enter(uint32_t previousStateId) override;
     void Update() override;
@@ -31,6 +38,8 @@ public:
     const std::shared_ptr<TaskListRunner>& MenuRunner() const { return m_menuRunner; }
 
 private:
+    static inline EnterHook s_enterHook = nullptr;
+
     std::shared_ptr<ErrorMenuControlManager> m_errorMenu;
     std::shared_ptr<TaskListRunner> m_menuRunner;
 };

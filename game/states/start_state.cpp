@@ -4,6 +4,7 @@
 
 void StartState::Enter(uint32_t)
 {
+    m_entered = true;
     PopTaskList();
     StatePages* pages = GetStatePages();
     if (pages == nullptr) {

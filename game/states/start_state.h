@@ -20,11 +20,14 @@ public:
     void Enter(uint32_t previousStateId) override;
     void Exit(uint32_t stateId) override;
 
+    // True once the state has been entered.
+    bool WasEntered() const { return m_entered; }
     // Empty while the state is not entered.
     const std::shared_ptr<ErrorMenuControlManager>& ErrorMenu() const { return m_errorMenu; }
     const std::shared_ptr<TaskListRunner>& StartRunner() const { return m_startRunner; }
 
 private:
+    bool m_entered = false;
     std::shared_ptr<ErrorMenuControlManager> m_errorMenu;
     std::shared_ptr<TaskListRunner> m_startRunner;
 };

@@ -84,7 +84,18 @@ void ShowPopup(int32_t, const ErrorPopupEntry& entry)
         FillPopup(errorMenu->Ui(), entry);
 }
 
-const ErrorPopupHost kHost{ShowPopup, [] { PopErrorSubState(); }};
+// The shown popup's message becomes the text (a text key with its arguments).
+void SetPopupText(const std::string& text)
+{
+    const std::shared_ptr<StateBase> state = TopState();
+    const std::shared_ptr<ErrorMenuControlManager> errorMenu = state != nullptr ? ErrorMenuOf(*state) : nullptr;
+    if (errorMenu == nullptr)
+        return;
+    if (UiSpriteItem* message = FindSprite(errorMenu->Ui(), "ErrorPopupMessage"))
+        message->SetText(text);
+}
+
+const ErrorPopupHost kHost{ShowPopup, [] { PopErrorSubState(); }, SetPopupText};
 
 }  // namespace
 
