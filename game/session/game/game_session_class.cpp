@@ -6,6 +6,7 @@
 #include "game/session/game_session_manager.h"
 #include "game/session/player.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
