@@ -12,6 +12,9 @@
 //                                               at height 0
 //     wall NAME.phb HEIGHT X Z X Z ...          a closed wall of that height through the posts,
 //                                               added to the cooked collision mesh resource
+//     reverbarea TEMPLATE NAME X Y Z PRESET_ID  an entity of the template, whose reverb area
+//                                               takes the sound system's reverb preset of that
+//                                               global id (stub.exp)
 //     racegraph TEMPLATE NAME                   an entity of the template, whose race-graph
 //                                               container holds the race graph NAME: one
 //                                               segment, its start segment, joined to itself
@@ -35,6 +38,7 @@
 #include "engine/world/entity/entity_resource.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/race_graph/race_graph.h"
+#include "engine/world/sound/reverb_area.h"
 #include "game/app/pr_world.h"
 #include "tests/support/cooked_mesh_cooker.h"
 #include "tests/support/level_package_writer.h"
@@ -117,6 +121,8 @@ private:
     bool ReadLine(const std::string& kind, std::istringstream& words);
     bool AddTemplate(const std::string& resourceName, const std::string& file);
     cEntity* AddEntity(const std::string& resourceName, const std::string& name, const float3& position, float heading);
+    bool AddReverbArea(const std::string& resourceName, const std::string& name, const float3& position,
+                       uint32_t presetId);
     bool AddRaceGraph(const std::string& resourceName, const std::string& name);
     bool AddSpline(const std::string& name);
     // The mesh of the name, its resource made and registered on first use so that templates
@@ -152,6 +158,9 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
         words >> heading;
         return AddEntity(first, second, position, heading) != nullptr;
     }
+    uint32_t id = 0;
+    if (kind == "reverbarea" && words >> first >> second >> position.x >> position.y >> position.z >> id)
+        return AddReverbArea(first, second, position, id);
     if (kind == "ground" && words >> first >> value && value > 0.0f) {
         cMeshSource& mesh = Mesh(first);
         mesh.flatSquare = true;
@@ -193,7 +202,8 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
         nodes.PushBack(node);
         return true;
     }
-    return Fail("expected template, entity, ground, wall, racegraph, waypoint, spline or splinenode with its values");
+    return Fail("expected template, entity, reverbarea, ground, wall, racegraph, waypoint, spline or splinenode with "
+                "its values");
 }
 
 bool cLevelBuilder::AddTemplate(const std::string& resourceName, const std::string& file)
@@ -224,6 +234,22 @@ cEntity* cLevelBuilder::AddEntity(const std::string& resourceName, const std::st
         entity->SetLocalMatrix(matrix);
     }
     return entity;
+}
+
+bool cLevelBuilder::AddReverbArea(const std::string& resourceName, const std::string& name, const float3& position,
+                                  uint32_t presetId)
+{
+    cEntity* entity = AddEntity(resourceName, name, position, 0.0f);
+    if (entity == nullptr)
+        return false;
+    for (int32_t slot = 0; slot < entity->ComponentCount(); ++slot) {
+        cComponent* component = entity->ComponentAt(slot);
+        if (component != nullptr && component->IsA(cReverbArea::Class())) {
+            static_cast<cReverbArea*>(component)->ReverbPreset.id = presetId;
+            return true;
+        }
+    }
+    return Fail("no reverb area in " + resourceName);
 }
 
 bool cLevelBuilder::AddRaceGraph(const std::string& resourceName, const std::string& name)

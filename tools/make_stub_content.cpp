@@ -14,6 +14,9 @@
 //     UISounds.Accept.Name = sound/ui/accept.wav
 //                               a value of a member object (of a member object ...) of the
 //                               server, in its text form
+//     ZNTCampaign.Stages[0].Events += ZNTCampaignEvent { ID = E1 }
+//                               "Array[i]" names element i of an object array appended above;
+//                               values, appends and objects reach into it the same way
 //     Package = common          under [cResourceManager]: a package descriptor of that name
 //                               (export type Game, loaded when the game asks), in line order
 //     Package = shaders Static  the same with its export type named: Level, Static (loaded by
@@ -173,20 +176,41 @@ cObject* MakeMemberObject(const std::string& text, const cProperty& property, co
     return object;
 }
 
-// The object that a key's last part belongs to: each part before a '.' names a member object,
-// starting from the server; `key` keeps the last part. Null (message printed) when a part names
-// no member object.
+// The object that one part of a key names in `owner`: "Member" a member object, "Array[i]"
+// element i of an object array. Null when the part names neither.
+cObject* FindPartObject(cObject* owner, const std::string& part)
+{
+    std::string name = part;
+    int32_t element = -1;
+    const std::size_t open = part.find('[');
+    if (open != std::string::npos) {
+        if (part.back() != ']' || open + 2 > part.size() - 1)
+            return nullptr;
+        const std::string digits = part.substr(open + 1, part.size() - open - 2);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6)
+            return nullptr;
+        element = std::stoi(digits);
+        name = part.substr(0, open);
+    }
+    const cProperty* property = FindStoredProperty(owner, name);
+    if (property == nullptr || !property->HoldsObject() || IsReference(*property) || property->IsArray() != (element >= 0))
+        return nullptr;
+    if (element >= 0 && element >= property->GetCount(owner))
+        return nullptr;
+    return property->GetObject(owner, element >= 0 ? element : 0);
+}
+
+// The object that a key's last part belongs to: each part before a '.' names a member object or
+// an element of an object array ("Stages[0]"), starting from the server; `key` keeps the last
+// part. Null (message printed) when a part names neither.
 cObject* FindKeyOwner(cObject* server, std::string& key, const SourcePlace& at)
 {
     cObject* owner = server;
     for (std::size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.')) {
-        const std::string member = key.substr(0, dot);
-        const cProperty* property = FindStoredProperty(owner, member);
-        cObject* object = property != nullptr && !property->IsArray() && property->HoldsObject() && !IsReference(*property)
-                              ? property->GetObject(owner, 0)
-                              : nullptr;
+        const std::string part = key.substr(0, dot);
+        cObject* object = FindPartObject(owner, part);
         if (object == nullptr) {
-            Fail(at, std::string(owner->GetClass()->Name()) + " has no member object " + member);
+            Fail(at, std::string(owner->GetClass()->Name()) + " has no member object or array element " + part);
             return nullptr;
         }
         owner = object;
@@ -217,15 +241,13 @@ bool ApplyValue(const std::string& line, std::size_t equals, cObject* server, co
             property->FromString(owner, 0, Wide(value));
         return true;
     }
-    if (owner != server)
-        return Fail(at, key + " holds objects: set it on the server itself");
     cObject* object = MakeMemberObject(value, *property, server, at);
     if (object == nullptr)
         return false;
     if (append)
-        property->InsertObjectAt(server, -1, object);
+        property->InsertObjectAt(owner, -1, object);
     else
-        property->SetObject(server, 0, object);
+        property->SetObject(owner, 0, object);
     return true;
 }
 

@@ -13,11 +13,19 @@
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/world/entity/entity.h"
+#include "engine/world/entity/entity_base.h"
 #include "engine/world/game/game_test_support.h"
 #include "engine/world/race_graph/race_graph.h"
+#include "engine/world/sound/ambient_sound.h"
+#include "engine/world/sound/engine_layer.h"
+#include "engine/world/sound/engine_skid.h"
+#include "engine/world/sound/engine_sound.h"
+#include "engine/world/sound/reverb_area.h"
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/frontend/campaign_manager.h"
+#include "game/frontend/unlock_manager.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/game_events.h"
 #include "game/race/level_layout.h"
@@ -119,6 +127,42 @@ TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
 
 // The gui shaders load with the resource manager, before the 3D servers start; the rest when the
 // game asks.
+TEST_F(SampleStub, LoadsTheSampleCampaign)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+    cFile file;
+    file.MarkMemberOwned();
+    ASSERT_TRUE(file.Open(cString("stub.exp"), StreamRead));
+    content.MarkMemberOwned();
+    content.Setup(cStubContent::Class(), "sys", ".sc");
+    ASSERT_TRUE(content.Load(true, true, &file));
+    file.Close();
+    const cCampaignManager* manager = cCampaignManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(cUnlockManager::Instance(), nullptr);
+    const ZNTCampaign& campaign = manager->campaign;
+    ASSERT_EQ(campaign.Stages.Count(), 2);
+    ASSERT_EQ(campaign.Stages[0]->Events.Count(), 2);
+    ASSERT_EQ(campaign.Stages[1]->Events.Count(), 2);
+    const ZNTCampaignEvent& single = *campaign.Stages[0]->Events[0];
+    EXPECT_EQ(Text(single.ID), "C1E1");
+    ASSERT_EQ(single.EventItems.Count(), 1);
+    ASSERT_EQ(single.EventUnlocks.Count(), 1);
+    EXPECT_EQ(single.EventUnlocks[0]->Unlock, 2) << "Class1Car2";
+    EXPECT_EQ(single.EventUnlocks[0]->Type, 1) << "Podium";
+    EXPECT_EQ(single.EventUnlocks[0]->CountNeeded, 3);
+    const ZNTCampaignEvent& championship = *campaign.Stages[0]->Events[1];
+    ASSERT_EQ(championship.EventItems.Count(), 3);
+    EXPECT_TRUE(championship.EventItems[1]->Reverse);
+    EXPECT_EQ(championship.EventItems[2]->Mode, 2) << "Time Trial";
+    EXPECT_EQ(championship.EventItems[2]->Laps, 1);
+    EXPECT_TRUE(championship.EventItems[2]->Barrels) << "left out: the default";
+    EXPECT_EQ(championship.EventItems[2]->Difficulty, 0.5f);
+    EXPECT_EQ(campaign.Stages[0]->StageUnlocks.Count(), 1);
+    EXPECT_EQ(campaign.CampaignUnlocks.Count(), 1);
+    EXPECT_EQ(campaign.Stages[1]->Events[0]->EventItems[0]->DifficultyExtra, 0.9f);
+}
+
 TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)
 {
     ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
@@ -161,6 +205,12 @@ TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
          "a reference to no object of the server"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cPRGame]\nUISounds.Nowhere.Name = x\n", "a member object the server lacks"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cPRGame]\nListenerCarPositionEnabled.Name = x\n", "a value that is no member object"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cCampaignManager]\nZNTCampaign.Stages[0].StageUnlocks += ZNTCampaignUnlock { }\n",
+         "an array element not appended yet"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cCampaignManager]\nZNTCampaign.Stages[x].StageUnlocks += ZNTCampaignUnlock { }\n",
+         "an element index that is no number"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cCampaignManager]\nZNTCampaign[0].Stages += ZNTCampaignStage { }\n",
+         "an index on a member object"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cResourceManager]\nPackage = shaders Permanent\n", "an unknown export type"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cResourceManager]\nPackage = shaders Static Game\n", "two export types"},
         {BRISOLT_MAKE_SOUNDS, "tone a.wav 0.1 0.5 4000\n", "a frequency too high"},
@@ -340,6 +390,30 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesWithARotatorAndLoopsItsWaveFromTheF
     EXPECT_EQ(wave.ActivatorMessageType, GameEventKey(GameEvent::kFireworksTrigger));
 }
 
+TEST_F(SampleTrack, TrackOneCarriesAnAmbienceAndAReverbAreaUnderTheGenericPreset)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
+    ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
+    cEntity* ambience = game.World()->FindEntity(cString("ambience"));
+    ASSERT_NE(ambience, nullptr);
+    ASSERT_EQ(ambience->ComponentCount(), 1);
+    ASSERT_TRUE(ambience->ComponentAt(0)->IsA(cSimpleAmbientSoundComponent::Class()));
+    const auto& layers = static_cast<const cSimpleAmbientSoundComponent*>(ambience->ComponentAt(0))->Layers;
+    ASSERT_EQ(layers.Count(), 2);
+    EXPECT_EQ(layers[0]->Template().MinMaxDelay.x, -1.0f) << "the wind plays once, at start of running";
+    EXPECT_EQ(layers[0]->Template().Sound.GetName(), cString("sound/ambience/wind"));
+    EXPECT_EQ(layers[1]->Template().MinMaxDelay.x, 4.0f);
+    EXPECT_EQ(layers[1]->Template().MinMaxDelay.y, 9.0f);
+
+    cEntity* reverb = game.World()->FindEntity(cString("reverb_start"));
+    ASSERT_NE(reverb, nullptr);
+    ASSERT_EQ(reverb->ComponentCount(), 1);
+    ASSERT_TRUE(reverb->ComponentAt(0)->IsA(cReverbArea::Class()));
+    const auto* area = static_cast<const cReverbArea*>(reverb->ComponentAt(0));
+    EXPECT_EQ(area->ReverbPreset.id, 1396965390u) << "the stub's Generic preset";
+    EXPECT_EQ(area->MinMaxDistance.x, 490.0f);
+}
+
 TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
 {
     ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
@@ -389,6 +463,33 @@ TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
     EXPECT_EQ(word(vehicle, 588), 999u) << "no surface override";
     for (const char* base : {"game/bases/car_lightning_chassis.base", "game/bases/lightning_wheel.base"})
         EXPECT_NE(resources.FindResource(cString(base)), nullptr) << base;
+
+    // The chassis sounds: three engine layers over the speed bands, a skid and the engine start.
+    cResource* chassis = resources.FindResource(cString("game/bases/car_lightning_chassis.base"));
+    ASSERT_NE(chassis, nullptr);
+    const auto* chassisTemplate = static_cast<const cEntityBase*>(chassis->GetContent());
+    ASSERT_NE(chassisTemplate, nullptr);
+    const cEngineSoundBase* found = nullptr;
+    for (int32_t i = 0; i < chassisTemplate->Components().Count() && found == nullptr; ++i)
+        if (chassisTemplate->Components()[i]->IsA(cEngineSoundBase::Class()))
+            found = static_cast<const cEngineSoundBase*>(chassisTemplate->Components()[i]);
+    ASSERT_NE(found, nullptr);
+    const cEngineSoundBase& engine = *found;
+    EXPECT_FALSE(engine.AutoStartEngine);
+    ASSERT_EQ(engine.RunningItemBases.Count(), 5);
+    const float bands[3][4] = {{-1.0f, -0.5f, 0.3f, 0.45f}, {0.3f, 0.45f, 0.7f, 0.85f}, {0.7f, 0.85f, 2.0f, 3.0f}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(engine.RunningItemBases[i]->IsA(cEngineLayerBase::Class())) << i;
+        const auto& layer = *static_cast<const cEngineLayerBase*>(engine.RunningItemBases[i]);
+        EXPECT_EQ(layer.MinFadeRangeRel.x, bands[i][0]) << i;
+        EXPECT_EQ(layer.MinFadeRangeRel.y, bands[i][1]) << i;
+        EXPECT_EQ(layer.MaxFadeRangeRel.x, bands[i][2]) << i;
+        EXPECT_EQ(layer.MaxFadeRangeRel.y, bands[i][3]) << i;
+        EXPECT_TRUE(layer.PitchEnabled) << i;
+        ASSERT_NE(layer.SoundBase, nullptr) << i;
+    }
+    EXPECT_TRUE(engine.RunningItemBases[3]->IsA(cEngineSkidBase::Class()));
+    EXPECT_EQ(engine.RunningItemBases[4]->OnActivateMessageType, GameEventKey(GameEvent::kStartEngine));
 }
 
 }  // namespace

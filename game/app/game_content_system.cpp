@@ -1,5 +1,7 @@
 #include "game/app/game_content_system.h"
 
+#include "game/frontend/playlist_system.h"
+
 #include <iterator>
 
 namespace {
@@ -61,4 +63,55 @@ void GameContentSystem::BuildContentTables()
     }
     Tracks.insert(Tracks.end(), std::begin(kTracks), std::end(kTracks));
     TrackNames.insert(TrackNames.end(), std::begin(kTracks), std::end(kTracks));
+}
+
+void GameContentSystem::NextLeaderboardLayout()
+{
+    ++LeaderboardTimeTrialModeIndex;
+    if (LeaderboardTimeTrialModeIndex == 3 || LeaderboardTimeTrialModeIndex == 6) {
+        LeaderboardTimeTrialModeIndex -= 3;
+        LeaderboardTrackIndex = LeaderboardTrackIndex >= kLeaderboardTracks - 1 ? 0 : LeaderboardTrackIndex + 1;
+    }
+}
+
+void GameContentSystem::PreviousLeaderboardLayout()
+{
+    if (LeaderboardTimeTrialModeIndex == 0 || LeaderboardTimeTrialModeIndex == 3) {
+        LeaderboardTimeTrialModeIndex += 2;
+        LeaderboardTrackIndex = LeaderboardTrackIndex <= 0 ? kLeaderboardTracks - 1 : LeaderboardTrackIndex - 1;
+    } else {
+        --LeaderboardTimeTrialModeIndex;
+    }
+}
+
+int32_t GameContentSystem::NextLeaderboardClass()
+{
+    LeaderboardClassIndex = LeaderboardClassIndex >= kLeaderboardClasses - 1 ? 0 : LeaderboardClassIndex + 1;
+    return LeaderboardClassIndex;
+}
+
+void GameContentSystem::PreviousLeaderboardClass()
+{
+    LeaderboardClassIndex = LeaderboardClassIndex == 0 ? kLeaderboardClasses - 1 : LeaderboardClassIndex - 1;
+}
+
+void GameContentSystem::SetLeaderboardFromCurrentRace()
+{
+    PlaylistSystem* playlist = PlaylistSystem::Instance();
+    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    if (race == nullptr)
+        return;
+    const RaceSettings& settings = race->settings;
+    LeaderboardClassIndex = int32_t(settings.carClass);
+    LeaderboardTrackIndex = int32_t(settings.trackIndex);
+    LeaderboardTimeTrialModeIndex = (settings.shortLayout != 0 ? 1 : settings.shortcuts != 0 ? 2 : 0) + (settings.reverse != 0 ? 3 : 0);
+}
+
+const ContentCar* GameContentSystem::FindCarOfClass(int32_t classIndex) const
+{
+    for (const ContentCar& car : Cars) {
+        if (car.classIndex == classIndex)
+            return &car;
+    }
+    return Cars.empty() ? nullptr : &Cars.front();
 }

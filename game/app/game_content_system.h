@@ -24,8 +24,27 @@ class GameContentSystem : public SingleGameSystem<GameContentSystem> {
 public:
     static constexpr const char* kName = "GameContentSystem";
 
+    static constexpr int32_t kLeaderboardTracks = 9;
+    static constexpr int32_t kLeaderboardLayouts = 6;     // 0 full, 1 short, 2 shortcuts, + 3 reversed
+    static constexpr int32_t kLeaderboardClasses = 4;
+
     // Appends every table's rows.
     void BuildContentTables();
+
+    // Leaderboard browsing. The layout steps within its direction (0 to 2 or 3 to 5); stepping
+    // past either end moves the track on (0 after 8, 8 before 0).
+    void NextLeaderboardLayout();
+    void PreviousLeaderboardLayout();
+    // The class after the current one, 0 after 3; returns it.
+    int32_t NextLeaderboardClass();
+    // 3 before 0.
+    void PreviousLeaderboardClass();
+    // The board of the playlist's current race: its class and track, and its layout (1 short,
+    // else 2 with shortcuts, else 0; plus 3 reversed). Nothing without a race.
+    void SetLeaderboardFromCurrentRace();
+    // The first car of the class; the table's first car when none is of that class; null when
+    // there are no cars.
+    const ContentCar* FindCarOfClass(int32_t classIndex) const;
 
     std::vector<std::string> GameModes;
     std::vector<std::string> Tracks;

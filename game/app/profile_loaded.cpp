@@ -3,6 +3,7 @@
 #include "engine/online/player_profile_win32.h"
 #include "engine/online/profile_system.h"
 #include "game/app/user_settings.h"
+#include "game/frontend/campaign_manager.h"
 #include "game/frontend/user_save_data.h"
 #include "game/ui/state/run_report.h"
 
@@ -20,6 +21,17 @@ const char* LoadOutcome(const cPlayerProfile& profile)
     case cPlayerProfile_Win32::eLoadOutcome::Failed: return "unreadable";
     default: return "created";
     }
+}
+
+// The campaign's size and how many items the profile has unlocked.
+void ReportCampaign(const cPlayerProfile& profile)
+{
+    const cCampaignManager* campaign = cCampaignManager::Instance();
+    const ZNTUserSaveData* save = profile.Find<ZNTUserSaveData>();
+    if (campaign == nullptr || save == nullptr)
+        return;
+    ReportRun("campaign %d stages %d events, profile %d unlocks", campaign->campaign.Stages.Count(),
+              campaign->campaign.EventCount(), save->PlayerUnlockState.UnlockedCount());
 }
 
 }  // namespace
@@ -54,4 +66,5 @@ void OnProfileLoaded(int32_t profileIndex)
         ReportRun("profile %s save %s %s", name.CStr(), outcome, aside->CStr());
     else
         ReportRun("profile %s save %s", name.CStr(), outcome);
+    ReportCampaign(*profile);
 }

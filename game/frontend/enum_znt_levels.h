@@ -12,3 +12,6 @@ public:
     // "Alps", "Nascar", "Dummy0", "Dummy1".
     void Fill(cObject* owner) override;
 };
+
+// The 8-bit name of a level ("Bahrain" for 0); "Bahrain" outside 0 to 10.
+const char* LevelName(int32_t level);

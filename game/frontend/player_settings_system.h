@@ -26,5 +26,15 @@ class PlayerSettingsSystem : public SingleGameSystem<PlayerSettingsSystem> {
 public:
     static constexpr const char* kName = "PlayerSettingsSystem";
 
+    // The slot of the player, null when none holds it.
+    const PlayerSlot* FindPlayerSlot(uint32_t playerKey) const
+    {
+        for (const PlayerSlot& slot : Slots) {
+            if (slot.playerKey == playerKey)
+                return &slot;
+        }
+        return nullptr;
+    }
+
     std::vector<PlayerSlot> Slots;
 };

@@ -16,3 +16,17 @@ void cPlayerUnlockState::DeclareProperties(cClassRecord& record)
     cPropertyDeclaration declare(record.Properties());
     declare.Add<cPropertyU32Array>("Unlocks", &cPlayerUnlockState::Unlocks);
 }
+
+void cPlayerUnlockState::EnsureCapacity()
+{
+    while (Unlocks.Count() < kItems)
+        Unlocks.PushBack(0);
+}
+
+int32_t cPlayerUnlockState::UnlockedCount() const
+{
+    int32_t count = 0;
+    for (uint32_t state : Unlocks)
+        count += state != 0 ? 1 : 0;
+    return count;
+}

@@ -17,5 +17,10 @@ public:
 
     cPlayerUnlockState();
 
+    // Grows Unlocks to kItems entries (new ones locked) when a save held fewer; keeps the values.
+    void EnsureCapacity();
+    // The items whose state is not locked.
+    int32_t UnlockedCount() const;
+
     cArray<uint32_t> Unlocks;
 };

@@ -91,6 +91,7 @@ void PlaylistSystem::Clear()
     Data.races.clear();
     Data.trackIndices.clear();
     Players.clear();
+    PlayersFilled = false;
     PlayerNames.clear();
     Data.flagA = 0;
     Data.flagB = 0;

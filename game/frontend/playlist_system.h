@@ -33,6 +33,11 @@ struct PlaylistRace {
 struct PlaylistPlayer {
     uint32_t playerKey = 0;     // the car's entity id
     uint8_t heavyDamage = 0;
+    int32_t championshipPoints = 0;
+    uint32_t lastPlace = 0;
+    int32_t lastPoints = 0;     // the points of the race last awarded
+    int32_t lastAwardedRace = -1;   // the playlist index of that race; -1 none
+    int32_t startValue = 0;     // 9 minus the player's profile number
 };
 
 // The serialised part of the playlist, in its order.
@@ -74,6 +79,7 @@ public:
 
     PlaylistData Data;
     std::vector<PlaylistPlayer> Players;    // standings order, the leader first
+    bool PlayersFilled = false;             // the race runner filled Players from the cars
     // The players' names in the order that the next race's grid takes; empty before a first race.
     std::vector<std::u16string> PlayerNames;
     bool isCampaignEvent = false;

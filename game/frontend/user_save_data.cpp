@@ -74,6 +74,20 @@ ZNTUserSaveData& GetCurrentProfileSaveData()
     return SaveDataOf(profiles != nullptr ? profiles->CurrentProfile() : nullptr);
 }
 
+ZNTUserSaveData* FindCurrentProfileSaveData()
+{
+    const cProfileSystem* profiles = cProfileSystem::Instance();
+    const cPlayerProfile* profile = profiles != nullptr ? profiles->CurrentProfile() : nullptr;
+    return profile != nullptr ? profile->Find<ZNTUserSaveData>() : nullptr;
+}
+
+void RequestCurrentProfileSave()
+{
+    const cProfileSystem* profiles = cProfileSystem::Instance();
+    if (cPlayerProfile* profile = profiles != nullptr ? profiles->CurrentProfile() : nullptr)
+        profile->RequestSave(kSaveDelay);
+}
+
 void RequestProfileSaves()
 {
     cProfileSystem* profiles = cProfileSystem::Instance();

@@ -49,6 +49,10 @@ public:
 ZNTUserSaveData& GetProfileSaveData(int32_t profileId);
 // The save data of the current profile (the shared default without one).
 ZNTUserSaveData& GetCurrentProfileSaveData();
+// The save data of the current profile; null when there is no current profile or it has none.
+ZNTUserSaveData* FindCurrentProfileSaveData();
+// Arms the current profile's deferred save (1 s) unless one is pending; nothing without one.
+void RequestCurrentProfileSave();
 // Arms the deferred save (1 s) of every profile whose save data is loaded and that is active,
 // unless one is pending.
 void RequestProfileSaves();

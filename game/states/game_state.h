@@ -68,6 +68,7 @@ struct RaceResultRow {
     float bestLap;          // seconds
     uint32_t status;
     float distanceDriven;   // world units
+    bool statisticsApplied = false;     // the row's points and statistics went to its player once
 };
 
 // A car the race's set-up gave a player: its id, car and skin.

@@ -126,6 +126,22 @@ void ScriptValueList::SetInt(const void* address)
     SetFirst(address, 4);
 }
 
+void ScriptValueList::SetFloat(const void* address)
+{
+    SetFirst(address, 4);
+}
+
+void ScriptValueList::SetString(const std::string& text)
+{
+    if (m_values.empty())
+        return;
+    ScriptValue& first = *m_values.front();
+    if (first.type == kScriptString)
+        static_cast<ScriptStringValue&>(first).text = text;
+    else
+        SetFirst(text.c_str(), 0);
+}
+
 bool ScriptValueList::BoolAt(std::size_t n) const
 {
     const ScriptValue* value = At(n);

@@ -98,6 +98,11 @@ public:
     // byte (SetBool) or four (SetInt) are copied from it. Nothing for an empty list.
     void SetBool(const void* address);
     void SetInt(const void* address);
+    // SetInt's twin for a float's 32 bits.
+    void SetFloat(const void* address);
+    // A string first value takes a copy of the text; for pointers and byte blocks the text's
+    // address is stored (valid while the text lives); nothing for other types.
+    void SetString(const std::string& text);
 
     // Typed reads of the n-th value (At): false, 0 or "" when it holds another type.
     bool BoolAt(std::size_t n) const;

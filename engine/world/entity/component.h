@@ -51,6 +51,10 @@ public:
     virtual void OnGameStart() {}
     virtual void OnStartRunning() {}
     virtual void OnStopRunning() {}
+    // The two kind-specific operations: the vehicle code calls Suspend on every component of a
+    // car that it takes out of the race; Resume undoes it. Nothing in the engine's components.
+    virtual void Suspend() {}
+    virtual void Resume() {}
     virtual void SetEntity(cEntity* entity) { m_entity = entity; }
     cEntity* GetEntity() const { return m_entity; }
 

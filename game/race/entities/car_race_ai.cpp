@@ -20,7 +20,9 @@ void GiveCarRaceAi(CarBody& car)
     ComponentStore* store = car.Entity().GetComponent(kRaceAiComponentDataId);
     if (store == nullptr || store->Free().empty())
         return;
-    ActivateRaceAiComponent(store->Free().front(), car);
+    // A copy: binding takes the component off the free list, which would release a reference.
+    const std::shared_ptr<Component> component = store->Free().front();
+    ActivateRaceAiComponent(component, car);
     const std::shared_ptr<PlayerRecord> record = GetPlayerRecord(car.player.get());
     if (record != nullptr && car.raceAiRecord != nullptr)
         WriteRecordU32(car.raceAiRecord + kControllerSlotOffset, uint32_t(record->controllerSlot));

@@ -11,11 +11,19 @@
 #include "game/race/game_events.h"
 #include "game/race/systems/progress_system.h"
 #include "game/race/vehicle_component_data.h"
+#include "game/session/player.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
 
 BRISOLT_REGISTER_CLASS(cZNTCarComponentBase);
 BRISOLT_REGISTER_CLASS(cZNTCarComponent);
+
+namespace {
+
+// The status of a player record that no longer takes part.
+constexpr uint32_t kInactivePlayerStatus = 2;
+
+}  // namespace
 
 void cZNTCarComponentBase::Start()
 {
@@ -41,6 +49,28 @@ void BindCarVisual(CarBody& car, cZNTCarComponent& component)
 }
 
 void cZNTCarComponent::BindCar(CarBody& car) { BindCarVisual(car, *this); }
+
+float cZNTCarComponent::SquaredReferenceSpeed() const
+{
+    return m_car != nullptr && m_car->vehicleRecord != nullptr ? m_car->vehicleRecord->topSpeedSquared : 0.0f;
+}
+
+bool cZNTCarComponent::IsPlayerCar() const
+{
+    return m_car != nullptr && m_car->player != nullptr && m_car->player->status_ != kInactivePlayerStatus;
+}
+
+float3 cZNTCarComponent::LinearVelocity() const
+{
+    return m_car != nullptr && m_car->vehicleRecord != nullptr ? m_car->vehicleRecord->linearVelocity : float3{0, 0, 0};
+}
+
+bool cZNTCarComponent::IsReversing() const
+{
+    return m_car != nullptr && m_car->vehicleRecord != nullptr && m_car->vehicleRecord->movingBackwards != 0;
+}
+
+bool cZNTCarComponent::InFinishCamera() const { return m_car != nullptr && m_car->aiControlled != 0; }
 
 void cZNTCarComponent::OnUpdate(float dt)
 {

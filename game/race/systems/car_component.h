@@ -7,6 +7,7 @@
 // follows the race's elimination fraction. Main thread only.
 
 #include "engine/world/entity/component.h"
+#include "engine/world/sound/car_sound_source.h"
 #include "game/race/entities/car_bound_component.h"
 
 #include <cstdint>
@@ -21,10 +22,19 @@ public:
     void Start() override;
 };
 
-class cZNTCarComponent : public cComponent, public CarBoundComponent {
+class cZNTCarComponent : public cComponent, public CarBoundComponent, public CarSoundSource {
     BRISOLT_CLASS(cZNTCarComponent, cComponent);
 
 public:
+    // What the car's engine sound reads: the handling's top speed as the reference speed, the
+    // player's status, the vehicle's velocity and moving-backwards flag, and the hand-over to
+    // the race AI at the end of the player's race, which is when the finish camera takes over.
+    float SquaredReferenceSpeed() const override;
+    bool IsPlayerCar() const override;
+    float3 LinearVelocity() const override;
+    bool IsReversing() const override;
+    bool InFinishCamera() const override;
+
     static constexpr float kHighSpeedBrakeSeconds = 1.0f;
 
     void BindCar(CarBody& car) override;

@@ -346,7 +346,8 @@ void ProgressSystem::RecordFinish(const CarBody& car)
             const float* limits = data->timeTrialLimits;
             result = found->bestLapTime <= limits[0] ? 1 : found->bestLapTime <= limits[1] ? 2 : found->bestLapTime <= limits[2] ? 3 : 4;
         }
-        cCampaignManager::Get().OnRaceResult(result, found->raceTime);
+        if (cCampaignManager* campaign = cCampaignManager::Instance())
+            campaign->OnRaceFinished(result, found->raceTime);
     }
     m_entries.erase(found);
 }

@@ -1,5 +1,7 @@
 #include "game/race/systems/progress_system.h"
 
+#include "game/frontend/campaign_test_support.h"
+
 #include "game/race/square_loop_test_support.h"
 #include "game/race/systems/lap_info.h"
 #include "game/race/systems/race_ai_test_support.h"
@@ -54,6 +56,7 @@ protected:
     }
 
     Race race;
+    campaign_test::OneRaceCampaign campaign;
     std::unique_ptr<ProgressSystem> progress;
 };
 
@@ -322,16 +325,18 @@ TEST_F(ProgressTest, FinishersLeaveTheListAndPositionsCountOnFromThem)
     Start();
     RaceData* data = dynamic_cast<GameState*>(GameSystem::Instance()->States().GetState(StringHash("GameState")).get())->GetRaceData();
     data->finishedCars.push_back(first.Id());
+    campaign.Arm();
     progress->RecordFinish(first);
-    ASSERT_EQ(cCampaignManager::Get().RecordedResults().size(), 1u);
-    EXPECT_EQ(cCampaignManager::Get().RecordedResults()[0].result, 1);
+    ASSERT_EQ(campaign.RecordedCount(), 1);
+    EXPECT_EQ(campaign.RecordedPlace(), 1);
     progress->Update();
     EXPECT_EQ(progress->Entries().size(), 2u);
     EXPECT_EQ(second.racePosition, 1);
     EXPECT_EQ(third.racePosition, 2);
 
+    campaign.campaign.racePending = true;
     progress->RecordFinish(second);   // not the current player's: no campaign result
-    EXPECT_EQ(cCampaignManager::Get().RecordedResults().size(), 1u);
+    EXPECT_EQ(campaign.RecordedCount(), 1);
     progress->RecordFinish(second);   // gone already: nothing
     EXPECT_EQ(progress->Entries().size(), 1u);
 }
@@ -353,10 +358,10 @@ TEST_F(ProgressTest, ATimeTrialFinishIsGradedByTheRaceDataLimits)
         GameStatsRecorder::Get().AddPlayer(car.Id());
         Start();
         progress->Entries().back().bestLapTime = c.best;
-        cCampaignManager::Get().Clear();
+        campaign.Arm();
         progress->RecordFinish(car);
-        ASSERT_EQ(cCampaignManager::Get().RecordedResults().size(), 1u);
-        EXPECT_EQ(cCampaignManager::Get().RecordedResults()[0].result, c.grade) << c.best;
+        ASSERT_EQ(campaign.RecordedCount(), 1);
+        EXPECT_EQ(campaign.RecordedPlace(), c.grade) << c.best;
         car.Entity().RemoveFromDatabase();
     }
 }
@@ -365,8 +370,9 @@ TEST_F(ProgressTest, WithoutAnyPlayerRecordAFinishRecordsNoResult)
 {
     CarBody& car = AddCar(10.0f);
     Start();
+    campaign.Arm();
     progress->RecordFinish(car);
-    EXPECT_TRUE(cCampaignManager::Get().RecordedResults().empty());
+    EXPECT_EQ(campaign.RecordedCount(), 0);
     EXPECT_TRUE(progress->Entries().empty());
     progress->Update();   // nothing to do
 }

@@ -11,7 +11,6 @@
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/app/record_fields.h"
-#include "game/frontend/campaign_manager.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
@@ -70,7 +69,6 @@ public:
         delete GameSystem::Instance();
         delete PlaylistSystem::Instance();
         GameStatsRecorder::Get().Clear();
-        cCampaignManager::Get().Clear();
     }
     Race(const Race&) = delete;
     Race& operator=(const Race&) = delete;

@@ -8,6 +8,7 @@
 #include "game/race/car_body.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/session/game/car_sample.h"
+#include "game/session/game/network_race.h"
 #include "game/session/game/peer_messages.h"
 #include "game/session/game/peer_policy.h"
 #include "game/session/game/player_policy.h"
@@ -247,6 +248,8 @@ void GameSessionListener::OnPlayerAdded(const std::shared_ptr<Player>& player)
 
 void GameSessionListener::OnPlayerRemoved(const std::shared_ptr<Player>& player)
 {
+    if (const auto& playerLeft = GetNetworkRace().playerLeft)
+        playerLeft(*player);
     const PlayerPolicy* policy = PolicyOf(*player);
     const EntityDatabase* database = EntityDatabase::Instance();
     if (policy == nullptr || !policy->HasCar() || database == nullptr || !database->FindCar(player->record->playerId))

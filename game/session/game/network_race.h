@@ -1,14 +1,16 @@
 #pragma once
 // What the session's game messages hand to the race: the hot-spot list the host drew, and the
 // hooks through which the race rules of the running mode take hot-spot updates, the start of the
-// elimination and the results of other machines. A hook left empty drops what it would take.
-// Main thread only.
+// elimination, completed laps, players leaving and the results of other machines. A hook left
+// empty drops what it would take. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+class Player;
 struct HotSpotUpdate;
+struct LapInfo;
 
 struct NetworkRace {
     // The current race's hot spots as the host's HotSpotList gave them.
@@ -16,6 +18,10 @@ struct NetworkRace {
 
     std::function<void(const HotSpotUpdate&)> applyHotSpotUpdate;
     std::function<void()> startElimination;
+    // A lap report applied to the progress of the car with the entity id.
+    std::function<void(const LapInfo&, int32_t carEntityId)> lapCompleted;
+    // A player left the session.
+    std::function<void(const Player&)> playerLeft;
 };
 
 // The one record of the process.

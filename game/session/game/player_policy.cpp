@@ -105,8 +105,12 @@ void PlayerPolicy::OnLapInfo(const LapInfo& message)
 {
     if (!Accept(message))
         return;
-    if (const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)))
-        progress->OnLapInfo(message, int32_t(Car().playerId));
+    const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
+    if (progress == nullptr)
+        return;
+    progress->OnLapInfo(message, int32_t(Car().playerId));
+    if (const auto& lapCompleted = GetNetworkRace().lapCompleted)
+        lapCompleted(message, int32_t(Car().playerId));
 }
 
 void PlayerPolicy::OnHotSpotUpdate(const HotSpotUpdate& message)

@@ -1,8 +1,11 @@
 #include "game/states/frontend/frontend_runners.h"
 
 #include "engine/platform/string_hash.h"
+#include "game/app/game_content_script.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/campaign_manager_script.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/frontend/unlock_manager_script.h"
 #include "game/session/game/game_session_class.h"
 #include "game/session/game/player_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
@@ -150,6 +153,12 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<GameSessionClass>();
     else if (name == PlayerSettingsClass::kName)
         set.Add<PlayerSettingsClass>();
+    else if (name == CampaignManagerScript::kName)
+        set.Add<CampaignManagerScript>();
+    else if (name == UnlockManagerScript::kName)
+        set.Add<UnlockManagerScript>();
+    else if (name == GameContentScript::kName)
+        set.Add<GameContentScript>();
     else
         return false;
     return true;

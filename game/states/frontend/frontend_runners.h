@@ -40,8 +40,8 @@ private:
     UiControlManager m_controls;
 };
 
-// The menu classes with objects of their own, "Playlist" and "UiControlManager", for
-// ScriptClassSet::AddByName.
+// The menu classes with objects of their own, "Playlist", "UiControlManager", "CampaignManager",
+// "UnlockManager" and "GameContent", for ScriptClassSet::AddByName.
 bool BindFrontendClass(std::string_view name, ScriptClassSet& set);
 
 // The menus' tick: the controls, the pages' update with the game clock's time since the

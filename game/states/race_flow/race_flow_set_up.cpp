@@ -4,6 +4,7 @@
 #include "game/frontend/player_settings_system.h"
 #include "game/session/offline_session.h"
 #include "game/session/session_manager.h"
+#include "game/states/pause/pause_menu.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_runners.h"
 #include "game/ui/game_system.h"
@@ -49,6 +50,7 @@ void InstallRaceFlow()
 {
     const auto setUp = std::make_shared<RaceFlowSetUp>();
     GameState::SetDefaultRaceSetUp(setUp);
+    InstallPauseMenu();
     GameSystem* system = GameSystem::Instance();
     if (system == nullptr)
         return;

@@ -17,5 +17,6 @@ private:
     RaceSystemSet m_systems;
 };
 
-// Gives the registered GameState, and every GameState made later, a RaceFlowSetUp.
+// Gives the registered GameState, and every GameState made later, a RaceFlowSetUp, and GameState
+// its pause menu.
 void InstallRaceFlow();

@@ -2,16 +2,32 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
 #include "game/states/game_state.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/race_lap_policy.h"
+#include "game/states/race_rules/standard_race_clock_task.h"
 #include "game/states/state_frame_time.h"
 #include "game/ui/game_system.h"
+
+namespace {
+
+RaceRulesTask*& CurrentRules()
+{
+    static RaceRulesTask* current = nullptr;
+    return current;
+}
+
+}  // namespace
 
 RaceRulesTask::RaceRulesTask(GameState& state, bool setsRaceRunning) : m_state(state), m_setsRaceRunning(setsRaceRunning)
 {
     cPRGame* game = cPRGame::Instance();
     if (m_setsRaceRunning && game != nullptr)
         game->RaceRunning = true;
+    CurrentRules() = this;
 }
 
 RaceRulesTask::~RaceRulesTask()
@@ -19,6 +35,13 @@ RaceRulesTask::~RaceRulesTask()
     cPRGame* game = cPRGame::Instance();
     if (m_setsRaceRunning && game != nullptr)
         game->RaceRunning = false;
+    if (CurrentRules() == this)
+        CurrentRules() = nullptr;
+}
+
+RaceRulesTask* RaceRulesTask::Current()
+{
+    return CurrentRules();
 }
 
 uint32_t RaceRulesTask::Execute()
@@ -32,4 +55,38 @@ uint32_t RaceRulesTask::Execute()
         progress->Update();
     RunRules(dt);
     return kTaskGoOn;
+}
+
+std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t raceMode)
+{
+    FillPlaylistPlayers();
+    if (raceMode != kRaceModeStandard)
+        return nullptr;
+    if (const std::shared_ptr<PeerSession> session = CurrentRaceSession())
+        InstallRaceLapPolicies(*session);
+    return std::make_shared<StandardRaceClockTask>(state);
+}
+
+void DispatchLapCompleted(const LapReport& report)
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnLapCompleted(report);
+}
+
+void DispatchRaceOver(const RaceOver& message)
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnRaceOver(message);
+}
+
+void DispatchPlayerLeft(const Player& player)
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnPlayerLeft(player);
+}
+
+void AwardChampionshipPoints()
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->AwardPoints();
 }

@@ -3,11 +3,26 @@
 // the race record's finish countdown runs once the race finished; while the race still runs, the
 // progress system and then the mode's rules run. The standard, elimination and time-trial tasks
 // set the game's race-running flag (the sound listener follows the race cameras while it is set);
-// destroying such a task clears it. The task always goes on. Main thread only.
+// destroying such a task clears it. The task always goes on.
+//
+// The race's events reach the rules of its mode through the Dispatch functions: they go to the
+// current rules task (the one made last that still lives), and do nothing without one or when
+// its mode does not handle them. Main thread only.
 
 #include "game/ui/state/task.h"
 
+#include <cstdint>
+#include <memory>
+
 class GameState;
+class Player;
+struct RaceOver;
+
+// A car completed a lap: its player key (the car's entity id) and the laps it has done.
+struct LapReport {
+    int32_t playerKey = 0;
+    int32_t lapsDone = 0;
+};
 
 class RaceRulesTask : public Task {
 public:
@@ -16,6 +31,16 @@ public:
     ~RaceRulesTask() override;
 
     uint32_t Execute() override;
+
+    // The mode's handling of the race's events; nothing unless the mode handles them.
+    virtual void OnLapCompleted(const LapReport& /*report*/) {}
+    virtual void OnRaceOver(const RaceOver& /*message*/) {}
+    virtual void OnPlayerLeft(const Player& /*player*/) {}
+    // The championship points of the race, when the players leave its results.
+    virtual void AwardPoints() {}
+
+    // The rules of the running race; null outside one.
+    static RaceRulesTask* Current();
 
 protected:
     // The mode's rules for this tick, after the progress system's update.
@@ -26,3 +51,13 @@ protected:
 private:
     bool m_setsRaceRunning;
 };
+
+// The rules task of a race mode (kRaceModeStandard, ...): null for a mode without rules yet.
+// Made when the race starts, it also fills the playlist's players before the playlist's first
+// race and gives the session's players and host the race's lap and RaceOver handlers.
+std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t raceMode);
+
+void DispatchLapCompleted(const LapReport& report);
+void DispatchRaceOver(const RaceOver& message);
+void DispatchPlayerLeft(const Player& player);
+void AwardChampionshipPoints();

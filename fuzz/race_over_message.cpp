@@ -1,0 +1,24 @@
+// RaceOver messages from the network: a message read whole is written again and must read back
+// the same bytes.
+
+#include "game/session/message_type.h"
+#include "game/states/race_rules/messages/race_over.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    int16_t addressee = 0;
+    RaceOver message;
+    if (!ReadMessage(data, size, addressee, message))
+        return 0;
+    std::vector<uint8_t> written;
+    WriteMessage(addressee, message, written);
+    if (written.size() != size || !std::equal(written.begin(), written.end(), data))
+        std::abort();
+    return 0;
+}

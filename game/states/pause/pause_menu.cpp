@@ -1,0 +1,122 @@
+#include "game/states/pause/pause_menu.h"
+
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/input_context.h"
+#include "engine/platform/input_names.h"
+#include "game/app/entity_database.h"
+#include "engine/world/game/game.h"
+#include "game/frontend/error_popup_manager.h"
+#include "game/frontend/playlist_system.h"
+#include "game/race/car_body.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/player.h"
+#include "game/states/frontend/transition_steps.h"
+#include "game/states/game_state.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_messages.h"
+#include "game/states/race_set/race_system_set.h"
+#include "game/ui/game_system.h"
+
+namespace {
+
+constexpr int32_t kQuitConfirmation = 12;
+constexpr int32_t kRestartConfirmation = 11;
+
+void SetGamePaused(bool paused)
+{
+    if (cGame* game = cGame::Instance())
+        game->SetPaused(paused);
+}
+
+ControllerManager* Controllers()
+{
+    GameSystem* system = GameSystem::Instance();
+    return system != nullptr ? system->Controllers().get() : nullptr;
+}
+
+std::shared_ptr<TaskListRunner> BuildPauseRunner(GameState& state)
+{
+    return std::make_shared<PauseRunner>(*state.CurrentTaskList(), state);
+}
+
+}  // namespace
+
+uint32_t PauseRumbleStopStep::Execute()
+{
+    StopAllRumble();
+    return kTaskGoOn;
+}
+
+PauseRunner::PauseRunner(const TaskList& current, GameState& /*state*/) : TaskListRunner(current)
+{
+    SetGamePaused(true);
+    TaskList& list = *OwnList();
+    list.Add(std::make_shared<ControllerUpdateStep>());
+    list.Add(std::make_shared<PauseRumbleStopStep>());
+}
+
+PauseRunner::~PauseRunner()
+{
+    SetGamePaused(false);
+}
+
+void StopAllRumble()
+{
+    MessageQueue<RumbleMessage> queue = OpenRumbleMessageQueue();
+    while (queue.Pop() != nullptr) {
+    }
+    ControllerManager* controllers = Controllers();
+    if (controllers == nullptr)
+        return;
+    for (const CarBody& car : EntityDatabase::Get().ActiveBodies<CarBody>()) {
+        const Player* player = car.player.get();
+        if (player == nullptr || !player->IsLocal() || player->entry_.type_ == PlayerEntry::kComputerType)
+            continue;
+        const std::shared_ptr<InputContext> context = controllers->FindContext(player->record->controllerSlot, input_name::kCarControl);
+        if (context != nullptr) {
+            context->SetOutputValue(input_name::kRumbleLow, 0.0f);
+            context->SetOutputValue(input_name::kRumbleHigh, 0.0f);
+        }
+    }
+}
+
+void ResumeRace(GameState& state)
+{
+    if (ErrorPopupManager::GetInstance().ShownError() != ErrorPopupManager::kNoError)
+        return;
+    state.PopTaskList();
+}
+
+void QuitRaceToFrontend()
+{
+    if (ControllerManager* controllers = Controllers())
+        controllers->ClearDeviceOutputs();
+    if (GameSessionManager* sessions = GameSessionManager::Instance())
+        LeaveGameSession(*sessions, 1);
+    LeaveRaceToFrontend();
+    if (PlaylistSystem* playlist = PlaylistSystem::Instance())
+        playlist->Clear();
+}
+
+bool RunPauseControllerFunction(GameState& state, std::string_view function)
+{
+    if (function == "backToGame")
+        ResumeRace(state);
+    else if (function == "quitDialog")
+        ErrorPopupManager::GetInstance().ShowError(kQuitConfirmation);
+    else if (function == "quit")
+        QuitRaceToFrontend();
+    else if (function == "restartGameDialog")
+        ErrorPopupManager::GetInstance().ShowError(kRestartConfirmation);
+    else if (function == "restartGame")
+        RequestNextRace();
+    else
+        return false;
+    return true;
+}
+
+void InstallPauseMenu()
+{
+    GameState::SetPauseRunnerBuilder(BuildPauseRunner);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The pause menu over a frozen race: GameState's pause runner ("GameStatePauseSubState"), its
+// rumble-stop step, and what the menu's PauseController offers ("backToGame", "quitDialog",
+// "quit", "restartGameDialog", "restartGame"). The game is paused while the runner exists.
+// Main thread only.
+
+#include "game/ui/state/task_list.h"
+
+#include <memory>
+#include <string_view>
+
+class GameState;
+
+// Every frame: StopAllRumble.
+class PauseRumbleStopStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
+// The pause runner: ControllerUpdateStep, PauseRumbleStopStep. Building it pauses the game;
+// destroying it resumes the game.
+class PauseRunner : public TaskListRunner {
+public:
+    static constexpr const char* kName = "GameStatePauseSubState";
+
+    PauseRunner(const TaskList& current, GameState& state);
+    ~PauseRunner() override;
+};
+
+// Drains the pending rumble requests and stops the pads of the cars' local human players.
+void StopAllRumble();
+
+// Back to the race: pops the pause runner, unless an error popup shows.
+void ResumeRace(GameState& state);
+// Leaves the race for the menus: pad outputs off, the session left, the change to FrontendState
+// queued, the playlist and its players emptied.
+void QuitRaceToFrontend();
+
+// Carries out a PauseController function by its Lua name; false for an unknown name.
+bool RunPauseControllerFunction(GameState& state, std::string_view function);
+
+// Makes GameState's PushPauseSubState push a PauseRunner.
+void InstallPauseMenu();

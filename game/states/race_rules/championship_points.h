@@ -1,0 +1,22 @@
+#pragma once
+// Championship points and the statistics of a race's results. A points pass hands each row's
+// points to the playlist player with the row's key: the points a player was given for this race
+// before are taken off first, so a second pass leaves the standings as the first left them. The
+// row's statistics (scores, races, points, podiums, wins, time and distance, per circuit, mode
+// and car) go to its player's record once: the row's statisticsApplied flag stops a second pass.
+// A row without a playlist player or record changes nothing there. Main thread only.
+
+#include "game/states/game_state.h"
+
+#include <vector>
+
+// The rows of human players (a statistics record whose player is not a computer driver) when
+// `humans`, else the others.
+void AwardPointsPass(std::vector<RaceResultRow>& rows, bool humans);
+
+// Orders the playlist players by championship points, the leader first; equal points keep order.
+void SortPlaylistPlayers();
+
+// Before the playlist's first race: one playlist player per car entity, in entity order, keyed
+// by the car's id; nothing once the players are filled.
+void FillPlaylistPlayers();

@@ -1,0 +1,83 @@
+#include "game/states/race_rules/race_lap_policy.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/race/car_body.h"
+#include "game/race/systems/lap_info.h"
+#include "game/race/systems/progress_system.h"
+#include "game/session/game/network_race.h"
+#include "game/session/peer_session.h"
+#include "game/session/session_manager.h"
+#include "game/states/race_flow/race_rules_task.h"
+#include "game/states/race_rules/messages/race_over.h"
+#include "game/ui/game_system.h"
+
+namespace {
+
+// A RaceOver that came from another machine speaks only for that machine's own players.
+void OnRaceOver(Peer& host, const RaceOver& message)
+{
+    if (host.deliveryContext_ == nullptr) {
+        DispatchRaceOver(message);
+        return;
+    }
+    const std::shared_ptr<PeerSession> session = host.Manager().CurrentSession;
+    const std::shared_ptr<Peer> sender = session != nullptr ? session->FindPeerByConnection(host.deliveryContext_) : nullptr;
+    if (sender == nullptr)
+        return;
+    RaceOver own;
+    for (const RaceOverRecord& record : message.records) {
+        const std::shared_ptr<Player> player = session->FindPlayer(int16_t(record.sessionPlayerId));
+        if (player != nullptr && player->owner_ == sender.get())
+            own.Append(record);
+    }
+    DispatchRaceOver(own);
+}
+
+}  // namespace
+
+RacePlayerPolicy::RacePlayerPolicy(Player& owner) : MessagePolicy(&owner)
+{
+    AddHandler<LapInfo>(handlers_, [this](const LapInfo& message) { OnLapInfo(message); });
+    RegisterSendType<LapInfo>(*this);
+}
+
+void RacePlayerPolicy::OnLapInfo(const LapInfo& message)
+{
+    const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
+    if (progress == nullptr)
+        return;
+    const Player* owner = static_cast<const Player*>(owner_);
+    for (const ProgressEntry& entry : progress->Entries()) {
+        if (entry.car != nullptr && entry.car->player.get() == owner) {
+            const int32_t key = entry.playerKey;
+            progress->OnLapInfo(message, key);
+            DispatchLapCompleted({key, message.lapsCompleted});
+            return;
+        }
+    }
+}
+
+void InstallRaceLapPolicies(PeerSession& session)
+{
+    NetworkRace& race = GetNetworkRace();
+    race.lapCompleted = [](const LapInfo& message, int32_t carEntityId) {
+        DispatchLapCompleted({carEntityId, message.lapsCompleted});
+    };
+    race.playerLeft = [](const Player& player) { DispatchPlayerLeft(player); };
+    for (const std::shared_ptr<Peer>& peer : session.peers_) {
+        for (const std::shared_ptr<Player>& player : peer->players_) {
+            if (player->gamePolicy_ == nullptr)
+                player->gamePolicy_ = std::make_shared<RacePlayerPolicy>(*player);
+        }
+    }
+    const std::shared_ptr<Peer> host = session.GetHostPeer();
+    if (host == nullptr)
+        return;
+    if (host->gamePolicy_ == nullptr)
+        host->gamePolicy_ = std::make_shared<MessagePolicy>(host.get());
+    if (FindHandlerList<RaceOver>(host->gamePolicy_->handlers_) == nullptr) {
+        Peer* const owner = host.get();
+        AddHandler<RaceOver>(host->gamePolicy_->handlers_, [owner](const RaceOver& message) { OnRaceOver(*owner, message); });
+        RegisterSendType<RaceOver>(*host->gamePolicy_);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The race's game policy of a session player that has none (the players of an offline race), so
+// far only its lap reports: a LapInfo routed to the player updates the car's progress entry and
+// then reaches the rules of the race's mode. The session's game policies (PlayerPolicy and the
+// listener of a network session) reach the rules through the NetworkRace hooks for completed laps
+// and players leaving. The host peer's game policy gets the RaceOver handler, which hands the
+// message to the rules too; a RaceOver from another machine speaks only for that machine's
+// players. Main thread only.
+
+#include "game/session/message_policy.h"
+
+class PeerSession;
+class Player;
+struct LapInfo;
+
+class RacePlayerPolicy final : public MessagePolicy {
+public:
+    explicit RacePlayerPolicy(Player& owner);
+
+private:
+    void OnLapInfo(const LapInfo& message);
+};
+
+// Gives every player of the session without a game policy a RacePlayerPolicy, the host peer's
+// game policy the RaceOver handler unless it has one, and the NetworkRace hooks for laps and
+// players leaving to the race rules.
+void InstallRaceLapPolicies(PeerSession& session);

@@ -1,0 +1,282 @@
+#include "game/states/race_rules/standard_race.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/app/pr_game.h"
+#include "game/frontend/game_stats_recorder.h"
+#include "game/race/car_body.h"
+#include "game/race/entities/car_race_ai.h"
+#include "game/race/systems/progress_system.h"
+#include "game/session/message_routing.h"
+#include "game/session/peer_session.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_messages.h"
+#include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/standard_results.h"
+#include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+ProgressSystem* Progress()
+{
+    return GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)).get();
+}
+
+ProgressEntry* FindRunningEntry(ProgressSystem& progress, int32_t playerKey)
+{
+    for (ProgressEntry& entry : progress.Entries()) {
+        if (entry.playerKey == playerKey && entry.car != nullptr)
+            return &entry;
+    }
+    return nullptr;
+}
+
+ProgressEntry* FindRunningEntryOf(ProgressSystem& progress, const Player& player)
+{
+    for (ProgressEntry& entry : progress.Entries()) {
+        if (entry.car != nullptr && entry.car->player.get() == &player)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool IsHumanDriven(const CarBody& car)
+{
+    return !AnyRaceAiComponents(car);
+}
+
+bool IsLocalPlayerCar(const CarBody& car)
+{
+    return car.player != nullptr && car.player->IsLocal();
+}
+
+void RemoveCar(std::vector<RaceProgressRecord>& list, uint32_t carId)
+{
+    std::erase_if(list, [&](const RaceProgressRecord& record) { return record.carId == carId; });
+}
+
+bool ListsCar(const std::vector<RaceProgressRecord>& list, uint32_t carId)
+{
+    return std::any_of(list.begin(), list.end(), [&](const RaceProgressRecord& record) { return record.carId == carId; });
+}
+
+void PostHudStatus(const std::string& text)
+{
+    OpenHudStatusDisplayMessageQueue().Post(std::make_shared<HudStatusDisplayMessage>(std::u16string(text.begin(), text.end())));
+}
+
+// "S_TIME_TRIAL_PERSONAL : mm:ss.hh" for a lap time.
+std::string PersonalBestText(float t)
+{
+    const int32_t whole = int32_t(t);
+    char text[64];
+    std::snprintf(text, sizeof text, "S_TIME_TRIAL_PERSONAL : %02d:%02d.%02d", whole / 60, whole % 60,
+                  int32_t((t - float(whole)) * 100.0f));
+    return text;
+}
+
+// A human's lap in a single-player race that beats the player's best time (or sets the first).
+void RecordPersonalBest(const ProgressEntry& entry)
+{
+    PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(uint32_t(entry.playerKey));
+    if (record == nullptr)
+        return;
+    const float best = record->GetBestTime();
+    if (best > 0.0f && best <= entry.bestLapTime)
+        return;
+    const int32_t gain = record->TimeTrialScoreGain(entry.bestLapTime);
+    record->raceScore += gain;
+    record->driverScore += gain;
+    record->RecordTime(entry.bestLapTime);
+    if (entry.lastLapTime >= 0.0f && entry.lastLapTime < ProgressSystem::kMaxTime)
+        PostHudStatus(PersonalBestText(entry.lastLapTime));
+}
+
+}  // namespace
+
+RaceProgressRecord RecordOfEntry(const ProgressEntry& entry)
+{
+    RaceProgressRecord record;
+    record.carId = entry.car != nullptr ? entry.car->Id() : uint32_t(entry.playerKey);
+    record.playerKey = uint32_t(entry.playerKey);
+    record.displayName = entry.playerName;
+    record.carName = entry.recordName;
+    record.lapsCompleted = entry.lapsCompleted;
+    record.reportedLaps = entry.reportedLaps;
+    record.segment = entry.place.pointIndex;
+    record.segmentDistance = entry.place.stepFraction;
+    record.place = entry.position;
+    record.lapTime = entry.lapTime;
+    record.bestLapTime = entry.bestLapTime;
+    record.previousBestLapTime = entry.previousBestLapTime;
+    record.lastLapTime = entry.lastLapTime;
+    record.raceTime = entry.raceTime;
+    record.distanceDriven = entry.distanceDriven;
+    return record;
+}
+
+void StandardRace::Tick(float dt)
+{
+    m_data.timeLeft -= dt;
+    if (m_data.activeHumans < m_data.humansNeeded)
+        EndRace();
+    if (m_data.finishWaitActive != 0) {
+        m_data.finishWait -= dt;
+        if (m_data.finishWait <= 0.0f)
+            EndRace();
+    }
+    if (m_data.timeLeft <= 0.0f)
+        EndRace();
+}
+
+void StandardRace::OnLapCompleted(const LapReport& report)
+{
+    ProgressSystem* progress = Progress();
+    ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, report.playerKey) : nullptr;
+    if (entry == nullptr || m_data.raceFinished != 0)
+        return;
+    const bool human = IsHumanDriven(*entry->car);
+    const bool single = PlaylistGameType() == kGameTypeSingle;
+    if (single && human)
+        RecordPersonalBest(*entry);
+    if (m_data.lapCount == report.lapsDone + 1) {
+        entry->car->pitsAllowed = 0;
+        if (single && human)
+            PostHudStatus("S_FINALLAP_HUD");
+    } else if (report.lapsDone >= m_data.lapCount) {
+        Finish(*entry, human);
+    }
+}
+
+void StandardRace::Finish(ProgressEntry& entry, bool human)
+{
+    if (PlaylistGameType() == kGameTypeOnline)
+        m_data.finishWaitActive = 1;
+    CarBody& car = *entry.car;
+    if (human) {
+        m_data.activeHumans -= 1;
+        if (IsLocalPlayerCar(car))
+            GiveCarRaceAi(car);
+        if (m_data.activeHumans > 0 && m_data.timeLeft > kTimeLeftAfterFirstFinish)
+            m_data.timeLeft = kTimeLeftAfterFirstFinish;
+    }
+    const RaceProgressRecord record = RecordOfEntry(entry);
+    m_finished.push_back(record);
+    m_data.finishedCars.push_back(record.carId);
+    RemoveCar(m_data.stillRunningCars, record.carId);
+    RemoveCar(m_data.didNotFinishCars, record.carId);
+    RemoveCar(m_data.leftCars, record.carId);
+    if (ProgressSystem* progress = Progress())
+        progress->RecordFinish(car);
+    BuildResults();
+}
+
+void StandardRace::OnRaceOver(const RaceOver& message)
+{
+    ProgressSystem* progress = Progress();
+    if (progress == nullptr)
+        return;
+    for (const RaceOverRecord& report : message.records) {
+        if (!std::isfinite(report.bestLap) || !std::isfinite(report.segmentDistance))
+            continue;
+        ProgressEntry* entry = nullptr;
+        for (ProgressEntry& candidate : progress->Entries()) {
+            if (candidate.car != nullptr && candidate.car->player != nullptr &&
+                uint16_t(candidate.car->player->endpointId_) == report.sessionPlayerId)
+                entry = &candidate;
+        }
+        if (entry == nullptr || ListsCar(m_data.stillRunningCars, entry->car->Id()))
+            continue;
+        if (IsHumanDriven(*entry->car)) {
+            m_data.activeHumans -= 1;
+            if (IsLocalPlayerCar(*entry->car))
+                GiveCarRaceAi(*entry->car);
+        }
+        RaceProgressRecord record = RecordOfEntry(*entry);
+        record.lapsCompleted = record.reportedLaps = report.progressLap;
+        record.segment = report.segment;
+        record.segmentDistance = report.segmentDistance;
+        record.bestLapTime = report.bestLap;
+        m_data.stillRunningCars.push_back(record);
+    }
+    BuildResults();
+}
+
+void StandardRace::OnPlayerLeft(const Player& player)
+{
+    ProgressSystem* progress = Progress();
+    ProgressEntry* entry = progress != nullptr ? FindRunningEntryOf(*progress, player) : nullptr;
+    if (entry == nullptr)
+        return;
+    CarBody& car = *entry->car;
+    if (IsHumanDriven(car))
+        m_data.activeHumans -= 1;
+    if (!ListsCar(m_data.stillRunningCars, car.Id()))
+        m_data.leftCars.push_back(RecordOfEntry(*entry));
+    progress->RecordFinish(car);
+    BuildResults();
+}
+
+void StandardRace::EndRace()
+{
+    if (m_data.raceFinished != 0)
+        return;
+    if (cPRGame* game = cPRGame::Instance())
+        game->RaceFinished = true;
+    ReportRun("race end");
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
+    const std::shared_ptr<Peer> local = session != nullptr ? session->GetLocalPeer() : nullptr;
+    ProgressSystem* progress = Progress();
+    if (host != nullptr && local != nullptr && progress != nullptr) {
+        RaceOver message;
+        for (const ProgressEntry& entry : progress->Entries()) {
+            const Player* player = entry.car != nullptr ? entry.car->player.get() : nullptr;
+            if (player != nullptr && player->owner_ == local.get())
+                message.Append({uint16_t(player->endpointId_), entry.bestLapTime, entry.lapsCompleted,
+                                entry.place.pointIndex, entry.place.stepFraction});
+        }
+        if (!message.records.empty())
+            Route(*host, message);
+    }
+    m_data.raceFinished = 1;
+    BuildResults();
+    CloseStatistics();
+}
+
+void StandardRace::BuildResults()
+{
+    BuildStandardResults(m_data, m_finished);
+    if (!m_resultsReported && m_data.raceFinished != 0 && m_data.ResultsComplete()) {
+        m_resultsReported = true;
+        ReportResultRows(m_data.resultRows);
+    }
+}
+
+void StandardRace::AwardPoints()
+{
+    if (m_pointsAwarded)
+        return;
+    m_pointsAwarded = true;
+    AwardPointsPass(m_data.resultRows, true);
+    AwardPointsPass(m_data.resultRows, false);
+    m_data.resultsFinal = 1;
+    SortPlaylistPlayers();
+    CloseStatistics();
+}
+
+void StandardRace::CloseStatistics()
+{
+    if (cPRGame* game = cPRGame::Instance())
+        game->LeaderboardError = false;
+    if (m_statisticsClosed)
+        return;
+    m_statisticsClosed = true;
+    GameStatsRecorder::Get().FinishRace();
+}

@@ -1,0 +1,220 @@
+#include "game/states/race_rules/standard_race.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/frontend/game_stats_recorder.h"
+#include "game/frontend/playlist_system.h"
+#include "game/race/square_loop_test_support.h"
+#include "game/race/systems/progress_system.h"
+#include "game/race/systems/race_ai_test_support.h"
+#include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/messages/race_over.h"
+#include "game/ui/game_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using race_ai_test::Race;
+
+// A standard race of scripted progress: cars on the square loop whose laps and times the test
+// writes into their progress entries before reporting the laps.
+class StandardRaceTest : public ::testing::Test {
+protected:
+    // `humans` player cars, then computer cars, `laps` laps.
+    void Start(int humans, int computers, int32_t laps = 1, float timeLeft = 90.0f)
+    {
+        Race::AddRace(kRaceModeStandard, uint32_t(laps));
+        for (int i = 0; i < humans + computers; ++i) {
+            CarBody& car = race.AddCar(square_loop::At(float(i)), 0.0f, i >= humans);
+            race.GivePlayer(car, true)->endpointId_ = int16_t(10 + i);
+            cars.push_back(&car);
+            PlayerStatsRecord& record = GameStatsRecorder::Get().AddPlayer(car.Id());
+            record.playerType = i >= humans ? kPlayerTypeAi : 0;
+        }
+        progress = std::make_shared<ProgressSystem>(square_loop::Loop(), std::vector<std::vector<float3>>{});
+        progress->PlaceCars();
+        AddGameSystem(StringHash(ProgressSystem::kName), progress);
+        data.StartRace(timeLeft, laps, humans, humans + computers);
+        FillPlaylistPlayers();
+    }
+    ProgressEntry* Entry(int car)
+    {
+        for (ProgressEntry& entry : progress->Entries()) {
+            if (entry.car.get() == cars[std::size_t(car)])
+                return &entry;
+        }
+        return nullptr;
+    }
+    int32_t Key(int car) const { return int32_t(cars[std::size_t(car)]->Id()); }
+    // The car completes its laps with the race time.
+    void FinishCar(int car, float raceTime)
+    {
+        ProgressEntry* entry = Entry(car);
+        ASSERT_NE(entry, nullptr) << car;
+        entry->raceTime = raceTime;
+        entry->bestLapTime = raceTime / float(data.lapCount);
+        entry->lapsCompleted = data.lapCount;
+        rules.OnLapCompleted({Key(car), data.lapCount});
+    }
+    RaceOverRecord StillRunning(int car, int32_t lap, int32_t segment) const
+    {
+        return {uint16_t(10 + car), 50.0f, lap, segment, 0.5f};
+    }
+    PlaylistPlayer& Standing(int car)
+    {
+        for (PlaylistPlayer& player : PlaylistSystem::Instance()->Players) {
+            if (player.playerKey == uint32_t(Key(car)))
+                return player;
+        }
+        throw std::logic_error("no playlist player");
+    }
+
+    Race race;
+    std::vector<CarBody*> cars;
+    std::shared_ptr<ProgressSystem> progress;
+    RaceData data;
+    StandardRace rules{data};
+};
+
+// The time left when the first of two humans finishes, and after.
+class FirstHumanFinish : public StandardRaceTest, public ::testing::WithParamInterface<std::pair<float, float>> {};
+
+TEST_P(FirstHumanFinish, CutsTheTimeLeftTo30Seconds)
+{
+    Start(2, 1, 1, GetParam().first);
+    FinishCar(0, 60.0f);
+    EXPECT_FLOAT_EQ(data.timeLeft, GetParam().second);
+    EXPECT_EQ(data.activeHumans, 1);
+    EXPECT_EQ(data.raceFinished, 0);
+    EXPECT_EQ(cars[0]->aiControlled, 1) << "the race AI takes the finished local car over";
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardRace, FirstHumanFinish,
+                         ::testing::Values(std::pair{95.0f, 30.0f}, std::pair{20.0f, 20.0f}, std::pair{30.5f, 30.0f}));
+
+TEST_F(StandardRaceTest, SixPlayersPayTheWinnerSixPointsAndTheSixthOne)
+{
+    Start(0, 6);
+    for (int car = 0; car < 6; ++car)
+        FinishCar(5 - car, 60.0f + float(car));
+    ASSERT_EQ(data.resultRows.size(), 6u);
+    const int32_t points[] = {6, 5, 4, 3, 2, 1};
+    for (std::size_t row = 0; row < 6; ++row) {
+        EXPECT_EQ(data.resultRows[row].place, row + 1);
+        EXPECT_EQ(data.resultRows[row].points, points[row]) << row;
+        EXPECT_EQ(data.resultRows[row].status, RaceResultRow::kFinished);
+        EXPECT_FLOAT_EQ(data.resultRows[row].gap, float(row));
+    }
+    EXPECT_EQ(data.resultRows[0].playerKey, uint32_t(Key(5)));
+    EXPECT_EQ(data.finishedCars.size(), 6u);
+}
+
+TEST_F(StandardRaceTest, CarsStillRunningArePlacedBehindTheFinishersOrDidNotFinishWhenNobodyDid)
+{
+    Start(1, 2);
+    RaceOver over;
+    over.records = {StillRunning(0, 0, 5), StillRunning(1, 0, 9)};
+    rules.OnRaceOver(over);
+    ASSERT_EQ(data.resultRows.size(), 2u);
+    for (const RaceResultRow& row : data.resultRows) {
+        EXPECT_EQ(row.status, RaceResultRow::kDidNotFinish);
+        EXPECT_EQ(row.place, 0u);
+        EXPECT_EQ(row.points, 0);
+    }
+    EXPECT_EQ(data.resultRows[0].playerKey, uint32_t(Key(1))) << "further along the lap first";
+
+    FinishCar(2, 70.0f);
+    ASSERT_EQ(data.resultRows.size(), 3u);
+    EXPECT_EQ(data.resultRows[0].status, RaceResultRow::kFinished);
+    EXPECT_EQ(data.resultRows[1].status, RaceResultRow::kStillRunning);
+    EXPECT_EQ(data.resultRows[1].place, 2u);
+    EXPECT_EQ(data.resultRows[1].points, 2);
+    EXPECT_EQ(data.resultRows[2].place, 3u);
+
+    rules.OnRaceOver(over);
+    EXPECT_EQ(data.stillRunningCars.size(), 2u) << "a car is counted out once";
+}
+
+TEST_F(StandardRaceTest, ASecondPointsPassLeavesPointsAndStatisticsAsTheFirstLeftThem)
+{
+    Start(1, 2);
+    FinishCar(1, 60.0f);
+    FinishCar(0, 61.0f);
+    FinishCar(2, 62.0f);
+    AwardPointsPass(data.resultRows, true);
+    AwardPointsPass(data.resultRows, false);
+    AwardPointsPass(data.resultRows, true);
+    AwardPointsPass(data.resultRows, false);
+    EXPECT_EQ(Standing(1).championshipPoints, 3);
+    EXPECT_EQ(Standing(0).championshipPoints, 2);
+    EXPECT_EQ(Standing(0).lastPlace, 2u);
+    const PlayerStatsRecord& human = *GameStatsRecorder::Get().FindPlayerRecord(uint32_t(Key(0)));
+    EXPECT_EQ(human.totalRaces, 1);
+    EXPECT_EQ(human.totalPoints, 2);
+    EXPECT_EQ(human.totalPodiums, 1);
+    EXPECT_EQ(human.totalMedalPoints, 2);
+    EXPECT_EQ(human.totalRaceTimeMs, 61000);
+
+    rules.AwardPoints();
+    rules.AwardPoints();
+    EXPECT_EQ(data.resultsFinal, 1);
+    EXPECT_EQ(PlaylistSystem::Instance()->Players[0].playerKey, uint32_t(Key(1))) << "standings by points";
+    EXPECT_EQ(Standing(0).championshipPoints, 2);
+    EXPECT_EQ(human.totalRaces, 1);
+}
+
+TEST_F(StandardRaceTest, APlayerWhoLeavesAfterFinishingIsNotCountedAsLeft)
+{
+    Start(2, 1);
+    FinishCar(0, 60.0f);
+    rules.OnPlayerLeft(*cars[0]->player);
+    EXPECT_TRUE(data.leftCars.empty());
+    rules.OnPlayerLeft(*cars[1]->player);
+    ASSERT_EQ(data.leftCars.size(), 1u);
+    EXPECT_EQ(data.leftCars[0].carId, cars[1]->Id());
+    EXPECT_EQ(data.resultRows.back().status, RaceResultRow::kLeftSession);
+    EXPECT_EQ(data.activeHumans, 0);
+    rules.OnPlayerLeft(*cars[1]->player);
+    EXPECT_EQ(data.leftCars.size(), 1u) << "a player leaves once";
+}
+
+TEST_F(StandardRaceTest, TheClockEndsTheRaceOnceAndOnlyAnActiveFinishWaitCounts)
+{
+    Start(1, 1, 1, 10.0f);
+    data.finishWait = 0.0f;
+    rules.Tick(1.0f);
+    EXPECT_EQ(data.raceFinished, 0) << "a finish wait that does not run ends nothing";
+
+    data.finishWaitActive = 1;
+    data.finishWait = 0.5f;
+    data.activeHumans = 0;
+    data.timeLeft = 0.5f;
+    RaceOver over;
+    over.records = {StillRunning(0, 0, 1)};
+    rules.OnRaceOver(over);
+    const std::size_t rows = data.resultRows.size();
+    rules.Tick(1.0f);
+    EXPECT_EQ(data.raceFinished, 1);
+    EXPECT_EQ(data.resultRows.size(), rows) << "three reasons to end, one end";
+    EXPECT_FLOAT_EQ(data.timeLeft, -0.5f);
+}
+
+TEST_F(StandardRaceTest, ReportsForCarsNotRunningAndHostileRaceOverRecordsChangeNothing)
+{
+    Start(1, 1);
+    rules.OnLapCompleted({12345, 5});
+    RaceOver over;
+    over.records = {{999, 1.0f, 1, 1, 1.0f}, {10, NAN, 1, 1, 1.0f}, {10, 1.0f, 1, 1, INFINITY}};
+    rules.OnRaceOver(over);
+    EXPECT_TRUE(data.resultRows.empty());
+    EXPECT_TRUE(data.stillRunningCars.empty());
+    EXPECT_EQ(data.activeHumans, 1);
+}
+
+}  // namespace

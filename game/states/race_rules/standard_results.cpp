@@ -1,0 +1,110 @@
+#include "game/states/race_rules/standard_results.h"
+
+#include "game/ui/state/run_report.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The points table entry k, kept within the table; 0 without a table.
+int32_t PointsAt(const RaceData& data, int64_t k)
+{
+    if (data.pointsTable.empty())
+        return 0;
+    const int64_t last = int64_t(data.pointsTable.size()) - 1;
+    return data.pointsTable[std::size_t(std::clamp<int64_t>(k, 0, last))];
+}
+
+void SortByProgress(std::vector<RaceProgressRecord>& list)
+{
+    std::stable_sort(list.begin(), list.end(), IsAheadInProgress);
+}
+
+void AppendUnplaced(RaceData& data, const std::vector<RaceProgressRecord>& list, uint32_t status)
+{
+    for (const RaceProgressRecord& entry : list)
+        data.resultRows.emplace_back(entry, 0, 0, entry.raceTime, 0.0f, entry.bestLapTime, status, entry.distanceDriven);
+}
+
+bool WasApplied(const std::vector<RaceResultRow>& rows, uint32_t playerKey)
+{
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const RaceResultRow& row) { return row.playerKey == playerKey && row.statisticsApplied; });
+}
+
+// Race times as "mm:ss.hh"; "-" for a time never set.
+std::string TimeText(float seconds)
+{
+    if (!(seconds >= 0.0f && seconds < 86400.0f))
+        return "-";
+    const int64_t hundredths = int64_t(seconds * 100.0f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                  static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
+    return text;
+}
+
+const char* StatusText(uint32_t status)
+{
+    switch (status) {
+    case RaceResultRow::kFinished: return "finished";
+    case RaceResultRow::kStillRunning: return "running";
+    case RaceResultRow::kLeftSession: return "CNF";
+    case RaceResultRow::kDidNotFinish: return "DNF";
+    default: return "?";
+    }
+}
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string narrow;
+    for (const char16_t c : text)
+        narrow.push_back(c < 0x80 ? char(c) : '?');
+    return narrow;
+}
+
+}  // namespace
+
+void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finished)
+{
+    const std::vector<RaceResultRow> previous = std::move(data.resultRows);
+    data.resultRows.clear();
+    std::stable_sort(finished.begin(), finished.end(),
+                     [](const RaceProgressRecord& a, const RaceProgressRecord& b) { return a.raceTime < b.raceTime; });
+    SortByProgress(data.stillRunningCars);
+    SortByProgress(data.didNotFinishCars);
+    SortByProgress(data.leftCars);
+
+    int64_t k = int64_t(8) - data.playerCount;
+    uint32_t place = 1;
+    for (const RaceProgressRecord& entry : finished) {
+        const float gap = entry.raceTime - finished.front().raceTime;
+        data.resultRows.emplace_back(entry, place++, PointsAt(data, k++), entry.raceTime, gap, entry.bestLapTime,
+                                     RaceResultRow::kFinished, entry.distanceDriven);
+    }
+    for (const RaceProgressRecord& entry : data.stillRunningCars) {
+        if (!finished.empty())
+            data.resultRows.emplace_back(entry, place++, PointsAt(data, k), 0.0f, 0.0f, entry.bestLapTime,
+                                         RaceResultRow::kStillRunning, entry.distanceDriven);
+        else
+            data.resultRows.emplace_back(entry, 0, 0, entry.raceTime, 0.0f, entry.bestLapTime,
+                                         RaceResultRow::kDidNotFinish, entry.distanceDriven);
+        ++k;
+    }
+    AppendUnplaced(data, data.leftCars, RaceResultRow::kLeftSession);
+    AppendUnplaced(data, data.didNotFinishCars, RaceResultRow::kDidNotFinish);
+    for (RaceResultRow& row : data.resultRows)
+        row.statisticsApplied = WasApplied(previous, row.playerKey);
+}
+
+void ReportResultRows(const std::vector<RaceResultRow>& rows)
+{
+    for (const RaceResultRow& row : rows) {
+        ReportRun("race result: %u %s %s %s %s %s", row.place, Narrow(row.displayName).c_str(), row.carName.c_str(),
+                  TimeText(row.raceValue).c_str(), TimeText(row.bestLap).c_str(), StatusText(row.status));
+    }
+}
