@@ -12,6 +12,8 @@
 #include "engine/effects/water_drop_sse.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
+#include "engine/sound/music_manager.h"
+#include "engine/sound/sound_system.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/game/game_test_support.h"
@@ -24,6 +26,8 @@
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
+#include "game/app/pr_game.h"
+#include "game/app/pr_sound_system_listener.h"
 #include "game/frontend/campaign_manager.h"
 #include "game/frontend/unlock_manager.h"
 #include "game/race/camera_parameters.h"
@@ -183,6 +187,42 @@ TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)
         EXPECT_EQ(packages[i]->GetExportType(), kExportGame) << Text(packages[i]->GetName());
 }
 
+TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+    cFile file;
+    file.MarkMemberOwned();
+    ASSERT_TRUE(file.Open(cString("stub.exp"), StreamRead));
+    content.MarkMemberOwned();
+    content.Setup(cStubContent::Class(), "sys", ".sc");
+    ASSERT_TRUE(content.Load(true, true, &file));
+    file.Close();
+    cPRGame* game = nullptr;
+    for (int32_t i = 0; i < content.Instances.Count(); ++i) {
+        if (content.Instances[i]->IsA(cPRGame::Class()))
+            game = static_cast<cPRGame*>(content.Instances[i]);
+    }
+    ASSERT_NE(game, nullptr);
+    const cMPtrArray<cMusicList>& lists = game->MusicManager().MusicList;
+    ASSERT_EQ(lists.Count(), kMusicSlotCount) << "the phases' own lists, none added";
+    const std::vector<std::string> expected[kMusicSlotCount] = {
+        {"sound/music/menu.wav"}, {"sound/music/menu.wav"}, {"sound/music/menu.wav", "sound/music/race.wav"},
+        {"sound/ui/beep.wav"}, {"sound/music/race.wav", "sound/music/menu.wav"}, {"sound/ui/beep_go.wav"},
+        {"sound/ui/beep.wav"}, {"sound/music/race.wav"},
+    };
+    for (int32_t slot = 0; slot < kMusicSlotCount; ++slot) {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < lists[slot]->Musics.Count(); ++i)
+            names.push_back(Text(lists[slot]->Musics[i]));
+        EXPECT_EQ(names, expected[slot]) << slot;
+        EXPECT_EQ(lists[slot]->Type, slot);
+    }
+    const cSoundSystem* sound = cSoundSystem::Instance();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound->Listener, nullptr);
+    EXPECT_TRUE(sound->Listener->IsA(cPRSoundSystemListener::Class()));
+}
+
 TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
 {
     ASSERT_TRUE(std::filesystem::exists(std::string(BRISOLT_DATA_DIR) + "/levels/track01/cone.base"));
@@ -205,6 +245,7 @@ TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
          "a reference to no object of the server"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cPRGame]\nUISounds.Nowhere.Name = x\n", "a member object the server lacks"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cPRGame]\nListenerCarPositionEnabled.Name = x\n", "a value that is no member object"},
+        {BRISOLT_MAKE_STUB_CONTENT, "[cPRGame]\nMusicManager.MusicList[8].Musics += x\n", "an element past the array"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cCampaignManager]\nZNTCampaign.Stages[0].StageUnlocks += ZNTCampaignUnlock { }\n",
          "an array element not appended yet"},
         {BRISOLT_MAKE_STUB_CONTENT, "[cCampaignManager]\nZNTCampaign.Stages[x].StageUnlocks += ZNTCampaignUnlock { }\n",

@@ -76,8 +76,14 @@ constexpr cActionBindings kNavigationInputs[] = {
     {H("MOVE_UP"), H("DIRECTIONAL_PAD_UP"), H("DIRECTIONAL_PAD_UP"), H("KEY_ARROW_UP")},
     {H("MOVE_DOWN"), H("DIRECTIONAL_PAD_DOWN"), H("DIRECTIONAL_PAD_DOWN"), H("KEY_ARROW_DOWN")},
     {H("BACK"), H("BUTTON_B"), H("BUTTON_CIRCLE"), H("KEY_ESCAPE")},
+    // The menus read ACCEPT and START from any device; the start page tells pads from the
+    // keyboard by the _CONTROLLER and _KEY actions.
     {H("ACCEPT"), H("BUTTON_A"), H("BUTTON_CROSS"), H("KEY_RETURN")},
+    {H("ACCEPT_CONTROLLER"), H("BUTTON_A"), H("BUTTON_CROSS"), 0},
+    {H("ACCEPT_KEY"), 0, 0, H("KEY_RETURN")},
     {H("START"), H("BUTTON_START"), H("BUTTON_START"), H("KEY_SPACE")},
+    {H("START_CONTROLLER"), H("BUTTON_START"), H("BUTTON_START"), 0},
+    {H("START_KEY"), 0, 0, H("KEY_SPACE")},
     {H("REMOVE"), H("BUTTON_Y"), H("BUTTON_TRIANGLE"), H("KEY_Y")},
     {H("TRIANGLE"), H("BUTTON_Y"), H("BUTTON_TRIANGLE"), H("KEY_TAB")},
     {H("SQUARE"), H("BUTTON_X"), H("BUTTON_SQUARE"), H("KEY_B")},
@@ -120,7 +126,7 @@ std::shared_ptr<InputContext> MakeFlyByControlContext()
 
 std::shared_ptr<InputContext> MakeNavigationControlContext()
 {
-    return MakeContext(input_name::kNavigationControl, kNavigationInputs);
+    return MakeContext(input_name::kNavigationControl, kNavigationInputs, kRumbleOutputs);
 }
 
 std::shared_ptr<InputContext> MakeDebugKeysContext()

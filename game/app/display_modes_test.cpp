@@ -31,8 +31,11 @@ public:
             record.primary = display == 1 ? 1 : 0;
             record.width = 1920;
             record.height = 1080;
-            for (int32_t i = 0; i < (display == 1 ? modes : 1); ++i)
-                record.resolutions.EmplaceBack(cDisplayResolution{1024 + 16 * i, 720 + 8 * i, {}});
+            for (int32_t i = 0; i < (display == 1 ? modes : 1); ++i) {
+                cDisplayResolution* mode = record.resolutions.EmplaceBack();
+                mode->width = 1024 + 16 * i;
+                mode->height = 720 + 8 * i;
+            }
         }
         return true;
     }

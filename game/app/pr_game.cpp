@@ -89,6 +89,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
 {
     m_uiSounds.MarkMemberOwned();
     m_musicManager.MarkMemberOwned();
+    m_musicManager.SetRandomGenerator(&Random());
     m_profileCallback.MarkMemberOwned();
     m_leaderboardCallback.MarkMemberOwned();
     m_leaderboards.MarkMemberOwned();
@@ -113,6 +114,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
     };
     SetUiGameServices(&m_uiServices);
     FrontendState::SetEnterHook(&cPRGame::OnFrontendEntered);
+    ErrorPopupManager::SetButtonAction(&cPRGame::OnErrorButton);
 }
 
 cPRGame::~cPRGame()
@@ -125,6 +127,7 @@ cPRGame::~cPRGame()
     SetUiBackSound(nullptr);
     SetUiGameServices(nullptr);
     FrontendState::SetEnterHook(nullptr);
+    ErrorPopupManager::SetButtonAction(nullptr);
 }
 
 cPRGame* cPRGame::Instance()
@@ -207,7 +210,7 @@ void cPRGame::OnFrame(float tickLength)
         s_gameTime = static_cast<float>(static_cast<uint32_t>(scheduler->Group(1)->CurrentTick())) * scheduler->TickLength();
     if (GameSystem* game = GameSystem::Instance())
         game->Update();
-    m_musicManager.Update(tickLength, RacePhase);
+    m_musicManager.Update(tickLength);
     UpdateMusicCueDelay(tickLength);
     m_displayModes.UpdateKeepSettingsCountdown(tickLength);
     m_credits.Update(tickLength);

@@ -40,6 +40,7 @@ class cPRGame : public cGame {
 public:
     static constexpr int32_t kMaxGameCameras = 4;
     static constexpr int32_t kNoMusicCue = 9;
+    static constexpr const char* kAutosaveWarningPage = "AUTOSAVE_WARNING_PAGE";
     // Milliseconds after a save's start before the saving icon fades out.
     static constexpr int64_t kSavingIconMilliseconds = 3000;
     // Consecutive ready frames after which the sign-in change popup shows.
@@ -114,6 +115,7 @@ public:
     // The autosave warning ended: the first player takes the controller and the menus follow.
     void FinishProfileSelection();
     bool IsSelectingProfile() const { return m_selectionWaiting; }
+    bool SelectionByKeyboard() const { return m_selectionKeyboard; }
     int32_t SelectedProfile() const { return m_selectedProfile; }
     int32_t RequestedController() const { return m_requestedController; }
     float AutosaveWarningTimer() const { return m_autosaveWarningTimer; }
@@ -168,7 +170,7 @@ public:
 
     bool ListenerCarPositionEnabled = false;
     float ListenerCarPositionVerticalOffset = 2.0f;     // metres above the car
-    bool RacePhase = false;     // set by the race flow, read by the music update
+    bool RacePhase = false;     // set by the race flow; the sound listener's race flag
     bool RaceRunning = false;
     bool RaceFinished = false;  // read by the page scripts
     // A leaderboard write or save of the race's results failed: the race's end waits for ACCEPT.
@@ -188,6 +190,9 @@ private:
     static void OnSelectionProfileLoaded(cObject* receiver, const cMessage& message);
     static void OnFocusMessage(cObject* receiver, const cMessage& message);
     static void OnFrontendEntered();
+    // The error popup's buttons: confirming error 0 returns to the start page; the buttons of
+    // error 17 keep or cancel the tried display mode.
+    static void OnErrorButton(int32_t error, int32_t buttonKind);
     void UpdateSavingIcon();
     void UpdateSignInPopup();
     void SetViewCameras(int32_t count);

@@ -34,7 +34,6 @@ constexpr int32_t kStorageWriteError = 5;
 constexpr int32_t kStorageRemovedError = 6;
 constexpr int32_t kStorageFullError = 7;
 constexpr float kAutosaveWarningSeconds = 5.0f;
-constexpr const char* kAutosaveWarningPage = "AUTOSAVE_WARNING_PAGE";
 constexpr const char* kSafeMode = "safemode";
 
 cPlayerProfile* ProfileAt(int32_t index)
@@ -289,7 +288,7 @@ void cPRGame::ShowAutosaveWarning()
     if (TopStateId() != StringHash(StartState::kName))
         return;
     if (m_startPageChanger)
-        m_startPageChanger(StringHash(kAutosaveWarningPage));
+        m_startPageChanger(StringHash(cPRGame::kAutosaveWarningPage));
     m_autosaveWarningTimer = kAutosaveWarningSeconds;
 }
 
@@ -376,4 +375,15 @@ void cPRGame::OnFrontendEntered()
         }
     }
     ApplyProfileAudioSettings();
+}
+
+void cPRGame::OnErrorButton(int32_t error, int32_t buttonKind)
+{
+    cPRGame* game = Instance();
+    if (game == nullptr)
+        return;
+    if (error == ErrorPopupManager::kSignInChange)
+        game->ReturnToStart();
+    else if (error == DisplayModes::kKeepSettingsError)
+        game->m_displayModes.ConfirmDisplayMode(buttonKind == ErrorPopupManager::kYesButton);
 }

@@ -663,6 +663,15 @@ TEST_F(PRGameProfileTest, ReturnToStartResetsTheSessionValuesAndAsksForTheStartP
     EXPECT_EQ(LastRequestedState(), StringHash(StartState::kName));
 }
 
+TEST_F(PRGameProfileTest, ConfirmingTheSignInChangeReturnsToTheStartPage)
+{
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.ShowError(ErrorPopupManager::kSignInChange);
+    popup.OnDialogButton(true);
+    EXPECT_EQ(LastRequestedState(), StringHash(StartState::kName));
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
+}
+
 TEST_F(PRGameProfileTest, StatisticsAreRebuiltFromTheSaveDataOfLoadedActiveProfiles)
 {
     // The content tables of earlier tests may have grown; T is whatever they hold (9 or more).

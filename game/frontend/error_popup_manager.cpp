@@ -12,6 +12,7 @@
 namespace {
 
 const ErrorPopupHost* gHost = nullptr;
+ErrorPopupManager::ButtonAction gButtonAction = nullptr;
 
 using Table = std::array<ErrorPopupEntry, ErrorPopupManager::kErrorCount + 1>;
 
@@ -58,6 +59,11 @@ void ErrorPopupManager::SetHost(const ErrorPopupHost* host)
     gHost = host;
 }
 
+void ErrorPopupManager::SetButtonAction(ButtonAction action)
+{
+    gButtonAction = action;
+}
+
 void ErrorPopupManager::ShowError(int32_t error)
 {
     if (error < 0 || error >= kErrorCount || m_shown <= error)
@@ -95,6 +101,8 @@ void ErrorPopupManager::ReplaceText(const std::string& text)
 void ErrorPopupManager::OnDialogButton(bool button1)
 {
     const int32_t kind = button1 ? m_button1 : m_button2;
+    if (gButtonAction != nullptr && m_shown != kNoError)
+        gButtonAction(m_shown, kind);
     if (m_shown == kQuitConfirmation && kind == kYesButton) {
         if (cStub* stub = cStub::Instance())
             stub->RequestQuit();

@@ -52,6 +52,11 @@ public:
     // The host to use from now on; null removes it.
     static void SetHost(const ErrorPopupHost* host);
 
+    // What the game does when a button of an error is chosen (the error, the button's kind), before
+    // the error stops showing; null removes it.
+    using ButtonAction = void (*)(int32_t error, int32_t buttonKind);
+    static void SetButtonAction(ButtonAction action);
+
     // Ignored for a number outside the table and while an error with a lower or equal number
     // shows; otherwise the error becomes the shown one, with its popup.
     void ShowError(int32_t error);

@@ -5,6 +5,10 @@
 #include "engine/core/object/object.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+class PlaylistSystem;
 
 class cFreePlaySetup : public cObject {
     BRISOLT_CLASS(cFreePlaySetup, cObject);
@@ -15,6 +19,15 @@ public:
     static void DeclareProperties(cClassRecord& record);
 
     cFreePlaySetup();
+
+    // Takes the playlist's first race (class index, mode, track index, reverse, short, shortcuts,
+    // laps) and AI level; false, nothing taken, when the playlist has no race.
+    bool Store(const PlaylistSystem& playlist);
+    // The reverse copy into the first race: the class index with its name from `classNames` and
+    // the track index with its name from `trackNames` (an index past the end takes the last
+    // name), mode, flags, laps, and the playlist's AI level. Nothing when the playlist has no race.
+    void Restore(PlaylistSystem& playlist, const std::vector<std::string>& classNames,
+                 const std::vector<std::string>& trackNames) const;
 
     int32_t RaceClass = 0;
     int32_t RaceMode = 0;

@@ -95,6 +95,7 @@ void PlaylistSystem::Clear()
     PlayerNames.clear();
     Data.flagA = 0;
     Data.flagB = 0;
+    isCampaignEvent = false;
     Data.currentRaceIndex = 0;
     Data.valueD = 2;
 }
@@ -108,4 +109,14 @@ bool PlaylistSystem::Serialize(ByteArchive& archive)
         return false;
     Data = std::move(read);
     return true;
+}
+
+uint32_t StandingsKey(const PlaylistPlayer& player)
+{
+    return uint32_t(player.championshipPoints) * 10u + uint32_t(player.startValue);
+}
+
+bool StandingsBefore(const PlaylistPlayer& first, const PlaylistPlayer& second)
+{
+    return StandingsKey(first) > StandingsKey(second);
 }

@@ -29,7 +29,7 @@ struct PlaylistRace {
     bool operator==(const PlaylistRace&) const = default;
 };
 
-// One player of the standings.
+// One player of the standings; the race rules award the points.
 struct PlaylistPlayer {
     uint32_t playerKey = 0;     // the car's entity id
     uint8_t heavyDamage = 0;
@@ -40,17 +40,22 @@ struct PlaylistPlayer {
     int32_t startValue = 0;     // 9 minus the player's profile number
 };
 
+// Standings order: the key championshipPoints * 10 + startValue, computed and compared as
+// unsigned 32-bit numbers (wrapping); the greater key goes first.
+uint32_t StandingsKey(const PlaylistPlayer& player);
+bool StandingsBefore(const PlaylistPlayer& first, const PlaylistPlayer& second);
+
 // The serialised part of the playlist, in its order.
 struct PlaylistData {
     std::vector<PlaylistRace> races;
     uint32_t currentRaceIndex = 0;
-    uint32_t valueA = 0;        // the playlist kind
-    uint32_t valueB = 0;
-    uint32_t valueC = 0;
+    uint32_t valueA = 0;        // the game type: 0 SINGLE, 1 MULTIPLAYER, 2 ONLINE
+    uint32_t valueB = 0;        // the number of cars
+    uint32_t valueC = 0;        // the number of humans, the session's player capacity
     std::vector<uint32_t> trackIndices;     // parallel to races
-    uint8_t flagA = 0;
+    uint8_t flagA = 0;          // the playlist is finished
     uint8_t flagB = 0;          // read by the achievements
-    uint32_t valueD = 2;
+    uint32_t valueD = 2;        // the computer drivers' level; 0 none
 
     bool operator==(const PlaylistData&) const = default;
 };
@@ -70,8 +75,8 @@ public:
     // The race at the index gets the track index and the name; so does the track index list's
     // entry at the index (its last one when the index is past its end).
     void SetTrackName(uint32_t index, const std::string& name, uint32_t trackIndex);
-    // Empties the races, the track indices, the players and their names; flags A and B
-    // cleared, the current index 0 and value D 2.
+    // Empties the races, the track indices, the players and their names; flags A and B and the
+    // campaign-event flag cleared, the current index 0 and value D 2.
     void Clear();
 
     // Writes the playlist, or reads one in its place; false when a read fails (nothing changed).
@@ -82,6 +87,7 @@ public:
     bool PlayersFilled = false;             // the race runner filled Players from the cars
     // The players' names in the order that the next race's grid takes; empty before a first race.
     std::vector<std::u16string> PlayerNames;
-    bool isCampaignEvent = false;
+    bool isCampaignEvent = false;          // cleared with the playlist
+    uint32_t privatePlayers = 0;           // not serialised
     uint32_t SeveralPlayers = 0;            // 1: the race set-up uses more than one player slot
 };

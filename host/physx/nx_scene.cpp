@@ -335,6 +335,27 @@ void NxScene::releaseSoftBody(NxSoftBody& softBody)
     releaseKept(m_softBodies, softBody, "releaseSoftBody");
 }
 
+NxFluid* NxScene::createFluid(const NxFluidDesc& desc)
+{
+    recorder()->record("createFluid", desc.maxParticles, desc.simulationMethod, desc.flags, desc.restParticlesPerMeter,
+                       desc.kernelRadiusMultiplier, desc.stiffness, desc.viscosity);
+    if (!desc.isValid()) {
+        m_sdk.reportError(NXE_INVALID_PARAMETER, "createFluid: invalid descriptor");
+        return nullptr;
+    }
+    m_fluids.push_back(std::make_unique<NxFluid>(*this, desc));
+    return m_fluids.back().get();
+}
+
+void NxScene::releaseFluid(NxFluid& fluid)
+{
+    auto it = FindOwned(m_fluids, fluid);
+    if (it != m_fluids.end()) {
+        recorder()->record("releaseFluid", fluid.getNumParticles());
+        m_fluids.erase(it);
+    }
+}
+
 NxSceneQuery* NxScene::createSceneQuery(const NxSceneQueryDesc& desc)
 {
     if (!desc.report) {
@@ -387,6 +408,9 @@ void NxScene::simulate(float elapsedTime)
         }
     }
     m_world->world.stepSimulation(elapsedTime, 0, elapsedTime);
+    for (const auto& fluid : m_fluids) {
+        fluid->step(elapsedTime, m_gravity);
+    }
     for (NxActor* actor : m_actors) {
         if (actor->isSimulated()) {
             actor->capAngularVelocity();
@@ -413,6 +437,9 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
         return false;
     }
     m_stepPending = false;
+    for (const auto& fluid : m_fluids) {
+        fluid->writeParticles();
+    }
     m_delivering = true;
     m_world->contacts.deliver(m_contactReport);
     m_world->triggers.deliver(m_triggerReport);

@@ -9,6 +9,7 @@
 #include "host/physx/nx_contact_report.h"
 #include "host/physx/nx_deformable.h"
 #include "host/physx/nx_filter.h"
+#include "host/physx/nx_fluid.h"
 #include "host/physx/nx_force_field.h"
 #include "host/physx/nx_joint.h"
 #include "host/physx/nx_scene_query.h"
@@ -135,6 +136,11 @@ public:
     void releaseSoftBody(NxSoftBody& softBody);
     NxU32 getNbSoftBodies() const { return NxU32(m_softBodies.size()); }
 
+    // Null (reported) for an invalid descriptor; see nx_fluid.h for what the stand-in simulates.
+    NxFluid* createFluid(const NxFluidDesc& desc);
+    void releaseFluid(NxFluid& fluid);
+    NxU32 getNbFluids() const { return NxU32(m_fluids.size()); }
+
     // Null without a report.
     NxSceneQuery* createSceneQuery(const NxSceneQueryDesc& desc);
     void releaseSceneQuery(NxSceneQuery& query);
@@ -201,6 +207,7 @@ private:
     std::vector<std::unique_ptr<NxSceneQuery>> m_queries;
     std::vector<std::unique_ptr<NxCloth>> m_cloths;
     std::vector<std::unique_ptr<NxSoftBody>> m_softBodies;
+    std::vector<std::unique_ptr<NxFluid>> m_fluids;
     std::vector<NxActor*> m_releasedActors;                  // owned, destroyed after delivery
     std::vector<std::unique_ptr<NxShape>> m_releasedShapes;
     std::vector<NxActiveTransform> m_activeTransforms;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kRadius = 0.35f;
+constexpr float kWheelRadius = 0.35f;
 constexpr float kTravel = 0.3f;
 constexpr float kSpring = 30000.0f;
 
@@ -24,7 +24,7 @@ protected:
         const float corners[4][2] = {{-0.8f, 1.5f}, {0.8f, 1.5f}, {-0.8f, -1.5f}, {0.8f, -1.5f}};
         for (int i = 0; i < 4; ++i) {
             NxWheelShapeDesc& wheel = wheelDescs[i];
-            wheel.radius = kRadius;
+            wheel.radius = kWheelRadius;
             wheel.suspensionTravel = kTravel;
             wheel.suspension.spring = kSpring;
             wheel.suspension.damper = 2000.0f;
@@ -59,7 +59,7 @@ TEST_F(NxWheelShapeTest, ChassisRestsWithCompressionOfItsWeightOverFourSprings)
     for (NxWheelShape* wheel : wheels) {
         NxWheelContactData contact;
         ASSERT_NE(wheel->getContact(contact), nullptr);
-        EXPECT_NEAR(kRadius + kTravel - contact.contactPosition, expected, expected * 0.1f);
+        EXPECT_NEAR(kWheelRadius + kTravel - contact.contactPosition, expected, expected * 0.1f);
         EXPECT_NEAR(contact.contactForce, car->getMass() * 9.8f / 4.0f, car->getMass() * 0.25f);
         EXPECT_EQ(contact.otherShapeMaterialIndex, 0);
     }
@@ -109,7 +109,7 @@ TEST_F(NxWheelShapeTest, WheelInTheAirHasNoContactAndHangsAtFullTravel)
     world.step();
     NxWheelContactData contact;
     EXPECT_EQ(wheels[0]->getContact(contact), nullptr);
-    EXPECT_FLOAT_EQ(contact.contactPosition, kRadius + kTravel);
+    EXPECT_FLOAT_EQ(contact.contactPosition, kWheelRadius + kTravel);
     wheels[0]->setMotorTorque(1.0f);
     world.step(10);
     EXPECT_GT(wheels[0]->getAxleSpeed(), 0.0f) << "a free wheel spins up";

@@ -1,14 +1,9 @@
-// The sample race's frames on the recording device: the race fixture with the window and render
-// servers of the headless frame harness beside the game's servers, so that the main window and
-// the render command queue exist and each race frame the race driver runs reaches the device.
-// Eight computer cars on track01: every countdown and race frame is submitted once, each frame
+// The sample race's frames on the recording device (race_frame_fixture.h). Eight computer cars on track01: every countdown and race frame is submitted once, each frame
 // queues the frame protocol around the scene, the effect server runs its passes once per frame,
 // and the viewport's camera shows the view the race cameras chose.
 
 #include "engine/core/math/mat4x3.h"
 #include "engine/effects/effect_server.h"
-#include "engine/platform/main_target/main_target.h"
-#include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/camera/three_d_camera.h"
 #include "engine/scene/scene/three_d_scene.h"
 #include "game/race/camera_manager.h"
@@ -16,12 +11,10 @@
 #include "host/d3d9/d3d9_host.h"
 #include "host/d3d9/d3d9_journal.h"
 #include "host/win32/standard_rand.h"
-#include "tests/frame/headless_run.h"
-#include "tests/race/race_test_fixture.h"
+#include "tests/race/race_frame_fixture.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,41 +27,13 @@ const std::vector<std::string> kFrameOpening = {"cRC3DToRI::ExecFrameMarker", "c
 const std::vector<std::string> kFrameClosing = {"cRC3DToRI::ExecUpdateFrameStats", "cRC3DToRI::ExecEndScene",
                                                 "cRC3DToRI::ExecEndOfBatch", "cRC3DToRI::ExecEndOfBatch"};
 
-// The frame harness's window and render servers; the game fixture owns the message server, the
-// main target, the global objects and the resource manager.
-const std::vector<std::string> kWindowAndRenderServers = {"cLocalSettings",      "cInputManager",
-                                                          "cWindowManagerWin32", "cRIPlatformWDX9",
-                                                          "c3DHub",              "cUISystem"};
-
-class RaceSampleFrameTest : public RaceTest {
+class RaceSampleFrameTest : public RaceFrameTest {
 protected:
-    void StartFrameServers() override
-    {
-        d3d9_host::ResetHost();
-        run.emplace(kWindowAndRenderServers);
-        std::string error;
-        ASSERT_TRUE(run->Start(&error)) << error;
-        ASSERT_TRUE(run->RunMainLoopPass());
-        queue = cRC3DToRI::Current();
-        ASSERT_NE(queue, nullptr);
-    }
-    void TearDown() override
-    {
-        target.SetScene(nullptr);
-        for (auto& camera : target.PlayerCameras)
-            camera = nullptr;
-        RaceTest::TearDown();
-        cameras.reset();
-        run.reset();
-    }
-
     // Eight computer cars on track01 on the grid, the world running, with the race cameras the
     // track's camera set-up builds; the main target shows the game's scene through the game's
     // camera, as the race flow sets it up.
     void SetUpSampleRace()
     {
-        cameras.reset(CameraManager::Create(StringHash(CameraManager::kName)));
-        ASSERT_NE(cameras, nullptr);
         SeedStandardRand(1);
         game.Random().Seed(cRandom::kDefaultSeed);
         RaceSettings settings;
@@ -76,10 +41,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(EnterRace(settings));
         ASSERT_EQ(driver->SetUpRace(std::vector<std::string>(8, "lightning"), 0), 8);
         driver->StartRunning();
-        ASSERT_NE(game.Scene(), nullptr);
-        ASSERT_NE(game.Camera(), nullptr);
-        target.SetScene(game.Scene());
-        target.PlayerCameras[0] = game.Camera();
+        ASSERT_NO_FATAL_FAILURE(ShowGameScene());
     }
 
     // The commands `step` queues.
@@ -91,10 +53,6 @@ protected:
         queue->Journal().Stop();
         return queue->Journal().Commands();
     }
-
-    std::optional<cHeadlessRun> run;
-    std::unique_ptr<CameraManager> cameras;
-    cRC3DToRI* queue = nullptr;
 };
 
 // The commands from the frame marker on, the viewports' camera commands before it left out.
@@ -187,6 +145,32 @@ TEST_F(RaceSampleFrameTest, TheViewportCameraShowsEachCountdownAndFlyByView)
         EXPECT_NEAR(eye.z, -view.state.eye.z, 1e-2f) << "z negated into the scene";
     }
     EXPECT_GE(pathViews, 2) << "the countdown and fly-by views of track01";
+}
+
+}  // namespace
+
+namespace {
+
+bool Finite(const mat4x3& matrix)
+{
+    for (const auto& row : matrix.m)
+        for (float value : row)
+            if (!std::isfinite(value))
+                return false;
+    return true;
+}
+
+TEST_F(RaceSampleFrameTest, WithoutAHumanPlayerTheRaceViewKeepsAFiniteCamera)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpSampleRace());
+    driver->RunCountdown(2);
+    driver->StartRace();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        driver->Frame();
+        EXPECT_TRUE(Finite(game.Camera()->ViewMatrix())) << "no car to follow leaves the camera where it was";
+        driver->Tick();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A whole standard race of eight computer cars on the sample track, headless, from GameState's
 // entry to its exit through the race driver: the countdown with its cameras, then a race frame
-// and a race tick per tick until every car has finished its laps. The run prints the states
+// and a race tick per tick until every car has finished its laps, every frame drawn through the
+// render queue to the recording device (race_frame_fixture.h). The run prints the states
 // entered, a line per completed lap and the results; every car finishes within two simulated
 // minutes, a second run prints the same bytes, and after the exit only the four race systems
 // kept between races are filed. The printed race is kept in race_scenario_expected.txt.
@@ -10,7 +11,7 @@
 #include "game/race/systems/progress_system.h"
 #include "game/ui/game_system.h"
 #include "host/win32/standard_rand.h"
-#include "tests/race/race_test_fixture.h"
+#include "tests/race/race_frame_fixture.h"
 
 #include <cstdio>
 #include <fstream>
@@ -44,11 +45,11 @@ std::string Line(const char* format, auto... values)
     return line;
 }
 
-class RaceScenarioTest : public RaceTest {
+class RaceScenarioTest : public RaceFrameTest {
 protected:
     void SetUp() override
     {
-        RaceTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RaceFrameTest::SetUp());
         for (const char* name : {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"})
             carParameters.BotNames.PushBack(cString(name));
     }
@@ -68,6 +69,8 @@ protected:
         EXPECT_TRUE(driver->LoadTrack());
         EXPECT_EQ(driver->SetUpRace(std::vector<std::string>(8, "lightning"), 0), 8);
         driver->StartRunning();
+        ShowGameScene();
+        const uint32_t framesBefore = queue->SubmittedFrames();
         driver->RunCountdown(kCountdownTicks);
         driver->StartRace();
         const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
@@ -96,6 +99,8 @@ protected:
             }
         }
         EXPECT_EQ(finished, 8u) << "every car finishes within " << kMaxRaceTicks / 60 << " s";
+        EXPECT_EQ(queue->SubmittedFrames() - framesBefore, uint32_t(kCountdownTicks + raceTicks))
+            << "every countdown and race frame reaches the device";
         out << Line("race over after %.2f s\n", double(raceTicks) / 60.0);
 
         EXPECT_TRUE(driver->LeaveGameState());

@@ -32,6 +32,7 @@
 #include "game/states/race_set/race_system_set.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/state_machine.h"
+#include "game/ui/user_interface_system.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ cStringW Wide(const cString& text)
 }
 
 }  // namespace
+
+RaceDriver::RaceDriver(cGame& game) : m_game(game), m_userInterface(std::make_unique<UserInterfaceSystem>()) {}
 
 RaceDriver::~RaceDriver()
 {
@@ -211,8 +214,10 @@ void RaceDriver::Frame()
     graphics->RenderViewports();
     graphics->BeginFrame();
     graphics->Update();
-    if (!graphics->SkipFrame())
-        graphics->EndFrame();
+    if (graphics->SkipFrame())
+        return;
+    m_userInterface->Render();
+    graphics->EndFrame();
 }
 
 void RaceDriver::RunCountdown(int ticks)

@@ -20,6 +20,7 @@
 
 class GameEntity;
 class Player;
+class UserInterfaceSystem;
 class cGame;
 struct CarBody;
 
@@ -27,7 +28,7 @@ class RaceDriver {
 public:
     static constexpr int kMaxCars = 8;
 
-    explicit RaceDriver(cGame& game) : m_game(game) {}
+    explicit RaceDriver(cGame& game);
     ~RaceDriver();
 
     // The playlist holds this one race, its current race.
@@ -59,7 +60,8 @@ public:
     // Race ticks run by Tick.
     int Ticks() const { return m_ticks; }
     // One race frame: the camera controllers into the viewports, BeginFrame, the scene and, unless
-    // the frame is skipped, EndFrame (the user interface draws nothing yet).
+    // the frame is skipped, the race's user interface (no pages yet, so it draws nothing) and
+    // EndFrame.
     void Frame();
     // The countdown: the frozen countdown cameras unfrozen and the first of them shown while the
     // cars stand on the grid, a game tick and a frame each of `ticks`; then the follow camera's
@@ -88,6 +90,7 @@ private:
     std::string m_track;
     int m_ticks = 0;
     TaskList m_running;
+    std::unique_ptr<UserInterfaceSystem> m_userInterface;
     std::vector<std::shared_ptr<GameEntity>> m_cars;
     std::vector<std::shared_ptr<Player>> m_players;
 };

@@ -182,8 +182,11 @@ void MakeParticleDisplay(int32_t& type, int32_t value, cParticleDisplay*& member
 
 void cParticleDisplayState::Start(cSlowParticle& emitter)
 {
-    if (emitter.Template()->ParticleDisplay->Type == kParticleDisplayEffect) {
+    const int32_t type = emitter.Template()->ParticleDisplay->Type;
+    if (type == kParticleDisplayEffect) {
         Effects.SetCount(emitter.Capacity);
+    } else if (type == kParticleDisplayModel) {
+        StartModels(emitter);
     }
 }
 
@@ -263,6 +266,10 @@ void cParticleDisplayState::Update(cSlowParticle& emitter)
     const cSlowParticleBase& base = *emitter.Template();
     const cParticleDisplay& part = *base.ParticleDisplay;
     cEffect* effect = emitter.Effect();
+    if (part.Type == kParticleDisplayModel) {
+        UpdateModels(emitter);
+        return;
+    }
     if (part.Type == kParticleDisplayEffect) {
         const cEffectBase* subEffect = part.PlayableSubEffect();
         cEffectServer* server = cEffectServer::Instance();
@@ -320,4 +327,5 @@ void cParticleDisplayState::Release()
         }
     }
     Effects.SetCount(0);
+    ReleaseModels();
 }

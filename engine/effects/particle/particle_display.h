@@ -9,8 +9,11 @@
 // shares: its emitters append under the part's lock from their job threads, and the effect
 // server flushes it once a frame through the display-batch list. At most SharedCapacity
 // instances are taken in one frame. The "Effect" kind gives each living particle a running
-// sub-effect that follows it; model clones are not drawn yet.
+// sub-effect that follows it; the "Model" kind gives each particle slot its own clone of the model
+// for the emitter's whole life, shown while the particle lives and placed, or carried by the
+// particle's physics object.
 
+#include "engine/core/math/mat4x3.h"
 #include "engine/core/object/global_ref.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/containers/array.h"
@@ -138,13 +141,26 @@ struct cParticleDisplayState {
     // particles' sub-effects.
     void Update(cSlowParticle& emitter);
     void SetPaused(bool paused, bool keepVisible);
-    // Kills the sub-effects and takes the quads off their node.
+    // Kills the sub-effects, hides the model clones and takes the quads off their node.
     void Release();
     // Whether a running sub-effect is linked to the particle slot.
     bool HoldsEffect(int32_t slot) const { return slot < Effects.Count() && Effects[slot].Get() != nullptr; }
+    // The slot's model clone ("Model" kind); null without one.
+    c3DNode* ModelNode(int32_t slot) const { return slot >= 0 && slot < ModelNodes.Count() ? ModelNodes[slot] : nullptr; }
 
     int32_t InstanceCount = 0;
     cParticleQuads Quads;               // the emitter's own (not contracted)
     uint8_t* Mapping = nullptr;         // its locked buffer between BuildVertices and Update
     cArray<cWPtr> Effects;              // one running sub-effect per particle slot ("Effect" kind)
+    cArray<c3DNode*> ModelNodes;        // counted; one clone per particle slot ("Model" kind)
+
+private:
+    // One hidden clone of the part's model per particle slot, in the effect's scene.
+    void StartModels(cSlowParticle& emitter);
+    void UpdateModels(cSlowParticle& emitter);
+    void ReleaseModels();
 };
+
+// Places a model particle: turned about the vertical axis by its roll, in the emitter's frame,
+// scaled by its width (across) and height (up), at its position.
+mat4x3 ModelParticleMatrix(const cParticleRecord& record, const mat4x3& emitterMatrix);

@@ -42,6 +42,7 @@ void cSlowParticle::Start()
     for (int32_t i = 0; i < Capacity; ++i) {
         Particles[i].Index = i;
     }
+    Fluid = cParticleFluid::Make(*base.ParticlePos, *this, Capacity);
     Display.Start(*this);
     EndlessLife = base.IsEndlessLife();
     Endless = base.IsEndlessEmission() || EndlessLife;
@@ -140,6 +141,13 @@ void cSlowParticle::EmitParticle(const mat4x3& matrix, const float3& velocity)
     record.Size.Emit(*base.ParticleSize, random);
     record.Color.Emit(*base.ParticleColor, base.DisplayWrapper.GetColor(), random);
     record.Pos.Emit(*base.ParticlePos, *base.EmitShape, random, matrix, velocity);
+    if (Fluid != nullptr) {
+        if (base.ParticlePos->Type == kParticlePosPhysicalFluid) {
+            Fluid->QueueAddParticle(record.Pos.Position, record.Pos.Velocity, base.MaxLifeTime(false), slot);
+        } else {
+            Fluid->QueueAddObject(record.Pos.Position, record.Pos.Velocity, slot);
+        }
+    }
     record.Roll.Emit(*base.ParticleRoll, random);
     record.Axis.Emit(*base.ParticleAxis, UnitOrUp(Mat4x3Column(EmitMatrix, 1)));
 }
@@ -158,6 +166,9 @@ void cSlowParticle::UpdateParticle(cParticleRecord& record, bool visible)
     }
     const float age = record.LifeTime.Age;
     record.Pos.Update(*base.ParticlePos, EmitMatrix, age, m_wind);
+    if (Fluid != nullptr && base.ParticlePos->Type == kParticlePosPhysicalFluid) {
+        Fluid->ReadParticle(record.Index, record.Pos.Position, record.Pos.Velocity);
+    }
     if (visible) {
         record.Size.Update(*base.ParticleSize, age);
         record.Color.Update(*base.ParticleColor, age);

@@ -15,10 +15,12 @@
 #include "engine/effects/effect.h"
 #include "engine/effects/particle/emit_timer.h"
 #include "engine/effects/particle/particle_display.h"
+#include "engine/effects/particle/particle_fluid.h"
 #include "engine/effects/particle/particle_record.h"
 #include "engine/effects/particle/slow_particle_base.h"
 
 #include <cstdint>
+#include <memory>
 
 class cSlowParticle : public cEffectItem {
     BRISOLT_CLASS(cSlowParticle, cEffectItem);
@@ -48,6 +50,7 @@ public:
     int32_t LivingCount() const { return m_living; }
 
     cParticleDisplayState Display;
+    std::unique_ptr<cParticleFluid> Fluid;   // physical position kinds only; destroyed before Display
     cEmitTimerState TimerState;
     mat4x3 EmitMatrix = kMat4x3Identity;
     int32_t Capacity = 0;

@@ -18,6 +18,7 @@
 #include "engine/core/reflection/property_string.h"
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/effects/particle/particle_fluid.h"
 #include "engine/physics/ph_scene.h"
 #include "engine/physics/ph_server.h"
 #include "engine/platform/input/input_hub.h"
@@ -205,6 +206,7 @@ void cWorld::FetchPhysicsResults(float)
 void cWorld::SimulatePhysics(float elapsed)
 {
     if (cPHScene* scene = PhysicsScene()) {
+        cParticleFluid::RunAllCommands();
         scene->Simulate(elapsed);
     }
 }

@@ -51,6 +51,8 @@ public:
     void OnMessage(const EntityMessage* message);
     // Break on every gadget, in order: a car taken out of the race kills its gadgets' effects.
     void BreakAll();
+    // The kind-specific operation the vehicle code calls on a car it takes out: BreakAll.
+    void Suspend() override { BreakAll(); }
     // The every-frame update of the specials.
     void UpdateSpecials(float seconds);
 

@@ -198,6 +198,10 @@ TEST_F(VisualGadgetsTest, EachGadgetTakesItsFirstActionOfTheTypeInGadgetOrder)
     GadgetJournal().clear();
     Component(entity).BreakAll();
     EXPECT_EQ(GadgetJournal(), (Lines{"light:break", "spark:break", "root:break"}));
+    GadgetJournal().clear();
+    static_cast<cComponent*>(entity->ComponentAt(0))->Suspend();
+    EXPECT_EQ(GadgetJournal(), (Lines{"light:break", "spark:break", "root:break"}))
+        << "the first kind-specific operation of a car taken out breaks every gadget";
 }
 
 TEST_F(VisualGadgetsTest, TwoFiltersOfOneTypeRunTheActionsTwiceAndDisabledOnesNone)

@@ -36,6 +36,7 @@
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game_camera.h"
 #include "engine/world/game/render_thread.h"
+#include "engine/world/game/texture_changer_package_handler.h"
 
 BRISOLT_REGISTER_CLASS(cGame);
 BRISOLT_REGISTER_CLASS(ecLayoutSchemeObjects);
@@ -46,6 +47,7 @@ constexpr int32_t kUpdateRecordsPerChunk = 64;
 constexpr int32_t kEditorRange = 90;
 // The place of the game layer's application object in the server order.
 constexpr int32_t kGameInitOrder = 8000 - 32;
+constexpr int kTextureChangerPackagePool = 8;
 
 // What a new world links: the current game object's default scene and its player hub 0.
 c3DScene* DefaultScene()
@@ -92,6 +94,10 @@ void cGame::DeclareProperties(cClassRecord& record)
         .Flag(kPropAttrHidden)
         .Flag(kPropAttrMemberObject)
         .Flag(kPropAttrNotStored);
+    declare.Add<cPropertyMPtr>("TextureChangerPackageHandler", &C::m_textureChangerPackages)
+        .Flag(kPropAttrHidden)
+        .Flag(kPropAttrMemberObject)
+        .Flag(kPropAttrNotStored);
     declare.Add<cPropertyString>("LocalizationFileName", &C::LocalizationFileName)
         .FileFilter("Localization File (*.loc)|*.loc");
     declare.Add<cPropertyFloat2>("NearFarPlane", &C::NearFarPlane, &C::SetNearFarPlaneValue)
@@ -120,6 +126,8 @@ cGame::cGame() : m_updateRecords(static_cast<int32_t>(sizeof(EntityUpdateCallbac
             target->KeyboardHub = m_keyboardHub;
     }
     m_random.Seed(static_cast<uint32_t>(GetPackedLocalTime()));
+    m_textureChangerPackages = static_cast<cTextureChangerPackageHandler*>(
+        cClassRecord::CreateInstance(cTextureChangerPackageHandler::Class(), kTextureChangerPackagePool));
     cWorld::SetSceneSource(&DefaultScene);
     cWorld::SetPlayerHubSource(&PlayerHubZero);
     SetDefaultDetailTextureSource(&GameDefaultDetailTexture);
@@ -141,6 +149,8 @@ cGame::~cGame()
     if (m_keyboardHub != nullptr)
         m_keyboardHub->Destroy();
     DestroyWorld();
+    if (m_textureChangerPackages != nullptr)
+        m_textureChangerPackages->Destroy();
     if (m_scene != nullptr)
         m_scene->Release();
     if (m_camera != nullptr)

@@ -35,6 +35,7 @@ class c3DTexture;
 class cInputHub;
 class cRenderThread;
 class cStream;
+class cTextureChangerPackageHandler;
 class cWindow;
 class cWorld;
 struct cMessage;
@@ -147,6 +148,8 @@ public:
     c3DTexture* DefaultDetailTexture(int32_t index) const;
     const cMPtrArray<cObject>& InputConfigs() const { return m_inputConfigs; }
     cRandom& Random() { return m_random; }
+    // The packages of the skins in use; released whenever a world has been unloaded.
+    cTextureChangerPackageHandler* TextureChangerPackages() const { return m_textureChangerPackages; }
 
     // Blocks for the entity templates' update records: 12 bytes each, in chunks of 64.
     cBlockPool& UpdateRecordPool() { return m_updateRecords; }
@@ -171,6 +174,7 @@ private:
     static inline cGame* s_instance = nullptr;
 
     cWorld* m_world = nullptr;              // member-owned
+    cTextureChangerPackageHandler* m_textureChangerPackages = nullptr;   // member-owned
     cWPtr m_window;
     c3DScene* m_scene = nullptr;            // the default scene; one reference held
     c3DCamera* m_camera = nullptr;          // the game camera; one reference held

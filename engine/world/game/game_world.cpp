@@ -16,6 +16,7 @@
 #include "engine/world/entity/level_pool.h"
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
+#include "engine/world/game/texture_changer_package_handler.h"
 
 #include <algorithm>
 #include <string>
@@ -181,6 +182,8 @@ void cGame::OnWorldUnloaded()
 {
     if (cResourceManager* resources = cResourceManager::Instance())
         resources->UnloadPackage(cString("stage specific"));
+    if (m_textureChangerPackages != nullptr)
+        m_textureChangerPackages->ReleaseAll();
     m_unloading = false;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/entity/world.h"
+#include "engine/world/texture_changer/texture_changer_component.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/component_data_cache.h"
 #include "game/app/component_database.h"
@@ -56,6 +57,20 @@ cEntityBase* FindTemplate(std::string name)
 
 // An engine entity of the template in the world, at the identity and initialised; null
 // without a template or a world.
+// The texture set "skin<S>" of the car, when its chassis has a texture changer.
+void ApplySkin(cEntity* chassis, int32_t skin)
+{
+    for (int32_t i = 0; chassis != nullptr && i < chassis->ComponentCount(); ++i) {
+        cComponent* component = chassis->ComponentAt(i);
+        if (component == nullptr || !component->IsA(cTextureChangerComponent::Class()))
+            continue;
+        char id[24];
+        std::snprintf(id, sizeof id, "skin%d", skin);
+        static_cast<cTextureChangerComponent*>(component)->SetTextureId(cString(id));
+        return;
+    }
+}
+
 cEntity* CreateEngineEntity(cEntityBase* base)
 {
     cWorld* world = cWorld::Instance();
@@ -230,7 +245,7 @@ bool VehicleManagementSystem::ReadWheels(const std::string& name, uint32_t key, 
 }
 
 std::shared_ptr<GameEntity> VehicleManagementSystem::LoadCar(const std::string& name, uint32_t key,
-                                                             const std::string& idText, int32_t /*skin*/)
+                                                             const std::string& idText, int32_t skin)
 {
     EntityDatabase& entities = EntityDatabase::Get();
     if (!entities.HasType(kCarEntityTypeId))
@@ -299,7 +314,9 @@ std::shared_ptr<GameEntity> VehicleManagementSystem::LoadCar(const std::string& 
         return failWithWheels("a record or wheel of the car record is missing");
     }
     carBody.nitroAmount = cZNTCarGlobalParameters::Get().NitroCapacity;
-    entity->SetEngineEntity(CreateEngineEntity(chassis));
+    cEntity* engineEntity = CreateEngineEntity(chassis);
+    entity->SetEngineEntity(engineEntity);
+    ApplySkin(engineEntity, skin);
     BindCarComponents(carBody);
     return entity;
 }

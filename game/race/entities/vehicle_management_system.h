@@ -44,7 +44,7 @@ public:
     void Reset() override;
 
     // The car's game entity; empty when the application is quitting or the pack is incomplete.
-    // The skin (texture set "skin<n>") is not applied yet: no texture changer exists.
+    // The chassis's texture changer, when it has one, applies the texture set "skin<n>".
     std::shared_ptr<GameEntity> LoadCar(const std::string& name, uint32_t key, const std::string& idText, int32_t skin);
     // Reads the car's helper positions and sets its mount points 0 to 6.
     void ReadCarHelpers(const std::string& name, CarBody& car);

@@ -68,6 +68,14 @@ float Distance(const float3& a, const float3& b)
     return Length(b - a);
 }
 
+// A state still empty holds no camera: its default eye stands straight above its target, along
+// the up vector, which gives no view matrix.
+void ApplyWrittenState(const CameraState& state, c3DCamera* camera)
+{
+    if (camera != nullptr && state.empty == 0)
+        ApplyCameraState(state, *camera);
+}
+
 }  // namespace
 
 void ApplyCameraState(const CameraState& state, c3DCamera& camera)
@@ -187,14 +195,12 @@ void GraphicComponentSystem::RenderViewports()
     const cMainTarget* target = cMainTarget::Instance();
     if (target == nullptr)
         return;
-    if (c3DCamera* camera = ViewportCamera(*target, 0))
-        ApplyCameraState(shown->state, *camera);
+    ApplyWrittenState(shown->state, ViewportCamera(*target, 0));
     const cPRGame* game = cPRGame::Instance();
     for (int32_t viewport = 1; viewport < std::min(target->ViewCount, kMainTargetPlayerCameras); ++viewport) {
         if (FollowCamera* follow = game != nullptr ? game->GetFollowCamera(viewport) : nullptr)
             follow->Update(shown->state);
-        if (c3DCamera* camera = ViewportCamera(*target, viewport))
-            ApplyCameraState(shown->state, *camera);
+        ApplyWrittenState(shown->state, ViewportCamera(*target, viewport));
     }
 }
 

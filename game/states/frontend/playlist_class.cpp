@@ -1,6 +1,7 @@
 #include "game/states/frontend/playlist_class.h"
 
 #include "game/frontend/playlist_system.h"
+#include "game/states/frontend/playlist_races_script.h"
 
 #include <array>
 
@@ -80,6 +81,7 @@ bool PlaylistClass::Bind(lua_State* L)
                              r.SetInt(&size);
                          },
                          {}, Values::Of("u"));
+    bound = bound && BindPlaylistRaceMethods(*this);
     EndRegistration();
     return bound;
 }

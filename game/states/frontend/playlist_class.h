@@ -11,6 +11,7 @@
 //                                     addresses the last; nothing on an empty playlist)
 //     clearPlaylist ()                empties the playlist
 //     getPlaylistSize () -> count
+// and the race set-up methods of playlist_races_script.h.
 // Without a PlaylistSystem the functions change nothing and read empty. Main thread only.
 
 #include "game/ui/script_object.h"

@@ -3,34 +3,38 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
-#include "game/frontend/player_settings_system.h"
+#include "game/app/pr_game.h"
+#include "game/states/start_state.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/frontend/ui_frame.h"
-#include "game/states/frontend_state.h"
 #include "game/ui/game_system.h"
 
 #include <array>
 
 namespace {
 
-constexpr uint32_t kAccept = StringHash("ACCEPT");
-constexpr uint32_t kStart = StringHash("START");
+constexpr uint32_t kAcceptKey = StringHash("ACCEPT_KEY");
+constexpr uint32_t kAcceptController = StringHash("ACCEPT_CONTROLLER");
+constexpr uint32_t kStartKey = StringHash("START_KEY");
+constexpr uint32_t kStartController = StringHash("START_CONTROLLER");
 constexpr uint32_t kRumbleLow = StringHash("RUMBLE_LOW");
 constexpr int32_t kStartPageSlots = 4;
 constexpr float kFirstFrameTime = 0.1f;
 
-// Stands in for the profile selection: the first player takes the controller, and the menus
-// follow at once.
-void ChooseFirstPlayer(GameSystem& game, int32_t slot, bool keyboard)
+// The start state's runner, while it is the start page's, changes to the page.
+void ChangeStartPage(uint32_t page)
 {
-    if (PlayerSettingsSystem* players = PlayerSettingsSystem::Instance()) {
-        if (players->Slots.empty())
-            players->Slots.emplace_back();
-        players->Slots.front().controller = slot;
-        players->Slots.front().keyboard = keyboard;
-    }
-    game.States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
+    const GameSystem* game = GameSystem::Instance();
+    const auto start = game != nullptr ? std::static_pointer_cast<StartState>(game->States().GetState(StringHash(StartState::kName)))
+                                       : nullptr;
+    if (auto* runner = start != nullptr ? dynamic_cast<StartUpdateSubState*>(start->StartRunner().get()) : nullptr)
+        runner->Ui().changeToPage(page);
+}
+
+bool Pressed(const InputContext& context, uint32_t first, uint32_t second)
+{
+    return WasActionPressed(context, first) || WasActionPressed(context, second);
 }
 
 }  // namespace
@@ -49,13 +53,15 @@ StartUpdateSubState::StartUpdateSubState(const TaskList& current) : PageRunner(c
     OwnList()->Add(std::make_shared<StartPageUpdateStep>(Ui()));
     OwnList()->Add(std::make_shared<StartPageRenderStep>(Ui()));
     OwnList()->Add(std::make_shared<ErrorPopupPrepareStep>());
+    if (cPRGame* game = cPRGame::Instance())
+        game->SetStartPageChanger(&ChangeStartPage);
 }
 
 uint32_t StartPageUpdateStep::Execute()
 {
     const float now = GameClockSeconds();
     const float dt = m_previous != 0.0f ? now - m_previous : kFirstFrameTime;
-    StartPageInput(m_ui);
+    StartScreenInput(m_ui);
     m_ui.Update(dt);
     m_previous = now;
     return kTaskGoOn;
@@ -67,23 +73,28 @@ uint32_t StartPageRenderStep::Execute()
     return kTaskGoOn;
 }
 
-bool StartPageInput(UserInterfaceSystem& ui)
+void StartScreenInput(UserInterfaceSystem& ui)
 {
     GameSystem* game = GameSystem::Instance();
+    cPRGame* application = cPRGame::Instance();
     if (game == nullptr)
-        return false;
+        return;
     for (int32_t slot = 0; slot < kStartPageSlots; ++slot) {
         const std::shared_ptr<InputContext> context =
             game->Controllers()->FindContext(slot, input_name::kNavigationControl);
         if (context == nullptr)
             continue;
         context->SetOutputValue(kRumbleLow, 0.0f);
-        if (ui.GetCurrentPageId() == StringHash(StartUpdateSubState::kStartPage) &&
-            (WasActionPressed(*context, kStart) || WasActionPressed(*context, kAccept))) {
-            ChooseFirstPlayer(*game, slot, context->DeviceKind() == kDeviceKindKeyboard);
-            return true;
+        const uint32_t page = ui.GetCurrentPageId();
+        if (application != nullptr && page == StringHash(cPRGame::kAutosaveWarningPage) &&
+            Pressed(*context, kAcceptKey, kAcceptController))
+            application->FinishProfileSelection();
+        if (application != nullptr && page == StringHash(StartUpdateSubState::kStartPage)) {
+            const bool key = Pressed(*context, kStartKey, kAcceptKey);
+            const bool controller = Pressed(*context, kStartController, kAcceptController);
+            if ((key || controller) && !application->IsSelectingProfile())
+                application->BeginProfileSelection(key, slot);
         }
         context->UpdateMenuNavigation();
     }
-    return false;
 }

@@ -15,6 +15,7 @@ public:
     static constexpr const char* kScript = "game/script/startstate/startpage.lua";
     static constexpr const char* kStartPage = "START_PAGE";
 
+    // Also lets the game's profile selection change the start state's pages.
     explicit StartUpdateSubState(const TaskList& current);
 };
 
@@ -40,7 +41,8 @@ private:
     UserInterfaceSystem& m_ui;
 };
 
-// The start page's input, per controller slot 0 to 3: on "START_PAGE", a fresh START or ACCEPT
-// picks that controller for the first player (the keyboard flag when the keyboard fed it) and
-// asks for the menus; then the slot's menu navigation runs. True when the menus were asked for.
-bool StartPageInput(UserInterfaceSystem& ui);
+// The start page's input, per controller slot 0 to 3: the slot's low rumble off; on
+// "AUTOSAVE_WARNING_PAGE" a fresh accept finishes the profile selection; on "START_PAGE" a fresh
+// start or accept begins it for that slot (the keyboard flag when a _KEY action was pressed)
+// unless one is under way; then the slot's menu navigation runs.
+void StartScreenInput(UserInterfaceSystem& ui);
