@@ -22,6 +22,8 @@
 #include "game/states/setup_messages/setup_messages.h"
 #include "game/ui/base/game_math.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kSessionValue = 2002;

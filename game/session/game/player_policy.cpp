@@ -18,6 +18,8 @@
 #include "game/states/lobby_state.h"
 #include "game/ui/game_system.h"
 
+#include <memory>
+
 namespace {
 
 constexpr uint32_t kNoCarEntity = StringHash("NO_CAR_ENTITY");

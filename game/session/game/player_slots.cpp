@@ -9,6 +9,7 @@
 #include "game/states/setup_messages/setup_messages.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "game/frontend/campaign_manager_script.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/unlock_manager_script.h"
-#include "game/states/frontend/player_settings_class.h"
+#include "game/session/game/game_session_class.h"
+#include "game/session/game/player_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_frame.h"
@@ -146,10 +147,12 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
 {
     if (name == PlaylistClass::kName)
         set.Add<PlaylistClass>();
-    else if (name == PlayerSettingsClass::kName)
-        set.Add<PlayerSettingsClass>();
     else if (name == UiControlManagerScript::kName)
         set.Add<UiControlManagerScript>();
+    else if (name == GameSessionClass::kName)
+        set.Add<GameSessionClass>();
+    else if (name == PlayerSettingsClass::kName)
+        set.Add<PlayerSettingsClass>();
     else if (name == CampaignManagerScript::kName)
         set.Add<CampaignManagerScript>();
     else if (name == UnlockManagerScript::kName)
