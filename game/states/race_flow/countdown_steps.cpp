@@ -7,7 +7,6 @@
 #include "engine/world/game/game.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
-#include "game/physics/system/physx_component_system.h"
 #include "game/race/camera_manager.h"
 #include "game/race/car_body.h"
 #include "game/race/game_events.h"
@@ -97,9 +96,8 @@ std::vector<StartLights::Change> StartLights::Update(float now, uint32_t& camera
 uint32_t CountdownStep::Execute()
 {
     const bool firstRun = GetStatus() != kTaskDone;
-    const auto physics = RaceSystem<PhysXComponentSystem>();
-    if (firstRun && physics != nullptr)
-        physics->Update();
+    if (firstRun)
+        StepPhysicsBeforeFirstFrame();
     const uint32_t shown = m_runner.cameraId;
     const std::vector<StartLights::Change> changes = m_lights.Update(GameClockSeconds(), m_runner.cameraId);
     if (firstRun || m_runner.cameraId != shown)
@@ -118,12 +116,8 @@ uint32_t CountdownStep::Execute()
         graphics->RenderViewports();
         DrawRaceFrame(*graphics);
     }
-    if (firstRun) {
-        if (physics != nullptr)
-            physics->UpdateCarWheelVisuals();
-        if (const auto lights = RaceSystem<CarLightComponentSystem>())
-            lights->Update();
-    }
+    if (firstRun)
+        ShowCarsAfterFirstFrame();
     SetStatus(kTaskDone);
     return kTaskDone;
 }

@@ -4,7 +4,6 @@
 #include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
 #include "engine/scene/camera/three_d_camera.h"
-#include "game/physics/system/physx_component_system.h"
 #include "game/race/camera_manager.h"
 #include "game/race/path_camera.h"
 #include "game/race/systems/graphic_component_system.h"
@@ -91,20 +90,15 @@ void SplineCameraStep::ShowSplineCamera()
 uint32_t SplineCameraStep::Execute()
 {
     const bool firstRun = GetStatus() != kTaskDone;
-    const auto physics = RaceSystem<PhysXComponentSystem>();
-    if (firstRun && physics != nullptr)
-        physics->Update();
+    if (firstRun)
+        StepPhysicsBeforeFirstFrame();
     ShowSplineCamera();
     if (const std::shared_ptr<PeerSession> session = CurrentRaceSession())
         session->GetSyncPoint(StringHash(kSyncAllPlayersLoaded));
     if (const auto graphics = RaceSystem<GraphicComponentSystem>())
         DrawRaceFrame(*graphics);
-    if (firstRun) {
-        if (physics != nullptr)
-            physics->UpdateCarWheelVisuals();
-        if (const auto lights = RaceSystem<CarLightComponentSystem>())
-            lights->Update();
-    }
+    if (firstRun)
+        ShowCarsAfterFirstFrame();
     SetStatus(kTaskDone);
     return kTaskDone;
 }

@@ -71,6 +71,20 @@ void DrawRaceFrame(GraphicComponentSystem& graphics)
         graphics.EndFrame();
 }
 
+void StepPhysicsBeforeFirstFrame()
+{
+    if (const auto physics = RaceSystem<PhysXComponentSystem>())
+        physics->Update();
+}
+
+void ShowCarsAfterFirstFrame()
+{
+    if (const auto physics = RaceSystem<PhysXComponentSystem>())
+        physics->UpdateCarWheelVisuals();
+    if (const auto lights = RaceSystem<CarLightComponentSystem>())
+        lights->Update();
+}
+
 uint32_t RaceAiUpdateStep::Execute()
 {
     if (const auto raceAi = RaceSystem<RaceAiComponentSystem>())

@@ -20,6 +20,10 @@ void DrawRaceFrame(GraphicComponentSystem& graphics);
 c3DCamera* MainRaceCamera();
 // Queues the main camera's blur weight; nothing without a camera or a render queue.
 void SetMainCameraBlur(float weight);
+// The pre-race views step the physics once before their first frame, so the cars settle on the
+// grid, and after it show the wheels and car lights where the step left them.
+void StepPhysicsBeforeFirstFrame();
+void ShowCarsAfterFirstFrame();
 
 // The RaceAiComponentSystem's update.
 class RaceAiUpdateStep : public Task {
