@@ -154,8 +154,14 @@ void ProgressSystem::Update()
         return;
     const float dt = cPRGame::GetTickTime();
     const RaceSettings* race = CurrentRace();
+    m_updating = true;
     for (ProgressEntry& entry : m_entries)
         UpdateEntry(entry, dt, race);
+    m_updating = false;
+    std::erase_if(m_entries, [this](const ProgressEntry& entry) {
+        return std::ranges::find(m_finishedDuringUpdate, entry.playerKey) != m_finishedDuringUpdate.end();
+    });
+    m_finishedDuringUpdate.clear();
     SortEntries();
     const RaceData* data = CurrentRaceData();
     AssignPositions(data != nullptr ? uint32_t(data->finishedCars.size()) : 0);
@@ -349,7 +355,10 @@ void ProgressSystem::RecordFinish(const CarBody& car)
         if (cCampaignManager* campaign = cCampaignManager::Instance())
             campaign->OnRaceFinished(result, found->raceTime);
     }
-    m_entries.erase(found);
+    if (m_updating)
+        m_finishedDuringUpdate.push_back(found->playerKey);
+    else
+        m_entries.erase(found);
 }
 
 void ProgressSystem::OnLapInfo(const LapInfo& message, int32_t senderPlayerKey)

@@ -111,4 +111,8 @@ private:
 
     RaceLineTracking m_tracking;
     std::vector<ProgressEntry> m_entries;
+    // While Update walks the entries, a car that finishes (its lap event reaches RecordFinish)
+    // leaves them only after the walk, so no entry moves under it.
+    bool m_updating = false;
+    std::vector<int32_t> m_finishedDuringUpdate;
 };

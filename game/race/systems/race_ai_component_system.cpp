@@ -77,8 +77,21 @@ RaceAiComponentSystem::RaceAiComponentSystem(std::vector<float3> raceLine, const
     m_laneTable = RaceAi::BuildLaneTable(m_raceLine);
 }
 
+void RaceAiComponentSystem::TakeTrackRaceLine()
+{
+    const auto track = TrackManagementSystem::Current();
+    if (track == nullptr || track->RaceLine().empty())
+        return;
+    m_raceLine = track->RaceLine();
+    m_raceGraph = track->RaceLineGraph();
+    m_nodeCount = int32_t(m_raceLine.size());
+    m_laneTable = RaceAi::BuildLaneTable(m_raceLine);
+}
+
 void RaceAiComponentSystem::Update()
 {
+    if (m_raceLine.empty())
+        TakeTrackRaceLine();
     const EntityStore* store = EntityDatabase::Get().GetEntitiesOfType(CarBody::kTypeId);
     if (store == nullptr)
         return;

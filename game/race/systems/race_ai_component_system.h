@@ -54,6 +54,9 @@ public:
 
 private:
     explicit RaceAiComponentSystem(const TrackManagementSystem* track);
+    // A system made before its level loaded (as at GameState's entry) has no race line: it takes
+    // the current track's once the track has one.
+    void TakeTrackRaceLine();
 
     std::vector<float3> m_raceLine;
     const cRaceGraph* m_raceGraph;

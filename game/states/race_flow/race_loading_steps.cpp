@@ -11,6 +11,7 @@
 #include "game/app/id_text.h"
 #include "game/app/pr_game.h"
 #include "game/app/pr_world.h"
+#include "game/app/record_fields.h"
 #include "game/app/track_management_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
@@ -18,6 +19,7 @@
 #include "game/race/entities/car_race_ai.h"
 #include "game/race/entities/vehicle_management_system.h"
 #include "game/race/systems/race_ai_component_system.h"
+#include "game/race/systems/race_ai_records.h"
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
 #include "game/session/sync_point.h"
@@ -186,8 +188,12 @@ uint32_t CreateCarsStep::Execute()
             ++made;
             CarBody& body = car->BodyAs<CarBody>();
             SpawnCar(body, player);
-            if (player->IsLocal() && player->entry_.type_ == PlayerEntry::kComputerType)
+            if (player->IsLocal() && player->entry_.type_ == PlayerEntry::kComputerType) {
                 GiveCarRaceAi(body);
+                // The race AI drives through the CAR_CONTROL context of the driver's own slot.
+                if (body.raceAiRecord != nullptr)
+                    WriteRecordU32(body.raceAiRecord + RaceAiRecord::kControllerSlotOffset, uint32_t(record.controllerSlot));
+            }
             else if (ComponentStore* raceAi = GetCarComponentStore(body, StringHash("RaceAiComponentData"));
                      raceAi != nullptr && !raceAi->Bound().empty())
                 ReleaseRaceAiComponent(body, raceAi->Bound().front());
