@@ -69,10 +69,19 @@ RaceAiComponentSystem::RaceAiComponentSystem(const TrackManagementSystem* track)
 }
 
 RaceAiComponentSystem::RaceAiComponentSystem(std::vector<float3> raceLine, const cRaceGraph* raceGraph)
-    : m_raceLine(std::move(raceLine)), m_raceGraph(raceGraph)
 {
-    if (IsQuitRequested())
+    if (IsQuitRequested()) {
+        m_raceLine = std::move(raceLine);
+        m_raceGraph = raceGraph;
         return;
+    }
+    UseRaceLine(std::move(raceLine), raceGraph);
+}
+
+void RaceAiComponentSystem::UseRaceLine(std::vector<float3> raceLine, const cRaceGraph* raceGraph)
+{
+    m_raceLine = std::move(raceLine);
+    m_raceGraph = raceGraph;
     m_nodeCount = int32_t(m_raceLine.size());
     m_laneTable = RaceAi::BuildLaneTable(m_raceLine);
 }
@@ -80,12 +89,8 @@ RaceAiComponentSystem::RaceAiComponentSystem(std::vector<float3> raceLine, const
 void RaceAiComponentSystem::TakeTrackRaceLine()
 {
     const auto track = TrackManagementSystem::Current();
-    if (track == nullptr || track->RaceLine().empty())
-        return;
-    m_raceLine = track->RaceLine();
-    m_raceGraph = track->RaceLineGraph();
-    m_nodeCount = int32_t(m_raceLine.size());
-    m_laneTable = RaceAi::BuildLaneTable(m_raceLine);
+    if (track != nullptr && !track->RaceLine().empty())
+        UseRaceLine(track->RaceLine(), track->RaceLineGraph());
 }
 
 void RaceAiComponentSystem::Update()

@@ -57,9 +57,11 @@ private:
     // A system made before its level loaded (as at GameState's entry) has no race line: it takes
     // the current track's once the track has one.
     void TakeTrackRaceLine();
+    // Drives along this line: its node count and lane table follow from it.
+    void UseRaceLine(std::vector<float3> raceLine, const cRaceGraph* raceGraph);
 
     std::vector<float3> m_raceLine;
-    const cRaceGraph* m_raceGraph;
+    const cRaceGraph* m_raceGraph = nullptr;
     std::vector<float> m_laneTable;
     int32_t m_nodeCount = 0;
     int32_t m_leadingHumanProgress = 0;
