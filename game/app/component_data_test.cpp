@@ -149,7 +149,7 @@ TEST_F(ComponentDatabaseTest, StoresAreMadeReplacedEmptiedAndCleared)
     const auto second = database->CreateComponent(nullptr, 2, kType);
     ASSERT_TRUE(database->HasStore(kType));
     EXPECT_EQ(database->ComponentCount(), 2u);
-    EXPECT_EQ(first->ownerEntityId, kInvalidEntityName);
+    EXPECT_EQ(first->ownerEntityId, kInvalidEntityNameId);
     database->GetStore(kType)->Bound().push_back(database->GetStore(kType)->Free().back());
     database->EmptyStore(kType);
     ASSERT_TRUE(database->HasStore(kType));
@@ -180,5 +180,5 @@ TEST_F(ComponentDatabaseTest, BindingMovesComponentsBetweenTheListsAndTheDatabas
     EXPECT_EQ(entityStore.Free().size(), 2u);
     EXPECT_TRUE(entityStore.Bound().empty());
     EXPECT_TRUE(database->GetStore(kType)->Bound().empty());
-    EXPECT_EQ(entityStore.Free()[0]->ownerEntityId, kInvalidEntityName);
+    EXPECT_EQ(entityStore.Free()[0]->ownerEntityId, kInvalidEntityNameId);
 }

@@ -39,7 +39,7 @@ std::shared_ptr<Component> ComponentDatabase::CreateComponent(uint8_t* dataRecor
     ComponentStore* store = GetStore(typeId);
     if (store == nullptr)
         store = &CreateStore(typeId);
-    auto component = std::make_shared<Component>(Component{dataRecord, componentId, typeId, kInvalidEntityName});
+    auto component = std::make_shared<Component>(Component{dataRecord, componentId, typeId, kInvalidEntityNameId});
     store->Free().push_back(component);
     ++m_componentCount;
     return component;

@@ -26,7 +26,7 @@ void ComponentStore::UnbindAll()
     ComponentDatabase* database = ComponentDatabase::Instance();
     for (const auto& component : m_bound) {
         m_free.push_back(component);
-        component->ownerEntityId = kInvalidEntityName;
+        component->ownerEntityId = kInvalidEntityNameId;
         ComponentStore* shared = database != nullptr ? database->GetStore(component->typeId) : nullptr;
         if (shared != nullptr && shared != this)
             RemoveFirstUnordered(shared->Bound(), component);

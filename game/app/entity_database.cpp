@@ -2,6 +2,7 @@
 
 #include "game/app/component_store.h"
 #include "game/app/unordered_removal.h"
+#include "game/ui/base/string_ids.h"
 
 EntityDatabase& EntityDatabase::Get()
 {
@@ -49,7 +50,7 @@ void EntityDatabase::RegisterEntity(const std::shared_ptr<GameEntity>& entity, u
 
 std::shared_ptr<GameEntity> EntityDatabase::FindEntity(uint32_t typeId, uint32_t id) const
 {
-    const EntityStore* store = typeId != kInvalidEntityType ? GetEntitiesOfType(typeId) : nullptr;
+    const EntityStore* store = typeId != kInvalidEntityTypeId ? GetEntitiesOfType(typeId) : nullptr;
     if (store == nullptr)
         return nullptr;
     for (const auto& entity : store->Active())

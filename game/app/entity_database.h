@@ -20,9 +20,6 @@
 #include <utility>
 #include <vector>
 
-// The type id that names no type: lookups of it find nothing.
-inline constexpr uint32_t kInvalidEntityType = StringHash("INVALID_ENTITY_TYPE");
-
 class EntityDatabase : public SingleGameSystem<EntityDatabase> {
 public:
     static constexpr const char* kName = "EntityDatabase";

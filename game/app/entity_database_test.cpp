@@ -64,7 +64,7 @@ TEST_F(EntityDatabaseTest, TypesAreRegisteredAndLookupsOfOthersFindNothing)
     EXPECT_EQ(entity->CreationRecord(), &record);
     EXPECT_EQ(&entity->Body().Entity(), entity.get());
     EXPECT_EQ(database.FindEntity(kPropType, 1), entity);
-    EXPECT_EQ(database.FindEntity(kInvalidEntityType, 1), nullptr);
+    EXPECT_EQ(database.FindEntity(kInvalidEntityTypeId, 1), nullptr);
     EXPECT_EQ(database.EntityCount(), 1u);
     EXPECT_EQ(database.Ids(), (std::vector<std::pair<uint32_t, uint32_t>>{{1, kPropType}}));
 

@@ -34,6 +34,7 @@
 #include "game/race/follow_camera.h"
 #include "game/states/frontend_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/loading_screen.h"
 #include "game/ui/saving_icon.h"
 #include "game/ui/state/run_report.h"
 #include "game/ui/ui_sound_slot.h"
@@ -157,6 +158,7 @@ void cPRGame::Init()
     SubscribeHandlers();
     if (cLocalizationServer* localization = cLocalizationServer::Instance())
         localization->SetResource(cString(kTextTable));
+    m_loadingScreen = std::make_shared<LoadingScreen>();
     m_userInterface = std::make_shared<UserInterfaceSystem>();
     CreateGameSystems();
     int32_t trackCount = 0;

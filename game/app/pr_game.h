@@ -29,6 +29,7 @@
 #include <memory>
 
 class FollowCamera;
+class LoadingScreen;
 class UiSpriteItem;
 class UserInterfaceSystem;
 struct cInputEvent;
@@ -153,6 +154,8 @@ public:
     cMusicManager& MusicManager() { return m_musicManager; }
     ExplodingBarrelSettings& BarrelSettings() { return m_explodingBarrelSettings; }
     UserInterfaceSystem* UserInterface() const { return m_userInterface.get(); }
+    // Made by Init, after the packages and the text table.
+    const std::shared_ptr<LoadingScreen>& GetLoadingScreen() const { return m_loadingScreen; }
     cMPtrArray<cTimeTrialBestTimesTrack>& TimeTrialBestTimesTracks() { return m_timeTrialBestTimes; }
     // The callback objects that the profile system and the leaderboard are given.
     cProfileSystemCallbackWrapper& ProfileCallback() { return m_profileCallback; }
@@ -222,6 +225,7 @@ private:
     float m_uiScaleX = 1.0f;
     float m_uiScaleY = 1.0f;
     std::shared_ptr<UserInterfaceSystem> m_userInterface;
+    std::shared_ptr<LoadingScreen> m_loadingScreen;
     std::shared_ptr<UiSpriteItem> m_savingIcon;     // the slot of the user interfaces' saving icon
     UiGameServices m_uiServices;                    // what the page scripts ask of the game
     bool m_raceReady = false;

@@ -30,6 +30,7 @@
 #include "game/frontend/error_popup_manager.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
+#include "game/states/logo_state.h"
 #include "game/states/start_state.h"
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
@@ -59,7 +60,14 @@ protected:
     static uint64_t SaveClock() { return s_saveNow; }
     static inline uint64_t s_saveNow = 0;
 
-    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+    // The start-up screens find their images, so LogoState holds each for its time.
+    static void SetUpTestSuite()
+    {
+        LogoServices::InstallPageServices([](const std::string&) { return std::make_shared<LogoScreenImage>(); },
+                                          nullptr, nullptr);
+        ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    }
+    static void TearDownTestSuite() { LogoServices::InstallPageServices(nullptr, nullptr, nullptr); }
 
     void SetUp() override
     {

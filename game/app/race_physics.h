@@ -5,7 +5,7 @@
 // translation in the fourth column, in the physics frame. Main thread only.
 
 #include "engine/core/math/mat4x4.h"
-#include "engine/platform/string_hash.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ enum class PropActorKind { kExplodingBarrel, kOilBarrel, kWaterBarrel, kTrafficC
 
 class RacePhysics {
 public:
-    static constexpr uint32_t kSystemId = StringHash("PhysXComponentSystem");
+    static constexpr uint32_t kSystemId = kPhysXComponentSystemId;
 
     virtual ~RacePhysics() = default;
 

@@ -14,6 +14,7 @@
 #include "game/race/build_race_cameras.h"
 #include "game/race/camera_manager.h"
 #include "game/states/game_state.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 #include "game/ui/base/string_ids.h"
 
@@ -29,7 +30,6 @@ constexpr const char* kEntityTypeCaches[] = {
     "PlasticBarrierEntityType", "TyreEntityType",     "TyreStackEntityType",       "ConeEntityType",
 };
 constexpr std::string_view kRaceGraphPrefix = "racegraph_";
-constexpr uint32_t kSpatialSystemId = StringHash("SpatialComponentSystem");
 
 const RaceGraphTable::Points kNoPoints;
 
@@ -187,7 +187,7 @@ void TrackManagementSystem::RegisterSpatialData()
 {
     if (ComponentDatabase* components = ComponentDatabase::Instance(); components != nullptr && !components->HasStore(kSpatialComponentDataId))
         components->CreateStore(kSpatialComponentDataId);
-    if (const auto spatial = GetGameSystem(kSpatialSystemId)) {
+    if (const auto spatial = GetGameSystem(kSpatialComponentSystemId)) {
         const auto cache = spatial->ComponentDataCaches().find(kSpatialComponentDataId);
         if (cache != spatial->ComponentDataCaches().end()) {
             const cWorld* world = cWorld::Instance();
@@ -239,7 +239,7 @@ void TrackManagementSystem::UnloadTrack()
     if (m_spatialRegistered) {
         if (ComponentDatabase* components = ComponentDatabase::Instance())
             components->EmptyStore(kSpatialComponentDataId);
-        if (const auto spatial = GetGameSystem(kSpatialSystemId))
+        if (const auto spatial = GetGameSystem(kSpatialComponentSystemId))
             spatial->Reset();
     }
     m_trackName = kNoTrack;

@@ -45,7 +45,7 @@ struct CarControlBlock {
 };
 
 struct CarBody : GameEntityBody {
-    static constexpr uint32_t kTypeId = StringHash("CarEntityType");
+    static constexpr uint32_t kTypeId = kCarEntityTypeId;
     static constexpr int kWheelCount = 4;
     static constexpr int32_t kNoWheelSurface = 12;
 

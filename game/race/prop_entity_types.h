@@ -13,6 +13,7 @@
 #include "game/app/game_entity.h"
 #include "game/app/game_entity_body.h"
 #include "game/physics/core/exploding_barrel_physics_state.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/base/string_ids.h"
 
 #include <cstdint>
@@ -38,14 +39,14 @@ struct BarrelEntityBody : PropEntityBody {
 
 // Oil: 2 burst, 3 spilled and hidden. Water: 1 burst, 2 spilled and hidden.
 struct OilBarrelEntityType : BarrelEntityBody {
-    static constexpr uint32_t kTypeId = StringHash("OilBarrelEntityType");
+    static constexpr uint32_t kTypeId = kOilBarrelEntityTypeId;
 };
 struct WaterBarrelEntityType : BarrelEntityBody {
-    static constexpr uint32_t kTypeId = StringHash("WaterBarrelEntityType");
+    static constexpr uint32_t kTypeId = kWaterBarrelEntityTypeId;
 };
 
 struct ExplodingBarrelEntityType : BarrelEntityBody {
-    static constexpr uint32_t kTypeId = StringHash("ExplodingBarrelEntityType");
+    static constexpr uint32_t kTypeId = kExplodingBarrelEntityTypeId;
 
     cWPtr countdownEffect;
     ExplodingBarrelPhysicsState physics;
@@ -58,8 +59,8 @@ struct FadingPropEntityBody : PropEntityBody {
 };
 
 struct ConeEntityType : FadingPropEntityBody {
-    static constexpr uint32_t kTypeId = StringHash("ConeEntityType");
+    static constexpr uint32_t kTypeId = kConeEntityTypeId;
 };
 struct TyreEntityType : FadingPropEntityBody {
-    static constexpr uint32_t kTypeId = StringHash("TyreEntityType");
+    static constexpr uint32_t kTypeId = kTyreEntityTypeId;
 };

@@ -4,7 +4,7 @@
 // set-up files them; the graphic component system runs every view's controller each frame and
 // shows one view. Clearing destroys every controller. Main thread only.
 
-#include "engine/platform/string_hash.h"
+#include "game/ui/base/game_names.h"
 #include "game/race/camera_controller.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ class PathCamera;
 
 class RaceCameraSet {
 public:
-    static constexpr uint32_t kSinglePlayer = StringHash("SINGLE_PLAYER");
+    static constexpr uint32_t kSinglePlayer = kSinglePlayerId;
 
     struct Controller {
         uint32_t id;

@@ -2,7 +2,8 @@
 
 #include "game/states/logo_steps.h"
 
-LogoScreenRunner::LogoScreenRunner(const TaskList& current, LogoState& state) : TaskListRunner(current)
+LogoScreenSubState::LogoScreenSubState(const TaskList& current, LogoState& state)
+    : TaskListRunner(current), m_state(state)
 {
     OwnList()->Add(std::make_shared<LogoScreenStep>(state, *this));
     if (state.Services().makeControllerStep)
@@ -10,7 +11,18 @@ LogoScreenRunner::LogoScreenRunner(const TaskList& current, LogoState& state) : 
     OwnList()->Add(std::make_shared<NextLogoScreenStep>(state, *this));
 }
 
-LogoEndRunner::LogoEndRunner(const TaskList& current, LogoState& state) : TaskListRunner(current)
+void LogoScreenSubState::SetScreen(const LogoScreenEntry& entry)
 {
-    OwnList()->Add(std::make_shared<RequestStartStateStep>(state.Requests()));
+    m_screen = entry;
+    const auto& find = m_state.Services().findScreenImage;
+    m_image = find ? find(entry.texturePath) : nullptr;
+    if (m_image != nullptr)
+        finished = false;
+}
+
+std::shared_ptr<TaskListRunner> BuildLogoExitSubState(const TaskList& current, LogoState& state)
+{
+    auto runner = std::make_shared<TaskListRunner>(current);
+    runner->OwnList()->Add(std::make_shared<RequestStartStateStep>(state.Requests()));
+    return runner;
 }

@@ -1,29 +1,32 @@
 #pragma once
-// The runners of LogoState: one screen runner per start-up screen (fade in, load, hold, fade
-// out, then the next screen) and the end runner, which requests StartState.
+// The runners of LogoState: one LogoScreenSubState per start-up screen (fade in, load, hold,
+// fade out, then the next screen) and the exit runner, which requests StartState.
 
 #include "game/states/logo_state.h"
 #include "game/ui/state/task_list.h"
 
 #include <memory>
 
-class LogoScreenRunner : public TaskListRunner {
+class LogoScreenSubState : public TaskListRunner {
 public:
     // Its list: LogoScreenStep, the state's controller step when it has one, NextLogoScreenStep.
-    LogoScreenRunner(const TaskList& current, LogoState& state);
+    // Finished until SetScreen finds the screen's image.
+    LogoScreenSubState(const TaskList& current, LogoState& state);
 
-    // Takes the screen's texture, kind, package and time.
-    void SetUpLogoScreen(const StartupScreen& screen) { m_screen = screen; }
-    const StartupScreen& Screen() const { return m_screen; }
+    // Takes the entry and looks its image up; without the image the screen stays finished, so
+    // the list's first run moves on to the next screen without a fade.
+    void SetScreen(const LogoScreenEntry& entry);
+    const LogoScreenEntry& Screen() const { return m_screen; }
+    // Null while no image was found.
+    const LogoScreenImage* Image() const { return m_image.get(); }
 
-    bool done = false;   // the screen has faded out
+    bool finished = true;   // the screen has faded out, or has no image
 
 private:
-    StartupScreen m_screen;
+    const LogoState& m_state;
+    LogoScreenEntry m_screen;
+    std::shared_ptr<LogoScreenImage> m_image;
 };
 
-class LogoEndRunner : public TaskListRunner {
-public:
-    // Its list: RequestStartStateStep.
-    LogoEndRunner(const TaskList& current, LogoState& state);
-};
+// The runner after the last screen; its list: RequestStartStateStep.
+std::shared_ptr<TaskListRunner> BuildLogoExitSubState(const TaskList& current, LogoState& state);

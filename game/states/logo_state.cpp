@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kScreenFolder = "game/gfx/interface/";
 constexpr const char* kScreenPackage = "commonduringlogo";
 
-StartupScreen Screen(int32_t kind, const char* file, const char* name, float seconds, const char* package)
+LogoScreenEntry Screen(uint32_t kind, const char* file, const char* name, float seconds, const char* package)
 {
     return {kind, package, std::string(kScreenFolder) + file, StringHash(name), seconds};
 }
@@ -25,8 +25,10 @@ LogoServices& InstalledPageServices()
 
 }  // namespace
 
-void LogoServices::InstallPageServices(decltype(drawScreen) draw, decltype(makeControllerStep) controllerStep)
+void LogoServices::InstallPageServices(decltype(findScreenImage) find, decltype(drawScreen) draw,
+                                       decltype(makeControllerStep) controllerStep)
 {
+    InstalledPageServices().findScreenImage = std::move(find);
     InstalledPageServices().drawScreen = std::move(draw);
     InstalledPageServices().makeControllerStep = std::move(controllerStep);
 }
@@ -74,26 +76,26 @@ void LogoState::Exit(uint32_t)
 
 void LogoState::BuildScreenList()
 {
-    m_screens.push_back(Screen(StartupScreen::kExternal, "startupscreens/thirdparty_screen.dds", "thirdpartyScreen",
+    m_screens.push_back(Screen(LogoScreenEntry::kPartner, "startupscreens/thirdparty_screen.dds", "thirdpartyScreen",
                                2.0f, ""));
-    m_screens.push_back(Screen(StartupScreen::kMakerLogo, "startupscreens/maker_logo.dds", "makerlogoScreen", 2.0f,
+    m_screens.push_back(Screen(LogoScreenEntry::kMakerLogo, "startupscreens/maker_logo.dds", "makerlogoScreen", 2.0f,
                                kScreenPackage));
     if (m_services.isNorthAmericanRegion())
         m_screens.push_back(
-            Screen(StartupScreen::kRating, "startupscreens/esrb_screen.dds", "esrbScreen", 4.0f, kScreenPackage));
+            Screen(LogoScreenEntry::kRating, "startupscreens/esrb_screen.dds", "esrbScreen", 4.0f, kScreenPackage));
 }
 
 void LogoState::NextScreen()
 {
     PopTaskList();
     if (m_screens.empty()) {
-        PushRunner(std::make_shared<LogoEndRunner>(*CurrentTaskList(), *this));
+        PushRunner(BuildLogoExitSubState(*CurrentTaskList(), *this));
         return;
     }
-    auto runner = std::make_shared<LogoScreenRunner>(*CurrentTaskList(), *this);
-    runner->SetUpLogoScreen(m_screens.back());
+    auto runner = std::make_shared<LogoScreenSubState>(*CurrentTaskList(), *this);
+    PushRunner(runner);
+    runner->SetScreen(m_screens.back());
     m_screens.pop_back();
-    PushRunner(std::move(runner));
 }
 
 void LogoState::LoadSoundPackageOnce()

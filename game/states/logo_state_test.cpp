@@ -5,6 +5,7 @@
 #include "game/states/logo_steps.h"
 #include "game/states/start_state.h"
 #include "game/states/state_frame_time.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/state/state_machine.h"
 
 #include <gtest/gtest.h>
@@ -43,25 +44,29 @@ struct LogoRun {
         services.unloadPackage = [this](const std::string& package) { unloaded.push_back(package); };
         services.isNorthAmericanRegion = [northAmerica] { return northAmerica; };
         services.seconds = [this] { return clock; };
-        services.drawScreen = [this](const StartupScreen&, float brightness) { drawn.push_back(brightness); };
+        services.findScreenImage = [this](const std::string& path) -> std::shared_ptr<LogoScreenImage> {
+            looked.push_back(path);
+            return path == missing ? nullptr : std::make_shared<LogoScreenImage>();
+        };
+        services.drawScreen = [this](const LogoScreenImage&, float brightness) { drawn.push_back(brightness); };
         services.makeControllerStep = [this] { return controllerStep; };
         state = std::make_shared<LogoState>(requests, services);
         SetStateFrameTime(kTick);
     }
 
-    const LogoScreenRunner* Screen() const
+    const LogoScreenSubState* Screen() const
     {
         return state->Runners().empty() ? nullptr
-                                        : dynamic_cast<const LogoScreenRunner*>(state->Runners().back().get());
+                                        : dynamic_cast<const LogoScreenSubState*>(state->Runners().back().get());
     }
     // Ticks until the state requests StartState; the screens' names and their ticks on screen.
     std::vector<std::pair<uint32_t, int>> RunToTheEnd()
     {
         std::vector<std::pair<uint32_t, int>> shown;
         for (int tick = 0; tick < 60 * 60 && requests.Empty(); ++tick) {
-            const LogoScreenRunner* screen = Screen();
-            if (screen != nullptr && (shown.empty() || shown.back().first != screen->Screen().nameId))
-                shown.emplace_back(screen->Screen().nameId, 0);
+            const LogoScreenSubState* screen = Screen();
+            if (screen != nullptr && (shown.empty() || shown.back().first != screen->Screen().screenId))
+                shown.emplace_back(screen->Screen().screenId, 0);
             if (screen != nullptr)
                 ++shown.back().second;
             state->Update();
@@ -75,6 +80,8 @@ struct LogoRun {
     std::vector<std::string> loaded;
     std::vector<std::string> unloaded;
     std::vector<float> drawn;       // the brightness of each screen frame drawn
+    std::vector<std::string> looked;   // the image paths looked up
+    std::string missing;               // the path whose image is missing
     std::shared_ptr<CountingStep> controllerStep = std::make_shared<CountingStep>();
     float clock = 0.0f;
 };
@@ -118,16 +125,19 @@ TEST(LogoState, TheScreensShowFromTheLastOfTheListThenStartStateIsRequested)
         LogoRun run(c.northAmerica);
         run.state->Enter(kNullStateId);
         ASSERT_NE(run.Screen(), nullptr);
-        EXPECT_EQ(run.Screen()->Screen().texture,
+        EXPECT_EQ(run.Screen()->Screen().texturePath,
                   c.northAmerica ? "game/gfx/interface/startupscreens/esrb_screen.dds"
                                  : "game/gfx/interface/startupscreens/maker_logo.dds");
         ExpectScreens(run.RunToTheEnd(), c.screens, c.northAmerica ? "USA" : "FRA");
         EXPECT_EQ(run.loaded, c.loads) << "the sound package once, each screen's data during its hold";
         ASSERT_EQ(run.requests.Entries().size(), 1u);
         EXPECT_EQ(run.requests.Entries()[0].kind, StateRequest::kChange);
-        EXPECT_EQ(run.requests.Entries()[0].stateId, StringHash(StartState::kName));
+        EXPECT_EQ(run.requests.Entries()[0].stateId, kStartStateId);
         EXPECT_EQ(run.requests.Entries()[0].delay, 0.0f);
-        EXPECT_EQ(run.Screen(), nullptr) << "the end runner shows no screen";
+        EXPECT_EQ(run.Screen(), nullptr) << "the exit runner shows no screen";
+        for (int tick = 0; tick < 3; ++tick)
+            run.state->Update();
+        EXPECT_EQ(run.requests.Entries().size(), 1u) << "the change is queued once";
         run.state->Exit(StringHash(StartState::kName));
         EXPECT_EQ(run.unloaded, std::vector<std::string>{"logo"});
     }
@@ -159,7 +169,7 @@ TEST(LogoState, BrightnessRisesHoldsAndFallsAndEveryTickOfTheFadesAndTheHoldIsDr
     run.state->Update();   // starts the fade in
     EXPECT_TRUE(run.drawn.empty());
     std::vector<float> brightness;
-    while (!static_cast<const LogoScreenRunner&>(*runner).done) {
+    while (!static_cast<const LogoScreenSubState&>(*runner).finished) {
         run.state->Update();
         brightness.push_back(step->Brightness());
     }
@@ -186,4 +196,25 @@ TEST(LogoState, ExitUnloadsTheLogoPackageWhileAScreenStillShows)
     EXPECT_EQ(run.Screen(), nullptr);
     run.state->Update();
     EXPECT_TRUE(run.requests.Empty());
+}
+
+TEST(LogoState, AScreenWithoutItsImageIsSkippedWithoutAFade)
+{
+    LogoRun run(false);
+    run.missing = "game/gfx/interface/startupscreens/maker_logo.dds";
+    run.state->Enter(kNullStateId);
+    ASSERT_NE(run.Screen(), nullptr);
+    EXPECT_TRUE(run.Screen()->finished) << "no image: the screen counts as shown";
+    EXPECT_EQ(run.Screen()->Image(), nullptr);
+    run.state->Update();
+    ASSERT_NE(run.Screen(), nullptr);
+    EXPECT_EQ(run.Screen()->Screen().screenId, StringHash("thirdpartyScreen")) << "the first run moved on";
+    EXPECT_TRUE(run.drawn.empty()) << "nothing faded";
+    const std::vector<std::pair<uint32_t, int>> shown = run.RunToTheEnd();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(shown[0].second, TicksOnScreen(2), 2);
+    EXPECT_EQ(run.looked, (std::vector<std::string>{"game/gfx/interface/startupscreens/maker_logo.dds",
+                                                    "game/gfx/interface/startupscreens/thirdparty_screen.dds"}));
+    EXPECT_EQ(run.loaded, (std::vector<std::string>{"logo", "sound", "car_data_pc_alltime"}))
+        << "the skipped logo's package is not loaded";
 }

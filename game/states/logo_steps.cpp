@@ -1,9 +1,8 @@
 #include "game/states/logo_steps.h"
 
-#include "engine/platform/string_hash.h"
 #include "game/states/logo_runners.h"
-#include "game/states/start_state.h"
 #include "game/states/state_frame_time.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/state/state_machine.h"
 
 uint32_t LogoScreenStep::Execute()
@@ -11,7 +10,7 @@ uint32_t LogoScreenStep::Execute()
     const float dt = StateFrameTime();
     switch (m_phase) {
     case kIdle:
-        if (!m_runner.done) {
+        if (!m_runner.finished) {
             m_timer = kFadeTime;
             m_phase = kFadeIn;
         }
@@ -22,7 +21,7 @@ uint32_t LogoScreenStep::Execute()
         Draw();
         if (m_timer <= 0.0f) {
             m_phase = kHold;
-            m_timer = m_runner.Screen().displayTime;
+            m_timer = m_runner.Screen().duration;
             LoadDuringScreen();
         }
         break;
@@ -40,7 +39,7 @@ uint32_t LogoScreenStep::Execute()
         m_brightness = m_timer <= 0.0f ? 0.0f : 2.0f * m_timer;
         Draw();
         if (m_timer <= 0.0f) {
-            m_runner.done = true;
+            m_runner.finished = true;
             m_phase = kIdle;
         }
         break;
@@ -50,8 +49,9 @@ uint32_t LogoScreenStep::Execute()
 
 void LogoScreenStep::Draw() const
 {
-    if (const auto& draw = m_state.Services().drawScreen)
-        draw(m_runner.Screen(), m_brightness);
+    const auto& draw = m_state.Services().drawScreen;
+    if (draw && m_runner.Image() != nullptr)
+        draw(*m_runner.Image(), m_brightness);
 }
 
 void LogoScreenStep::LoadDuringScreen()
@@ -61,10 +61,10 @@ void LogoScreenStep::LoadDuringScreen()
     if (services.startRenderThread)
         services.startRenderThread();
     m_state.LoadSoundPackageOnce();
-    const StartupScreen& screen = m_runner.Screen();
-    if (screen.kind == StartupScreen::kMakerLogo)
+    const LogoScreenEntry& screen = m_runner.Screen();
+    if (screen.kind == LogoScreenEntry::kMakerLogo)
         services.loadPackage(screen.package);
-    else if (screen.kind == StartupScreen::kExternal)
+    else if (screen.kind == LogoScreenEntry::kPartner)
         services.loadPackage(kCarDataPackage);
     if (services.stopRenderThread)
         services.stopRenderThread();
@@ -73,13 +73,15 @@ void LogoScreenStep::LoadDuringScreen()
 
 uint32_t NextLogoScreenStep::Execute()
 {
-    if (m_runner.done)
+    if (m_runner.finished)
         m_state.NextScreen();   // pops the runner that holds this step
     return kTaskStop;
 }
 
 uint32_t RequestStartStateStep::Execute()
 {
-    m_requests.PushBack({StateRequest::kChange, StringHash(StartState::kName), 0.0f});
+    if (!m_requested)
+        m_requests.PushBack({StateRequest::kChange, kStartStateId, 0.0f});
+    m_requested = true;
     return kTaskStop;
 }

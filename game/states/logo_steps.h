@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
-class LogoScreenRunner;
+class LogoScreenSubState;
 class LogoState;
 class StateRequestList;
 
-// Fades its runner's screen in over 0.5 s, loads what the screen loads, holds it for its display
-// time less the loading time, fades it out over 0.5 s and sets the runner's done flag, drawing
+// Unless its runner is finished (no image): fades the screen in over 0.5 s, loads what the
+// screen loads, holds it for its duration less the loading time, fades it out over 0.5 s and
+// sets the runner's finished flag, drawing
 // the screen at its brightness on every tick of the three phases. The time of each tick is the
 // state frame time.
 class LogoScreenStep : public Task {
@@ -19,7 +20,7 @@ public:
     static constexpr float kFadeTime = 0.5f;
     static constexpr const char* kCarDataPackage = "car_data_pc_alltime";
 
-    LogoScreenStep(LogoState& state, LogoScreenRunner& runner) : m_state(state), m_runner(runner) {}
+    LogoScreenStep(LogoState& state, LogoScreenSubState& runner) : m_state(state), m_runner(runner) {}
     uint32_t Execute() override;
 
     uint32_t GetPhase() const { return m_phase; }
@@ -29,29 +30,30 @@ public:
 private:
     // One frame of the screen at the brightness, through the state's services.
     void Draw() const;
-    // Loads the package "sound" once, then the maker's logo's package or, under the external
+    // Loads the package "sound" once, then the maker's logo's package or, under the partner
     // screen, the car data; the loading time counts against the display time.
     void LoadDuringScreen();
 
     LogoState& m_state;
-    LogoScreenRunner& m_runner;
+    LogoScreenSubState& m_runner;
     uint32_t m_phase = kIdle;
     float m_timer = 0.0f;
     float m_brightness = 0.0f;
 };
 
-// Once the runner's screen is done: LogoState's next screen. Stops the list.
+// Once the runner's screen is finished: LogoState's next screen. Stops the list.
 class NextLogoScreenStep : public Task {
 public:
-    NextLogoScreenStep(LogoState& state, LogoScreenRunner& runner) : m_state(state), m_runner(runner) {}
+    NextLogoScreenStep(LogoState& state, LogoScreenSubState& runner) : m_state(state), m_runner(runner) {}
     uint32_t Execute() override;
 
 private:
     LogoState& m_state;
-    LogoScreenRunner& m_runner;
+    LogoScreenSubState& m_runner;
 };
 
-// Requests the change to StartState (no delay). Stops the list.
+// Requests the change to StartState (no delay) on its first run, and only then, should the
+// change not come at the end of that tick. Stops the list.
 class RequestStartStateStep : public Task {
 public:
     explicit RequestStartStateStep(StateRequestList& requests) : m_requests(requests) {}
@@ -59,4 +61,5 @@ public:
 
 private:
     StateRequestList& m_requests;
+    bool m_requested = false;
 };

@@ -6,6 +6,9 @@ void StartState::Enter(uint32_t)
 {
     m_entered = true;
     PopTaskList();
+    // The previous start page goes first: its Lua state is closed and "uistart" unloaded before
+    // the new page loads and makes them again.
+    m_startRunner.reset();
     StatePages* pages = GetStatePages();
     if (pages == nullptr) {
         PushTaskList();

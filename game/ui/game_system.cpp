@@ -7,27 +7,33 @@
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
 #include "game/states/state_frame_time.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/base/game_timer.h"
 
 namespace {
 
-template <class State>
-void Register(StateMachine& states)
+template <class State, class... Arguments>
+void Register(StateMachine& states, uint32_t id, Arguments&... arguments)
 {
-    states.RegisterState(std::make_shared<State>(), StringHash(State::kName));
+    states.RegisterState(std::make_shared<State>(arguments...), id);
 }
 
 }  // namespace
 
 GameSystem::GameSystem() : m_gameClock(Clocks())
 {
+    RegisterStates();
+}
+
+void GameSystem::RegisterStates()
+{
     StateMachine& states = States();
-    states.RegisterState(std::make_shared<LogoState>(states.Requests()), StringHash(LogoState::kName));
-    Register<StartState>(states);
-    Register<FrontendState>(states);
-    Register<LobbyState>(states);
-    Register<GameState>(states);
-    states.Requests().PushBack({StateRequest::kPush, StringHash(LogoState::kName), 0.0f});
+    Register<LogoState>(states, kLogoStateId, states.Requests());
+    Register<StartState>(states, kStartStateId);
+    Register<FrontendState>(states, kFrontendStateId);
+    Register<LobbyState>(states, kLobbyStateId);
+    Register<GameState>(states, kGameStateId);
+    states.Requests().PushBack({StateRequest::kPush, kLogoStateId, 0.0f});
 }
 
 GameSystem::~GameSystem() = default;

@@ -31,6 +31,10 @@ public:
     float RaceStartTime = kNoRaceStarted;
 
 private:
+    // Registers LogoState, StartState, FrontendState, LobbyState and GameState under the ids of
+    // their names, in that order, and queues the push of LogoState for the first update.
+    void RegisterStates();
+
     GameClock m_gameClock;
 };
 

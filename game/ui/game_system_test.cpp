@@ -3,10 +3,12 @@
 #include "engine/platform/string_hash.h"
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
+#include "game/ui/base/game_names.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -26,10 +28,23 @@ public:
     int calls = 0;
 };
 
-// Each test starts without a GameSystem and destroys the one it made.
+// Each test starts without a GameSystem and destroys the one it made. Every start-up screen
+// finds its image, so each is held for its time.
 class GameSystemTest : public ::testing::Test {
 protected:
-    void TearDown() override { delete GameSystem::Instance(); }
+    void SetUp() override { InstallScreenImages(true); }
+    void TearDown() override
+    {
+        delete GameSystem::Instance();
+        LogoServices::InstallPageServices(nullptr, nullptr, nullptr);
+    }
+
+    static void InstallScreenImages(bool found)
+    {
+        LogoServices::InstallPageServices(
+            [found](const std::string&) { return found ? std::make_shared<LogoScreenImage>() : nullptr; }, nullptr,
+            nullptr);
+    }
 
     // Updates until the top state is StartState; the number of updates, or -1 after 100.
     static int UpdatesUntilStartState(GameSystem& game)
@@ -58,6 +73,8 @@ TEST_F(GameSystemTest, ItRegistersTheFiveTopLevelStatesAndEntersLogoStateOnItsFi
     GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
     for (const char* name : {"LogoState", "StartState", "FrontendState", "LobbyState", "GameState"})
         EXPECT_NE(game->States().GetState(StringHash(name)), nullptr) << name;
+    EXPECT_EQ(game->States().GetState(kGameStateId)->Name(), std::string("GameState"))
+        << "the constant is the id GameState is registered under";
     EXPECT_EQ(game->States().GetCurrentStateId(), kNullStateId);
     EXPECT_EQ(game->RaceStartTime, GameSystem::kNoRaceStarted);
     EXPECT_NE(game->Controllers(), nullptr);
@@ -87,15 +104,28 @@ TEST_F(GameSystemTest, EachTickRunsTheTaskListOfTheTopState)
 
 TEST_F(GameSystemTest, TheStartUpScreensRunOnTheTickTimeAndEndInStartState)
 {
-    GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
-    // Outside North America (no stub): two screens of 2 s, each with 0.5 s fades.
-    int ticks = 0;
-    while (game->States().GetCurrentStateId() != StringHash(StartState::kName) && ticks < 1000) {
-        game->Update();
-        ++ticks;
+    // Outside North America (no stub): two screens of 2 s, each with 0.5 s fades, or none when
+    // their images are missing.
+    const struct {
+        bool images;
+        int ticks;
+        const char* why;
+    } cases[] = {
+        {true, 2 + 2 * (1 + 30 + 120 + 30), "the first tick enters LogoState, the last changes state"},
+        {false, 4, "entry, one tick per skipped screen, the exit runner's request"},
+    };
+    for (const auto& c : cases) {
+        InstallScreenImages(c.images);
+        GameSystem* game = GameSystem::Create(StringHash("GameSystem"));
+        int ticks = 0;
+        while (game->States().GetCurrentStateId() != kStartStateId && ticks < 1000) {
+            game->Update();
+            ++ticks;
+        }
+        EXPECT_NEAR(ticks, c.ticks, 4) << c.why;
+        EXPECT_EQ(game->States().ActiveStates().size(), 1u) << "LogoState left the stack";
+        delete game;
     }
-    EXPECT_NEAR(ticks, 2 + 2 * (1 + 30 + 120 + 30), 4) << "the first tick enters LogoState, the last changes state";
-    EXPECT_EQ(game->States().ActiveStates().size(), 1u) << "LogoState left the stack";
 }
 
 TEST_F(GameSystemTest, RequestDelaysCountInScaledGameTime)

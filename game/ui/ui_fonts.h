@@ -13,7 +13,8 @@ struct UiFontFace {
 };
 
 inline constexpr const char* kUiFontFile = "game/fonts/dejavusans.ttf";
-inline constexpr UiFontFace kUiFonts[] = {{"DejaVuSans", 20}, {"DejaVuSans", 28}};
+// TORVANE_FONT, the loading screen's, is made from the same file.
+inline constexpr UiFontFace kUiFonts[] = {{"DejaVuSans", 20}, {"DejaVuSans", 28}, {"TORVANE_FONT", 38}};
 
 // Adds the description of each interface font that the font manager lacks and builds every one
 // that has no font yet, generating the printable ASCII glyphs. A font whose file is not loaded

@@ -50,7 +50,7 @@ TEST_F(CarScenario, CarRestsOnItsWheels)
         EXPECT_GT(vehicle.wheelContact[i], 0.02f) << i;
     EXPECT_LT(core.FindActor(kScenarioCar)->getLinearVelocity().magnitude(), 0.05f);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(vehicle.wheelSurface[i], kPhysXDefaultMaterial);
+        EXPECT_EQ(vehicle.wheelSurface[i], kPhysxDefaultMaterialId);
 }
 
 TEST_F(CarScenario, MotorInputDrivesTheCarForward)

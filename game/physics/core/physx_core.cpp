@@ -219,13 +219,13 @@ uint16_t PhysXCore::FindMaterialIndex(PhysXNameId name) const
 PhysXNameId PhysXCore::MaterialNameFromIndex(uint16_t index) const
 {
     if (index == kNoPhysXMaterialIndex)
-        return kUnknownPhysXMaterial;
+        return kUnknownPhysxMaterialId;
     if (index == 0)
-        return kPhysXDefaultMaterial;
+        return kPhysxDefaultMaterialId;
     for (const auto& [name, material] : m_materials)
         if (material && material->getMaterialIndex() == index)
             return name;
-    return kUnknownPhysXMaterial;
+    return kUnknownPhysxMaterialId;
 }
 
 void PhysXCore::AddTyreFunction(const PhysXTyreFunctionRecord& record)
@@ -265,7 +265,7 @@ PhysXNameId PhysXCore::CollisionGroupName(uint16_t index) const
     for (const auto& [name, group] : m_collisionGroups)
         if (group == index)
             return name;
-    return kUnknownCollisionGroup;
+    return kUnknownCollisionGroupId;
 }
 
 PhysXWheelRecord& PhysXCore::GetWheelRecord(PhysXNameId wheelShapeId)

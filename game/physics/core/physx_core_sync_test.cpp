@@ -152,7 +152,7 @@ TEST_F(PhysXCoreSync, SurfaceChangePostsOneMessagePerWheel)
 {
     core.UpdateCarPhysics(kCar, vehicle);
     ASSERT_EQ(GetWheelMaterialChangeMessageQueue().size(), 4u) << "from the default material to none";
-    EXPECT_EQ(GetWheelMaterialChangeMessageQueue()[0]->newSurface, kUnknownPhysXMaterial);
+    EXPECT_EQ(GetWheelMaterialChangeMessageQueue()[0]->newSurface, kUnknownPhysxMaterialId);
     GetWheelMaterialChangeMessageQueue().clear();
 
     core.AddMaterial(SyncMaterial("collision_oil"));
@@ -163,7 +163,7 @@ TEST_F(PhysXCoreSync, SurfaceChangePostsOneMessagePerWheel)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(posted[i]->carId, kCar);
         EXPECT_EQ(posted[i]->wheelId, kWheels[i]);
-        EXPECT_EQ(posted[i]->previousSurface, kUnknownPhysXMaterial);
+        EXPECT_EQ(posted[i]->previousSurface, kUnknownPhysxMaterialId);
         EXPECT_EQ(posted[i]->newSurface, StringHash("collision_oil"));
         EXPECT_EQ(vehicle.wheelSurface[i], StringHash("collision_oil"));
     }
@@ -191,7 +191,7 @@ TEST_F(PhysXCoreSync, InjectedContactGivesTheSurfaceAndTheWheelPose)
     EXPECT_NEAR(pose.m[1][3], 5.0f - 0.2f + (0.356f - 0.4f), 1e-5f) << "the centre sits at the contact";
     core.UpdateCarPhysics(kCar, vehicle);
     EXPECT_EQ(vehicle.wheelSurface[0], StringHash("collision_dirt"));
-    EXPECT_EQ(vehicle.wheelSurface[1], kUnknownPhysXMaterial) << "a wheel in the air has no surface";
+    EXPECT_EQ(vehicle.wheelSurface[1], kUnknownPhysxMaterialId) << "a wheel in the air has no surface";
     ASSERT_TRUE(core.UpdateWheelPose(kCar, 1.0f / 60.0f, kWheels[0], pose));
     ASSERT_TRUE(core.GetWheelContact(kCar, kWheels[0], pose, slip, surface, changed, suspension));
     EXPECT_FLOAT_EQ(slip, 25.0f);

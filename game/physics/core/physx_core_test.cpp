@@ -69,7 +69,7 @@ TEST(PhysXCore, CollisionGroupsAreDenseAndStopAtThirtyOne)
     EXPECT_EQ(core.CollisionGroupCount(), 31u);
     EXPECT_EQ(core.CollisionGroupName(30), StringHash("group 30"));
     EXPECT_EQ(core.CollisionGroupName(0), kDefaultCollisionGroup);
-    EXPECT_EQ(core.CollisionGroupName(31), kUnknownCollisionGroup);
+    EXPECT_EQ(core.CollisionGroupName(31), kUnknownCollisionGroupId);
 }
 
 TEST(PhysXCore, MaterialRegistry)
@@ -88,10 +88,10 @@ TEST(PhysXCore, MaterialRegistry)
         uint16_t index;
         PhysXNameId name;
     } names[] = {
-        {999, kUnknownPhysXMaterial},
-        {0, kPhysXDefaultMaterial},
+        {999, kUnknownPhysxMaterialId},
+        {0, kPhysxDefaultMaterialId},
         {tarmac, StringHash("collision_tarmac")},
-        {uint16_t(tarmac + 7), kUnknownPhysXMaterial},
+        {uint16_t(tarmac + 7), kUnknownPhysxMaterialId},
     };
     for (const auto& c : names)
         EXPECT_EQ(core.MaterialNameFromIndex(c.index), c.name) << c.index;

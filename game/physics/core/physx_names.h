@@ -3,6 +3,7 @@
 // the string id of its name; 0, the id of the empty name, means none.
 
 #include "engine/platform/string_hash.h"
+#include "game/ui/base/game_names.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,12 +11,6 @@
 using PhysXNameId = uint32_t;
 
 inline constexpr PhysXNameId kNoPhysXName = StringHash("");
-inline constexpr PhysXNameId kPhysXDefaultMaterial = StringHash("PHYSX_DEFAULT_MATERIAL");
-inline constexpr PhysXNameId kUnknownPhysXMaterial = StringHash("UNKNOWN_PHYSX_MATERIAL");
-inline constexpr PhysXNameId kUnknownPhysXActor = StringHash("UNKNOWN_PHYSX_ACTOR");
-inline constexpr PhysXNameId kUnknownPhysXForceField = StringHash("UNKNOWN_PHYSX_FORCEFIELD");
-inline constexpr PhysXNameId kUnknownPhysXForceFieldLinearKernel = StringHash("UNKNOWN_PHYSX_FORCEFIELD_LINEAR_KERNEL");
-inline constexpr PhysXNameId kUnknownCollisionGroup = StringHash("UNKNOWN_COLLISION_GROUP");
 inline constexpr PhysXNameId kDefaultCollisionGroup = StringHash("Default_Collision_Group");
 
 // Material index that stands for "no surface".

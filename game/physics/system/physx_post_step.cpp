@@ -83,7 +83,7 @@ void PhysXComponentSystem::UpdateWheel(CarBody& car, int wheel, float speed)
 
     mat4x4 contact;
     float slip = 0.0f;
-    PhysXNameId material = kUnknownPhysXMaterial;
+    PhysXNameId material = kUnknownPhysxMaterialId;
     bool changed = false;
     float suspension = 0.0f;
     if (!m_core.GetWheelContact(car.Id(), wheelId, contact, slip, material, changed, suspension))

@@ -16,6 +16,7 @@
 #include "game/race/entities/vehicle_management_system.h"
 #include "game/session/player.h"
 #include "game/ui/base/game_math.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 #include "game/ui/base/string_ids.h"
 
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kSpatialSystemId = StringHash("SpatialComponentSystem");
-constexpr uint32_t kWheelTypeId = StringHash("WheelEntityType");
 
 // A chassis without a model (the sample cars carry no art) is built with the lightning car's box.
 constexpr float kBoxWithoutModel[6] = {-0.9f, 0.0f, -2.1f, 0.9f, 1.4f, 2.1f};
@@ -64,7 +63,7 @@ void CarBox(const CarBody& car, float box[6])
 
 bool CreateCarBody(CarBody& car, const uint8_t* carRecord, VehicleManagementSystem& vehicles)
 {
-    const auto spatialSystem = GetGameSystem(kSpatialSystemId);
+    const auto spatialSystem = GetGameSystem(kSpatialComponentSystemId);
     ComponentDatabase* components = ComponentDatabase::Instance();
     EntityDatabase* entities = EntityDatabase::Instance();
     if (components == nullptr || entities == nullptr)
@@ -81,7 +80,7 @@ bool CreateCarBody(CarBody& car, const uint8_t* carRecord, VehicleManagementSyst
     VehicleComponentData* vehicle = vehicles.FindVehicle(vehicleKey);
     std::shared_ptr<GameEntity> wheels[CarBody::kWheelCount];
     for (int i = 0; i < CarBody::kWheelCount; ++i)
-        wheels[i] = FindEntityOfType(kWheelTypeId, *entities, ReadRecordU32(carRecord + 8 + 4 * i));
+        wheels[i] = FindEntityOfType(kWheelEntityTypeId, *entities, ReadRecordU32(carRecord + 8 + 4 * i));
     if (spatial == nullptr || vehicleBytes == nullptr || raceAi == nullptr || aiSettings == nullptr || vehicle == nullptr ||
         std::any_of(std::begin(wheels), std::end(wheels), [](const auto& wheel) { return wheel == nullptr; }))
         return false;

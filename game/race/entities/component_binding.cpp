@@ -23,7 +23,7 @@ void ReleaseComponent(GameEntity& entity, const std::shared_ptr<Component>& comp
 {
     if (ComponentStore* own = entity.GetComponent(typeId); own != nullptr && RemoveFirstUnordered(own->Bound(), component))
         own->Free().push_back(component);
-    component->ownerEntityId = kInvalidEntityName;
+    component->ownerEntityId = kInvalidEntityNameId;
     if (ComponentStore* store = ComponentDatabase::Instance() != nullptr ? ComponentDatabase::Instance()->GetStore(typeId) : nullptr)
         RemoveFirstUnordered(store->Bound(), component);
 }

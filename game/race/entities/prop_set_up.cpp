@@ -12,6 +12,7 @@
 #include "game/race/entities/component_binding.h"
 #include "game/race/pr_entity.h"
 #include "game/race/prop_entity_types.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 #include "game/ui/base/string_ids.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kSpatialSystemId = StringHash("SpatialComponentSystem");
 
 std::optional<PropActorKind> ActorKindOf(uint32_t typeId)
 {
@@ -62,7 +62,7 @@ void RegisterPropSetUps()
 bool SetUpPropFromLevelNode(GameEntityBody& body, cPREntity& node)
 {
     const std::optional<PropActorKind> kind = ActorKindOf(body.TypeId());
-    const auto spatial = GetGameSystem(kSpatialSystemId);
+    const auto spatial = GetGameSystem(kSpatialComponentSystemId);
     ComponentDatabase* components = ComponentDatabase::Instance();
     if (!kind || spatial == nullptr || components == nullptr)
         return false;

@@ -19,6 +19,7 @@
 #include "game/race/entities/car_bound_component.h"
 #include "game/race/entities/wheel_entity_type.h"
 #include "game/race/vehicle_record.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 #include "game/ui/base/string_ids.h"
 
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kWheelTypeId = StringHash("WheelEntityType");
-constexpr uint32_t kSpatialSystemId = StringHash("SpatialComponentSystem");
 constexpr const char* kWheelTemplate = "game/bases/lightning_wheel.base";
 constexpr const char* kFallbackChassis = "game/bases/car_lightning_chassis.base";
 
@@ -111,7 +110,7 @@ VehicleManagementSystem::VehicleManagementSystem()
     ComponentDataCaches()[kRaceAiComponentDataId] = std::make_shared<ComponentDataCache>(kRaceAiRecordSize);
     ComponentDataCaches()[kAiSettingsDataId] = std::make_shared<ComponentDataCache>(kAiSettingsRecordSize);
     EntityTypeCaches()[kCarEntityTypeId] = std::make_shared<ComponentDataCache>(kCarRecordSize);
-    EntityTypeCaches()[kWheelTypeId] = std::make_shared<ComponentDataCache>(kWheelRecordSize);
+    EntityTypeCaches()[kWheelEntityTypeId] = std::make_shared<ComponentDataCache>(kWheelRecordSize);
 }
 
 VehicleManagementSystem::~VehicleManagementSystem()
@@ -198,7 +197,7 @@ std::map<uint32_t, uint32_t> VehicleManagementSystem::ReadSpatialComponentData(c
         return map;
     for (std::size_t i = 0; i < keys.size(); ++i)
         map.emplace(database.ids[i], keys[i]);
-    if (const auto spatial = GetGameSystem(kSpatialSystemId))
+    if (const auto spatial = GetGameSystem(kSpatialComponentSystemId))
         if (ComponentDataCache* cache = Cache(spatial->ComponentDataCaches(), kSpatialComponentDataId))
             cache->Add(key, database.records, keys);
     return map;
@@ -211,9 +210,9 @@ bool VehicleManagementSystem::ReadWheels(const std::string& name, uint32_t key, 
     if (IsQuitRequested())
         return false;
     EntityDatabase& entities = EntityDatabase::Get();
-    if (!entities.HasType(kWheelTypeId))
-        entities.RegisterType(kWheelTypeId);
-    ComponentDataCache& cache = *Cache(EntityTypeCaches(), kWheelTypeId);
+    if (!entities.HasType(kWheelEntityTypeId))
+        entities.RegisterType(kWheelEntityTypeId);
+    ComponentDataCache& cache = *Cache(EntityTypeCaches(), kWheelEntityTypeId);
     GameVector<uint8_t> block;
     block.Reserve(database.Count() * kWheelRecordSize);
     cache.Add(key, block, {});
@@ -234,7 +233,7 @@ bool VehicleManagementSystem::ReadWheels(const std::string& name, uint32_t key, 
         if (reference == spatial.end())
             return false;
         WriteRecordU32(stored->record + 16, reference->second);
-        const auto wheel = entities.CreateEntity(std::make_unique<WheelEntityType>(), kWheelTypeId, wheelKey,
+        const auto wheel = entities.CreateEntity(std::make_unique<WheelEntityType>(), kWheelEntityTypeId, wheelKey,
                                                  stored->record, nullptr);
         cEntity* engine = CreateEngineEntity(wheelTemplate);
         if (engine == nullptr)
@@ -283,7 +282,7 @@ std::shared_ptr<GameEntity> VehicleManagementSystem::LoadCar(const std::string& 
     // A car not made takes the wheels made for it along.
     auto failWithWheels = [&](const char* why) {
         for (const auto& [id, wheelKey] : wheels)
-            if (const auto wheel = entities.FindEntity(kWheelTypeId, wheelKey))
+            if (const auto wheel = entities.FindEntity(kWheelEntityTypeId, wheelKey))
                 entities.RemoveEntity(wheel);
         return IsQuitRequested() ? nullptr : Fail(name, why);
     };
@@ -347,15 +346,15 @@ VehicleComponentData* VehicleManagementSystem::FindVehicle(uint32_t recordKey)
 void VehicleManagementSystem::Reset()
 {
     EntityDatabase& entities = EntityDatabase::Get();
-    while (const EntityStore* wheels = entities.GetEntitiesOfType(kWheelTypeId)) {
+    while (const EntityStore* wheels = entities.GetEntitiesOfType(kWheelEntityTypeId)) {
         if (wheels->Active().empty())
             break;
         entities.RemoveEntity(wheels->Active().front());
     }
-    Cache(EntityTypeCaches(), kWheelTypeId)->UnloadAll();
+    Cache(EntityTypeCaches(), kWheelEntityTypeId)->UnloadAll();
     if (ComponentDatabase* components = ComponentDatabase::Instance())
         components->EmptyStore(kSpatialComponentDataId);
-    if (const auto spatial = GetGameSystem(kSpatialSystemId))
+    if (const auto spatial = GetGameSystem(kSpatialComponentSystemId))
         spatial->Reset();
     for (const uint32_t type : {kVehicleComponentDataId, kRaceAiComponentDataId, kAiSettingsDataId}) {
         if (ComponentDatabase* components = ComponentDatabase::Instance())

@@ -6,11 +6,12 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/race/prop_entity_types.h"
+#include "game/ui/base/game_names.h"
 
 #include <cstdint>
 
 struct WheelEntityType : PropEntityBody {
-    static constexpr uint32_t kTypeId = StringHash("WheelEntityType");
+    static constexpr uint32_t kTypeId = kWheelEntityTypeId;
 
     void Create(const uint8_t* wheelRecord) override;
 };

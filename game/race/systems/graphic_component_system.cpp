@@ -23,6 +23,7 @@
 #include "game/app/pr_game.h"
 #include "game/race/camera_manager.h"
 #include "game/race/follow_camera.h"
+#include "game/ui/base/string_ids.h"
 #include "host/win32/windows.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kGraphicModelDataId = StringHash("GraphicModelComponentData");
 constexpr std::size_t kGraphicModelRecordSize = 4;
 constexpr uint32_t kClearColour = 1;
 
@@ -103,7 +103,7 @@ void ApplyCameraState(const CameraState& state, c3DCamera& camera)
 
 GraphicComponentSystem::GraphicComponentSystem()
 {
-    ComponentDataCaches()[kGraphicModelDataId] = std::make_shared<ComponentDataCache>(kGraphicModelRecordSize);
+    ComponentDataCaches()[kGraphicModelComponentDataId] = std::make_shared<ComponentDataCache>(kGraphicModelRecordSize);
     c3DEngine* engine = c3DEngine::Current();
     for (const char* name : MaterialNames())
         AddMaterialEntry(StringHash(name), engine != nullptr ? engine->GetMaterial(cString(MaterialFile(name))) : nullptr);

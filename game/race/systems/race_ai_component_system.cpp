@@ -14,6 +14,7 @@
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_driving.h"
 #include "game/race/systems/race_ai_records.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 
 #include <algorithm>
@@ -21,15 +22,13 @@
 
 namespace {
 
-constexpr uint32_t kAiSettingsType = StringHash("AiSettingsData");
-constexpr uint32_t kProgressSystemId = StringHash(ProgressSystem::kName);
 
 // 0 for anything not above 0 (not a number included), 1 from 1 on.
 float Clamp01(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
 
 const uint8_t* AiSettingsRecord(const CarBody& car)
 {
-    const ComponentStore* store = car.Entity().GetComponent(kAiSettingsType);
+    const ComponentStore* store = car.Entity().GetComponent(kAiSettingsDataId);
     if (store == nullptr)
         return nullptr;
     for (const auto* list : {&store->Bound(), &store->Free()}) {

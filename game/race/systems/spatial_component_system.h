@@ -7,7 +7,7 @@
 // and hands its engine entity A x M x A with A = diag(1, 1, -1): the scene's z is mirrored.
 
 #include "engine/core/math/mat4x4.h"
-#include "engine/platform/string_hash.h"
+#include "game/ui/base/string_ids.h"
 #include "game/app/component_system_base.h"
 #include "game/app/spatial_record.h"
 
@@ -22,7 +22,7 @@ class GameEntity;
 class SpatialComponentSystem : public ComponentSystemBase {
 public:
     static constexpr const char* kName = "SpatialComponentSystem";
-    static constexpr uint32_t kDataTypeId = StringHash("SpatialComponentData");
+    static constexpr uint32_t kDataTypeId = kSpatialComponentDataId;
     static constexpr std::size_t kRecordSize = 48;
 
     SpatialComponentSystem();

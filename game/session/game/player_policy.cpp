@@ -16,13 +16,13 @@
 #include "game/session/peer.h"
 #include "game/session/player.h"
 #include "game/states/lobby_state.h"
+#include "game/ui/base/string_ids.h"
 #include "game/ui/game_system.h"
 
 #include <memory>
 
 namespace {
 
-constexpr uint32_t kNoCarEntity = StringHash("NO_CAR_ENTITY");
 
 // The car's pose from its spatial record and its velocities from the handling's record.
 RemoteCarState ReadCarState(const CarBody& car, uint32_t carId)
@@ -46,7 +46,7 @@ RemoteCarState ReadCarState(const CarBody& car, uint32_t carId)
 
 uint32_t NoCarEntityId()
 {
-    return kNoCarEntity;
+    return kNoCarEntityId;
 }
 
 PlayerPolicy::PlayerPolicy(Player& player) : MessagePolicy(&player)
@@ -78,7 +78,7 @@ PlayerRecord& PlayerPolicy::Car() const
 bool PlayerPolicy::HasCar() const
 {
     const uint32_t id = Car().playerId;
-    return id != 0 && id != kNoCarEntity;
+    return id != 0 && id != kNoCarEntityId;
 }
 
 template <typename T>

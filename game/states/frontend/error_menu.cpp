@@ -9,6 +9,7 @@
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/state_frame_time.h"
+#include "game/ui/base/game_input_names.h"
 #include "game/ui/script_system.h"
 
 #include <array>
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr uint32_t kErrorControl = StringHash("ERROR_CONTROL");
-constexpr uint32_t kAccept = StringHash("ACCEPT");
-constexpr uint32_t kBack = StringHash("BACK");
 constexpr int32_t kLeadController = 0;
 
 // A context of the menu navigation's actions and controls under the name "ERROR_CONTROL".
@@ -70,8 +69,8 @@ void ErrorMenuPageHolder::Update()
         controllers != nullptr ? controllers->FindContext(kLeadController, kErrorControl) : nullptr;
     if (context == nullptr)
         return;
-    const bool accept = WasActionPressed(*context, kAccept);
-    const bool back = WasActionPressed(*context, kBack);
+    const bool accept = WasActionPressed(*context, input_name::kAccept);
+    const bool back = WasActionPressed(*context, input_name::kBack);
     if (accept)
         CallErrorMenu("button1Function");
     if (back)

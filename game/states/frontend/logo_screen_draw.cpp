@@ -4,40 +4,38 @@
 #include "engine/scene/resources/atlas_element.h"
 #include "engine/scene/texture/three_d_texture.h"
 #include "game/states/frontend/ui_frame.h"
-#include "game/states/logo_state.h"
 #include "game/ui/items/counted_ref.h"
 #include "game/ui/items/interface_texture.h"
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
 constexpr uint32_t kBlendCleared = 0x6800;
 constexpr uint32_t kBlendSet = 0x1000;
 
-// The atlas element of the screen's texture, made once per screen.
-c3DAtlasElement* ScreenImage(const std::string& path)
-{
-    static std::string shownPath;
-    static CountedRef<c3DAtlasElement> image;
-    if (path != shownPath) {
-        shownPath = path;
-        image.Reset();
-        if (c3DTexture* texture = FindInterfaceTexture(cString(path.c_str()))) {
-            auto* element = new c3DAtlasElement(cString(path.c_str()));
-            element->SetTexture(texture);
-            image.Reset(element);
-        }
-    }
-    return image.Get();
-}
+class AtlasScreenImage : public LogoScreenImage {
+public:
+    CountedRef<c3DAtlasElement> element;
+};
 
 }  // namespace
 
-void LogoScreenDraw(const StartupScreen& screen, float brightness)
+std::shared_ptr<LogoScreenImage> FindLogoScreenImage(const std::string& path)
 {
-    c3DAtlasElement* image = ScreenImage(screen.texture);
+    const cString name(path.c_str());
+    c3DTexture* texture = FindInterfaceTexture(name);
+    if (texture == nullptr)
+        return nullptr;
+    auto image = std::make_shared<AtlasScreenImage>();
+    image->element.Reset(new c3DAtlasElement(name));
+    image->element->SetTexture(texture);
+    return image;
+}
+
+void LogoScreenDraw(const LogoScreenImage& screen, float brightness)
+{
+    c3DAtlasElement* image = static_cast<const AtlasScreenImage&>(screen).element.Get();
     DrawFrame([image, brightness](cR2DRender* pen, float width, float height) {
         const c3DTexture* texture = image != nullptr ? image->Texture() : nullptr;
         if (pen == nullptr || texture == nullptr)

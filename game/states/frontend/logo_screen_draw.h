@@ -1,9 +1,14 @@
 #pragma once
-// LogoScreenDraw: one frame of a start-up screen: its image at its native pixel size in the
-// middle of the window, in the grey of the brightness (trunc(brightness x 255), clamped to a
-// byte) at full alpha. The image is the loaded interface texture of the screen's path; a screen
-// whose texture is not loaded draws an empty frame. Main thread only.
+// The start-up screens' images and their frames. An image is an atlas element over the loaded
+// interface texture of the screen's path; LogoScreenDraw draws one frame of it at its native
+// pixel size in the middle of the window, in the grey of the brightness (trunc(brightness x
+// 255), clamped to a byte) at full alpha. Main thread only.
 
-struct StartupScreen;
+#include "game/states/logo_state.h"
 
-void LogoScreenDraw(const StartupScreen& screen, float brightness);
+#include <memory>
+#include <string>
+
+// Null when no texture resource is loaded at the path.
+std::shared_ptr<LogoScreenImage> FindLogoScreenImage(const std::string& path);
+void LogoScreenDraw(const LogoScreenImage& image, float brightness);

@@ -11,6 +11,7 @@
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/state_pages_install.h"
+#include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
 #include "game/ui/script_system.h"
@@ -82,12 +83,37 @@ protected:
     UiGameServices services;
 };
 
-TEST_F(SamplePagesTest, TheStartPageShowsItsPrompt)
+TEST_F(SamplePagesTest, TheStartPageShowsItsPromptAndTheAutosaveWarningWaits)
 {
     const TaskList idle;
     StartUpdateSubState start(idle);
-    EXPECT_EQ(start.Ui().GetCurrentPageId(), StringHash(StartUpdateSubState::kStartPage));
-    EXPECT_NE(start.Ui().FindItem(StringHash("startPrompt")), nullptr);
+    UserInterfaceSystem& ui = start.Ui();
+    EXPECT_EQ(ui.pageHistory, std::vector<uint32_t>{StringHash(StartUpdateSubState::kStartPage)});
+    EXPECT_NE(ui.FindItem(StringHash("startPrompt")), nullptr);
+    EXPECT_EQ(ui.GetCurrentPageGroup(0), ui.FindInCurrentPage(StringHash("Start"))) << "slot 0 holds the group Start";
+    EXPECT_NE(ui.GetCurrentPageGroup(0), nullptr);
+    EXPECT_NE(ui.FindItem(StringHash("autosaveWarning")), nullptr) << "the popup's page is made, not shown";
+    EXPECT_EQ(start.OwnList()->Tasks().size(), 4u);
+}
+
+TEST_F(SamplePagesTest, EachEntryIntoStartStateBuildsTheStartPageAfresh)
+{
+    StartState state;
+    state.Enter(kNullStateId);
+    const std::weak_ptr<TaskListRunner> first = state.StartRunner();
+    const lua_State* firstLua = ScriptSystem::Instance()->GetState(StringHash("StartState"));
+    ASSERT_NE(firstLua, nullptr);
+    state.Enter(kNullStateId);
+    EXPECT_TRUE(first.expired()) << "the first page went before the second was made";
+    ASSERT_NE(state.StartRunner(), nullptr);
+    EXPECT_NE(ScriptSystem::Instance()->GetState(StringHash("StartState")), nullptr);
+    EXPECT_NE(Manager().FindResourceByPath(cString(StartUpdateSubState::kScripts[0])), nullptr)
+        << "unloaded by the first, loaded by the second";
+    auto& second = static_cast<StartUpdateSubState&>(*state.StartRunner());
+    EXPECT_NE(second.Ui().FindItem(StringHash("startPrompt")), nullptr);
+    state.Exit(kNullStateId);
+    EXPECT_EQ(ScriptSystem::Instance()->GetState(StringHash("StartState")), nullptr) << "closed with the page";
+    EXPECT_EQ(Manager().FindResourceByPath(cString(StartUpdateSubState::kScripts[0])), nullptr) << "uistart unloaded";
 }
 
 TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBeforeQuitting)

@@ -2,15 +2,17 @@
 
 #include "engine/core/resources/resource_manager.h"
 #include "engine/platform/controller_manager.h"
+#include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
 #include "game/states/start_state.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/frontend/ui_frame.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 
-#include <array>
+#include <span>
 
 namespace {
 
@@ -18,7 +20,6 @@ constexpr uint32_t kAcceptKey = StringHash("ACCEPT_KEY");
 constexpr uint32_t kAcceptController = StringHash("ACCEPT_CONTROLLER");
 constexpr uint32_t kStartKey = StringHash("START_KEY");
 constexpr uint32_t kStartController = StringHash("START_CONTROLLER");
-constexpr uint32_t kRumbleLow = StringHash("RUMBLE_LOW");
 constexpr int32_t kStartPageSlots = 4;
 constexpr float kFirstFrameTime = 0.1f;
 
@@ -26,7 +27,7 @@ constexpr float kFirstFrameTime = 0.1f;
 void ChangeStartPage(uint32_t page)
 {
     const GameSystem* game = GameSystem::Instance();
-    const auto start = game != nullptr ? std::static_pointer_cast<StartState>(game->States().GetState(StringHash(StartState::kName)))
+    const auto start = game != nullptr ? std::static_pointer_cast<StartState>(game->States().GetState(kStartStateId))
                                        : nullptr;
     if (auto* runner = start != nullptr ? dynamic_cast<StartUpdateSubState*>(start->StartRunner().get()) : nullptr)
         runner->Ui().changeToPage(page);
@@ -39,22 +40,43 @@ bool Pressed(const InputContext& context, uint32_t first, uint32_t second)
 
 }  // namespace
 
-StartUpdateSubState::StartUpdateSubState(const TaskList& current) : PageRunner(current, StringHash(kLuaState))
+StartUpdateSubState::StartUpdateSubState(const TaskList& current) : PageRunner(current, kStartStateId)
+{
+    BuildStartPage();
+    if (cPRGame* game = cPRGame::Instance())
+        game->SetStartPageChanger(&ChangeStartPage);
+}
+
+StartUpdateSubState::~StartUpdateSubState()
 {
     if (cResourceManager* resources = cResourceManager::Instance())
+        resources->UnloadPackage(cString(kPackage));
+}
+
+void StartUpdateSubState::BuildStartPage()
+{
+    cPRGame* game = cPRGame::Instance();
+    if (game != nullptr)
+        game->StartRenderThread(0);
+    if (cResourceManager* resources = cResourceManager::Instance())
         resources->LoadPackage(cString(kPackage), 0);
+    OwnList()->Add(std::make_shared<ControllerUpdateStep>());
+    OwnList()->Add(std::make_shared<StartPageUpdateStep>(Ui()));
+    OwnList()->Add(std::make_shared<StartPageRenderStep>(Ui()));
+    OwnList()->Add(std::make_shared<ErrorPopupPrepareStep>());
     AddNavigationContexts();
     Pages().Classes().AddByName({"UiHighlightScrollGroup", "UiHighlightGroup", "UiGroup", "UiAppearenceGroup",
                                  "UiGridGroup", "UiScrollGroup", "UiDisplayGroup", "UiSprite", "UserInterfaceSystem",
                                  "UiFont"},
                                 Ui());
-    Pages().RunScripts(std::array{kScript});
-    OwnList()->Add(std::make_shared<ControllerUpdateStep>());
-    OwnList()->Add(std::make_shared<StartPageUpdateStep>(Ui()));
-    OwnList()->Add(std::make_shared<StartPageRenderStep>(Ui()));
-    OwnList()->Add(std::make_shared<ErrorPopupPrepareStep>());
-    if (cPRGame* game = cPRGame::Instance())
-        game->SetStartPageChanger(&ChangeStartPage);
+    Pages().RunScripts(std::span(kScripts).first(1));
+    Pages().CallGlobals(std::span(kGlobals).first(1));
+    Pages().RunScripts(std::span(kScripts).last(1));
+    Pages().CallGlobals(std::span(kGlobals).last(1));
+    Ui().SetCurrentPageId(StringHash(kStartPage));
+    Ui().setPageGroupId(StringHash(kStartPage), 0, StringHash(kStartGroup));
+    if (game != nullptr)
+        game->StopRenderThread();
 }
 
 uint32_t StartPageUpdateStep::Execute()
@@ -84,7 +106,7 @@ void StartScreenInput(UserInterfaceSystem& ui)
             game->Controllers()->FindContext(slot, input_name::kNavigationControl);
         if (context == nullptr)
             continue;
-        context->SetOutputValue(kRumbleLow, 0.0f);
+        context->SetOutputValue(input_name::kRumbleLow, 0.0f);
         const uint32_t page = ui.GetCurrentPageId();
         if (application != nullptr && page == StringHash(cPRGame::kAutosaveWarningPage) &&
             Pressed(*context, kAcceptKey, kAcceptController))

@@ -1,22 +1,33 @@
 #pragma once
-// The start page's runner, StartUpdateSubState, pushed by StartState: it loads the package
-// "uistart", gives every controller slot a "NAVIGATION_CONTROL" context and builds the start
-// page from "game/script/startstate/startpage.lua" in the Lua state "StartState"; its list:
-// ControllerUpdateStep, StartPageUpdateStep, StartPageRenderStep, ErrorPopupPrepareStep.
-// Main thread only.
+// The start page's runner, StartUpdateSubState, pushed by StartState. Building it loads the
+// package "uistart" under the loading render thread, gives every controller slot a
+// "NAVIGATION_CONTROL" context, makes the Lua state "StartState" with the ten page classes and
+// builds the start page ("createStartPage" of startpage.lua) and the autosave warning popup
+// ("createAutosaveWarningPopup" of autosavewarningpage.lua); the start page is current, its
+// group "Start" that of slot 0. Its list: ControllerUpdateStep, StartPageUpdateStep,
+// StartPageRenderStep, ErrorPopupPrepareStep. Destroying it closes the Lua state and unloads
+// "uistart", so each entry into StartState builds the pages anew. Main thread only.
 
 #include "game/states/frontend/page_scripts.h"
 #include "game/ui/state/task.h"
 
+#include <array>
+
 class StartUpdateSubState : public PageRunner {
 public:
-    static constexpr const char* kLuaState = "StartState";
     static constexpr const char* kPackage = "uistart";
-    static constexpr const char* kScript = "game/script/startstate/startpage.lua";
+    static constexpr std::array<const char*, 2> kScripts = {"game/script/startstate/startpage.lua",
+                                                            "game/script/startstate/autosavewarningpage.lua"};
+    static constexpr std::array<const char*, 2> kGlobals = {"createStartPage", "createAutosaveWarningPopup"};
     static constexpr const char* kStartPage = "START_PAGE";
+    static constexpr const char* kStartGroup = "Start";
 
     // Also lets the game's profile selection change the start state's pages.
     explicit StartUpdateSubState(const TaskList& current);
+    ~StartUpdateSubState() override;
+
+private:
+    void BuildStartPage();
 };
 
 // The start page's controller input, then its pages' update with the game clock's time since

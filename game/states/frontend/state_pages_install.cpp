@@ -84,5 +84,6 @@ void InstallStatePages()
 {
     SetStatePages(std::make_shared<GamePages>());
     InstallErrorPopupHost();
-    LogoServices::InstallPageServices(LogoScreenDraw, [] { return std::make_shared<ControllerUpdateStep>(); });
+    LogoServices::InstallPageServices(FindLogoScreenImage, LogoScreenDraw,
+                                      [] { return std::make_shared<ControllerUpdateStep>(); });
 }

@@ -3,13 +3,12 @@
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/game_input_contexts.h"
 #include "engine/platform/string_hash.h"
+#include "game/ui/base/game_input_names.h"
 #include "game/ui/game_system.h"
 #include "game/ui/user_interface_system.h"
 
 namespace {
 
-constexpr uint32_t kAccept = StringHash("ACCEPT");
-constexpr uint32_t kBack = StringHash("BACK");
 constexpr int32_t kHorizontalLayout = 1;
 
 }  // namespace
@@ -59,9 +58,9 @@ void UiControlManager::Update()
         const bool on = horizontal ? context->NavigationRight() : context->NavigationDown();
         if (back != on)
             m_ui.MoveGroupSelection(on ? 1 : -1, false);
-        if (WasActionPressed(*context, kAccept))
+        if (WasActionPressed(*context, input_name::kAccept))
             m_ui.PressSelectedButton(0);
-        else if (WasActionPressed(*context, kBack))
+        else if (WasActionPressed(*context, input_name::kBack))
             m_ui.GoBackWithSound();
     }
 }

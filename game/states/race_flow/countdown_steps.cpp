@@ -34,7 +34,7 @@ constexpr float kHalfTick = 0.5f / 60.0f;
 
 bool IsFirstCountdownCamera(uint32_t camera)
 {
-    return camera == kCountdown3ForwardCamera || camera == kCountdown3ReverseCamera;
+    return camera == kCountDown3ForwardCameraId || camera == kCountDown3ReverseCameraId;
 }
 
 bool Passed(float now, float deadline)
@@ -72,7 +72,7 @@ std::vector<StartLights::Change> StartLights::Update(float now, uint32_t& camera
         m_newStage = false;
         if (IsFirstCountdownCamera(camera))
             changes.push_back({kFirstLight, true});
-        else if (camera == kCountdown2Camera)
+        else if (camera == kCountDown2CameraId)
             changes.push_back({kSecondLight, true});
         else
             changes.push_back({kNoCountdownCamera, false});
@@ -80,7 +80,7 @@ std::vector<StartLights::Change> StartLights::Update(float now, uint32_t& camera
     }
     if (!m_green && Passed(now, m_deadline)) {
         if (IsFirstCountdownCamera(camera)) {
-            camera = kCountdown2Camera;
+            camera = kCountDown2CameraId;
             m_newStage = true;
             return Update(now, camera);
         }
@@ -187,7 +187,7 @@ uint32_t PreStartRevStep::Execute()
             rev.nextEvent = now + (rev.revving ? RevDelay(1401, 600) : RevDelay(1001, 1000));
             rev.revving = !rev.revving;
         }
-        if (slot == LeadControllerSlot() && context != nullptr && WasActionPressed(*context, kPauseAction)) {
+        if (slot == LeadControllerSlot() && context != nullptr && WasActionPressed(*context, input_name::kPause)) {
             m_state.PushPauseSubState();
             return kTaskStop;
         }

@@ -3,7 +3,7 @@
 // starts from its second camera), green, and one second later the race runner takes over; the
 // engines rev meanwhile. Main thread only.
 
-#include "engine/platform/string_hash.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/state/task.h"
 
 #include <cstdint>
@@ -11,10 +11,6 @@
 
 class CountdownRunner;
 class GameState;
-
-inline constexpr uint32_t kCountdown3ForwardCamera = StringHash("COUNT_DOWN_3_FORWARD_CAMERA");
-inline constexpr uint32_t kCountdown3ReverseCamera = StringHash("COUNT_DOWN_3_REVERSE_CAMERA");
-inline constexpr uint32_t kCountdown2Camera = StringHash("COUNT_DOWN_2_CAMERA");
 
 // The light stages that START_LIGHT_CHANGE_MESSAGE carries.
 enum StartLight : int32_t {

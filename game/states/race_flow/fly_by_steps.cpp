@@ -18,6 +18,8 @@
 #include "game/states/race_flow/race_runners.h"
 #include "game/states/race_flow/race_steps.h"
 #include "game/states/state_frame_time.h"
+#include "game/ui/base/game_input_names.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 
 #include <cmath>
@@ -25,8 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kSplineCamera = StringHash("SPLINE");
-constexpr uint32_t kFlyByExit = StringHash("FLY_BY_EXIT");
 // 16:9: the horizontal scale is the vertical one times 9/16.
 constexpr float kAspectScale = 0.5625f;
 
@@ -67,15 +67,15 @@ mat4x4 FlyByProjection(const mat4x4& projection, float& nearDistance, float& far
 void SplineCameraStep::ShowSplineCamera()
 {
     CameraManager* cameras = CameraManager::Instance();
-    auto* spline = cameras != nullptr ? dynamic_cast<PathCamera*>(cameras->FindController(kSplineCamera)) : nullptr;
+    auto* spline = cameras != nullptr ? dynamic_cast<PathCamera*>(cameras->FindController(kSplineId)) : nullptr;
     const auto graphics = RaceSystem<GraphicComponentSystem>();
-    if (spline == nullptr || cameras->FindView(kSplineCamera) == nullptr || graphics == nullptr)
+    if (spline == nullptr || cameras->FindView(kSplineId) == nullptr || graphics == nullptr)
         return;
     if (m_runner.cameraReset) {
         spline->Restart();
         m_runner.cameraReset = false;
     }
-    graphics->currentView = kSplineCamera;
+    graphics->currentView = kSplineId;
     graphics->RenderViewports();
 
     c3DCamera* camera = MainRaceCamera();
@@ -119,9 +119,9 @@ uint32_t FlyByWaitStep::Execute()
         const ControllerManager* controllers = GameControllers();
         const std::shared_ptr<InputContext> flyBy =
             controllers != nullptr ? controllers->FindContext(LeadControllerSlot(), input_name::kFlyByControl) : nullptr;
-        if (flyBy != nullptr && WasActionPressed(*flyBy, kFlyByExit))
+        if (flyBy != nullptr && WasActionPressed(*flyBy, input_name::kFlyByExit))
             skipped = true;
-        else if (flyBy != nullptr && WasActionPressed(*flyBy, kPauseAction))
+        else if (flyBy != nullptr && WasActionPressed(*flyBy, input_name::kPause))
             m_state.PushPauseSubState();
         m_runner.flyByTimeLeft -= StateFrameTime();
     }

@@ -10,11 +10,11 @@
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 
 namespace {
 
-constexpr uint32_t kTimeTrialFinish = StringHash("TIME_TRIAL_FINISH");
 
 bool LeaderCompletedLap()
 {
@@ -34,9 +34,9 @@ RaceControlAction ReadRaceControlAction(const InputContext* carControl, uint32_t
 {
     if (carControl == nullptr)
         return RaceControlAction::kNone;
-    if (WasActionPressed(*carControl, kPauseAction))
+    if (WasActionPressed(*carControl, input_name::kPause))
         return RaceControlAction::kPause;
-    if (WasActionPressed(*carControl, kTimeTrialFinish) && raceMode == kRaceModeTimeTrial && leaderCompletedLap)
+    if (WasActionPressed(*carControl, kTimeTrialFinishId) && raceMode == kRaceModeTimeTrial && leaderCompletedLap)
         return RaceControlAction::kFinishTimeTrial;
     return RaceControlAction::kNone;
 }

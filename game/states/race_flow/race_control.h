@@ -3,14 +3,12 @@
 // lead controller: PAUSE pushes the pause runner; TIME_TRIAL_FINISH ends a time-trial run once
 // its leader has completed a lap. A tick with both pressed only pauses. Main thread only.
 
-#include "engine/platform/string_hash.h"
+#include "game/ui/base/game_input_names.h"
 
 #include <cstdint>
 
 class GameState;
 class InputContext;
-
-inline constexpr uint32_t kPauseAction = StringHash("PAUSE");
 
 enum class RaceControlAction { kNone, kPause, kFinishTimeTrial };
 

@@ -4,7 +4,7 @@
 // (LoadingStartStep), the fly-by runner (StartLineStep), the countdown runner (FlyByWaitStep) and
 // the race runner (RaceStartStep). Main thread only.
 
-#include "engine/platform/string_hash.h"
+#include "game/ui/base/game_names.h"
 #include "game/ui/state/task_list.h"
 
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
 // game, the race data's countdownRunning is set and the race-start music plays.
 class CountdownRunner : public TaskListRunner {
 public:
-    static constexpr uint32_t kFirstCamera = StringHash("COUNT_DOWN_3_FORWARD_CAMERA");
+    static constexpr uint32_t kFirstCamera = kCountDown3ForwardCameraId;
 
     CountdownRunner(const TaskList& current, GameState& state);
 

@@ -50,11 +50,11 @@ TEST(StartLights, ThreeLightsASecondApartThenGreenOnceAndTheEndASecondLater)
         int finishedTick;
     };
     const Case cases[] = {
-        {"from the first forward camera", kCountdown3ForwardCamera,
+        {"from the first forward camera", kCountDown3ForwardCameraId,
          {{0, kFirstLight, true}, {60, kSecondLight, true}, {120, kGreenLight, true}}, 180},
-        {"the reverse camera counts as the first", kCountdown3ReverseCamera,
+        {"the reverse camera counts as the first", kCountDown3ReverseCameraId,
          {{0, kFirstLight, true}, {60, kSecondLight, true}, {120, kGreenLight, true}}, 180},
-        {"from the second camera", kCountdown2Camera, {{0, kSecondLight, true}, {60, kGreenLight, true}}, 120},
+        {"from the second camera", kCountDown2CameraId, {{0, kSecondLight, true}, {60, kGreenLight, true}}, 120},
         {"another camera still finishes", StringHash("SINGLE_PLAYER"),
          {{0, kNoCountdownCamera, false}, {60, kGreenLight, true}}, 120},
     };
@@ -68,17 +68,17 @@ TEST(StartLights, ThreeLightsASecondApartThenGreenOnceAndTheEndASecondLater)
 TEST(StartLights, TheFirstStageEndsOnTheSecondCamera)
 {
     StartLights lights;
-    uint32_t camera = kCountdown3ForwardCamera;
+    uint32_t camera = kCountDown3ForwardCameraId;
     lights.Update(0.0f, camera);
-    EXPECT_EQ(camera, kCountdown3ForwardCamera);
+    EXPECT_EQ(camera, kCountDown3ForwardCameraId);
     lights.Update(1.0f, camera);
-    EXPECT_EQ(camera, kCountdown2Camera);
+    EXPECT_EQ(camera, kCountDown2CameraId);
 }
 
 TEST(StartLights, AFrozenClockFreezesTheLights)
 {
     StartLights lights;
-    uint32_t camera = kCountdown3ForwardCamera;
+    uint32_t camera = kCountDown3ForwardCameraId;
     EXPECT_EQ(lights.Update(0.5f, camera).size(), 1u);
     for (int tick = 0; tick < 300; ++tick)
         EXPECT_TRUE(lights.Update(0.6f, camera).empty()) << "the paused game's clock stands still";

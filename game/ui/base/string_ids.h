@@ -19,6 +19,7 @@ inline constexpr uint32_t kUiSelectableScrollGroupId = StringHash("UiSelectableS
 inline constexpr uint32_t kUiSelectableHighlightGroupId = StringHash("UiSelectableHighlightGroup");
 inline constexpr uint32_t kUiSelectableHighlightScrollGroupId = StringHash("UiSelectableHighlightScrollGroup");
 inline constexpr uint32_t kUiSelectableGridGroupId = StringHash("UiSelectableGridGroup");
+inline constexpr uint32_t kEmptyKindId = StringHash("Empty");   // an element of no kind
 
 // Reserved page, item, texture and font names of the user interface.
 inline constexpr uint32_t kDefaultId = StringHash("DEFAULT");
