@@ -42,6 +42,8 @@ public:
     // Recorded (steam_host::OverlayCalls).
     void ActivateGameOverlay(const char* dialog);
     void ActivateGameOverlayToUser(const char* dialog, uint64_t steamId);
+    // Recorded as "LobbyInvite <lobby id>".
+    void ActivateGameOverlayInviteDialog(uint64_t lobbyId);
 };
 
 class cSteamRemoteStorage {
@@ -75,6 +77,7 @@ namespace steam_host {
 // The settings back to the environment's, the failures and the records cleared.
 void ResetUser();
 void SetStorageRoot(const std::string& folder);
+std::string StorageRoot();
 void SetPersonaName(const std::string& name);
 void SetLoggedOn(bool loggedOn);
 void SetFriends(const std::vector<uint64_t>& friends);
