@@ -1,5 +1,7 @@
 #include "host/steam/steam_api.h"
 
+#include "host/steam/steam_call_result.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +116,8 @@ void SteamAPI_RunCallbacks()
             guard.lock();
         }
     }
+    guard.unlock();
+    steam_host::DeliverCallResults();
 }
 
 void SteamAPI_Shutdown()
