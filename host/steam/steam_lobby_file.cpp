@@ -1,5 +1,7 @@
 #include "host/steam/steam_lobby_file.h"
 
+#include "host/steam/steam_user.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <fstream>
@@ -168,15 +170,6 @@ std::optional<cLobbyFile> ReadLobbyFile(const std::filesystem::path& file)
 
 bool WriteLobbyFile(const std::filesystem::path& file, const cLobbyFile& lobby)
 {
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FormatLobbyFile(lobby);
-        out.flush();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    return !error;
+    const std::string text = FormatLobbyFile(lobby);
+    return steam_host::WriteFileReplacing(file.string(), text.data(), text.size());
 }

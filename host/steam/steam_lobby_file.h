@@ -51,5 +51,5 @@ private:
 };
 
 std::optional<cLobbyFile> ReadLobbyFile(const std::filesystem::path& file);
-// To a temporary file, then renamed over the old one.
+// Through steam_host::WriteFileReplacing.
 bool WriteLobbyFile(const std::filesystem::path& file, const cLobbyFile& lobby);

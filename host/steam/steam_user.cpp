@@ -316,6 +316,11 @@ void ResetUser()
     User() = cUserState();
 }
 
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
+{
+    return WriteReplacing(path, data, size);
+}
+
 std::string StorageRoot()
 {
     std::lock_guard<std::mutex> guard(gUserLock);
