@@ -3,9 +3,9 @@
 #include "engine/platform/controller_manager.h"
 #include "game/app/game_content_system.h"
 #include "game/app/pr_game.h"
-#include "game/app/ui_sounds.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/stats_manager.h"
+#include "game/states/frontend/frontend_input_names.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/pause/pause_control.h"
 #include "game/ui/base/game_input_names.h"
@@ -31,12 +31,6 @@ constexpr std::array<uint32_t, 9> kCreditsPages = {
 constexpr int32_t kDirectionVariants = 3;
 
 PauseMenuInput* s_current = nullptr;
-
-void PlaySound(int32_t sound)
-{
-    if (cPRGame* game = cPRGame::Instance())
-        game->UISounds().Play(sound);
-}
 
 // Calls the "PauseMenu" global with no argument, or with the integer.
 void CallPauseMenu(const char* function, const int32_t* argument = nullptr)
@@ -89,7 +83,7 @@ void Step(int32_t layout, const InputContext& context, Move move)
     for (int32_t step : LayoutSteps(layout, context)) {
         if (step != 0) {
             move(step);
-            PlaySound(cUISounds::kCursor);
+            PlayUiSound(kCursorSound);
         }
     }
 }
@@ -195,11 +189,7 @@ void PauseMenuInput::UpdateSelection(const InputContext& context)
     UserInterfaceSystem& ui = *m_ui;
     Step(ui.GetCurrentGroupLayout(), context, [&ui](int32_t step) { ui.MoveGroupSelection(step, false); });
     if (WasActionPressed(context, input_name::kAccept)) {
-        const int32_t result = ui.PressSelectedButton(0);
-        if (result == 2)
-            PlaySound(cUISounds::kAccept);
-        else if (result == 0)
-            PlaySound(cUISounds::kDecline);
+        PlayPressSound(ui.PressSelectedButton(0));
     }
     Step(ui.GetCurrentSubGroupLayout(), context, [&ui](int32_t step) { ui.MoveSubGroupSelection(step); });
 }
@@ -211,13 +201,13 @@ bool PauseMenuInput::GoBack()
     CallPauseMenu("backPageClearFinished");
     if (!wentBack)
         PopGameStateTaskList();
-    PlaySound(cUISounds::kDecline);
+    PlayUiSound(kDeclineSound);
     return !wentBack;
 }
 
 void PauseMenuInput::GoBackToTheRace()
 {
-    PlaySound(cUISounds::kDecline);
+    PlayUiSound(kDeclineSound);
     while (m_ui->backToPreviousPage()) {
     }
     PopGameStateTaskList();
