@@ -317,7 +317,7 @@ TEST_F(CarTest, TheRaceAiComponentGoesAndComesBack)
     const auto component = store.Bound().front();
     ReleaseRaceAiComponent(body, component);
     EXPECT_FALSE(AnyRaceAiComponents(body)) << "a player drives it";
-    EXPECT_EQ(component->ownerEntityId, kInvalidEntityName);
+    EXPECT_EQ(component->ownerEntityId, kInvalidEntityNameId);
     EXPECT_TRUE(database.Bound().empty());
 
     auto player = std::make_shared<Player>(uint16_t(0), PlayerEntry());
