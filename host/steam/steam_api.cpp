@@ -1,7 +1,5 @@
 #include "host/steam/steam_api.h"
 
-#include "host/steam/steam_call_result.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -162,8 +160,6 @@ void SteamAPI_RunCallbacks()
             guard.lock();
         }
     }
-    guard.unlock();
-    steam_host::DeliverCallResults();
 }
 
 void SteamAPI_Shutdown()

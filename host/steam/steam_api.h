@@ -62,8 +62,8 @@ public:
 };
 
 bool SteamAPI_Init();
-// Delivers every queued callback to the objects registered for its id, then the completed call
-// results (steam_call_result.h); nothing while Steam is not running.
+// Delivers every queued callback to the objects registered for its id; nothing while Steam
+// is not running.
 void SteamAPI_RunCallbacks();
 void SteamAPI_Shutdown();
 void SteamAPI_RegisterCallback(cSteamCallback* callback, int callbackId);

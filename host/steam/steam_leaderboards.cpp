@@ -215,9 +215,11 @@ bool TakeFailure()
 }
 
 template <class Record>
-SteamAPICall_t Complete(int callbackId, const Record& record, bool ioFailure)
+SteamAPICall_t Complete(const Record& record, bool ioFailure)
 {
-    return steam_host::CompleteCall(callbackId, &record, sizeof record, ioFailure);
+    const SteamAPICall_t call = steam_host::NewCallHandle();
+    steam_host::CompleteCall(call, &record, sizeof record, ioFailure);
+    return call;
 }
 
 // The rows of a download: ranks first to last (1-based, inclusive) of the ranked entries.
@@ -269,11 +271,11 @@ void WritePersona(uint64_t user)
 SteamAPICall_t cSteamUserStats::FindLeaderboard(const char* name)
 {
     if (!IsBoardName(name))
-        return kSteamAPICallInvalid;
+        return k_uAPICallInvalid;
     std::lock_guard<std::mutex> guard(gBoardLock);
     cSteamLeaderboardFindResult result{0, 0};
     if (TakeFailure())
-        return Complete(kSteamLeaderboardFindResultCallback, result, true);
+        return Complete(result, true);
     cFolderLock lock(true);
     const fs::path path = BoardFolder() / name;
     cBoard board;
@@ -284,7 +286,7 @@ SteamAPICall_t cSteamUserStats::FindLeaderboard(const char* name)
     }
     if (exists)
         result = {HandleOf(name), 1};
-    return Complete(kSteamLeaderboardFindResultCallback, result, false);
+    return Complete(result, false);
 }
 
 SteamAPICall_t cSteamUserStats::UploadLeaderboardScore(SteamLeaderboard_t handle, int method, int32_t score,
@@ -293,15 +295,15 @@ SteamAPICall_t cSteamUserStats::UploadLeaderboardScore(SteamLeaderboard_t handle
     std::lock_guard<std::mutex> guard(gBoardLock);
     const std::string name = BoardName(handle);
     if (name.empty() || detailCount < 0 || detailCount > kSteamLeaderboardDetailsMax || (detailCount > 0 && details == nullptr))
-        return kSteamAPICallInvalid;
+        return k_uAPICallInvalid;
     cSteamLeaderboardScoreUploaded result{0, handle, score, 0, 0, 0};
     if (TakeFailure())
-        return Complete(kSteamLeaderboardScoreUploadedCallback, result, true);
+        return Complete(result, true);
     const uint64_t self = steam_host::UserSteamId();
     cFolderLock lock(true);
     cBoard board;
     if (!lock.Held() || !ReadBoard(BoardFolder() / name, board))
-        return Complete(kSteamLeaderboardScoreUploadedCallback, result, false);
+        return Complete(result, false);
     result.globalRankPrevious = RankOf(board, self);
     auto own = std::find_if(board.entries.begin(), board.entries.end(), [&](const cBoardEntry& e) { return e.user == self; });
     if (own == board.entries.end()) {
@@ -317,7 +319,7 @@ SteamAPICall_t cSteamUserStats::UploadLeaderboardScore(SteamLeaderboard_t handle
     result.success = WriteBoard(BoardFolder() / name, board) ? 1 : 0;
     result.globalRankNew = RankOf(board, self);
     WritePersona(self);
-    return Complete(kSteamLeaderboardScoreUploadedCallback, result, false);
+    return Complete(result, false);
 }
 
 SteamAPICall_t cSteamUserStats::DownloadLeaderboardEntries(SteamLeaderboard_t handle, int request, int start, int end)
@@ -325,10 +327,10 @@ SteamAPICall_t cSteamUserStats::DownloadLeaderboardEntries(SteamLeaderboard_t ha
     std::lock_guard<std::mutex> guard(gBoardLock);
     const std::string name = BoardName(handle);
     if (name.empty() || request < kSteamLeaderboardRequestGlobal || request > kSteamLeaderboardRequestFriends)
-        return kSteamAPICallInvalid;
+        return k_uAPICallInvalid;
     cSteamLeaderboardScoresDownloaded result{handle, 0, 0};
     if (TakeFailure())
-        return Complete(kSteamLeaderboardScoresDownloadedCallback, result, true);
+        return Complete(result, true);
     cBoard board;
     {
         cFolderLock lock(false);
@@ -341,7 +343,7 @@ SteamAPICall_t cSteamUserStats::DownloadLeaderboardEntries(SteamLeaderboard_t ha
     state.downloads.push_back(std::move(download));
     if (state.downloads.size() > kKeptDownloads)
         state.downloads.pop_front();
-    return Complete(kSteamLeaderboardScoresDownloadedCallback, result, false);
+    return Complete(result, false);
 }
 
 int cSteamUserStats::GetLeaderboardEntryCount(SteamLeaderboard_t handle)

@@ -14,9 +14,9 @@
 // A user's persona name is written beside the board folder at each upload, so that other
 // processes can show it (GetFriendPersonaName).
 //
-// All results come as call results (steam_call_result.h) with the callback ids below.
+// All results come as call results (steam_api.h) with the records below.
 
-#include "host/steam/steam_call_result.h"
+#include "host/steam/steam_api.h"
 
 #include <cstdint>
 

@@ -22,7 +22,7 @@ constexpr uint64_t kCarol = 76561190000000003ull;
 template <class Record>
 class cCaught final : public cSteamCallResult {
 public:
-    void Run(void* payload, bool ioFailure, SteamAPICall_t) override
+    void Run(void* payload, bool ioFailure) override
     {
         record = *static_cast<Record*>(payload);
         failed = ioFailure;
@@ -35,7 +35,8 @@ template <class Record>
 cCaught<Record> Await(SteamAPICall_t call)
 {
     cCaught<Record> caught;
-    EXPECT_TRUE(SteamAPI_RegisterCallResult(&caught, call));
+    EXPECT_NE(call, k_uAPICallInvalid);
+    SteamAPI_RegisterCallResult(&caught, call);
     SteamAPI_RunCallbacks();
     return caught;
 }
@@ -49,7 +50,6 @@ protected:
         steam_host::Reset();
         steam_host::ResetUser();
         steam_host::ResetLeaderboards();
-        steam_host::ResetCallResults();
         steam_host::SetStorageRoot(m_root.string());
         EXPECT_TRUE(SteamAPI_Init());
     }
@@ -105,11 +105,8 @@ TEST_F(SteamLeaderboardsTest, FindCreatesOnlyTheGamesBoards)
     EXPECT_NE(Find("lb_driverscore"), 0u);
     EXPECT_NE(Find("lb_tt_tr01_md1_cl1"), 0u);
     EXPECT_EQ(Find("lb_other"), 0u) << "another name is found only when its board exists";
-    EXPECT_EQ(SteamUserStats()->FindLeaderboard("../escape"), kSteamAPICallInvalid) << "a name is never a path";
-    EXPECT_EQ(SteamUserStats()->FindLeaderboard(""), kSteamAPICallInvalid);
-    EXPECT_FALSE(SteamAPI_RegisterCallResult(nullptr, 1));
-    cCaught<cSteamLeaderboardFindResult> caught;
-    EXPECT_FALSE(SteamAPI_RegisterCallResult(&caught, kSteamAPICallInvalid)) << "a zero handle registers nothing";
+    EXPECT_EQ(SteamUserStats()->FindLeaderboard("../escape"), k_uAPICallInvalid) << "a name is never a path";
+    EXPECT_EQ(SteamUserStats()->FindLeaderboard(""), k_uAPICallInvalid);
 }
 
 TEST_F(SteamLeaderboardsTest, UploadKeepsTheBestScoreInTheBoardsOrder)
@@ -170,7 +167,7 @@ TEST_F(SteamLeaderboardsTest, DetailsAndPersonaNamesReachOtherReaders)
     EXPECT_FALSE(SteamUserStats()->GetDownloadedLeaderboardEntry(downloaded.record->entries, 1, &entry, nullptr, 0));
     std::vector<int32_t> tooMany(kSteamLeaderboardDetailsMax + 1);
     EXPECT_EQ(SteamUserStats()->UploadLeaderboardScore(board, 1, 5, tooMany.data(), int(tooMany.size())),
-              kSteamAPICallInvalid);
+              k_uAPICallInvalid);
 }
 
 TEST_F(SteamLeaderboardsTest, InjectedFailuresAndHostileBoardFiles)
@@ -190,17 +187,6 @@ TEST_F(SteamLeaderboardsTest, InjectedFailuresAndHostileBoardFiles)
     EXPECT_EQ(Download(board, kSteamLeaderboardRequestGlobal, 1, 10), (Rows{{7, 1, 70}}));
     std::ofstream(m_root / "leaderboards" / "lb_driverscore") << "not a board";
     EXPECT_TRUE(Download(board, kSteamLeaderboardRequestGlobal, 1, 10).empty());
-}
-
-TEST_F(SteamLeaderboardsTest, UnregisteredOrLateResultsAreDropped)
-{
-    const SteamAPICall_t call = SteamUserStats()->FindLeaderboard("lb_driverscore");
-    cCaught<cSteamLeaderboardFindResult> caught;
-    ASSERT_TRUE(SteamAPI_RegisterCallResult(&caught, call));
-    SteamAPI_UnregisterCallResult(&caught, call);
-    SteamAPI_RunCallbacks();
-    EXPECT_FALSE(caught.record.has_value());
-    EXPECT_EQ(steam_host::PendingCallResults(), 0);
 }
 
 }  // namespace
