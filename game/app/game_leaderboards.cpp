@@ -112,11 +112,11 @@ int32_t GameLeaderboards::RegisterLeaderboards(int32_t trackCount)
     return registered;
 }
 
-void GameLeaderboards::StartLeaderboardWrite(const LeaderboardEntryList& entries)
+void GameLeaderboards::StartLeaderboardWrite(const LeaderboardWriteRequest& entries)
 {
     m_leaderboardResult = 0;
     m_matchResult = 0;
-    m_pending = std::make_unique<LeaderboardEntryList>(entries);
+    m_pending = std::make_unique<LeaderboardWriteRequest>(entries);
     const cLeaderboard* service = cLeaderboard::Instance();
     if (service != nullptr && service->NeedsSessionForWrite())
         RunMatchStep(MatchStep::kOpen);

@@ -26,7 +26,7 @@ public:
     bool NeedsSessionForWrite() const override { return needsSession; }
     int32_t PlatformStartWrite() override
     {
-        writtenEntries = static_cast<int32_t>(PendingEntries().size());
+        writtenEntries = static_cast<int32_t>(PendingRequest().size());
         return writeAnswer;
     }
 
@@ -73,9 +73,10 @@ private:
     bool m_session;
 };
 
-std::shared_ptr<LeaderboardEntry> Entry(int32_t key)
+// A group of one entry for the board with the key.
+LeaderboardUserEntry Entry(int32_t key)
 {
-    return std::make_shared<LeaderboardEntry>(LeaderboardEntry{key, {{0, 1234}}});
+    return {0, {{key, {{0, LeaderboardValue::Int32(1234)}}}}};
 }
 
 class GameLeaderboardsTest : public ::testing::Test {

@@ -45,6 +45,8 @@ public:
     // Recorded (steam_host::OverlayCalls).
     void ActivateGameOverlay(const char* dialog);
     void ActivateGameOverlayToUser(const char* dialog, uint64_t steamId);
+    // Recorded as "LobbyInvite <lobby id>".
+    void ActivateGameOverlayInviteDialog(uint64_t lobbyId);
     // The persona of any user: this user's own, another's as last written beside the
     // leaderboards (steam_leaderboards.h); "" when unknown.
     const char* GetFriendPersonaName(uint64_t steamId);
