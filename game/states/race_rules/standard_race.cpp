@@ -12,6 +12,7 @@
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_results.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/run_report.h"
@@ -23,39 +24,6 @@
 
 namespace {
 
-ProgressSystem* Progress()
-{
-    return GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)).get();
-}
-
-ProgressEntry* FindRunningEntry(ProgressSystem& progress, int32_t playerKey)
-{
-    for (ProgressEntry& entry : progress.Entries()) {
-        if (entry.playerKey == playerKey && entry.car != nullptr)
-            return &entry;
-    }
-    return nullptr;
-}
-
-ProgressEntry* FindRunningEntryOf(ProgressSystem& progress, const Player& player)
-{
-    for (ProgressEntry& entry : progress.Entries()) {
-        if (entry.car != nullptr && entry.car->player.get() == &player)
-            return &entry;
-    }
-    return nullptr;
-}
-
-bool IsHumanDriven(const CarBody& car)
-{
-    return !AnyRaceAiComponents(car);
-}
-
-bool IsLocalPlayerCar(const CarBody& car)
-{
-    return car.player != nullptr && car.player->IsLocal();
-}
-
 void RemoveCar(std::vector<RaceProgressRecord>& list, uint32_t carId)
 {
     std::erase_if(list, [&](const RaceProgressRecord& record) { return record.carId == carId; });
@@ -64,21 +32,6 @@ void RemoveCar(std::vector<RaceProgressRecord>& list, uint32_t carId)
 bool ListsCar(const std::vector<RaceProgressRecord>& list, uint32_t carId)
 {
     return std::any_of(list.begin(), list.end(), [&](const RaceProgressRecord& record) { return record.carId == carId; });
-}
-
-void PostHudStatus(const std::string& text)
-{
-    OpenHudStatusDisplayMessageQueue().Post(std::make_shared<HudStatusDisplayMessage>(std::u16string(text.begin(), text.end())));
-}
-
-// "S_TIME_TRIAL_PERSONAL : mm:ss.hh" for a lap time.
-std::string PersonalBestText(float t)
-{
-    const int32_t whole = int32_t(t);
-    char text[64];
-    std::snprintf(text, sizeof text, "S_TIME_TRIAL_PERSONAL : %02d:%02d.%02d", whole / 60, whole % 60,
-                  int32_t((t - float(whole)) * 100.0f));
-    return text;
 }
 
 // A human's lap in a single-player race that beats the player's best time (or sets the first).
@@ -95,7 +48,7 @@ void RecordPersonalBest(const ProgressEntry& entry)
     record->driverScore += gain;
     record->RecordTime(entry.bestLapTime);
     if (entry.lastLapTime >= 0.0f && entry.lastLapTime < ProgressSystem::kMaxTime)
-        PostHudStatus(PersonalBestText(entry.lastLapTime));
+        PostHudStatus(TextWithLapTime("S_TIME_TRIAL_PERSONAL", entry.lastLapTime));
 }
 
 }  // namespace
