@@ -43,10 +43,11 @@ struct PlayerStatsRecord {
 
     // The best time of the current track layout and class in seconds; 0 when none.
     float GetBestTime() const { return bestTime; }
-    // Records a finished time in seconds: it becomes the best time when it beats it.
+    // Records a finished time in seconds: it becomes the best time when it beats it. A time
+    // outside a day (a lap never completed) is no time.
     void RecordTime(float seconds)
     {
-        if (seconds > 0.0f && (bestTime <= 0.0f || seconds < bestTime))
+        if (seconds > 0.0f && seconds < 86400.0f && (bestTime <= 0.0f || seconds < bestTime))
             bestTime = seconds;
     }
     // The driver score that the time gains against the stored best; 0 outside the scoring window.

@@ -9,6 +9,7 @@
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/race_lap_policy.h"
 #include "game/states/race_rules/standard_race_clock_task.h"
+#include "game/states/race_rules/time_trial_race_clock_task.h"
 #include "game/states/state_frame_time.h"
 #include "game/ui/game_system.h"
 
@@ -60,11 +61,15 @@ uint32_t RaceRulesTask::Execute()
 std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t raceMode)
 {
     FillPlaylistPlayers();
-    if (raceMode != kRaceModeStandard)
-        return nullptr;
+    std::shared_ptr<RaceRulesTask> rules;
+    switch (raceMode) {
+    case kRaceModeStandard: rules = std::make_shared<StandardRaceClockTask>(state); break;
+    case kRaceModeTimeTrial: rules = std::make_shared<TimeTrialRaceClockTask>(state); break;
+    default: return nullptr;
+    }
     if (const std::shared_ptr<PeerSession> session = CurrentRaceSession())
         InstallRaceLapPolicies(*session);
-    return std::make_shared<StandardRaceClockTask>(state);
+    return rules;
 }
 
 void DispatchLapCompleted(const LapReport& report)

@@ -3,7 +3,11 @@
 #include "engine/platform/string_hash.h"
 #include "game/race/car_body.h"
 #include "game/race/systems/progress_system.h"
+#include "game/session/message_routing.h"
+#include "game/session/peer_session.h"
 #include "game/session/player.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_rules/messages/race_over.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 
@@ -41,6 +45,25 @@ bool IsHumanDriven(const CarBody& car)
 bool IsLocalPlayerCar(const CarBody& car)
 {
     return car.player != nullptr && car.player->IsLocal();
+}
+
+void RouteRaceOverOfLocalCars()
+{
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
+    const std::shared_ptr<Peer> local = session != nullptr ? session->GetLocalPeer() : nullptr;
+    ProgressSystem* progress = Progress();
+    if (host == nullptr || local == nullptr || progress == nullptr)
+        return;
+    RaceOver message;
+    for (const ProgressEntry& entry : progress->Entries()) {
+        const Player* player = entry.car != nullptr ? entry.car->player.get() : nullptr;
+        if (player != nullptr && player->owner_ == local.get())
+            message.Append({uint16_t(player->endpointId_), entry.bestLapTime, entry.lapsCompleted, entry.place.pointIndex,
+                            entry.place.stepFraction});
+    }
+    if (!message.records.empty())
+        Route(*host, message);
 }
 
 void PostHudStatus(const std::u16string& text)

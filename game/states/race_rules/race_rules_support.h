@@ -23,6 +23,10 @@ bool IsHumanDriven(const CarBody& car);
 // The car's session player is local to this machine.
 bool IsLocalPlayerCar(const CarBody& car);
 
+// At the race's end: the running cars of this machine's players, in a RaceOver to the session's
+// host (nothing without a session, a host or such a car).
+void RouteRaceOverOfLocalCars();
+
 // Posts a status line for the race HUD, which translates it as it shows it.
 void PostHudStatus(const std::u16string& text);
 void PostHudStatus(const std::string& text);

@@ -6,20 +6,15 @@
 #include "game/race/car_body.h"
 #include "game/race/entities/car_race_ai.h"
 #include "game/race/systems/progress_system.h"
-#include "game/session/message_routing.h"
-#include "game/session/peer_session.h"
 #include "game/states/race_flow/race_flow_context.h"
-#include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_results.h"
-#include "game/ui/game_system.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -183,21 +178,7 @@ void StandardRace::EndRace()
     if (cPRGame* game = cPRGame::Instance())
         game->RaceFinished = true;
     ReportRun("race end");
-    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
-    const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
-    const std::shared_ptr<Peer> local = session != nullptr ? session->GetLocalPeer() : nullptr;
-    ProgressSystem* progress = Progress();
-    if (host != nullptr && local != nullptr && progress != nullptr) {
-        RaceOver message;
-        for (const ProgressEntry& entry : progress->Entries()) {
-            const Player* player = entry.car != nullptr ? entry.car->player.get() : nullptr;
-            if (player != nullptr && player->owner_ == local.get())
-                message.Append({uint16_t(player->endpointId_), entry.bestLapTime, entry.lapsCompleted,
-                                entry.place.pointIndex, entry.place.stepFraction});
-        }
-        if (!message.records.empty())
-            Route(*host, message);
-    }
+    RouteRaceOverOfLocalCars();
     m_data.raceFinished = 1;
     BuildResults();
     CloseStatistics();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kGold = 60.0f;
+constexpr float kGoldTime = 60.0f;
 
 // A leaderboard service over a global board of ranks 1 to 20 (score: rank seconds) whose friends
 // board holds the player and the friends' global ranks; it answers at once.
@@ -41,7 +41,7 @@ struct Boards {
         race.raceMode = kRaceModeTimeTrial;
         TimeTrialRivals rivals;
         for (int tick = 0; tick < 10 && rivals.state != TimeTrialRivals::kDone; ++tick)
-            rivals.Update(manager, &race, bestTime, kGold);
+            rivals.Update(manager, &race, bestTime, kGoldTime);
         return rivals;
     }
 
@@ -91,7 +91,7 @@ TEST(TimeTrialRivals, ALeaderSeesHisOwnRowAsTheTop)
 
 TEST(TimeTrialRivals, NoBestTimeBelowGoldLooksUpNothing)
 {
-    for (const float best : {0.0f, kGold, 75.0f}) {
+    for (const float best : {0.0f, kGoldTime, 75.0f}) {
         Boards boards(10);
         const TimeTrialRivals rivals = boards.Run(best);
         EXPECT_EQ(rivals.state, TimeTrialRivals::kDone) << best;
@@ -148,8 +148,8 @@ TEST(TimeTrialRivals, RowsThatDoNotFitTheDownloadEndTheLookUp)
         RaceSettings race;
         race.raceMode = kRaceModeTimeTrial;
         TimeTrialRivals rivals;
-        rivals.Update(manager, &race, 50.0f, kGold);
-        rivals.Update(manager, &race, 50.0f, kGold);
+        rivals.Update(manager, &race, 50.0f, kGoldTime);
+        rivals.Update(manager, &race, 50.0f, kGoldTime);
         EXPECT_EQ(rivals.state, TimeTrialRivals::kDone) << c.why;
         EXPECT_EQ(requests, 1) << c.why;
         EXPECT_EQ(rivals.top.rank, 0u) << c.why;
@@ -163,15 +163,15 @@ TEST(TimeTrialRivals, ARequestByOtherCodeClearsTheSlotsAndStartsAgain)
     race.raceMode = kRaceModeTimeTrial;
     TimeTrialRivals rivals;
     for (int tick = 0; tick < 3; ++tick)
-        rivals.Update(boards.manager, &race, 50.0f, kGold);
+        rivals.Update(boards.manager, &race, 50.0f, kGoldTime);
     ASSERT_EQ(rivals.top.rank, 1u);
     boards.manager.RequestLeaderboard({99, kLeaderboardGlobal, 0, 1});
-    rivals.Update(boards.manager, &race, 50.0f, kGold);
+    rivals.Update(boards.manager, &race, 50.0f, kGoldTime);
     EXPECT_EQ(rivals.top.rank, 0u);
     EXPECT_EQ(rivals.state, TimeTrialRivals::kReadFriends) << "restarted and asked the friends board again";
 
     RaceSettings standard;
-    rivals.Update(boards.manager, &standard, 50.0f, kGold);
+    rivals.Update(boards.manager, &standard, 50.0f, kGoldTime);
     EXPECT_EQ(rivals.state, TimeTrialRivals::kDone) << "not a time trial";
 }
 
