@@ -15,6 +15,12 @@ struct cQueuedCallback {
     std::vector<uint8_t> payload;
 };
 
+struct cCompletedCall {
+    SteamAPICall_t call;
+    std::vector<uint8_t> payload;
+    bool ioFailure;
+};
+
 struct cSteamState {
     bool initSucceeds = true;
     std::string language = "english";
@@ -23,6 +29,8 @@ struct cSteamState {
     SteamWarningMessageHook warningHook = nullptr;
     int notificationPosition = -1;
     std::deque<cQueuedCallback> queued;
+    std::deque<cCompletedCall> completed;
+    SteamAPICall_t lastCall = 0;
 
     cSteamState()
     {
@@ -41,6 +49,18 @@ std::vector<std::pair<cSteamCallback*, int>>& Registrations()
 {
     static std::vector<std::pair<cSteamCallback*, int>> registrations;
     return registrations;
+}
+
+std::vector<std::pair<cSteamCallResult*, SteamAPICall_t>>& CallResults()
+{
+    static std::vector<std::pair<cSteamCallResult*, SteamAPICall_t>> results;
+    return results;
+}
+
+std::vector<void (*)()>& Pumps()
+{
+    static std::vector<void (*)()> pumps;
+    return pumps;
 }
 
 cSteamState& State()
@@ -68,6 +88,26 @@ std::vector<cSteamCallback*> RegisteredFor(int id)
             callbacks.push_back(callback);
     }
     return callbacks;
+}
+
+// Runs the result registered for each completed call, unregistering it first. Called with the
+// lock held; it is released around each run.
+void RunCompletedCalls(std::unique_lock<std::mutex>& guard)
+{
+    std::deque<cCompletedCall> due;
+    due.swap(State().completed);
+    for (cCompletedCall& done : due) {
+        auto& results = CallResults();
+        const auto found = std::find_if(results.begin(), results.end(),
+                                        [&done](const auto& entry) { return entry.second == done.call; });
+        if (found == results.end())
+            continue;
+        cSteamCallResult* result = found->first;
+        results.erase(found);
+        guard.unlock();
+        result->Run(done.payload.data(), done.ioFailure);
+        guard.lock();
+    }
 }
 
 }
@@ -102,6 +142,12 @@ void SteamAPI_RunCallbacks()
     std::unique_lock<std::mutex> guard(gLock);
     if (!State().running)
         return;
+    const std::vector<void (*)()> pumps = Pumps();
+    guard.unlock();
+    for (void (*pump)() : pumps)
+        pump();
+    guard.lock();
+    RunCompletedCalls(guard);
     std::deque<cQueuedCallback> due;
     due.swap(State().queued);
     for (cQueuedCallback& event : due) {
@@ -134,6 +180,18 @@ void SteamAPI_UnregisterCallback(cSteamCallback* callback)
 {
     std::lock_guard<std::mutex> guard(gLock);
     std::erase_if(Registrations(), [callback](const auto& entry) { return entry.first == callback; });
+}
+
+void SteamAPI_RegisterCallResult(cSteamCallResult* result, SteamAPICall_t call)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    CallResults().emplace_back(result, call);
+}
+
+void SteamAPI_UnregisterCallResult(cSteamCallResult* result, SteamAPICall_t call)
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    std::erase(CallResults(), std::make_pair(result, call));
 }
 
 cSteamClient* SteamClient()
@@ -179,6 +237,26 @@ void PostCallback(int callbackId, const void* payload, std::size_t size)
     const auto* bytes = static_cast<const uint8_t*>(payload);
     std::lock_guard<std::mutex> guard(gLock);
     State().queued.push_back({callbackId, std::vector<uint8_t>(bytes, bytes + size)});
+}
+
+SteamAPICall_t NewCallHandle()
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    return ++State().lastCall;
+}
+
+void CompleteCall(SteamAPICall_t call, const void* payload, std::size_t size, bool ioFailure)
+{
+    const auto* bytes = static_cast<const uint8_t*>(payload);
+    std::lock_guard<std::mutex> guard(gLock);
+    State().completed.push_back({call, std::vector<uint8_t>(bytes, bytes + size), ioFailure});
+}
+
+void AddRunCallbacksPump(void (*pump)())
+{
+    std::lock_guard<std::mutex> guard(gLock);
+    if (std::find(Pumps().begin(), Pumps().end(), pump) == Pumps().end())
+        Pumps().push_back(pump);
 }
 
 void PostOverlayActivated(bool shown)

@@ -24,6 +24,17 @@ struct cSteamOverlayActivated {
     uint8_t active;     // non-zero while the overlay is shown
 };
 
+// An asynchronous call's handle; 0 when the call could not start.
+using SteamAPICall_t = uint64_t;
+inline constexpr SteamAPICall_t k_uAPICallInvalid = 0;
+
+// A call result object, registered for one call's handle; run once, when the call completes.
+class cSteamCallResult {
+public:
+    virtual ~cSteamCallResult() = default;
+    virtual void Run(void* payload, bool ioFailure) = 0;
+};
+
 using SteamWarningMessageHook = void (*)(int severity, const char* text);
 
 inline constexpr int kSteamNotificationTopLeft = 0;
@@ -57,6 +68,8 @@ void SteamAPI_RunCallbacks();
 void SteamAPI_Shutdown();
 void SteamAPI_RegisterCallback(cSteamCallback* callback, int callbackId);
 void SteamAPI_UnregisterCallback(cSteamCallback* callback);
+void SteamAPI_RegisterCallResult(cSteamCallResult* result, SteamAPICall_t call);
+void SteamAPI_UnregisterCallResult(cSteamCallResult* result, SteamAPICall_t call);
 
 // The interfaces exist only while Steam is running; null otherwise.
 cSteamClient* SteamClient();
@@ -73,6 +86,14 @@ void SetGameLanguage(const std::string& language);
 
 // Queues a callback for the next SteamAPI_RunCallbacks.
 void PostCallback(int callbackId, const void* payload, std::size_t size);
+// A fresh call handle, never 0.
+SteamAPICall_t NewCallHandle();
+// Completes a call at the next SteamAPI_RunCallbacks: the result registered for it then is run
+// once and unregistered; a call with no result registered by then is dropped.
+void CompleteCall(SteamAPICall_t call, const void* payload, std::size_t size, bool ioFailure = false);
+// A function run first by every SteamAPI_RunCallbacks while Steam is running (a stand-in part
+// that looks for outside changes); added once.
+void AddRunCallbacksPump(void (*pump)());
 void PostOverlayActivated(bool shown);
 
 bool IsRunning();

@@ -37,6 +37,10 @@ public:
     // full size goes to `size`. False when none is waiting.
     bool ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, uint64_t* sender, int channel);
 
+    // Recorded (steam_host::P2PSessionCalls); steam_p2p.cpp.
+    bool AcceptP2PSessionWithUser(uint64_t remote);
+    bool CloseP2PSessionWithUser(uint64_t remote);
+
     int Kind() const { return m_kind; }
 
 private:

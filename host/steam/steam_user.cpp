@@ -190,6 +190,12 @@ void cSteamFriends::ActivateGameOverlayToUser(const char* dialog, uint64_t steam
     User().overlayCalls.push_back(std::string(dialog != nullptr ? dialog : "") + " " + std::to_string(steamId));
 }
 
+void cSteamFriends::ActivateGameOverlayInviteDialog(uint64_t lobbyId)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().overlayCalls.push_back("LobbyInvite " + std::to_string(lobbyId));
+}
+
 bool cSteamUtils::IsOverlayEnabled()
 {
     std::lock_guard<std::mutex> guard(gUserLock);
@@ -308,6 +314,17 @@ void ResetUser()
 {
     std::lock_guard<std::mutex> guard(gUserLock);
     User() = cUserState();
+}
+
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
+{
+    return WriteReplacing(path, data, size);
+}
+
+std::string StorageRoot()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return User().root;
 }
 
 void SetStorageRoot(const std::string& folder)

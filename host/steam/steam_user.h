@@ -14,6 +14,9 @@
 //   ZARNITH_HOST_STEAM_APP_ID=n          the application id (default 1)
 // The user id is steam_host::UserSteamId() (steam_networking.h).
 
+#include "host/steam/steam_leaderboards.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +45,11 @@ public:
     // Recorded (steam_host::OverlayCalls).
     void ActivateGameOverlay(const char* dialog);
     void ActivateGameOverlayToUser(const char* dialog, uint64_t steamId);
+    // Recorded as "LobbyInvite <lobby id>".
+    void ActivateGameOverlayInviteDialog(uint64_t lobbyId);
+    // The persona of any user: this user's own, another's as last written beside the
+    // leaderboards (steam_leaderboards.h); "" when unknown.
+    const char* GetFriendPersonaName(uint64_t steamId);
 };
 
 class cSteamRemoteStorage {
@@ -62,6 +70,18 @@ public:
     bool SetAchievement(const char* name);
     // Writes the achieved names.
     bool StoreStats();
+
+    // Leaderboards (steam_leaderboards.h); a handle of 0 when the call cannot start.
+    SteamAPICall_t FindLeaderboard(const char* name);
+    SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t board, int method, int32_t score, const int32_t* details,
+                                          int detailCount);
+    SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t board, int request, int start, int end);
+    // The board's entry count; 0 for an unknown handle.
+    int GetLeaderboardEntryCount(SteamLeaderboard_t board);
+    // Entry `index` of a download with up to `maxDetails` detail words; false for an unknown
+    // download or index.
+    bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int index, cSteamLeaderboardEntry* entry,
+                                       int32_t* details, int maxDetails);
 };
 
 // Null while Steam is not running.
@@ -74,6 +94,11 @@ namespace steam_host {
 
 // The settings back to the environment's, the failures and the records cleared.
 void ResetUser();
+// The folder of every user's files.
+std::string StorageRoot();
+// Writes the bytes to "<path>.tmp", flushes, then renames it over the file (making its
+// folder); false, with the old file whole, on any failure.
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 void SetStorageRoot(const std::string& folder);
 void SetPersonaName(const std::string& name);
 void SetLoggedOn(bool loggedOn);
