@@ -7,6 +7,7 @@
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/elimination.h"
 #include "game/states/race_rules/race_lap_policy.h"
 #include "game/states/race_rules/standard_race_clock_task.h"
 #include "game/states/race_rules/time_trial_race_clock_task.h"
@@ -64,6 +65,7 @@ std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t race
     std::shared_ptr<RaceRulesTask> rules;
     switch (raceMode) {
     case kRaceModeStandard: rules = std::make_shared<StandardRaceClockTask>(state); break;
+    case kRaceModeElimination: rules = std::make_shared<EliminationTask>(state); break;
     case kRaceModeTimeTrial: rules = std::make_shared<TimeTrialRaceClockTask>(state); break;
     default: return nullptr;
     }
@@ -88,6 +90,18 @@ void DispatchPlayerLeft(const Player& player)
 {
     if (RaceRulesTask* rules = RaceRulesTask::Current())
         rules->OnPlayerLeft(player);
+}
+
+void DispatchStartElimination()
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnStartElimination();
+}
+
+void DispatchHotSpotUpdate(const HotSpotUpdate& message)
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnHotSpotUpdate(message);
 }
 
 void AwardChampionshipPoints()

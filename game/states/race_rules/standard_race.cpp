@@ -6,6 +6,7 @@
 #include "game/race/car_body.h"
 #include "game/race/entities/car_race_ai.h"
 #include "game/race/systems/progress_system.h"
+#include "game/session/player.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"

@@ -1,5 +1,6 @@
 #include "game/states/race_rules/standard_results.h"
 
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
@@ -46,14 +47,6 @@ const char* StatusText(uint32_t status)
     case RaceResultRow::kDidNotFinish: return "DNF";
     default: return "?";
     }
-}
-
-std::string Narrow(const std::u16string& text)
-{
-    std::string narrow;
-    for (const char16_t c : text)
-        narrow.push_back(c < 0x80 ? char(c) : '?');
-    return narrow;
 }
 
 }  // namespace
@@ -104,7 +97,7 @@ void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finis
 void ReportResultRows(const std::vector<RaceResultRow>& rows)
 {
     for (const RaceResultRow& row : rows) {
-        ReportRun("race result: %u %s %s %s %s %s", row.place, Narrow(row.displayName).c_str(), row.carName.c_str(),
+        ReportRun("race result: %u %s %s %s %s %s", row.place, NarrowText(row.displayName).c_str(), row.carName.c_str(),
                   TimeText(row.raceValue).c_str(), TimeText(row.bestLap).c_str(), StatusText(row.status));
     }
 }
