@@ -5,16 +5,11 @@
 #include <algorithm>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cLeaderboard);
-BRISOLT_REGISTER_CLASS(cLeaderboard_Win32);
 
-namespace {
-
-bool IsAllowedColumnType(int32_t type)
+const LeaderboardColumn* LeaderboardDefinition::Column(int32_t index) const
 {
-    return type != 4 && type != 5;
+    return index >= 0 && index < static_cast<int32_t>(columns.size()) ? &columns[std::size_t(index)] : nullptr;
 }
-
-}  // namespace
 
 void cLeaderboard::DeclareProperties(cClassRecord& record)
 {
@@ -37,7 +32,7 @@ int32_t cLeaderboard::RegisterLeaderboard(const LeaderboardDefinition& definitio
     if (FindLeaderboard(definition.key) != nullptr)
         return kKeyRegistered;
     if (definition.columns.empty() ||
-        !std::ranges::all_of(definition.columns, [](const LeaderboardColumn& c) { return IsAllowedColumnType(c.type); }))
+        !std::ranges::all_of(definition.columns, [](const LeaderboardColumn& c) { return IsLeaderboardColumnType(c.type); }))
         return kInvalid;
     m_definitions.push_back(definition);
     return kDone;
@@ -49,14 +44,13 @@ const LeaderboardDefinition* cLeaderboard::FindLeaderboard(int32_t key) const
     return found != m_definitions.end() ? &*found : nullptr;
 }
 
-int32_t cLeaderboard::StartWrite(const LeaderboardEntryList& entries)
+int32_t cLeaderboard::StartWrite(const LeaderboardWriteRequest& request)
 {
     if (m_writing)
         return kBusy;
-    if (entries.empty() ||
-        std::ranges::any_of(entries, [](const auto& entry) { return entry == nullptr || entry->values.empty(); }))
+    if (request.empty() || std::ranges::any_of(request, [](const LeaderboardUserEntry& group) { return group.entries.empty(); }))
         return kInvalid;
-    m_entries = entries;
+    m_request = request;
     m_writing = true;
     return PlatformStartWrite();
 }
@@ -67,9 +61,43 @@ int32_t cLeaderboard::EndWrite()
         return error;
     if (!m_writing)
         return kFailed;
-    m_entries.clear();
+    m_request.clear();
     m_writing = false;
     return kDone;
+}
+
+int32_t cLeaderboard::StartRead(int32_t key, int32_t kind, int32_t start, int32_t count,
+                                const std::vector<LeaderboardColumn>& columns)
+{
+    if (HasQuery())
+        return kBusy;
+    if (kind == LeaderboardQuery::kNone || columns.empty())
+        return kInvalid;
+    const LeaderboardDefinition* definition = FindLeaderboard(key);
+    if (definition == nullptr)
+        return kNoLeaderboard;
+    m_query = LeaderboardQuery{definition, kind, key, 0, start, count, columns, -1, {}};
+    return PlatformStartRead();
+}
+
+void cLeaderboard::ClearRows()
+{
+    m_query.total = 0;
+    m_query.start = 0;
+    m_query.rows.clear();
+}
+
+void cLeaderboard::ResetQuery()
+{
+    m_query.definition = nullptr;
+    ClearRows();
+    m_query.kind = LeaderboardQuery::kNone;
+    m_lastResult = kDone;
+}
+
+int32_t cLeaderboard::PrepareUsers()
+{
+    return HasQuery() ? CollectUserIds() : kFailed;
 }
 
 void cLeaderboard::AddCallback(cLeaderboardCallback* listener)
@@ -85,11 +113,30 @@ void cLeaderboard::NotifyCallbacks(int32_t event, const OnlineEventArgument* arg
     }
 }
 
-void cLeaderboard::OnWriteFinished(int32_t code)
+void cLeaderboard::Finish(int32_t event, int32_t code)
 {
+    m_lastResult = code;
     OnlineEventArgument argument;
     argument.presenceMask = OnlineEventArgument::kTruthGiven | (code != kDone ? OnlineEventArgument::kIntegerGiven : 0);
     argument.truth = code == kDone;
     argument.integer = code;
-    NotifyCallbacks(kEventWriteFinished, &argument);
+    NotifyCallbacks(event, &argument);
+}
+
+void cLeaderboard::OnWriteFinished(int32_t code)
+{
+    Finish(kEventWriteFinished, code);
+}
+
+void cLeaderboard::OnReadFinished(int32_t code)
+{
+    Finish(kEventReadFinished, code);
+}
+
+void cLeaderboard::Update()
+{
+    if (m_writing)
+        PlatformWriteUpdate();
+    if (HasQuery())
+        PlatformReadUpdate();
 }

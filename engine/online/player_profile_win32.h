@@ -57,6 +57,10 @@ public:
     void OnUserStatsReceived(const cSteamUserStatsReceived& data);
 
     const std::vector<uint64_t>& Friends() const { return m_friends; }
+    // The Steam user's id; 0 without Steam.
+    uint64_t SteamId() const { return m_steamUserId; }
+    // Asks for the user's statistics to be stored (with Steam, once they have arrived).
+    void MarkStatsForStoring() { m_storePending = true; }
 
     eLoadOutcome LastLoad() const { return m_lastLoad; }
     // The name the unreadable save was kept under; empty when none.

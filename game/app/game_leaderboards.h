@@ -39,7 +39,7 @@ public:
     int32_t RegisterLeaderboards(int32_t trackCount);
 
     // Starts writing the entries; the outcome ends in FinishLeaderboardWrite.
-    void StartLeaderboardWrite(const LeaderboardEntryList& entries);
+    void StartLeaderboardWrite(const LeaderboardWriteRequest& entries);
     // Drops the pending list; WriteFailed when a result was not 0; both results 0.
     void FinishLeaderboardWrite();
     // The world started running: both results 0.
@@ -82,7 +82,7 @@ private:
     int32_t m_leaderboardResult = 0;
     int32_t m_matchResult = 0;
     MatchStep m_matchStep = MatchStep::kFinish;     // the step whose message is awaited
-    std::unique_ptr<LeaderboardEntryList> m_pending;
+    std::unique_ptr<LeaderboardWriteRequest> m_pending;
     OnlineCall m_onlineCall;
     TopPageSource m_topPage;
 };

@@ -146,7 +146,7 @@ void Elimination::EliminateLastCar()
         ReleaseHumanCar(*car);
     }
     m_data.eliminatedCars.push_back(RecordOfEntry(entry));
-    ReportRun("race elimination: %s %s at %.2f s", NarrowText(entry.playerName).c_str(), entry.recordName.c_str(),
+    ReportRun("race elimination: %s %s at %.2f s", RunReportText(entry.playerName).c_str(), entry.recordName.c_str(),
               double(m_phaseTime));
     PlayEliminationPoof(*car);
     PostEliminatedText(entry.playerName);

@@ -76,14 +76,6 @@ void PostHudStatus(const std::string& text)
     PostHudStatus(std::u16string(text.begin(), text.end()));
 }
 
-std::string NarrowText(const std::u16string& text)
-{
-    std::string narrow;
-    for (const char16_t c : text)
-        narrow.push_back(c < 0x80 ? char(c) : '?');
-    return narrow;
-}
-
 std::string TextWithLapTime(const char* key, float seconds)
 {
     if (!(seconds >= 0.0f && seconds < ProgressSystem::kMaxTime))

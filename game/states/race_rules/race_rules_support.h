@@ -31,9 +31,6 @@ void RouteRaceOverOfLocalCars();
 void PostHudStatus(const std::u16string& text);
 void PostHudStatus(const std::string& text);
 
-// The text with every unit outside ASCII as '?', for the run report.
-std::string NarrowText(const std::u16string& text);
-
 // The text key followed by the lap time as the literal " : mm:ss.hh" (minutes, seconds, the
 // truncated hundredths), for a status line; a time outside 0 to 86400 s reads 0.
 std::string TextWithLapTime(const char* key, float seconds);
