@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-struct LeaderboardRequest {
+struct GameStatsRequest {
     uint32_t board = 0;
     int32_t kind = 0;       // kLeaderboardFriends or kLeaderboardGlobal
     int32_t start = 0;      // the first row, from 0
     int32_t count = 0;
 };
 
-struct LeaderboardRow {
+struct GameStatsRow {
     uint32_t rank = 0;      // from 1
     std::string name;
     int32_t score = 0;      // a time in milliseconds
@@ -38,7 +38,7 @@ public:
 
     // Starts a read: true when the service took it; then the status is kDownloading and the rows
     // empty until the service finishes.
-    bool RequestLeaderboard(const LeaderboardRequest& request)
+    bool RequestLeaderboard(const GameStatsRequest& request)
     {
         if (!requestHandler)
             return false;
@@ -53,9 +53,9 @@ public:
     }
 
     // The service: starts the download and answers whether it could.
-    std::function<bool(const LeaderboardRequest&)> requestHandler;
+    std::function<bool(const GameStatsRequest&)> requestHandler;
     uint32_t requestCount = 0;
     int32_t status = kIdle;
-    std::vector<LeaderboardRow> rows;
+    std::vector<GameStatsRow> rows;
     int32_t localRowIndex = -1;     // the local user's row; -1 when absent
 };

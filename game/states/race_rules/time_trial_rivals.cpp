@@ -13,7 +13,7 @@ namespace {
 // A day in milliseconds: no lap time is longer.
 constexpr int32_t kMaxScore = 86400000;
 
-void Fill(TimeTrialRivalSlot& slot, const LeaderboardRow& row)
+void Fill(TimeTrialRivalSlot& slot, const GameStatsRow& row)
 {
     slot.name = row.name;
     slot.rank = row.rank;
@@ -64,7 +64,7 @@ void TimeTrialRivals::Update(GameStatsManager& manager, const RaceSettings* race
     case kReadFriends: {
         if (!downloaded)
             break;
-        const LeaderboardRow* own = Row(manager, manager.localRowIndex);
+        const GameStatsRow* own = Row(manager, manager.localRowIndex);
         if (own == nullptr)
             break;
         playerRank = own->rank;
@@ -74,7 +74,7 @@ void TimeTrialRivals::Update(GameStatsManager& manager, const RaceSettings* race
             break;
         }
         if (manager.localRowIndex > 0) {
-            const LeaderboardRow* above = Row(manager, manager.localRowIndex - 1);
+            const GameStatsRow* above = Row(manager, manager.localRowIndex - 1);
             if (above == nullptr)
                 break;
             Fill(friendAbove, *above);
@@ -85,7 +85,7 @@ void TimeTrialRivals::Update(GameStatsManager& manager, const RaceSettings* race
     case kReadTop: {
         if (!downloaded)
             break;
-        const LeaderboardRow* first = Row(manager, 0);
+        const GameStatsRow* first = Row(manager, 0);
         if (first == nullptr)
             break;
         Fill(top, *first);
@@ -104,7 +104,7 @@ void TimeTrialRivals::Update(GameStatsManager& manager, const RaceSettings* race
     case kReadFriendSlot: {
         if (!downloaded)
             break;
-        const LeaderboardRow* row = Row(manager, 0);
+        const GameStatsRow* row = Row(manager, 0);
         if (row == nullptr)
             break;
         Fill(friendSlot, *row);
@@ -114,7 +114,7 @@ void TimeTrialRivals::Update(GameStatsManager& manager, const RaceSettings* race
     case kReadNext: {
         if (!downloaded)
             break;
-        const LeaderboardRow* row = manager.rows.empty() ? nullptr : Row(manager, 0);
+        const GameStatsRow* row = manager.rows.empty() ? nullptr : Row(manager, 0);
         if (row != nullptr && row->rank > top.rank && row->rank > friendSlot.rank)
             Fill(next, *row);
         state = kDone;
@@ -131,13 +131,13 @@ void TimeTrialRivals::Request(GameStatsManager& manager, int32_t kind, int32_t s
     state = accepted ? onAccepted : kDone;
 }
 
-const LeaderboardRow* TimeTrialRivals::Row(const GameStatsManager& manager, int32_t index)
+const GameStatsRow* TimeTrialRivals::Row(const GameStatsManager& manager, int32_t index)
 {
     if (index < 0 || std::size_t(index) >= manager.rows.size()) {
         state = kDone;
         return nullptr;
     }
-    const LeaderboardRow& row = manager.rows[std::size_t(index)];
+    const GameStatsRow& row = manager.rows[std::size_t(index)];
     if (row.rank == 0 || row.rank > uint32_t(kMaxScore) || row.score < 0 || row.score > kMaxScore) {
         state = kDone;
         return nullptr;

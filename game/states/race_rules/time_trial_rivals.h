@@ -15,7 +15,7 @@
 #include <string>
 
 class GameStatsManager;
-struct LeaderboardRow;
+struct GameStatsRow;
 struct RaceData;
 struct RaceSettings;
 
@@ -58,7 +58,7 @@ private:
     // Asks for one row of the race's board; the state becomes `onAccepted`, else kDone.
     void Request(GameStatsManager& manager, int32_t kind, int32_t start, int32_t onAccepted);
     // The downloaded row at `index`, checked; null (and the look-up ends) when it does not fit.
-    const LeaderboardRow* Row(const GameStatsManager& manager, int32_t index);
+    const GameStatsRow* Row(const GameStatsManager& manager, int32_t index);
 
     uint32_t m_board = 0;
 };

@@ -17,7 +17,7 @@ constexpr float kGoldTime = 60.0f;
 struct Boards {
     explicit Boards(uint32_t playerRank, std::vector<uint32_t> friendRanks = {})
     {
-        manager.requestHandler = [this, playerRank, friendRanks](const LeaderboardRequest& request) {
+        manager.requestHandler = [this, playerRank, friendRanks](const GameStatsRequest& request) {
             requests.push_back(request);
             if (refuseFrom >= 0 && int32_t(requests.size()) > refuseFrom)
                 return false;
@@ -33,7 +33,7 @@ struct Boards {
             return true;
         };
     }
-    static LeaderboardRow RowOf(uint32_t rank) { return {rank, "r" + std::to_string(rank), int32_t(rank) * 1000}; }
+    static GameStatsRow RowOf(uint32_t rank) { return {rank, "r" + std::to_string(rank), int32_t(rank) * 1000}; }
 
     TimeTrialRivals Run(float bestTime = 50.0f)
     {
@@ -46,7 +46,7 @@ struct Boards {
     }
 
     GameStatsManager manager;
-    std::vector<LeaderboardRequest> requests;
+    std::vector<GameStatsRequest> requests;
     int32_t refuseFrom = -1;    // requests after this many are refused
     bool emptyGlobal = false;
 };
@@ -126,7 +126,7 @@ TEST(TimeTrialRivals, RowsThatDoNotFitTheDownloadEndTheLookUp)
 {
     struct Hostile {
         int32_t localRowIndex;
-        LeaderboardRow row;
+        GameStatsRow row;
         const char* why;
     } cases[] = {
         {5, {10, "me", 50000}, "a row index past the rows"},
@@ -138,7 +138,7 @@ TEST(TimeTrialRivals, RowsThatDoNotFitTheDownloadEndTheLookUp)
     for (const Hostile& c : cases) {
         GameStatsManager manager;
         int requests = 0;
-        manager.requestHandler = [&](const LeaderboardRequest&) {
+        manager.requestHandler = [&](const GameStatsRequest&) {
             ++requests;
             manager.status = GameStatsManager::kFinished;
             manager.rows = {c.row};
