@@ -8,11 +8,14 @@
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/frontend/error_menu.h"
+#include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/state_pages_install.h"
+#include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
+#include "game/ui/items/ui_sprite_item.h"
 #include "game/ui/script_system.h"
 #include "game/ui/ui_game_services.h"
 #include "tests/support/package_writer.h"
@@ -132,6 +135,39 @@ TEST_F(SamplePagesTest, TheErrorPopupHasTheItemsItsHostFills)
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("ERROR_POPUP_PAGE"));
     for (const char* item : {"ErrorPopupMessage", "button1", "button2", "spinner"})
         EXPECT_NE(ui.FindItem(StringHash(item)), nullptr) << item;
+}
+
+TEST_F(SamplePagesTest, ThePopupShowsTheErrorsButtonsAndItsScriptAsksWhichErrorShows)
+{
+    game->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+    game->States().Update(0.0f);
+    StateBase& start = *game->States().GetCurrentState();
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.ShowError(ErrorPopupManager::kQuitConfirmation);
+    const std::shared_ptr<ErrorMenuControlManager> menu = ErrorMenuOf(start);
+    ASSERT_NE(menu, nullptr);
+    const auto visible = [&menu](const char* item) {
+        return static_cast<UiSpriteItem&>(*menu->Ui().FindItem(StringHash(item))).visible;
+    };
+    EXPECT_TRUE(visible("button1") && visible("button2")) << "\"S_YES\" and \"S_NO\"";
+
+    popup.ShowError(4);
+    EXPECT_FALSE(visible("button1")) << "the wait has no buttons";
+    EXPECT_FALSE(visible("button2"));
+    EXPECT_TRUE(visible("spinner"));
+    EXPECT_EQ(start.Runners().size(), 2u) << "the wait replaced the quit question";
+
+    lua_State* L = ScriptSystem::Instance()->GetState(StringHash(ErrorMenuControlManager::kLuaState));
+    const auto dialogType = [L] {
+        EXPECT_EQ(luaL_dostring(L, "return ErrorMenuControlManager.getCurrentDialogType()"), 0);
+        const auto type = lua_tointeger(L, -1);
+        lua_settop(L, 0);
+        return type;
+    };
+    EXPECT_EQ(dialogType(), 4);
+    ASSERT_EQ(luaL_dostring(L, "ErrorMenuControlManager.hideError()"), 0);
+    EXPECT_EQ(dialogType(), 19);
+    EXPECT_EQ(start.Runners().size(), 1u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_race.h"
 #include "game/states/race_rules/standard_results.h"
@@ -224,6 +225,7 @@ void Elimination::EndRace()
     if (cPRGame* game = cPRGame::Instance())
         game->RaceFinished = true;
     ReportRun("race end");
+    QuietenCarSounds();
     if (ProgressSystem* progress = Progress()) {
         for (const ProgressEntry& entry : progress->Entries()) {
             if (IsLocalPlayerCar(*entry.car) && IsHumanDriven(*entry.car))

@@ -10,6 +10,7 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_results.h"
 #include "game/ui/state/run_report.h"
@@ -178,6 +179,7 @@ void StandardRace::EndRace()
         return;
     if (cPRGame* game = cPRGame::Instance())
         game->RaceFinished = true;
+    QuietenCarSounds();
     ReportRun("race end");
     RouteRaceOverOfLocalCars();
     m_data.raceFinished = 1;

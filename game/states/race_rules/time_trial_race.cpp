@@ -11,6 +11,7 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_race.h"
 #include "game/states/race_rules/standard_results.h"
@@ -193,6 +194,7 @@ void TimeTrialRace::EndRace()
         game->RaceFinished = true;
     ReportRun("race end");
     RouteRaceOverOfLocalCars();
+    QuietenCarSounds();
     m_data.raceFinished = 1;
 }
 
