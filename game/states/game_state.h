@@ -17,6 +17,7 @@
 #include <vector>
 
 class GameState;
+class HudControlManager;
 struct CarBody;
 
 // A car's race progress as the rules keep it in the race record's lists: a copy of the progress
@@ -203,6 +204,8 @@ public:
 
     // The race's time-trial target; empty when it has none.
     std::shared_ptr<TimeTrialTarget> timeTrialTarget;
+    // The race's HUD, made by the race set-up when the state is entered; empty without one.
+    std::shared_ptr<HudControlManager> hudControlManager;
 
 private:
     static std::shared_ptr<RaceSetUp>& DefaultRaceSetUp();

@@ -2,6 +2,7 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_script.h"
+#include "game/app/music_manager_script.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager_script.h"
 #include "game/frontend/player_settings_system.h"
@@ -163,6 +164,8 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<GameContentScript>();
     else if (name == GameSettingsClass::kName)
         set.Add<GameSettingsClass>();
+    else if (name == MusicManagerScript::kName)
+        set.Add<MusicManagerScript>();
     else
         return false;
     return true;

@@ -1,6 +1,5 @@
 // The page scripts of the sample data (data/ui/) run as the game runs them.
 
-#include "engine/core/lua/lua_resource.h"
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
@@ -10,6 +9,7 @@
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/sample_script_package.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/state_pages_install.h"
 #include "game/states/start_state.h"
@@ -18,39 +18,10 @@
 #include "game/ui/items/ui_sprite_item.h"
 #include "game/ui/script_system.h"
 #include "game/ui/ui_game_services.h"
-#include "tests/support/package_writer.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
-
-// The "lua" items of a package source below data/ui/ as one package of that name.
-std::vector<uint8_t> SampleScriptPackage(const std::string& folder, const std::string& source)
-{
-    const std::string root = std::string(BRISOLT_SOURCE_DIR) + "/data/ui/" + folder + "/";
-    std::ifstream lines(root + source);
-    std::vector<cLuaResource*> resources;
-    std::vector<cPackageEntry> entries;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string kind, name, file;
-        if (!(words >> kind >> name >> file) || kind != "lua")
-            continue;
-        std::ifstream script(root + file, std::ios::binary);
-        auto* resource = new cLuaResource;
-        resource->SetName(cString(name.c_str()));
-        resources.push_back(resource);
-        entries.push_back({resource, std::vector<uint8_t>(std::istreambuf_iterator<char>(script), {})});
-    }
-    std::vector<uint8_t> bytes = PackageBytes(entries);
-    for (cLuaResource* resource : resources)
-        resource->Destroy();
-    return bytes;
-}
 
 class SamplePagesTest : public ResourceTestEnv {
 protected:
