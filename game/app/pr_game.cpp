@@ -95,6 +95,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
     m_profileCallback.MarkMemberOwned();
     m_leaderboardCallback.MarkMemberOwned();
     m_leaderboards.MarkMemberOwned();
+    m_matchMakingCheck.MarkMemberOwned();
     m_explodingBarrelSettings.MarkMemberOwned();
     UseExplodingBarrelSettings(&m_explodingBarrelSettings);
     SetSavingIconSlot(&m_savingIcon);

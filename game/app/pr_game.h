@@ -19,6 +19,7 @@
 #include "game/app/credits.h"
 #include "game/app/display_modes.h"
 #include "game/app/game_leaderboards.h"
+#include "game/app/match_making_check.h"
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
 #include "game/race/exploding_barrel_settings.h"
@@ -220,6 +221,7 @@ private:
     cProfileSystemCallbackWrapper m_profileCallback;        // member object
     cLeaderboardCallbackWrapper m_leaderboardCallback;      // member object
     GameLeaderboards m_leaderboards;                        // member object
+    MatchMakingCheck m_matchMakingCheck;                    // member object
     DisplayModes m_displayModes;
     GameCredits m_credits;
     ExplodingBarrelSettings m_explodingBarrelSettings;      // member object
