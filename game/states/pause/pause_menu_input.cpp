@@ -4,7 +4,7 @@
 #include "game/app/game_content_system.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/error_popup_manager.h"
-#include "game/frontend/stats_manager.h"
+#include "game/frontend/game_stats_manager.h"
 #include "game/states/frontend/frontend_input_names.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/pause/pause_control.h"
@@ -177,11 +177,11 @@ void PauseMenuInput::UpdateTimeLeaderboardPage(const InputContext& context)
 
 void PauseMenuInput::ShowSelectedRowProfile()
 {
-    const StatsManager* stats = StatsManager::Instance();
-    if (stats != nullptr && stats->LeaderboardStatus == StatsManager::kBusy)
+    const GameStatsManager* stats = GameStatsManager::Instance();
+    if (stats != nullptr && stats->status == GameStatsManager::kDownloading)
         return;
     if (m_services.showRowProfile)
-        m_services.showRowProfile(stats != nullptr ? stats->SelectedRow : 0);
+        m_services.showRowProfile(stats != nullptr ? stats->selectedRow : 0);
 }
 
 void PauseMenuInput::UpdateSelection(const InputContext& context)

@@ -4,7 +4,7 @@
 #include "engine/platform/controller_manager.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/error_popup_manager.h"
-#include "game/frontend/stats_manager.h"
+#include "game/frontend/game_stats_manager.h"
 #include "game/states/frontend/page_scripts.h"
 #include "game/states/pause/pause_control.h"
 #include "game/ui/base/game_input_names.h"
@@ -50,7 +50,7 @@ protected:
         ScriptSystem::Create(StringHash(ScriptSystem::kName));
         game = GameSystem::Create(StringHash(GameSystem::kName));
         content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
-        stats = StatsManager::Create(StringHash(StatsManager::kName));
+        stats = GameStatsManager::Create(StringHash(GameStatsManager::kName));
         pages = std::make_unique<PageScripts>(kPauseMenuId);
         pages->Classes().AddByName({"UiHighlightGroup", "UiSprite", "UserInterfaceSystem"}, pages->Ui());
         lua_State* L = pages->LuaState();
@@ -70,7 +70,7 @@ protected:
         pages.reset();
         if (ErrorPopupManager::GetInstance().ShownError() != ErrorPopupManager::kNoError)
             ErrorPopupManager::GetInstance().HideError();
-        delete StatsManager::Instance();
+        delete GameStatsManager::Instance();
         delete GameContentSystem::Instance();
         delete GameSystem::Instance();
         delete ScriptSystem::Instance();
@@ -102,7 +102,7 @@ protected:
 
     GameSystem* game = nullptr;
     GameContentSystem* content = nullptr;
-    StatsManager* stats = nullptr;
+    GameStatsManager* stats = nullptr;
     std::unique_ptr<PageScripts> pages;
     std::unique_ptr<PauseMenuInput> input;
     std::shared_ptr<StateBase> gameState;
@@ -199,15 +199,15 @@ TEST_F(PauseMenuInputTest, TheTimeLeaderboardPageStepsTrackLayoutDirectionAndCla
 
 TEST_F(PauseMenuInputTest, TheProfileOverlayOpensOnTheSelectedRowUnlessTheStatisticsAreBusy)
 {
-    stats->SelectedRow = 4;
+    stats->selectedRow = 4;
     Ui().changeToPage(StringHash("PAUSE_DRIVERSCORE_PAGE"));
     Tap(input_name::kButtonLb);
-    stats->LeaderboardStatus = StatsManager::kBusy;
+    stats->status = GameStatsManager::kDownloading;
     Tap(input_name::kButtonLb);
     Ui().changeToPage(StringHash("PAUSE_TIME_LEADERBOARD_PAGE"));
     Tap(input_name::kButtonLb);
-    stats->LeaderboardStatus = 0;
-    stats->SelectedRow = 7;
+    stats->status = GameStatsManager::kIdle;
+    stats->selectedRow = 7;
     Tap(input_name::kButtonLb);
     EXPECT_EQ(profilesShown, (std::vector<int32_t>{4, 7}));
 }

@@ -16,6 +16,7 @@
 
 class GameState;
 class Player;
+struct HotSpotUpdate;
 struct RaceOver;
 
 // A car completed a lap: its player key (the car's entity id) and the laps it has done.
@@ -36,6 +37,8 @@ public:
     virtual void OnLapCompleted(const LapReport& /*report*/) {}
     virtual void OnRaceOver(const RaceOver& /*message*/) {}
     virtual void OnPlayerLeft(const Player& /*player*/) {}
+    virtual void OnStartElimination() {}
+    virtual void OnHotSpotUpdate(const HotSpotUpdate& /*message*/) {}
     // The championship points of the race, when the players leave its results.
     virtual void AwardPoints() {}
 
@@ -52,12 +55,15 @@ private:
     bool m_setsRaceRunning;
 };
 
-// The rules task of a race mode (kRaceModeStandard, ...): null for a mode without rules yet.
-// Made when the race starts, it also fills the playlist's players before the playlist's first
-// race and gives the session's players and host the race's lap and RaceOver handlers.
+// The rules task of a race mode (kRaceModeStandard, ...): null for an unknown mode. Made when the
+// race starts, it also fills the playlist's players before the playlist's first race and gives
+// the session's players and host the race's lap, RaceOver, elimination and hot-spot handlers. A
+// hot-spot race takes its spots from the host's HotSpotList and the track's positions.
 std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t raceMode);
 
 void DispatchLapCompleted(const LapReport& report);
 void DispatchRaceOver(const RaceOver& message);
 void DispatchPlayerLeft(const Player& player);
+void DispatchStartElimination();
+void DispatchHotSpotUpdate(const HotSpotUpdate& message);
 void AwardChampionshipPoints();
