@@ -7,6 +7,7 @@
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/race_end_pages_input.h"
 #include "game/frontend/race_settings.h"
+#include "game/states/frontend/frontend_input_names.h"
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/page_scripts.h"
 #include "game/states/frontend/ui_control_manager.h"
@@ -52,12 +53,6 @@ bool BindHudClass(std::string_view name, ScriptClassSet& set)
         return true;
     }
     return BindFrontendClass(name, set);
-}
-
-void PlayUiSound(int32_t sound)
-{
-    if (cPRGame* game = cPRGame::Instance())
-        game->UISounds().Play(sound);
 }
 
 void RequestMusic(int32_t cue)
