@@ -34,8 +34,9 @@ protected:
             CarBody& car = race.AddCar(square_loop::At(float(i)), 0.0f, i >= humans);
             race.GivePlayer(car, true)->endpointId_ = int16_t(10 + i);
             cars.push_back(&car);
-            PlayerStatsRecord& record = GameStatsRecorder::Get().AddPlayer(car.Id());
-            record.playerType = i >= humans ? kPlayerTypeAi : 0;
+            // The recorder keeps records of the players of this machine only, not of computer cars.
+            if (i < humans)
+                GameStatsRecorder::Get().AddPlayer(car.Id());
         }
         progress = std::make_shared<ProgressSystem>(square_loop::Loop(), std::vector<std::vector<float3>>{});
         progress->PlaceCars();
@@ -155,18 +156,18 @@ TEST_F(StandardRaceTest, ASecondPointsPassLeavesPointsAndStatisticsAsTheFirstLef
     EXPECT_EQ(Standing(0).championshipPoints, 2);
     EXPECT_EQ(Standing(0).lastPlace, 2u);
     const PlayerStatsRecord& human = *GameStatsRecorder::Get().FindPlayerRecord(uint32_t(Key(0)));
-    EXPECT_EQ(human.totalRaces, 1);
-    EXPECT_EQ(human.totalPoints, 2);
-    EXPECT_EQ(human.totalPodiums, 1);
-    EXPECT_EQ(human.totalMedalPoints, 2);
-    EXPECT_EQ(human.totalRaceTimeMs, 61000);
+    EXPECT_EQ(human.statistics.totalRaces_, 1u);
+    EXPECT_EQ(human.statistics.totalPoints_, 2u);
+    EXPECT_EQ(human.statistics.totalPodiumPlacement_, 1u);
+    EXPECT_EQ(human.statistics.totalMedalPoints_, 2u);
+    EXPECT_EQ(human.statistics.totalRaceTime_, 61000u);
 
     rules.AwardPoints();
     rules.AwardPoints();
     EXPECT_EQ(data.resultsFinal, 1);
     EXPECT_EQ(PlaylistSystem::Instance()->Players[0].playerKey, uint32_t(Key(1))) << "standings by points";
     EXPECT_EQ(Standing(0).championshipPoints, 2);
-    EXPECT_EQ(human.totalRaces, 1);
+    EXPECT_EQ(human.statistics.totalRaces_, 1u);
 }
 
 TEST_F(StandardRaceTest, APlayerWhoLeavesAfterFinishingIsNotCountedAsLeft)
