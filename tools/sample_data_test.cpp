@@ -10,6 +10,7 @@
 #include "engine/effects/camera_shake_sse.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/water_drop_sse.h"
+#include "engine/online/presence/presence_manager.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/sound/music_manager.h"
@@ -165,6 +166,30 @@ TEST_F(SampleStub, LoadsTheSampleCampaign)
     EXPECT_EQ(campaign.Stages[0]->StageUnlocks.Count(), 1);
     EXPECT_EQ(campaign.CampaignUnlocks.Count(), 1);
     EXPECT_EQ(campaign.Stages[1]->Events[0]->EventItems[0]->DifficultyExtra, 0.9f);
+}
+
+TEST_F(SampleStub, LoadsThePresenceVocabulary)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+    cFile file;
+    file.MarkMemberOwned();
+    ASSERT_TRUE(file.Open(cString("stub.exp"), StreamRead));
+    content.MarkMemberOwned();
+    content.Setup(cStubContent::Class(), "sys", ".sc");
+    ASSERT_TRUE(content.Load(true, true, &file));
+    file.Close();
+    const cPresenceManager* presence = cPresenceManager::Instance();
+    ASSERT_NE(presence, nullptr);
+    ASSERT_EQ(presence->Contexts.Count(), 1);
+    const cPresenceContext& gameType = *presence->Contexts[0];
+    EXPECT_EQ(gameType.ID, 1);
+    EXPECT_EQ(gameType.Type, 2) << "Game Type";
+    EXPECT_EQ(gameType.currentValue, -1);
+    ASSERT_EQ(gameType.Values.Count(), 2);
+    EXPECT_EQ(gameType.Values[1]->ID, 2);
+    EXPECT_TRUE(gameType.Values[1]->Value == cStringW(u"Standard"));
+    ASSERT_EQ(presence->States.Count(), 1);
+    EXPECT_TRUE(presence->States[0]->DisplayString == cStringW(u"In the menus"));
 }
 
 TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)

@@ -7,14 +7,6 @@
 
 namespace {
 
-// One action's inputs per device kind; 0 where the kind has no binding.
-struct cActionBindings {
-    uint32_t action;
-    uint32_t x360Pad;
-    uint32_t ps3Pad;
-    uint32_t keyboard;
-};
-
 constexpr uint32_t H(const char* name)
 {
     return StringHash(name);
@@ -101,8 +93,10 @@ std::shared_ptr<InputControl> MakeControl(const cActionBindings& bindings)
     return control;
 }
 
-std::shared_ptr<InputContext> MakeContext(uint32_t nameId, std::span<const cActionBindings> inputs,
-                                          std::span<const cActionBindings> outputs = {})
+}  // namespace
+
+std::shared_ptr<InputContext> MakeInputContext(uint32_t nameId, std::span<const cActionBindings> inputs,
+                                               std::span<const cActionBindings> outputs)
 {
     auto context = std::make_shared<InputContext>(nameId);
     for (const cActionBindings& input : inputs)
@@ -112,29 +106,32 @@ std::shared_ptr<InputContext> MakeContext(uint32_t nameId, std::span<const cActi
     return context;
 }
 
+std::span<const cActionBindings> RumbleOutputBindings()
+{
+    return kRumbleOutputs;
 }
 
 std::shared_ptr<InputContext> MakeCarControlContext()
 {
-    return MakeContext(input_name::kCarControl, kCarInputs, kRumbleOutputs);
+    return MakeInputContext(input_name::kCarControl, kCarInputs, kRumbleOutputs);
 }
 
 std::shared_ptr<InputContext> MakeFlyByControlContext()
 {
-    return MakeContext(input_name::kFlyByControl, kFlyByInputs);
+    return MakeInputContext(input_name::kFlyByControl, kFlyByInputs);
 }
 
 std::shared_ptr<InputContext> MakeNavigationControlContext()
 {
-    return MakeContext(input_name::kNavigationControl, kNavigationInputs, kRumbleOutputs);
+    return MakeInputContext(input_name::kNavigationControl, kNavigationInputs, kRumbleOutputs);
 }
 
 std::shared_ptr<InputContext> MakeDebugKeysContext()
 {
-    return MakeContext(H("DEBUG_CONTROLS_KEYS"), kDebugKeyInputs);
+    return MakeInputContext(H("DEBUG_CONTROLS_KEYS"), kDebugKeyInputs);
 }
 
 std::shared_ptr<InputContext> MakeDebugPadContext()
 {
-    return MakeContext(H("DEBUG_CONTROLS_PAD"), kDebugPadInputs);
+    return MakeInputContext(H("DEBUG_CONTROLS_PAD"), kDebugPadInputs);
 }

@@ -341,6 +341,25 @@ TEST_F(ProgressTest, FinishersLeaveTheListAndPositionsCountOnFromThem)
     EXPECT_EQ(progress->Entries().size(), 1u);
 }
 
+// The race rules finish a car from its lap report, which the update sends while it walks the
+// entries: the finisher leaves after the walk, and the cars behind it are still updated that tick.
+TEST_F(ProgressTest, ACarFinishingInsideTheUpdateLeavesAfterTheWalk)
+{
+    CarBody& leader = AddCar(38.5f);
+    CarBody& follower = AddCar(30.0f);
+    Start();
+    ASSERT_EQ(progress->Entries().front().car.get(), &leader);
+    AddHandler<LapInfo>(leader.player->gamePolicy_->handlers_, [this, &leader](const LapInfo&) { progress->RecordFinish(leader); });
+
+    DriveTo(leader, 38.5f, 80.5f);   // 168 ticks; the lap completes three ticks before the end
+
+    ASSERT_EQ(race.RoutedLapInfos(leader).size(), 1u);
+    ASSERT_EQ(progress->Entries().size(), 1u);
+    EXPECT_EQ(progress->Entries().front().car.get(), &follower);
+    EXPECT_NEAR(EntryOf(follower).raceTime, 168.0f / 60.0f, 1e-4f);
+    EXPECT_EQ(follower.racePosition, 0);
+}
+
 TEST_F(ProgressTest, ATimeTrialFinishIsGradedByTheRaceDataLimits)
 {
     Race::AddRace(kRaceModeTimeTrial, 3);

@@ -12,6 +12,7 @@
 #include "game/session/game/player_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/transition_steps.h"
+#include "game/states/frontend/ui_control_manager_script.h"
 #include "game/states/frontend/ui_frame.h"
 #include "game/ui/script_system.h"
 

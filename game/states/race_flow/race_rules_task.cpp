@@ -11,6 +11,7 @@
 #include "game/states/race_rules/standard_race_clock_task.h"
 #include "game/states/state_frame_time.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 namespace {
 
@@ -18,6 +19,20 @@ RaceRulesTask*& CurrentRules()
 {
     static RaceRulesTask* current = nullptr;
     return current;
+}
+
+void ReportLap(const LapReport& report)
+{
+    const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
+    if (progress == nullptr)
+        return;
+    for (const ProgressEntry& entry : progress->Entries()) {
+        if (entry.playerKey == report.playerKey) {
+            ReportRun("race lap: %s %s lap %d %s", RunReportText(entry.playerName).c_str(), entry.recordName.c_str(),
+                      report.lapsDone, RunReportTime(entry.lastLapTime).c_str());
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -69,6 +84,7 @@ std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t race
 
 void DispatchLapCompleted(const LapReport& report)
 {
+    ReportLap(report);
     if (RaceRulesTask* rules = RaceRulesTask::Current())
         rules->OnLapCompleted(report);
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -36,18 +35,6 @@ bool WasApplied(const std::vector<RaceResultRow>& rows, uint32_t playerKey)
                        [&](const RaceResultRow& row) { return row.playerKey == playerKey && row.statisticsApplied; });
 }
 
-// Race times as "mm:ss.hh"; "-" for a time never set.
-std::string TimeText(float seconds)
-{
-    if (!(seconds >= 0.0f && seconds < 86400.0f))
-        return "-";
-    const int64_t hundredths = int64_t(seconds * 100.0f);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
-                  static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
-    return text;
-}
-
 const char* StatusText(uint32_t status)
 {
     switch (status) {
@@ -57,14 +44,6 @@ const char* StatusText(uint32_t status)
     case RaceResultRow::kDidNotFinish: return "DNF";
     default: return "?";
     }
-}
-
-std::string Narrow(const std::u16string& text)
-{
-    std::string narrow;
-    for (const char16_t c : text)
-        narrow.push_back(c < 0x80 ? char(c) : '?');
-    return narrow;
 }
 
 }  // namespace
@@ -104,7 +83,7 @@ void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finis
 void ReportResultRows(const std::vector<RaceResultRow>& rows)
 {
     for (const RaceResultRow& row : rows) {
-        ReportRun("race result: %u %s %s %s %s %s", row.place, Narrow(row.displayName).c_str(), row.carName.c_str(),
-                  TimeText(row.raceValue).c_str(), TimeText(row.bestLap).c_str(), StatusText(row.status));
+        ReportRun("race result: %u %s %s %s %s %s", row.place, RunReportText(row.displayName).c_str(), row.carName.c_str(),
+                  RunReportTime(row.raceValue).c_str(), RunReportTime(row.bestLap).c_str(), StatusText(row.status));
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/object/local_settings.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 void ReportRun(const char* format, ...)
@@ -15,4 +16,23 @@ void ReportRun(const char* format, ...)
     std::vfprintf(stderr, format, arguments);
     va_end(arguments);
     std::fputc('\n', stderr);
+}
+
+std::string RunReportTime(float seconds)
+{
+    if (!(seconds >= 0.0f && seconds < 86400.0f))
+        return "-";
+    const int64_t hundredths = int64_t(seconds * 100.0f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                  static_cast<long long>(hundredths / 100 % 60), static_cast<long long>(hundredths % 100));
+    return text;
+}
+
+std::string RunReportText(const std::u16string& text)
+{
+    std::string narrow;
+    for (const char16_t c : text)
+        narrow.push_back(c < 0x80 ? char(c) : '?');
+    return narrow;
 }

@@ -4,6 +4,14 @@
 // system made, a state entered or left, a race event). Tests compare the lines, so their texts
 // stay stable.
 
+#include <string>
+
 // printf-style; the line's end is added. Nothing while LogSystemEnabled is off or no local
 // settings exist.
 void ReportRun(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A time in seconds as "mm:ss.hh"; "-" for one never set (negative, not finite or a day or more).
+std::string RunReportTime(float seconds);
+
+// A name for the report: characters outside ASCII read '?'.
+std::string RunReportText(const std::u16string& text);

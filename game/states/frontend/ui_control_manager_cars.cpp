@@ -1,0 +1,140 @@
+// Car selection of UiControlManager: the local players choose their cars one after another; in a
+// multiplayer playlist the choosing player's pad rumbles. After the last player the tutorial of
+// the race's mode shows, unless it was seen, and otherwise the game session starts.
+
+#include "game/states/frontend/ui_control_manager.h"
+
+#include "engine/platform/controller_manager.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/frontend/playlist_system.h"
+#include "game/frontend/unlock_manager.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
+#include "game/states/frontend/frontend_input_names.h"
+#include "game/states/frontend/playlist_class.h"
+
+namespace {
+
+constexpr int32_t kTutorialGeneralSeen = 75;
+constexpr int32_t kTutorialTimeTrialSeen = 76;
+constexpr int32_t kTutorialEliminationSeen = 77;
+
+int32_t UsedSlots()
+{
+    const PlayerSettingsSystem* players = PlayerSettingsSystem::Instance();
+    return players != nullptr ? int32_t(players->Slots.size()) : 0;
+}
+
+bool InMultiplayerPlaylist()
+{
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
+    return playlist != nullptr && playlist->Data.valueA == PlaylistClass::kMultiplayer;
+}
+
+// The current race's mode; standard without a race.
+uint32_t CurrentRaceMode()
+{
+    PlaylistSystem* playlist = PlaylistSystem::Instance();
+    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    return race != nullptr ? race->settings.raceMode : kRaceModeStandard;
+}
+
+// The tutorial mark of the mode's own tutorial; the general one's for the other modes.
+int32_t ModeTutorialMark(uint32_t mode)
+{
+    if (mode == kRaceModeElimination)
+        return kTutorialEliminationSeen;
+    if (mode == kRaceModeTimeTrial)
+        return kTutorialTimeTrialSeen;
+    return kTutorialGeneralSeen;
+}
+
+void HostSession()
+{
+    if (GameSessionManager* sessions = GameSessionManager::Instance())
+        HostGameSession(*sessions);
+}
+
+}  // namespace
+
+void UiControlManager::FirstPageCarSelect()
+{
+    SelectCarOfPlayer(0);
+}
+
+void UiControlManager::NextPageCarSelect()
+{
+    SelectCarOfPlayer(s_carSelectPlayerIndex + 1);
+}
+
+void UiControlManager::SelectCarOfPlayer(int32_t index)
+{
+    s_carSelectPlayerIndex = index;
+    if (index < UsedSlots()) {
+        ApplyCarSelectPlayer();
+        return;
+    }
+    s_carSelectPlayerIndex = kNoCarSelectPlayer;
+    ApplyCarSelectPlayer();
+    FinishCarSelect();
+}
+
+void UiControlManager::ApplyCarSelectPlayer()
+{
+    int32_t argument = 0;
+    if (InMultiplayerPlaylist()) {
+        argument = s_carSelectPlayerIndex + 1;
+        if (ControllerManager* controllers = GameControllers())
+            ApplyCarSelectRumble(*controllers);
+    }
+    RaiseFrontendEvent("setCarSelectPlayerIndex", argument);
+}
+
+void UiControlManager::ApplyCarSelectRumble(ControllerManager& controllers)
+{
+    if (s_carSelectPlayerIndex == kNoCarSelectPlayer) {
+        m_rumbleTimer = 0.0f;
+        for (int32_t i = 0; i < kMenuControllers; ++i) {
+            if (const std::shared_ptr<InputContext> context = controllers.FindContext(i, input_name::kNavigationControl))
+                context->SetOutputValue(input_name::kRumbleLow, 0.0f);
+        }
+        controllers.ClearDeviceOutputs();
+        return;
+    }
+    const PlayerSettingsSystem* players = PlayerSettingsSystem::Instance();
+    if (players == nullptr || size_t(s_carSelectPlayerIndex) >= players->Slots.size())
+        return;
+    const int32_t controller = players->Slots[size_t(s_carSelectPlayerIndex)].controller;
+    if (const std::shared_ptr<InputContext> context = controllers.FindContext(controller, input_name::kNavigationControl))
+        context->SetOutputValue(input_name::kRumbleLow, 1.0f);
+    m_rumbleTimer = kRumbleSeconds;
+}
+
+void UiControlManager::FinishCarSelect()
+{
+    const cUnlockManager* unlocks = cUnlockManager::Instance();
+    const uint32_t mode = CurrentRaceMode();
+    const bool seen = unlocks != nullptr && unlocks->IsUnlocked(ModeTutorialMark(mode));
+    if (seen)
+        HostSession();
+    else
+        ShowTutorial();
+}
+
+void UiControlManager::ShowTutorial()
+{
+    RaiseFrontendEvent("showTutorial");
+    m_tutorialShowing = true;
+}
+
+void UiControlManager::TutorialSeen()
+{
+    if (cUnlockManager* unlocks = cUnlockManager::Instance()) {
+        unlocks->Unlock(kTutorialGeneralSeen);
+        const uint32_t mode = CurrentRaceMode();
+        if (mode == kRaceModeElimination || mode == kRaceModeTimeTrial)
+            unlocks->Unlock(ModeTutorialMark(mode));
+    }
+    HostSession();
+    m_tutorialShowing = false;
+}
