@@ -52,7 +52,7 @@ const std::vector<uint8_t>& MatchSessionData::Packed()
 
 bool MatchSessionData::Unpack(const uint8_t* bytes, std::size_t length)
 {
-    if (bytes == nullptr || length <= kHeaderSize)
+    if (bytes == nullptr || length < kHeaderSize)
         return false;
     const uint64_t total = WordAt(bytes);
     const uint64_t first = WordAt(bytes + 4);

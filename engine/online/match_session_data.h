@@ -25,8 +25,8 @@ public:
     // The packed form, rebuilt first when out of date.
     const std::vector<uint8_t>& Packed();
 
-    // Reads a peer's packed form: false, and nothing changed, unless the blob is longer than the
-    // header and its total equals both lengths + 12 and fits in the blob.
+    // Reads a peer's packed form: false, and nothing changed, unless the blob holds the header and
+    // its total equals both lengths + 12 and fits in the blob (a header alone: both arrays empty).
     bool Unpack(const uint8_t* bytes, std::size_t length);
 
 private:

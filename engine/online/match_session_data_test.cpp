@@ -52,7 +52,7 @@ TEST(MatchSessionData, RefusesHostileBlobsAndKeepsWhatItHad)
         const char* why;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"only the header", with({{0, 12}, {4, 0}, {8, 0}}, 12)},
+        {"a header alone whose total counts bytes", with({}, 12)},
         {"shorter than the header", with({}, 5)},
         {"total past the blob", with({}, 16)},
         {"total not both lengths + 12", with({{0, 18}}, 17)},
@@ -68,6 +68,9 @@ TEST(MatchSessionData, RefusesHostileBlobsAndKeepsWhatItHad)
     }
     MatchSessionData data;
     EXPECT_FALSE(data.Unpack(nullptr, 20));
+    const std::vector<uint8_t> empty = {12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(data.Unpack(empty.data(), empty.size())) << "a machine without session data";
+    EXPECT_TRUE(data.First().empty());
 }
 
 }

@@ -190,8 +190,9 @@ private:
     static void OnSelectionProfileLoaded(cObject* receiver, const cMessage& message);
     static void OnFocusMessage(cObject* receiver, const cMessage& message);
     static void OnFrontendEntered();
-    // The error popup's buttons: confirming error 0 returns to the start page; the buttons of
-    // error 17 keep or cancel the tried display mode.
+    // The error popup's buttons: confirming error 0 returns to the start page; errors 1 (not
+    // online) and 3 (a name the texts cannot show) continue the start-up with the autosave
+    // warning; the buttons of error 17 keep or cancel the tried display mode.
     static void OnErrorButton(int32_t error, int32_t buttonKind);
     void UpdateSavingIcon();
     void UpdateSignInPopup();

@@ -384,6 +384,8 @@ void cPRGame::OnErrorButton(int32_t error, int32_t buttonKind)
         return;
     if (error == ErrorPopupManager::kSignInChange)
         game->ReturnToStart();
+    else if (error == kNotOnlineLeaderboardError || error == kUnsupportedCharactersError)
+        game->ShowAutosaveWarning();
     else if (error == DisplayModes::kKeepSettingsError)
         game->m_displayModes.ConfirmDisplayMode(buttonKind == ErrorPopupManager::kYesButton);
 }

@@ -672,6 +672,20 @@ TEST_F(PRGameProfileTest, ConfirmingTheSignInChangeReturnsToTheStartPage)
     EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
 }
 
+TEST_F(PRGameProfileTest, TheNotOnlineAndUnsupportedNameWarningsContinueWithTheAutosaveWarning)
+{
+    Show(StartState::kName);
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    for (int32_t error : {1, 3}) {
+        pages.clear();
+        popup.ShowError(error);
+        popup.OnDialogButton(true);
+        EXPECT_EQ(pages, std::vector<uint32_t>{StringHash(cPRGame::kAutosaveWarningPage)}) << error;
+        EXPECT_EQ(game.AutosaveWarningTimer(), 5.0f) << error;
+        EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
+    }
+}
+
 TEST_F(PRGameProfileTest, StatisticsAreRebuiltFromTheSaveDataOfLoadedActiveProfiles)
 {
     // The content tables of earlier tests may have grown; T is whatever they hold (9 or more).

@@ -16,6 +16,7 @@
 #include <vector>
 
 class GameState;
+class HudControlManager;
 
 // A car's race progress as the rules keep it in the race record's lists: a copy of the progress
 // entry taken when the car finished, left or was counted out.
@@ -170,6 +171,8 @@ public:
 
     // The race's time-trial target; empty when it has none.
     std::shared_ptr<TimeTrialTarget> timeTrialTarget;
+    // The race's HUD, made by the race set-up when the state is entered; empty without one.
+    std::shared_ptr<HudControlManager> hudControlManager;
 
 private:
     static std::shared_ptr<RaceSetUp>& DefaultRaceSetUp();

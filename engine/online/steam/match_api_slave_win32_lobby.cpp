@@ -4,6 +4,7 @@
 
 #include "engine/net/api/net_api.h"
 #include "engine/online/match_api.h"
+#include "engine/online/steam/lobby_data.h"
 #include "engine/online/steam/steam_id.h"
 #include "host/steam/steam_networking.h"
 #include "host/steam/steam_user.h"
@@ -15,15 +16,6 @@ namespace {
 
 // Contexts of a foreign lobby read at most.
 constexpr uint32_t kMaxLobbyContexts = 64;
-
-// Digits up to the first other character; an absent value reads as 0.
-uint32_t LobbyNumber(const char* text)
-{
-    uint32_t value = 0;
-    for (; text != nullptr && *text >= '0' && *text <= '9'; ++text)
-        value = value * 10 + static_cast<uint32_t>(*text - '0');
-    return value;
-}
 
 }
 
@@ -100,14 +92,14 @@ bool cMatchAPISlave_Win32::ReadSearchResult(MatchSearchResult& result)
     result.name.Assign(wide.data(), static_cast<int32_t>(wide.size()));
     result.members = matchmaking.GetNumLobbyMembers(result.lobbyId);
     result.freeSlots = matchmaking.GetLobbyMemberLimit(result.lobbyId) - result.members;
-    result.gameMode = static_cast<int32_t>(LobbyNumber(matchmaking.GetLobbyData(result.lobbyId, "context_gamemode")));
+    result.gameMode = static_cast<int32_t>(ReadLobbyNumber(matchmaking.GetLobbyData(result.lobbyId, "context_gamemode")));
     result.contexts.clear();
     for (uint32_t id = 0; id < kMaxLobbyContexts; ++id) {
         const std::string key = "context_" + std::to_string(id);
         const char* value = matchmaking.GetLobbyData(result.lobbyId, key.c_str());
         if (value[0] == '\0')
             break;
-        result.contexts.push_back({id, LobbyNumber(value)});
+        result.contexts.push_back({id, ReadLobbyNumber(value)});
     }
     return name[0] != '\0';
 }

@@ -10,6 +10,7 @@
 #include "game/frontend/unlock_manager_script.h"
 #include "game/session/game/game_session_class.h"
 #include "game/session/game/player_settings_class.h"
+#include "game/states/frontend/game_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager_script.h"
@@ -166,6 +167,8 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<StatsManagerScript>();
     else if (name == PlayerStatisticsScript::kName)
         set.Add<PlayerStatisticsScript>();
+    else if (name == GameSettingsClass::kName)
+        set.Add<GameSettingsClass>();
     else
         return false;
     return true;

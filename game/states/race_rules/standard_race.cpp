@@ -13,6 +13,7 @@
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_rules/standard_results.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/run_report.h"
@@ -230,6 +231,7 @@ void StandardRace::EndRace()
         return;
     if (cPRGame* game = cPRGame::Instance())
         game->RaceFinished = true;
+    QuietenCarSounds();
     ReportRun("race end");
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
