@@ -7,6 +7,7 @@
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/user_save_data.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 
@@ -203,6 +204,8 @@ bool GameStatsManager::StoreOwnDriverEntry()
     const LeaderboardQuery& query = service->Query();
     if (query.ownRow >= 0 && query.ownRow < int32_t(query.rows.size())) {
         const LeaderboardRow& own = query.rows[std::size_t(query.ownRow)];
+        ReportRun("driver score board: rank %d, score %lld", own.rank,
+                  static_cast<long long>(own.values.empty() ? 0 : own.values.front().value.AsInt64()));
         if (save != nullptr) {
             save->gameStatistics.rank = uint32_t(own.rank);
             const auto score = std::ranges::find(own.values, 0, &LeaderboardColumnValue::column);

@@ -15,6 +15,7 @@
 #include "game/session/peer_session.h"
 #include "game/session/player.h"
 #include "game/session/session_manager.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +250,10 @@ void GameStatsRecorder::FinishRace()
         statistics->HandOver();
     RequestProfileSaves();
     GameStatsManager& manager = GameStatsManager::Get();
+    std::size_t writes = 0;
+    for (const LeaderboardUserEntry& user : manager.PendingWrites())
+        writes += user.entries.size();
+    ReportRun("race statistics committed: %d records, %zu leaderboard writes", RecordCount(), writes);
     if (!manager.PendingWrites().empty() && s_submission)
         s_submission(manager.PendingWrites());
     manager.ClearPendingWrites();

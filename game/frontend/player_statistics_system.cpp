@@ -20,13 +20,6 @@ constexpr std::array<RewardField, 4> kTimeTrialRewards = {
     &ZNTUserSaveData::nDuraTimeTrialChallengeReward, &ZNTUserSaveData::evoGtTimeTrialChallengeReward,
     &ZNTUserSaveData::proTechTimeTrialChallengeReward, &ZNTUserSaveData::apexTimeTrialChallengeReward};
 
-// The content's tracks, as many as the save data keeps per class.
-int32_t SavedTrackCount()
-{
-    const GameContentSystem* content = GameContentSystem::Instance();
-    return content != nullptr ? std::min(int32_t(content->Tracks.size()), kSavedTracksPerClass) : 0;
-}
-
 int32_t TrackCount()
 {
     const GameContentSystem* content = GameContentSystem::Instance();
