@@ -3,7 +3,8 @@
 # folder, sharing the Steam stand-in's folder. A host makes a lobby; two others find it by a
 # filtered search and join over Steam packets; the host stops; the member that joined first
 # takes over and the other reconnects to it; a fourth joins with "+connect_lobby". The three
-# then list the same members. Every process is bounded in time.
+# then list the same members. Peer-to-peer sessions must be accepted, so packets flow only between
+# members. Every process is bounded in time.
 #
 #     lobby_session.sh PROGRAM
 set -uo pipefail
@@ -23,6 +24,7 @@ run() {   # index role...
   mkdir -p "$work/data$index"
   ZARNITH_HOST_NET_ADDRESSES=127.0.0.$((index + 1)) ZARNITH_HOST_STEAM_USER_ID=${ids[$index]} \
     ZARNITH_HOST_STEAM_P2P_PORT=$p2p ZARNITH_HOST_STEAM_PEERS=${peers%,} ZARNITH_HOST_STEAM_ROOT="$work/steam" \
+    ZARNITH_HOST_STEAM_P2P_ACCEPT=1 \
     XDG_DATA_HOME="$work/data$index" timeout 60 "$program" "$work" "$@"
 }
 

@@ -1,13 +1,14 @@
 #include "engine/online/match_api.h"
 
 #include "engine/core/messages/message_server.h"
+#include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/variant_stack.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cMatchAPI);
+BRISOLT_REGISTER_CLASS(cMatchAPI);
 
 namespace {
 
@@ -27,6 +28,12 @@ cObject* MakeDesignated(const cClassRecord* base)
     return cClassRecord::CreateInstance(leaf, cMatchAPI::kPool);
 }
 
+}
+
+void cMatchAPI::DeclareProperties(cClassRecord& record)
+{
+    // Made by the application like every server, but nothing of it is stored.
+    record.Attributes().Set(kClassAttrTransient);
 }
 
 const char* OnlineResultName(int32_t result)

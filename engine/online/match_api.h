@@ -94,6 +94,8 @@ public:
     };
     static constexpr int kPool = 18;
 
+    static void DeclareProperties(cClassRecord& record);
+
     cMatchAPI();
     ~cMatchAPI() override;
 

@@ -130,8 +130,8 @@ void GameStatsManager::QueueTimeTrialTime(int32_t track, int32_t carClass, int32
 int32_t GameStatsManager::StartQuery(int32_t leaderboardId, int32_t kind, int32_t start, int32_t count,
                                      const std::vector<LeaderboardColumn>& columns)
 {
-    ++m_queryCount;
-    if (m_state == kQuerying) {
+    ++requestCount;
+    if (status == kQuerying) {
         m_deferred = {leaderboardId, kind, start, count, columns};
         return count;
     }
@@ -141,14 +141,15 @@ int32_t GameStatsManager::StartQuery(int32_t leaderboardId, int32_t kind, int32_
         service->ResetQuery();
     if (leaderboardId == kDriverScoreBoard)
         SetRankWord(0);
-    m_ownRowIndex = -1;
-    m_state = kQuerying;
+    localRowIndex = -1;
+    rows.clear();
+    status = kQuerying;
     m_driverRowsReady = false;
     m_timeTrialRowsReady = false;
     const int32_t result = service != nullptr ? service->StartRead(leaderboardId, kind, start, count, columns)
                                               : cLeaderboard::kNotAvailable;
     if (result != cLeaderboard::kDone && result != cLeaderboard::kStarted)
-        m_state = kFailed;
+        status = kFailed;
     else
         m_requestedCount = count;
     return result;
@@ -164,10 +165,26 @@ int32_t GameStatsManager::QueryTimeTrialFriends(int32_t track, int32_t count, in
     return StartQuery(TimeTrialBoard(track, carClass, variant), LeaderboardQuery::kFriends, start, count, m_timeTrialColumns);
 }
 
+bool GameStatsManager::RequestLeaderboard(const GameStatsRequest& request)
+{
+    if (requestHandler) {
+        status = kQuerying;
+        rows.clear();
+        localRowIndex = -1;
+        ++requestCount;
+        if (requestHandler(request))
+            return true;
+        status = kIdle;
+        return false;
+    }
+    const int32_t result = StartQuery(int32_t(request.board), request.kind, request.start, request.count, m_timeTrialColumns);
+    return status == kQuerying && (result == cLeaderboard::kDone || result == cLeaderboard::kStarted || result == request.count);
+}
+
 void GameStatsManager::OnQueryFinished(bool hasResult, bool success)
 {
     if (m_deferred.kind != LeaderboardQuery::kNone) {
-        m_state = kIdle;
+        status = kIdle;
         const Request request = std::exchange(m_deferred, Request{});
         StartQuery(request.leaderboardId, request.kind, request.start, request.count, request.columns);
         return;
@@ -176,13 +193,21 @@ void GameStatsManager::OnQueryFinished(bool hasResult, bool success)
     m_timeTrialRowsReady = false;
     cLeaderboard* service = cLeaderboard::Instance();
     if (!hasResult || !success || service == nullptr) {
-        m_state = kFailed;
+        status = kFailed;
         return;
     }
-    m_state = kDone;
+    status = kDone;
+    const LeaderboardQuery& query = service->Query();
+    localRowIndex = query.ownRow;
+    rows.clear();
+    for (const LeaderboardRow& row : query.rows) {
+        LeaderboardValue score;
+        const bool scored = !row.values.empty() && ConvertLeaderboardValue(row.values.front().value, LeaderboardValue::kInt32, score);
+        rows.push_back({uint32_t(row.rank), row.userName.CStr(), scored ? score.AsInt32() : 0});
+    }
     if (m_requestedCount != 1)
         service->PrepareUsers();
-    if (service->Query().key != kDriverScoreBoard)
+    if (query.key != kDriverScoreBoard)
         return;
     m_driverRowsReady = m_requestedCount == 1;
     if (StoreOwnDriverEntry())

@@ -19,6 +19,7 @@
 #include "game/app/game_system_base.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,24 @@ struct TimeTrialPage {
     int32_t total = 0;
 };
 
+// A read of a time-trial board for the race's rivals: the board, its kind (kLeaderboardFriends or
+// kLeaderboardGlobal), the first row from 0 and the row count; and a row of its result.
+struct GameStatsRequest {
+    uint32_t board = 0;
+    int32_t kind = 0;
+    int32_t start = 0;
+    int32_t count = 0;
+};
+
+struct GameStatsRow {
+    uint32_t rank = 0;      // from 1
+    std::string name;
+    int32_t score = 0;      // a time in milliseconds
+};
+
+inline constexpr int32_t kLeaderboardGlobal = 0;
+inline constexpr int32_t kLeaderboardFriends = 2;
+
 // The cells of a driver-score row, and of the locally stored driver statistics.
 enum class DriverCell {
     UserName,
@@ -97,7 +116,7 @@ int32_t TimeTrialBoard(int32_t track, int32_t carClass, int32_t variant);
 class GameStatsManager : public SingleGameSystem<GameStatsManager> {
 public:
     static constexpr const char* kName = "GameStatsManager";
-    enum : int32_t { kIdle = 0, kQuerying = 1, kDone = 2, kFailed = 3 };
+    enum : int32_t { kIdle = 0, kQuerying = 1, kDone = 2, kFailed = 3, kDownloading = kQuerying, kFinished = kDone };
     static constexpr int32_t kDriverScoreBoard = 0;
     static constexpr int32_t kDriverScoreColumns = 12;
 
@@ -124,10 +143,9 @@ public:
     int32_t QueryTimeTrialRange(int32_t track, int32_t count, int32_t carClass, int32_t variant, int32_t start);
     int32_t QueryTimeTrialFriends(int32_t track, int32_t count, int32_t carClass, int32_t variant, int32_t start);
     // 1 while querying, 3 after a failure, 0 otherwise.
-    int32_t GetStatus() const { return m_state == kQuerying || m_state == kFailed ? m_state : kIdle; }
-    int32_t State() const { return m_state; }
-    uint32_t QueryCount() const { return m_queryCount; }
-    int32_t OwnRowIndex() const { return m_ownRowIndex; }
+    int32_t GetStatus() const { return status == kQuerying || status == kFailed ? status : kIdle; }
+    // A time-trial read for the rivals: true when it started or waits. Its rows come in `rows`.
+    bool RequestLeaderboard(const GameStatsRequest& request);
     // The end of a query: the service's read-finished message (its success flag first).
     void OnQueryFinished(bool hasResult, bool success);
 
@@ -151,6 +169,12 @@ public:
     void ShowGamerCard(int32_t index);
 
     int32_t queryIndex = 0;     // the scripts' scroll position
+    // Serves RequestLeaderboard in place of the leaderboard service when set (tests).
+    std::function<bool(const GameStatsRequest&)> requestHandler;
+    uint32_t requestCount = 0;      // queries asked for
+    int32_t status = kIdle;
+    std::vector<GameStatsRow> rows;     // the last result's rows
+    int32_t localRowIndex = -1;         // the local user's row in the last result; -1 when absent
 
 private:
     class cQueryHandler;
@@ -171,12 +195,9 @@ private:
     TimeTrialPage m_timeTrialPage;
     bool m_driverRowsReady = false;
     bool m_timeTrialRowsReady = false;
-    int32_t m_state = kIdle;
     int32_t m_requestedCount = 0;
-    uint32_t m_queryCount = 0;
     std::vector<LeaderboardColumn> m_driverColumns;
     std::vector<LeaderboardColumn> m_timeTrialColumns;
     cQueryHandler* m_handler = nullptr;
-    int32_t m_ownRowIndex = -1;
     Request m_deferred;
 };

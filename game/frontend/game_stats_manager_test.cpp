@@ -113,7 +113,7 @@ TEST_F(StatsManagerTest, AQueryDuringAQueryWaitsReplacingAnOlderOne)
     Manager().StartQuery(25, LeaderboardQuery::kFriends, 0, 7, Manager().TimeTrialColumns());
     Manager().StartQuery(26, LeaderboardQuery::kGlobal, 3, 8, Manager().TimeTrialColumns());
     EXPECT_EQ(service.reads, 1);
-    EXPECT_EQ(Manager().QueryCount(), 3u);
+    EXPECT_EQ(Manager().requestCount, 3u);
     service.ResetQuery();
     Manager().OnQueryFinished(true, true);
     EXPECT_EQ(service.reads, 2);

@@ -193,22 +193,22 @@ const DriverScorePage& GameStatsManager::GetDriverScorePage()
     page.requestedCount = m_requestedCount;
     page.total = 0;
     const cLeaderboard* service = cLeaderboard::Instance();
-    if (m_state == kDone && service != nullptr) {
+    if (status == kDone && service != nullptr) {
         const LeaderboardQuery& query = service->Query();
         page.leaderboardId = query.key;
         page.start = query.start;
         page.total = query.kind == LeaderboardQuery::kFriends ? int32_t(query.rows.size()) : query.total;
-        m_ownRowIndex = query.ownRow;
-        if (m_ownRowIndex >= 0 && m_ownRowIndex < int32_t(query.rows.size()) && GameStatsRecorder::Instance() != nullptr) {
+        localRowIndex = query.ownRow;
+        if (localRowIndex >= 0 && localRowIndex < int32_t(query.rows.size()) && GameStatsRecorder::Instance() != nullptr) {
             if (ZNTUserSaveData* save = FindCurrentProfileSaveData())
-                save->gameStatistics.rank = uint32_t(query.rows[std::size_t(m_ownRowIndex)].rank);
+                save->gameStatistics.rank = uint32_t(query.rows[std::size_t(localRowIndex)].rank);
         }
         for (const LeaderboardRow& result : query.rows) {
             if (int32_t(result.values.size()) < GameStatsManager::kDriverScoreColumns)
                 break;
             page.rows.push_back(RowOfColumns(result));
         }
-    } else if (m_state == kQuerying) {
+    } else if (status == kQuerying) {
         page = DriverScorePage{{}, page.leaderboardId, 0, m_requestedCount, 0};
         page.rows.assign(std::size_t(std::max(m_requestedCount, 0)), DriverScoreRow{0, " "});
     }
@@ -227,7 +227,7 @@ const TimeTrialPage& GameStatsManager::GetTimeTrialPage()
     page.requestedCount = m_requestedCount;
     page.total = 0;
     const cLeaderboard* service = cLeaderboard::Instance();
-    if (m_state == kDone && service != nullptr) {
+    if (status == kDone && service != nullptr) {
         const LeaderboardQuery& query = service->Query();
         const int32_t board = query.key - 1;
         page.carClass = board % 4;
@@ -235,14 +235,14 @@ const TimeTrialPage& GameStatsManager::GetTimeTrialPage()
         page.variant = (board / 4) % 6;
         page.start = query.start;
         page.total = query.kind == LeaderboardQuery::kFriends ? int32_t(query.rows.size()) : query.total;
-        m_ownRowIndex = query.ownRow;
+        localRowIndex = query.ownRow;
         for (const LeaderboardRow& result : query.rows) {
             TimeTrialRow row{result.rank, result.userName.CStr()};
             row.time = result.values.size() > 0 ? Column(result, 0) : 0;
             row.car = result.values.size() > 1 ? Column(result, 1) : 0;
             page.rows.push_back(row);
         }
-    } else if (m_state == kQuerying) {
+    } else if (status == kQuerying) {
         page = TimeTrialPage{{}, page.carClass, page.track, page.variant, 0, m_requestedCount, 0};
         page.rows.assign(std::size_t(std::max(m_requestedCount, 0)), TimeTrialRow{0, " "});
     }
@@ -262,7 +262,7 @@ std::string GameStatsManager::DriverScoreCell(int32_t index, DriverCell cell)
     case DriverCell::UserName: return row.userName;
     case DriverCell::Rank: return RankText(row.rank);
     case DriverCell::Score: return std::to_string(row.score);
-    default: return index == m_ownRowIndex ? StoredDriverCell(cell) : StatisticsCell(row, cell);
+    default: return index == localRowIndex ? StoredDriverCell(cell) : StatisticsCell(row, cell);
     }
 }
 

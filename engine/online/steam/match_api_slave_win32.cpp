@@ -92,7 +92,7 @@ int32_t cMatchAPISlave_Win32::GetLocalPlayerId(int32_t* id)
 
 void cMatchAPISlave_Win32::ResetSessionBookkeeping()
 {
-    m_problemTimer = 0;
+    m_problemTimer.Stop();
     m_migrating = 0;
     m_savedState = kNoSavedState;
     m_migrationJoinedPeers.clear();
@@ -302,8 +302,8 @@ int32_t cMatchAPISlave_Win32::Update()
 {
     if (m_state == kNotInitialised)
         return Store(kOnlineOK);
-    if (m_migrating == 0 && m_problemTimer != 0 && Now() >= m_problemDeadline) {
-        m_problemTimer = 0;
+    if (m_migrating == 0 && m_problemTimer.Due(Now())) {
+        m_problemTimer.Stop();
         LeaveWithError(m_lastError);
     }
     cMatchAPI* api = GetOwner();

@@ -14,6 +14,7 @@
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_address.h"
 #include "engine/online/match_api_slave.h"
+#include "engine/online/steam/network_problem_timer.h"
 #include "host/steam/steam_matchmaking.h"
 #include "host/steam/steam_p2p.h"
 
@@ -66,7 +67,6 @@ public:
         kSearchResultsReady = 28,
         kNoSavedState = 29,
     };
-    static constexpr int64_t kProblemDelayMs = 60000;
     static constexpr uint64_t kJoinHandshakeTimeout = 30000;
     static constexpr uint64_t kHandshakeTimeout = 1500;
     static constexpr uint32_t kProfileOnline = 0x40;
@@ -118,7 +118,7 @@ public:
     const std::vector<Member>& Members() const { return m_members; }
     const std::vector<DepartedPlayer>& DepartedPlayers() const { return m_departed; }
     int32_t LastError() const { return m_lastError; }
-    bool ProblemTimerActive() const { return m_problemTimer != 0; }
+    bool ProblemTimerActive() const { return m_problemTimer.Active(); }
     bool MigrationInProgress() const { return m_migrating != 0; }
     int32_t LocalPlayerId() const { return m_localPlayerId; }
     uint64_t HostSteamId() const { return m_hostSteamId; }
@@ -241,8 +241,7 @@ private:
     int32_t m_localPlayerId = -1;
     std::vector<Member> m_members;
     std::vector<DepartedPlayer> m_departed;
-    uint8_t m_problemTimer = 0;
-    int64_t m_problemDeadline = 0;
+    cNetworkProblemTimer m_problemTimer;
     int32_t m_lastError = 14;
     uint8_t m_migrating = 0;
     int32_t m_savedState = kNoSavedState;

@@ -177,7 +177,7 @@ void cMatchAPISlave_Win32::FinishMigration(bool asHost)
     m_state = RestoredState(m_savedState, asHost);
     m_savedState = kNoSavedState;
     m_migrating = 0;
-    m_problemTimer = 0;
+    m_problemTimer.Stop();
     for (Member& member : m_members)
         member.joinedDuringMigration = 0;
     if (cMatchAPI* api = GetOwner())

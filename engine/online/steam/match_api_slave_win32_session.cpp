@@ -16,10 +16,6 @@ BRISOLT_REGISTER_CLASS(cMatchAPISlave_Win32_Migration_Finished);
 
 namespace {
 
-// Disconnect reasons that end the session at once (the others wait out the problem delay;
-// 10 is ignored).
-constexpr int32_t kFinalReasons[] = {1, 4, 6, 7, 8, 9, 11, 13};
-constexpr int32_t kIgnoredReason = 10;
 constexpr int32_t kBadAuthentication = 6;
 
 cMessageType NetMessage(int32_t code)
@@ -309,18 +305,8 @@ void cMatchAPISlave_Win32::OnNetProblem(cObject* receiver, const cMessage& messa
 
 void cMatchAPISlave_Win32::HandleConnectionProblem(int32_t reason)
 {
-    if (IgnoresProblems(m_state) || reason == kIgnoredReason)
-        return;
-    m_lastError = reason;
-    if (std::find(std::begin(kFinalReasons), std::end(kFinalReasons), reason) != std::end(kFinalReasons)) {
-        m_problemTimer = 1;
-        m_problemDeadline = Now();
-        return;
-    }
-    if (m_problemTimer == 0) {
-        m_problemTimer = 1;
-        m_problemDeadline = Now() + kProblemDelayMs;
-    }
+    if (!IgnoresProblems(m_state) && m_problemTimer.Report(reason, Now()))
+        m_lastError = reason;
 }
 
 void cMatchAPISlave_Win32::RemoveMember(size_t index, int32_t reason)
@@ -414,7 +400,7 @@ int32_t cMatchAPISlave_Win32::Leave()
 {
     m_leaveRequested = 0;
     Unwatch({cNetAPI::NET_PEER_JOINED, cNetAPI::NET_PEER_LEFT, cNetAPI::NET_PEER_DATA_CHANGED, cNetAPI::NET_DISCONNECTED});
-    m_problemTimer = 0;
+    m_problemTimer.Stop();
     cNetAPI* net = cNetAPI::Instance();
     switch (m_state) {
     case kCreating:

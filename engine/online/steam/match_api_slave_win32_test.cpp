@@ -156,6 +156,19 @@ TEST_F(LobbySlaveTest, LeavingWhileTheLobbyIsMadeReturnsToIdleWithoutAMessage)
     EXPECT_FALSE(net->Hosting());
 }
 
+TEST_F(LobbySlaveTest, AnInvitationToTheLobbyAlreadyJoinedSaysSo)
+{
+    const uint64_t lobby = Host();
+    gSeen.clear();
+    steam_host::PostGameLobbyJoinRequested(lobby, kOther);
+    SteamAPI_RunCallbacks();
+    match->Update();
+    EXPECT_TRUE(gSeen.empty()) << "the gate is closed";
+    match->SetInvitationGate(true);
+    match->Update();
+    EXPECT_EQ(gSeen, (std::vector<cSeenMatchMessage>{{cMatchAPI::kMsgInvitationReceived, {1}}}));
+}
+
 class SearchTest : public LobbySlaveTest {
 protected:
     void SetUp() override

@@ -2,6 +2,7 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_script.h"
+#include "game/app/music_manager_script.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager_script.h"
 #include "game/frontend/game_stats_manager_script.h"
@@ -169,6 +170,8 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<PlayerStatisticsScript>();
     else if (name == GameSettingsClass::kName)
         set.Add<GameSettingsClass>();
+    else if (name == MusicManagerScript::kName)
+        set.Add<MusicManagerScript>();
     else
         return false;
     return true;

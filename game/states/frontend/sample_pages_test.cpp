@@ -1,6 +1,7 @@
 // The page scripts of the sample data (data/ui/) run as the game runs them.
 
 #include "engine/core/resources/resource_test_env.h"
+#include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/error_popup_manager.h"
@@ -94,6 +95,33 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     ui.MoveGroupSelection(1, false);
     ui.PressSelectedButton(0);   // "Quit"
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kQuitConfirmation);
+    delete players;
+    delete content;
+}
+
+TEST_F(SamplePagesTest, TheMainMenusThirdButtonOpensTheFreePlaySetUpWhereStartRaces)
+{
+    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+    content->BuildContentTables();
+    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    players->Slots.resize(1);
+    players->Slots[0].controller = 0;
+    const TaskList idle;
+    FrontendUpdateSubState menus(idle);
+    UserInterfaceSystem& ui = menus.Ui();
+    ui.MoveGroupSelection(2, false);
+    ui.PressSelectedButton(0);   // "Free play"
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("FREEPLAY_SETUP"));
+
+    const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
+    ASSERT_NE(lead, nullptr);
+    lead->SetInputValue(StringHash("START"), 1.0f);
+    menus.Controls().Update();
+    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    ASSERT_EQ(playlist.Data.races.size(), 1u);
+    EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
+    ASSERT_FALSE(game->States().Requests().Empty());
+    EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("GameState"));
     delete players;
     delete content;
 }

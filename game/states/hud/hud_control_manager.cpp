@@ -15,6 +15,7 @@
 #include "game/states/hud/hud_scripts.h"
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_messages.h"
 #include "game/states/state_frame_time.h"
 #include "game/ui/game_system.h"
@@ -155,6 +156,10 @@ void HudControlManager::LoadHudPages()
     m_pages.reset();
     m_pages = std::make_unique<PageScripts>(StringHash(kLuaState));
     m_endPages = std::make_shared<RaceEndPagesController>(m_pages->SharedUi());
+    m_endPages->Input().actions = {&AwardChampionshipPoints, &HudRequestNextRace, [](int32_t sound) {
+                                       if (cPRGame* game = cPRGame::Instance())
+                                           game->UISounds().Play(sound);
+                                   }};
     m_pages->Classes().AddByName({"UiHighlightScrollGroup", "UiHighlightGroup", "Playlist", "UiGroup", "UiAppearenceGroup",
                                   "UiGridGroup", "UiScrollGroup", "UiDisplayGroup", "UiSprite", "UiFont",
                                   "UserInterfaceSystem", "HudControlManager", "GameSettings", "GameContent",

@@ -123,7 +123,7 @@ uint32_t CarInputStep::Execute()
     const bool several = LocalPlayerCount() > 1;
     for (const auto& entity : cars->Active()) {
         CarBody& car = entity->BodyAs<CarBody>();
-        if (car.player == nullptr || !car.player->IsLocal())
+        if (car.player == nullptr || !car.player->IsLocal() || car.inputOff != 0)
             continue;
         const std::shared_ptr<InputContext> context = CarControlOf(car);
         const bool human = !AnyRaceAiComponents(car);

@@ -17,7 +17,7 @@ bool IsHumanRow(const RaceResultRow& row)
     return GameStatsRecorder::Get().FindPlayerRecord(row.playerKey) != nullptr;
 }
 
-void AwardPlaylistPoints(const RaceResultRow& row, PlaylistSystem& playlist)
+void AwardPointsTo(const RaceResultRow& row, PlaylistSystem& playlist)
 {
     const auto found = std::find_if(playlist.Players.begin(), playlist.Players.end(),
                                     [&](const PlaylistPlayer& player) { return player.playerKey == row.playerKey; });
@@ -44,7 +44,9 @@ void AddFinishStatistics(const RaceResultRow& row, PlayerStatsRecord& record)
         statistics.totalWins_ += 1;
 }
 
-void ApplyStatistics(RaceResultRow& row)
+}  // namespace
+
+void ApplyRowStatistics(RaceResultRow& row)
 {
     PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(row.playerKey);
     if (record == nullptr || row.statisticsApplied)
@@ -62,17 +64,19 @@ void ApplyStatistics(RaceResultRow& row)
     statistics.totalKilometres_ += row.distanceDriven * 0.001f;
 }
 
-}  // namespace
+void AwardPlaylistPoints(const RaceResultRow& row)
+{
+    if (PlaylistSystem* playlist = PlaylistSystem::Instance())
+        AwardPointsTo(row, *playlist);
+}
 
 void AwardPointsPass(std::vector<RaceResultRow>& rows, bool humans)
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
     for (RaceResultRow& row : rows) {
         if (IsHumanRow(row) != humans)
             continue;
-        if (playlist != nullptr)
-            AwardPlaylistPoints(row, *playlist);
-        ApplyStatistics(row);
+        AwardPlaylistPoints(row);
+        ApplyRowStatistics(row);
     }
 }
 
