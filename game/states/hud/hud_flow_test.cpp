@@ -165,4 +165,20 @@ TEST_F(HudFlowTest, RowsPastTheEighthWriteTheLastRowsItems)
     EXPECT_EQ(TextOf("resultModel8"), "carComputer_9");
 }
 
+TEST_F(HudFlowTest, NumberDisplaysMoveTheirGroupByTheChangeOfTheValue)
+{
+    StartHud(kRaceModeStandard, kGameTypeSingle);
+    Ui().changeToPage(StringHash("HUD_PAGE"));
+    HudNumberGroup position(StringHash("HUD_PAGE"), StringHash("racePositionGroup"));
+    HudNumberGroup total(StringHash("HUD_PAGE"), StringHash("raceTotalPositionGroup"));
+    total.Show(Ui(), 7);
+    EXPECT_EQ(Ui().GetGroupIndex(StringHash("raceTotalPositionGroup")), 7) << "eight cars: the last index at once";
+    total.Show(Ui(), 6);
+    EXPECT_EQ(Ui().GetGroupIndex(StringHash("raceTotalPositionGroup")), 6) << "a car left: moved by -1";
+    position.Show(Ui(), 2);
+    position.Show(Ui(), 5);
+    EXPECT_EQ(Ui().GetGroupIndex(StringHash("racePositionGroup")), 5) << "2 to 5 moves by +3";
+    EXPECT_EQ(position.Last(), 5);
+}
+
 }  // namespace
