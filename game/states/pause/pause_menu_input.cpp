@@ -97,6 +97,10 @@ PauseMenuServices PauseMenuServices::Defaults()
         const cPRGame* game = cPRGame::Instance();
         return game != nullptr ? game->RequestedController() : -1;
     };
+    services.showRowProfile = [](int32_t row) {
+        if (GameStatsManager* stats = GameStatsManager::Instance())
+            stats->ShowGamerCard(row);
+    };
     return services;
 }
 
@@ -178,10 +182,10 @@ void PauseMenuInput::UpdateTimeLeaderboardPage(const InputContext& context)
 void PauseMenuInput::ShowSelectedRowProfile()
 {
     const GameStatsManager* stats = GameStatsManager::Instance();
-    if (stats != nullptr && stats->status == GameStatsManager::kDownloading)
+    if (stats == nullptr || stats->GetStatus() == GameStatsManager::kQuerying)
         return;
     if (m_services.showRowProfile)
-        m_services.showRowProfile(stats != nullptr ? stats->selectedRow : 0);
+        m_services.showRowProfile(stats->queryIndex);
 }
 
 void PauseMenuInput::UpdateSelection(const InputContext& context)

@@ -23,7 +23,7 @@ class InputContext;
 class UserInterfaceSystem;
 
 // What the input asks of the game; the defaults read the game application's lead controller
-// (-1 without one) and open no profile (no leaderboard rows are read yet).
+// (-1 without one) and show the statistics manager's row user's page.
 struct PauseMenuServices {
     std::function<int32_t()> leadController;
     std::function<void(int32_t row)> showRowProfile;

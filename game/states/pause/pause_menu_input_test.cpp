@@ -199,15 +199,15 @@ TEST_F(PauseMenuInputTest, TheTimeLeaderboardPageStepsTrackLayoutDirectionAndCla
 
 TEST_F(PauseMenuInputTest, TheProfileOverlayOpensOnTheSelectedRowUnlessTheStatisticsAreBusy)
 {
-    stats->selectedRow = 4;
+    stats->queryIndex = 4;
     Ui().changeToPage(StringHash("PAUSE_DRIVERSCORE_PAGE"));
     Tap(input_name::kButtonLb);
-    stats->status = GameStatsManager::kDownloading;
+    stats->status = GameStatsManager::kQuerying;
     Tap(input_name::kButtonLb);
     Ui().changeToPage(StringHash("PAUSE_TIME_LEADERBOARD_PAGE"));
     Tap(input_name::kButtonLb);
     stats->status = GameStatsManager::kIdle;
-    stats->selectedRow = 7;
+    stats->queryIndex = 7;
     Tap(input_name::kButtonLb);
     EXPECT_EQ(profilesShown, (std::vector<int32_t>{4, 7}));
 }
