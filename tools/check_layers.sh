@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the engine depends one way, lowest first: core, platform, render, scene, then
-# physics, effects, sound, online and net (side by side: none uses another), then world; the
+# physics, effects, sound and net (side by side: none uses another), then online (its lobbies
+# drive the network API), then world; the
 # game and the programs stand above. A folder's code includes headers of its own folder and of
 # the folders below it only, and its libraries (named after the folder: `render_queue` lives in
 # engine/render) link only libraries of their own folder and of those below, without a cycle.
@@ -9,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A rank=([core]=0 [platform]=1 [render]=2 [scene]=3 [physics]=4 [effects]=4 [sound]=4
-                 [online]=4 [net]=4 [world]=5)
+                 [net]=4 [online]=5 [world]=6)
 failed=0
 
 breach() {

@@ -30,6 +30,9 @@
 //                                  an effect template from its file in the text form, stored
 //                                  in the binary form; the textures it names by resource name
 //                                  must be listed above it
+//     txtchgdesc game/cars/lightning_skin1.txtchgdesc ../cars/lightning_skin1.txtchgdesc
+//                                  a skin descriptor from its file in the text form, stored in
+//                                  the binary form
 //     sound sound/music/smpdesc.smpdesc SampleDefinition = 0x53440004; Streaming = 1
 //                                  a sound resource, its class by the name's extension (.smpdesc,
 //                                  .wav, .bankdesc, .grpdesc, .actordesc), its stored values in
@@ -67,6 +70,7 @@
 #include "engine/sound/sound_bank_resource.h"
 #include "engine/sound/sound_sample_resource.h"
 #include "engine/sound/voice_over_actor_resource.h"
+#include "engine/world/texture_changer/texture_changer_resource.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/loc_writer.h"
 #include "tests/support/package_writer.h"
@@ -222,20 +226,44 @@ std::optional<cItem> TextureItem(const std::string& name, uint32_t width, uint32
     return cItem{NamedResource(cTextureResource::Class(), name), WriteDds(description, pixels), {}};
 }
 
+// A resource of the class loaded from the file (an object file in text form); null when the file
+// is missing or does not load.
+cOwnedResource ResourceFromFile(const cClassRecord* resourceClass, const std::string& name,
+                                const std::filesystem::path& file)
+{
+    std::optional<std::vector<uint8_t>> text = ReadFile(file);
+    cOwnedResource resource = NamedResource(resourceClass, name);
+    if (!text || resource == nullptr)
+        return {};
+    cFixMemoryStream stream(text->data(), text->size());
+    if (!stream.Open(StreamRead | StreamNoHeader) || !resource->Load(stream))
+        return {};
+    return resource;
+}
+
 // An effect template read from its text form and stored in the binary form; nullopt when the
 // file does not hold one.
 std::optional<cItem> EffectItem(const std::string& name, const std::filesystem::path& file)
 {
-    std::optional<std::vector<uint8_t>> text = ReadFile(file);
-    if (!text)
-        return std::nullopt;
-    cOwnedResource resource = NamedResource(cEffectResource::Class(), name);
+    cOwnedResource resource = ResourceFromFile(cEffectResource::Class(), name, file);
     auto* effect = static_cast<cEffectResource*>(resource.get());
-    cFixMemoryStream stream(text->data(), text->size());
-    if (effect == nullptr || !stream.Open(StreamRead | StreamNoHeader) || !effect->Load(stream))
+    if (effect == nullptr)
         return std::nullopt;
     std::vector<uint8_t> payload = SavedObjectBytes(*effect->Template());
     effect->Unload();
+    if (payload.empty())
+        return std::nullopt;
+    return cItem{std::move(resource), std::move(payload), {}};
+}
+
+// A skin descriptor read from its text form and stored in the binary form, since a package's
+// payload stream opens in binary mode; nullopt when the file does not hold one.
+std::optional<cItem> SkinDescriptorItem(const std::string& name, const std::filesystem::path& file)
+{
+    cOwnedResource resource = ResourceFromFile(cTextureChangerResource::Class(), name, file);
+    if (resource == nullptr)
+        return std::nullopt;
+    std::vector<uint8_t> payload = SavedObjectBytes(*resource);
     if (payload.empty())
         return std::nullopt;
     return cItem{std::move(resource), std::move(payload), {}};
@@ -396,6 +424,12 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
             Fail(where, "no effect template in " + file);
         return item;
     }
+    if (kind == "txtchgdesc" && words >> name >> file) {
+        std::optional<cItem> item = SkinDescriptorItem(name, folder / file);
+        if (!item)
+            Fail(where, "no skin descriptor in " + file);
+        return item;
+    }
     if ((kind == "lua" || kind == "loc" || kind == "material" || kind == "font") && words >> name >> file) {
         std::optional<std::vector<uint8_t>> payload;
         if (kind == "lua" || kind == "material" || kind == "font") {
@@ -431,7 +465,7 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
         (!(words >> shape) || shape == "round"))
         return TextureItem(name, width, height, uint32_t(std::stoul(colour, nullptr, 16)), shape == "round");
     Fail(where, "expected \"lua RESOURCE FILE\", \"loc RESOURCE FILE\", \"material RESOURCE FILE\", "
-                "\"effect RESOURCE FILE\", \"font RESOURCE FILE\", \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\", "
+                "\"effect RESOURCE FILE\", \"txtchgdesc RESOURCE FILE\", \"font RESOURCE FILE\", \"texture RESOURCE WIDTH HEIGHT AARRGGBB [round]\", "
                 "\"shader RESOURCE ENTRY vertex|pixel [NAME REGISTER COUNT]...\" or \"sound RESOURCE [Property = value; ...]\"");
     return std::nullopt;
 }

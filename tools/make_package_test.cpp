@@ -14,6 +14,7 @@
 #include "engine/scene/presets/material_resource.h"
 #include "engine/scene/texture/texture_resource.h"
 #include "engine/scene/texture/three_d_texture.h"
+#include "engine/world/texture_changer/texture_changer_resource.h"
 #include "host/d3d9/shader_bytecode.h"
 
 #include <cstring>
@@ -63,7 +64,7 @@ TEST_F(MakePackage, TheCommonPackageCarriesTheTextTableOfTheGame)
 
 TEST_F(MakePackage, EverySamplePackageLoads)
 {
-    for (const char* name : {"cargfx", "common", "uiplatformdependent", "sound"}) {
+    for (const char* name : {"cargfx", "common", "uiplatformdependent", "sound", "car_lightning_skins"}) {
         ASSERT_EQ(Run(Sample(name), std::string("exports/") + name + "_pc.exp"), 0) << name;
         AddPackage(name, 0, kExportGame);
         EXPECT_TRUE(Manager().LoadPackage(cString(name), 0)) << name;
@@ -193,6 +194,24 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
     EXPECT_TRUE(static_cast<const cSlowParticleBase*>(dust->Items()[0])->IsEndlessEmission()) << "a loop";
 }
 
+// A package's payload stream opens in binary mode: the skin descriptors, written in text form,
+// are stored in the binary form and read back whole.
+TEST_F(MakePackage, SkinDescriptorsAreStoredInTheBinaryForm)
+{
+    ASSERT_EQ(Run(Sample("cargfx"), "exports/cargfx_pc.exp"), 0);
+    AddPackage("cargfx", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("cargfx"), 0));
+    for (const char* id : {"skin0", "skin1"}) {
+        const std::string name = std::string("Game\\Cars\\Lightning_") + id + ".txtchgdesc";
+        auto* skin = dynamic_cast<cTextureChangerResource*>(Manager().FindResourceByPath(cString(name.c_str())));
+        ASSERT_NE(skin, nullptr) << name;
+        EXPECT_EQ(skin->BaseName, cString("game/bases/car_lightning_chassis.base"));
+        EXPECT_EQ(skin->TextureID, cString(id));
+        EXPECT_EQ(skin->PackageName, cString("car_lightning_skins"));
+        EXPECT_EQ(skin->DiffuseTextureName, cString((std::string("game/cars/lightning/") + id + ".dds").c_str()));
+    }
+}
+
 TEST_F(MakePackage, ScriptsKeepTheirBytesUnderLowerCasedNames)
 {
     std::filesystem::create_directories("src/menu");
@@ -220,6 +239,8 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "texture spot.dds 8 8 ffffffff square\n",
         "effect a.fxb missing.fxb\n",
         "effect a.fxb broken.txt\n",
+        "txtchgdesc a.txtchgdesc missing.txtchgdesc\n",
+        "txtchgdesc a.txtchgdesc broken.txt\n",
         "sound sound/a.ogg\n",
         "sound sound/smpdesc.smpdesc Volume = 1\n",
         "sound sound/smpdesc.smpdesc Streaming\n",

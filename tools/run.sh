@@ -3,9 +3,9 @@
 # into exports/ and runs zarnith headless on it, playing the input script
 # ZARNITH_HOST_INPUT_SCRIPT (data/runs/quick_race.input unless set): through the start-up
 # screens and the start page into the menus' quick race, whose fly-by it skips; the race then
-# runs. The headless main window closes after ZARNITH_HOST_QUIT_AFTER_FRAMES frames (7800, 130
-# seconds of game time, unless set), which ends the run once the race is over; the script ends
-# with the game's exit code.
+# runs; once it is over the script goes through the result pages back to the menus and quits. The
+# headless main window closes after ZARNITH_HOST_QUIT_AFTER_FRAMES frames in any case (9600, 160
+# seconds of game time, unless set), as a safety limit; the script ends with the game's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +33,7 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$PWD/build/runtime}"
 mkdir -p "$XDG_RUNTIME_DIR"
 
 export ZARNITH_HOST_INPUT_SCRIPT="${ZARNITH_HOST_INPUT_SCRIPT:-$PWD/data/runs/quick_race.input}"
-export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-7800}"
+export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-9600}"
 # Each frame is one 60 Hz tick of game time unless set otherwise: nothing paces the headless
 # frames, and unpaced frames can end before the game's first tick, so the run repeats exactly.
 export ZARNITH_HOST_STEPPED_CLOCK="${ZARNITH_HOST_STEPPED_CLOCK:-1}"

@@ -10,12 +10,16 @@
 #include "engine/effects/camera_shake_sse.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/water_drop_sse.h"
+#include "engine/online/presence/presence_manager.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_system.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
+#include "engine/world/gadgets/vg_random.h"
+#include "engine/world/gadgets/vg_toggle_node.h"
+#include "engine/world/gadgets/visual_gadgets_component.h"
 #include "engine/world/game/game_test_support.h"
 #include "engine/world/race_graph/race_graph.h"
 #include "engine/world/sound/ambient_sound.h"
@@ -23,6 +27,8 @@
 #include "engine/world/sound/engine_skid.h"
 #include "engine/world/sound/engine_sound.h"
 #include "engine/world/sound/reverb_area.h"
+#include "engine/world/texture_changer/texture_changer_component.h"
+#include "engine/world/texture_changer/texture_changer_resource.h"
 #include "game/app/block_database.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/physx_materials.h"
@@ -165,6 +171,30 @@ TEST_F(SampleStub, LoadsTheSampleCampaign)
     EXPECT_EQ(campaign.Stages[0]->StageUnlocks.Count(), 1);
     EXPECT_EQ(campaign.CampaignUnlocks.Count(), 1);
     EXPECT_EQ(campaign.Stages[1]->Events[0]->EventItems[0]->DifficultyExtra, 0.9f);
+}
+
+TEST_F(SampleStub, LoadsThePresenceVocabulary)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+    cFile file;
+    file.MarkMemberOwned();
+    ASSERT_TRUE(file.Open(cString("stub.exp"), StreamRead));
+    content.MarkMemberOwned();
+    content.Setup(cStubContent::Class(), "sys", ".sc");
+    ASSERT_TRUE(content.Load(true, true, &file));
+    file.Close();
+    const cPresenceManager* presence = cPresenceManager::Instance();
+    ASSERT_NE(presence, nullptr);
+    ASSERT_EQ(presence->Contexts.Count(), 1);
+    const cPresenceContext& gameType = *presence->Contexts[0];
+    EXPECT_EQ(gameType.ID, 1);
+    EXPECT_EQ(gameType.Type, 2) << "Game Type";
+    EXPECT_EQ(gameType.currentValue, -1);
+    ASSERT_EQ(gameType.Values.Count(), 2);
+    EXPECT_EQ(gameType.Values[1]->ID, 2);
+    EXPECT_TRUE(gameType.Values[1]->Value == cStringW(u"Standard"));
+    ASSERT_EQ(presence->States.Count(), 1);
+    EXPECT_TRUE(presence->States[0]->DisplayString == cStringW(u"In the menus"));
 }
 
 TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)
@@ -414,7 +444,7 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesWithARotatorAndLoopsItsWaveFromTheF
     ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
     cEntity* windmill = game.World()->FindEntity(cString("windmill"));
     ASSERT_NE(windmill, nullptr);
-    ASSERT_EQ(windmill->ComponentCount(), 1);
+    ASSERT_EQ(windmill->ComponentCount(), 2);
     ASSERT_TRUE(windmill->ComponentAt(0)->IsA(cSimpleAnimator::Class()));
     const auto* animator = static_cast<const cSimpleAnimator*>(windmill->ComponentAt(0));
     ASSERT_EQ(animator->AnimatorItems.Count(), 1);
@@ -429,6 +459,28 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesWithARotatorAndLoopsItsWaveFromTheF
     EXPECT_EQ(wave.GetName(), cString("wave"));
     EXPECT_TRUE(wave.Looped);
     EXPECT_EQ(wave.ActivatorMessageType, GameEventKey(GameEvent::kFireworksTrigger));
+}
+
+// The windmill's lamp shows now and then: a random timer of 4 to 9 s on a toggle gadget.
+TEST_F(SampleTrack, TheWindmillShowsItsLampOnARandomTimer)
+{
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
+    ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
+    cEntity* windmill = game.World()->FindEntity(cString("windmill"));
+    ASSERT_NE(windmill, nullptr);
+    ASSERT_EQ(windmill->ComponentCount(), 2);
+    ASSERT_TRUE(windmill->ComponentAt(1)->IsA(cVisualGadgetsComponent::Class()));
+    const auto& gadgets = static_cast<const cVisualGadgetsComponentBase&>(*windmill->ComponentAt(1)->Base());
+    ASSERT_EQ(gadgets.Events.Count(), 1);
+    EXPECT_TRUE(gadgets.Events[0]->IsA(cVGEF_Random::Class()));
+    ASSERT_EQ(gadgets.Gadgets.Count(), 1);
+    ASSERT_TRUE(gadgets.Gadgets[0]->IsA(cVGToggleNodeBase::Class()));
+    EXPECT_EQ(gadgets.Gadgets[0]->NodeName, cString("lamp"));
+    const cVGEA_Random* random = FirstRandomAction(*gadgets.Gadgets[0]);
+    ASSERT_NE(random, nullptr);
+    EXPECT_EQ(random->Action, cVGEventActionEnum::kPlayShow);
+    EXPECT_EQ(random->Delay.x, 4.0f);
+    EXPECT_EQ(random->Delay.y, 9.0f);
 }
 
 TEST_F(SampleTrack, TrackOneCarriesAnAmbienceAndAReverbAreaUnderTheGenericPreset)
@@ -531,6 +583,65 @@ TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
     }
     EXPECT_TRUE(engine.RunningItemBases[3]->IsA(cEngineSkidBase::Class()));
     EXPECT_EQ(engine.RunningItemBases[4]->OnActivateMessageType, GameEventKey(GameEvent::kStartEngine));
+}
+
+// The sample car's skins: two descriptors in package "cargfx" written for its chassis, their
+// textures in package "car_lightning_skins"; the chassis's gadgets show a brake light on "BrakeOn"
+// and hide it on "BrakeOff".
+TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightGadget)
+{
+    for (const char* package : {"cargfx", "car_lightning_skins"})
+        ASSERT_EQ(RunTool(BRISOLT_MAKE_PACKAGE, std::string("packages/") + package + ".txt",
+                          (std::string("exports/") + package + "_pc.exp").c_str()),
+                  0)
+            << package;
+    ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
+    for (const char* package : {"cargfx", "car_lightning_skins", "car_data_pc_alltime"}) {
+        auto* descriptor = new cPackageDescriptor;
+        descriptor->SetName(cString(package));
+        descriptor->SetExportType(kExportGame);
+        resources.GetPackageDescriptors().PushBack(descriptor);
+    }
+    ASSERT_TRUE(resources.LoadPackage(cString("cargfx"), 1));
+    ASSERT_TRUE(resources.LoadPackage(cString("car_data_pc_alltime"), 1));
+
+    cResource* chassis = resources.FindResource(cString("game/bases/car_lightning_chassis.base"));
+    ASSERT_NE(chassis, nullptr);
+    const auto* chassisTemplate = static_cast<const cEntityBase*>(chassis->GetContent());
+    ASSERT_NE(chassisTemplate, nullptr);
+    const cTextureChangerComponentBase* changer = nullptr;
+    const cVisualGadgetsComponentBase* gadgets = nullptr;
+    for (int32_t i = 0; i < chassisTemplate->Components().Count(); ++i) {
+        const cComponentBase* component = chassisTemplate->Components()[i];
+        if (component->IsA(cTextureChangerComponentBase::Class()))
+            changer = static_cast<const cTextureChangerComponentBase*>(component);
+        if (component->IsA(cVisualGadgetsComponentBase::Class()))
+            gadgets = static_cast<const cVisualGadgetsComponentBase*>(component);
+    }
+    ASSERT_NE(changer, nullptr);
+    EXPECT_EQ(Text(changer->DefaultTextureID), "skin0");
+    ASSERT_EQ(changer->SkinList().Count(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const cTextureChangerResource* skin = changer->Skin(i);
+        ASSERT_NE(skin, nullptr) << i;
+        EXPECT_EQ(Text(skin->TextureID), "skin" + std::to_string(i));
+        EXPECT_EQ(Text(skin->PackageName), "car_lightning_skins");
+        EXPECT_EQ(Text(skin->DiffuseTextureName), "game/cars/lightning/skin" + std::to_string(i) + ".dds");
+    }
+    ASSERT_TRUE(resources.LoadPackage(cString("car_lightning_skins"), 1));
+    EXPECT_NE(resources.FindResource(cString("game/cars/lightning/skin1.dds")), nullptr);
+
+    ASSERT_NE(gadgets, nullptr);
+    ASSERT_EQ(gadgets->Events.Count(), 2);
+    ASSERT_EQ(gadgets->Gadgets.Count(), 1);
+    const cVisualGadgetBase& light = *gadgets->Gadgets[0];
+    ASSERT_TRUE(light.IsA(cVGToggleNodeBase::Class()));
+    EXPECT_EQ(Text(light.NodeName), "light_brake");
+    const cVGEventAction* on = light.FindAction(GameEventKey(GameEvent::kBrakeOn));
+    const cVGEventAction* off = light.FindAction(GameEventKey(GameEvent::kBrakeOff));
+    ASSERT_TRUE(on != nullptr && off != nullptr);
+    EXPECT_EQ(on->Action, cVGEventActionEnum::kPlayShow);
+    EXPECT_EQ(off->Action, cVGEventActionEnum::kStopHide);
 }
 
 }  // namespace

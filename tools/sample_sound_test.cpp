@@ -8,6 +8,8 @@
 #include "engine/core/object/instance_container.h"
 #include "engine/core/resources/locale_codes.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/sound/music_manager.h"
+#include "engine/sound/play_list_slot.h"
 #include "engine/sound/sample_definitions.h"
 #include "engine/sound/sound_objects_fmod.h"
 #include "engine/sound/sound_system_fmod.h"
@@ -17,6 +19,7 @@
 #include "game/app/ui_sounds.h"
 #include "host/fmod/fmod_host.h"
 #include "host/fmod/fmod_test_system.h"
+#include "host/win32/stepped_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,32 @@ float PeakOfMixFile(const std::vector<uint8_t>& wav, uint32_t first, uint32_t co
     }
     return float(peak) / 32767.0f;
 }
+
+// The amplitude of the tone of `hertz` in the left channel of the frames [first, first + count)
+// of the mix file (a Goertzel filter), in the file's 16-bit units.
+double ToneOfMixFile(const std::vector<uint8_t>& wav, uint32_t first, uint32_t count, double hertz)
+{
+    const double k = 2.0 * std::cos(2.0 * M_PI * hertz / kMixRate);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    uint32_t n = 0;
+    for (std::size_t at = kWavHeaderBytes + std::size_t(first) * 4;
+         at + 1 < wav.size() && n < count; at += 4, ++n) {
+        const double s0 = static_cast<int16_t>(wav[at] | wav[at + 1] << 8) + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return n == 0 ? 0.0 : 2.0 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / n;
+}
+
+// The host's stepped clock while it lives: the server's fades then follow the passes the test
+// ends, not the time the machine takes.
+struct SteppedClock {
+    SteppedClock() { win32_host::SetSteppedClock(true); }
+    ~SteppedClock() { win32_host::SetSteppedClock(false); }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+};
 
 class SampleSound : public ::testing::Test {
 protected:
@@ -122,6 +151,23 @@ protected:
         fmod_host::Mix(sound->GetSystem(), frames, mix.data());
         sound->StopSoundNow(played);
         return frames;
+    }
+
+    // `seconds` of the game in steps of 50 ms (the clock must be stepped): the clock, the
+    // server's tick with its fades, the music manager, the mix; the frames mixed.
+    uint32_t RunMusic(cMusicManager& music, float seconds)
+    {
+        constexpr uint32_t kStepFrames = kMixRate / 20;
+        const auto steps = uint32_t(std::lround(seconds * 20.0f));
+        std::vector<float> mix(std::size_t(kStepFrames) * 2);
+        for (uint32_t i = 0; i < steps; ++i) {
+            for (int32_t pass = 0; pass < 3; ++pass)
+                win32_host::EndPumpPass();   // 50 ms of the stepped clock that the server reads
+            sound->Tick();
+            music.Update(0.05f);
+            fmod_host::Mix(sound->GetSystem(), kStepFrames, mix.data());
+        }
+        return steps * kStepFrames;
     }
 
     // The package "sound" as the PC in English loads it.
@@ -234,6 +280,77 @@ TEST_F(SampleSound, TheGamesUISoundsPlayTheirSamplesFromThePackage)
     }
     sounds.Play(cUISounds::kElimination);
     EXPECT_FALSE(sounds.Elimination.IsPlaying()) << "no sample named: silent";
+}
+
+// The game's music heard: a cross-fade from the frontend slot's loop (tones 196, 247, 294 Hz) to
+// the race slot's (220, 277, 330 Hz) over the manager's FadeTime of 1 s; then the race loop's
+// intensity keeps its first channel pair (0), the first four channels (1) or all six (2).
+TEST_F(SampleSound, TheMusicCrossFadesBetweenTheTwoLoopsAndThinsByIntensity)
+{
+    ASSERT_TRUE(LoadSoundPackage());
+    cPRGame* game = cPRGame::Instance();
+    ASSERT_NE(game, nullptr);
+    cMusicManager& music = game->MusicManager();
+    music.Init();   // the playlists of the stub's music lists, as the game's initialisation makes them
+    ASSERT_GE(music.PlayListCount(), 5);
+    ASSERT_FLOAT_EQ(music.FadeTime, 1.0f);
+    const SteppedClock stepped;
+    sound->Tick();
+    ASSERT_EQ(music.RequestPlaySlot(1, 0, 0, false), kMusicPlaying);
+    const uint32_t before = RunMusic(music, 1.0f);
+    ASSERT_EQ(music.RequestPlaySlot(1, 4, 0, true), kMusicCrossFading);
+    const uint32_t fade = RunMusic(music, 1.0f);
+    const uint32_t after = RunMusic(music, 0.5f);
+    EXPECT_EQ(music.PlayState, kMusicPlaying);
+    EXPECT_EQ(music.CurrentSlot(), 4);
+    cGLSoundSingle& race = music.PlayList(4)->CurrentChannel();
+    uint32_t intensityFrames[3] = {};
+    for (int32_t intensity = 0; intensity < 3; ++intensity) {
+        race.SetIntensity(intensity);
+        intensityFrames[intensity] = RunMusic(music, 0.5f);
+    }
+    sound->Shutdown();
+
+    std::ifstream file(kMixFile, std::ios::binary);
+    const std::vector<uint8_t> wav(std::istreambuf_iterator<char>(file), {});
+    const uint32_t quarter = fade / 4;
+    auto menuTone = [&](uint32_t first, uint32_t count) { return ToneOfMixFile(wav, first, count, 196.0); };
+    auto raceTone = [&](uint32_t first, uint32_t count) { return ToneOfMixFile(wav, first, count, 220.0); };
+    const double menuAlone = menuTone(before / 2, before / 2);
+    EXPECT_GT(menuAlone, 1000.0);
+    EXPECT_LT(raceTone(before / 2, before / 2), menuAlone * 0.05);
+    double menuLast = menuAlone;
+    double raceLast = 0.0;
+    for (uint32_t q = 0; q < 4; ++q) {
+        SCOPED_TRACE(q);
+        const double menuNow = menuTone(before + q * quarter, quarter);
+        const double raceNow = raceTone(before + q * quarter, quarter);
+        EXPECT_LT(menuNow, menuLast) << "the frontend loop fades out";
+        EXPECT_GT(raceNow, raceLast) << "the race loop fades in";
+        menuLast = menuNow;
+        raceLast = raceNow;
+    }
+    const double raceAlone = raceTone(before + fade, after);
+    EXPECT_GT(raceAlone, 1000.0);
+    EXPECT_LT(menuTone(before + fade, after), raceAlone * 0.05) << "the old loop stopped";
+
+    uint32_t first = before + fade + after;
+    const double raceTones[3] = {220.0, 277.0, 330.0};
+    for (int32_t intensity = 0; intensity < 3; ++intensity) {
+        SCOPED_TRACE(intensity);
+        // The first frames still carry the previous intensity; read the second half.
+        const uint32_t half = intensityFrames[intensity] / 2;
+        double levels[3] = {};
+        for (int32_t tone = 0; tone < 3; ++tone)
+            levels[tone] = ToneOfMixFile(wav, first + half, half, raceTones[tone]);
+        for (int32_t tone = 0; tone < 3; ++tone) {
+            if (tone <= intensity)
+                EXPECT_GT(levels[tone], 500.0) << raceTones[tone];
+            else
+                EXPECT_LT(levels[tone], levels[0] * 0.1) << raceTones[tone] << " against " << levels[0];
+        }
+        first += intensityFrames[intensity];
+    }
 }
 
 }  // namespace

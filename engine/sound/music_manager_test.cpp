@@ -150,6 +150,18 @@ TEST_F(MusicManager, TheSameSlotAndTrackRestartsNothing)
     EXPECT_EQ(Slot(0).CurrentChannel().PlayCount(), plays);
 }
 
+TEST_F(MusicManager, APausedTrackDoesNotCountAsPlaying)
+{
+    Fill({{"music/a"}});
+    manager.RequestPlaySlot(1, 0, 0, false);
+    cSoundSystemSound* track = Slot(0).CurrentChannel().GetSound();
+    ASSERT_TRUE(Slot(0).IsPlaying());
+    sound.SetSoundPaused(track, true, 0.0f);
+    EXPECT_FALSE(Slot(0).IsPlaying());
+    sound.SetSoundPaused(track, false, 0.0f);
+    EXPECT_TRUE(Slot(0).IsPlaying());
+}
+
 TEST_F(MusicManager, PlayModesGoOnAfterATrackEnds)
 {
     const struct {

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/property_int.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/variant_stack.h"
+#include "engine/sound/sound_objects.h"
 
 BRISOLT_REGISTER_CLASS(cPlayListSlot);
 
@@ -59,7 +60,10 @@ float cPlayListSlot::FadeTime() const
 
 bool cPlayListSlot::IsPlaying() const
 {
-    return CurrentIndex >= 0 && CurrentChannel().IsPlaying();
+    if (CurrentIndex < 0)
+        return false;
+    const cGLSoundSingle& channel = CurrentChannel();
+    return channel.GetSound() != nullptr && !channel.GetSound()->Paused && channel.IsPlaying();
 }
 
 void cPlayListSlot::StopChannel(cGLSoundSingle& channel, bool fade)

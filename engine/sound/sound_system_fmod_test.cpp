@@ -6,6 +6,7 @@
 #include "engine/sound/sound_enumerations.h"
 
 #include <cstdlib>
+#include <tuple>
 
 BRISOLT_REGISTER_CLASS(cTestSoundResource);
 
@@ -245,6 +246,25 @@ TEST_F(SoundServer, TheTaskPlacesListenersAndTicksWhileTheGameIsPaused)
     g_schedulerClock += 17;
     scheduler.Update();
     EXPECT_TRUE(fmod_host::Journal().empty()) << "the task is gone with Stop";
+}
+
+// A listener's matrix reaches the stand-in by columns: position from column 3, forward from
+// column 2, up from column 1.
+TEST_F(SoundServer, TheListenerTakesPositionForwardAndUpFromTheMatrixColumns)
+{
+    Start();
+    mat4x3 transform = kMat4x3Identity;
+    const float columns[4][3] = {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}, {4, 5, 6}};
+    for (int32_t column = 0; column < 4; ++column)
+        for (int32_t row = 0; row < 3; ++row)
+            transform.m[row][column] = columns[column][row];
+    sound.SetListenerAttributes(transform, float3{0, 0, 0});
+    fmod_host::cSystemState state;
+    fmod_host::GetSystemState(sound.GetSystem(), state);
+    const fmod_host::cListenerState& listener = state.listeners[0];
+    EXPECT_EQ(std::tie(listener.position.x, listener.position.y, listener.position.z), std::make_tuple(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(std::tie(listener.forward.x, listener.forward.y, listener.forward.z), std::make_tuple(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(std::tie(listener.up.x, listener.up.y, listener.up.z), std::make_tuple(1.0f, 0.0f, 0.0f));
 }
 
 TEST_F(SoundServer, ChoiceListsNameTheCollectionsElements)

@@ -97,7 +97,7 @@ void DisplayModes::UpdateKeepSettingsCountdown(float dt)
     if (seconds < static_cast<int32_t>(m_countdown)) {
         cString text;
         text.Format("S_KEEP_SETTINGS|# %d|", seconds);
-        ErrorPopupManager::GetInstance().ReplaceText(text.CStr());
+        ErrorPopupManager::GetInstance().SetMessageText(text.CStr());
     }
     m_countdown = next;
     if (m_countdown > 0.0f)

@@ -185,12 +185,12 @@ MatchStepRoute Route(GameLeaderboards::MatchStep step)
 {
     using S = GameLeaderboards::MatchStep;
     switch (step) {
-    case S::kOpen: return {cMatchAPI::kMsgOpened, S::kCreate, S::kFinish};
-    case S::kCreate: return {cMatchAPI::kMsgCreated, S::kStart, S::kClose};
-    case S::kStart: return {cMatchAPI::kMsgStarted, S::kWrite, S::kLeave};
-    case S::kEnd: return {cMatchAPI::kMsgEnded, S::kLeave, S::kLeave};
-    case S::kLeave: return {cMatchAPI::kMsgLeft, S::kClose, S::kClose};
-    case S::kClose: return {cMatchAPI::kMsgClosed, S::kFinish, S::kFinish};
+    case S::kOpen: return {cMatchAPI::kMsgInitialized, S::kCreate, S::kFinish};
+    case S::kCreate: return {cMatchAPI::kMsgSessionCreated, S::kStart, S::kClose};
+    case S::kStart: return {cMatchAPI::kMsgGameStarted, S::kWrite, S::kLeave};
+    case S::kEnd: return {cMatchAPI::kMsgGameEnded, S::kLeave, S::kLeave};
+    case S::kLeave: return {cMatchAPI::kMsgSessionLeft, S::kClose, S::kClose};
+    case S::kClose: return {cMatchAPI::kMsgTerminated, S::kFinish, S::kFinish};
     default: return {-1, S::kFinish, S::kFinish};
     }
 }
@@ -200,31 +200,33 @@ MatchStepRoute Route(GameLeaderboards::MatchStep step)
 void GameLeaderboards::RunMatchStep(MatchStep step)
 {
     cMatchAPI* api = cMatchAPI::Instance();
-    const auto call = [api](auto operation) { return api != nullptr ? operation(*api) : cMatchAPI::kNoImplementation; };
-    int32_t answer = cMatchAPI::kNoImplementation;
+    iMatchAPISlave* slave = api != nullptr ? api->Slave() : nullptr;
+    const auto call = [slave](auto operation) { return slave != nullptr ? operation(*slave) : int32_t{kOnlineNoInterface}; };
+    int32_t answer = kOnlineNoInterface;
+    uint8_t joinable = 0;
     switch (step) {
     case MatchStep::kOpen:
-        if (api != nullptr && api->HasSession()) {
+        if (slave != nullptr && slave->GetSessionJoinable(&joinable) == kOnlineOK) {
             WriteDirectly();
             return;
         }
-        answer = call([](cMatchAPI& a) { return a.Open(CurrentProfileIndex()); });
+        answer = api != nullptr ? api->Initialize(CurrentProfileIndex()) : int32_t{kOnlineNoInterface};
         break;
     case MatchStep::kCreate:
-        answer = call([](cMatchAPI& a) { return a.CreateSession({3, 0, 1, 0}); });
+        answer = call([](iMatchAPISlave& s) { return s.CreateSession({3, 0, 1, 0, {}}); });
         break;
-    case MatchStep::kStart: answer = call([](cMatchAPI& a) { return a.StartSession(); }); break;
+    case MatchStep::kStart: answer = call([](iMatchAPISlave& s) { return s.StartGame(); }); break;
     case MatchStep::kWrite: WriteInMatchSession(); return;
     case MatchStep::kEnd:
         EndWriteAndDrop();
-        answer = call([](cMatchAPI& a) { return a.EndSession(); });
+        answer = call([](iMatchAPISlave& s) { return s.EndGame(); });
         break;
-    case MatchStep::kLeave: answer = call([](cMatchAPI& a) { return a.LeaveSession(); }); break;
-    case MatchStep::kClose: answer = call([](cMatchAPI& a) { return a.Close(CurrentProfileIndex()); }); break;
+    case MatchStep::kLeave: answer = call([](iMatchAPISlave& s) { return s.LeaveSession(); }); break;
+    case MatchStep::kClose: answer = api != nullptr ? api->Terminate() : int32_t{kOnlineNoInterface}; break;
     case MatchStep::kFinish: FinishLeaderboardWrite(); return;
     }
     const MatchStepRoute route = Route(step);
-    if (answer == cMatchAPI::kPending) {
+    if (answer == kOnlineInProgress) {
         m_matchStep = step;
         if (cMessageServer* server = cMessageServer::Instance())
             server->Subscribe(this, &GameLeaderboards::OnMatchOutcome, MatchMessage(route.code));
@@ -243,7 +245,7 @@ void GameLeaderboards::OnMatchOutcome(cObject* receiver, const cMessage& message
         return;
     }
     const cMatchAPI* api = cMatchAPI::Instance();
-    self.m_matchResult = api != nullptr ? api->Status() : cMatchAPI::kNoImplementation;
+    self.m_matchResult = api != nullptr && api->Slave() != nullptr ? api->Slave()->LastResult() : int32_t{kOnlineNoInterface};
     self.RunMatchStep(route.onFailure);
 }
 

@@ -45,26 +45,36 @@ public:
     void BuildFileNames() override {}
 };
 
-// A match-making front end that answers every step with `answer` and logs the steps.
-class ScriptedMatch : public cMatchImplementation {
+// A match-making slave that answers every step with `answer` and logs the steps.
+class ScriptedMatch : public iMatchAPISlave {
 public:
     ScriptedMatch(std::vector<std::string>& log, int32_t answer, bool session) : m_log(log), m_answer(answer), m_session(session) {}
-    int32_t Open(int32_t) override { return Step("open"); }
-    int32_t Close(int32_t) override { return Step("close"); }
+    int32_t Initialize(const int32_t*) override { return Step("open"); }
+    int32_t Terminate() override { return Step("close"); }
+    int32_t GetSessionJoinable(uint8_t*) override { return Store(m_session ? kOnlineOK : kOnlineNoSession); }
+    int32_t GetLocalPlayerId(int32_t*) override { return kOnlineNotImplemented; }
     int32_t CreateSession(const MatchSessionParameters& p) override
     {
-        return Step("create " + std::to_string(p.kind) + std::to_string(p.publicPlaces) + std::to_string(p.privatePlaces));
+        return Step("create " + std::to_string(p.flags) + std::to_string(p.publicSlots) + std::to_string(p.privateSlots));
     }
-    int32_t StartSession() override { return Step("start"); }
-    int32_t EndSession() override { return Step("end"); }
+    int32_t JoinSession(const MatchSearchResult&) override { return kOnlineNotImplemented; }
+    int32_t JoinInvitedSession() override { return kOnlineNotImplemented; }
+    int32_t ShowInviteDialog() override { return kOnlineNotImplemented; }
+    int32_t StartGame() override { return Step("start"); }
+    int32_t EndGame() override { return Step("end"); }
     int32_t LeaveSession() override { return Step("leave"); }
-    bool HasSession() const override { return m_session; }
-    int32_t Status() const override { return 42; }
+    int32_t ShowPlayerProfile(int32_t) override { return kOnlineNotImplemented; }
+    int32_t FindSessions(const MatchSearchParameters&) override { return kOnlineNotImplemented; }
+    int32_t RefreshSearch() override { return kOnlineNotImplemented; }
+    int32_t ClearSearchResults() override { return kOnlineNotImplemented; }
+    int32_t Update() override { return kOnlineOK; }
+    uint64_t SessionId() const override { return 0; }
 
 private:
     int32_t Step(const std::string& name)
     {
         m_log.push_back(name);
+        Store(42);
         return m_answer;
     }
 
@@ -103,9 +113,9 @@ protected:
     void UseMatchMaking(int32_t answer, bool session = false)
     {
         service.needsSession = true;
-        match.SetImplementation(std::make_unique<ScriptedMatch>(matchLog, answer, session));
+        match.AdoptSlave(new ScriptedMatch(matchLog, answer, session));
     }
-    void PostMatch(int32_t code, bool success) { match.PostOutcome(code, success); }
+    void PostMatch(int32_t code, bool success) { match.Post(code, {cMatchAPI::Truth(success)}); }
     static int32_t Shown() { return ErrorPopupManager::GetInstance().ShownError(); }
 
     cMessageServer messages;
@@ -216,19 +226,19 @@ TEST_F(GameLeaderboardsTest, PendingWriteWaitsForTheServiceMessage)
 TEST_F(GameLeaderboardsTest, MatchMakingWriteRunsEverySessionStep)
 {
     AddCurrentProfile(true);
-    UseMatchMaking(cMatchAPI::kPending);
+    UseMatchMaking(kOnlineInProgress);
     service.writeAnswer = cLeaderboard::kStarted;
     boards.StartLeaderboardWrite({Entry(1)});
-    PostMatch(cMatchAPI::kMsgOpened, true);
-    PostMatch(cMatchAPI::kMsgCreated, true);
-    PostMatch(cMatchAPI::kMsgStarted, true);
+    PostMatch(cMatchAPI::kMsgInitialized, true);
+    PostMatch(cMatchAPI::kMsgSessionCreated, true);
+    PostMatch(cMatchAPI::kMsgGameStarted, true);
     EXPECT_TRUE(service.IsWriting());
     service.OnWriteFinished(cLeaderboard::kDone);
     EXPECT_FALSE(service.IsWriting());
-    PostMatch(cMatchAPI::kMsgEnded, true);
-    PostMatch(cMatchAPI::kMsgLeft, true);
+    PostMatch(cMatchAPI::kMsgGameEnded, true);
+    PostMatch(cMatchAPI::kMsgSessionLeft, true);
     EXPECT_TRUE(boards.IsWriting() == false);
-    PostMatch(cMatchAPI::kMsgClosed, true);
+    PostMatch(cMatchAPI::kMsgTerminated, true);
     EXPECT_EQ(matchLog, (std::vector<std::string>{"open", "create 301", "start", "end", "leave", "close"}));
     EXPECT_FALSE(boards.WriteFailed);
 }
@@ -240,17 +250,17 @@ TEST_F(GameLeaderboardsTest, MatchMakingFailuresTakeTheirExits)
         int32_t failingCode;            // the message that reports failure
         std::vector<std::string> steps;
     } cases[] = {
-        {"open fails: finished", cMatchAPI::kMsgOpened, {"open"}},
-        {"create fails: closed", cMatchAPI::kMsgCreated, {"open", "create 301", "close"}},
-        {"start fails: left and closed", cMatchAPI::kMsgStarted, {"open", "create 301", "start", "leave", "close"}},
+        {"open fails: finished", cMatchAPI::kMsgInitialized, {"open"}},
+        {"create fails: closed", cMatchAPI::kMsgSessionCreated, {"open", "create 301", "close"}},
+        {"start fails: left and closed", cMatchAPI::kMsgGameStarted, {"open", "create 301", "start", "leave", "close"}},
     };
     for (const auto& c : cases) {
         matchLog.clear();
         boards.WriteFailed = false;
-        UseMatchMaking(cMatchAPI::kPending);
+        UseMatchMaking(kOnlineInProgress);
         boards.StartLeaderboardWrite({Entry(1)});
-        for (int32_t code : {cMatchAPI::kMsgOpened, cMatchAPI::kMsgCreated, cMatchAPI::kMsgStarted, cMatchAPI::kMsgEnded,
-                             cMatchAPI::kMsgLeft, cMatchAPI::kMsgClosed})
+        for (int32_t code : {cMatchAPI::kMsgInitialized, cMatchAPI::kMsgSessionCreated, cMatchAPI::kMsgGameStarted, cMatchAPI::kMsgGameEnded,
+                             cMatchAPI::kMsgSessionLeft, cMatchAPI::kMsgTerminated})
             PostMatch(code, code != c.failingCode);
         EXPECT_EQ(matchLog, c.steps) << c.why;
         EXPECT_TRUE(boards.WriteFailed) << c.why;
@@ -266,7 +276,7 @@ TEST_F(GameLeaderboardsTest, MatchMakingWithoutImplementationOrWithASession)
     EXPECT_FALSE(boards.IsWriting());
 
     boards.WriteFailed = false;
-    UseMatchMaking(cMatchAPI::kPending, true);     // a session exists: written directly
+    UseMatchMaking(kOnlineInProgress, true);     // a session exists: written directly
     boards.StartLeaderboardWrite({Entry(1)});
     EXPECT_TRUE(matchLog.empty());
     EXPECT_EQ(service.writtenEntries, 1);

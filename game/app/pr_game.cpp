@@ -30,6 +30,7 @@
 #include "game/app/pr_app_data.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/frontend/playlist_system.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
 #include "game/states/frontend_state.h"
@@ -58,7 +59,8 @@ constexpr int32_t kSignInChangeError = 0;
 constexpr const char* kPackages[] = {"cargfx", "common", "uiplatformdependent"};
 constexpr const char* kTextTable = "game/localization/znt_texts.loc";
 
-// The music slot request of each cue but the preview (2): play mode, start argument, fade.
+// The music slot request of each cue: play mode, start argument, fade; the preview (2) starts
+// the current race's track instead.
 struct MusicCueRequest {
     int32_t playMode;
     int32_t startArgument;
@@ -93,6 +95,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
     m_profileCallback.MarkMemberOwned();
     m_leaderboardCallback.MarkMemberOwned();
     m_leaderboards.MarkMemberOwned();
+    m_matchMakingCheck.MarkMemberOwned();
     m_explodingBarrelSettings.MarkMemberOwned();
     UseExplodingBarrelSettings(&m_explodingBarrelSettings);
     SetSavingIconSlot(&m_savingIcon);
@@ -274,6 +277,13 @@ void cPRGame::RequestMusicCue(int32_t cue, bool fade)
         PlayMusicCue(cue, fade);
 }
 
+int32_t cPRGame::CurrentRaceMusicIndex()
+{
+    PlaylistSystem* playlist = PlaylistSystem::Instance();
+    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    return race != nullptr ? int32_t(race->settings.trackIndex) : -1;
+}
+
 void cPRGame::PlayMusicCue(int32_t cue, bool fade)
 {
     if (cue < 0 || cue >= kNoMusicCue || (cue == m_currentMusicCue && cue != kPreviewCue)) {
@@ -284,6 +294,11 @@ void cPRGame::PlayMusicCue(int32_t cue, bool fade)
         const MusicCueRequest& request = kMusicCues[cue];
         m_musicManager.RequestPlaySlot(request.playMode, cue, request.startArgument, request.fade || fade);
         m_lastPreviewIndex = -1;
+    } else if (const int32_t track = CurrentRaceMusicIndex(); track >= 0 && track <= kLastPreviewTrack &&
+                                                             track != m_lastPreviewIndex) {
+        // The preview plays the current race's own track; the same track again goes on playing.
+        m_lastPreviewIndex = track;
+        m_musicManager.RequestPlaySlot(kMusicCues[kPreviewCue].playMode, kPreviewCue, track, fade);
     }
     m_currentMusicCue = cue;
     m_musicCueDelay = kMusicCueSpacing;

@@ -19,6 +19,7 @@
 #include "game/app/credits.h"
 #include "game/app/display_modes.h"
 #include "game/app/game_leaderboards.h"
+#include "game/app/match_making_check.h"
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
 #include "game/race/exploding_barrel_settings.h"
@@ -40,6 +41,7 @@ class cPRGame : public cGame {
 public:
     static constexpr int32_t kMaxGameCameras = 4;
     static constexpr int32_t kNoMusicCue = 9;
+    static constexpr int32_t kLastPreviewTrack = 10;
     static constexpr const char* kAutosaveWarningPage = "AUTOSAVE_WARNING_PAGE";
     // Milliseconds after a save's start before the saving icon fades out.
     static constexpr int64_t kSavingIconMilliseconds = 3000;
@@ -101,9 +103,13 @@ public:
     // becomes the pending cue (the last request wins), else it plays at once.
     void RequestMusicCue(int32_t cue, bool fade);
     // Plays a music cue at once and starts the 2 s delay before the next change. Nothing for
-    // cue 9 or the current cue; the preview cue 2 requests nothing until the playlist offers
-    // preview music.
+    // cue 9 or the current cue. The preview cue 2 plays the current race's music index (0 to
+    // kLastPreviewTrack) unless that track is the one previewed already, and starts the delay
+    // either way.
     void PlayMusicCue(int32_t cue, bool fade);
+    // The current playlist race's music index (its track index); -1 without a race.
+    static int32_t CurrentRaceMusicIndex();
+    int32_t PreviewedTrack() const { return m_lastPreviewIndex; }
 
     // ---- profiles, saving and focus (pr_game_profiles.cpp) ----
     // A controller pressed start or accept on the start page: profile 0 becomes current for it,
@@ -190,8 +196,9 @@ private:
     static void OnSelectionProfileLoaded(cObject* receiver, const cMessage& message);
     static void OnFocusMessage(cObject* receiver, const cMessage& message);
     static void OnFrontendEntered();
-    // The error popup's buttons: confirming error 0 returns to the start page; the buttons of
-    // error 17 keep or cancel the tried display mode.
+    // The error popup's buttons: confirming error 0 returns to the start page; errors 1 (not
+    // online) and 3 (a name the texts cannot show) continue the start-up with the autosave
+    // warning; the buttons of error 17 keep or cancel the tried display mode.
     static void OnErrorButton(int32_t error, int32_t buttonKind);
     void UpdateSavingIcon();
     void UpdateSignInPopup();
@@ -214,6 +221,7 @@ private:
     cProfileSystemCallbackWrapper m_profileCallback;        // member object
     cLeaderboardCallbackWrapper m_leaderboardCallback;      // member object
     GameLeaderboards m_leaderboards;                        // member object
+    MatchMakingCheck m_matchMakingCheck;                    // member object
     DisplayModes m_displayModes;
     GameCredits m_credits;
     ExplodingBarrelSettings m_explodingBarrelSettings;      // member object

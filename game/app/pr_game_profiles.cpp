@@ -118,8 +118,10 @@ void cPRGame::OnFocusMessage(cObject* receiver, const cMessage& message)
 
 void cPRGame::OnProfileMadeCurrent(int32_t index)
 {
-    if (ProfileHas(ProfileAt(index), cPlayerProfile::kLoaded))
+    if (ProfileHas(ProfileAt(index), cPlayerProfile::kLoaded)) {
         ApplyProfileAudioSettings();
+        m_matchMakingCheck.Start(index);
+    }
 }
 
 void cPRGame::OnProfileDataLoaded(int32_t index)
@@ -137,8 +139,10 @@ void cPRGame::OnProfileDataLoaded(int32_t index)
         }
     }
     const cProfileSystem* profiles = cProfileSystem::Instance();
-    if (profiles != nullptr && profiles->CurrentProfileIndex() == index)
+    if (profiles != nullptr && profiles->CurrentProfileIndex() == index) {
         ApplyProfileAudioSettings();
+        m_matchMakingCheck.Start(index);
+    }
 }
 
 void cPRGame::OnProfileSignInChanged(int32_t index)
@@ -384,6 +388,8 @@ void cPRGame::OnErrorButton(int32_t error, int32_t buttonKind)
         return;
     if (error == ErrorPopupManager::kSignInChange)
         game->ReturnToStart();
+    else if (error == kNotOnlineLeaderboardError || error == kUnsupportedCharactersError)
+        game->ShowAutosaveWarning();
     else if (error == DisplayModes::kKeepSettingsError)
         game->m_displayModes.ConfirmDisplayMode(buttonKind == ErrorPopupManager::kYesButton);
 }

@@ -16,6 +16,7 @@
 #include "engine/world/game/game_test_support.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
+#include "game/app/music_manager_script.h"
 #include "game/app/player_statistics_refresh.h"
 #include "game/app/pr_local_settings.h"
 #include "game/app/presence_values.h"
@@ -23,6 +24,7 @@
 #include "game/app/user_settings.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/player_statistics_system.h"
+#include "game/frontend/playlist_system.h"
 #include "game/frontend/user_save_data.h"
 #include "game/states/frontend_state.h"
 #include "engine/core/object/platform_object.h"
@@ -33,12 +35,14 @@
 #include "game/states/start_state.h"
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
+#include "game/ui/script_system.h"
 #include "game/ui/user_interface_system.h"
 #include "tests/support/package_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -304,6 +308,80 @@ TEST_F(PRGameTest, WithoutADelayTheMusicStaysIdleAndTheCurrentCueIsNotRequestedA
     game.RequestMusicCue(3, false);
     EXPECT_EQ(game.PendingMusicCue(), cPRGame::kNoMusicCue);
     EXPECT_FLOAT_EQ(game.MusicCueDelay(), 0.0f);
+}
+
+// The preview cue plays the current race's track (its music index) when that lies in 0..10 and
+// is not the track previewed already; it starts the 2 s delay whether or not it asked for music.
+TEST_F(PRGameTest, ThePreviewPlaysTheCurrentRacesTrackOnceAndAlwaysStartsTheDelay)
+{
+    game.Init();
+    PlaylistSystem* playlist = PlaylistSystem::Instance();
+    ASSERT_NE(playlist, nullptr);
+    playlist->Data.races.assign(1, PlaylistRace{});
+    playlist->Data.currentRaceIndex = 0;
+    const struct {
+        uint32_t track;
+        bool requested;
+    } cases[] = {{3, true}, {3, false}, {11, false}, {10, true}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.track);
+        playlist->Data.races[0].settings.trackIndex = c.track;
+        game.MusicManager().RequestPlaySlot(0, 99, 0, false);   // a marker: no such slot
+        for (int i = 0; i < 8; ++i)
+            game.OnFrame(0.25f);
+        game.RequestMusicCue(2, true);
+        const auto& request = game.MusicManager().LastRequest();
+        if (c.requested) {
+            EXPECT_EQ(std::tie(request.playMode, request.slot, request.trackIndex, request.fade),
+                      std::make_tuple(1, 2, int32_t(c.track), true));
+            EXPECT_EQ(game.PreviewedTrack(), int32_t(c.track));
+        } else {
+            EXPECT_EQ(request.slot, 99) << "no request";
+        }
+        EXPECT_EQ(game.CurrentMusicCue(), 2);
+        EXPECT_EQ(game.PendingMusicCue(), cPRGame::kNoMusicCue);
+        EXPECT_FLOAT_EQ(game.MusicCueDelay(), 2.0f);
+    }
+    playlist->Data.races.clear();
+    EXPECT_EQ(cPRGame::CurrentRaceMusicIndex(), -1) << "no current race";
+}
+
+// The menus' MusicManager object asks for the frontend and preview cues; a second request within
+// the delay waits as the pending cue.
+TEST_F(PRGameTest, TheMusicManagerScriptRequestsTheFrontendAndPreviewCues)
+{
+    game.Init();
+    ScriptSystem* scripts = ScriptSystem::Instance();
+    ASSERT_NE(scripts, nullptr);
+    lua_State* L = scripts->CreateState(77);
+    ASSERT_NE(L, nullptr);
+    MusicManagerScript script;
+    ASSERT_TRUE(script.Bind(L));
+    PlaylistSystem* playlist = PlaylistSystem::Instance();
+    ASSERT_NE(playlist, nullptr);
+    playlist->Data.races.assign(1, PlaylistRace{});
+    playlist->Data.races[0].settings.trackIndex = 4;
+    playlist->Data.currentRaceIndex = 0;
+    for (int i = 0; i < 8; ++i)
+        game.OnFrame(0.25f);
+
+    ASSERT_EQ(luaL_dostring(L, "MusicManager.requestPlayFrontendMusic()"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(game.MusicManager().LastRequest().slot, 0);
+    EXPECT_EQ(game.CurrentMusicCue(), 0);
+    game.MusicManager().RequestPlaySlot(0, 99, 0, false);   // a marker: no such slot
+    ASSERT_EQ(luaL_dostring(L, "MusicManager.requestPlayFrontendMusic()"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(game.MusicManager().LastRequest().slot, 99) << "within 2 s: no second request";
+    EXPECT_EQ(game.PendingMusicCue(), 0);
+
+    ASSERT_EQ(luaL_dostring(L, "MusicManager.requestPlayCurrentPreviewMusic()"), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(game.PendingMusicCue(), 2) << "the last request waits";
+    for (int i = 0; i < 8; ++i)
+        game.OnFrame(0.25f);
+    EXPECT_EQ(game.MusicManager().LastRequest().slot, 2);
+    EXPECT_EQ(game.MusicManager().LastRequest().trackIndex, 4);
+    EXPECT_EQ(game.CurrentMusicCue(), 2);
+    playlist->Data.races.clear();
+    scripts->CloseState(77);
 }
 
 TEST_F(PRGameTest, TheSavingIconFadesOutMoreThan3000MillisecondsAfterTheSaveStarted)
@@ -670,6 +748,20 @@ TEST_F(PRGameProfileTest, ConfirmingTheSignInChangeReturnsToTheStartPage)
     popup.OnDialogButton(true);
     EXPECT_EQ(LastRequestedState(), StringHash(StartState::kName));
     EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
+}
+
+TEST_F(PRGameProfileTest, TheNotOnlineAndUnsupportedNameWarningsContinueWithTheAutosaveWarning)
+{
+    Show(StartState::kName);
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    for (int32_t error : {1, 3}) {
+        pages.clear();
+        popup.ShowError(error);
+        popup.OnDialogButton(true);
+        EXPECT_EQ(pages, std::vector<uint32_t>{StringHash(cPRGame::kAutosaveWarningPage)}) << error;
+        EXPECT_EQ(game.AutosaveWarningTimer(), 5.0f) << error;
+        EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
+    }
 }
 
 TEST_F(PRGameProfileTest, StatisticsAreRebuiltFromTheSaveDataOfLoadedActiveProfiles)

@@ -2,12 +2,15 @@
 
 #include "engine/core/app/stub.h"
 #include "engine/platform/string_hash.h"
+#include "engine/render/queue/rc3d_to_ri.h"
 #include "game/states/frontend_state.h"
 #include "game/states/game_state.h"
 #include "game/states/start_state.h"
 #include "game/ui/game_system.h"
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -38,6 +41,15 @@ Table MakeTable()
     table[17] = {2, 3, "S_KEEP_SETTINGS", "", "funcChangeResolutionOk", "funcChangeResolutionCancel"};
     ok(18, "S_LEADERBOARD_WRITE_NETWORK_ERROR");
     return table;
+}
+
+// Yields until the render queue has executed every queued command, or the time has passed.
+void WaitForRenderQueueEmpty(double seconds)
+{
+    const cRC3DToRI* queue = cRC3DToRI::Current();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (queue != nullptr && !queue->IsEmpty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
 }
 
 }  // namespace
@@ -89,7 +101,7 @@ void ErrorPopupManager::HideError()
     m_button2 = 0;
 }
 
-void ErrorPopupManager::ReplaceText(const std::string& text)
+void ErrorPopupManager::SetMessageText(const std::string& text)
 {
     if (m_shown == kNoError)
         return;
@@ -104,6 +116,7 @@ void ErrorPopupManager::OnDialogButton(bool button1)
     if (gButtonAction != nullptr && m_shown != kNoError)
         gButtonAction(m_shown, kind);
     if (m_shown == kQuitConfirmation && kind == kYesButton) {
+        WaitForRenderQueueEmpty(kQuitWaitSeconds);
         if (cStub* stub = cStub::Instance())
             stub->RequestQuit();
     }

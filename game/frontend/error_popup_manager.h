@@ -42,6 +42,7 @@ public:
     static constexpr int32_t kQuitConfirmation = 14;
     static constexpr int32_t kLeaderboardWait = 15;
     static constexpr int32_t kYesButton = 2;
+    static constexpr double kQuitWaitSeconds = 2.0;
 
     // Made on first use, with no error shown; it lives until the process ends.
     static ErrorPopupManager& GetInstance();
@@ -64,11 +65,12 @@ public:
     void HideError();
     // Replaces the shown error's text ("S_KEEP_SETTINGS|# 14|": a text key with its arguments);
     // nothing while no error shows.
-    void ReplaceText(const std::string& text);
-    // The replaced text; empty until ReplaceText, and again once another error shows.
+    void SetMessageText(const std::string& text);
+    // The replaced text; empty until SetMessageText, and again once another error shows.
     const std::string& ShownText() const { return m_text; }
     // The popup's button was chosen (button 1: true): the shown error's game action, then no
-    // error shows. Quitting confirmed asks the application to quit.
+    // error shows. Quitting confirmed lets the render queue empty, waiting at most
+    // kQuitWaitSeconds (the visualization thread may be gone), then asks the application to quit.
     void OnDialogButton(bool button1);
     // The popup's host is ready when the top game state is StartState, FrontendState or
     // GameState (whose menus will show it).

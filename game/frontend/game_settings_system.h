@@ -1,6 +1,8 @@
 #pragma once
-// GameSettingsSystem: the game system of the audio, video and controller settings, as the
-// profile's user settings apply them.
+// GameSettingsSystem: the game system of the display and controller settings that the options
+// menu changes (the Lua class "GameSettings" writes them): the screen brightness, the screen
+// ratio and the controller configuration, which the race set-up reads as a flag (non-zero: the
+// alternative configuration).
 
 #include "game/app/game_system_base.h"
 
@@ -9,9 +11,12 @@
 class GameSettingsSystem : public SingleGameSystem<GameSettingsSystem> {
 public:
     static constexpr const char* kName = "GameSettingsSystem";
+    static constexpr int32_t kBrightnessLevel = 2;
 
-    int32_t Levels[4] = {10, 10, 10, 10};
-    int32_t Values[2] = {0, 0};
-    uint8_t FirstFlag = 1;
-    uint8_t Flags[4] = {0, 0, 0, 0};
+    int32_t& Brightness() { return Levels[kBrightnessLevel]; }
+
+    int32_t Levels[4] = {10, 10, 10, 10};   // the third is the screen brightness
+    int32_t ScreenRatio = 0;
+    int32_t ControllerConfig = 0;
+    uint8_t Flags[4] = {1, 0, 0, 0};
 };

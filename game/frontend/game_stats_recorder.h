@@ -2,13 +2,15 @@
 // GameStatsRecorder: the game system of the players' race statistics: the barrel hits (a
 // player's hit of a barrel counts once, until the player hits another barrel), the pit stops, and
 // the counters that a race's results add to (scores, races, points, podiums, time and distance,
-// per circuit, mode and car). Best times and the time-trial score are not kept yet: the best
-// time reads 0 and no time gains score.
+// per circuit, mode and car). Best times are kept as one time per record, not yet per track
+// layout and class, and no time gains score yet. The time-trial medals of a race sit in the
+// record's grid of stars per event (car class) and track and its reward level per event.
 
 #include "game/app/game_system_base.h"
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 inline constexpr uint8_t kPlayerTypeAi = 2;
 
@@ -35,11 +37,19 @@ struct PlayerStatsRecord {
     std::map<int32_t, int32_t> pointsPerCar, racesPerCar;           // by car index
     std::map<int32_t, int32_t> pointsPerMode, racesPerMode;         // by race mode
     uint8_t racePending = 0;        // the per-race marker
+    float bestTime = 0.0f;          // seconds; 0 none
+    std::vector<uint32_t> classRewards;                 // per event: the medal level 0 to 3
+    std::vector<std::vector<uint32_t>> classTrackStars; // per event, per track: the medal 0 to 3
 
     // The best time of the current track layout and class in seconds; 0 when none.
-    float GetBestTime() const { return 0.0f; }
-    // Records a finished time in seconds.
-    void RecordTime(float /*seconds*/) {}
+    float GetBestTime() const { return bestTime; }
+    // Records a finished time in seconds: it becomes the best time when it beats it. A time
+    // outside a day (a lap never completed) is no time.
+    void RecordTime(float seconds)
+    {
+        if (seconds > 0.0f && seconds < 86400.0f && (bestTime <= 0.0f || seconds < bestTime))
+            bestTime = seconds;
+    }
     // The driver score that the time gains against the stored best; 0 outside the scoring window.
     int32_t TimeTrialScoreGain(float /*seconds*/) const { return 0; }
 };

@@ -86,6 +86,7 @@ struct CarBody : GameEntityBody {
     VehicleComponentData* vehicleRecord = nullptr;
     uint8_t* raceAiRecord = nullptr;   // 196 bytes
     uint8_t aiControlled = 0;   // a player's car handed to the race AI at the end of its race
+    uint8_t inputOff = 0;       // the car's controller no longer drives it (an eliminated car)
     float handlingValue = 0.0f;
     int32_t racePosition = 0;   // counted from 0
     int32_t catchUpGroup = 0;   // 0 front, 1 middle, 2 behind

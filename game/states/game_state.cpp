@@ -64,6 +64,17 @@ void RaceData::StartRace(float timeLimit, int32_t laps, int32_t humans, int32_t 
     cupAwarded = 0;
     countdownRunning = 0;
     finishWaitActive = 0;
+    warmUpLaps = laps;
+    eliminationActive = 0;
+    eliminationTimer = 10.0f;
+    eliminationPaused = 0;
+    eliminationPauseTimer = 2.0f;
+    eliminatedCount = 0;
+    nextElimination = 1;
+    eliminationsToRun = players - 1;
+    hotSpotTimer = 30.0f;
+    currentHotSpot = 0;
+    playersToReach = players;
     ClearLists();
     pointsTable.assign(std::begin(kPointsTable), std::end(kPointsTable));
 }
@@ -97,5 +108,6 @@ void RaceData::ClearLists()
     std::vector<RaceProgressRecord>().swap(leftCars);
     std::vector<RaceProgressRecord>().swap(eliminatedCars);
     std::vector<RaceResultRow>().swap(resultRows);
-    std::vector<uint32_t>().swap(hotSpotPlayers);
+    std::vector<HotSpotPlayer>().swap(hotSpotPlayers);
+    std::vector<float3>().swap(hotSpotPositions);
 }

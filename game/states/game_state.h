@@ -6,6 +6,7 @@
 // one, entering and leaving do nothing. The state keeps the race data record from its
 // first use until it is destroyed. Main thread only.
 
+#include "engine/core/math/vector.h"
 #include "game/ui/state/state_base.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <vector>
 
 class GameState;
+class HudControlManager;
+struct CarBody;
 
 // A car's race progress as the rules keep it in the race record's lists: a copy of the progress
 // entry taken when the car finished, left or was counted out.
@@ -71,6 +74,20 @@ struct RaceResultRow {
     bool statisticsApplied = false;     // the row's points and statistics went to its player once
 };
 
+// A player of a hot-spot race and the scores of the spots it reached.
+struct HotSpotPlayer {
+    enum Status : int32_t { kFinished = 0, kLeftSession = 2, kNoSpot = 3, kDriving = 4 };
+
+    std::shared_ptr<CarBody> car;
+    int32_t spotsReached = 0;           // the last spot reached, from 1; 0 none
+    std::vector<int32_t> spotScores;    // one per spot of the race
+    int32_t totalScore = 0;
+    int32_t status = kDriving;
+    uint32_t playerKey = 0;             // the car's entity id
+    std::u16string displayName;
+    std::string carName;
+};
+
 // A car the race's set-up gave a player: its id, car and skin.
 struct RaceCarEntry {
     uint32_t playerId = 0;
@@ -102,8 +119,8 @@ struct RaceData {
     std::vector<RaceProgressRecord> leftCars;
     std::vector<RaceProgressRecord> eliminatedCars;
     std::vector<RaceResultRow> resultRows;
-    // Car entity ids of a hot-spot race's players, in entity order.
-    std::vector<uint32_t> hotSpotPlayers;
+    // A hot-spot race's players, one per car in entity order.
+    std::vector<HotSpotPlayer> hotSpotPlayers;
     // The cars of the race's players, by player id.
     std::vector<RaceCarEntry> cars;
     uint8_t flyByRunning = 0;       // the track fly-by runs
@@ -112,13 +129,30 @@ struct RaceData {
     uint8_t resultsFinal = 0;       // the results' points and statistics are applied
     uint8_t cupAwarded = 0;
     uint8_t countdownRunning = 0;   // the start countdown runs
-    // Set while an elimination runs.
-    int32_t eliminationFlag = 0;
+    // Elimination (mode 1): warm-up laps, then the last car out every 10 s plus a 2 s pause.
+    int32_t warmUpLaps = 0;
+    int32_t eliminationActive = 0;      // 1 once the elimination phase runs
+    float eliminationTimer = 10.0f;     // seconds to the next elimination
+    uint8_t eliminationPaused = 0;      // the pause after an elimination runs
+    float eliminationPauseTimer = 2.0f;
+    int32_t eliminatedCount = 0;
+    int32_t nextElimination = 1;        // from 1
+    int32_t eliminationsToRun = 0;      // playerCount - 1, one fewer per player who leaves
     // Below 1 while the last car fades out before its elimination.
     float eliminationFraction = 1.0f;
+    // Hot spot (mode 3): the spots of the race in visiting order and the one driven to.
+    float hotSpotTimer = 30.0f;         // seconds left at the current spot
+    uint32_t currentHotSpot = 0;        // from 0
+    int32_t playersToReach = 0;         // players still racing that have not reached it
+    std::vector<int32_t> hotSpotIndexes;    // into the track's hot-spot positions
+    int32_t hotSpotCount = 0;
+    std::vector<float3> hotSpotPositions;
+    int32_t lastTrackHotSpot = -1;      // the track's last hot-spot position
 
     // The race-start values: the time limit, laps and player counts given, the finish countdown
-    // at 4 s, one human needed, every flag clear, the lists empty, the points table rebuilt.
+    // at 4 s, one human needed, every flag clear, the lists empty, the points table rebuilt; the
+    // warm-up of the laps given, the first elimination in 10 s and players - 1 of them; the first
+    // hot spot with 30 s for every player to reach (the spot list itself is kept).
     void StartRace(float timeLimit, int32_t laps, int32_t humans, int32_t players);
     // The points for a place from 1 in a race of playerCount: the table's entry 8 - N + p - 1,
     // kept within the table (a race of more than eight pays the winner 10).
@@ -170,6 +204,8 @@ public:
 
     // The race's time-trial target; empty when it has none.
     std::shared_ptr<TimeTrialTarget> timeTrialTarget;
+    // The race's HUD, made by the race set-up when the state is entered; empty without one.
+    std::shared_ptr<HudControlManager> hudControlManager;
 
 private:
     static std::shared_ptr<RaceSetUp>& DefaultRaceSetUp();

@@ -56,6 +56,7 @@ struct cMatchmakingState {
     std::vector<std::string> lastFilters;
     std::vector<uint64_t> listed;
     std::vector<cPing> pings;
+    std::vector<uint64_t> dataRequests;
     std::vector<std::string> pingRecord;
     int lastQuery = 0;
 };
@@ -234,9 +235,25 @@ void AnswerPings()
     }
 }
 
+// Fetches the data of the lobbies asked for since the last run.
+void AnswerDataRequests()
+{
+    std::lock_guard<std::mutex> guard(gMatchmakingLock);
+    if (State().dataRequests.empty())
+        return;
+    cLobbyFolderLock folderLock(LobbyFolder());
+    for (uint64_t lobbyId : std::exchange(State().dataRequests, {})) {
+        std::optional<cLobbyFile> lobby = ReadLobbyFile(LobbyPath(lobbyId));
+        if (lobby && State().joined.count(lobbyId) == 0)
+            State().known[lobbyId] = *lobby;
+        PostDataUpdate(lobbyId, lobby.has_value());
+    }
+}
+
 void Pump()
 {
     WatchLobbies();
+    AnswerDataRequests();
     AnswerPings();
 }
 
@@ -390,14 +407,7 @@ uint64_t cSteamMatchmaking::GetLobbyByIndex(int index)
 bool cSteamMatchmaking::RequestLobbyData(uint64_t lobbyId)
 {
     std::lock_guard<std::mutex> guard(gMatchmakingLock);
-    std::optional<cLobbyFile> lobby;
-    {
-        cLobbyFolderLock folderLock(LobbyFolder());
-        lobby = ReadLobbyFile(LobbyPath(lobbyId));
-    }
-    if (lobby && State().joined.count(lobbyId) == 0)
-        State().known[lobbyId] = *lobby;
-    PostDataUpdate(lobbyId, lobby.has_value());
+    State().dataRequests.push_back(lobbyId);
     return true;
 }
 

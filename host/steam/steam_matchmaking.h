@@ -109,7 +109,7 @@ public:
     void AddRequestLobbyListNumericalFilter(const char* key, int value, int comparison);
     SteamAPICall_t RequestLobbyList();
     uint64_t GetLobbyByIndex(int index);
-    // Fetches the lobby's data; LobbyDataUpdate follows.
+    // Fetches the lobby's data at the next SteamAPI_RunCallbacks, which raises LobbyDataUpdate.
     bool RequestLobbyData(uint64_t lobby);
     int GetNumLobbyMembers(uint64_t lobby);
     int GetLobbyMemberLimit(uint64_t lobby);

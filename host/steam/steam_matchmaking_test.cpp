@@ -179,6 +179,7 @@ TEST_F(SteamMatchmakingTest, ListsMayComeWithoutDataUntilRequested)
     ASSERT_EQ(SteamMatchmaking()->GetLobbyByIndex(0), lobby);
     EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "name"), "");
     EXPECT_TRUE(SteamMatchmaking()->RequestLobbyData(lobby));
+    EXPECT_STREQ(SteamMatchmaking()->GetLobbyData(lobby, "name"), "") << "fetched by the next run";
     SteamAPI_RunCallbacks();
     ASSERT_EQ(data.seen.size(), 1u);
     EXPECT_EQ(data.seen[0].lobbyId, lobby);

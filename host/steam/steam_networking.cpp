@@ -1,6 +1,7 @@
 #include "host/steam/steam_networking.h"
 
 #include "host/steam/steam_api.h"
+#include "host/steam/steam_p2p.h"
 #include "host/steam/steam_p2p_routing.h"
 
 #include <algorithm>
@@ -91,14 +92,17 @@ void CollectRouted()
     });
 }
 
-// The inbox of the interface of `kind` and its oldest packet on the channel (the inbox's end
-// when none), after collecting what other processes sent; under the lock.
+// The inbox of the interface of `kind` and its oldest readable packet on the channel (the
+// inbox's end when none), after collecting what other processes sent; under the lock. A packet
+// from another process's user waits while its session is not accepted (steam_p2p.h).
 std::pair<cInbox*, cInbox::iterator> NextOnChannel(int kind, int channel)
 {
     CollectRouted();
     cInbox* inbox = InboxOf(IdOf(kind));
-    return {inbox, std::find_if(inbox->begin(), inbox->end(),
-                                [channel](const steam_host::cP2PPacket& packet) { return packet.channel == channel; })};
+    return {inbox, std::find_if(inbox->begin(), inbox->end(), [channel](const steam_host::cP2PPacket& packet) {
+                return packet.channel == channel &&
+                       (InboxOf(packet.sender) != nullptr || steam_host::P2PPacketMayFlow(packet.sender));
+            })};
 }
 
 }  // namespace

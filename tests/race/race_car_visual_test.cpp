@@ -119,7 +119,7 @@ TEST_F(CarVisualTest, TheLastCarOfAnEliminationIsThreatenedAndFadesWithTheFracti
     CarBody& car = driver->Car(0);
     cZNTCarComponent& visual = *VisualOf(car);
     ASSERT_EQ(GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName))->Entries().size(), 3u);
-    Data().eliminationFlag = 1;
+    Data().eliminationActive = 1;
     using E = GameEvent;
     const struct {
         int32_t position;
@@ -146,7 +146,7 @@ TEST_F(CarVisualTest, TheLastCarOfAnEliminationIsThreatenedAndFadesWithTheFracti
             EXPECT_EQ(GetWheelEntity(car, wheel)->GetModelColor().channel[3], byte) << wheel;
     }
 
-    Data().eliminationFlag = 0;
+    Data().eliminationActive = 0;
     EXPECT_EQ(Update(visual), std::vector<int32_t>{}) << "no elimination running: nothing to report";
     EXPECT_EQ(visual.Alpha(), 1.0f);
 }
@@ -156,7 +156,7 @@ TEST_F(CarVisualTest, OutsideEliminationRacesTheCarStaysOpaque)
     StartRaceOfMode(kRaceModeStandard);
     CarBody& car = driver->Car(2);
     cZNTCarComponent& visual = *VisualOf(car);
-    Data().eliminationFlag = 1;
+    Data().eliminationActive = 1;
     Data().eliminationFraction = 0.3f;
     car.racePosition = 2;
     EXPECT_TRUE(Update(visual).empty());

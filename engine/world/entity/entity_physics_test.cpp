@@ -2,13 +2,18 @@
 
 #include "engine/core/app/scheduler.h"
 #include "engine/core/reflection/property.h"
+#include "engine/effects/effect_physics_port.h"
+#include "engine/physics/ph_actor.h"
+#include "engine/physics/ph_parts.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/physics/ph_scene.h"
 #include "engine/physics/ph_server.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/world/entity/entity_enums.h"
 #include "engine/world/entity/world.h"
+#include "host/physx/nx_actor.h"
 #include "host/physx/nx_physics.h"
+#include "host/physx/nx_shape.h"
 
 #include <string>
 
@@ -237,6 +242,53 @@ TEST_F(EntityPhysics, MovingAnEntityBringsItsPhysicsObjectAlong)
         }
         entity->DestroyPHActor();
     }
+}
+
+// The world serves the effects' physics port: a physical particle's object is a dynamic sphere
+// of half the particle's size (at least 5 mm) in the world's scene, falling unless told not to,
+// that carries the particle's node; removing it takes it out of the scene.
+TEST_F(EntityPhysics, AParticlesPhysicsObjectIsADynamicSphereOfTheWorldCarryingItsNode)
+{
+    world->Init();
+    cEffectPhysicsPort* port = cEffectPhysicsPort::Instance();
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->FluidScene(), scene->PhysXScene());
+    auto* node = Make<c3DNode>();
+    const NxU32 actors = scene->PhysXScene()->getNbActors();
+    cObject* falling = port->CreateParticleObject({0, 10, 0}, {0, 0, 0}, 0.2f, true, node);
+    cObject* floating = port->CreateParticleObject({5, 10, 0}, {1, 0, 0}, 0.004f, false, nullptr);
+    ASSERT_TRUE(falling != nullptr && floating != nullptr);
+    ASSERT_TRUE(falling->IsA(cPHActor::Class()) && floating->IsA(cPHActor::Class()));
+    EXPECT_EQ(scene->PhysXScene()->getNbActors(), actors + 2);
+    auto actorOf = [](cObject* object) { return static_cast<cPHActor*>(object)->Bodies()[0]->Actor(); };
+    const struct {
+        cObject* object;
+        float radius;
+        bool gravity;
+    } cases[] = {{falling, 0.1f, true}, {floating, 0.005f, false}};
+    for (const auto& c : cases) {
+        NxActor* actor = actorOf(c.object);
+        ASSERT_NE(actor, nullptr);
+        EXPECT_TRUE(actor->isDynamic());
+        EXPECT_EQ(actor->readBodyFlag(NX_BF_DISABLE_GRAVITY), !c.gravity);
+        NxSphereShape* sphere = actor->getShapes()[0]->isSphere();
+        ASSERT_NE(sphere, nullptr);
+        EXPECT_FLOAT_EQ(sphere->getRadius(), c.radius);
+    }
+    EXPECT_EQ(static_cast<cPHActor*>(falling)->RootNode(), node);
+
+    for (int32_t i = 0; i < 30; ++i)
+        Tick();
+    EXPECT_LT(node->GetWorldMatrix().m[1][3], 10.0f) << "the scene moves the particle's node as it falls";
+    EXPECT_FLOAT_EQ(actorOf(floating)->getGlobalPosition().y, 10.0f);
+    EXPECT_GT(actorOf(floating)->getGlobalPosition().x, 5.0f);
+
+    world->StopRunningGroup();
+    for (cObject* object : {falling, floating}) {
+        port->RemoveParticleObject(*object);
+        object->Release();
+    }
+    EXPECT_EQ(scene->PendingReleases(), 2) << "their actors are released before the next step";
 }
 
 }  // namespace

@@ -134,6 +134,21 @@ void cEngineSound::Resume()
     m_suspended = false;
 }
 
+void cEngineSound::Quieten()
+{
+    for (int32_t i = 0; i < RunningItems.Count(); ++i)
+        RunningItems[i]->Quieten();
+}
+
+void QuietenEngineSounds(cEntity* entity)
+{
+    if (entity == nullptr)
+        return;
+    for (int32_t i = 0; i < entity->ComponentCount(); ++i)
+        if (cComponent* component = entity->ComponentAt(i); component != nullptr && component->IsA(cEngineSound::Class()))
+            static_cast<cEngineSound*>(component)->Quieten();
+}
+
 void cEngineSound::OnUpdate(float seconds)
 {
     const cEntity* entity = GetEntity();

@@ -68,6 +68,8 @@ public:
     void Suspend() override;
     // Every item enabled again.
     void Resume() override;
+    // Every item at 0.4 of its volume for the rest of the race.
+    void Quieten();
 
     void OnUpdate(float seconds);
     // Starts every idle skid item; stops skidding items 0.2 s later.
@@ -87,3 +89,7 @@ private:
     float m_speedReference = kDefaultSpeedReference;
     bool m_suspended = false;
 };
+
+// Quietens every engine sound component of the entity (the race's end does this to every car);
+// nothing for a null entity.
+void QuietenEngineSounds(cEntity* entity);

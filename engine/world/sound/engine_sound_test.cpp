@@ -87,6 +87,21 @@ TEST_F(EngineSounds, SuspendTwiceThenResumeOnceRestoresEveryItem)
     EXPECT_TRUE(Audible(SystemSound(entity, 1))) << "the message item answers again";
 }
 
+TEST_F(EngineSounds, QuieteningAnEntityLowersEveryItemOfItsEngineSound)
+{
+    engineSound->AutoStartEngine = true;
+    AddItem<cEngineItemBase>()->AutoStart = true;
+    AddItem<cEngineLayerBase>()->AutoStart = true;
+    MakeCar();  // a second component, which the quietening skips
+    cEntity* entity = Entity();
+    ASSERT_TRUE(Audible(SystemSound(entity, 0)));
+
+    QuietenEngineSounds(entity);
+    QuietenEngineSounds(nullptr);
+    EXPECT_TRUE(Item(entity, 0).IsQuiet() && Item(entity, 1).IsQuiet());
+    EXPECT_FLOAT_EQ(SystemSound(entity, 0)->Volume, 0.4f) << "a playing item drops to 0.4 at once";
+}
+
 TEST_F(EngineSounds, TheRelativeSpeedIsTheSpeedOverTheReferenceAndZeroForAStandingCar)
 {
     MakeCar();

@@ -1,8 +1,10 @@
 #include "game/race/game_events.h"
 
 #include "engine/core/messages/message_server.h"
+#include "engine/core/reflection/array_operation.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/variant_stack.h"
+#include "engine/world/entity/component.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
 #include "engine/platform/string_hash.h"
@@ -21,6 +23,23 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+// A component that counts the kind-specific Suspend calls of its car.
+class cSuspendCountingComponentBase : public cComponentBase {
+    BRISOLT_CLASS(cSuspendCountingComponentBase, cComponentBase);
+};
+
+class cSuspendCountingComponent : public cComponent {
+    BRISOLT_CLASS(cSuspendCountingComponent, cComponent);
+
+public:
+    void Suspend() override { ++suspends; }
+
+    int32_t suspends = 0;
+};
+
+BRISOLT_REGISTER_CLASS(cSuspendCountingComponentBase);
+BRISOLT_REGISTER_CLASS(cSuspendCountingComponent);
 
 namespace {
 
@@ -64,6 +83,8 @@ protected:
             server.Subscribe(&server, Receive, GameEventKey(event));
         base = static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0));
         base->AddRef();
+        cObject* counting = cClassRecord::CreateInstance(cSuspendCountingComponentBase::Class(), 0);
+        EXPECT_GE(base->AccessComponents(kArrayOpInsert, -1, &counting), 0);
         AddGameSystem(StringHash(SpatialComponentSystem::kName), std::make_shared<SpatialComponentSystem>());
         system = std::make_unique<PhysXComponentSystem>();
         PhysXMaterialRecord tarmac;
@@ -138,7 +159,7 @@ TEST_F(GameEventsTest, SkidStartCarriesItsFloatArgument)
     EXPECT_EQ(Arguments(), std::vector<float>{SkidStartArgument(20.0f)}) << "Skid Stop carries none";
 }
 
-TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHidden)
+TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHiddenAndItsComponentsSuspended)
 {
     cEntity* removed = cars[0]->EngineEntity();
     PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(kEventCar));
@@ -146,6 +167,9 @@ TEST_F(GameEventsTest, DeletedCarsEngineEntityIsHidden)
     system->UpdateCarWheelVisuals();
     EXPECT_TRUE(removed->HasHideFlags(kEntityHideBits));
     EXPECT_FALSE(cars[1]->EngineEntity()->HasHideFlags(kEntityHideBits));
+    auto suspends = [](cEntity* entity) { return static_cast<cSuspendCountingComponent*>(entity->ComponentAt(0))->suspends; };
+    EXPECT_EQ(suspends(removed), 1);
+    EXPECT_EQ(suspends(cars[1]->EngineEntity()), 0);
     EXPECT_EQ(EntityDatabase::Get().FindCar(kEventCar), nullptr);
 }
 

@@ -52,14 +52,15 @@ void Hide(cEntity* entity)
         entity->SetHideFlags(kEntityHideBits, true);
 }
 
-// A removed car's engine entity stops its components and leaves the picture.
+// A removed car's engine entity suspends its components (sounds silenced, gadget effects broken)
+// and leaves the picture.
 void StopEngineEntity(cEntity* entity)
 {
     if (!entity)
         return;
     for (int32_t i = 0; i < entity->ComponentCount(); ++i)
         if (cComponent* component = entity->ComponentAt(i))
-            component->OnStopRunning();
+            component->Suspend();
     Hide(entity);
 }
 

@@ -127,7 +127,7 @@ float cZNTCarComponent::UpdateEliminationThreat()
                       : nullptr;
     const RaceData* data = state != nullptr ? state->GetRaceData() : nullptr;
     const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
-    if (data == nullptr || data->eliminationFlag == 0 || progress == nullptr)
+    if (data == nullptr || data->eliminationActive == 0 || progress == nullptr)
         return 1.0f;
 
     const int32_t position = m_car->racePosition;

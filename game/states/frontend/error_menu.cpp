@@ -5,6 +5,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/states/frontend/error_sub_state.h"
+#include "game/states/frontend/game_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
@@ -18,17 +19,25 @@ namespace {
 constexpr uint32_t kErrorControl = StringHash("ERROR_CONTROL");
 constexpr uint32_t kAccept = StringHash("ACCEPT");
 constexpr uint32_t kBack = StringHash("BACK");
-constexpr int32_t kLeadController = 0;
 
-// A context of the menu navigation's actions and controls under the name "ERROR_CONTROL".
-std::shared_ptr<InputContext> MakeErrorControlContext()
+constexpr uint32_t H(const char* name)
 {
-    const std::shared_ptr<InputContext> navigation = MakeNavigationControlContext();
-    auto context = std::make_shared<InputContext>(kErrorControl);
-    for (const InputContext::Action& action : navigation->InputActions())
-        context->AddInputAction(action.id, action.control);
-    return context;
+    return StringHash(name);
 }
+
+constexpr cActionBindings kErrorControlInputs[] = {
+    {H("MOVE_HORIZONTAL_ANALOGUE"), H("LEFT_ANALOGUE_STICK_X"), H("LEFT_ANALOGUE_STICK_X"), 0},
+    {H("MOVE_VERTICAL_ANALOGUE"), H("LEFT_ANALOGUE_STICK_Y"), H("LEFT_ANALOGUE_STICK_Y"), 0},
+    {H("MOVE_LEFT"), H("DIRECTIONAL_PAD_LEFT"), H("DIRECTIONAL_PAD_LEFT"), H("KEY_ARROW_LEFT")},
+    {H("MOVE_RIGHT"), H("DIRECTIONAL_PAD_RIGHT"), H("DIRECTIONAL_PAD_RIGHT"), H("KEY_ARROW_RIGHT")},
+    {H("MOVE_UP"), H("DIRECTIONAL_PAD_UP"), H("DIRECTIONAL_PAD_UP"), H("KEY_ARROW_UP")},
+    {H("MOVE_DOWN"), H("DIRECTIONAL_PAD_DOWN"), H("DIRECTIONAL_PAD_DOWN"), H("KEY_ARROW_DOWN")},
+    {H("ACCEPT"), H("BUTTON_A"), H("BUTTON_CROSS"), H("KEY_RETURN")},
+    {H("START"), H("BUTTON_START"), H("BUTTON_START"), H("KEY_SPACE")},
+    {H("REMOVE"), H("BUTTON_Y"), H("BUTTON_TRIANGLE"), H("KEY_Y")},
+    {H("BACK"), H("BUTTON_B"), H("BUTTON_CIRCLE"), H("KEY_ESCAPE")},
+    {H("TRIANGLE"), H("BUTTON_Y"), H("BUTTON_TRIANGLE"), H("KEY_TAB")},
+};
 
 void CallErrorMenu(const char* function)
 {
@@ -42,7 +51,7 @@ ErrorMenuPageHolder::ErrorMenuPageHolder()
 {
     if (ControllerManager* controllers = GameControllers()) {
         for (uint32_t controller : input_name::kControllers)
-            controllers->AddContext(MakeErrorControlContext(), controller);
+            controllers->AddContext(MakeInputContext(kErrorControl, kErrorControlInputs), controller);
     }
 }
 
@@ -67,7 +76,7 @@ void ErrorMenuPageHolder::Update()
 {
     ControllerManager* controllers = GameControllers();
     const std::shared_ptr<InputContext> context =
-        controllers != nullptr ? controllers->FindContext(kLeadController, kErrorControl) : nullptr;
+        controllers != nullptr ? controllers->FindContext(LeadController(), kErrorControl) : nullptr;
     if (context == nullptr)
         return;
     const bool accept = WasActionPressed(*context, kAccept);
@@ -159,6 +168,8 @@ void ErrorMenuControlManager::BuildPopup()
                                         set.Adopt(m_holder);
                                     else if (name == ErrorControllerScript::kName)
                                         set.Adopt(m_controller);
+                                    else if (name == GameSettingsClass::kName)
+                                        set.Add<GameSettingsClass>();
                                     else
                                         return false;
                                     return true;

@@ -2,12 +2,14 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_script.h"
+#include "game/app/music_manager_script.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager_script.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/unlock_manager_script.h"
 #include "game/session/game/game_session_class.h"
 #include "game/session/game/player_settings_class.h"
+#include "game/states/frontend/game_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager_script.h"
@@ -160,6 +162,10 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<UnlockManagerScript>();
     else if (name == GameContentScript::kName)
         set.Add<GameContentScript>();
+    else if (name == GameSettingsClass::kName)
+        set.Add<GameSettingsClass>();
+    else if (name == MusicManagerScript::kName)
+        set.Add<MusicManagerScript>();
     else
         return false;
     return true;

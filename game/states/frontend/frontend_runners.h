@@ -41,7 +41,7 @@ private:
 };
 
 // The menu classes with objects of their own, "Playlist", "UiControlManager", "CampaignManager",
-// "UnlockManager" and "GameContent", for ScriptClassSet::AddByName.
+// "UnlockManager", "GameContent" and "GameSettings", for ScriptClassSet::AddByName.
 bool BindFrontendClass(std::string_view name, ScriptClassSet& set);
 
 // The menus' tick: the controls, the pages' update with the game clock's time since the

@@ -62,6 +62,7 @@ public:
     PageScripts& operator=(const PageScripts&) = delete;
 
     UserInterfaceSystem& Ui() { return *m_ui; }
+    const std::shared_ptr<UserInterfaceSystem>& SharedUi() const { return m_ui; }
     uint32_t LuaStateId() const { return m_luaStateId; }
     lua_State* LuaState() const { return m_luaState; }
     ScriptClassSet& Classes() { return m_classes; }

@@ -1,53 +1,28 @@
 // The page scripts of the sample data (data/ui/) run as the game runs them.
 
-#include "engine/core/lua/lua_resource.h"
 #include "engine/core/resources/resource_test_env.h"
+#include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/frontend/error_menu.h"
+#include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/sample_script_package.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/state_pages_install.h"
+#include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
+#include "game/ui/items/ui_sprite_item.h"
 #include "game/ui/script_system.h"
 #include "game/ui/ui_game_services.h"
-#include "tests/support/package_writer.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
-
-// The "lua" items of a package source below data/ui/ as one package of that name.
-std::vector<uint8_t> SampleScriptPackage(const std::string& folder, const std::string& source)
-{
-    const std::string root = std::string(BRISOLT_SOURCE_DIR) + "/data/ui/" + folder + "/";
-    std::ifstream lines(root + source);
-    std::vector<cLuaResource*> resources;
-    std::vector<cPackageEntry> entries;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string kind, name, file;
-        if (!(words >> kind >> name >> file) || kind != "lua")
-            continue;
-        std::ifstream script(root + file, std::ios::binary);
-        auto* resource = new cLuaResource;
-        resource->SetName(cString(name.c_str()));
-        resources.push_back(resource);
-        entries.push_back({resource, std::vector<uint8_t>(std::istreambuf_iterator<char>(script), {})});
-    }
-    std::vector<uint8_t> bytes = PackageBytes(entries);
-    for (cLuaResource* resource : resources)
-        resource->Destroy();
-    return bytes;
-}
 
 class SamplePagesTest : public ResourceTestEnv {
 protected:
@@ -124,6 +99,33 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     delete content;
 }
 
+TEST_F(SamplePagesTest, TheMainMenusThirdButtonOpensTheFreePlaySetUpWhereStartRaces)
+{
+    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+    content->BuildContentTables();
+    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    players->Slots.resize(1);
+    players->Slots[0].controller = 0;
+    const TaskList idle;
+    FrontendUpdateSubState menus(idle);
+    UserInterfaceSystem& ui = menus.Ui();
+    ui.MoveGroupSelection(2, false);
+    ui.PressSelectedButton(0);   // "Free play"
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("FREEPLAY_SETUP"));
+
+    const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
+    ASSERT_NE(lead, nullptr);
+    lead->SetInputValue(StringHash("START"), 1.0f);
+    menus.Controls().Update();
+    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    ASSERT_EQ(playlist.Data.races.size(), 1u);
+    EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
+    ASSERT_FALSE(game->States().Requests().Empty());
+    EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("GameState"));
+    delete players;
+    delete content;
+}
+
 TEST_F(SamplePagesTest, TheErrorPopupHasTheItemsItsHostFills)
 {
     ErrorMenuControlManager errorMenu;
@@ -132,6 +134,39 @@ TEST_F(SamplePagesTest, TheErrorPopupHasTheItemsItsHostFills)
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("ERROR_POPUP_PAGE"));
     for (const char* item : {"ErrorPopupMessage", "button1", "button2", "spinner"})
         EXPECT_NE(ui.FindItem(StringHash(item)), nullptr) << item;
+}
+
+TEST_F(SamplePagesTest, ThePopupShowsTheErrorsButtonsAndItsScriptAsksWhichErrorShows)
+{
+    game->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+    game->States().Update(0.0f);
+    StateBase& start = *game->States().GetCurrentState();
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.ShowError(ErrorPopupManager::kQuitConfirmation);
+    const std::shared_ptr<ErrorMenuControlManager> menu = ErrorMenuOf(start);
+    ASSERT_NE(menu, nullptr);
+    const auto visible = [&menu](const char* item) {
+        return static_cast<UiSpriteItem&>(*menu->Ui().FindItem(StringHash(item))).visible;
+    };
+    EXPECT_TRUE(visible("button1") && visible("button2")) << "\"S_YES\" and \"S_NO\"";
+
+    popup.ShowError(4);
+    EXPECT_FALSE(visible("button1")) << "the wait has no buttons";
+    EXPECT_FALSE(visible("button2"));
+    EXPECT_TRUE(visible("spinner"));
+    EXPECT_EQ(start.Runners().size(), 2u) << "the wait replaced the quit question";
+
+    lua_State* L = ScriptSystem::Instance()->GetState(StringHash(ErrorMenuControlManager::kLuaState));
+    const auto dialogType = [L] {
+        EXPECT_EQ(luaL_dostring(L, "return ErrorMenuControlManager.getCurrentDialogType()"), 0);
+        const auto type = lua_tointeger(L, -1);
+        lua_settop(L, 0);
+        return type;
+    };
+    EXPECT_EQ(dialogType(), 4);
+    ASSERT_EQ(luaL_dostring(L, "ErrorMenuControlManager.hideError()"), 0);
+    EXPECT_EQ(dialogType(), 19);
+    EXPECT_EQ(start.Runners().size(), 1u);
 }
 
 }  // namespace

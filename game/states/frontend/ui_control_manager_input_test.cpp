@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -140,6 +141,18 @@ protected:
             text += std::to_string(slot.controller) + ":" + std::to_string(slot.joinKind) + " ";
         return text;
     }
+    // The UI sounds played since the last call, by number.
+    std::string SoundsPlayed()
+    {
+        std::string text;
+        for (int32_t i = 0; i < cUISounds::kSoundCount; ++i) {
+            const int32_t count = application.UISounds().Sound(i).PlayCount();
+            for (int32_t n = soundCounts[size_t(i)]; n < count; ++n)
+                text += std::to_string(i) + ";";
+            soundCounts[size_t(i)] = count;
+        }
+        return text;
+    }
     float RumbleLow(int32_t slot) const
     {
         for (const InputContext::Action& action : Context(slot)->OutputActions()) {
@@ -156,6 +169,7 @@ protected:
     PlayerSettingsSystem* players = nullptr;
     std::unique_ptr<PageScripts> pages;
     std::unique_ptr<UiControlManager> controls;
+    std::array<int32_t, cUISounds::kSoundCount> soundCounts{};
 };
 
 TEST_F(MenuInputTest, EveryControllerGetsTheMenusContextOnceWithTheKeyboardsTwoAcceptKeys)
@@ -244,23 +258,26 @@ TEST_F(MenuInputTest, TheLeadControllersButtonsByPage)
         const char* actions;
         const char* calls;
         const char* page;
+        const char* sounds;     // 0 Accept, 9 Back
     } rows[] = {
-        {{"MENU", "FREEPLAY_SETUP"}, 0, nullptr, "BACK", "backPageClear;backPageClearFinished;", "MENU"},
+        {{"MENU", "FREEPLAY_SETUP"}, 0, nullptr, "BACK", "backPageClear;backPageClearFinished;", "MENU", "9;"},
+        {{"FREEPLAY_SETUP"}, 0, nullptr, "BACK", "backPageClear;backPageClearFinished;", "FREEPLAY_SETUP", ""},
         {{"MENU", "FREEPLAY_SETUP"}, 0, "TRACK_POPUP_PAGE", "BACK", "backPageClear;backPageClearFinished;",
-         "FREEPLAY_SETUP"},
-        {{"MENU", "CAREEREND_PAGE"}, 0, nullptr, "BACK", "", "CAREEREND_PAGE"},
-        {{"MENU", "LOBBY_PAGE"}, 0, nullptr, "BACK", "", "LOBBY_PAGE"},
-        {{"FREEPLAY_SETUP"}, 0, nullptr, "START", "freePlayStartPressed;", "FREEPLAY_SETUP"},
-        {{"FREEPLAY_SETUP"}, 0, "TRACK_POPUP_PAGE", "START", "", "FREEPLAY_SETUP"},
-        {{"PLAYLIST_PAGE"}, 0, nullptr, "START", "", "CAR_SELECT"},
-        {{"PLAYLIST_PAGE"}, 1, nullptr, "START", "joinPlayer1;displayMultiplayerCarSelect;", "MULTI_CAR_SELECT"},
-        {{"PLAYLIST_PAGE"}, 2, nullptr, "START", "startHost;", "PLAYLIST_PAGE"},
-        {{"MENU"}, 0, "MULTI_TRACK_POPUP_PAGE", "SQUARE", "toggleTrackReverse;", "MENU"},
-        {{"MENU"}, 0, "SEARCH_PAGE", "SQUARE", "", "MENU"},
-        {{"SEARCH_PAGE"}, 0, nullptr, "SQUARE", "activateRaceInfoPopupPage;", "SEARCH_PAGE"},
-        {{"CHAMPIONSHIP_SELECT"}, 0, nullptr, "TRIANGLE", "showChampionshipAISetup;", "CHAMPIONSHIP_SELECT"},
-        {{"DRIVERSCORE_PAGE"}, 0, nullptr, "SQUARE", "switchLeaderboardGlobal 1;", "DRIVERSCORE_PAGE"},
-        {{"TIME_LEADERBOARD_PAGE"}, 0, nullptr, "SQUARE", "switchTimeLeaderboardGlobal 1;", "TIME_LEADERBOARD_PAGE"},
+         "FREEPLAY_SETUP", ""},
+        {{"MENU", "CAREEREND_PAGE"}, 0, nullptr, "BACK", "", "CAREEREND_PAGE", ""},
+        {{"MENU", "LOBBY_PAGE"}, 0, nullptr, "BACK", "", "LOBBY_PAGE", ""},
+        {{"FREEPLAY_SETUP"}, 0, nullptr, "START", "freePlayStartPressed;", "FREEPLAY_SETUP", ""},
+        {{"FREEPLAY_SETUP"}, 0, "TRACK_POPUP_PAGE", "START", "", "FREEPLAY_SETUP", ""},
+        {{"PLAYLIST_PAGE"}, 0, nullptr, "START", "", "CAR_SELECT", "0;"},
+        {{"PLAYLIST_PAGE"}, 1, nullptr, "START", "joinPlayer1;displayMultiplayerCarSelect;", "MULTI_CAR_SELECT", "0;"},
+        {{"PLAYLIST_PAGE"}, 2, nullptr, "START", "startHost;", "PLAYLIST_PAGE", "0;"},
+        {{"MENU"}, 0, "MULTI_TRACK_POPUP_PAGE", "SQUARE", "toggleTrackReverse;", "MENU", ""},
+        {{"MENU"}, 0, "SEARCH_PAGE", "SQUARE", "", "MENU", ""},
+        {{"SEARCH_PAGE"}, 0, nullptr, "SQUARE", "activateRaceInfoPopupPage;", "SEARCH_PAGE", ""},
+        {{"CHAMPIONSHIP_SELECT"}, 0, nullptr, "TRIANGLE", "showChampionshipAISetup;", "CHAMPIONSHIP_SELECT", ""},
+        {{"DRIVERSCORE_PAGE"}, 0, nullptr, "SQUARE", "switchLeaderboardGlobal 1;", "DRIVERSCORE_PAGE", ""},
+        {{"TIME_LEADERBOARD_PAGE"}, 0, nullptr, "SQUARE", "switchTimeLeaderboardGlobal 1;", "TIME_LEADERBOARD_PAGE",
+         ""},
     };
     for (const auto& row : rows) {
         pages->Ui().pageHistory.clear();
@@ -268,10 +285,12 @@ TEST_F(MenuInputTest, TheLeadControllersButtonsByPage)
         pages->Ui().SetPopupActive(row.popup != nullptr ? StringHash(row.popup) : 0, row.popup != nullptr);
         playlist.Data.valueA = row.gameType;
         Calls();
+        SoundsPlayed();
         Tick({{0, row.actions}});
         const std::string where = std::string(row.history.back()) + " " + row.actions;
         EXPECT_EQ(Calls(), row.calls) << where;
         EXPECT_EQ(pages->Ui().GetCurrentPageId(), StringHash(row.page)) << where;
+        EXPECT_EQ(SoundsPlayed(), row.sounds) << where;
     }
 }
 

@@ -4,9 +4,13 @@
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/race/car_body.h"
+#include "game/session/player.h"
 #include "game/states/game_state.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -41,8 +45,17 @@ void CloseRaceStatistics()
 void CollectHotSpotPlayers(RaceData& race)
 {
     race.hotSpotPlayers.clear();
-    if (const EntityStore* cars = EntityDatabase::Get().GetEntitiesOfType(CarBody::kTypeId)) {
-        for (const auto& car : cars->Active())
-            race.hotSpotPlayers.push_back(car->GetId());
+    const EntityStore* cars = EntityDatabase::Get().GetEntitiesOfType(CarBody::kTypeId);
+    if (cars == nullptr)
+        return;
+    for (const auto& entity : cars->Active()) {
+        HotSpotPlayer& player = race.hotSpotPlayers.emplace_back();
+        player.car = std::shared_ptr<CarBody>(entity, &entity->BodyAs<CarBody>());
+        player.playerKey = entity->GetId();
+        player.spotScores.assign(std::size_t(std::max(race.hotSpotCount, 0)), 0);
+        if (const Player* session = player.car->player.get()) {
+            player.displayName = session->entry_.name_;
+            player.carName = session->record->carName;
+        }
     }
 }

@@ -13,5 +13,6 @@ void PostResultsAchievementEvents();
 // of the table, in this order, and the game's leaderboard-error flag cleared.
 void CloseRaceStatistics();
 
-// The race data's hot-spot players: every car's id, in entity order.
+// The race data's hot-spot players: one per car, in entity order, still driving with no spot
+// reached and one zero score per spot of the race; names from the car's session player.
 void CollectHotSpotPlayers(RaceData& race);

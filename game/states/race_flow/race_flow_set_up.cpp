@@ -4,6 +4,8 @@
 #include "game/frontend/player_settings_system.h"
 #include "game/session/offline_session.h"
 #include "game/session/session_manager.h"
+#include "game/states/game_session_change.h"
+#include "game/states/hud/hud_control_manager.h"
 #include "game/states/pause/pause_menu.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_runners.h"
@@ -38,12 +40,20 @@ void RaceFlowSetUp::Enter(GameState& state)
     m_systems.Enter(state);
     state.PopTaskList();
     HostOfflineRaceWithoutSession();
+    state.hudControlManager = std::make_shared<HudControlManager>(state);
     PushRaceEntryRunner(state);
 }
 
 void RaceFlowSetUp::Exit(GameState& state)
 {
     m_systems.Exit(state);
+    if (state.hudControlManager != nullptr)
+        state.hudControlManager->EndRace();
+    state.hudControlManager.reset();
+    // A "ready" of the race's session still pending must not start another race from the menus.
+    MessageQueue<GameSessionChangeMessage> changes(GetGameSessionChangeMessageQueue());
+    while (changes.Pop() != nullptr) {
+    }
 }
 
 void InstallRaceFlow()

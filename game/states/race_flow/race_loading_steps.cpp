@@ -8,6 +8,7 @@
 #include "engine/world/entity/world.h"
 #include "engine/world/game/game.h"
 #include "game/app/entity_database.h"
+#include "game/app/events_wrapper.h"
 #include "game/app/id_text.h"
 #include "game/app/pr_game.h"
 #include "game/app/pr_world.h"
@@ -47,6 +48,15 @@ void LoadLevelPreloadPackageOnce()
         return;
     loaded = true;
     resources->LoadPackage(cString(kLevelPreloadPackage), 0);
+}
+
+// The effect templates that the race's events play: their package, loaded once, then the event
+// effects look their templates up again.
+void LoadRaceEffects()
+{
+    if (cResourceManager* resources = cResourceManager::Instance())
+        resources->LoadPackage(cString(kRaceEffectsPackage), 0);
+    cZNTEventsWrapper::Get().ResolveEffects();
 }
 
 // The node of the world object named by the name's string id in lower-case hex gets flag 0x1000.
@@ -135,6 +145,7 @@ bool LevelPreloadStep::LoadLevel()
         ReportRun("race level \"%s\" refused", race->trackName.c_str());
         return false;
     }
+    LoadRaceEffects();
     game->StartRenderThread(0);
     LoadLevelPreloadPackageOnce();
     const bool loaded = game->LoadLevelPackage(cString(path.c_str()));

@@ -7,8 +7,10 @@
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/elimination.h"
 #include "game/states/race_rules/race_lap_policy.h"
 #include "game/states/race_rules/standard_race_clock_task.h"
+#include "game/states/race_rules/time_trial_race_clock_task.h"
 #include "game/states/state_frame_time.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/run_report.h"
@@ -75,11 +77,16 @@ uint32_t RaceRulesTask::Execute()
 std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t raceMode)
 {
     FillPlaylistPlayers();
-    if (raceMode != kRaceModeStandard)
-        return nullptr;
+    std::shared_ptr<RaceRulesTask> rules;
+    switch (raceMode) {
+    case kRaceModeStandard: rules = std::make_shared<StandardRaceClockTask>(state); break;
+    case kRaceModeElimination: rules = std::make_shared<EliminationTask>(state); break;
+    case kRaceModeTimeTrial: rules = std::make_shared<TimeTrialRaceClockTask>(state); break;
+    default: return nullptr;
+    }
     if (const std::shared_ptr<PeerSession> session = CurrentRaceSession())
         InstallRaceLapPolicies(*session);
-    return std::make_shared<StandardRaceClockTask>(state);
+    return rules;
 }
 
 void DispatchLapCompleted(const LapReport& report)
@@ -99,6 +106,18 @@ void DispatchPlayerLeft(const Player& player)
 {
     if (RaceRulesTask* rules = RaceRulesTask::Current())
         rules->OnPlayerLeft(player);
+}
+
+void DispatchStartElimination()
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnStartElimination();
+}
+
+void DispatchHotSpotUpdate(const HotSpotUpdate& message)
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnHotSpotUpdate(message);
 }
 
 void AwardChampionshipPoints()

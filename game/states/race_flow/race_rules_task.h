@@ -16,6 +16,7 @@
 
 class GameState;
 class Player;
+struct HotSpotUpdate;
 struct RaceOver;
 
 // A car completed a lap: its player key (the car's entity id) and the laps it has done.
@@ -36,6 +37,8 @@ public:
     virtual void OnLapCompleted(const LapReport& /*report*/) {}
     virtual void OnRaceOver(const RaceOver& /*message*/) {}
     virtual void OnPlayerLeft(const Player& /*player*/) {}
+    virtual void OnStartElimination() {}
+    virtual void OnHotSpotUpdate(const HotSpotUpdate& /*message*/) {}
     // The championship points of the race, when the players leave its results.
     virtual void AwardPoints() {}
 
@@ -60,4 +63,6 @@ std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t race
 void DispatchLapCompleted(const LapReport& report);
 void DispatchRaceOver(const RaceOver& message);
 void DispatchPlayerLeft(const Player& player);
+void DispatchStartElimination();
+void DispatchHotSpotUpdate(const HotSpotUpdate& message);
 void AwardChampionshipPoints();

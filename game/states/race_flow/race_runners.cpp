@@ -10,6 +10,7 @@
 #include "game/session/peer_session.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_state.h"
+#include "game/states/hud/hud_control_manager.h"
 #include "game/states/race_flow/countdown_steps.h"
 #include "game/states/race_flow/fly_by_steps.h"
 #include "game/states/race_flow/race_entry_steps.h"
@@ -28,6 +29,13 @@ namespace {
 constexpr int32_t kPreviewMusic = 2;
 constexpr int32_t kRaceStartMusic = 3;
 constexpr int32_t kRaceMusic = 4;
+
+// The race's HUD as a step of the list; nothing without one.
+void AddHud(TaskList& list, GameState& state)
+{
+    if (state.hudControlManager != nullptr)
+        list.Add(state.hudControlManager);
+}
 
 template <class Runner>
 void Push(GameState& state)
@@ -97,6 +105,7 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
     TaskList& list = *OwnList();
     list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<AchievementStep>());
+    list.Add(std::make_shared<LoadHudPagesStep>(state));
     list.Add(std::make_shared<ErrorPopupPrepareStep>());
     list.Add(std::make_shared<RaceInputContextsStep>());
     list.Add(std::make_shared<DebugInputContextsStep>());
@@ -109,6 +118,7 @@ FlyByRunner::FlyByRunner(const TaskList& current, GameState& state) : TaskListRu
 {
     TaskList& list = *OwnList();
     list.Add(std::make_shared<SplineCameraStep>(*this));
+    AddHud(list, state);
     list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<FlyByWaitStep>(*this, state));
     state.GetRaceData()->flyByRunning = 1;
@@ -127,6 +137,7 @@ CountdownRunner::CountdownRunner(const TaskList& current, GameState& state) : Ta
         game->SetGameCameraCount(CountdownCameraCount());
     TaskList& list = *OwnList();
     list.Add(std::make_shared<CountdownStep>(*this));
+    AddHud(list, state);
     list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<RaceStartStep>(*this, state));
     list.Add(std::make_shared<PreStartRevStep>(state));
@@ -162,6 +173,7 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     list.Add(std::make_shared<PhysicsAndEffectsStep>());
     if (m_rulesTask != nullptr)
         list.Add(m_rulesTask);
+    AddHud(list, state);
     list.Add(std::make_shared<RaceRenderTask>());
     list.Add(std::make_shared<CarVisualsStep>(state));
     if (cPRGame* game = cPRGame::Instance())

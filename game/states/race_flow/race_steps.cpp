@@ -18,11 +18,14 @@
 #include "game/race/vehicle_component_data.h"
 #include "game/session/player.h"
 #include "game/states/frontend/ui_control_manager.h"
+#include "game/states/hud/hud_control_manager.h"
+#include "game/states/hud/hud_control_manager.h"
 #include "game/states/race_flow/car_input.h"
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
 #include "game/states/race_set/local_car_controls.h"
+#include "game/ui/user_interface_system.h"
 
 namespace {
 
@@ -67,8 +70,11 @@ void DrawRaceFrame(GraphicComponentSystem& graphics)
 {
     graphics.BeginFrame();
     graphics.Render();
-    if (!graphics.SkipFrame())
-        graphics.EndFrame();
+    if (graphics.SkipFrame())
+        return;
+    if (UserInterfaceSystem* hud = RaceHudInterface())
+        hud->Render();
+    graphics.EndFrame();
 }
 
 void StepPhysicsBeforeFirstFrame()
@@ -117,7 +123,7 @@ uint32_t CarInputStep::Execute()
     const bool several = LocalPlayerCount() > 1;
     for (const auto& entity : cars->Active()) {
         CarBody& car = entity->BodyAs<CarBody>();
-        if (car.player == nullptr || !car.player->IsLocal())
+        if (car.player == nullptr || !car.player->IsLocal() || car.inputOff != 0)
             continue;
         const std::shared_ptr<InputContext> context = CarControlOf(car);
         const bool human = !AnyRaceAiComponents(car);

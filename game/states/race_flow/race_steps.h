@@ -31,8 +31,8 @@ public:
     uint32_t Execute() override;
 };
 
-// The local players' cars take their controls from the CAR_CONTROL context of their controller
-// slot (ReadCarInputs) into their control block, the drive demand into the vehicle's motor input
+// The local players' cars (but those whose input is off) take their controls from the
+// CAR_CONTROL context of their controller slot (ReadCarInputs) into their control block, the drive demand into the vehicle's motor input
 // (its brake input cleared) and the steering, smoothed, into its steering input. First the rumble
 // requests for local human cars set their pads' rumble until the request's time is up.
 class CarInputStep : public Task {

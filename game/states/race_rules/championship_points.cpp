@@ -17,7 +17,7 @@ bool IsHumanRow(const RaceResultRow& row)
     return record != nullptr && record->playerType != kPlayerTypeAi;
 }
 
-void AwardPlaylistPoints(const RaceResultRow& row, PlaylistSystem& playlist)
+void AwardPointsTo(const RaceResultRow& row, PlaylistSystem& playlist)
 {
     const auto found = std::find_if(playlist.Players.begin(), playlist.Players.end(),
                                     [&](const PlaylistPlayer& player) { return player.playerKey == row.playerKey; });
@@ -65,8 +65,11 @@ void AddFinishStatistics(const RaceResultRow& row, PlayerStatsRecord& record, co
         record.totalWins += 1;
 }
 
-void ApplyStatistics(RaceResultRow& row, const PlaylistSystem* playlist)
+}  // namespace
+
+void ApplyRowStatistics(RaceResultRow& row)
 {
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
     PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(row.playerKey);
     if (record == nullptr || row.statisticsApplied)
         return;
@@ -82,17 +85,19 @@ void ApplyStatistics(RaceResultRow& row, const PlaylistSystem* playlist)
     record->totalKilometres += row.distanceDriven * 0.001f;
 }
 
-}  // namespace
+void AwardPlaylistPoints(const RaceResultRow& row)
+{
+    if (PlaylistSystem* playlist = PlaylistSystem::Instance())
+        AwardPointsTo(row, *playlist);
+}
 
 void AwardPointsPass(std::vector<RaceResultRow>& rows, bool humans)
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
     for (RaceResultRow& row : rows) {
         if (IsHumanRow(row) != humans)
             continue;
-        if (playlist != nullptr)
-            AwardPlaylistPoints(row, *playlist);
-        ApplyStatistics(row, playlist);
+        AwardPlaylistPoints(row);
+        ApplyRowStatistics(row);
     }
 }
 

@@ -10,6 +10,12 @@
 
 #include <vector>
 
+// The row's points to the playlist player with its key, its place as the last place.
+void AwardPlaylistPoints(const RaceResultRow& row);
+// The row's statistics to its player's record, unless the row's statisticsApplied flag says they
+// went there already.
+void ApplyRowStatistics(RaceResultRow& row);
+
 // The rows of human players (a statistics record whose player is not a computer driver) when
 // `humans`, else the others.
 void AwardPointsPass(std::vector<RaceResultRow>& rows, bool humans);

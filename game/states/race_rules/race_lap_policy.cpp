@@ -5,6 +5,9 @@
 #include "game/race/systems/lap_info.h"
 #include "game/race/systems/progress_system.h"
 #include "game/session/game/network_race.h"
+#include "game/session/game/peer_messages.h"
+#include "game/session/game/player_messages.h"
+#include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
 #include "game/session/session_manager.h"
 #include "game/states/race_flow/race_rules_task.h"
@@ -33,12 +36,29 @@ void OnRaceOver(Peer& host, const RaceOver& message)
     DispatchRaceOver(own);
 }
 
+// A host without the session's peer policy (an offline race's) answers the end of the warm-up
+// itself.
+void InstallEliminationStart(Peer& host)
+{
+    MessagePolicy& policy = *host.gamePolicy_;
+    if (FindHandlerList<FinishedEliminationWarmUps>(policy.handlers_) != nullptr)
+        return;
+    Peer* const owner = &host;
+    AddHandler<FinishedEliminationWarmUps>(policy.handlers_, [owner](const FinishedEliminationWarmUps&) {
+        if (owner->IsLocal())
+            Route(*owner, StartElimination{});
+    });
+    AddHandler<StartElimination>(policy.handlers_, [](const StartElimination&) { DispatchStartElimination(); });
+}
+
 }  // namespace
 
 RacePlayerPolicy::RacePlayerPolicy(Player& owner) : MessagePolicy(&owner)
 {
     AddHandler<LapInfo>(handlers_, [this](const LapInfo& message) { OnLapInfo(message); });
     RegisterSendType<LapInfo>(*this);
+    AddHandler<HotSpotUpdate>(handlers_, [](const HotSpotUpdate& message) { DispatchHotSpotUpdate(message); });
+    RegisterSendType<HotSpotUpdate>(*this);
 }
 
 void RacePlayerPolicy::OnLapInfo(const LapInfo& message)
@@ -64,6 +84,8 @@ void InstallRaceLapPolicies(PeerSession& session)
         DispatchLapCompleted({carEntityId, message.lapsCompleted});
     };
     race.playerLeft = [](const Player& player) { DispatchPlayerLeft(player); };
+    race.startElimination = [] { DispatchStartElimination(); };
+    race.applyHotSpotUpdate = [](const HotSpotUpdate& message) { DispatchHotSpotUpdate(message); };
     for (const std::shared_ptr<Peer>& peer : session.peers_) {
         for (const std::shared_ptr<Player>& player : peer->players_) {
             if (player->gamePolicy_ == nullptr)
@@ -80,4 +102,5 @@ void InstallRaceLapPolicies(PeerSession& session)
         AddHandler<RaceOver>(host->gamePolicy_->handlers_, [owner](const RaceOver& message) { OnRaceOver(*owner, message); });
         RegisterSendType<RaceOver>(*host->gamePolicy_);
     }
+    InstallEliminationStart(*host);
 }

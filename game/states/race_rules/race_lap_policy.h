@@ -1,7 +1,7 @@
 #pragma once
 // The race's game policy of a session player that has none (the players of an offline race), so
-// far only its lap reports: a LapInfo routed to the player updates the car's progress entry and
-// then reaches the rules of the race's mode. The session's game policies (PlayerPolicy and the
+// far its lap reports and hot-spot updates: a LapInfo routed to the player updates the car's
+// progress entry and then reaches the rules of the race's mode, as a HotSpotUpdate does. The session's game policies (PlayerPolicy and the
 // listener of a network session) reach the rules through the NetworkRace hooks for completed laps
 // and players leaving. The host peer's game policy gets the RaceOver handler, which hands the
 // message to the rules too; a RaceOver from another machine speaks only for that machine's

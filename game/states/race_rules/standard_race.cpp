@@ -6,55 +6,20 @@
 #include "game/race/car_body.h"
 #include "game/race/entities/car_race_ai.h"
 #include "game/race/systems/progress_system.h"
-#include "game/session/message_routing.h"
-#include "game/session/peer_session.h"
+#include "game/session/player.h"
 #include "game/states/race_flow/race_flow_context.h"
-#include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_over_sounds.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_results.h"
-#include "game/ui/game_system.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-ProgressSystem* Progress()
-{
-    return GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)).get();
-}
-
-ProgressEntry* FindRunningEntry(ProgressSystem& progress, int32_t playerKey)
-{
-    for (ProgressEntry& entry : progress.Entries()) {
-        if (entry.playerKey == playerKey && entry.car != nullptr)
-            return &entry;
-    }
-    return nullptr;
-}
-
-ProgressEntry* FindRunningEntryOf(ProgressSystem& progress, const Player& player)
-{
-    for (ProgressEntry& entry : progress.Entries()) {
-        if (entry.car != nullptr && entry.car->player.get() == &player)
-            return &entry;
-    }
-    return nullptr;
-}
-
-bool IsHumanDriven(const CarBody& car)
-{
-    return !AnyRaceAiComponents(car);
-}
-
-bool IsLocalPlayerCar(const CarBody& car)
-{
-    return car.player != nullptr && car.player->IsLocal();
-}
 
 void RemoveCar(std::vector<RaceProgressRecord>& list, uint32_t carId)
 {
@@ -64,21 +29,6 @@ void RemoveCar(std::vector<RaceProgressRecord>& list, uint32_t carId)
 bool ListsCar(const std::vector<RaceProgressRecord>& list, uint32_t carId)
 {
     return std::any_of(list.begin(), list.end(), [&](const RaceProgressRecord& record) { return record.carId == carId; });
-}
-
-void PostHudStatus(const std::string& text)
-{
-    OpenHudStatusDisplayMessageQueue().Post(std::make_shared<HudStatusDisplayMessage>(std::u16string(text.begin(), text.end())));
-}
-
-// "S_TIME_TRIAL_PERSONAL : mm:ss.hh" for a lap time.
-std::string PersonalBestText(float t)
-{
-    const int32_t whole = int32_t(t);
-    char text[64];
-    std::snprintf(text, sizeof text, "S_TIME_TRIAL_PERSONAL : %02d:%02d.%02d", whole / 60, whole % 60,
-                  int32_t((t - float(whole)) * 100.0f));
-    return text;
 }
 
 // A human's lap in a single-player race that beats the player's best time (or sets the first).
@@ -95,7 +45,7 @@ void RecordPersonalBest(const ProgressEntry& entry)
     record->driverScore += gain;
     record->RecordTime(entry.bestLapTime);
     if (entry.lastLapTime >= 0.0f && entry.lastLapTime < ProgressSystem::kMaxTime)
-        PostHudStatus(PersonalBestText(entry.lastLapTime));
+        PostHudStatus(TextWithLapTime("S_TIME_TRIAL_PERSONAL", entry.lastLapTime));
 }
 
 }  // namespace
@@ -229,22 +179,9 @@ void StandardRace::EndRace()
         return;
     if (cPRGame* game = cPRGame::Instance())
         game->RaceFinished = true;
+    QuietenCarSounds();
     ReportRun("race end");
-    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
-    const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
-    const std::shared_ptr<Peer> local = session != nullptr ? session->GetLocalPeer() : nullptr;
-    ProgressSystem* progress = Progress();
-    if (host != nullptr && local != nullptr && progress != nullptr) {
-        RaceOver message;
-        for (const ProgressEntry& entry : progress->Entries()) {
-            const Player* player = entry.car != nullptr ? entry.car->player.get() : nullptr;
-            if (player != nullptr && player->owner_ == local.get())
-                message.Append({uint16_t(player->endpointId_), entry.bestLapTime, entry.lapsCompleted,
-                                entry.place.pointIndex, entry.place.stepFraction});
-        }
-        if (!message.records.empty())
-            Route(*host, message);
-    }
+    RouteRaceOverOfLocalCars();
     m_data.raceFinished = 1;
     BuildResults();
     CloseStatistics();

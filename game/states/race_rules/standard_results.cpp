@@ -18,17 +18,6 @@ int32_t PointsAt(const RaceData& data, int64_t k)
     return data.pointsTable[std::size_t(std::clamp<int64_t>(k, 0, last))];
 }
 
-void SortByProgress(std::vector<RaceProgressRecord>& list)
-{
-    std::stable_sort(list.begin(), list.end(), IsAheadInProgress);
-}
-
-void AppendUnplaced(RaceData& data, const std::vector<RaceProgressRecord>& list, uint32_t status)
-{
-    for (const RaceProgressRecord& entry : list)
-        data.resultRows.emplace_back(entry, 0, 0, entry.raceTime, 0.0f, entry.bestLapTime, status, entry.distanceDriven);
-}
-
 bool WasApplied(const std::vector<RaceResultRow>& rows, uint32_t playerKey)
 {
     return std::any_of(rows.begin(), rows.end(),
@@ -47,6 +36,17 @@ const char* StatusText(uint32_t status)
 }
 
 }  // namespace
+
+void SortByProgress(std::vector<RaceProgressRecord>& list)
+{
+    std::stable_sort(list.begin(), list.end(), IsAheadInProgress);
+}
+
+void AppendUnplacedRows(RaceData& data, const std::vector<RaceProgressRecord>& list, uint32_t status)
+{
+    for (const RaceProgressRecord& entry : list)
+        data.resultRows.emplace_back(entry, 0, 0, entry.raceTime, 0.0f, entry.bestLapTime, status, entry.distanceDriven);
+}
 
 void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finished)
 {
@@ -74,8 +74,8 @@ void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finis
                                          RaceResultRow::kDidNotFinish, entry.distanceDriven);
         ++k;
     }
-    AppendUnplaced(data, data.leftCars, RaceResultRow::kLeftSession);
-    AppendUnplaced(data, data.didNotFinishCars, RaceResultRow::kDidNotFinish);
+    AppendUnplacedRows(data, data.leftCars, RaceResultRow::kLeftSession);
+    AppendUnplacedRows(data, data.didNotFinishCars, RaceResultRow::kDidNotFinish);
     for (RaceResultRow& row : data.resultRows)
         row.statisticsApplied = WasApplied(previous, row.playerKey);
 }

@@ -13,5 +13,11 @@
 // `finished`: the finishers' progress copies, in any order (sorted in place, like the lists).
 void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finished);
 
+// Orders the list by progress, the car furthest ahead first; equal progress keeps order.
+void SortByProgress(std::vector<RaceProgressRecord>& list);
+// One row per entry with the status, without place or points: race time, best lap and distance
+// kept.
+void AppendUnplacedRows(RaceData& data, const std::vector<RaceProgressRecord>& list, uint32_t status);
+
 // Writes one run report line per row: place, name, car, race time, best lap and status.
 void ReportResultRows(const std::vector<RaceResultRow>& rows);

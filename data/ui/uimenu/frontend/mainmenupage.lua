@@ -1,18 +1,15 @@
--- The main menu: "Quick race" sets up one single-player standard race of the first car class on
--- track01, of one lap within 90 seconds, gives the player the class's first car and starts it;
--- "Quit" asks whether to leave the game.
+-- The main menu: "Quick race" starts the one-lap race of the free-play set-up at once; "Quit"
+-- asks whether to leave the game; "Free play" opens the free-play set-up.
 function onQuickRace()
-    Playlist.setGameType("SINGLE")
-    Playlist.createSingleRace()
-    Playlist.setTrackName(0, "track01", 0)
-    Playlist.setMaxLaps(0, 1)
-    Playlist.setTimeLimit(0, 90)
-    PlayerSettings.initialise()
-    UiControlManager.changeToState("GameState")
+    startOneLapRace()
 end
 
 function onQuit()
     UserInterfaceSystem.exitFromGame()
+end
+
+function onFreePlay()
+    UserInterfaceSystem.changeToPage("FREEPLAY_SETUP")
 end
 
 function createMainMenuPage()
@@ -20,6 +17,7 @@ function createMainMenuPage()
     local buttons = {
         {"quickRaceButton", "S_QUICK_RACE", "onQuickRace"},
         {"quitButton", "S_QUIT", "onQuit"},
+        {"freePlayButton", "S_FREE_PLAY", "onFreePlay"},
     }
     for i, button in ipairs(buttons) do
         local y = 0.55 - 0.12 * (i - 1)

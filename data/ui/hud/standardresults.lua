@@ -1,0 +1,29 @@
+-- The results board of standard and elimination races ("RESULTS_PAGE"): track and mode titles,
+-- the driver score, eight rows of player, car, time, points and driver score with a highlight
+-- per place, and the buttons: "standardResultsNext" ends the race (after a playlist's last race
+-- the session is left) and goes back to the menus, "playAgain" runs the next race.
+qxLuaDoFile("game/script/hud/hudfunctions.lua")
+function standardResultsNext()
+    HudControlManager.nextRace()
+    HudControlManager.changeToState("FrontendState")
+end
+
+function playAgain()
+    HudControlManager.nextRace()
+end
+
+function createStandardResult()
+    local page = "RESULTS_PAGE"
+    UserInterfaceSystem.addPage(page, false, "standardResultsButtons")
+    hudText(page, "resultTrackTitle", "", 0.3, 0.92, true)
+    hudText(page, "resultModeTitle", "", 0.7, 0.92, true)
+    hudText(page, "driverScoreValue", "", 0.85, 0.86, true)
+    hudBoardRows(page, {"resultPlayer", "resultModel", "resultTime", "resultPoints", "resultDriverScore"}, 0.86)
+    for place = 1, 8 do
+        hudSprite(page, "standardPlayerHighlight" .. place, "hud_panel", 0.5, 0.86 - 0.06 * place, false)
+        hudSprite(page, "eliminationPlayerHighlight" .. place, "hud_panel", 0.5, 0.86 - 0.06 * place, false)
+    end
+    hudButton(page, "standardResultsNext", "S_CONTINUE", 0.65, 0.2, "standardResultsNext")
+    hudButton(page, "playAgain", "S_PLAY_AGAIN", 0.35, 0.2, "playAgain")
+    hudButtonGroup(page, "standardResultsButtons", {"standardResultsNext", "playAgain"})
+end

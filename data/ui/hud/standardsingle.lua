@@ -1,0 +1,32 @@
+-- The one-player HUD of a standard race: position and total digits, damage and nitro gauges,
+-- race-time limit with its skull, lap timer, best and previous lap, lap counter, direction
+-- arrows, wrong way, go icon, race over with its leaderboard-error items and the status lines.
+qxLuaDoFile("game/script/hud/hudfunctions.lua")
+function createStandardSingle()
+    local page = "HUD_PAGE"
+    UserInterfaceSystem.addPage(page, false, "racePositionGroup")
+    hudNumberGroup(page, "racePositionGroup", 1, 8, 0.08, 0.9)
+    hudText(page, "positionSlash", "/", 0.11, 0.9, true)
+    hudNumberGroup(page, "raceTotalPositionGroup", 1, 8, 0.14, 0.9)
+    hudNumberGroup(page, "damageGroup", 0, 10, 0.08, 0.1)
+    hudNumberGroup(page, "nitroGroup", 0, 10, 0.92, 0.1)
+    hudText(page, "raceTime", "", 0.5, 0.93, false)
+    hudSprite(page, "skullIcon", "hud_icon", 0.44, 0.93, false)
+    hudText(page, "lapTime", "00:00:00", 0.85, 0.93, true)
+    hudText(page, "bestLap", "", 0.85, 0.88, true)
+    hudText(page, "previousLapTime", "", 0.85, 0.83, true)
+    hudText(page, "lapCount", "1", 0.08, 0.8, true)
+    hudText(page, "lapTotal", "", 0.12, 0.8, true)
+    hudSprite(page, "lapClockwise", "hud_icon", 0.04, 0.8, false)
+    hudSprite(page, "lapCounterClockwise", "hud_icon", 0.04, 0.8, false)
+    hudSprite(page, "wrongWayBackground", "hud_panel", 0.5, 0.6, false)
+    hudTextId(page, "wrongWay", "S_WRONG_WAY", 0.5, 0.6, false)
+    hudSprite(page, "goIcon", "hud_light", 0.5, 0.7, true)
+    hudTextId(page, "raceOver", "S_RACE_OVER", 0.5, 0.6, false)
+    hudTextId(page, "raceOverLeaderboardError", "S_LEADERBOARD_WRITE_NETWORK_ERROR", 0.5, 0.5, false)
+    hudSprite(page, "writeErrorBG", "hud_panel", 0.5, 0.5, false)
+    hudTextId(page, "raceOverNext", "S_CONTINUE", 0.5, 0.4, false)
+    hudText(page, "statusMessageLine", "", 0.5, 0.3, false)
+    hudText(page, "statusMessageLine2", "", 0.5, 0.26, false)
+    hudText(page, "statusMessageLine3", "", 0.5, 0.22, false)
+end

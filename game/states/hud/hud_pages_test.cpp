@@ -1,0 +1,71 @@
+// The race HUD builds its pages from the sample HUD scripts, and once the race is over leads
+// through the laurel page and the results board back to the menus.
+
+#include "game/frontend/race_end_pages_input.h"
+#include "game/frontend/race_settings.h"
+#include "game/states/hud/hud_scripts.h"
+#include "game/states/hud/hud_test_env.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/ui/items/ui_selectable_group.h"
+#include "game/ui/state/state_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+RaceResultRow FinishedRow(const char* key, const char16_t* name, const char* car, uint32_t place, float time, float gap)
+{
+    RaceProgressRecord record;
+    record.playerKey = StringHash(key);
+    record.displayName = name;
+    record.carName = car;
+    return RaceResultRow(record, place, RaceData::kPointsTable[place - 1], time, gap, time, RaceResultRow::kFinished, 0.0f);
+}
+
+using HudPagesTest = HudTestEnv;
+
+TEST_F(HudPagesTest, AStandardSingleRaceBuildsEveryPageOfItsScripts)
+{
+    StartHud(kRaceModeStandard, kGameTypeSingle);
+    std::vector<uint32_t> ids;
+    for (const auto& page : Ui().pages)
+        ids.push_back(page->id);
+    for (const char* page : {"FLY_BY_PAGE", "RACE_START_PAGE", "RACE_OUTRO_PAGE", "HUD_PAGE", "LAUREL_PAGE",
+                             "END_RACE_LAUREL_PAGE", "RACE_UNLOCK", "RESULTS_PAGE", "CHAMPIONSHIP_RESULTS_PAGE",
+                             "CHAMP_TROPHY_PAGE"})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), StringHash(page)), ids.end()) << page;
+    EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("FLY_BY_PAGE"));
+    for (const char* item : {"racePositionGroup", "raceTotalPositionGroup", "damageGroup", "nitroGroup", "raceTime",
+                             "skullIcon", "lapTime", "bestLap", "previousLapTime", "lapCount", "lapTotal",
+                             "lapCounterClockwise", "lapClockwise", "wrongWayBackground", "wrongWay", "goIcon",
+                             "raceOver", "statusMessageLine3", "resultPlayer8", "standardResultsNext"})
+        EXPECT_NE(Ui().FindItem(StringHash(item)), nullptr) << item;
+}
+
+TEST_F(HudPagesTest, TheResultsLeadThroughTheLaurelPageAndTheBoardBackToTheMenus)
+{
+    StartHud(kRaceModeStandard, kGameTypeSingle);
+    RaceData& race = Race();
+    race.raceFinished = race.raceOver = 1;
+    race.resultRows.push_back(FinishedRow("Computer_1", u"Lena", "Stinger", 1, 23.5625f, 0.0f));
+    race.resultRows.push_back(FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 2, 24.5f, 0.94f));
+    hud->Execute();
+    EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("END_RACE_LAUREL_PAGE"));
+    EXPECT_EQ(TextOf("resultTime1"), "00:23:562") << "truncated";
+    EXPECT_EQ(TextOf("resultTime2"), "+00:00:940");
+    EXPECT_EQ(TextOf("resultModel2"), "Hunter");
+    EXPECT_EQ(TextOf("resultPoints1"), "10");
+    EXPECT_TRUE(Visible("standardPlayerHighlight2"));
+
+    hud->EndPages()->Input().ready = 1;
+    Ui().PressSelectedButton(0);
+    EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("RESULTS_PAGE"));
+    Ui().PressSelectedButton(0);
+    ASSERT_FALSE(game->States().Requests().Empty());
+    EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
+}
+
+}  // namespace

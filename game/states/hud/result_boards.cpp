@@ -1,0 +1,370 @@
+#include "game/states/hud/result_boards.h"
+
+#include "engine/platform/string_hash.h"
+#include "game/app/pr_game.h"
+#include "game/frontend/game_stats_recorder.h"
+#include "game/frontend/playlist_system.h"
+#include "game/frontend/race_end_pages_input.h"
+#include "game/frontend/race_settings.h"
+#include "game/session/peer_session.h"
+#include "game/session/sync_point.h"
+#include "game/states/game_state.h"
+#include "game/states/hud/race_time_text.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/ui/base/number_text.h"
+#include "game/ui/state/run_report.h"
+#include "game/ui/script_system.h"
+#include "game/ui/user_interface_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kBoardLocalPlayer = StringHash("Player_1");
+constexpr uint32_t kResultsPageId = StringHash("RESULTS_PAGE");
+constexpr uint32_t kEndRaceLaurelPageId = StringHash("END_RACE_LAUREL_PAGE");
+constexpr uint32_t kTimeTrialSummaryId = StringHash("TIME_TRIAL_SUMMARY");
+constexpr uint32_t kRaceResultsSync = StringHash("SYNC_RACE_RESULTS");
+constexpr const char* kModeTitles[] = {"S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL", "S_HOTSPOT"};
+constexpr int32_t kBoardDecimals = 3;
+// The music of the race's track, which the results play.
+constexpr int32_t kTrackMusicCue = 2;
+
+std::string ModeTitle(uint32_t mode)
+{
+    constexpr std::size_t count = std::size(kModeTitles);
+    return kModeTitles[mode < count ? mode : count - 1];
+}
+
+std::string PlusNumber(int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "+%d", value);
+    return text;
+}
+
+int32_t CurrentDriverScoreGain()
+{
+    GameStatsRecorder* recorder = GameStatsRecorder::Instance();
+    const PlayerStatsRecord* record = recorder != nullptr ? recorder->GetCurrentPlayerRecord() : nullptr;
+    return record != nullptr ? record->raceScore : 0;
+}
+
+}  // namespace
+
+const RaceResultRow* FindLocalResultRow(const RaceData& race)
+{
+    for (const RaceResultRow& row : race.resultRows) {
+        if (row.playerKey == kBoardLocalPlayer)
+            return &row;
+    }
+    return nullptr;
+}
+
+uint32_t GetLocalFinishPosition(const RaceData& race)
+{
+    const RaceResultRow* row = FindLocalResultRow(race);
+    return row != nullptr ? row->place : 0;
+}
+
+ResultBoards::ResultBoards()
+    : m_player(MakeHudRowIds("resultPlayer")), m_model(MakeHudRowIds("resultModel")),
+      m_time(MakeHudRowIds("resultTime")), m_points(MakeHudRowIds("resultPoints")),
+      m_driverScore(MakeHudRowIds("resultDriverScore")), m_champPlayer(MakeHudRowIds("champResultPlayer")),
+      m_champPoints(MakeHudRowIds("champResultPoints"))
+{
+}
+
+void ResultBoards::Reset()
+{
+    *this = ResultBoards();
+}
+
+void ResultBoards::UpdateRaceOverPages(const RaceOverContext& context)
+{
+    const bool online = context.gameType == kGameTypeOnline;
+    const bool severalRaces = context.raceCount > 1;
+    if (!m_pageOpened) {
+        m_pageOpened = true;
+        OpenFirstPage(context);
+    }
+    switch (context.raceMode) {
+    case kRaceModeStandard:
+        if (online)
+            UpdateOnlineAutoContinue(context);
+        UpdateStandardBoard(context);
+        if (severalRaces)
+            UpdateChampionshipBoard(context);
+        break;
+    case kRaceModeElimination:
+        if (online)
+            UpdateOnlineAutoContinue(context);
+        UpdateEliminationBoard(context);
+        UpdateChampionshipBoard(context);
+        break;
+    case kRaceModeTimeTrial:
+        if (online)
+            UpdateOnlineAutoContinue(context);
+        if (online || (context.gameType == kGameTypeSingle && severalRaces))
+            UpdateTimeTrialBoard(context);
+        break;
+    case kRaceModeHotSpot:
+        if (online)
+            UpdateOnlineAutoContinue(context);
+        UpdateHotSpotBoard(context);
+        UpdateChampionshipBoard(context);
+        break;
+    default:
+        break;
+    }
+    context.input.Update(context.leadController, context.race.raceOver != 0);
+}
+
+void ResultBoards::OpenFirstPage(const RaceOverContext& context)
+{
+    const bool multiplayer = context.gameType == kGameTypeMultiplayer;
+    UserInterfaceSystem& ui = context.ui;
+    switch (context.raceMode) {
+    case kRaceModeStandard:
+    case kRaceModeElimination:
+        PlayResultsMusic(context);
+        ui.changeToPage(multiplayer ? kResultsPageId : kEndRaceLaurelPageId);
+        break;
+    case kRaceModeTimeTrial:
+        if (context.gameType == kGameTypeSingle && context.raceCount <= 1) {
+            PlayResultsMusic(context);
+            ui.changeToPage(kTimeTrialSummaryId);
+            if (ScriptSystem* scripts = ScriptSystem::Instance())
+                scripts->CallGlobal(StringHash("Frontend"), "timeTrialSummaryActivate", {}, nullptr);
+        } else if (context.gameType == kGameTypeSingle) {
+            PlayResultsMusic(context);
+            ui.changeToPage(kResultsPageId);
+        } else if (context.gameType == kGameTypeOnline) {
+            PlayResultsMusic(context);
+            ui.changeToPage(kEndRaceLaurelPageId);
+        }
+        break;
+    case kRaceModeHotSpot:
+        RefreshResultsReady(context.input);
+        ui.changeToPage(multiplayer ? kResultsPageId : kEndRaceLaurelPageId);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResultBoards::PlayResultsMusic(const RaceOverContext& context)
+{
+    RefreshResultsReady(context.input);
+    if (cPRGame* game = cPRGame::Instance())
+        game->RequestMusicCue(kTrackMusicCue, true);
+}
+
+void ResultBoards::RefreshResultsReady(RaceEndPagesInput& input)
+{
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    if (session == nullptr)
+        return;
+    const std::shared_ptr<SyncPoint> results = session->GetSyncPoint(kRaceResultsSync);
+    input.ready = results == nullptr || results->waiting_.empty() ? 1 : 0;
+}
+
+void ResultBoards::UpdateOnlineAutoContinue(const RaceOverContext& context)
+{
+    if (context.input.ready == 0)
+        return;
+    m_autoContinue -= context.dt;
+    if (m_autoContinue <= 0.0f)
+        context.ui.PressSelectedButton(0);
+}
+
+void ResultBoards::ShowNextItem(const RaceOverContext& context, uint32_t nextId)
+{
+    const bool ready = context.input.ready != 0;
+    if (!m_nextSet || ready != m_nextShown) {
+        m_nextSet = true;
+        m_nextShown = ready;
+        ShowHudItem(context.ui, nextId, ready);
+    }
+}
+
+void ResultBoards::WriteTitles(const RaceOverContext& context)
+{
+    SetHudText(context.ui, StringHash("resultTrackTitle"), context.trackName);
+    SetHudText(context.ui, StringHash("resultModeTitle"), ModeTitle(context.raceMode));
+}
+
+void ResultBoards::WriteRowNames(UserInterfaceSystem& ui, std::size_t row, const RaceResultRow& result)
+{
+    SetHudWideText(ui, HudRowId(m_player, row), result.displayName);
+    SetHudText(ui, HudRowId(m_model, row), result.carName);
+}
+
+void ResultBoards::ShowPlayerHighlight(const RaceOverContext& context, const RaceResultRow& row, const char* base)
+{
+    if (row.playerKey == kBoardLocalPlayer && context.gameType != kGameTypeMultiplayer)
+        ShowHudItem(context.ui, NumberedItemId(base, row.place), true);
+}
+
+void ResultBoards::UpdateStandardBoard(const RaceOverContext& context)
+{
+    ShowNextItem(context, StringHash("standardResultsNext"));
+    ShowHudItem(context.ui, StringHash("playAgain"), context.gameType == kGameTypeSingle);
+    UpdateFinishedRows(context, false);
+}
+
+void ResultBoards::UpdateEliminationBoard(const RaceOverContext& context)
+{
+    ShowNextItem(context, StringHash("eliminationResultsNext"));
+    UpdateFinishedRows(context, true);
+}
+
+void ResultBoards::UpdateFinishedRows(const RaceOverContext& context, bool elimination)
+{
+    UserInterfaceSystem& ui = context.ui;
+    if (m_firstTick) {
+        m_rowKeys.fill(StringHash(""));
+        WriteTitles(context);
+        if (!elimination)
+            SetHudText(ui, StringHash("driverScoreValue"), PlusNumber(CurrentDriverScoreGain()));
+    }
+    const std::vector<RaceResultRow>& rows = context.race.resultRows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RaceResultRow& row = rows[i];
+        uint32_t& remembered = m_rowKeys[i < m_rowKeys.size() ? i : m_rowKeys.size() - 1];
+        if (row.playerKey == remembered || row.status != RaceResultRow::kFinished)
+            continue;
+        remembered = row.playerKey;
+        WriteRowNames(ui, i, row);
+        ShowPlayerHighlight(context, row, elimination ? "eliminationPlayerHighlight" : "standardPlayerHighlight");
+        std::string time;
+        if (elimination)
+            time = i == 0 ? FormatRaceTime(EliminationWinnerTime(context.race, std::rand()), kBoardDecimals) : "DNF";
+        else
+            time = i == 0 ? FormatRaceTime(row.raceValue, kBoardDecimals) : "+" + FormatRaceTime(row.gap, kBoardDecimals);
+        SetHudText(ui, HudRowId(m_time, i), time);
+        SetHudText(ui, HudRowId(m_points, i), IntToString(row.points, 0));
+        if (!elimination) {
+            const int32_t gain = row.playerKey == kBoardLocalPlayer ? CurrentDriverScoreGain() : 0;
+            SetHudText(ui, HudRowId(m_driverScore, i), gain != 0 ? PlusNumber(gain) : std::string("---"));
+        }
+        ReportRun("race board row %u: %s", unsigned(i + 1), time.c_str());
+    }
+    m_firstTick = false;
+}
+
+float ResultBoards::EliminationWinnerTime(const RaceData& race, int32_t random)
+{
+    if (race.resultRows.empty())
+        return 0.0f;
+    float time = race.resultRows.front().raceValue;
+    int32_t close = 0;
+    for (const RaceResultRow& row : race.resultRows) {
+        if (!(std::fabs(row.raceValue - time) < kEliminationTieSeconds))
+            break;
+        ++close;
+    }
+    if (close > 2)
+        time += float(close - 2) * kEliminationTiePenalty;
+    return time + float(random) * (1.0f / 32767.0f) * (1.0f / 60.0f) - 1.0f / 120.0f;
+}
+
+void ResultBoards::UpdateTimeTrialBoard(const RaceOverContext& context)
+{
+    UserInterfaceSystem& ui = context.ui;
+    ShowHudItem(ui, StringHash("timeTrialResultsNext"), context.input.ready != 0);
+    WriteTitles(context);
+    const std::vector<RaceResultRow>& rows = context.race.resultRows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RaceResultRow& row = rows[i];
+        WriteRowNames(ui, i, row);
+        if (row.playerKey == kBoardLocalPlayer && context.gameType != kGameTypeMultiplayer) {
+            ShowHudItem(ui, NumberedItemId("timeTrialPlayerPosition", row.place), true);
+            ShowHudItem(ui, NumberedItemId("timeTrialPlayerHighlight", row.place), true);
+        }
+        switch (row.status) {
+        case RaceResultRow::kFinished:
+            SetHudText(ui, HudRowId(m_time, i),
+                       i == 0 ? FormatRaceTime(row.bestLap, kBoardDecimals) : "+" + FormatRaceTime(row.gap, kBoardDecimals));
+            break;
+        case RaceResultRow::kLeftSession: SetHudText(ui, HudRowId(m_time, i), "CNF"); break;
+        case RaceResultRow::kDidNotFinish: SetHudText(ui, HudRowId(m_time, i), "DNF"); break;
+        default: break;
+        }
+        SetHudText(ui, HudRowId(m_points, i), IntToString(row.points, 0));
+    }
+}
+
+void ResultBoards::UpdateHotSpotBoard(const RaceOverContext& context)
+{
+    UserInterfaceSystem& ui = context.ui;
+    ShowHudItem(ui, StringHash("hotSpotResultsNext"), context.input.ready != 0);
+    WriteTitles(context);
+    const std::vector<RaceResultRow>& rows = context.race.resultRows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RaceResultRow& row = rows[i];
+        WriteRowNames(ui, i, row);
+        SetHudText(ui, HudRowId(m_time, i), FloatToString(1, row.raceValue));
+        SetHudText(ui, HudRowId(m_points, i), IntToString(row.points, 0));
+        if (row.playerKey == kBoardLocalPlayer && context.gameType != kGameTypeMultiplayer) {
+            ShowHudItem(ui, NumberedItemId("hotSpotPlayerPosition", row.place), true);
+            ShowHudItem(ui, NumberedItemId("hotSpotPlayerHighlight", row.place), true);
+        }
+    }
+}
+
+void ResultBoards::UpdateChampionshipBoard(const RaceOverContext& context)
+{
+    UserInterfaceSystem& ui = context.ui;
+    ShowHudItem(ui, StringHash("champResultsNext"), context.input.ready != 0);
+    if (m_championshipFirstTick) {
+        m_championshipFirstTick = false;
+        SetHudText(ui, StringHash("championshipTitle"), "S_CHAMPIONSHIP_" + std::to_string(context.championshipIndex + 1));
+        SetHudText(ui, StringHash("raceNumTitle"),
+                   std::to_string(context.raceIndex + 1) + "/" + std::to_string(context.raceCount));
+    }
+    if (context.race.resultsFinal == 0 || m_championshipRowsDone)
+        return;
+    m_championshipRowsDone = true;
+    FillChampionshipRows(context);
+}
+
+void ResultBoards::FillChampionshipRows(const RaceOverContext& context)
+{
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
+    if (playlist == nullptr || playlist->Players.empty())
+        return;
+    UserInterfaceSystem& ui = context.ui;
+    const bool last = context.raceIndex + 1 == context.raceCount;
+    const bool highlights = context.gameType != kGameTypeMultiplayer;
+    const std::vector<RaceResultRow>& rows = context.race.resultRows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PlaylistPlayer& player = playlist->Players[std::min(i, playlist->Players.size() - 1)];
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&player](const RaceResultRow& r) { return r.playerKey == player.playerKey; });
+        if (row == rows.end())
+            continue;
+        const bool local = player.playerKey == kBoardLocalPlayer && highlights;
+        if (last && i <= 2) {
+            SetHudWideText(ui, NumberedItemId("champPlayerFinalPos_", uint32_t(i)), row->displayName);
+            if (local) {
+                ShowHudItem(ui, StringHash("congratulationTrophyTitle"), true);
+                ShowHudItem(ui, StringHash("betterLuckTrophyTitle"), false);
+            }
+        } else if (last && local) {
+            ShowHudItem(ui, StringHash("betterLuckTrophyTitle"), true);
+            ShowHudItem(ui, StringHash("congratulationTrophyTitle"), false);
+        }
+        SetHudWideText(ui, HudRowId(m_champPlayer, i), row->displayName);
+        SetHudText(ui, HudRowId(m_champPoints, i), IntToString(player.championshipPoints, 0));
+        if (local) {
+            for (uint32_t k = 1; k <= uint32_t(kHudRowCount); ++k) {
+                ShowHudItem(ui, NumberedItemId("champPlayerPosition", k), k == i + 1);
+                ShowHudItem(ui, NumberedItemId("champPlayerHighlight", k), k == i + 1);
+            }
+        }
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The race-over pages of the race HUD: once the race is over, the first result page of the mode
+// and game type opens with the results music, and every tick the boards are filled from the
+// race record's results table ("RESULTS_PAGE" for the standard, elimination, time-trial and
+// hot-spot boards, "CHAMPIONSHIP_RESULTS_PAGE" for the championship board) and the laurel,
+// summary and unlock pages from the local player's row. Row i of the table writes the items of
+// number i + 1; a row past the eighth writes the last row's items. The boards never change the
+// results table. Main thread only.
+
+#include "game/states/hud/hud_items.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class RaceEndPagesInput;
+class UserInterfaceSystem;
+struct RaceData;
+struct RaceResultRow;
+
+// What the race-over pages read in one tick.
+struct RaceOverContext {
+    UserInterfaceSystem& ui;
+    const RaceData& race;
+    RaceEndPagesInput& input;
+    uint32_t raceMode;
+    uint32_t gameType;
+    uint32_t raceCount;         // races of the playlist
+    uint32_t raceIndex;         // the current race's index in the playlist
+    uint32_t championshipIndex;
+    std::string trackName;
+    int32_t leadController;
+    float dt;
+};
+
+// The place of the local player's ("Player_1") result row; 0 without one.
+uint32_t GetLocalFinishPosition(const RaceData& race);
+// The local player's row; null without one.
+const RaceResultRow* FindLocalResultRow(const RaceData& race);
+
+class ResultBoards {
+public:
+    static constexpr float kAutoContinueSeconds = 30.0f;
+    static constexpr float kEliminationTieSeconds = 1.0f;
+    static constexpr float kEliminationTiePenalty = 12.0f;
+
+    ResultBoards();
+    void Reset();
+
+    void UpdateRaceOverPages(const RaceOverContext& context);
+
+    // The boards of "RESULTS_PAGE" and "CHAMPIONSHIP_RESULTS_PAGE".
+    void UpdateStandardBoard(const RaceOverContext& context);
+    void UpdateEliminationBoard(const RaceOverContext& context);
+    void UpdateTimeTrialBoard(const RaceOverContext& context);
+    void UpdateHotSpotBoard(const RaceOverContext& context);
+    void UpdateChampionshipBoard(const RaceOverContext& context);
+    // The ready flag of the race-end input: set once no player waits at "SYNC_RACE_RESULTS";
+    // unchanged without a session.
+    static void RefreshResultsReady(RaceEndPagesInput& input);
+    // While the results are ready the auto-continue timer runs down; once out, the selected
+    // button of the current page is pressed every tick.
+    void UpdateOnlineAutoContinue(const RaceOverContext& context);
+
+    // The winner's time on the elimination board: the race time, 12 s more for each car beyond
+    // the second within 1 s of it (counting from the first row and stopping at the first that is
+    // not), and a random offset of -1/120 .. +1/120 s from `random` (0 .. 32767).
+    static float EliminationWinnerTime(const RaceData& race, int32_t random);
+
+private:
+    void OpenFirstPage(const RaceOverContext& context);
+    void PlayResultsMusic(const RaceOverContext& context);
+    // "<board>Next" shows exactly while the results are ready; the titles once.
+    void ShowNextItem(const RaceOverContext& context, uint32_t nextId);
+    void WriteTitles(const RaceOverContext& context);
+    void WriteRowNames(UserInterfaceSystem& ui, std::size_t row, const RaceResultRow& result);
+    void ShowPlayerHighlight(const RaceOverContext& context, const RaceResultRow& row, const char* base);
+    // The standard and elimination boards: finished rows whose key changed.
+    void UpdateFinishedRows(const RaceOverContext& context, bool elimination);
+    void FillChampionshipRows(const RaceOverContext& context);
+
+    HudRowIds m_player, m_model, m_time, m_points, m_driverScore;
+    HudRowIds m_champPlayer, m_champPoints;
+    bool m_pageOpened = false;
+    bool m_firstTick = true;
+    std::array<uint32_t, kHudRowCount> m_rowKeys{};
+    bool m_nextSet = false;
+    bool m_nextShown = false;
+    bool m_championshipFirstTick = true;
+    bool m_championshipRowsDone = false;
+    float m_autoContinue = kAutoContinueSeconds;
+};

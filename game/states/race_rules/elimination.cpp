@@ -1,0 +1,288 @@
+#include "game/states/race_rules/elimination.h"
+
+#include "engine/core/math/mat4x3.h"
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/input_context.h"
+#include "engine/platform/input_names.h"
+#include "engine/world/entity/entity.h"
+#include "game/app/events_wrapper.h"
+#include "game/app/pr_game.h"
+#include "game/app/spatial_record.h"
+#include "game/app/ui_sounds.h"
+#include "game/frontend/campaign_manager.h"
+#include "game/frontend/game_stats_recorder.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/race/car_body.h"
+#include "game/race/entities/car_race_ai.h"
+#include "game/race/systems/car_component.h"
+#include "game/race/systems/progress_system.h"
+#include "game/session/game/peer_messages.h"
+#include "game/session/message_routing.h"
+#include "game/session/peer_session.h"
+#include "game/states/race_flow/race_bookkeeping.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_messages.h"
+#include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/race_over_sounds.h"
+#include "game/states/race_rules/race_rules_support.h"
+#include "game/states/race_rules/standard_race.h"
+#include "game/states/race_rules/standard_results.h"
+#include "game/states/race_set/local_car_controls.h"
+#include "game/ui/game_system.h"
+#include "game/ui/script_system.h"
+#include "game/ui/state/run_report.h"
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kFrontendScripts = StringHash("Frontend");
+
+// The car's visual component stops raising its game events.
+void DisableCarComponent(const CarBody& car)
+{
+    const cEntity* entity = car.EngineEntity();
+    for (int32_t slot = 0; entity != nullptr && slot < entity->ComponentCount(); ++slot) {
+        if (auto* component = dynamic_cast<cZNTCarComponent*>(entity->ComponentAt(slot)))
+            component->SetDisabled(true);
+    }
+}
+
+// The human's controller lets go of the car: no input, no rumble, and in split screen the HUD is
+// told that the player is out.
+void ReleaseHumanCar(CarBody& car)
+{
+    car.inputOff = 1;
+    GameSystem* system = GameSystem::Instance();
+    if (system != nullptr && system->Controllers() != nullptr) {
+        if (const auto context = system->Controllers()->FindContext(CarControllerSlot(car), input_name::kCarControl)) {
+            context->SetOutputValue(input_name::kRumbleLow, 0.0f);
+            context->SetOutputValue(input_name::kRumbleHigh, 0.0f);
+        }
+    }
+    const PlayerSettingsSystem* settings = PlayerSettingsSystem::Instance();
+    const PlayerSlot* slot = settings != nullptr ? settings->FindPlayerSlot(car.Id()) : nullptr;
+    ScriptSystem* scripts = ScriptSystem::Instance();
+    if (slot == nullptr || settings->Slots.size() < 2 || scripts == nullptr)
+        return;
+    ScriptValueList arguments;
+    arguments.AddInt(slot->localPlayerIndex);
+    arguments.AddInt(int32_t(settings->Slots.size()));
+    scripts->CallGlobal(kFrontendScripts, "playerFinished", arguments, nullptr);
+}
+
+void PlayEliminationPoof(const CarBody& car)
+{
+    if (car.spatialRecord == nullptr)
+        return;
+    const mat4x4 transform = SpatialRecordTransform(car.spatialRecord);
+    mat4x3 matrix;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column)
+            matrix.m[row][column] = transform.m[row][column];
+    }
+    cZNTEventsWrapper::Get().Play(cZNTEventsWrapper::kEliminationPoof, matrix);
+}
+
+void PostEliminatedText(const std::u16string& name)
+{
+    PostHudStatus(u"S_ELIMINATION_ELIMINATED|# " + name);
+}
+
+}  // namespace
+
+void Elimination::Tick(float dt)
+{
+    if (m_data.eliminationActive == 0) {
+        ReportWarmUpFinished();
+        m_data.timeLeft -= dt;
+    } else {
+        m_phaseTime += dt;
+        if (m_data.eliminationPaused == 0)
+            m_data.eliminationTimer -= dt;
+        else
+            m_data.eliminationPauseTimer -= dt;
+        if (m_data.eliminationTimer > 0.0f || m_data.nextElimination > m_data.eliminationsToRun) {
+            if (m_data.eliminationPauseTimer <= 0.0f) {
+                m_data.eliminationPaused = 0;
+                m_data.eliminationPauseTimer = kPauseSeconds;
+            }
+        } else {
+            EliminateLastCar();
+            m_data.eliminatedCount += 1;
+            m_data.nextElimination += 1;
+            m_data.eliminationTimer = kEliminationSeconds;
+            m_data.eliminationPaused = 1;
+        }
+    }
+    if (RaceEnds())
+        EndRace();
+}
+
+void Elimination::ReportWarmUpFinished()
+{
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
+    ProgressSystem* progress = Progress();
+    if (host == nullptr || progress == nullptr)
+        return;
+    for (const ProgressEntry& entry : progress->Entries()) {
+        if (entry.lapsCompleted >= m_data.warmUpLaps) {
+            Route(*host, FinishedEliminationWarmUps{});
+            return;
+        }
+    }
+}
+
+void Elimination::EliminateLastCar()
+{
+    ProgressSystem* progress = Progress();
+    if (progress == nullptr || progress->Entries().size() < 2)
+        return;
+    const ProgressEntry& entry = progress->Entries().back();
+    const std::shared_ptr<CarBody> car = entry.car;
+    DisableCarComponent(*car);
+    if (IsHumanDriven(*car)) {
+        m_data.activeHumans -= 1;
+        ReleaseHumanCar(*car);
+    }
+    m_data.eliminatedCars.push_back(RecordOfEntry(entry));
+    ReportRun("race elimination: %s %s at %.2f s", RunReportText(entry.playerName).c_str(), entry.recordName.c_str(),
+              double(m_phaseTime));
+    PlayEliminationPoof(*car);
+    PostEliminatedText(entry.playerName);
+    cPRGame* game = cPRGame::Instance();
+    if (game != nullptr)
+        game->UISounds().Play(cUISounds::kElimination);
+    OpenCarDeleteMessageQueue().Post(std::make_shared<CarDeleteMessage>(car->Id()));
+    progress->RecordFinish(*car);
+    if (m_data.activeHumans != 0 && progress->Entries().size() == 3 && game != nullptr &&
+        game->CurrentMusicCue() != kLastRoundsMusic && game->PendingMusicCue() != kLastRoundsMusic)
+        game->RequestMusicCue(kLastRoundsMusic, true);
+    BuildResults();
+}
+
+bool Elimination::RaceEnds() const
+{
+    const bool online = PlaylistGameType() == kGameTypeOnline;
+    const ProgressSystem* progress = Progress();
+    const std::size_t standings = progress != nullptr ? progress->Entries().size() : 0;
+    return (!online && m_data.activeHumans == 0) || (!online && standings == 1) ||
+           (online && m_data.activeHumans == 1) || (m_data.eliminationActive == 0 && m_data.timeLeft <= 0.0f);
+}
+
+void Elimination::Start()
+{
+    if (m_data.eliminationActive == 0) {
+        PostHudStatus("S_ELIMINATIONACTIVE_HUD");
+        if (cPRGame* game = cPRGame::Instance())
+            game->UISounds().Play(cUISounds::kEliminationStart);
+        ReportRun("race elimination start");
+    }
+    m_data.eliminationActive = 1;
+}
+
+void Elimination::OnLapInfo(const LapReport& report)
+{
+    ProgressSystem* progress = Progress();
+    const ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, report.playerKey) : nullptr;
+    if (entry == nullptr || !IsHumanDriven(*entry->car))
+        return;
+    const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
+    const float best = current != nullptr ? current->GetBestTime() : 0.0f;
+    const bool personalBest = best <= 0.0f || best > entry->bestLapTime;
+    const float lap = entry->lastLapTime;
+    if (!personalBest || entry->bestLapTime != lap || !(lap < entry->previousBestLapTime))
+        return;
+    if (PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(uint32_t(entry->playerKey))) {
+        const int32_t gain = record->TimeTrialScoreGain(lap);
+        record->driverScore += gain;
+        record->raceScore += gain;
+        record->RecordTime(lap);
+    }
+    PostHudStatus(TextWithLapTime("S_TIME_TRIAL_PERSONAL", lap));
+}
+
+void Elimination::OnPlayerLeft(const Player& player)
+{
+    ProgressSystem* progress = Progress();
+    const ProgressEntry* entry = progress != nullptr ? FindRunningEntryOf(*progress, player) : nullptr;
+    if (entry == nullptr)
+        return;
+    const std::shared_ptr<CarBody> car = entry->car;
+    if (IsHumanDriven(*car))
+        m_data.activeHumans -= 1;
+    m_data.leftCars.push_back(RecordOfEntry(*entry));
+    progress->RecordFinish(*car);
+    m_data.eliminationsToRun -= 1;
+    BuildResults();
+}
+
+void Elimination::EndRace()
+{
+    if (m_data.raceFinished != 0)
+        return;
+    if (cPRGame* game = cPRGame::Instance())
+        game->RaceFinished = true;
+    ReportRun("race end");
+    QuietenCarSounds();
+    if (ProgressSystem* progress = Progress()) {
+        for (const ProgressEntry& entry : progress->Entries()) {
+            if (IsLocalPlayerCar(*entry.car) && IsHumanDriven(*entry.car))
+                GiveCarRaceAi(*entry.car);
+        }
+    }
+    m_data.raceFinished = 1;
+    BuildResults();
+}
+
+void Elimination::BuildResults()
+{
+    if (m_data.resultsFinal != 0)
+        return;
+    const bool timedOut = m_data.eliminationActive == 0 && m_data.timeLeft <= 0.0f;
+    m_data.resultRows.clear();
+    SortByProgress(m_data.didNotFinishCars);
+    SortByProgress(m_data.leftCars);
+    uint32_t place = 1;
+    const ProgressSystem* progress = Progress();
+    if (m_data.raceFinished != 0 && progress != nullptr) {
+        for (const ProgressEntry& entry : progress->Entries()) {
+            const RaceProgressRecord record = RecordOfEntry(entry);
+            if (timedOut)
+                m_data.resultRows.emplace_back(record, 0, 0, record.raceTime, 0.0f, record.bestLapTime,
+                                               RaceResultRow::kDidNotFinish, record.distanceDriven);
+            else
+                m_data.resultRows.emplace_back(record, place, m_data.PointsForPlace(place), record.raceTime, 0.0f,
+                                               record.bestLapTime, RaceResultRow::kFinished, record.distanceDriven);
+            ++place;
+        }
+    }
+    for (auto out = m_data.eliminatedCars.rbegin(); out != m_data.eliminatedCars.rend(); ++out) {
+        m_data.resultRows.emplace_back(*out, place, m_data.PointsForPlace(place), out->raceTime, 0.0f, out->bestLapTime,
+                                       RaceResultRow::kFinished, out->distanceDriven);
+        ++place;
+    }
+    AppendUnplacedRows(m_data, m_data.leftCars, RaceResultRow::kLeftSession);
+    AppendUnplacedRows(m_data, m_data.didNotFinishCars, RaceResultRow::kDidNotFinish);
+    if (m_data.playerCount > 0 && m_data.ResultsComplete())
+        Finalise();
+}
+
+void Elimination::Finalise()
+{
+    const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
+    for (RaceResultRow& row : m_data.resultRows) {
+        AwardPlaylistPoints(row);
+        if (row.status == RaceResultRow::kFinished && current != nullptr && current->carId == row.playerKey) {
+            if (cCampaignManager* campaign = cCampaignManager::Instance())
+                campaign->OnRaceFinished(int32_t(row.place), row.raceValue);
+        }
+        ApplyRowStatistics(row);
+    }
+    SortPlaylistPlayers();
+    m_data.resultsFinal = 1;
+    ReportResultRows(m_data.resultRows);
+    CloseRaceStatistics();
+    GameStatsRecorder::Get().FinishRace();
+}

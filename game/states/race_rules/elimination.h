@@ -1,0 +1,61 @@
+#pragma once
+// Elimination: the rules of an elimination race (mode 1) on the race record. The cars first drive
+// warm-up laps; once the leader has completed them this machine tells the session's host, every
+// tick, until the host's StartElimination starts the elimination phase. Then the car in last
+// place drops out 10 s after the phase started and after every 10 s plus a 2 s pause, until the
+// race has run its eliminations. The race ends offline when no human is left or one car is;
+// online when one human is left; and when the warm-up runs out of time (every car then counts as
+// not finished). The results are final once they hold a row for every player: points and
+// statistics go to the players then, and a later leave or lap report changes nothing. Main
+// thread only.
+
+#include "game/states/game_state.h"
+#include "game/states/race_flow/race_rules_task.h"
+
+struct ProgressEntry;
+
+class Elimination {
+public:
+    static constexpr float kEliminationSeconds = 10.0f;
+    static constexpr float kPauseSeconds = 2.0f;
+    static constexpr int32_t kLastRoundsMusic = 7;     // "Elimination Last 2 Rounds"
+
+    explicit Elimination(RaceData& data) : m_data(data) {}
+
+    // One tick while the race runs, after the progress system's update.
+    void Tick(float dt);
+    // The host started the elimination phase.
+    void Start();
+    // A lap report: a human's session best that beats the profile's best time is announced.
+    void OnLapInfo(const LapReport& report);
+    void OnPlayerLeft(const Player& player);
+    void EndRace();
+    void BuildResults();
+
+private:
+    void ReportWarmUpFinished();
+    void EliminateLastCar();
+    bool RaceEnds() const;
+    // Points, statistics and standings of the complete table, once.
+    void Finalise();
+
+    RaceData& m_data;
+    // Seconds since the elimination phase started, for the run report.
+    float m_phaseTime = 0.0f;
+};
+
+class EliminationTask final : public RaceRulesTask {
+public:
+    explicit EliminationTask(GameState& state) : RaceRulesTask(state, true), m_rules(*state.GetRaceData()) {}
+
+    void OnLapCompleted(const LapReport& report) override { m_rules.OnLapInfo(report); }
+    void OnPlayerLeft(const Player& player) override { m_rules.OnPlayerLeft(player); }
+    void OnStartElimination() override { m_rules.Start(); }
+
+    Elimination& Rules() { return m_rules; }
+
+private:
+    void RunRules(float dt) override { m_rules.Tick(dt); }
+
+    Elimination m_rules;
+};

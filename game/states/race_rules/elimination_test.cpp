@@ -1,0 +1,248 @@
+#include "game/states/race_rules/elimination.h"
+
+#include "game/app/pr_game.h"
+#include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_messages.h"
+#include "game/states/race_rules/race_rules_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kTick = 1.0f / 60.0f;
+
+// An elimination race of scripted standings: the test orders the progress entries.
+struct EliminationRun : rules_test::RulesRace {
+    EliminationRun() { GetCarDeleteMessageQueue().clear(); }
+    ~EliminationRun()
+    {
+        GetHudStatusDisplayMessageQueue().clear();
+        GetCarDeleteMessageQueue().clear();
+    }
+
+    void StartElimination(int humans, int computers, uint32_t gameType = kGameTypeSingle, float warmUpTime = 300.0f)
+    {
+        Start(kRaceModeElimination, humans, computers, 1, warmUpTime, gameType);
+    }
+    // The standings, the leader first, as car indexes.
+    void Order(const std::vector<int>& order)
+    {
+        std::vector<ProgressEntry>& entries = progress->Entries();
+        std::stable_sort(entries.begin(), entries.end(), [&](const ProgressEntry& a, const ProgressEntry& b) {
+            return Rank(order, a) < Rank(order, b);
+        });
+    }
+    std::size_t Rank(const std::vector<int>& order, const ProgressEntry& entry) const
+    {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (entry.car.get() == cars[std::size_t(order[i])])
+                return i;
+        }
+        return order.size();
+    }
+    // Ticks until the race finishes or `seconds` pass; the phase time of each elimination.
+    std::vector<float> Run(float seconds)
+    {
+        std::vector<float> times;
+        float now = 0.0f;
+        for (; now < seconds && data.raceFinished == 0; now += kTick) {
+            const int32_t before = data.eliminatedCount;
+            rules.Tick(kTick);
+            if (data.eliminatedCount != before)
+                times.push_back(now + kTick);
+        }
+        return times;
+    }
+    int CarOfRow(std::size_t row) const
+    {
+        for (std::size_t car = 0; car < cars.size(); ++car) {
+            if (data.resultRows[row].playerKey == cars[car]->Id())
+                return int(car);
+        }
+        return -1;
+    }
+
+    Elimination rules{data};
+};
+
+TEST(Elimination, FourCarsLoseTheLastAt10And22And34SecondsThenTheRaceEnds)
+{
+    EliminationRun run;
+    run.StartElimination(1, 3);
+    run.Order({0, 1, 2, 3});
+    run.rules.Start();
+    const std::vector<float> times = run.Run(60.0f);
+    ASSERT_EQ(times.size(), 3u);
+    const float expected[] = {10.0f, 22.0f, 34.0f};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(times[i], expected[i], 2.5f * kTick) << i;
+    EXPECT_EQ(run.data.raceFinished, 1);
+    ASSERT_EQ(run.data.resultRows.size(), 4u);
+    const int order[] = {0, 1, 2, 3};
+    const int32_t points[] = {4, 3, 2, 1};
+    for (std::size_t row = 0; row < 4; ++row) {
+        EXPECT_EQ(run.CarOfRow(row), order[row]) << row;
+        EXPECT_EQ(run.data.resultRows[row].place, row + 1) << row;
+        EXPECT_EQ(run.data.resultRows[row].points, points[row]) << row;
+        EXPECT_EQ(run.data.resultRows[row].status, RaceResultRow::kFinished) << row;
+    }
+    EXPECT_EQ(run.data.resultsFinal, 1);
+    EXPECT_EQ(run.Standing(3).championshipPoints, 1);
+    EXPECT_EQ(run.cars[3]->inputOff, 0) << "a computer car is no human's";
+}
+
+TEST(Elimination, EightCarsPayTheSurvivorTenAndTheFirstEliminatedOne)
+{
+    EliminationRun run;
+    run.StartElimination(1, 7);
+    run.Order({0, 1, 2, 3, 4, 5, 6, 7});
+    run.rules.Start();
+    EXPECT_EQ(run.Run(200.0f).size(), 7u);
+    ASSERT_EQ(run.data.resultRows.size(), 8u);
+    const int32_t points[] = {10, 8, 6, 5, 4, 3, 2, 1};
+    for (std::size_t row = 0; row < 8; ++row) {
+        EXPECT_EQ(run.data.resultRows[row].points, points[row]) << row;
+        EXPECT_EQ(run.CarOfRow(row), int(row)) << row;
+    }
+}
+
+TEST(Elimination, OfflineTheOnlyHumanOutEndsTheRaceAndTheOthersArePlacedByStanding)
+{
+    EliminationRun run;
+    run.StartElimination(1, 2);
+    run.Order({1, 2, 0});
+    run.rules.Start();
+    EXPECT_EQ(run.Run(60.0f).size(), 1u);
+    EXPECT_EQ(run.data.raceFinished, 1);
+    EXPECT_EQ(run.data.activeHumans, 0);
+    EXPECT_EQ(run.cars[0]->inputOff, 1);
+    ASSERT_EQ(run.data.resultRows.size(), 3u);
+    EXPECT_EQ(run.CarOfRow(0), 1);
+    EXPECT_EQ(run.CarOfRow(1), 2);
+    EXPECT_EQ(run.CarOfRow(2), 0);
+    EXPECT_EQ(run.data.resultRows[2].place, 3u);
+    EXPECT_EQ(GetCarDeleteMessageQueue().size(), 1u);
+    EXPECT_EQ(GetCarDeleteMessageQueue().front()->carId, run.cars[0]->Id());
+}
+
+TEST(Elimination, OnlineTheRaceEndsWhenOneHumanIsLeft)
+{
+    EliminationRun run;
+    run.StartElimination(2, 3, kGameTypeOnline);
+    run.Order({0, 2, 3, 4, 1});
+    run.rules.Start();
+    EXPECT_EQ(run.Run(60.0f).size(), 1u) << "eliminations remain, but only one human";
+    EXPECT_EQ(run.data.raceFinished, 1);
+    EXPECT_EQ(run.data.resultRows.size(), 5u);
+}
+
+TEST(Elimination, AWarmUpOutOfTimeLeavesEveryCarNotFinished)
+{
+    EliminationRun run;
+    run.StartElimination(1, 2, kGameTypeSingle, 5.0f);
+    run.Run(10.0f);
+    EXPECT_EQ(run.data.raceFinished, 1);
+    ASSERT_EQ(run.data.resultRows.size(), 3u);
+    for (const RaceResultRow& row : run.data.resultRows) {
+        EXPECT_EQ(row.status, RaceResultRow::kDidNotFinish);
+        EXPECT_EQ(row.place, 0u);
+        EXPECT_EQ(row.points, 0);
+    }
+    EXPECT_EQ(run.Record(0).totalRaces, 1);
+}
+
+TEST(Elimination, APlayerWhoLeavesCountsAsLeftAndTakesOneEliminationAway)
+{
+    EliminationRun run;
+    run.StartElimination(1, 3);
+    run.Order({0, 1, 2, 3});
+    run.rules.Start();
+    run.rules.OnPlayerLeft(*run.cars[1]->player);
+    EXPECT_EQ(run.data.eliminationsToRun, 2);
+    EXPECT_EQ(run.Run(60.0f).size(), 2u);
+    EXPECT_EQ(run.data.raceFinished, 1);
+    ASSERT_EQ(run.data.resultRows.size(), 4u);
+    EXPECT_EQ(run.CarOfRow(3), 1);
+    EXPECT_EQ(run.data.resultRows[3].status, RaceResultRow::kLeftSession);
+    EXPECT_EQ(run.data.resultRows[3].place, 0u);
+    EXPECT_EQ(run.data.resultRows[2].points, 2) << "the first eliminated of four";
+}
+
+TEST(Elimination, FinalResultsAreNotRebuiltByALaterLeaveOrLap)
+{
+    EliminationRun run;
+    run.StartElimination(1, 2);
+    run.Order({0, 1, 2});
+    run.rules.Start();
+    run.Run(60.0f);
+    ASSERT_EQ(run.data.resultsFinal, 1);
+    const int32_t points = run.Standing(0).championshipPoints;
+    const int32_t races = run.Record(0).totalRaces;
+    run.rules.OnPlayerLeft(*run.cars[0]->player);
+    run.rules.BuildResults();
+    EXPECT_EQ(run.Standing(0).championshipPoints, points);
+    EXPECT_EQ(run.Record(0).totalRaces, races);
+    EXPECT_EQ(run.data.resultRows.size(), 3u);
+    EXPECT_EQ(run.data.resultRows[0].status, RaceResultRow::kFinished);
+}
+
+TEST(Elimination, TheStartIsAnnouncedOnce)
+{
+    EliminationRun run;
+    run.StartElimination(1, 1);
+    run.rules.Start();
+    run.rules.Start();
+    EXPECT_EQ(GetHudStatusDisplayMessageQueue().size(), 1u);
+    EXPECT_EQ(run.data.eliminationActive, 1);
+}
+
+TEST(Elimination, APersonalBestNeedsTheCarsBestBeatingItsPreviousAndTheProfilesBest)
+{
+    struct LapCase {
+        float best, previousBest, last, profileBest;
+        bool announced;
+        const char* why;
+    } cases[] = {
+        {40.0f, 45.0f, 40.0f, 0.0f, true, "no best time yet"},
+        {40.0f, 45.0f, 40.0f, 41.0f, true, "beats the profile's best"},
+        {40.0f, 45.0f, 40.0f, 39.0f, false, "the car's best, not the player's"},
+        {40.0f, 40.0f, 40.0f, 0.0f, false, "ties the previous best"},
+        {40.0f, 45.0f, 42.0f, 0.0f, false, "not the car's best lap"},
+    };
+    for (const LapCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EliminationRun run;
+        run.StartElimination(1, 1);
+        GetHudStatusDisplayMessageQueue().clear();
+        run.Record(0).bestTime = c.profileBest;
+        ProgressEntry& entry = *run.Entry(0);
+        entry.bestLapTime = c.best;
+        entry.previousBestLapTime = c.previousBest;
+        entry.lastLapTime = c.last;
+        run.rules.OnLapInfo({run.Key(0), 1});
+        EXPECT_EQ(GetHudStatusDisplayMessageQueue().size(), c.announced ? 1u : 0u);
+        EXPECT_FLOAT_EQ(run.Record(0).bestTime, c.announced ? c.last : c.profileBest);
+    }
+}
+
+TEST(Elimination, TheLastTwoRoundsMusicIsAskedForOnceWhenThreeCarsRemain)
+{
+    cPRGame game;
+    EliminationRun run;
+    run.StartElimination(1, 4);
+    run.Order({0, 1, 2, 3, 4});
+    run.rules.Start();
+    run.Run(11.0f);
+    EXPECT_NE(game.CurrentMusicCue(), Elimination::kLastRoundsMusic) << "four cars left";
+    run.Run(12.0f);
+    EXPECT_EQ(game.CurrentMusicCue(), Elimination::kLastRoundsMusic);
+    EXPECT_GT(game.MusicCueDelay(), 0.0f);
+    run.Run(12.0f);
+    EXPECT_EQ(game.PendingMusicCue(), cPRGame::kNoMusicCue) << "not asked again";
+}
+
+}  // namespace
