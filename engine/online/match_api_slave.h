@@ -4,6 +4,7 @@
 // online result code (OnlineResult) and keeps it as the slave's last result; 20 (InProgress)
 // means that a cMatchAPI message follows. Main thread only.
 
+#include "engine/core/app/thread.h"
 #include "engine/core/object/object.h"
 #include "engine/core/object/weak_ptr.h"
 #include "engine/core/text/string.h"
@@ -129,4 +130,9 @@ public:
 // Part of the class tree only.
 class cMatchSession : public cObject {
     BRISOLT_CLASS(cMatchSession, cObject);
+};
+
+// Part of the class tree only: voice chat is not part of the system, so it is never made.
+class cMatchVoice : public cThread {
+    BRISOLT_CLASS(cMatchVoice, cThread);
 };

@@ -75,6 +75,10 @@ public:
     bool CamerasBuilt() const { return m_camerasBuilt; }
     bool LimitsSet() const { return m_limitsSet; }
 
+    // The track's hot-spot positions (race frame), which a hot-spot race visits in the order its
+    // host drew; empty until the track's data gives them.
+    std::vector<float3> HotSpotPositions;
+
 private:
     RaceGraphTable m_raceGraphs;
     const RaceGraphTable::Points* m_raceLine;

@@ -149,9 +149,9 @@ public:
     // sent at the next Update, the others at once.
     NetResult SendMessage(cNetMessage& message);
 
-    // Called by the match layer. The API holds no received message back, so there is nothing
-    // to deliver or release; deferred sends still go at the next Update.
-    void ReleasePendingEntries() {}
+    // Called by the match layer when a host migration has finished: delivers what the API holds
+    // back. This API holds nothing; deferred sends still go at the next Update.
+    virtual void ReleasePendingEntries() {}
 
     // Scheduler callbacks (group 8): the session's events, and the finder's list.
     void Update(float seconds);

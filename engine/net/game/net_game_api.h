@@ -20,6 +20,8 @@ public:
     uint8_t GetTypeCode() const override { return 2; }
     // Scheduler callback: delivers the held messages in arrival order.
     void ReleaseHeldEntries(float seconds);
+    // The held messages are delivered now, without waiting for the game tick.
+    void ReleasePendingEntries() override { ReleaseHeldEntries(0.0f); }
 
     bool Holding() const { return m_holding; }
     int32_t HeldCount() const { return m_held.Count(); }

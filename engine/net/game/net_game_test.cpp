@@ -242,6 +242,19 @@ TEST_F(NetGameSession, HeldMessagesWaitForTheGameTickUnlessTheirClassSaysOtherwi
         << "held messages are delivered in arrival order";
 }
 
+TEST_F(NetGameSession, ReleasingPendingEntriesDeliversTheHeldMessagesAtOnce)
+{
+    HostWith(1);
+    services->scheduler.PauseGroup(2, 1);
+    ASSERT_EQ(Send(*remote[0], false, 4, 0, 1), NetResult::OK);
+    ASSERT_TRUE(services->TickUntil([&] { return api->HeldCount() == 1; }));
+    cNetAPI& engineApi = *api;
+    engineApi.ReleasePendingEntries();
+    EXPECT_EQ(Executed(4), 1) << "without the game tick";
+    EXPECT_EQ(api->HeldCount(), 0);
+    services->scheduler.ResumeGroup(2, 1);
+}
+
 TEST_F(NetGameSession, StoppingDropsHeldMessagesUndelivered)
 {
     HostWith(1);

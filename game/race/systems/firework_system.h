@@ -1,7 +1,10 @@
 #pragma once
-// FireworkSystem: the race system of the end-of-race fireworks. So far it only has its name.
+// FireworkSystem: the race system of the end-of-race fireworks. So far it only has its name and
+// the value the end-race laurel page sets for the firework effects (1 while they fire).
 
 #include "game/app/component_system_base.h"
+
+#include <cstdint>
 
 class FireworkSystem : public ComponentSystemBase {
 public:
@@ -9,4 +12,6 @@ public:
 
     void Update() override {}
     void Reset() override {}
+
+    int32_t fireworksValue = 0;
 };

@@ -91,31 +91,44 @@ void ResultBoards::UpdateRaceOverPages(const RaceOverContext& context)
         m_pageOpened = true;
         OpenFirstPage(context);
     }
+    const bool single = context.gameType == kGameTypeSingle;
+    if (online)
+        UpdateOnlineAutoContinue(context);
     switch (context.raceMode) {
     case kRaceModeStandard:
-        if (online)
-            UpdateOnlineAutoContinue(context);
+        m_fills.UpdateEndRaceLaurelPage(context);
         UpdateStandardBoard(context);
-        if (severalRaces)
+        m_fills.UpdateRaceUnlockPage(context);
+        if (severalRaces) {
             UpdateChampionshipBoard(context);
+            m_fills.UpdateLaurelPage(context);
+        }
         break;
     case kRaceModeElimination:
-        if (online)
-            UpdateOnlineAutoContinue(context);
+        m_fills.UpdateEndRaceLaurelPage(context);
         UpdateEliminationBoard(context);
         UpdateChampionshipBoard(context);
+        m_fills.UpdateLaurelPage(context);
+        m_fills.UpdateRaceUnlockPage(context);
         break;
     case kRaceModeTimeTrial:
-        if (online)
-            UpdateOnlineAutoContinue(context);
-        if (online || (context.gameType == kGameTypeSingle && severalRaces))
+        if (single && !severalRaces) {
+            m_fills.UpdateTimeTrialSummary(context);
+            m_fills.FillTimeTrialSummaryPlayer(context);
+            m_fills.UpdateRaceUnlockPage(context);
+        } else if (single || online) {
+            if (online)
+                m_fills.UpdateEndRaceLaurelPage(context);
             UpdateTimeTrialBoard(context);
+            m_fills.UpdateLaurelPage(context);
+            m_fills.UpdateRaceUnlockPage(context);
+        }
         break;
     case kRaceModeHotSpot:
-        if (online)
-            UpdateOnlineAutoContinue(context);
+        m_fills.UpdateEndRaceLaurelPage(context);
         UpdateHotSpotBoard(context);
         UpdateChampionshipBoard(context);
+        m_fills.UpdateRaceUnlockPage(context);
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 // results table. Main thread only.
 
 #include "game/states/hud/hud_items.h"
+#include "game/states/hud/result_page_fills.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,8 @@ struct RaceOverContext {
     std::string trackName;
     int32_t leadController;
     float dt;
+    bool secondLaurelSet = false;   // the race shows the second set of three laurels
+    int32_t laurelLevel = 0;        // the profile's laurel of the championship: 0 none .. 3 gold
 };
 
 // The place of the local player's ("Player_1") result row; 0 without one.
@@ -89,4 +92,5 @@ private:
     bool m_championshipFirstTick = true;
     bool m_championshipRowsDone = false;
     float m_autoContinue = kAutoContinueSeconds;
+    ResultPageFills m_fills;
 };

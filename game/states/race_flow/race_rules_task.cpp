@@ -2,12 +2,16 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/app/track_management_system.h"
 #include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
+#include "game/session/game/network_race.h"
 #include "game/states/game_state.h"
+#include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/elimination.h"
+#include "game/states/race_rules/hot_spot.h"
 #include "game/states/race_rules/race_lap_policy.h"
 #include "game/states/race_rules/standard_race_clock_task.h"
 #include "game/states/race_rules/time_trial_race_clock_task.h"
@@ -35,6 +39,17 @@ void ReportLap(const LapReport& report)
             return;
         }
     }
+}
+
+// The hot-spot race's spots as its host drew them, over the track's positions, and its players.
+std::shared_ptr<RaceRulesTask> MakeHotSpotTask(GameState& state)
+{
+    RaceData& data = *state.GetRaceData();
+    data.hotSpotIndexes = GetNetworkRace().hotSpots;
+    data.hotSpotCount = int32_t(data.hotSpotIndexes.size());
+    CollectHotSpotPlayers(data);
+    const std::shared_ptr<TrackManagementSystem> track = RaceSystem<TrackManagementSystem>();
+    return std::make_shared<HotSpotTask>(state, track != nullptr ? track->HotSpotPositions : std::vector<float3>());
 }
 
 }  // namespace
@@ -82,6 +97,7 @@ std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t race
     case kRaceModeStandard: rules = std::make_shared<StandardRaceClockTask>(state); break;
     case kRaceModeElimination: rules = std::make_shared<EliminationTask>(state); break;
     case kRaceModeTimeTrial: rules = std::make_shared<TimeTrialRaceClockTask>(state); break;
+    case kRaceModeHotSpot: rules = MakeHotSpotTask(state); break;
     default: return nullptr;
     }
     if (const std::shared_ptr<PeerSession> session = CurrentRaceSession())

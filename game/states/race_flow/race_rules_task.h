@@ -55,9 +55,10 @@ private:
     bool m_setsRaceRunning;
 };
 
-// The rules task of a race mode (kRaceModeStandard, ...): null for a mode without rules yet.
-// Made when the race starts, it also fills the playlist's players before the playlist's first
-// race and gives the session's players and host the race's lap and RaceOver handlers.
+// The rules task of a race mode (kRaceModeStandard, ...): null for an unknown mode. Made when the
+// race starts, it also fills the playlist's players before the playlist's first race and gives
+// the session's players and host the race's lap, RaceOver, elimination and hot-spot handlers. A
+// hot-spot race takes its spots from the host's HotSpotList and the track's positions.
 std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t raceMode);
 
 void DispatchLapCompleted(const LapReport& report);

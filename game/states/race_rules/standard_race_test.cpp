@@ -1,57 +1,28 @@
 #include "game/states/race_rules/standard_race.h"
 
-#include "engine/platform/string_hash.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
-#include "game/race/square_loop_test_support.h"
-#include "game/race/systems/progress_system.h"
-#include "game/race/systems/race_ai_test_support.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
-#include "game/ui/game_system.h"
+#include "game/states/race_rules/race_rules_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using race_ai_test::Race;
-
 // A standard race of scripted progress: cars on the square loop whose laps and times the test
 // writes into their progress entries before reporting the laps.
-class StandardRaceTest : public ::testing::Test {
+class StandardRaceTest : public ::testing::Test, protected rules_test::RulesRace {
 protected:
     // `humans` player cars, then computer cars, `laps` laps.
     void Start(int humans, int computers, int32_t laps = 1, float timeLeft = 90.0f)
     {
-        Race::AddRace(kRaceModeStandard, uint32_t(laps));
-        for (int i = 0; i < humans + computers; ++i) {
-            CarBody& car = race.AddCar(square_loop::At(float(i)), 0.0f, i >= humans);
-            race.GivePlayer(car, true)->endpointId_ = int16_t(10 + i);
-            cars.push_back(&car);
-            PlayerStatsRecord& record = GameStatsRecorder::Get().AddPlayer(car.Id());
-            record.playerType = i >= humans ? kPlayerTypeAi : 0;
-        }
-        progress = std::make_shared<ProgressSystem>(square_loop::Loop(), std::vector<std::vector<float3>>{});
-        progress->PlaceCars();
-        AddGameSystem(StringHash(ProgressSystem::kName), progress);
-        data.StartRace(timeLeft, laps, humans, humans + computers);
-        FillPlaylistPlayers();
+        RulesRace::Start(kRaceModeStandard, humans, computers, laps, timeLeft);
     }
-    ProgressEntry* Entry(int car)
-    {
-        for (ProgressEntry& entry : progress->Entries()) {
-            if (entry.car.get() == cars[std::size_t(car)])
-                return &entry;
-        }
-        return nullptr;
-    }
-    int32_t Key(int car) const { return int32_t(cars[std::size_t(car)]->Id()); }
     // The car completes its laps with the race time.
     void FinishCar(int car, float raceTime)
     {
@@ -66,19 +37,6 @@ protected:
     {
         return {uint16_t(10 + car), 50.0f, lap, segment, 0.5f};
     }
-    PlaylistPlayer& Standing(int car)
-    {
-        for (PlaylistPlayer& player : PlaylistSystem::Instance()->Players) {
-            if (player.playerKey == uint32_t(Key(car)))
-                return player;
-        }
-        throw std::logic_error("no playlist player");
-    }
-
-    Race race;
-    std::vector<CarBody*> cars;
-    std::shared_ptr<ProgressSystem> progress;
-    RaceData data;
     StandardRace rules{data};
 };
 
