@@ -6,7 +6,9 @@
 #include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/game_stats_manager.h"
 #include "game/ui/script_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <array>
@@ -87,6 +89,14 @@ void ShowError(int32_t error)
     ErrorPopupManager::GetInstance().ShowError(error);
 }
 
+// The uploaded scores may have moved the player on the driver-score board: the stats manager
+// reads the player's own entry back, which keeps the stored rank and score in step.
+void ReadBackOwnDriverEntry()
+{
+    GameStatsManager& manager = GameStatsManager::Get();
+    manager.StartQuery(GameStatsManager::kDriverScoreBoard, LeaderboardQuery::kAroundUser, 0, 1, manager.DriverColumns());
+}
+
 }  // namespace
 
 cString GameLeaderboards::TimeTrialBoardName(int32_t i)
@@ -157,8 +167,12 @@ void GameLeaderboards::EndWriteAndDrop()
 void GameLeaderboards::FinishLeaderboardWrite()
 {
     m_pending.reset();
-    if (m_leaderboardResult != 0 || m_matchResult != 0)
+    const bool failed = m_leaderboardResult != 0 || m_matchResult != 0;
+    ReportRun("leaderboard write %s", failed ? "failed" : "uploaded");
+    if (failed)
         WriteFailed = true;
+    else
+        ReadBackOwnDriverEntry();
     m_leaderboardResult = 0;
     m_matchResult = 0;
 }

@@ -25,10 +25,12 @@
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_interface.h"
+#include "game/app/achievement_manager.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/camera_parameters.h"
@@ -168,6 +170,10 @@ void cPRGame::Init()
         trackCount = static_cast<int32_t>(content->Tracks.size());
     }
     ReportRun("leaderboards %d registered", m_leaderboards.RegisterLeaderboards(trackCount));
+    GameStatsRecorder::SetSubmission([this](const LeaderboardWriteRequest& writes) { m_leaderboards.StartLeaderboardWrite(writes); });
+    GameStatsRecorder::SetAchievementPoster([](uint32_t kind, uint32_t player) {
+        PostMessage(GetAchievementMessageQueue(), std::make_shared<AchievementMessage>(kind, player));
+    });
     if (cInputHub* hub = PlayerHub(0))
         hub->Listeners().Add(this, &cPRGame::OnPlayerHubInput);
     if (cScheduler* scheduler = cScheduler::Instance())

@@ -787,21 +787,21 @@ TEST_F(PRGameProfileTest, StatisticsAreRebuiltFromTheSaveDataOfLoadedActiveProfi
         RefreshPlayerStatistics();
         ASSERT_EQ(statistics->Entries.size(), 1u) << pass;
         const PlayerStatisticsEntry& entry = statistics->Entries.front();
-        EXPECT_EQ(entry.profileId, 0u);
-        EXPECT_EQ(entry.countersB, (std::array<uint32_t, 4>{0, 11, 0, 0}));
-        EXPECT_EQ(entry.countersA, (std::array<uint32_t, 4>{0, 0, 0, 22}));
+        EXPECT_EQ(entry.userIndex, 0);
+        EXPECT_EQ(entry.championshipChallengeRewards, (std::vector<uint32_t>{0, 11, 0, 0}));
+        EXPECT_EQ(entry.timeTrialChallengeRewards, (std::vector<uint32_t>{0, 0, 0, 22}));
         EXPECT_EQ(entry.hostedGames, 9u);
-        ASSERT_EQ(entry.perTrack[3].size(), tracks);
-        EXPECT_EQ(entry.perTrack[1][0], 11u);     // each row from its own start: 11 per class
-        EXPECT_EQ(entry.perTrack[3][8], 41u);
+        ASSERT_EQ(entry.timeTrialStars[3].size(), tracks);
+        EXPECT_EQ(entry.timeTrialStars[1][0], 11u);     // each row from its own start: 11 per class
+        EXPECT_EQ(entry.timeTrialStars[3][8], 41u);
     }
     // A save data with fewer stars than the table gives 0 for the missing ones.
     while (save->timeTrialStar.Count() > 12)
         save->timeTrialStar.PopBack();
     RefreshPlayerStatistics();
-    EXPECT_EQ(statistics->Entries.front().perTrack[1][0], 11u);
-    EXPECT_EQ(statistics->Entries.front().perTrack[1][1], 0u);
-    EXPECT_EQ(statistics->Entries.front().perTrack[3][8], 0u);
+    EXPECT_EQ(statistics->Entries.front().timeTrialStars[1][0], 11u);
+    EXPECT_EQ(statistics->Entries.front().timeTrialStars[1][1], 0u);
+    EXPECT_EQ(statistics->Entries.front().timeTrialStars[3][8], 0u);
 }
 
 TEST_F(PRGameProfileTest, GammaStepsOutsideTheListKeepTheGamma)

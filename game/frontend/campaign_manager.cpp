@@ -49,7 +49,7 @@ bool IsPodium(int32_t place)
 uint32_t CurrentPlayerId()
 {
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
-    return current != nullptr ? current->carId : 0;
+    return current != nullptr ? current->playerId : 0;
 }
 
 RaceData* GameStateRaceData()

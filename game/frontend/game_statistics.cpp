@@ -25,6 +25,30 @@ GameStatistics::GameStatistics()
     FillTable(racesPerMode_, kModes, 0);
 }
 
+void GameStatistics::CopyFrom(const GameStatistics& other)
+{
+    driverScore_ = other.driverScore_;
+    rank = other.rank;
+    totalRaces_ = other.totalRaces_;
+    totalRacesOnline_ = other.totalRacesOnline_;
+    totalPodiumPlacement_ = other.totalPodiumPlacement_;
+    totalKilometres_ = other.totalKilometres_;
+    totalRaceTime_ = other.totalRaceTime_;
+    totalPoints_ = other.totalPoints_;
+    totalMedalPoints_ = other.totalMedalPoints_;
+    totalWins_ = other.totalWins_;
+    totalTimeTrialRaces_ = other.totalTimeTrialRaces_;
+    totalPitstops_ = other.totalPitstops_;
+    totalBarrelsHit_ = other.totalBarrelsHit_;
+    pointsPerCircuit_ = other.pointsPerCircuit_;
+    racesPerCircuit_ = other.racesPerCircuit_;
+    pointsPerCar_ = other.pointsPerCar_;
+    racesPerCar_ = other.racesPerCar_;
+    pointsPerMode_ = other.pointsPerMode_;
+    racesPerMode_ = other.racesPerMode_;
+    raceScoreGain = other.raceScoreGain;
+}
+
 void GameStatistics::DeclareProperties(cClassRecord& record)
 {
     using C = GameStatistics;

@@ -18,6 +18,8 @@ public:
     static void DeclareProperties(cClassRecord& record);
 
     GameStatistics();
+    // Every field of `other`, the unsaved ones too.
+    void CopyFrom(const GameStatistics& other);
 
     uint32_t driverScore_ = 0;
     uint32_t rank = 0;

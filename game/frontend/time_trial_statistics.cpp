@@ -13,6 +13,19 @@ TimeTrialStatistics::TimeTrialStatistics()
     FillTable(carId_, kEntries / 4, 0);
 }
 
+void TimeTrialStatistics::CopyFrom(const TimeTrialStatistics& other)
+{
+    unsavedBest = other.unsavedBest;
+    personalBest_ = other.personalBest_;
+    carId_ = other.carId_;
+}
+
+uint32_t TimeTrialStatistics::PersonalBest(int32_t track, int32_t layout, int32_t carClass) const
+{
+    const int32_t entry = EntryIndex(track, layout, carClass);
+    return entry >= 0 && entry < personalBest_.Count() ? ReadTime(personalBest_[entry]) : kNoTime;
+}
+
 void TimeTrialStatistics::DeclareProperties(cClassRecord& record)
 {
     cPropertyDeclaration declare(record.Properties());

@@ -28,6 +28,10 @@ public:
     static uint32_t ReadTime(uint32_t value) { return (value & kTimeMask) == kTimeMask ? kNoTime : value & kTimeMask; }
 
     TimeTrialStatistics();
+    // The three tables of `other`.
+    void CopyFrom(const TimeTrialStatistics& other);
+    // The time of an entry (ReadTime of its stored value); kNoTime outside the table.
+    uint32_t PersonalBest(int32_t track, int32_t layout, int32_t carClass) const;
 
     // Stores the time (kNoTime: none); the top bit stays set when the old entry had it and held a time.
     void SetPersonalBest(uint32_t milliseconds, int32_t track, int32_t layout, int32_t carClass);

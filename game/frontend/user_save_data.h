@@ -14,6 +14,7 @@
 #include "game/frontend/player_campaign_results.h"
 #include "game/frontend/player_unlock_state.h"
 #include "game/frontend/time_trial_statistics.h"
+#include "engine/core/text/string.h"
 
 #include <cstdint>
 
@@ -42,6 +43,8 @@ public:
     cPlayerUnlockState PlayerUnlockState;           // member object
     cPlayerCampaignResults PlayerCampaignResults;   // member object
     cFreePlaySetup FreePlaySetup;                   // member object
+    // Not a property: the name of the profile the statistics were loaded for.
+    cStringW ownerName;
 };
 
 // The save data of the profile whose user index is `profileId`; when there is none or it has no

@@ -364,15 +364,15 @@ TEST_F(EntityReportsTest, BarrelHitsCountOncePerBarrelForPlayers)
         int hits;
         const char* why;
     } cases[] = {
-        {kCar, kWater, 1, "a water barrel"},
-        {kCar, kWater, 1, "the same barrel again"},
-        {kCar, kExploding, 2, "another barrel"},
-        {kOtherCar, kOil, 2, "a car without a player record"},
+        {kCar, kWater, 0, "a water barrel is not an exploding one"},
+        {kCar, kWater, 0, "the same barrel again"},
+        {kCar, kExploding, 1, "another barrel"},
+        {kOtherCar, kOil, 1, "a car without a player record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ContactAt(c.barrel, c.car, kTouch, 10.0f, 1);
-        EXPECT_EQ(player.barrelHits, c.hits);
+        EXPECT_EQ(player.statistics.totalBarrelsHit_, uint32_t(c.hits));
     }
     EXPECT_EQ(Sparks(0), 4);
 }

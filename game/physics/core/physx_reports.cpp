@@ -69,9 +69,8 @@ void Knock(FadingPropEntityBody* prop, PhysXNameId actor)
 
 void RecordBarrelHit(PhysXNameId car, PhysXNameId barrel, PhysXNameId barrelGroup)
 {
-    GameStatsRecorder& recorder = GameStatsRecorder::Get();
-    if (PlayerStatsRecord* player = recorder.FindPlayerRecord(car))
-        recorder.RecordBarrelHit(barrel, barrelGroup, *player);
+    if (PlayerStatsRecord* player = GameStatsRecorder::Get().FindPlayerRecord(car))
+        player->CountBarrelHit(barrel, barrelGroup);
 }
 
 // Two touching cars stop spinning apart: two AI cars spin as they steer, heavily damped; else an

@@ -100,7 +100,7 @@ void HealthComponentSystem::LeavePit(CarBody& car, float now)
     car.vehicleRecord->repairTime = kNoRepair;
     car.repairEndTime = now;
     if (PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(car.Id()))
-        ++record->pitStops;
+        ++record->statistics.totalPitstops_;
 }
 
 // A repair step at most every kRepairInterval; the tick after the car is full ends the repair.

@@ -173,7 +173,7 @@ TEST_F(HealthTest, LeavingThePitEndsTheRepairCountsThePitStopAndReportsForASecon
     Reports();
     UpdateAt(0.0f);
     EXPECT_EQ(car.inPit, 0);
-    EXPECT_EQ(record.pitStops, 1u);
+    EXPECT_EQ(record.statistics.totalPitstops_, 1u);
     EXPECT_EQ(car.vehicleRecord->repairTime, HealthComponentSystem::kNoRepair);
     EXPECT_EQ(Reports(), (std::vector<std::pair<float, int32_t>>{{0.5f, 1}}));
 }

@@ -344,7 +344,7 @@ void ProgressSystem::RecordFinish(const CarBody& car)
     if (found == m_entries.end())
         return;
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
-    if (current != nullptr && int32_t(current->carId) == found->playerKey) {
+    if (current != nullptr && int32_t(current->playerId) == found->playerKey) {
         int32_t result = int32_t(found->position) + 1;
         const RaceSettings* race = CurrentRace();
         const RaceData* data = CurrentRaceData();

@@ -4,6 +4,7 @@
 #include "engine/platform/game_input_contexts.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/game_stats_manager_script.h"
 #include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/game_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
@@ -168,6 +169,8 @@ void ErrorMenuControlManager::BuildPopup()
                                         set.Adopt(m_holder);
                                     else if (name == ErrorControllerScript::kName)
                                         set.Adopt(m_controller);
+                                    else if (name == StatsManagerScript::kName)
+                                        set.Add<StatsManagerScript>();
                                     else if (name == GameSettingsClass::kName)
                                         set.Add<GameSettingsClass>();
                                     else

@@ -5,6 +5,8 @@
 #include "game/app/music_manager_script.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager_script.h"
+#include "game/frontend/game_stats_manager_script.h"
+#include "game/frontend/player_statistics_script.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/unlock_manager_script.h"
 #include "game/session/game/game_session_class.h"
@@ -162,6 +164,10 @@ bool BindFrontendClass(std::string_view name, ScriptClassSet& set)
         set.Add<UnlockManagerScript>();
     else if (name == GameContentScript::kName)
         set.Add<GameContentScript>();
+    else if (name == StatsManagerScript::kName)
+        set.Add<StatsManagerScript>();
+    else if (name == PlayerStatisticsScript::kName)
+        set.Add<PlayerStatisticsScript>();
     else if (name == GameSettingsClass::kName)
         set.Add<GameSettingsClass>();
     else if (name == MusicManagerScript::kName)

@@ -50,7 +50,7 @@ int32_t CurrentDriverScoreGain()
 {
     GameStatsRecorder* recorder = GameStatsRecorder::Instance();
     const PlayerStatsRecord* record = recorder != nullptr ? recorder->GetCurrentPlayerRecord() : nullptr;
-    return record != nullptr ? record->raceScore : 0;
+    return record != nullptr ? int32_t(record->statistics.raceScoreGain) : 0;
 }
 
 }  // namespace

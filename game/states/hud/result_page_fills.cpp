@@ -5,6 +5,7 @@
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/race/systems/firework_system.h"
 #include "game/states/frontend/ui_control_manager.h"
@@ -107,14 +108,14 @@ void ResultPageFills::UpdateTimeTrialSummary(const RaceOverContext& context)
     SetHudText(ui, StringHash("sessionBest"), FormatRaceTime(row->bestLap, kFillDecimals));
     GameStatsRecorder* recorder = GameStatsRecorder::Instance();
     if (PlayerStatsRecord* player = recorder != nullptr ? recorder->FindPlayerRecord(row->playerKey) : nullptr) {
-        const int32_t gain = player->TimeTrialScoreGain(row->bestLap);
-        player->raceScore += gain;
-        player->driverScore += gain;
+        const uint32_t gain = TimeTrialScoreGain(*player, row->bestLap);
+        player->statistics.raceScoreGain += gain;
+        player->statistics.driverScore_ += gain;
         player->RecordTime(row->bestLap);
     }
     SetHudText(ui, StringHash("localRecord"), LocalRecordText());
     const PlayerStatsRecord* current = CurrentRecord();
-    SetHudText(ui, StringHash("driverScoreValue"), PlusText(current != nullptr ? current->raceScore : 0));
+    SetHudText(ui, StringHash("driverScoreValue"), PlusText(current != nullptr ? int32_t(current->statistics.raceScoreGain) : 0));
     const float* limits = context.race.timeTrialLimits;
     const int32_t stars = TimeTrialStars(row->bestLap, limits[0], limits[1], limits[2]);
     PlaceGroup(ui, kSummaryPageId, "StarGroup");

@@ -14,6 +14,7 @@
 #include "game/app/pr_world.h"
 #include "game/app/record_fields.h"
 #include "game/app/track_management_system.h"
+#include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
 #include "game/race/entities/car_assembly.h"
@@ -212,6 +213,7 @@ uint32_t CreateCarsStep::Execute()
         }
     }
     EntityDatabase::Get().ResolveLinks();
+    GameStatsRecorder::Get().BuildRecords();
     if (cPRGame* game = cPRGame::Instance())
         game->PrepareRaceCars();
     SetStatus(kTaskDone);

@@ -1,6 +1,7 @@
 #include "game/states/race_rules/championship_points.h"
 
 #include "game/app/entity_database.h"
+#include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
@@ -13,8 +14,7 @@ namespace {
 
 bool IsHumanRow(const RaceResultRow& row)
 {
-    const PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(row.playerKey);
-    return record != nullptr && record->playerType != kPlayerTypeAi;
+    return GameStatsRecorder::Get().FindPlayerRecord(row.playerKey) != nullptr;
 }
 
 void AwardPointsTo(const RaceResultRow& row, PlaylistSystem& playlist)
@@ -32,57 +32,36 @@ void AwardPointsTo(const RaceResultRow& row, PlaylistSystem& playlist)
     found->lastPlace = row.place;
 }
 
-// The split-screen championship counter: the last race of a multi-race playlist that is not a
-// campaign event.
-bool EndsSplitScreenChampionship(const PlaylistSystem& playlist)
+void AddFinishStatistics(const RaceResultRow& row, PlayerStatsRecord& record)
 {
-    return PlaylistGameType() == kGameTypeMultiplayer && playlist.Data.races.size() > 1 && !playlist.isCampaignEvent &&
-           playlist.Data.currentRaceIndex + 1 >= playlist.Data.races.size();
-}
-
-void AddFinishStatistics(const RaceResultRow& row, PlayerStatsRecord& record, const PlaylistSystem* playlist)
-{
-    const PlaylistRace* race = CurrentPlaylistRace();
-    const int32_t track = race != nullptr ? int32_t(race->settings.trackIndex) : -1;
-    const int32_t mode = race != nullptr ? int32_t(race->settings.raceMode) : -1;
-    record.RecordTime(row.bestLap);
-    record.totalPoints += row.points;
-    record.pointsPerCircuit[track] += row.points;
-    record.racesPerCircuit[track] += 1;
-    if (playlist != nullptr && EndsSplitScreenChampionship(*playlist))
-        record.totalRacesOnline += 1;
-    record.pointsPerMode[mode] += row.points;
-    record.racesPerMode[mode] += 1;
-    if (record.carIndex >= 0) {
-        record.pointsPerCar[record.carIndex] += row.points;
-        record.racesPerCar[record.carIndex] += 1;
-    }
+    GameStatistics& statistics = record.statistics;
+    record.AddRacePoints(uint32_t(row.points));
     if (row.place >= 1 && row.place <= 3) {
-        record.totalPodiums += 1;
-        record.totalMedalPoints += int32_t(4 - row.place);
+        statistics.totalPodiumPlacement_ += 1;
+        statistics.totalMedalPoints_ += uint32_t(4 - row.place);
     }
     if (row.place == 1)
-        record.totalWins += 1;
+        statistics.totalWins_ += 1;
 }
 
 }  // namespace
 
 void ApplyRowStatistics(RaceResultRow& row)
 {
-    const PlaylistSystem* playlist = PlaylistSystem::Instance();
     PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(row.playerKey);
     if (record == nullptr || row.statisticsApplied)
         return;
     row.statisticsApplied = true;
-    const int32_t gain = record->TimeTrialScoreGain(row.bestLap);
-    record->raceScore += gain;
-    record->driverScore += gain;
+    GameStatistics& statistics = record->statistics;
+    const uint32_t gain = TimeTrialScoreGain(*record, row.bestLap);
+    statistics.raceScoreGain += gain;
+    statistics.driverScore_ += gain;
+    record->RecordTime(row.bestLap);
     if (row.status == RaceResultRow::kFinished)
-        AddFinishStatistics(row, *record, playlist);
-    record->totalRaces += 1;
-    record->racePending = 0;
-    record->totalRaceTimeMs += int64_t(double(row.raceValue) * 1000.0);
-    record->totalKilometres += row.distanceDriven * 0.001f;
+        AddFinishStatistics(row, *record);
+    statistics.totalRaces_ += 1;
+    statistics.totalRaceTime_ += uint64_t(int64_t(double(row.raceValue) * 1000.0));
+    statistics.totalKilometres_ += row.distanceDriven * 0.001f;
 }
 
 void AwardPlaylistPoints(const RaceResultRow& row)

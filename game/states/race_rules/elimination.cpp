@@ -10,6 +10,7 @@
 #include "game/app/spatial_record.h"
 #include "game/app/ui_sounds.h"
 #include "game/frontend/campaign_manager.h"
+#include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/race/car_body.h"
@@ -195,9 +196,9 @@ void Elimination::OnLapInfo(const LapReport& report)
     if (!personalBest || entry->bestLapTime != lap || !(lap < entry->previousBestLapTime))
         return;
     if (PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(uint32_t(entry->playerKey))) {
-        const int32_t gain = record->TimeTrialScoreGain(lap);
-        record->driverScore += gain;
-        record->raceScore += gain;
+        const uint32_t gain = TimeTrialScoreGain(*record, lap);
+        record->statistics.driverScore_ += gain;
+        record->statistics.raceScoreGain += gain;
         record->RecordTime(lap);
     }
     PostHudStatus(TextWithLapTime("S_TIME_TRIAL_PERSONAL", lap));
@@ -274,7 +275,7 @@ void Elimination::Finalise()
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
     for (RaceResultRow& row : m_data.resultRows) {
         AwardPlaylistPoints(row);
-        if (row.status == RaceResultRow::kFinished && current != nullptr && current->carId == row.playerKey) {
+        if (row.status == RaceResultRow::kFinished && current != nullptr && current->playerId == row.playerKey) {
             if (cCampaignManager* campaign = cCampaignManager::Instance())
                 campaign->OnRaceFinished(int32_t(row.place), row.raceValue);
         }

@@ -152,7 +152,7 @@ TEST(Elimination, AWarmUpOutOfTimeLeavesEveryCarNotFinished)
         EXPECT_EQ(row.place, 0u);
         EXPECT_EQ(row.points, 0);
     }
-    EXPECT_EQ(run.Record(0).totalRaces, 1);
+    EXPECT_EQ(run.Record(0).statistics.totalRaces_, 1u);
 }
 
 TEST(Elimination, APlayerWhoLeavesCountsAsLeftAndTakesOneEliminationAway)
@@ -181,11 +181,11 @@ TEST(Elimination, FinalResultsAreNotRebuiltByALaterLeaveOrLap)
     run.Run(60.0f);
     ASSERT_EQ(run.data.resultsFinal, 1);
     const int32_t points = run.Standing(0).championshipPoints;
-    const int32_t races = run.Record(0).totalRaces;
+    const uint32_t races = run.Record(0).statistics.totalRaces_;
     run.rules.OnPlayerLeft(*run.cars[0]->player);
     run.rules.BuildResults();
     EXPECT_EQ(run.Standing(0).championshipPoints, points);
-    EXPECT_EQ(run.Record(0).totalRaces, races);
+    EXPECT_EQ(run.Record(0).statistics.totalRaces_, races);
     EXPECT_EQ(run.data.resultRows.size(), 3u);
     EXPECT_EQ(run.data.resultRows[0].status, RaceResultRow::kFinished);
 }
@@ -218,14 +218,14 @@ TEST(Elimination, APersonalBestNeedsTheCarsBestBeatingItsPreviousAndTheProfilesB
         EliminationRun run;
         run.StartElimination(1, 1);
         GetHudStatusDisplayMessageQueue().clear();
-        run.Record(0).bestTime = c.profileBest;
+        run.SetBestTime(0, c.profileBest);
         ProgressEntry& entry = *run.Entry(0);
         entry.bestLapTime = c.best;
         entry.previousBestLapTime = c.previousBest;
         entry.lastLapTime = c.last;
         run.rules.OnLapInfo({run.Key(0), 1});
         EXPECT_EQ(GetHudStatusDisplayMessageQueue().size(), c.announced ? 1u : 0u);
-        EXPECT_FLOAT_EQ(run.Record(0).bestTime, c.announced ? c.last : c.profileBest);
+        EXPECT_NEAR(run.Record(0).GetBestTime(), c.announced ? c.last : c.profileBest, 0.001f);
     }
 }
 

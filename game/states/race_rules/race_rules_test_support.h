@@ -5,6 +5,7 @@
 // reporting them to the rules.
 
 #include "engine/platform/string_hash.h"
+#include "game/app/game_content_system.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/square_loop_test_support.h"
@@ -33,9 +34,14 @@ public:
             CarBody& car = race.AddCar(square_loop::At(float(i)), 0.0f, i >= humans);
             race.GivePlayer(car, true)->endpointId_ = int16_t(10 + i);
             cars.push_back(&car);
-            PlayerStatsRecord& record = GameStatsRecorder::Get().AddPlayer(car.Id());
-            record.playerType = i >= humans ? kPlayerTypeAi : 0;
+            // The recorder keeps records of the players of this machine only, not of computer cars.
+            if (i < humans) {
+                PlayerStatsRecord& record = GameStatsRecorder::Get().AddPlayer(car.Id());
+                record.carIndex = 0;
+                record.classIndex = 0;
+            }
         }
+        AddContent();
         progress = std::make_shared<ProgressSystem>(square_loop::Loop(), std::vector<std::vector<float3>>{});
         progress->PlaceCars();
         AddGameSystem(StringHash(ProgressSystem::kName), progress);
@@ -52,6 +58,24 @@ public:
     }
     int32_t Key(int car) const { return int32_t(cars[std::size_t(car)]->Id()); }
     PlayerStatsRecord& Record(int car) { return *GameStatsRecorder::Get().FindPlayerRecord(uint32_t(Key(car))); }
+    // The car's stored personal best on the race's layout; 0 for none.
+    void SetBestTime(int car, float seconds)
+    {
+        const uint32_t milliseconds = seconds > 0.0f ? uint32_t(seconds * 1000.0f + 0.5f) : TimeTrialStatistics::kNoTime;
+        Record(car).timeTrial.SetPersonalBest(milliseconds, 0, 0, 0);
+    }
+    // The content tables know the race's track ("track", index 0), the mode titles and a car of
+    // class 0.
+    static void AddContent()
+    {
+        GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+        if (content->Tracks.empty())
+            content->Tracks = {"track"};
+        if (content->GameModes.empty())
+            content->GameModes = {"S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL"};
+        if (content->Cars.empty())
+            content->Cars = {{"car", 0}};
+    }
     PlaylistPlayer& Standing(int car)
     {
         for (PlaylistPlayer& player : PlaylistSystem::Instance()->Players) {

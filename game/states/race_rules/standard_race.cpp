@@ -2,6 +2,7 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/race/car_body.h"
 #include "game/race/entities/car_race_ai.h"
@@ -40,9 +41,9 @@ void RecordPersonalBest(const ProgressEntry& entry)
     const float best = record->GetBestTime();
     if (best > 0.0f && best <= entry.bestLapTime)
         return;
-    const int32_t gain = record->TimeTrialScoreGain(entry.bestLapTime);
-    record->raceScore += gain;
-    record->driverScore += gain;
+    const uint32_t gain = TimeTrialScoreGain(*record, entry.bestLapTime);
+    record->statistics.raceScoreGain += gain;
+    record->statistics.driverScore_ += gain;
     record->RecordTime(entry.bestLapTime);
     if (entry.lastLapTime >= 0.0f && entry.lastLapTime < ProgressSystem::kMaxTime)
         PostHudStatus(TextWithLapTime("S_TIME_TRIAL_PERSONAL", entry.lastLapTime));

@@ -113,18 +113,18 @@ TEST_F(StandardRaceTest, ASecondPointsPassLeavesPointsAndStatisticsAsTheFirstLef
     EXPECT_EQ(Standing(0).championshipPoints, 2);
     EXPECT_EQ(Standing(0).lastPlace, 2u);
     const PlayerStatsRecord& human = *GameStatsRecorder::Get().FindPlayerRecord(uint32_t(Key(0)));
-    EXPECT_EQ(human.totalRaces, 1);
-    EXPECT_EQ(human.totalPoints, 2);
-    EXPECT_EQ(human.totalPodiums, 1);
-    EXPECT_EQ(human.totalMedalPoints, 2);
-    EXPECT_EQ(human.totalRaceTimeMs, 61000);
+    EXPECT_EQ(human.statistics.totalRaces_, 1u);
+    EXPECT_EQ(human.statistics.totalPoints_, 2u);
+    EXPECT_EQ(human.statistics.totalPodiumPlacement_, 1u);
+    EXPECT_EQ(human.statistics.totalMedalPoints_, 2u);
+    EXPECT_EQ(human.statistics.totalRaceTime_, 61000u);
 
     rules.AwardPoints();
     rules.AwardPoints();
     EXPECT_EQ(data.resultsFinal, 1);
     EXPECT_EQ(PlaylistSystem::Instance()->Players[0].playerKey, uint32_t(Key(1))) << "standings by points";
     EXPECT_EQ(Standing(0).championshipPoints, 2);
-    EXPECT_EQ(human.totalRaces, 1);
+    EXPECT_EQ(human.statistics.totalRaces_, 1u);
 }
 
 TEST_F(StandardRaceTest, APlayerWhoLeavesAfterFinishingIsNotCountedAsLeft)

@@ -48,12 +48,14 @@ void RecordTimeTrialMedal(const RaceProgressRecord& run, RaceData& data)
     PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Instance();
     const PlayerSlot* slot = settings != nullptr ? settings->FindPlayerSlot(run.playerKey) : nullptr;
     PlayerStatisticsEntry* profile =
-        slot != nullptr && statistics != nullptr ? statistics->FindEntry(uint32_t(slot->controller)) : nullptr;
-    if (race == nullptr || profile == nullptr || race->settings.carClass >= uint32_t(PlayerStatisticsEntry::kRows))
+        slot != nullptr && statistics != nullptr ? statistics->FindEntry(slot->controller) : nullptr;
+    if (race == nullptr || profile == nullptr || race->settings.carClass >= uint32_t(PlayerStatisticsEntry::kClasses))
         return;
     const std::size_t event = race->settings.carClass;
     const std::size_t track = race->settings.trackIndex;
-    std::vector<uint32_t>& row = profile->perTrack[event];
+    if (event >= profile->timeTrialStars.size() || event >= profile->timeTrialChallengeRewards.size())
+        return;
+    std::vector<uint32_t>& row = profile->timeTrialStars[event];
     if (track >= row.size())
         return;
     PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(run.playerKey);
@@ -65,15 +67,15 @@ void RecordTimeTrialMedal(const RaceProgressRecord& run, RaceData& data)
             RecordCell(*record, event, track, row.size()) = star;
     }
     const uint32_t level = std::min(3u, *std::min_element(row.begin(), row.end()));
-    if (profile->countersA[event] < level) {
-        profile->countersA[event] = level;
+    if (profile->timeTrialChallengeRewards[event] < level) {
+        profile->timeTrialChallengeRewards[event] = level;
         if (record != nullptr) {
             if (record->classRewards.size() <= event)
                 record->classRewards.resize(event + 1, 0);
             record->classRewards[event] = level;
         }
         data.cupAwarded = 1;
-        profile->flag = 1;
+        profile->showReward = true;
         statistics->Changed = true;
     }
 }

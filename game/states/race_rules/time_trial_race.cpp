@@ -2,6 +2,7 @@
 
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager.h"
+#include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/race/car_body.h"
 #include "game/race/entities/car_race_ai.h"
@@ -67,9 +68,9 @@ void RecordLap(uint32_t playerKey, float lap)
     PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(playerKey);
     if (record == nullptr)
         return;
-    const int32_t gain = record->TimeTrialScoreGain(lap);
-    record->raceScore += gain;
-    record->driverScore += gain;
+    const uint32_t gain = TimeTrialScoreGain(*record, lap);
+    record->statistics.raceScoreGain += gain;
+    record->statistics.driverScore_ += gain;
     record->RecordTime(lap);
 }
 
@@ -234,7 +235,7 @@ void TimeTrialRace::RecordSingleRun(const RaceProgressRecord& run)
         return;
     RecordTimeTrialMedal(run, m_data);
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
-    if (current != nullptr && current->carId == run.playerKey) {
+    if (current != nullptr && current->playerId == run.playerKey) {
         if (cCampaignManager* campaign = cCampaignManager::Instance())
             campaign->OnRaceFinished(GradeOf(run.bestLapTime, m_data.timeTrialLimits), run.bestLapTime);
     }

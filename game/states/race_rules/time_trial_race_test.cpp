@@ -86,8 +86,8 @@ struct TimeTrialRun : rules_test::RulesRace {
         slot.controller = 0;
         settings->Slots = {slot};
         PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Create(StringHash(PlayerStatisticsSystem::kName));
-        statistics->AddEntry(0);
-        statistics->ResetEntry(0, tracks);
+        statistics->AppendEntry().userIndex = 0;
+        statistics->ShapeEntry(0, tracks);
         return *statistics->FindEntry(0);
     }
 
@@ -119,7 +119,7 @@ TEST(TimeTrialRace, NewSessionBestsAnnounceTheRecordAndTheMedal)
         SCOPED_TRACE(c.why);
         TimeTrialRun run;
         run.StartTimeTrial(1, 0);
-        run.Record(0).bestTime = c.storedBest;
+        run.SetBestTime(0, c.storedBest);
         run.icons.rivals = c.rivals;
         for (std::size_t lap = 0; lap < c.laps.size(); ++lap) {
             run.StatusLines();
@@ -158,9 +158,9 @@ TEST(TimeTrialRace, ASingleRunIsRecordedOnceHoweverOftenTheResultsAreRebuilt)
     run.rules.BuildResults();
     run.rules.BuildResults();
     const PlayerStatsRecord& record = run.Record(0);
-    EXPECT_EQ(record.totalRaces, 1);
-    EXPECT_EQ(record.racesPerMode.at(int32_t(kRaceModeTimeTrial)), 1);
-    EXPECT_FLOAT_EQ(record.bestTime, 42.0f);
+    EXPECT_EQ(record.statistics.totalRaces_, 1u);
+    EXPECT_EQ(record.statistics.racesPerMode_[int32_t(kRaceModeTimeTrial)], 1u);
+    EXPECT_NEAR(record.GetBestTime(), 42.0f, 0.001f);
     EXPECT_EQ(run.data.resultRows.size(), 1u);
 }
 
@@ -169,12 +169,12 @@ TEST(TimeTrialRace, AGoldLapOnATrackWithGoldStoredAnnouncesButStoresNothing)
     TimeTrialRun run;
     run.StartTimeTrial(1, 0, 0, 1);
     PlayerStatisticsEntry& profile = run.Profile(3);
-    profile.perTrack[0] = {3, 3, 3};
-    profile.countersA[0] = 3;
+    profile.timeTrialStars[0] = {3, 3, 3};
+    profile.timeTrialChallengeRewards[0] = 3;
     run.DriveLap(0, 1, 39.0f);
     EXPECT_EQ(run.StatusLines(),
               (std::vector<std::string>{"S_TIME_TRIAL_PERSONAL|# : 00:39.00", "S_POST_RACE_GOLD|# : 00:39.00"}));
-    EXPECT_EQ(profile.perTrack[0], (std::vector<uint32_t>{3, 3, 3}));
+    EXPECT_EQ(profile.timeTrialStars[0], (std::vector<uint32_t>{3, 3, 3}));
     EXPECT_EQ(run.data.cupAwarded, 0);
     EXPECT_TRUE(run.Record(0).classTrackStars.empty());
 }
@@ -201,11 +201,11 @@ TEST(TimeTrialRace, AnEventRisesToTheLowestMedalOfItsTracks)
         run.StartTimeTrial(1, 0, 0, 1);
         PlaylistSystem::Instance()->GetCurrentRace()->settings.trackIndex = c.track;
         PlayerStatisticsEntry& profile = run.Profile(3);
-        profile.perTrack[0] = c.row;
-        profile.countersA[0] = *std::min_element(c.row.begin(), c.row.end());
+        profile.timeTrialStars[0] = c.row;
+        profile.timeTrialChallengeRewards[0] = *std::min_element(c.row.begin(), c.row.end());
         run.DriveLap(0, 1, c.lap);
-        EXPECT_EQ(profile.perTrack[0], c.rowAfter);
-        EXPECT_EQ(profile.countersA[0], c.level);
+        EXPECT_EQ(profile.timeTrialStars[0], c.rowAfter);
+        EXPECT_EQ(profile.timeTrialChallengeRewards[0], c.level);
         const bool rose = c.level > *std::min_element(c.row.begin(), c.row.end());
         EXPECT_EQ(run.data.cupAwarded, rose ? 1 : 0);
         EXPECT_EQ(run.Record(0).classRewards.empty() ? 0u : run.Record(0).classRewards[0], rose ? c.level : 0u);
