@@ -188,10 +188,10 @@ protected:
 
 TEST_F(SampleSound, TheServerHasTheGroupsAndDefinitionsOfTheStub)
 {
-    cSoundSystemChannelGroup* cars = Group("SfxCars");
+    cSoundSystemChannelGroup* cars = Group("sfxcars");
     ASSERT_NE(cars, nullptr);
-    EXPECT_EQ(cars->ParentChannelGroupName, cString("Sfx"));
-    for (const char* name : {"Sfx", "Music", "UI"})
+    EXPECT_EQ(cars->ParentChannelGroupName, cString("sfx"));
+    for (const char* name : {"sfx", "music", "UI"})
         EXPECT_NE(Group(name), nullptr) << name;
     ASSERT_EQ(sound->SoundGroups.Count(), 2);
     ASSERT_EQ(sound->SampleDefinitions.Count(), 6);
@@ -203,7 +203,7 @@ TEST_F(SampleSound, TheServerHasTheGroupsAndDefinitionsOfTheStub)
     const cSampleDefinition* music = sound->SampleDefinitions[3];
     EXPECT_FALSE(music->Is3D);
     EXPECT_EQ(music->LoopCount, -1);
-    EXPECT_EQ(music->GetChannelGroup(), Group("Music"));
+    EXPECT_EQ(music->GetChannelGroup(), Group("music"));
 }
 
 TEST_F(SampleSound, OneSoundOfEachKindPlaysAtTheLevelOfItsData)

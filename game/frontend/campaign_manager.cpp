@@ -22,8 +22,6 @@ namespace {
 
 cCampaignManager* s_campaignManager = nullptr;
 
-constexpr float kFirstRaceValue = 50000000.0f;
-constexpr float kSecondRaceValue = 30.0f;
 constexpr int32_t kNoResult = 2147483647;
 constexpr int32_t kLastPlace = 8;
 constexpr int32_t kPodiumPlaces = 3;
@@ -115,8 +113,6 @@ bool HasUnlock(int32_t index)
 RaceSettings CampaignRace(const char* className, int32_t classIndex)
 {
     RaceSettings settings;
-    settings.valueA = kFirstRaceValue;
-    settings.valueB = kSecondRaceValue;
     settings.name = className;
     settings.carClass = uint32_t(classIndex);
     return settings;
@@ -205,11 +201,7 @@ void cCampaignManager::StartEvent()
     }
     if (itemCount == 0) {
         RaceSettings settings = CampaignRace(className, stageIndex);
-        settings.raceMode = kRaceModeStandard;
         settings.lapCount = 3;
-        settings.shortcuts = 1;
-        settings.barrels = 1;
-        settings.difficulty = 0.5f;
         playlist->AddRace(settings, LevelName(0), 0);
     }
     eventTime = 0.0f;

@@ -35,7 +35,9 @@ protected:
         GameStatsRecorder::Get().Clear();
         GameStatsManager::Get().ClearPendingWrites();
         GameStatsRecorder::SetSubmission([this](const LeaderboardWriteRequest& writes) { submitted = writes; });
-        AddRace({});
+        RaceSettings race;
+        race.shortcuts = 0;   // the track's first layout: forward, long, without shortcuts
+        AddRace(race);
     }
     ~StatsWorld() override
     {

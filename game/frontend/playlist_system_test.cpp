@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +28,17 @@ RaceSettings Settings(uint32_t mode, uint32_t laps, const char* name)
     settings.difficulty = 0.5f;
     settings.finalByte = 9;
     return settings;
+}
+
+// The playlist as a reader gets it: barrels and the final byte are not sent, so its races keep
+// their defaults.
+PlaylistData AsRead(PlaylistData data)
+{
+    for (PlaylistRace& race : data.races) {
+        race.settings.barrels = RaceSettings{}.barrels;
+        race.settings.finalByte = RaceSettings{}.finalByte;
+    }
+    return data;
 }
 
 // A playlist system of its own for each test; the game's single instance is not involved.
@@ -138,7 +150,55 @@ TEST_F(PlaylistTest, AWrittenPlaylistReadsBackEqual)
 
     PlaylistSystem copy;
     ASSERT_TRUE(Read(copy, bytes));
-    EXPECT_EQ(copy.Data, playlist.Data);
+    EXPECT_EQ(copy.Data, AsRead(playlist.Data));
+}
+
+// One race on the wire, byte by byte: mode as one byte, no barrels and no final byte.
+TEST_F(PlaylistTest, ARaceIsLaidOutAsThePeersReadIt)
+{
+    playlist.AddRace(Settings(kRaceModeTimeTrial, 3, "C2"), "track01", 0x0102);
+    std::vector<uint8_t> expected;
+    PutLittleU32(expected, 1);            // races
+    expected.push_back(2);                // mode
+    PutLittleU32(expected, 3);            // laps
+    PutLittleU32(expected, 0x3FC00000);   // 1.5f
+    PutLittleU32(expected, 0xC0000000);   // -2.0f
+    expected.push_back(1);                // reverse
+    PutLittleU32(expected, 2);            // class name
+    expected.push_back('C');
+    expected.push_back('2');
+    PutLittleU32(expected, 3);            // class index
+    expected.push_back(1);                // short
+    expected.push_back(1);                // shortcuts
+    PutLittleU32(expected, 0x0102);       // track index
+    PutLittleU32(expected, 0x3F000000);   // difficulty 0.5f
+    PutLittleU32(expected, 7);            // track name
+    for (const char c : std::string("track01"))
+        expected.push_back(uint8_t(c));
+    PutLittleU32(expected, 0);            // current race index
+    PutLittleU32(expected, 0);            // value A
+    PutLittleU32(expected, 0);            // value B
+    PutLittleU32(expected, 0);            // value C
+    PutLittleU32(expected, 1);            // track indices
+    PutLittleU32(expected, 0x0102);
+    expected.push_back(0);                // flag A
+    expected.push_back(0);                // flag B
+    PutLittleU32(expected, playlist.Data.valueD);
+    EXPECT_EQ(Written(), expected);
+}
+
+TEST(RaceSettingsTest, ANewRaceTakesTheDefaultsOfASetUpRace)
+{
+    const RaceSettings settings;
+    EXPECT_EQ(settings.raceMode, kRaceModeStandard);
+    EXPECT_EQ(settings.lapCount, 1u);
+    EXPECT_EQ(settings.valueA, 50000000.0f);
+    EXPECT_EQ(settings.valueB, 30.0f);
+    EXPECT_EQ(settings.name, "Class1");
+    EXPECT_EQ(settings.shortcuts, 1);
+    EXPECT_EQ(settings.barrels, 1);
+    EXPECT_EQ(settings.difficulty, 0.5f);
+    EXPECT_EQ(settings.reverse | settings.shortLayout | settings.finalByte, 0);
 }
 
 // A playlist without races, laid out byte by byte: race count, current index, values A to C,
@@ -193,10 +253,10 @@ TEST_F(PlaylistTest, AHostileOrCutPlaylistIsRejectedAndTheOldOneKept)
     tooManyRaces.resize(64 * 1024);
     hostile.push_back(tooManyRaces);
     std::vector<uint8_t> hugeString = good;
-    std::memset(hugeString.data() + 4 + 17, 0xFF, 4);       // the first race's name length
+    std::memset(hugeString.data() + 4 + 14, 0xFF, 4);       // the first race's name length
     hostile.push_back(hugeString);
     std::vector<uint8_t> hugeTrackName = good;
-    std::memset(hugeTrackName.data() + 4 + 37 + 5, 0xFF, 4);    // its track name's length
+    std::memset(hugeTrackName.data() + 4 + 32 + 5, 0xFF, 4);    // its track name's length
     hostile.push_back(hugeTrackName);
     std::vector<uint8_t> hugeIndices = good;
     std::memset(hugeIndices.data() + good.size() - 6 - 4 - 4, 0xFF, 4);    // the track index count
@@ -207,7 +267,7 @@ TEST_F(PlaylistTest, AHostileOrCutPlaylistIsRejectedAndTheOldOneKept)
         EXPECT_EQ(target.Data, kept) << i;
     }
     EXPECT_TRUE(Read(target, good));
-    EXPECT_EQ(target.Data, playlist.Data);
+    EXPECT_EQ(target.Data, AsRead(playlist.Data));
 }
 
 }  // namespace

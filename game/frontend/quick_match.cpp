@@ -44,17 +44,11 @@ void BuildQuickMatchPlaylist(PlaylistSystem& playlist, const std::vector<std::st
         const std::string className = EntryOrLast(classNames, carClass);
         const int32_t shortLayout = Draw(0.1f);
         RaceSettings settings;
-        settings.raceMode = kRaceModeStandard;
         settings.lapCount = kLaps;
-        settings.valueA = 50000000.0f;
-        settings.valueB = 30.0f;
         settings.reverse = reverse > kLayoutThreshold ? 1 : 0;
         settings.shortLayout = shortLayout > kLayoutThreshold ? 1 : 0;
         settings.name = className;
         settings.carClass = uint32_t(carClass);
-        settings.shortcuts = 1;
-        settings.barrels = 1;
-        settings.difficulty = 0.5f;
         const int32_t track = Draw(0.7f);
         playlist.AddRace(settings, EntryOrLast(trackNames, track), uint32_t(track));
     }

@@ -4,7 +4,10 @@
 
 void RaceSettings::Serialize(ByteArchive& archive)
 {
-    archive.UInt(raceMode);
+    uint8_t mode = uint8_t(raceMode);
+    archive.UChar(mode);
+    if (archive.IsReading())
+        raceMode = mode;
     archive.UInt(lapCount);
     archive.Float(valueA);
     archive.Float(valueB);
@@ -13,8 +16,6 @@ void RaceSettings::Serialize(ByteArchive& archive)
     archive.UInt(carClass);
     archive.UChar(shortLayout);
     archive.UChar(shortcuts);
-    archive.UChar(barrels);
     archive.UInt(trackIndex);
     archive.Float(difficulty);
-    archive.UChar(finalByte);
 }

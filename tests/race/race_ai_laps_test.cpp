@@ -39,6 +39,7 @@ protected:
         game.Random().Seed(cRandom::kDefaultSeed);
         RaceSettings settings;
         settings.lapCount = kLaps;
+        settings.barrels = 0;   // the race of the computer cars alone: no barrels on the track
         EnterRace(settings);
         EXPECT_EQ(driver->SetUpRace(std::vector<std::string>(8, "lightning"), 0), 8);
         driver->StartRunning();

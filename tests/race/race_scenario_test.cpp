@@ -63,6 +63,8 @@ protected:
         std::ostringstream out;
         RaceSettings settings;
         settings.lapCount = kRaceLaps;
+        settings.shortcuts = 0;   // the race of the computer cars alone on the race line:
+        settings.barrels = 0;     // no shortcuts, no barrels on the track
         driver->FillPlaylist(settings, "track01", 0);
         EXPECT_TRUE(driver->EnterGameState());
         out << "state GameState\n";

@@ -17,6 +17,7 @@
 #include "game/session/session_manager.h"
 #include "game/session/sync_point.h"
 #include "game/states/game_state.h"
+#include "game/states/hud/hud_control_manager.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_flow_set_up.h"
 #include "game/states/race_flow/race_runners.h"
@@ -155,10 +156,10 @@ TEST_F(RaceEntryTest, TheFlyByWaitsForTheSkipAndTheLightsStartTheRace)
     const int countdownTicks = RunTo<RaceRunner>(400);
     EXPECT_GE(countdownTicks, 180) << "three seconds of lights";
     EXPECT_LE(countdownTicks, 182);
-    std::vector<int32_t> lights;
-    for (const auto& message : GetStartLightChangeMessageQueue())
-        lights.push_back(message->light);
-    EXPECT_EQ(lights, (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_NE(State().hudControlManager, nullptr);
+    for (std::size_t light = 0; light < 3; ++light)
+        EXPECT_TRUE(State().hudControlManager->Panels().LightShown(light)) << "the HUD shows start light " << light;
+    EXPECT_TRUE(GetStartLightChangeMessageQueue().empty()) << "the HUD takes every light's message";
     EXPECT_EQ(State().GetRaceData()->countdownRunning, 0);
     EXPECT_FLOAT_EQ(State().GetRaceData()->timeLeft, PlaylistSystem::Instance()->GetCurrentRace()->settings.valueA);
     EXPECT_TRUE(HasGameSystem(StringHash("ProgressSystem")));

@@ -113,6 +113,7 @@ public:
         RaceSettings settings;
         settings.raceMode = mode;
         settings.lapCount = laps;
+        settings.shortcuts = 0;   // the track's first layout: forward, long, without shortcuts
         playlist->AddRace(settings, "track", 0);
         return playlist->GetCurrentRace()->settings;
     }

@@ -26,12 +26,6 @@ void CreateSingleRace(PlaylistSystem& playlist)
     playlist.Clear();
     RaceSettings settings;
     settings.lapCount = PlaylistClass::kDefaultLaps;
-    settings.valueA = PlaylistClass::kDefaultTimeLimit;
-    settings.valueB = PlaylistClass::kDefaultFinishWait;
-    settings.name = PlaylistClass::kDefaultClass;
-    settings.shortcuts = 1;
-    settings.barrels = 1;
-    settings.difficulty = PlaylistClass::kDefaultDifficulty;
     playlist.AddRace(settings, "", 0);
 }
 

@@ -30,11 +30,8 @@ public:
     static constexpr uint32_t kSingle = 0;
     static constexpr uint32_t kMultiplayer = 1;
     static constexpr uint32_t kOnline = 2;
+    // The laps of a race the menus add; its other settings are a new race's defaults.
     static constexpr uint32_t kDefaultLaps = 5;
-    static constexpr float kDefaultTimeLimit = 50000000.0f;
-    static constexpr float kDefaultFinishWait = 30.0f;
-    static constexpr const char* kDefaultClass = "Class1";
-    static constexpr float kDefaultDifficulty = 0.5f;
 
     bool Bind(lua_State* L);
 

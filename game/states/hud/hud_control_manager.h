@@ -57,6 +57,7 @@ public:
     UserInterfaceSystem* Ui() const;
     RaceEndPagesController* EndPages() const { return m_endPages.get(); }
     float StatusLineTimer(std::size_t line) const { return m_statusTimers[line]; }
+    const HudPanels& Panels() const { return m_panels; }
 
     // The in-race HUD of one tick: the HUD page the first time, the go icon, the status lines,
     // the mode's panel and the race-end pages input.

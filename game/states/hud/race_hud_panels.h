@@ -46,6 +46,8 @@ public:
     // The race-start page: shown once, the page's group moved on by the first message of each
     // start light.
     void UpdateRaceStartPage(UserInterfaceSystem& ui, float dt);
+    // Whether the race-start page has shown the start light (0 to 2).
+    bool LightShown(std::size_t light) const { return light < m_lightShown.size() && m_lightShown[light]; }
 
 private:
     void UpdateOnePlayerPanel(const HudPanelContext& context, const ProgressEntry& entry, bool nitroGauge);
