@@ -242,39 +242,28 @@ int32_t cMatchAPISlave_Win32::ShowInviteDialog()
 
 int32_t cMatchAPISlave_Win32::StartGame()
 {
-    if (m_state == kNotInitialised)
-        return Store(kOnlineNotInitialized);
-    cNetAPI* net = cNetAPI::Instance();
-    if (m_state == kHosting) {
-        if (net != nullptr)
-            net->SetEventInProgress(true);
-        if (m_joinInProgress == 0 && SteamMatchmaking() != nullptr)
-            SteamMatchmaking()->SetLobbyJoinable(m_lobbyId, false);
-        m_state = kHostStartingGame;
-        return Store(kOnlineInProgress);
-    }
-    if (m_state == kJoined) {
-        m_state = kClientStartingGame;
-        return Store(kOnlineInProgress);
-    }
-    return Store(kOnlineFailed);
+    return ChangeGame(true);
 }
 
 int32_t cMatchAPISlave_Win32::EndGame()
 {
+    return ChangeGame(false);
+}
+
+int32_t cMatchAPISlave_Win32::ChangeGame(bool start)
+{
     if (m_state == kNotInitialised)
         return Store(kOnlineNotInitialized);
-    cNetAPI* net = cNetAPI::Instance();
-    if (m_state == kHostInGame) {
-        if (net != nullptr)
-            net->SetEventInProgress(false);
+    if (m_state == (start ? kHosting : kHostInGame)) {
+        if (cNetAPI* net = cNetAPI::Instance())
+            net->SetEventInProgress(start);
         if (m_joinInProgress == 0 && SteamMatchmaking() != nullptr)
-            SteamMatchmaking()->SetLobbyJoinable(m_lobbyId, true);
-        m_state = kHostEndingGame;
+            SteamMatchmaking()->SetLobbyJoinable(m_lobbyId, !start);
+        m_state = start ? kHostStartingGame : kHostEndingGame;
         return Store(kOnlineInProgress);
     }
-    if (m_state == kClientInGame) {
-        m_state = kClientEndingGame;
+    if (m_state == (start ? kJoined : kClientInGame)) {
+        m_state = start ? kClientStartingGame : kClientEndingGame;
         return Store(kOnlineInProgress);
     }
     return Store(kOnlineFailed);

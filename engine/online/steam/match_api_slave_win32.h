@@ -127,6 +127,11 @@ public:
     void OnMigrationFinished();
 
 private:
+    // Starts or ends the game: the host marks the network event in progress and closes (or
+    // reopens) its lobby unless players may join during the game; either side then waits for
+    // the change to settle.
+    int32_t ChangeGame(bool start);
+
     // Steam call results and callbacks, each forwarding to the slave.
     template <typename Payload, void (cMatchAPISlave_Win32::*Handler)(const Payload&, bool)>
     class cResult : public cSteamCallResult {

@@ -37,6 +37,15 @@ ProgressEntry* FindRunningEntryOf(ProgressSystem& progress, const Player& player
     return nullptr;
 }
 
+ProgressEntry* FindRunningEntryOfSessionPlayer(ProgressSystem& progress, uint16_t sessionPlayerId)
+{
+    for (ProgressEntry& entry : progress.Entries()) {
+        if (entry.car != nullptr && entry.car->player != nullptr && uint16_t(entry.car->player->endpointId_) == sessionPlayerId)
+            return &entry;
+    }
+    return nullptr;
+}
+
 bool IsHumanDriven(const CarBody& car)
 {
     return !AnyRaceAiComponents(car);

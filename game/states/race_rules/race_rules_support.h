@@ -17,6 +17,9 @@ ProgressSystem* Progress();
 ProgressEntry* FindRunningEntry(ProgressSystem& progress, int32_t playerKey);
 // The entry of the running car of the session player; null when none.
 ProgressEntry* FindRunningEntryOf(ProgressSystem& progress, const Player& player);
+// The entry of the running car whose session player has the id (as a RaceOver record names it);
+// null when none.
+ProgressEntry* FindRunningEntryOfSessionPlayer(ProgressSystem& progress, uint16_t sessionPlayerId);
 
 // No race-AI component drives the car.
 bool IsHumanDriven(const CarBody& car);

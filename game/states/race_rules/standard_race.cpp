@@ -136,12 +136,7 @@ void StandardRace::OnRaceOver(const RaceOver& message)
     for (const RaceOverRecord& report : message.records) {
         if (!std::isfinite(report.bestLap) || !std::isfinite(report.segmentDistance))
             continue;
-        ProgressEntry* entry = nullptr;
-        for (ProgressEntry& candidate : progress->Entries()) {
-            if (candidate.car != nullptr && candidate.car->player != nullptr &&
-                uint16_t(candidate.car->player->endpointId_) == report.sessionPlayerId)
-                entry = &candidate;
-        }
+        ProgressEntry* entry = FindRunningEntryOfSessionPlayer(*progress, report.sessionPlayerId);
         if (entry == nullptr || ListsCar(m_data.stillRunningCars, entry->car->Id()))
             continue;
         if (IsHumanDriven(*entry->car)) {

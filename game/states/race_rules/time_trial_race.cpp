@@ -151,12 +151,7 @@ void TimeTrialRace::OnRaceOver(const RaceOver& message)
     for (const RaceOverRecord& report : message.records) {
         if (!std::isfinite(report.bestLap) || !std::isfinite(report.segmentDistance))
             continue;
-        ProgressEntry* entry = nullptr;
-        for (ProgressEntry& candidate : progress->Entries()) {
-            if (candidate.car != nullptr && candidate.car->player != nullptr &&
-                uint16_t(candidate.car->player->endpointId_) == report.sessionPlayerId)
-                entry = &candidate;
-        }
+        ProgressEntry* entry = FindRunningEntryOfSessionPlayer(*progress, report.sessionPlayerId);
         if (entry == nullptr)
             continue;
         entry->lapsCompleted = entry->reportedLaps = report.progressLap;
