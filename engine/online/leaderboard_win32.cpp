@@ -41,31 +41,6 @@ LeaderboardValue RequestedValue(const LeaderboardColumn& requested, const Leader
 
 }  // namespace
 
-// ---- call results ----
-
-template <class Record, void (cLeaderboard_Win32::*Handler)(const Record&, bool)>
-void cLeaderboard_Win32::cResult<Record, Handler>::Set(SteamAPICall_t call)
-{
-    Cancel();
-    m_call = call;
-    SteamAPI_RegisterCallResult(this, call);
-}
-
-template <class Record, void (cLeaderboard_Win32::*Handler)(const Record&, bool)>
-void cLeaderboard_Win32::cResult<Record, Handler>::Cancel()
-{
-    if (m_call != k_uAPICallInvalid)
-        SteamAPI_UnregisterCallResult(this, m_call);
-    m_call = k_uAPICallInvalid;
-}
-
-template <class Record, void (cLeaderboard_Win32::*Handler)(const Record&, bool)>
-void cLeaderboard_Win32::cResult<Record, Handler>::Run(void* payload, bool ioFailure)
-{
-    m_call = k_uAPICallInvalid;
-    (m_owner.*Handler)(*static_cast<const Record*>(payload), ioFailure);
-}
-
 // ---- writing ----
 
 int32_t cLeaderboard_Win32::PlatformStartWrite()

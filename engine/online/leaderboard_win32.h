@@ -51,9 +51,23 @@ private:
     public:
         explicit cResult(cLeaderboard_Win32& owner) : m_owner(owner) {}
         ~cResult() override { Cancel(); }
-        void Set(SteamAPICall_t call);
-        void Cancel();
-        void Run(void* payload, bool ioFailure) override;
+        void Set(SteamAPICall_t call)
+        {
+            Cancel();
+            m_call = call;
+            SteamAPI_RegisterCallResult(this, call);
+        }
+        void Cancel()
+        {
+            if (m_call != k_uAPICallInvalid)
+                SteamAPI_UnregisterCallResult(this, m_call);
+            m_call = k_uAPICallInvalid;
+        }
+        void Run(void* payload, bool ioFailure) override
+        {
+            m_call = k_uAPICallInvalid;
+            (m_owner.*Handler)(*static_cast<const Record*>(payload), ioFailure);
+        }
 
     private:
         cLeaderboard_Win32& m_owner;
