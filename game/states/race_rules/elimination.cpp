@@ -24,7 +24,6 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
-#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_race.h"
 #include "game/states/race_rules/standard_results.h"
@@ -223,10 +222,7 @@ void Elimination::EndRace()
 {
     if (m_data.raceFinished != 0)
         return;
-    if (cPRGame* game = cPRGame::Instance())
-        game->RaceFinished = true;
-    ReportRun("race end");
-    QuietenCarSounds();
+    AnnounceRaceEnd();
     if (ProgressSystem* progress = Progress()) {
         for (const ProgressEntry& entry : progress->Entries()) {
             if (IsLocalPlayerCar(*entry.car) && IsHumanDriven(*entry.car))

@@ -2,7 +2,6 @@
 
 #include "engine/core/math/mat4x4.h"
 #include "engine/platform/string_hash.h"
-#include "game/app/pr_game.h"
 #include "game/race/car_body.h"
 #include "game/session/game/player_messages.h"
 #include "game/session/message_routing.h"
@@ -10,6 +9,7 @@
 #include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_results.h"
 #include "game/ui/state/run_report.h"
 
@@ -198,9 +198,7 @@ void HotSpot::EndRace()
 {
     if (m_data.raceFinished != 0)
         return;
-    if (cPRGame* game = cPRGame::Instance())
-        game->RaceFinished = true;
-    ReportRun("race end");
+    AnnounceRaceEnd();
     for (HotSpotPlayer& player : m_data.hotSpotPlayers) {
         if (!IsLocal(player) || player.status == HotSpotPlayer::kLeftSession ||
             player.spotsReached >= int32_t(m_data.currentHotSpot))

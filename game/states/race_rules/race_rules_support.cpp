@@ -1,6 +1,7 @@
 #include "game/states/race_rules/race_rules_support.h"
 
 #include "engine/platform/string_hash.h"
+#include "game/app/pr_game.h"
 #include "game/race/car_body.h"
 #include "game/race/systems/progress_system.h"
 #include "game/session/message_routing.h"
@@ -8,8 +9,10 @@
 #include "game/session/player.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <cstdio>
 #include <memory>
@@ -54,6 +57,14 @@ bool IsHumanDriven(const CarBody& car)
 bool IsLocalPlayerCar(const CarBody& car)
 {
     return car.player != nullptr && car.player->IsLocal();
+}
+
+void AnnounceRaceEnd()
+{
+    if (cPRGame* game = cPRGame::Instance())
+        game->RaceFinished = true;
+    ReportRun("race end");
+    QuietenCarSounds();
 }
 
 void RouteRaceOverOfLocalCars()

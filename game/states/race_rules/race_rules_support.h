@@ -26,6 +26,10 @@ bool IsHumanDriven(const CarBody& car);
 // The car's session player is local to this machine.
 bool IsLocalPlayerCar(const CarBody& car);
 
+// At the race's end: tells the game application that the race ends, reports it and quietens
+// every car's sounds.
+void AnnounceRaceEnd();
+
 // At the race's end: the running cars of this machine's players, in a RaceOver to the session's
 // host (nothing without a session, a host or such a car).
 void RouteRaceOverOfLocalCars();

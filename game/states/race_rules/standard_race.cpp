@@ -11,10 +11,8 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
-#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_results.h"
-#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,10 +171,7 @@ void StandardRace::EndRace()
 {
     if (m_data.raceFinished != 0)
         return;
-    if (cPRGame* game = cPRGame::Instance())
-        game->RaceFinished = true;
-    QuietenCarSounds();
-    ReportRun("race end");
+    AnnounceRaceEnd();
     RouteRaceOverOfLocalCars();
     m_data.raceFinished = 1;
     BuildResults();

@@ -1,6 +1,5 @@
 #include "game/states/race_rules/time_trial_race.h"
 
-#include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager.h"
 #include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
@@ -12,12 +11,10 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
-#include "game/states/race_rules/race_over_sounds.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_race.h"
 #include "game/states/race_rules/standard_results.h"
 #include "game/states/race_rules/time_trial_medals.h"
-#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -186,11 +183,8 @@ void TimeTrialRace::EndRace()
 {
     if (m_data.raceFinished != 0)
         return;
-    if (cPRGame* game = cPRGame::Instance())
-        game->RaceFinished = true;
-    ReportRun("race end");
+    AnnounceRaceEnd();
     RouteRaceOverOfLocalCars();
-    QuietenCarSounds();
     m_data.raceFinished = 1;
 }
 
