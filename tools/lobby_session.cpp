@@ -5,9 +5,10 @@
 // travel between processes over loopback. Progress goes to standard error and, as marker files,
 // to DIR:
 //   host    hosts a lobby (DIR/lobby holds its id), waits for two players (DIR/hosted), then stops
-//           abruptly when DIR/stop_host appears, leaving the others to migrate;
-//   join    finds the lobby by a filtered search and joins it, then follows the host migration
-//           (DIR/<steam id>.migrated);
+//           abruptly when DIR/stop_host appears (once both have joined), leaving the others to
+//           migrate;
+//   join    finds the lobby by a filtered search and joins it (DIR/<steam id>.joined), then
+//           follows the host migration (DIR/<steam id>.migrated);
 //   invite  joins LOBBY_ID through "+connect_lobby" and the invitation message.
 // The joiners wait for three members, write them to DIR/<steam id>.members (sorted Steam ids)
 // and leave once DIR/done appears. Exit code 0 when all happened within the time limit.
@@ -215,6 +216,7 @@ bool Join(cMachine& machine)
         !machine.RunUntil("joined", [] { return Seen(cMatchAPI::kMsgSessionJoined) == 1; }) ||
         machine.Slave().State() != cMatchAPISlave_Win32::kJoined)
         return false;
+    Mark(std::to_string(steam_host::UserSteamId()) + ".joined");
     if (!machine.RunUntil("host migrated", [] {
             return Seen(cMatchAPI::kMsgHostMigrationStarted) == 1 && Seen(cMatchAPI::kMsgHostMigrationFinished) == 1;
         }))

@@ -10,7 +10,7 @@
 set -uo pipefail
 program=$1
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"' EXIT
 p2p=$((20000 + ($$ * 17) % 20000))
 ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904)
 
@@ -47,6 +47,8 @@ sleep 0.5
 run 2 join &
 second=$!
 wait_for "$work/hosted" 30 || exit 1
+wait_for "$work/${ids[1]}.joined" 30 || exit 1
+wait_for "$work/${ids[2]}.joined" 30 || exit 1
 touch "$work/stop_host"
 wait "$host" || exit 1
 wait_for "$work/${ids[1]}.migrated" 30 || exit 1
