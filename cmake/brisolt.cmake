@@ -1,13 +1,15 @@
 # brisolt_module(NAME DIRS dir... [DEPS target...] [LIBS lib...] [TEST_DEPS target...] [SOURCES_ALONE]
-#                [TESTS_ALONE])
+#                [TESTS_ALONE] [ALONE file...])
 #
 # One static library from every .cpp below the listed folders (tests excluded), and,
 # when the folders hold *_test.cpp files, one GoogleTest executable NAME_tests run by CTest.
 # Engine libraries are linked whole so that no static class registration is dropped.
 # SOURCES_ALONE keeps the library's files out of BRISOLT_UNITY's batches, TESTS_ALONE those of its
-# test program, for files that define the same file-local name.
+# test program, for files that define the same file-local name; ALONE keeps only the files named
+# (relative to the current folder) out of the batches, which is cheaper where few files clash.
 function(brisolt_module NAME)
-  cmake_parse_arguments(M "SOURCES_ALONE;TESTS_ALONE" "" "DIRS;DEPS;LIBS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "SOURCES_ALONE;TESTS_ALONE" "" "DIRS;DEPS;LIBS;TEST_DEPS;ALONE" ${ARGN})
+  list(TRANSFORM M_ALONE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   set(sources "")
   set(tests "")
   foreach(dir ${M_DIRS})
@@ -23,7 +25,7 @@ function(brisolt_module NAME)
 
   if(sources)
     if(NOT M_SOURCES_ALONE)
-      brisolt_unity_sources(sources ${NAME} ${sources})
+      brisolt_unity_sources(sources ${NAME} ${sources} ALONE ${M_ALONE})
     endif()
     add_library(${NAME} STATIC ${sources})
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -51,7 +53,7 @@ function(brisolt_module NAME)
 
   if(BRISOLT_TESTS AND tests)
     if(NOT M_TESTS_ALONE)
-      brisolt_unity_sources(tests ${NAME}_tests ${tests})
+      brisolt_unity_sources(tests ${NAME}_tests ${tests} ALONE ${M_ALONE})
     endif()
     add_executable(${NAME}_tests ${tests})
     if(sources)
@@ -65,22 +67,33 @@ function(brisolt_module NAME)
   endif()
 endfunction()
 
-# brisolt_unity_sources(OUT_VAR NAME file...)
+# brisolt_unity_sources(OUT_VAR NAME file... [ALONE file...])
 #
 # With BRISOLT_UNITY, sets OUT_VAR to generated files that each include up to
-# BRISOLT_UNITY_BATCH of the given files, so that the headers they share are parsed once a batch;
-# otherwise to the files themselves. The includes name the files below the checkout, which is on
-# every module's include path, so a clone at another path compiles the same text and hits the
-# compiler cache.
+# BRISOLT_UNITY_BATCH of the given files, so that the headers they share are parsed once a batch,
+# and to those given files that ALONE names, compiled alone; otherwise to the files themselves.
+# The includes name the files below the checkout, which is on every module's include path, so a
+# clone at another path compiles the same text and hits the compiler cache.
 function(brisolt_unity_sources OUT_VAR NAME)
+  cmake_parse_arguments(U "" "" "ALONE" ${ARGN})
+  set(files ${U_UNPARSED_ARGUMENTS})
   if(NOT BRISOLT_UNITY)
-    set(${OUT_VAR} ${ARGN} PARENT_SCOPE)
+    set(${OUT_VAR} ${files} PARENT_SCOPE)
     return()
+  endif()
+  set(alone "")
+  foreach(file ${files})
+    cmake_path(NORMAL_PATH file OUTPUT_VARIABLE normal)
+    if(normal IN_LIST U_ALONE)
+      list(APPEND alone ${file})
+    endif()
+  endforeach()
+  if(alone)
+    list(REMOVE_ITEM files ${alone})
   endif()
   set(batches "")
   set(content "")
   set(count 0)
-  set(files ${ARGN})
   list(LENGTH files remaining)
   foreach(file ${files})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
@@ -100,5 +113,5 @@ function(brisolt_unity_sources OUT_VAR NAME)
       set(count 0)
     endif()
   endforeach()
-  set(${OUT_VAR} ${batches} PARENT_SCOPE)
+  set(${OUT_VAR} ${batches} ${alone} PARENT_SCOPE)
 endfunction()

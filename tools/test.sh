@@ -19,9 +19,17 @@
 # (BRISOLT_UNITY): the standard, GoogleTest and engine headers are parsed once a batch instead of
 # once a file, which more than halves what each build spends compiling; compiled file by file, the
 # sanitizer build alone would take most of the limit below on two cores. A file-local name defined
-# in two files of one library or test program fails here (the README says how to keep them apart).
-# An include that a file lacks but an earlier file of its batch provides does not: a build without
-# BRISOLT_UNITY, as developers build, compiles every file alone and shows it.
+# in two files of one library or test program fails here (the README says how to keep them apart:
+# only the files that clash are compiled alone). An include that a file lacks but an earlier file
+# of its batch provides does not: a build without BRISOLT_UNITY, as developers build, compiles
+# every file alone and shows it. The data tools link the test-data writers of tests/support rather
+# than compile them again.
+#
+# No precompiled headers: one of GoogleTest, gmock, the standard headers and the twenty most
+# included engine headers saved nothing measurable on a test batch under the sanitizers, where
+# code generation rather than parsing dominates and loading the 120 MB header costs what parsing
+# saved, and it costs another 12-16 CPU-seconds per program to build. The optimised build keeps
+# line tables (-g1): without them a batch compiles no faster.
 #
 # Each build and test step prints its wall and CPU time ("test.sh: <step>: ..."): CI must finish
 # a cold run (no compiler cache) within 90 minutes on a machine that may have two cores.

@@ -11,6 +11,7 @@
 #include "game/race/systems/progress_system.h"
 #include "game/ui/game_system.h"
 #include "host/win32/standard_rand.h"
+#include "host/win32/stepped_clock.h"
 #include "tests/race/race_frame_fixture.h"
 
 #include <cstdio>
@@ -47,11 +48,19 @@ std::string Line(const char* format, auto... values)
 
 class RaceScenarioTest : public RaceFrameTest {
 protected:
+    // The races run on the stepped clock, whose presents do not wait for the display's refresh:
+    // they take the time the machine needs, not the 200 s of their frames at 60 Hz.
     void SetUp() override
     {
+        win32_host::SetSteppedClock(true);
         ASSERT_NO_FATAL_FAILURE(RaceFrameTest::SetUp());
         for (const char* name : {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"})
             carParameters.BotNames.PushBack(cString(name));
+    }
+    void TearDown() override
+    {
+        RaceFrameTest::TearDown();
+        win32_host::SetSteppedClock(false);
     }
 
     // One race from fresh seeds and a fixed clock, as printed.
