@@ -2,6 +2,7 @@
 
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
+#include "game/frontend/save_data_manager.h"
 #include "game/session/peer.h"
 #include "game/session/session_manager.h"
 #include "game/session/sync_point.h"
@@ -86,4 +87,10 @@ void InstallStatePages()
     InstallErrorPopupHost();
     LogoServices::InstallPageServices(FindLogoScreenImage, LogoScreenDraw,
                                       [] { return std::make_shared<ControllerUpdateStep>(); });
+    LogoServices::InstallSaveDataServices(
+        [] {
+            if (SaveDataManager* saves = SaveDataManager::Instance())
+                saves->savingEnabled = 1;
+        },
+        [] { return std::make_shared<SaveDataWatchStep>(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// RaceFlowSetUp: what entering and leaving GameState do in the game: the race system set files
-// the race's systems (and takes them down on leaving), then the race entry runner starts the
-// race's set-up. An offline race entered without a session gets one hosted on this machine for
+// RaceFlowSetUp: what entering and leaving GameState do in the game: a loading-screen frame, the
+// race system set files the race's systems (and takes them down on leaving), the race's HUD and
+// pause menu are made (and dropped on leaving), then the race entry runner starts the race's
+// set-up. An offline race entered without a session gets one hosted on this machine for
 // the local players first. The game installs it on GameState, as it would the race system set
 // alone. Main thread only.
 
