@@ -8,6 +8,7 @@
 #include "engine/online/profile_system.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/app_hooks.h"
 #include "game/app/player_statistics_refresh.h"
 #include "game/app/pr_game.h"
 #include "game/app/presence_values.h"
@@ -350,6 +351,7 @@ void cPRGame::ReturnToStart()
                 profile->session = {StringHash("None"), {0, 0}, {}, 1};
         }
     }
+    m_musicManager.StopAll();
     m_pendingMusicCue = kNoMusicCue;
     m_currentMusicCue = kNoMusicCue;
     m_musicCueDelay = -1.0f;
@@ -358,6 +360,8 @@ void cPRGame::ReturnToStart()
     if (game != nullptr && game->Controllers() != nullptr)
         game->Controllers()->ClearDeviceOutputs();
     if (TopStateId() == StringHash(GameState::kName)) {
+        if (g_gameAppHooks.leaveGameSession != nullptr)
+            g_gameAppHooks.leaveGameSession();
         if (PlaylistSystem* playlist = PlaylistSystem::Instance())
             playlist->Clear();
     }

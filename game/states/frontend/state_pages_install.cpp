@@ -2,6 +2,9 @@
 
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/app_hooks.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
 #include "game/session/peer.h"
 #include "game/session/session_manager.h"
 #include "game/session/sync_point.h"
@@ -84,6 +87,10 @@ void InstallStatePages()
 {
     SetStatePages(std::make_shared<GamePages>());
     InstallErrorPopupHost();
+    g_gameAppHooks.leaveGameSession = [] {
+        if (GameSessionManager* sessions = GameSessionManager::Instance())
+            LeaveGameSession(*sessions, 0);
+    };
     LogoServices::InstallPageServices(FindLogoScreenImage, LogoScreenDraw,
                                       [] { return std::make_shared<ControllerUpdateStep>(); });
 }
