@@ -8,8 +8,10 @@
 struct GameAppHooks {
     // Leaves the network game session (PeerLeave to the host); nothing without a session.
     void (*leaveGameSession)() = nullptr;
-    // The string id of the page that the top state's user interface shows; 0 when it has none.
-    uint32_t (*topStatePage)() = nullptr;
+    // The string ids of the pages that FrontendState's menus and GameState's menus (the pause
+    // menu) show; 0 when they show none.
+    uint32_t (*frontendMenuPage)() = nullptr;
+    uint32_t (*gameMenuPage)() = nullptr;
 };
 
 inline GameAppHooks g_gameAppHooks;

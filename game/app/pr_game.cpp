@@ -120,6 +120,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
         m_leaderboards.CallFunctionAndOnlineCheck(StringHash(state), function, argument);
     };
     SetUiGameServices(&m_uiServices);
+    m_leaderboards.SetTopPageSource(&cPRGame::TopStatePage);
     FrontendState::SetEnterHook(&cPRGame::OnFrontendEntered);
     ErrorPopupManager::SetButtonAction(&cPRGame::OnErrorButton);
 }

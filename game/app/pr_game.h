@@ -196,6 +196,9 @@ private:
     void UpdateAutosaveWarning(float tickLength);
     void DropProfileSelection();
     static void OnProfileEvent(cObject* receiver, const cMessage& message);
+    // The page that the menus of the top state show when it is FrontendState or GameState (the
+    // pages' hooks answer), else 0: what the leaderboards' offline warning reads.
+    static uint32_t TopStatePage();
     static void OnSelectionProfileLoaded(cObject* receiver, const cMessage& message);
     static void OnFocusMessage(cObject* receiver, const cMessage& message);
     static void OnFrontendEntered();

@@ -108,6 +108,15 @@ void cPRGame::OnProfileEvent(cObject* receiver, const cMessage& message)
     }
 }
 
+uint32_t cPRGame::TopStatePage()
+{
+    const uint32_t top = TopStateId();
+    uint32_t (*page)() = top == StringHash(FrontendState::kName) ? g_gameAppHooks.frontendMenuPage
+                         : top == StringHash(GameState::kName)   ? g_gameAppHooks.gameMenuPage
+                                                                 : nullptr;
+    return page != nullptr ? page() : 0;
+}
+
 void cPRGame::OnFocusMessage(cObject* receiver, const cMessage& message)
 {
     auto& game = *static_cast<cPRGame*>(receiver);

@@ -808,6 +808,42 @@ TEST_F(PRGameProfileTest, LosingFocusInAnUnpausedRacePushesThePauseSubState)
     GameState::SetPauseRunnerBuilder(nullptr);
 }
 
+// The current profile goes offline: error 2 only while the top state's menus show a
+// leaderboard page.
+TEST_F(PRGameProfileTest, GoingOfflineOnALeaderboardPageOfTheMenusOrThePauseMenuWarns)
+{
+    static uint32_t s_page = 0;
+    g_gameAppHooks.frontendMenuPage = [] { return s_page; };
+    g_gameAppHooks.gameMenuPage = [] { return s_page; };
+    AddProfile(cPlayerProfile::kSignedIn | cPlayerProfile::kLoaded);
+    profile.SetCurrentProfile(0);
+    const struct {
+        const char* state;
+        const char* page;
+        int32_t shown;
+    } cases[] = {
+        {FrontendState::kName, "DRIVERSCORE_PAGE", 2}, {FrontendState::kName, "STATS_PAGE", 2},
+        {FrontendState::kName, "MAIN_MENU_PAGE", ErrorPopupManager::kNoError},
+        {GameState::kName, "PAUSE_LEADERBOARD", 2},     {GameState::kName, "HUD_PAGE", ErrorPopupManager::kNoError},
+        {StartState::kName, "DRIVERSCORE_PAGE", ErrorPopupManager::kNoError},
+    };
+    for (const auto& c : cases) {
+        Show(c.state);
+        s_page = StringHash(c.page);
+        ErrorPopupManager::GetInstance().HideError();
+        game.Leaderboards().OnProfileWentOffline(0);
+        EXPECT_EQ(Shown(), c.shown) << c.state << " " << c.page;
+    }
+    ErrorPopupManager::GetInstance().HideError();
+    profile.Profile(0)->stateFlags |= cPlayerProfile::kOnline;
+    Show(FrontendState::kName);
+    s_page = StringHash("DRIVERSCORE_PAGE");
+    game.Leaderboards().OnProfileWentOffline(0);
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << "still online";
+    g_gameAppHooks.frontendMenuPage = nullptr;
+    g_gameAppHooks.gameMenuPage = nullptr;
+}
+
 TEST_F(PRGameProfileTest, ConfirmingTheSignInChangeReturnsToTheStartPage)
 {
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
