@@ -193,6 +193,8 @@ TEST_F(HudPanelTest, TheEliminationPanelWarnsTheLastCarAndTimesTheNextEliminatio
 TEST_F(HudPanelTest, TheOnlineEliminationPanelNamesTheCarsInTheRowsOfTheirPositions)
 {
     StartPanels(kRaceModeElimination, kGameTypeOnline);
+    // An online elimination loads no HUD script: the hot-spot HUD's score rows stand in.
+    ScriptSystem::Instance()->CallGlobal(StringHash(HudControlManager::kLuaState), "createHotSpotHud", {}, nullptr);
     AddCar("Player_1", 1);
     AddCar("Computer_1", 0);
     Update();
