@@ -83,11 +83,13 @@ TEST_F(HudPagesTest, EveryModeScriptBuildsTheItemsItsPanelNames)
          {common, onePlayer, timeTrial, {"StarGroup", "timeTrialSummaryGroup", "sessionBest", "localRecord"}}},
         {kRaceModeTimeTrial, kGameTypeSingle, 2, {common, onePlayer, timeTrial, {"timeTrialResultsNext", "resultTime8"}}},
         {kRaceModeHotSpot, kGameTypeOnline, 1,
-         {{"hotSpotCountdown", "hotSpotRedAlertCountdown", "hotSpotScore", "hotSpotCount", "hotSpotRedAlertCount",
-           "pos_box8", "pos_sml8"}}},
+         {{"goIcon", "raceOver", "raceOverLeaderboardError", "statusMessageLine3", "damageGroup", "hotSpotCountdown", "hotSpotRedAlertCountdown", "hotSpotScore", "hotSpotCount",
+           "hotSpotRedAlertCount", "pos_box8", "pos_sml8"}}},
     };
     for (const auto& c : cases) {
         StartHud(c.mode, c.gameType, c.races);
+        EXPECT_EQ(Ui().FindItem(StringHash("hotSpotScore")) != nullptr, c.mode == kRaceModeHotSpot)
+            << "the fly-by script builds the hot-spot HUD only for a hot-spot race";
         for (const Items& items : c.items) {
             for (const std::string& item : items)
                 EXPECT_NE(Ui().FindItem(StringHash(item)), nullptr) << c.mode << "/" << c.gameType << "/" << c.races << ": " << item;
