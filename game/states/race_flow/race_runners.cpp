@@ -3,7 +3,9 @@
 #include "engine/effects/effect_server.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/campaign_manager.h"
 #include "game/frontend/playlist_system.h"
+#include "game/frontend/unlock_manager.h"
 #include "game/race/race_camera_set.h"
 #include "game/race/systems/graphic_component_system.h"
 #include "game/race/systems/progress_system.h"
@@ -11,12 +13,14 @@
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_state.h"
 #include "game/states/hud/hud_control_manager.h"
+#include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/countdown_steps.h"
 #include "game/states/race_flow/fly_by_steps.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
+#include "game/states/race_flow/race_presence.h"
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_steps.h"
@@ -81,6 +85,16 @@ void StartRaceData(RaceData& race, const PeerSession& session)
         race.finishWait = settings.valueB;
 }
 
+// The race that starts is the one whose result the campaign takes next, and what it unlocks is
+// listed afresh.
+void MarkCampaignRacePending()
+{
+    if (cCampaignManager* campaign = cCampaignManager::Instance())
+        campaign->racePending = true;
+    if (cUnlockManager* unlocks = cUnlockManager::Instance())
+        unlocks->ClearCurrentRaceUnlocks();
+}
+
 }  // namespace
 
 RaceEntryRunner::RaceEntryRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
@@ -103,9 +117,12 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
         game->SetPaused(true);
     SetEffectImportanceByLocalPlayers();
     TaskList& list = *OwnList();
+    list.Add(std::make_shared<SuspendPhysicsStep>());
     list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<AchievementStep>());
+    list.Add(std::make_shared<LoadingFrameStep>());
     list.Add(std::make_shared<LoadHudPagesStep>(state));
+    list.Add(std::make_shared<LoadPausePagesStep>(state));
     list.Add(std::make_shared<ErrorPopupPrepareStep>());
     list.Add(std::make_shared<RaceInputContextsStep>());
     list.Add(std::make_shared<DebugInputContextsStep>());
@@ -116,6 +133,7 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
 
 FlyByRunner::FlyByRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
+    SetRacePresence();
     TaskList& list = *OwnList();
     list.Add(std::make_shared<SplineCameraStep>(*this));
     AddHud(list, state);
@@ -148,6 +166,7 @@ CountdownRunner::CountdownRunner(const TaskList& current, GameState& state) : Ta
 
 RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
+    MarkCampaignRacePending();
     const PlaylistRace* race = CurrentPlaylistRace();
     const int32_t classIndex = race != nullptr ? int32_t(race->settings.carClass) : 0;
     cZNTCarGlobalParameters::Get().SetCurrentAISpeedMul(classIndex);
