@@ -26,6 +26,7 @@
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "game/app/achievement_manager.h"
+#include "game/app/achievements.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
@@ -119,6 +120,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
         m_leaderboards.CallFunctionAndOnlineCheck(StringHash(state), function, argument);
     };
     SetUiGameServices(&m_uiServices);
+    m_leaderboards.SetTopPageSource(&cPRGame::TopStatePage);
     FrontendState::SetEnterHook(&cPRGame::OnFrontendEntered);
     ErrorPopupManager::SetButtonAction(&cPRGame::OnErrorButton);
 }
@@ -171,6 +173,8 @@ void cPRGame::Init()
         content->BuildContentTables();
         trackCount = static_cast<int32_t>(content->Tracks.size());
     }
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        CreateAchievementTable(*achievements);
     ReportRun("leaderboards %d registered", m_leaderboards.RegisterLeaderboards(trackCount));
     GameStatsRecorder::SetSubmission([this](const LeaderboardWriteRequest& writes) { m_leaderboards.StartLeaderboardWrite(writes); });
     GameStatsRecorder::SetAchievementPoster([](uint32_t kind, uint32_t player) {
