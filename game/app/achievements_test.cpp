@@ -7,9 +7,12 @@
 #include "game/app/game_content_system.h"
 #include "game/app/pr_game.h"
 #include "game/app/track_management_system.h"
+#include "game/frontend/campaign_manager.h"
 #include "game/frontend/game_stats_recorder.h"
+#include "game/frontend/player_campaign_results.h"
 #include "game/frontend/player_statistics_system.h"
 #include "game/frontend/playlist_system.h"
+#include "game/frontend/user_save_data.h"
 #include "game/race/car_body.h"
 #include "game/session/peer.h"
 #include "game/session/session_manager.h"
@@ -24,6 +27,12 @@
 #include <vector>
 
 namespace {
+
+template <class T>
+T* Make()
+{
+    return static_cast<T*>(cClassRecord::CreateInstance(T::Class(), 0));
+}
 
 constexpr uint32_t kPlayer = 100;
 constexpr uint32_t kRival = 200;
@@ -226,6 +235,40 @@ TEST_F(AchievementsTest, EachAchievementAtAndBesideItsThreshold)
         c.apply(*this);
         EXPECT_EQ(Earns(c.number), c.earned) << kAchievementTitles[c.number] << ": " << c.change;
     }
+}
+
+// A campaign of two stages of two events; the profile's results of every event at 3 or better.
+TEST_F(AchievementsTest, CupCollectorWantsEveryEventOfTheCampaignAtThirdOrBetter)
+{
+    cCampaignManager campaign;
+    campaign.MarkMemberOwned();
+    cPlayerCampaignResults& results = profiles.Profile(0)->GetOrCreate<ZNTUserSaveData>()->PlayerCampaignResults;
+    for (int32_t s = 0; s < 2; ++s) {
+        auto* stage = Make<ZNTCampaignStage>();
+        auto* stored = Make<cPlayerStageResults>();
+        for (int32_t e = 0; e < 2; ++e) {
+            stage->Events.PushBack(Make<ZNTCampaignEvent>());
+            stored->EventResults.PushBack(Make<cPlayerEventResults>());
+            stored->EventResults[e]->BestResult = 3 - e;
+        }
+        campaign.campaign.Stages.PushBack(stage);
+        results.StageResults.PushBack(stored);
+    }
+    playlist->Data.valueA = 0;
+    playlist->Data.flagB = 1;
+    EXPECT_TRUE(Earns(kCupCollector));
+
+    results.StageResults[1]->EventResults[1]->BestResult = 4;
+    EXPECT_FALSE(Earns(kCupCollector)) << "one event fourth";
+    results.StageResults[1]->EventResults[1]->BestResult = 1;
+    playlist->Data.currentRaceIndex = 1;
+    EXPECT_FALSE(Earns(kCupCollector)) << "not the event's last race";
+    playlist->Data.currentRaceIndex = 2;
+    playlist->Data.valueA = 1;
+    EXPECT_FALSE(Earns(kCupCollector)) << "a multiplayer playlist";
+    playlist->Data.valueA = 0;
+    campaign.campaign.Stages[1]->Events.PushBack(Make<ZNTCampaignEvent>());
+    EXPECT_FALSE(Earns(kCupCollector)) << "an event without a result";
 }
 
 TEST_F(AchievementsTest, AComputerPlayerEarnsNothing)

@@ -27,6 +27,7 @@
 #include "engine/scene/renderer/renderer_interface.h"
 #include "game/app/achievement_manager.h"
 #include "game/app/achievements.h"
+#include "game/app/campaign_race_checks.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
@@ -180,6 +181,7 @@ void cPRGame::Init()
     GameStatsRecorder::SetAchievementPoster([](uint32_t kind, uint32_t player) {
         PostMessage(GetAchievementMessageQueue(), std::make_shared<AchievementMessage>(kind, player));
     });
+    InstallCampaignRaceChecks();
     if (cInputHub* hub = PlayerHub(0))
         hub->Listeners().Add(this, &cPRGame::OnPlayerHubInput);
     if (cScheduler* scheduler = cScheduler::Instance())
