@@ -30,6 +30,8 @@ constexpr const char* kEntityTypeCaches[] = {
     "PlasticBarrierEntityType", "TyreEntityType",     "TyreStackEntityType",       "ConeEntityType",
 };
 constexpr std::string_view kRaceGraphPrefix = "racegraph_";
+// The race graph whose points are the track's hot-spot positions.
+constexpr const char* kHotSpotGraphName = "hot_spots";
 
 const RaceGraphTable::Points kNoPoints;
 
@@ -139,6 +141,8 @@ const RaceGraphTable::Points& TrackManagementSystem::CollectRaceGraphs()
         }
     }
     m_raceLine = &FindRaceGraph(m_raceLineName);
+    const RaceGraphTable::Points& hotSpots = FindRaceGraph(kHotSpotGraphName);
+    HotSpotPositions.assign(hotSpots.begin(), hotSpots.end());
     return *m_raceLine;
 }
 
