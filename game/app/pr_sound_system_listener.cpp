@@ -7,6 +7,7 @@
 #include "engine/world/entity/entity.h"
 #include "game/app/pr_game.h"
 #include "game/race/camera_manager.h"
+#include "game/race/follow_camera.h"
 
 #include <algorithm>
 
@@ -74,6 +75,9 @@ cListenerViews cPRSoundSystemListener::CurrentViews()
         views.carOffset = game->ListenerCarPositionVerticalOffset;
         if (const CameraManager* cameras = CameraManager::Instance()) {
             views.cars[0] = FollowedCar(cameras->FindController(RaceCameraSet::kSinglePlayer));
+        }
+        for (int32_t view = 1; view < cListenerViews::kMaxViews; ++view) {
+            views.cars[view] = FollowedCar(game->GetFollowCamera(view));
         }
     }
     return views;

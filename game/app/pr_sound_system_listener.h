@@ -21,7 +21,9 @@ struct cListenerViews {
     const mat4x3* mainCamera = nullptr;
     bool carMode = false;
     float carOffset = 0.0f;
-    const mat4x3* cars[kMaxViews] = {};          // the car each player's race camera follows
+    // The car each player's race camera follows: the "SINGLE_PLAYER" camera's for player 1, the
+    // game's follow cameras' for players 2 to 4.
+    const mat4x3* cars[kMaxViews] = {};
 };
 
 // 1 without split-screen, else the number of views.

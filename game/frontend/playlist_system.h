@@ -87,6 +87,9 @@ public:
     bool PlayersFilled = false;             // the race runner filled Players from the cars
     // The players' names in the order that the next race's grid takes; empty before a first race.
     std::vector<std::u16string> PlayerNames;
+    // Of the session capacity (Data.valueC), the slots that a hosted session keeps for reserved
+    // players; not sent with the playlist.
+    uint32_t ReservedPlayers = 0;
     bool isCampaignEvent = false;          // cleared with the playlist
     uint32_t privatePlayers = 0;           // not serialised
     uint32_t SeveralPlayers = 0;            // 1: the race set-up uses more than one player slot

@@ -112,6 +112,7 @@ std::vector<uint8_t> FramePackageBytes()
         {cMaterialResource::Class(), "common/render/materials/system/vertexshade.mat",
          Bytes(MaterialScript(kFrameSystemShader, {"FullScreenEffect"}))},
         {cMaterialResource::Class(), kFrameMeshMaterial, Bytes(MaterialScript(kFrameMeshShader, {"Opaque"}))},
+        {cMaterialResource::Class(), kFrameSpriteMaterial, Bytes(MaterialScript(kFrameSystemShader, {"Transparent"}))},
     };
     for (const cEffectMaterial& effect : kEffectMaterials)
         entries.push_back({cMaterialResource::Class(), effect.name, Bytes(MaterialScript(kFrameSystemShader, effect.buckets))});

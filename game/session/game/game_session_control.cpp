@@ -4,15 +4,19 @@
 #include "game/app/entity_database.h"
 #include "game/app/record_fields.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/frontend/player_statistics_system.h"
 #include "game/frontend/playlist_system.h"
+#include "game/frontend/user_save_data.h"
 #include "game/race/car_body.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/session/game/car_sample.h"
+#include "game/session/game/match_session_flow.h"
 #include "game/session/game/network_race.h"
 #include "game/session/game/peer_messages.h"
 #include "game/session/game/peer_policy.h"
 #include "game/session/game/player_policy.h"
 #include "game/session/game/player_slots.h"
+#include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/message_routing.h"
 #include "game/session/session_manager.h"
@@ -27,19 +31,12 @@
 namespace {
 
 constexpr uint32_t kSessionValue = 2002;
-constexpr uint32_t kNoCloseValue = 0xFFFFFFFFu;
 constexpr uint32_t kJoinCapacity = 8;
 
 std::shared_ptr<PeerSession> CurrentSession()
 {
     SessionManager* sessions = SessionManager::Instance();
     return sessions != nullptr ? sessions->CurrentSession : nullptr;
-}
-
-uint32_t LocalSlotCount()
-{
-    const PlayerSettingsSystem* settings = PlayerSettingsSystem::Instance();
-    return settings != nullptr ? uint32_t(settings->Slots.size()) : 0;
 }
 
 uint32_t CountHumans(const Peer& peer)
@@ -60,6 +57,7 @@ PeerSessionSettings HostSettings()
         return settings;
     if (playlist->Data.valueC != 0)
         settings.capacity = playlist->Data.valueC;
+    settings.reservedSlots = playlist->ReservedPlayers;
     std::vector<uint8_t> bytes;
     ByteArchiveWriter writer(bytes);
     playlist->Serialize(writer);
@@ -121,7 +119,10 @@ bool HostGameSession(GameSessionManager&)
     SessionManager* sessions = SessionManager::Instance();
     if (sessions == nullptr || sessions->CurrentSession)
         return false;
-    sessions->CreateSession(HostSettings(), kNoCloseValue, std::make_shared<GameSessionListener>(*sessions));
+    const PeerSessionSettings settings = HostSettings();
+    if (!HostOnNetwork(settings.capacity))
+        return false;
+    sessions->CreateSession(settings, kNoCloseValue, std::make_shared<GameSessionListener>(*sessions));
     sessions->CurrentSession->HostSession();
     RequestLocalPlayers(*sessions);
     PostGameSessionChange(GameSessionChangeMessage::kReady);
@@ -135,19 +136,40 @@ bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result)
         return false;
     if (result >= 0 && std::size_t(result) >= manager.searchResults.size())
         return false;
+    if (cMatchSessionFlow* flow = cMatchSessionFlow::Active())
+        return result < 0 ? flow->StartSearch() : flow->JoinResult(uint32_t(result));
+    if (GetSessionNetwork().api != nullptr) {
+        if (result < 0)
+            return BrowseNetwork();
+        if (!ConnectToResult(manager.searchResults[std::size_t(result)]))
+            return false;
+    }
+    return OpenSessionForJoining(manager, result >= 0 ? manager.searchResults[std::size_t(result)].id : kNoCloseValue);
+}
+
+bool OpenSessionForJoining(GameSessionManager& manager, uint32_t closeValue)
+{
+    SessionManager* sessions = SessionManager::Instance();
+    if (sessions == nullptr || sessions->CurrentSession)
+        return false;
     PeerSessionSettings settings;
     settings.capacity = kJoinCapacity;
     if (PlayerSettingsSystem* slots = PlayerSettingsSystem::Instance())
         InitialiseLocalPlayers(*slots);
-    const uint32_t closeValue = result >= 0 ? manager.searchResults[std::size_t(result)].id : kNoCloseValue;
     sessions->CreateSession(settings, closeValue, std::make_shared<GameSessionListener>(*sessions));
     sessions->CurrentSession->JoinSession();
     manager.joining = true;
+    RequestNetworkJoin();
     return true;
 }
 
-void LeaveGameSession(GameSessionManager&, int32_t)
+void LeaveGameSession(GameSessionManager&, int32_t code)
 {
+    if (code != kLeaveWithoutStatistics) {
+        if (PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Instance())
+            statistics->HandOver();
+        RequestProfileSaves();
+    }
     const std::shared_ptr<PeerSession> session = CurrentSession();
     if (!session)
         return;
@@ -259,5 +281,6 @@ void GameSessionListener::OnPlayerRemoved(const std::shared_ptr<Player>& player)
 
 void GameSessionListener::OnSessionClosed(PeerSession&, const uint32_t*)
 {
+    LeaveNetwork();
     PostGameSessionChange(GameSessionChangeMessage::kLost);
 }

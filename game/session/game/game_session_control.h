@@ -17,12 +17,22 @@ class SessionManager;
 
 void PostGameSessionChange(int32_t code);
 
-// False, and nothing changed, while a session exists.
+// False, and nothing changed, while a session exists or when hosting on the installed network
+// fails.
 bool HostGameSession(GameSessionManager& manager);
 // `result` indexes the manager's search results; -1 opens a search. False, and nothing changed,
-// while a session exists or for an index past the results.
+// while a session exists or for an index past the results. With match-making's flow
+// (match_session_flow.h) searches and joins go to its lobbies; with a network installed
+// (session_network.h) a search only browses the LAN, and a join connects to the result first.
 bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result);
-// Code 1 skips the statistics hand-over.
+// The close value of a session opened without a search result.
+inline constexpr uint32_t kNoCloseValue = 0xFFFFFFFFu;
+// Opens a session for joining the host that the network reaches or will reach, with the close
+// value given; false, and nothing changed, while a session exists.
+bool OpenSessionForJoining(GameSessionManager& manager, uint32_t closeValue);
+// Hands the players' statistics to their profiles' save data (unless the code is
+// kLeaveWithoutStatistics), then asks the host to let this machine's peer leave.
+inline constexpr int32_t kLeaveWithoutStatistics = 1;
 void LeaveGameSession(GameSessionManager& manager, int32_t code);
 
 // Asks the host to add the local slots that the local peer lacks.

@@ -1,9 +1,12 @@
 #include "game/session/game/game_session_control.h"
 
+#include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/frontend/player_statistics_system.h"
 #include "game/frontend/playlist_system.h"
+#include "game/frontend/user_save_data.h"
 #include "game/race/car_body.h"
 #include "game/session/game/peer_policy.h"
 #include "game/session/game/player_policy.h"
@@ -99,6 +102,42 @@ TEST_F(GameSessionControl, LeavingEndsTheSessionAndRemovesTheCars)
     ASSERT_EQ(GetCarDeleteMessageQueue().size(), 1u);
     EXPECT_EQ(GetCarDeleteMessageQueue().front()->carId, StringHash("Player_1"));
     LeaveGameSession(*manager, 1);     // no session: nothing
+}
+
+TEST_F(GameSessionControl, LeavingHandsTheStatisticsOverUnlessTheCodeSaysNot)
+{
+    cProfileSystem_Win32 profiles;
+    profiles.MarkMemberOwned();
+    auto* profile = new cPlayerProfile();
+    profiles.AddProfile(profile);
+    profile->userIndex = 0;
+    profile->name = cStringW(u"Ada");
+    profile->stateFlags = cPlayerProfile::kLoaded | cPlayerProfile::kActive;
+    ZNTUserSaveData& save = *profile->GetOrCreate<ZNTUserSaveData>();
+    save.ownerName = profile->name;
+    PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Create(5);
+    statistics->AppendEntry().userIndex = 0;
+    statistics->FindEntry(0)->hostedGames = 3;
+
+    ASSERT_TRUE(HostGameSession(*manager));
+    LeaveGameSession(*manager, kLeaveWithoutStatistics);
+    EXPECT_EQ(save.hostedGames, 0u);
+    EXPECT_FALSE(profile->IsSavePending());
+
+    // Without a session the statistics are still handed over, and the profile saves.
+    LeaveGameSession(*manager, 0);
+    EXPECT_EQ(save.hostedGames, 3u);
+    EXPECT_TRUE(profile->IsSavePending());
+    delete statistics;
+}
+
+TEST_F(GameSessionControl, AHostedSessionKeepsThePlaylistsCapacityAndReservedSlots)
+{
+    PlaylistSystem::Instance()->Data.valueC = 6;
+    PlaylistSystem::Instance()->ReservedPlayers = 2;
+    ASSERT_TRUE(HostGameSession(*manager));
+    EXPECT_EQ(sessions->CurrentSession->settings_.capacity, 6u);
+    EXPECT_EQ(sessions->CurrentSession->settings_.reservedSlots, 2u);
 }
 
 TEST_F(GameSessionControl, JoiningOpensAMirrorOfTheHost)

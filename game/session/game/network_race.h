@@ -1,7 +1,7 @@
 #pragma once
 // What the session's game messages hand to the race: the hot-spot list the host drew, and the
 // hooks through which the race rules of the running mode take hot-spot updates, the start of the
-// elimination, completed laps, players leaving and the results of other machines. A hook left
+// elimination, completed laps, players leaving and the results of other machines (RaceOver). A hook left
 // empty drops what it would take. Main thread only.
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 class Player;
 struct HotSpotUpdate;
 struct LapInfo;
+struct RaceOver;
 
 struct NetworkRace {
     // The current race's hot spots as the host's HotSpotList gave them.
@@ -22,6 +23,8 @@ struct NetworkRace {
     std::function<void(const LapInfo&, int32_t carEntityId)> lapCompleted;
     // A player left the session.
     std::function<void(const Player&)> playerLeft;
+    // The cars that a machine's race left still running, as the host passed them on.
+    std::function<void(const RaceOver&)> raceOver;
 };
 
 // The one record of the process.

@@ -10,6 +10,7 @@
 #include "game/session/peer_session.h"
 #include "game/session/player.h"
 #include "game/session/session_manager.h"
+#include "game/states/race_rules/messages/race_over.h"
 #include "game/states/setup_messages/setup_messages.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ PeerPolicy::PeerPolicy(Peer& peer) : MessagePolicy(&peer)
     Handle(&PeerPolicy::OnPlaylist);
     Handle(&PeerPolicy::OnCarDetails);
     Handle(&PeerPolicy::OnGridPosition);
+    Handle(&PeerPolicy::OnRaceOver);
     Handle(&PeerPolicy::OnHotSpotList);
     Handle(&PeerPolicy::OnFinishedEliminationWarmUps);
     Handle(&PeerPolicy::OnStartElimination);
@@ -196,6 +198,23 @@ void PeerPolicy::OnGridPosition(const GridPosition& message)
         if (player != nullptr && player->gamePolicy_ != nullptr)
             player->record->gridSlot = entry.gridPosition;
     }
+}
+
+void PeerPolicy::OnRaceOver(const RaceOver& message)
+{
+    const std::shared_ptr<PeerSession> session = Session();
+    Peer& peer = OwnerPeer();
+    if (!session || !peer.IsHost())
+        return;
+    RaceOver accepted;
+    for (const RaceOverRecord& record : message.records) {
+        if (MaySpeakFor(*session, int16_t(record.sessionPlayerId)))
+            accepted.records.push_back(record);
+    }
+    if (peer.IsLocal())
+        SendRemote(peer, accepted);
+    if (GetNetworkRace().raceOver)
+        GetNetworkRace().raceOver(accepted);
 }
 
 void PeerPolicy::OnHotSpotList(const HotSpotList& message)

@@ -5,7 +5,8 @@
 // the copy of the host applies what the host sent.
 //
 // Senders are checked on the host, which passes on only what passes: a joining machine speaks
-// only for its own players (CarDetails and GridPosition entries of other players are dropped) and
+// only for its own players (CarDetails, GridPosition and RaceOver entries of other players are
+// dropped) and
 // sends no HotSpotList or StartElimination; a playlist is taken only from the host. Values are
 // checked against the content: a playlist naming a track or class outside it is refused, a track
 // name is replaced by the content's key of its index, a car name not in the content becomes the
@@ -25,6 +26,7 @@ struct FinishedEliminationWarmUps;
 struct GridPosition;
 struct HotSpotList;
 struct Playlist;
+struct RaceOver;
 struct RequestGameInfo;
 struct StartElimination;
 
@@ -39,6 +41,7 @@ private:
     void OnPlaylist(const Playlist& message);
     void OnCarDetails(const CarDetails& message);
     void OnGridPosition(const GridPosition& message);
+    void OnRaceOver(const RaceOver& message);
     void OnHotSpotList(const HotSpotList& message);
     void OnFinishedEliminationWarmUps(const FinishedEliminationWarmUps& message);
     void OnStartElimination(const StartElimination& message);

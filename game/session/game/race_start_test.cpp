@@ -16,12 +16,14 @@
 #include "game/session/session_messages.h"
 #include "game/session/session_pipes_test_support.h"
 #include "game/states/game_session_change.h"
+#include "game/states/race_rules/messages/race_over.h"
 #include "game/states/setup_messages/setup_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,4 +223,37 @@ TEST_F(NetworkRaceStart, SamplesAndStatusesReachOnlyTheOtherMachines)
         EXPECT_EQ(machine->Session()->FindPlayer(secondPlayer)->status_, 2u);
         EXPECT_EQ(machine->Session()->FindPlayer(firstPlayer)->status_, 1u);
     }
+}
+
+TEST_F(NetworkRaceStart, RaceResultsReachEveryMachineOnlyForTheSendersOwnPlayers)
+{
+    StartAll();
+    const int16_t hostPlayer = LocalPlayerOf(host);
+    const int16_t firstPlayer = LocalPlayerOf(first);
+    const int16_t secondPlayer = LocalPlayerOf(second);
+    // All machines share this process's hook: each delivery is one machine's hand-over.
+    std::vector<std::vector<uint16_t>> delivered;
+    GetNetworkRace().raceOver = [&delivered](const RaceOver& message) {
+        std::vector<uint16_t> ids;
+        for (const RaceOverRecord& record : message.records)
+            ids.push_back(record.sessionPlayerId);
+        delivered.push_back(ids);
+    };
+    const auto record = [](int16_t id) { return RaceOverRecord{uint16_t(id), 61.5f, 2, 14, 3.5f}; };
+
+    // A joiner's results for its own player pass; the record it forges for another does not.
+    RaceOver fromFirst;
+    fromFirst.Append(record(firstPlayer));
+    fromFirst.Append(record(secondPlayer));
+    Route(*first.Session()->GetHostPeer(), fromFirst);
+    network.Pump();
+    EXPECT_EQ(delivered, (std::vector<std::vector<uint16_t>>(3, {uint16_t(firstPlayer)})));
+
+    // The host's results reach every machine, the host's own first.
+    delivered.clear();
+    RaceOver fromHost;
+    fromHost.Append(record(hostPlayer));
+    Route(*host.Session()->GetHostPeer(), fromHost);
+    network.Pump();
+    EXPECT_EQ(delivered, (std::vector<std::vector<uint16_t>>(3, {uint16_t(hostPlayer)})));
 }

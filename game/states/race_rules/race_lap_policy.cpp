@@ -16,26 +16,6 @@
 
 namespace {
 
-// A RaceOver that came from another machine speaks only for that machine's own players.
-void OnRaceOver(Peer& host, const RaceOver& message)
-{
-    if (host.deliveryContext_ == nullptr) {
-        DispatchRaceOver(message);
-        return;
-    }
-    const std::shared_ptr<PeerSession> session = host.Manager().CurrentSession;
-    const std::shared_ptr<Peer> sender = session != nullptr ? session->FindPeerByConnection(host.deliveryContext_) : nullptr;
-    if (sender == nullptr)
-        return;
-    RaceOver own;
-    for (const RaceOverRecord& record : message.records) {
-        const std::shared_ptr<Player> player = session->FindPlayer(int16_t(record.sessionPlayerId));
-        if (player != nullptr && player->owner_ == sender.get())
-            own.Append(record);
-    }
-    DispatchRaceOver(own);
-}
-
 // A host without the session's peer policy (an offline race's) answers the end of the warm-up
 // itself.
 void InstallEliminationStart(Peer& host)
@@ -84,6 +64,7 @@ void InstallRaceLapPolicies(PeerSession& session)
         DispatchLapCompleted({carEntityId, message.lapsCompleted});
     };
     race.playerLeft = [](const Player& player) { DispatchPlayerLeft(player); };
+    race.raceOver = [](const RaceOver& message) { DispatchRaceOver(message); };
     race.startElimination = [] { DispatchStartElimination(); };
     race.applyHotSpotUpdate = [](const HotSpotUpdate& message) { DispatchHotSpotUpdate(message); };
     for (const std::shared_ptr<Peer>& peer : session.peers_) {
@@ -98,8 +79,7 @@ void InstallRaceLapPolicies(PeerSession& session)
     if (host->gamePolicy_ == nullptr)
         host->gamePolicy_ = std::make_shared<MessagePolicy>(host.get());
     if (FindHandlerList<RaceOver>(host->gamePolicy_->handlers_) == nullptr) {
-        Peer* const owner = host.get();
-        AddHandler<RaceOver>(host->gamePolicy_->handlers_, [owner](const RaceOver& message) { OnRaceOver(*owner, message); });
+        AddHandler<RaceOver>(host->gamePolicy_->handlers_, [](const RaceOver& message) { DispatchRaceOver(message); });
         RegisterSendType<RaceOver>(*host->gamePolicy_);
     }
     InstallEliminationStart(*host);

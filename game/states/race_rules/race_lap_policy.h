@@ -3,9 +3,9 @@
 // far its lap reports and hot-spot updates: a LapInfo routed to the player updates the car's
 // progress entry and then reaches the rules of the race's mode, as a HotSpotUpdate does. The session's game policies (PlayerPolicy and the
 // listener of a network session) reach the rules through the NetworkRace hooks for completed laps
-// and players leaving. The host peer's game policy gets the RaceOver handler, which hands the
-// message to the rules too; a RaceOver from another machine speaks only for that machine's
-// players. Main thread only.
+// and players leaving. A host peer without the session's PeerPolicy (an offline race's) gets a
+// RaceOver handler that hands the message to the rules; the PeerPolicy of a network session
+// passes it on and hands it over through the NetworkRace hook. Main thread only.
 
 #include "game/session/message_policy.h"
 
@@ -22,6 +22,6 @@ private:
 };
 
 // Gives every player of the session without a game policy a RacePlayerPolicy, the host peer's
-// game policy the RaceOver handler unless it has one, and the NetworkRace hooks for laps and
-// players leaving to the race rules.
+// game policy the RaceOver handler unless it has one, and the NetworkRace hooks for laps, players
+// leaving and other machines' results to the race rules.
 void InstallRaceLapPolicies(PeerSession& session);

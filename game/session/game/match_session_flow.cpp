@@ -1,0 +1,105 @@
+#include "game/session/game/match_session_flow.h"
+
+#include "engine/core/reflection/variant_stack.h"
+#include "engine/online/match_api.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game/match_search_results.h"
+#include "game/session/game_session_manager.h"
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cMatchSessionFlow);
+
+namespace {
+
+// The game's lobby search: every lobby of the game, without filters.
+constexpr int32_t kGameSearchType = 0;
+
+constexpr int32_t kCodes[] = {cMatchAPI::kMsgInitialized, cMatchAPI::kMsgSessionJoined, cMatchAPI::kMsgSearchFinished,
+                              cMatchAPI::kMsgInvitationReceived};
+
+iMatchAPISlave* Slave()
+{
+    const cMatchAPI* api = cMatchAPI::Instance();
+    return api != nullptr ? api->Slave() : nullptr;
+}
+
+// The first value of the message: its outcome, or for an invitation whether this machine is
+// in its lobby already.
+bool FirstTruth(const cMessage& message)
+{
+    const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
+    return arguments != nullptr && arguments->Count() >= 1 && *static_cast<const bool*>(arguments->ValueAt(0));
+}
+
+}  // namespace
+
+cMatchSessionFlow::cMatchSessionFlow()
+{
+    s_active = this;
+    Subscribe(true);
+}
+
+cMatchSessionFlow::~cMatchSessionFlow()
+{
+    Subscribe(false);
+    if (s_active == this)
+        s_active = nullptr;
+}
+
+void cMatchSessionFlow::Subscribe(bool subscribe)
+{
+    cMessageServer* messages = cMessageServer::Instance();
+    if (messages == nullptr)
+        return;
+    for (int32_t code : kCodes) {
+        const cMessageType type{cMatchAPI::Class()->Index(), code};
+        if (subscribe)
+            messages->Subscribe(this, &cMatchSessionFlow::OnMatchMessage, type);
+        else
+            messages->UnsubscribeAnySender(this, type);
+    }
+}
+
+bool cMatchSessionFlow::StartSearch()
+{
+    cMatchAPI* api = cMatchAPI::Instance();
+    iMatchAPISlave* slave = Slave();
+    if (slave == nullptr)
+        return false;
+    if (api->FindSearchDescription(kGameSearchType) == nullptr)
+        api->AddSearchDescription({kGameSearchType, {}});
+    return slave->FindSessions({kGameSearchType, 0, 0, {}}) == kOnlineInProgress;
+}
+
+bool cMatchSessionFlow::JoinResult(uint32_t result)
+{
+    iMatchAPISlave* slave = Slave();
+    if (slave == nullptr || result >= slave->SearchResults().size())
+        return false;
+    return slave->JoinSession(slave->SearchResults()[result]) == kOnlineInProgress;
+}
+
+void cMatchSessionFlow::OnMatchMessage(cObject*, const cMessage& message)
+{
+    cMatchAPI* api = cMatchAPI::Instance();
+    iMatchAPISlave* slave = Slave();
+    GameSessionManager* manager = GameSessionManager::Instance();
+    switch (message.type.b) {
+    case cMatchAPI::kMsgInitialized:
+        if (api != nullptr && FirstTruth(message))
+            api->SetInvitationGate(true);
+        break;
+    case cMatchAPI::kMsgSessionJoined:
+        if (manager != nullptr && FirstTruth(message))
+            OpenSessionForJoining(*manager, kNoCloseValue);
+        break;
+    case cMatchAPI::kMsgSearchFinished:
+        if (manager != nullptr && slave != nullptr)
+            TakeMatchSearchResults(*manager, slave->SearchResults());
+        break;
+    case cMatchAPI::kMsgInvitationReceived:
+        if (slave != nullptr && !FirstTruth(message))
+            slave->JoinInvitedSession();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,126 @@
+#include "game/session/game/match_session_flow.h"
+
+#include "engine/online/match_api.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/session_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A slave that logs the flow's calls, starts every search and join, and finds two lobbies.
+class cLobbySlave : public iMatchAPISlave {
+public:
+    explicit cLobbySlave(std::vector<std::string>& log) : m_log(log) {}
+    int32_t Initialize(const int32_t*) override { return kOnlineInProgress; }
+    int32_t Terminate() override { return kOnlineInProgress; }
+    int32_t GetSessionJoinable(uint8_t*) override { return kOnlineNoSession; }
+    int32_t GetLocalPlayerId(int32_t*) override { return kOnlineNoSession; }
+    int32_t CreateSession(const MatchSessionParameters&) override { return kOnlineBusy; }
+    int32_t JoinSession(const MatchSearchResult& result) override
+    {
+        m_log.push_back("join " + std::to_string(result.lobbyId));
+        return kOnlineInProgress;
+    }
+    int32_t JoinInvitedSession() override
+    {
+        m_log.push_back("join invited");
+        return kOnlineInProgress;
+    }
+    int32_t ShowInviteDialog() override { return kOnlineFailed; }
+    int32_t StartGame() override { return kOnlineFailed; }
+    int32_t EndGame() override { return kOnlineFailed; }
+    int32_t LeaveSession() override { return kOnlineFailed; }
+    int32_t ShowPlayerProfile(int32_t) override { return kOnlineFailed; }
+    int32_t FindSessions(const MatchSearchParameters& parameters) override
+    {
+        m_log.push_back("find " + std::to_string(parameters.searchTypeId));
+        MatchSearchResult first;
+        first.name = cStringW(u"Ann's game");
+        first.members = 1;
+        first.freeSlots = 3;
+        first.lobbyId = 7;
+        MatchSearchResult second = first;
+        second.lobbyId = 8;
+        m_searchResults = {first, second};
+        return kOnlineInProgress;
+    }
+    int32_t RefreshSearch() override { return kOnlineFailed; }
+    int32_t ClearSearchResults() override { return kOnlineFailed; }
+    int32_t Update() override { return kOnlineOK; }
+    uint64_t SessionId() const override { return 0; }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class MatchSessionFlowTest : public testing::Test {
+protected:
+    MatchSessionFlowTest()
+    {
+        match.AdoptSlave(new cLobbySlave(log));
+        SessionManager::Create(1);
+        manager = GameSessionManager::Create(2);
+        PlayerSettingsSystem::Create(3);
+    }
+    ~MatchSessionFlowTest() override
+    {
+        delete PlayerSettingsSystem::Instance();
+        delete GameSessionManager::Instance();
+        delete SessionManager::Instance();
+    }
+
+    cMessageServer messages;
+    cMatchAPI match;
+    std::vector<std::string> log;
+    GameSessionManager* manager = nullptr;
+};
+
+TEST_F(MatchSessionFlowTest, SearchesAndJoinsGoToTheLobbies)
+{
+    cMatchSessionFlow flow;
+    ASSERT_TRUE(FindOrJoinGameSession(*manager, -1));
+    EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "a lobby search opens no session";
+    EXPECT_TRUE(manager->searchResults.empty()) << "until the search has finished";
+    match.Post(cMatchAPI::kMsgSearchFinished, {cMatchAPI::Truth(true)});
+    ASSERT_EQ(manager->searchResults.size(), 2u);
+    EXPECT_EQ(manager->searchResults[1].name, "Ann's game");
+    EXPECT_EQ(manager->searchResults[1].maxPlayers, 4u);
+
+    ASSERT_TRUE(FindOrJoinGameSession(*manager, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"find 0", "join 8"}));
+    EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "until the lobby is joined";
+    match.Post(cMatchAPI::kMsgSessionJoined, {cMatchAPI::Truth(false), cMatchAPI::Integer(kOnlineFailed)});
+    EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
+    match.Post(cMatchAPI::kMsgSessionJoined, {cMatchAPI::Truth(true)});
+    const std::shared_ptr<PeerSession> session = SessionManager::Instance()->CurrentSession;
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->GetHostPeer()->IsLocal());
+    EXPECT_TRUE(manager->joining);
+}
+
+TEST_F(MatchSessionFlowTest, TheGateOpensOnlineAndAnInvitationJoinsItsLobbyUnlessThere)
+{
+    {
+        cMatchSessionFlow flow;
+        EXPECT_FALSE(match.InvitationGateOpen());
+        match.Post(cMatchAPI::kMsgInitialized, {cMatchAPI::Truth(false), cMatchAPI::Integer(kOnlineFailed)});
+        EXPECT_FALSE(match.InvitationGateOpen());
+        match.Post(cMatchAPI::kMsgInitialized, {cMatchAPI::Truth(true), cMatchAPI::Integer(0)});
+        EXPECT_TRUE(match.InvitationGateOpen());
+        match.Post(cMatchAPI::kMsgInvitationReceived, {cMatchAPI::Truth(true)});
+        EXPECT_TRUE(log.empty()) << "already in the invited lobby";
+        match.Post(cMatchAPI::kMsgInvitationReceived, {cMatchAPI::Truth(false)});
+        EXPECT_EQ(log, std::vector<std::string>{"join invited"});
+    }
+    EXPECT_EQ(cMatchSessionFlow::Active(), nullptr);
+    match.Post(cMatchAPI::kMsgInvitationReceived, {cMatchAPI::Truth(false)});
+    EXPECT_EQ(log.size(), 1u) << "no flow, no answer";
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "game/session/game/session_network.h"
+
+#include "engine/net/api/net_api.h"
+#include "engine/net/game/net_game_finder.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/net/session_net_link.h"
+
+#include <utility>
+
+namespace {
+
+SessionNetwork& Network()
+{
+    static SessionNetwork network;
+    return network;
+}
+
+// The session closed: the network is left at the next update, outside the API's delivery.
+bool g_leaving = false;
+
+cNetAddress NetAddressOf(const PeerAddress& address)
+{
+    return MakeNetAddress(NetIPv4(uint8_t(address.ipv4 >> 24), uint8_t(address.ipv4 >> 16), uint8_t(address.ipv4 >> 8),
+                                  uint8_t(address.ipv4)),
+                          address.port);
+}
+
+// The servers the LAN finder holds, in the order found, as search results.
+void TakeFoundServers(GameSessionManager& manager, cNetServerFinder& finder, uint16_t port)
+{
+    cThreadLockGuard guard(finder.lock);
+    if (!finder.changed)
+        return;
+    finder.changed = false;
+    manager.searchResults.clear();
+    for (int32_t i = 0; i < finder.RecordCount(); ++i) {
+        const auto& record = static_cast<const cNetServerRecord_Game&>(finder.Record(i));
+        if (!record.valid)
+            continue;
+        SessionResult result;
+        result.id = uint32_t(manager.searchResults.size());
+        result.name.assign(record.text.CStr());
+        result.maxPlayers = record.maxClients;
+        result.currentPlayers = record.clients;
+        result.address = SessionAddressOf(MakeNetAddress(record.address.ipv4, port));
+        manager.searchResults.push_back(std::move(result));
+    }
+}
+
+}  // namespace
+
+void InstallSessionNetwork(SessionNetwork network)
+{
+    Network() = std::move(network);
+    g_leaving = false;
+}
+
+const SessionNetwork& GetSessionNetwork()
+{
+    return Network();
+}
+
+bool HostOnNetwork(uint32_t capacity)
+{
+    const SessionNetwork& network = Network();
+    if (network.api == nullptr)
+        return true;
+    NetHostParams params;
+    params.maxClients = capacity;
+    params.transportKind = network.transportKind;
+    return network.api->Host(&params) == NetResult::OK;
+}
+
+bool BrowseNetwork()
+{
+    const SessionNetwork& network = Network();
+    return network.api != nullptr && (network.api->Browsing() || network.api->StartBrowsing() == NetResult::OK);
+}
+
+bool ConnectToResult(const SessionResult& result)
+{
+    const SessionNetwork& network = Network();
+    if (network.api == nullptr || network.link == nullptr)
+        return false;
+    if (network.api->Browsing())
+        network.api->StopBrowsing();
+    return network.api->Connect(network.transportKind) == NetResult::OK &&
+           network.api->ConnectTo(NetAddressOf(result.address)) == NetResult::OK;
+}
+
+void RequestNetworkJoin()
+{
+    const SessionNetwork& network = Network();
+    if (network.link != nullptr)
+        network.link->RequestJoin(network.onlineId);
+}
+
+void LeaveNetwork()
+{
+    g_leaving = Network().api != nullptr;
+}
+
+void UpdateSessionNetwork(GameSessionManager& manager)
+{
+    const SessionNetwork& network = Network();
+    if (g_leaving) {
+        g_leaving = false;
+        if (network.api->Hosting())
+            network.api->StopHosting(false);
+        else if (network.api->HasClient())
+            network.api->Disconnect(false);
+    }
+    if (network.link != nullptr)
+        network.link->Update();
+    if (network.api != nullptr && network.api->Browsing())
+        TakeFoundServers(manager, *network.api->Finder(), uint16_t(NetTuning().DefaultPort));
+}

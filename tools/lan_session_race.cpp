@@ -1,0 +1,327 @@
+// lan_session_race_tests host PORT | join PORT NAME
+//
+// One machine of a LAN race's session, for the three-process test (lan_session_race.sh), driven
+// through the game session manager as the menus drive it. The host hosts a one-race, two-lap
+// playlist on the sample track with the network API installed; a joiner searches (browsing the
+// LAN), joins the first result and waits for the host's playlist and every player's car. In the
+// lobby every player waits at "SYNC_ALL_PLAYERS_READY" and presses ACCEPT: a joiner goes ready;
+// the host goes ready, and once nobody is busy its ACCEPT starts the race. Each machine then
+// sends car samples of its player until it holds a sample of every other player, and routes a
+// RaceOver with its player's result to the host, which passes it on. Each machine prints the
+// results table that the RaceOver messages gave it (the same on every machine); the joiners
+// leave and disconnect, and the host leaves and stops hosting once they have gone. Exit code 0 when everything happened within the
+// time limit, 1 otherwise.
+
+#include "engine/core/app/scheduler.h"
+#include "engine/core/app/thread_system.h"
+#include "engine/core/messages/message_server.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/net/api/net_api.h"
+#include "engine/net/game/net_game_api.h"
+#include "engine/net/transport/net_transport.h"
+#include "engine/platform/string_hash.h"
+#include "game/app/game_content_system.h"
+#include "game/frontend/player_settings_system.h"
+#include "game/frontend/playlist_system.h"
+#include "game/session/game/car_sample.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game/lobby_status.h"
+#include "game/session/game/network_race.h"
+#include "game/session/game/player_policy.h"
+#include "game/session/game/player_slots.h"
+#include "game/session/game/session_network.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/message_routing.h"
+#include "game/session/net/session_net_link.h"
+#include "game/session/session_manager.h"
+#include "game/session/session_messages.h"
+#include "game/session/sync_point.h"
+#include "game/states/race_rules/messages/race_over.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr auto kTimeLimit = std::chrono::seconds(40);
+constexpr std::size_t kPlayers = 3;
+constexpr uint32_t kLaps = 2;
+const char* g_role = "";
+std::vector<int32_t> g_netCodes;   // of the network API's engine messages, in order
+
+void Say(const char* text)
+{
+    std::fprintf(stderr, "%s: %s\n", g_role, text);
+}
+
+uint64_t SteadyMilliseconds()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// The game systems the session manager works with, as the game makes them: the sample track and
+// class, two cars, one local player in the first car.
+struct GameSystems {
+    GameSystems()
+    {
+        GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+        content->Tracks = {"track01"};
+        content->Classes = {"Class1"};
+        content->Cars = {{"car01", 0}, {"car02", 0}};
+        PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+        PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+        AddPlayerSlot(*slots, 0, 0);
+        InitialiseLocalPlayers(*slots);
+        SessionManager::Create(StringHash(SessionManager::kName));
+        GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    }
+    ~GameSystems()
+    {
+        delete GameSessionManager::Instance();
+        delete SessionManager::Instance();
+        delete PlayerSettingsSystem::Instance();
+        delete PlaylistSystem::Instance();
+        delete GameContentSystem::Instance();
+    }
+};
+
+class cMachine {
+public:
+    explicit cMachine(const std::string& onlineId)
+    {
+        system = new cThreadSystem();
+        scheduler.SetClockSource(&SteadyMilliseconds);
+        scheduler.Init();
+        for (int32_t code = 0; code <= cNetAPI::NET_SERVERS_FOUND; ++code)
+            messages.Subscribe(&listener, &Record, cMessageType{cNetAPI::Class()->Index(), code});
+        api = new cNetAPI_Game();
+        api->Init();
+        link = new SessionNetLink(*SessionManager::Instance(), *api);
+        InstallSessionNetwork({api, link, kNetTransportUdp, onlineId});
+        GetNetworkRace().raceOver = [this](const RaceOver& message) {
+            for (const RaceOverRecord& record : message.records)
+                results[record.sessionPlayerId] = record;
+        };
+    }
+    ~cMachine()
+    {
+        GetNetworkRace() = NetworkRace{};
+        InstallSessionNetwork({});
+        delete link;
+        SessionManager::Instance()->CurrentSession.reset();
+        delete api;
+        system->Destroy();
+    }
+
+    GameSessionManager& Manager() const { return *GameSessionManager::Instance(); }
+    PeerSession* Session() const { return SessionManager::Instance()->CurrentSession.get(); }
+
+    // Runs the network and the session until `done` holds; false after the time limit.
+    bool RunUntil(const char* what, const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fprintf(stderr, "%s: timed out waiting until %s\n", g_role, what);
+                return false;
+            }
+            scheduler.RunDueTicks();
+            UpdateSessionNetwork(Manager());
+            if (sampling)
+                SendSample();
+            Sleep(2);
+        }
+        Say(what);
+        return true;
+    }
+
+    bool SeenNetCode(int32_t code) const
+    {
+        return std::find(g_netCodes.begin(), g_netCodes.end(), code) != g_netCodes.end();
+    }
+
+    // Every machine knows every player and its car, and holds the host's playlist.
+    bool SessionComplete() const
+    {
+        const std::vector<std::shared_ptr<Player>> players = CollectSessionPlayers();
+        const PlaylistRace* race = PlaylistSystem::Instance()->GetCurrentRace();
+        return players.size() == kPlayers && race != nullptr && race->settings.lapCount == kLaps &&
+               std::all_of(players.begin(), players.end(),
+                           [](const std::shared_ptr<Player>& p) { return !p->record->carName.empty(); });
+    }
+
+    // The lobby: every player waits at the start and presses ACCEPT; a joiner goes ready, the
+    // host goes ready and, once nobody is busy and everyone waits, starts the race.
+    bool Lobby()
+    {
+        PeerSession& session = *Session();
+        std::shared_ptr<Peer> host = session.GetHostPeer();
+        AddHandler<vell::SyncPointSignal>(host->gamePolicy_->handlers_, [this](const vell::SyncPointSignal& signal) {
+            started = started || signal.syncPointId == StringHash(kAllPlayersReadySyncPoint);
+        });
+        const std::shared_ptr<SyncPoint> ready = session.GetSyncPoint(StringHash(kAllPlayersReadySyncPoint));
+        WaitAtSyncPoint(session, *ready);
+        LobbyAccept(0.0f);
+        if (host->IsLocal()) {
+            if (!RunUntil("every player is ready and waits", [&] { return NoPlayerBusy() && ready->waiting_.size() == kPlayers; }))
+                return false;
+            LobbyAccept(0.0f);
+        }
+        return RunUntil("the race started", [this] { return started; });
+    }
+
+    // This machine's player's car sample: a place of its own along the x axis.
+    void SendSample()
+    {
+        const std::shared_ptr<Player> own = Session()->GetLocalPeer()->players_.at(0);
+        CarSample sample;
+        sample.orientation[0] = 1.0f;
+        sample.position = {float(own->endpointId_), 0.0f, 0.0f};
+        Route(*own, EncodeCarSample(sample, tick++));
+    }
+
+    bool HoldsEveryRemoteSample() const
+    {
+        for (const std::shared_ptr<Player>& player : CollectSessionPlayers()) {
+            const auto* policy = dynamic_cast<const PlayerPolicy*>(player->gamePolicy_.get());
+            if (player->IsLocal())
+                continue;
+            if (policy == nullptr || !policy->LatestSample() ||
+                std::fabs(policy->LatestSample()->position.x - float(player->endpointId_)) > 0.01f)
+                return false;
+        }
+        return true;
+    }
+
+    // The race: samples until every remote car is placed, then this machine's result.
+    bool Race()
+    {
+        sampling = true;
+        const bool placed = RunUntil("every remote car is placed", [this] { return HoldsEveryRemoteSample(); });
+        sampling = false;
+        if (!placed)
+            return false;
+        const std::shared_ptr<Player> own = Session()->GetLocalPeer()->players_.at(0);
+        RaceOver over;
+        const int32_t id = own->endpointId_;
+        over.Append({uint16_t(id), 60.0f + float(id) / 4.0f, kLaps, 10 * id, 0.5f * float(id)});
+        Route(*Session()->GetHostPeer(), over);
+        return RunUntil("every result is in", [this] { return results.size() == kPlayers; });
+    }
+
+    // The results table, by best lap: the players' and their machines' endpoint ids as the host
+    // gave them, their cars and results.
+    void PrintResults() const
+    {
+        std::vector<RaceOverRecord> rows;
+        for (const auto& [id, record] : results)
+            rows.push_back(record);
+        std::sort(rows.begin(), rows.end(),
+                  [](const RaceOverRecord& a, const RaceOverRecord& b) { return a.bestLap < b.bestLap; });
+        int place = 1;
+        for (const RaceOverRecord& row : rows) {
+            const std::shared_ptr<Player> player = Session()->FindPlayer(int16_t(row.sessionPlayerId));
+            const int32_t machine = player != nullptr && player->owner_ != nullptr ? player->owner_->endpointId_ : -1;
+            const std::string car = player != nullptr ? player->record->carName : "?";
+            std::printf("%d. player %d of machine %d in %s: best lap %.2f, %d laps, segment %d at %.2f\n", place++,
+                        int32_t(row.sessionPlayerId), machine, car.c_str(), row.bestLap, row.progressLap, row.segment,
+                        row.segmentDistance);
+        }
+        std::fflush(stdout);
+    }
+
+    cThreadSystem* system;
+    cMessageServer messages;
+    cObject listener;
+    cScheduler scheduler;
+    cNetAPI_Game* api;
+    SessionNetLink* link;
+    std::map<uint16_t, RaceOverRecord> results;
+    bool started = false;
+    bool sampling = false;
+    int32_t tick = 0;
+
+private:
+    static void Record(cObject*, const cMessage& message) { g_netCodes.push_back(message.type.b); }
+};
+
+void HostPlaylist()
+{
+    PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    RaceSettings race;
+    race.raceMode = kRaceModeStandard;
+    race.lapCount = kLaps;
+    playlist.AddRace(race, "track01", 0);
+    playlist.Data.valueA = 1;      // multiplayer
+    playlist.Data.valueC = 4;
+}
+
+bool Host(cMachine& machine)
+{
+    HostPlaylist();
+    if (!HostGameSession(machine.Manager()))
+        return false;
+    Say("hosting");
+    if (!machine.RunUntil("every player joined with a car", [&] { return machine.SessionComplete(); }) ||
+        !machine.Lobby() || !machine.Race())
+        return false;
+    machine.PrintResults();
+    if (!machine.RunUntil("both joiners left and disconnected",
+                          [&] { return machine.Session()->peers_.size() == 1 && machine.api->PeerCount() == 1; }))
+        return false;
+    LeaveGameSession(machine.Manager(), kLeaveWithoutStatistics);
+    return machine.RunUntil("hosting stopped", [&] { return machine.SeenNetCode(cNetAPI::NET_HOST_STOPPED); });
+}
+
+bool Join(cMachine& machine)
+{
+    GameSessionManager& manager = machine.Manager();
+    if (!FindOrJoinGameSession(manager, -1) ||
+        !machine.RunUntil("found the host", [&] { return !manager.searchResults.empty(); }) ||
+        !FindOrJoinGameSession(manager, 0))
+        return false;
+    if (!machine.RunUntil("joined with the host's playlist and every car", [&] {
+            return machine.Session() != nullptr && !manager.joining && machine.SessionComplete();
+        }) ||
+        !machine.Lobby() || !machine.Race())
+        return false;
+    machine.PrintResults();
+    LeaveGameSession(manager, kLeaveWithoutStatistics);
+    return machine.RunUntil("left and disconnected", [&] {
+        return machine.Session() == nullptr && machine.SeenNetCode(cNetAPI::NET_CLIENT_STOPPED);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool host = argc >= 3 && std::strcmp(argv[1], "host") == 0;
+    const bool join = argc >= 4 && std::strcmp(argv[1], "join") == 0;
+    if (!host && !join) {
+        std::fprintf(stderr, "usage: %s host PORT | join PORT NAME\n", argv[0]);
+        return 1;
+    }
+    g_role = host ? "host" : argv[3];
+    if (!cClassRegistry::Global().FinalizeHierarchy())
+        return 1;
+    bool passed = false;
+    {
+        GameSystems systems;
+        cMachine machine(g_role);
+        NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[2]));
+        passed = host ? Host(machine) : Join(machine);
+    }
+    Say(passed ? "passed" : "FAILED");
+    return passed ? 0 : 1;
+}
