@@ -141,8 +141,11 @@ const RaceGraphTable::Points& TrackManagementSystem::CollectRaceGraphs()
         }
     }
     m_raceLine = &FindRaceGraph(m_raceLineName);
-    const RaceGraphTable::Points& hotSpots = FindRaceGraph(kHotSpotGraphName);
-    HotSpotPositions.assign(hotSpots.begin(), hotSpots.end());
+    // The hot-spot trigger and its marker stand in the level's own coordinates: the graph's
+    // points are taken back from the race frame.
+    HotSpotPositions.clear();
+    for (const float3& point : FindRaceGraph(kHotSpotGraphName))
+        HotSpotPositions.push_back({point.x, point.y, -point.z});
     return *m_raceLine;
 }
 

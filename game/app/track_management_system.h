@@ -76,8 +76,9 @@ public:
     bool CamerasBuilt() const { return m_camerasBuilt; }
     bool LimitsSet() const { return m_limitsSet; }
 
-    // The track's hot-spot positions (race frame), which a hot-spot race visits in the order its
-    // host drew; the points of the level's race graph "hot_spots", empty without one.
+    // The track's hot-spot positions, which a hot-spot race visits in the order its host drew:
+    // the points of the level's race graph "hot_spots" in the level's coordinates (z not
+    // mirrored), where the physics places the hot-spot trigger; empty without the graph.
     std::vector<float3> HotSpotPositions;
 
 private:

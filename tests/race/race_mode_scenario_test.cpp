@@ -244,6 +244,8 @@ TEST_F(RaceModeScenarioTest, AHotSpotRaceVisitsTrack01sSpotsInTurnAndRanksByScor
     EXPECT_EQ(track->HotSpotPositions.size(), 16u) << "track01's hot-spot positions";
     EXPECT_EQ(Race().hotSpotCount, 2) << "a spot per lap of the race's settings";
     EXPECT_EQ(Lines(report, "^race hot spot [12] of 2$").size(), 2u) << "the spots open in turn";
+    EXPECT_FALSE(Lines(report, "^race hot spot: .* reached spot 1 for ").empty())
+        << "the cars drive through the first spot, on the lap's middle 12 m past the start line";
     EXPECT_GT(ticks, 10 * kTicksPerSecond) << "the race does not end at once";
     ASSERT_EQ(Race().resultRows.size(), 4u);
     for (std::size_t i = 1; i < Race().resultRows.size(); ++i)
