@@ -16,6 +16,10 @@ cmake --build build/release --target zarnith make_stub_content make_level_packag
 
 build/release/tools/make_stub_content data/stub_content.txt exports/stub.exp
 build/release/tools/make_level_package data/levels/track01/track01.txt exports/track01_pc.exp
+while read -r name level; do
+    case "$name" in ''|'#'*) continue ;; esac
+    cp "exports/${level}_pc.exp" "exports/${name,,}_pc.exp"
+done < data/levels/aliases.txt
 build/release/tools/make_car_pack data/cars/car_data_pc_alltime.txt exports/car_data_pc_alltime_pc.exp
 build/release/tools/make_sounds data/sound/sounds.txt exports
 for source in data/packages/*.txt data/ui/*/*.txt; do

@@ -236,8 +236,8 @@ TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
     const cMPtrArray<cMusicList>& lists = game->MusicManager().MusicList;
     ASSERT_EQ(lists.Count(), kMusicSlotCount) << "the phases' own lists, none added";
     const std::vector<std::string> expected[kMusicSlotCount] = {
-        {"sound/music/menu.wav"}, {"sound/music/menu.wav"}, {"sound/music/menu.wav", "sound/music/race.wav"},
-        {"sound/ui/beep.wav"}, {"sound/music/race.wav", "sound/music/menu.wav"}, {"sound/ui/beep_go.wav"},
+        {"sound/music/menu.wav"}, {"sound/music/menu.wav"}, {"sound/music/race.wav", "sound/music/menu.wav"},
+        {"sound/ui/beep.wav"}, {"sound/music/race.wav"}, {"sound/ui/beep_go.wav"},
         {"sound/ui/beep.wav"}, {"sound/music/race.wav"},
     };
     for (int32_t slot = 0; slot < kMusicSlotCount; ++slot) {

@@ -26,6 +26,8 @@
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "game/app/achievement_manager.h"
+#include "game/app/achievements.h"
+#include "game/app/campaign_race_checks.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
@@ -119,6 +121,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
         m_leaderboards.CallFunctionAndOnlineCheck(StringHash(state), function, argument);
     };
     SetUiGameServices(&m_uiServices);
+    m_leaderboards.SetTopPageSource(&cPRGame::TopStatePage);
     FrontendState::SetEnterHook(&cPRGame::OnFrontendEntered);
     ErrorPopupManager::SetButtonAction(&cPRGame::OnErrorButton);
 }
@@ -171,11 +174,14 @@ void cPRGame::Init()
         content->BuildContentTables();
         trackCount = static_cast<int32_t>(content->Tracks.size());
     }
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        CreateAchievementTable(*achievements);
     ReportRun("leaderboards %d registered", m_leaderboards.RegisterLeaderboards(trackCount));
     GameStatsRecorder::SetSubmission([this](const LeaderboardWriteRequest& writes) { m_leaderboards.StartLeaderboardWrite(writes); });
     GameStatsRecorder::SetAchievementPoster([](uint32_t kind, uint32_t player) {
         PostMessage(GetAchievementMessageQueue(), std::make_shared<AchievementMessage>(kind, player));
     });
+    InstallCampaignRaceChecks();
     if (cInputHub* hub = PlayerHub(0))
         hub->Listeners().Add(this, &cPRGame::OnPlayerHubInput);
     if (cScheduler* scheduler = cScheduler::Instance())

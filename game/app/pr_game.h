@@ -67,8 +67,8 @@ public:
     // Nothing when a quit is pending. Otherwise the UI scale, cGame's Init, the packages
     // "cargfx", "common" and "uiplatformdependent", the text table
     // "game/localization/znt_texts.loc", the user interface system, the game systems, the content
-    // tables, OnFrame, game camera 0 and, when the stub content gave none, the default medal
-    // times, with the loading-screen render thread running meanwhile.
+    // tables, the achievements, OnFrame, game camera 0 and, when the stub content gave none, the
+    // default medal times, with the loading-screen render thread running meanwhile.
     void Init() override;
     // Per frame: the saving icon's fade-out and the delayed sign-in change popup.
     void Update() override;
@@ -196,6 +196,9 @@ private:
     void UpdateAutosaveWarning(float tickLength);
     void DropProfileSelection();
     static void OnProfileEvent(cObject* receiver, const cMessage& message);
+    // The page that the menus of the top state show when it is FrontendState or GameState (the
+    // pages' hooks answer), else 0: what the leaderboards' offline warning reads.
+    static uint32_t TopStatePage();
     static void OnSelectionProfileLoaded(cObject* receiver, const cMessage& message);
     static void OnFocusMessage(cObject* receiver, const cMessage& message);
     static void OnFrontendEntered();

@@ -8,6 +8,7 @@
 #include "engine/online/profile_system.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/app_hooks.h"
 #include "game/app/player_statistics_refresh.h"
 #include "game/app/pr_game.h"
 #include "game/app/presence_values.h"
@@ -105,6 +106,15 @@ void cPRGame::OnProfileEvent(cObject* receiver, const cMessage& message)
     case cProfileSystem::kEventSaved: game.OnSaveFinished(index, MessageTruth(message)); break;
     default: break;
     }
+}
+
+uint32_t cPRGame::TopStatePage()
+{
+    const uint32_t top = TopStateId();
+    uint32_t (*page)() = top == StringHash(FrontendState::kName) ? g_gameAppHooks.frontendMenuPage
+                         : top == StringHash(GameState::kName)   ? g_gameAppHooks.gameMenuPage
+                                                                 : nullptr;
+    return page != nullptr ? page() : 0;
 }
 
 void cPRGame::OnFocusMessage(cObject* receiver, const cMessage& message)
@@ -350,6 +360,7 @@ void cPRGame::ReturnToStart()
                 profile->session = {StringHash("None"), {0, 0}, {}, 1};
         }
     }
+    m_musicManager.StopAll();
     m_pendingMusicCue = kNoMusicCue;
     m_currentMusicCue = kNoMusicCue;
     m_musicCueDelay = -1.0f;
@@ -358,6 +369,8 @@ void cPRGame::ReturnToStart()
     if (game != nullptr && game->Controllers() != nullptr)
         game->Controllers()->ClearDeviceOutputs();
     if (TopStateId() == StringHash(GameState::kName)) {
+        if (g_gameAppHooks.leaveGameSession != nullptr)
+            g_gameAppHooks.leaveGameSession();
         if (PlaylistSystem* playlist = PlaylistSystem::Instance())
             playlist->Clear();
     }

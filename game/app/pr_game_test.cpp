@@ -14,6 +14,7 @@
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "engine/world/game/game_test_support.h"
+#include "game/app/app_hooks.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/music_manager_script.h"
@@ -32,6 +33,7 @@
 #include "game/frontend/error_popup_manager.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
+#include "game/states/game_state.h"
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
 #include "game/ui/game_system.h"
@@ -747,6 +749,99 @@ TEST_F(PRGameProfileTest, ReturnToStartResetsTheSessionValuesAndAsksForTheStartP
     EXPECT_EQ(game.Credits().Page(), GameCredits::kNotRunning);
     EXPECT_EQ(game.CurrentMusicCue(), cPRGame::kNoMusicCue);
     EXPECT_EQ(LastRequestedState(), StringHash(StartState::kName));
+}
+
+TEST_F(PRGameProfileTest, ReturnToStartFromARaceLeavesTheSessionAndEmptiesThePlaylist)
+{
+    static int32_t s_leaves = 0;
+    s_leaves = 0;
+    g_gameAppHooks.leaveGameSession = [] { ++s_leaves; };
+    PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+    playlist->AddRace(RaceSettings{}, "track01", 0);
+
+    // From the menus the session and the playlist stay.
+    Show(FrontendState::kName);
+    game.ReturnToStart();
+    EXPECT_EQ(s_leaves, 0);
+    EXPECT_EQ(playlist->Data.races.size(), 1u);
+
+    Show(GameState::kName);
+    game.ReturnToStart();
+    EXPECT_EQ(s_leaves, 1);
+    EXPECT_TRUE(playlist->Data.races.empty());
+    EXPECT_EQ(LastRequestedState(), StringHash(StartState::kName));
+    g_gameAppHooks.leaveGameSession = nullptr;
+}
+
+// Focus loss pauses a running race once: the pause runner of the test pauses the game as the
+// real one does, and an error shown at the time shows again over it.
+TEST_F(PRGameProfileTest, LosingFocusInAnUnpausedRacePushesThePauseSubState)
+{
+    GameState::SetPauseRunnerBuilder([](GameState& state) {
+        cPRGame::Instance()->SetPaused(true);
+        return std::make_shared<TaskListRunner>(*state.CurrentTaskList());
+    });
+    Show(GameState::kName);
+    const auto race = std::static_pointer_cast<GameState>(states->States().GetState(StringHash(GameState::kName)));
+    ASSERT_NE(race, nullptr);
+    const std::size_t runners = race->Runners().size();
+
+    game.RaceRunning = false;
+    game.OnFocusLost();
+    EXPECT_EQ(race->Runners().size(), runners) << "no race runs";
+
+    game.RaceRunning = true;
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.ShowError(5);
+    const std::size_t shown = popup.ShownErrors().size();
+    game.OnFocusLost();
+    EXPECT_EQ(race->Runners().size(), runners + 1);
+    EXPECT_TRUE(game.IsPaused());
+    EXPECT_EQ(Shown(), 5);
+    EXPECT_EQ(popup.ShownErrors().size(), shown + 1) << "the error shows again over the pause";
+
+    game.OnFocusLost();
+    EXPECT_EQ(race->Runners().size(), runners + 1) << "an already paused race pushes nothing";
+
+    game.SetPaused(false);
+    game.RaceRunning = false;
+    GameState::SetPauseRunnerBuilder(nullptr);
+}
+
+// The current profile goes offline: error 2 only while the top state's menus show a
+// leaderboard page.
+TEST_F(PRGameProfileTest, GoingOfflineOnALeaderboardPageOfTheMenusOrThePauseMenuWarns)
+{
+    static uint32_t s_page = 0;
+    g_gameAppHooks.frontendMenuPage = [] { return s_page; };
+    g_gameAppHooks.gameMenuPage = [] { return s_page; };
+    AddProfile(cPlayerProfile::kSignedIn | cPlayerProfile::kLoaded);
+    profile.SetCurrentProfile(0);
+    const struct {
+        const char* state;
+        const char* page;
+        int32_t shown;
+    } cases[] = {
+        {FrontendState::kName, "DRIVERSCORE_PAGE", 2}, {FrontendState::kName, "STATS_PAGE", 2},
+        {FrontendState::kName, "MAIN_MENU_PAGE", ErrorPopupManager::kNoError},
+        {GameState::kName, "PAUSE_LEADERBOARD", 2},     {GameState::kName, "HUD_PAGE", ErrorPopupManager::kNoError},
+        {StartState::kName, "DRIVERSCORE_PAGE", ErrorPopupManager::kNoError},
+    };
+    for (const auto& c : cases) {
+        Show(c.state);
+        s_page = StringHash(c.page);
+        ErrorPopupManager::GetInstance().HideError();
+        game.Leaderboards().OnProfileWentOffline(0);
+        EXPECT_EQ(Shown(), c.shown) << c.state << " " << c.page;
+    }
+    ErrorPopupManager::GetInstance().HideError();
+    profile.Profile(0)->stateFlags |= cPlayerProfile::kOnline;
+    Show(FrontendState::kName);
+    s_page = StringHash("DRIVERSCORE_PAGE");
+    game.Leaderboards().OnProfileWentOffline(0);
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << "still online";
+    g_gameAppHooks.frontendMenuPage = nullptr;
+    g_gameAppHooks.gameMenuPage = nullptr;
 }
 
 TEST_F(PRGameProfileTest, ConfirmingTheSignInChangeReturnsToTheStartPage)

@@ -1,19 +1,30 @@
--- The fly-by page: the track's name while the camera flies along it; the hot-spot items live here
--- too, since a hot-spot race loads no mode script.
+-- The fly-by page: the track's name while the camera flies along it. A hot-spot race loads no mode
+-- script, so its HUD page is built here: the damage gauge, the spot's countdown, the score, the
+-- spot count and the eight score rows, with the race's end and the status lines.
 qxLuaDoFile("game/script/hud/hudfunctions.lua")
 function createFlyByPage()
     local page = "FLY_BY_PAGE"
     UserInterfaceSystem.addPage(page, false, "")
     hudText(page, "flyByTitle", selectedTrack, 0.5, 0.9, true)
-    hudText(page, "hotSpotCountdown", "", 0.5, 0.9, false)
+    if Playlist.getRaceMode(Playlist.getCurrentPlaylistIndex()) == "S_HOTSPOT" then
+        createHotSpotHud()
+    end
+end
+
+function createHotSpotHud()
+    local page = "HUD_PAGE"
+    UserInterfaceSystem.addPage(page, false, "damageGroup")
+    hudGauges(page, true)
+    hudText(page, "hotSpotCountdown", "", 0.5, 0.9, true)
     hudText(page, "hotSpotRedAlertCountdown", "", 0.5, 0.9, false)
-    hudText(page, "hotSpotScore", "", 0.15, 0.9, false)
-    hudText(page, "hotSpotCount", "", 0.85, 0.9, false)
+    hudText(page, "hotSpotScore", "", 0.15, 0.9, true)
+    hudText(page, "hotSpotCount", "", 0.85, 0.9, true)
     hudText(page, "hotSpotRedAlertCount", "", 0.85, 0.9, false)
     for row = 1, 8 do
-        hudText(page, "pos_box" .. row, "", 0.1, 0.8 - 0.05 * row, false)
-        hudText(page, "pos_sml" .. row, "", 0.04, 0.8 - 0.05 * row, false)
+        hudText(page, "pos_box" .. row, "", 0.1, 0.8 - 0.05 * row, true)
+        hudText(page, "pos_sml" .. row, "", 0.04, 0.8 - 0.05 * row, true)
     end
+    hudRaceItems(page)
 end
 
 function initialiseFlyBy()

@@ -1,10 +1,16 @@
 #include "game/session/game/game_session_class.h"
 
+#include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game/player_policy.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/player.h"
+#include "game/ui/base/string_ids.h"
+#include "game/ui/items/ui_font_item.h"
+#include "game/ui/items/ui_selectable_group.h"
+#include "game/ui/items/ui_sprite_item.h"
+#include "game/ui/user_interface_system.h"
 
 #include <algorithm>
 #include <array>
@@ -67,6 +73,18 @@ void SetFlag(Values& results, bool value)
 uint32_t StrengthClass(uint8_t strength)
 {
     return strength > 66 ? 2 : strength > 33 ? 1 : 0;
+}
+
+// A game joined from an invitation at start-up: the start screen shows its "startX" element.
+void ShowBootInviteStart(UserInterfaceSystem& ui)
+{
+    const std::shared_ptr<UiElement> element = ui.FindItem(StringHash("startX"));
+    if (element == nullptr)
+        return;
+    if (IsSpriteKind(*element))
+        static_cast<UiSpriteItem&>(*element).visible = true;
+    else if (element->typeId == kUiFontItemId)
+        static_cast<UiFontItem&>(*element).visible = true;
 }
 
 }  // namespace
@@ -158,6 +176,10 @@ bool GameSessionClass::Bind(lua_State* L)
     bound = bound && AddMethod("getChosenSessionPlayerHasMicrophone", [](Values&, Values& r) { SetFlag(r, false); }, index, flag);
     bound = bound && AddMethod("getChosenSessionPlayerIsTalking", [](Values&, Values& r) { SetFlag(r, false); }, index, flag);
     bound = bound && AddMethod("inviteToSession", [](Values&, Values&) {}, {}, {});
+    bound = bound && AddMethod("updateStartScreenForBootInvite", [](Values&, Values&) {
+        if (const std::shared_ptr<UserInterfaceSystem> ui = s_frontendUi.lock())
+            ShowBootInviteStart(*ui);
+    }, {}, {});
     bound = bound && AddMethod("isChosenSessionPlayerLocal", [](Values& a, Values& r) {
         const std::shared_ptr<Player> player = SessionPlayer(Index(a, 0));
         SetFlag(r, player != nullptr && player->IsLocal());

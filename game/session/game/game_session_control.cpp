@@ -114,7 +114,19 @@ void PostGameSessionChange(int32_t code)
     PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(code));
 }
 
-bool HostGameSession(GameSessionManager&)
+bool HostGameSession(GameSessionManager& manager)
+{
+    SessionManager* sessions = SessionManager::Instance();
+    if (sessions == nullptr || sessions->CurrentSession)
+        return false;
+    if (cMatchSessionFlow* flow = cMatchSessionFlow::Active()) {
+        const PeerSessionSettings settings = HostSettings();
+        return flow->CreateLobby(settings.capacity, settings.reservedSlots);
+    }
+    return HostSessionHere(manager);
+}
+
+bool HostSessionHere(GameSessionManager&)
 {
     SessionManager* sessions = SessionManager::Instance();
     if (sessions == nullptr || sessions->CurrentSession)

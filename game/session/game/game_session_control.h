@@ -18,8 +18,11 @@ class SessionManager;
 void PostGameSessionChange(int32_t code);
 
 // False, and nothing changed, while a session exists or when hosting on the installed network
-// fails.
+// fails. With match-making's flow (match_session_flow.h) it makes a lobby, and the session is
+// hosted once the lobby is made.
 bool HostGameSession(GameSessionManager& manager);
+// Hosts the session on this machine (and on the installed network): the host step, then code 0.
+bool HostSessionHere(GameSessionManager& manager);
 // `result` indexes the manager's search results; -1 opens a search. False, and nothing changed,
 // while a session exists or for an index past the results. With match-making's flow
 // (match_session_flow.h) searches and joins go to its lobbies; with a network installed

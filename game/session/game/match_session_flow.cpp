@@ -13,8 +13,11 @@ namespace {
 // The game's lobby search: every lobby of the game, without filters.
 constexpr int32_t kGameSearchType = 0;
 
-constexpr int32_t kCodes[] = {cMatchAPI::kMsgInitialized, cMatchAPI::kMsgSessionJoined, cMatchAPI::kMsgSearchFinished,
-                              cMatchAPI::kMsgInvitationReceived};
+// The lobby's flags: nobody joins while its race runs.
+constexpr uint32_t kLobbyFlags = 0;
+
+constexpr int32_t kCodes[] = {cMatchAPI::kMsgInitialized, cMatchAPI::kMsgSessionCreated, cMatchAPI::kMsgSessionJoined,
+                              cMatchAPI::kMsgSearchFinished, cMatchAPI::kMsgInvitationReceived};
 
 iMatchAPISlave* Slave()
 {
@@ -59,6 +62,14 @@ void cMatchSessionFlow::Subscribe(bool subscribe)
     }
 }
 
+bool cMatchSessionFlow::CreateLobby(uint32_t capacity, uint32_t reserved)
+{
+    iMatchAPISlave* slave = Slave();
+    const int32_t publicSlots = int32_t(capacity > reserved ? capacity - reserved : 0);
+    return slave != nullptr &&
+           slave->CreateSession({kLobbyFlags, publicSlots, int32_t(reserved), 0, {}}) == kOnlineInProgress;
+}
+
 bool cMatchSessionFlow::StartSearch()
 {
     cMatchAPI* api = cMatchAPI::Instance();
@@ -87,6 +98,10 @@ void cMatchSessionFlow::OnMatchMessage(cObject*, const cMessage& message)
     case cMatchAPI::kMsgInitialized:
         if (api != nullptr && FirstTruth(message))
             api->SetInvitationGate(true);
+        break;
+    case cMatchAPI::kMsgSessionCreated:
+        if (manager != nullptr && FirstTruth(message))
+            HostSessionHere(*manager);
         break;
     case cMatchAPI::kMsgSessionJoined:
         if (manager != nullptr && FirstTruth(message))

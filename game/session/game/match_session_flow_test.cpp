@@ -2,9 +2,11 @@
 
 #include "engine/online/match_api.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/frontend/playlist_system.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
+#include "game/states/game_session_change.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,11 @@ public:
     int32_t Terminate() override { return kOnlineInProgress; }
     int32_t GetSessionJoinable(uint8_t*) override { return kOnlineNoSession; }
     int32_t GetLocalPlayerId(int32_t*) override { return kOnlineNoSession; }
-    int32_t CreateSession(const MatchSessionParameters&) override { return kOnlineBusy; }
+    int32_t CreateSession(const MatchSessionParameters& parameters) override
+    {
+        m_log.push_back("create " + std::to_string(parameters.publicSlots) + "+" + std::to_string(parameters.privateSlots));
+        return kOnlineInProgress;
+    }
     int32_t JoinSession(const MatchSearchResult& result) override
     {
         m_log.push_back("join " + std::to_string(result.lobbyId));
@@ -67,9 +73,13 @@ protected:
         SessionManager::Create(1);
         manager = GameSessionManager::Create(2);
         PlayerSettingsSystem::Create(3);
+        PlaylistSystem::Create(4);
+        GetGameSessionChangeMessageQueue().clear();
     }
     ~MatchSessionFlowTest() override
     {
+        GetGameSessionChangeMessageQueue().clear();
+        delete PlaylistSystem::Instance();
         delete PlayerSettingsSystem::Instance();
         delete GameSessionManager::Instance();
         delete SessionManager::Instance();
@@ -102,6 +112,22 @@ TEST_F(MatchSessionFlowTest, SearchesAndJoinsGoToTheLobbies)
     ASSERT_NE(session, nullptr);
     EXPECT_FALSE(session->GetHostPeer()->IsLocal());
     EXPECT_TRUE(manager->joining);
+}
+
+TEST_F(MatchSessionFlowTest, HostingMakesALobbyFirst)
+{
+    PlaylistSystem::Instance()->Data.valueC = 4;
+    PlaylistSystem::Instance()->ReservedPlayers = 1;
+    cMatchSessionFlow flow;
+    ASSERT_TRUE(HostGameSession(*manager));
+    EXPECT_EQ(log, std::vector<std::string>{"create 3+1"});
+    EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "until the lobby is made";
+    match.Post(cMatchAPI::kMsgSessionCreated, {cMatchAPI::Truth(false)});
+    EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
+    match.Post(cMatchAPI::kMsgSessionCreated, {cMatchAPI::Truth(true)});
+    ASSERT_NE(SessionManager::Instance()->CurrentSession, nullptr);
+    EXPECT_TRUE(SessionManager::Instance()->CurrentSession->GetHostPeer()->IsLocal());
+    EXPECT_EQ(GetGameSessionChangeMessageQueue().size(), 1u);
 }
 
 TEST_F(MatchSessionFlowTest, TheGateOpensOnlineAndAnInvitationJoinsItsLobbyUnlessThere)

@@ -8,7 +8,9 @@
 #include "game/session/game/player_slots.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
+#include "game/ui/items/ui_sprite_item.h"
 #include "game/ui/script_system.h"
+#include "game/ui/user_interface_system.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +145,23 @@ TEST_F(SessionClasses, PlayersOfTheChosenSession)
     Run("PlayerSettings.clear()");
     ASSERT_EQ(settings->Slots.size(), 1u);
     EXPECT_EQ(settings->Slots[0].controller, 0);
+}
+
+TEST_F(SessionClasses, ABootInviteShowsTheMenusStartElement)
+{
+    Run("GameSession.updateStartScreenForBootInvite()");     // no menus: nothing
+    constexpr uint32_t kStartPage = StringHash("START_PAGE");
+    auto ui = std::make_shared<UserInterfaceSystem>();
+    ui->AddPage(kStartPage, true, 0);
+    auto other = std::make_shared<UiSpriteItem>();
+    other->id = StringHash("startY");
+    auto start = std::make_shared<UiSpriteItem>();
+    start->id = StringHash("startX");
+    ASSERT_TRUE(ui->AddElementToPage(kStartPage, other));
+    ASSERT_TRUE(ui->AddElementToPage(kStartPage, start));
+    GameSessionClass::SetFrontendUi(ui);
+    Run("GameSession.updateStartScreenForBootInvite()");
+    EXPECT_TRUE(start->visible);
+    EXPECT_FALSE(other->visible);
+    GameSessionClass::SetFrontendUi({});
 }

@@ -63,7 +63,7 @@ const SessionNetwork& GetSessionNetwork()
 bool HostOnNetwork(uint32_t capacity)
 {
     const SessionNetwork& network = Network();
-    if (network.api == nullptr)
+    if (network.api == nullptr || network.api->Hosting())
         return true;
     NetHostParams params;
     params.maxClients = capacity;

@@ -27,7 +27,8 @@ void InstallSessionNetwork(SessionNetwork network);
 // Null api while none is installed.
 const SessionNetwork& GetSessionNetwork();
 
-// Hosting on the network for up to `capacity` players; true without a network.
+// Hosting on the network for up to `capacity` players; true without a network or when the API
+// hosts already (match-making's lobby hosts on it).
 bool HostOnNetwork(uint32_t capacity);
 // Starts browsing the LAN; false without a network or when it cannot browse.
 bool BrowseNetwork();

@@ -141,6 +141,7 @@ FrontendUpdateSubState::FrontendUpdateSubState(const TaskList& current)
          "UiFont", "GameContent", "GameSettings", "PlayerStatistics", "GameSession", "StatsManager", "UnlockManager",
          "MusicManager", "CampaignManager"},
         Ui(), BindFrontendClass);
+    GameSessionClass::SetFrontendUi(Pages().SharedUi());
     Pages().RunScripts(kScripts);
     Pages().CallGlobals(kGlobals);
     Ui().RefreshTicker(0);

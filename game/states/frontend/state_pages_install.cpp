@@ -2,6 +2,9 @@
 
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/app_hooks.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
 #include "game/session/peer.h"
 #include "game/session/session_manager.h"
 #include "game/session/sync_point.h"
@@ -10,6 +13,7 @@
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/lobby_page_runner.h"
 #include "game/states/frontend/logo_screen_draw.h"
+#include "game/states/frontend/page_scripts.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
@@ -18,8 +22,21 @@
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
 #include "game/states/state_pages.h"
+#include "game/ui/game_system.h"
+#include "game/ui/user_interface_system.h"
 
 namespace {
+
+// The page of the menus' user interface while FrontendState's menu runner shows them; 0 else.
+uint32_t FrontendMenuPage()
+{
+    const GameSystem* game = GameSystem::Instance();
+    const auto frontend = game != nullptr ? std::dynamic_pointer_cast<FrontendState>(
+                                                game->States().GetState(StringHash(FrontendState::kName)))
+                                          : nullptr;
+    auto* pages = frontend != nullptr ? dynamic_cast<PageRunner*>(frontend->MenuRunner().get()) : nullptr;
+    return pages != nullptr ? pages->Ui().GetCurrentPageId() : 0;
+}
 
 std::shared_ptr<PeerSession> CurrentSession()
 {
@@ -84,6 +101,11 @@ void InstallStatePages()
 {
     SetStatePages(std::make_shared<GamePages>());
     InstallErrorPopupHost();
+    g_gameAppHooks.leaveGameSession = [] {
+        if (GameSessionManager* sessions = GameSessionManager::Instance())
+            LeaveGameSession(*sessions, 0);
+    };
+    g_gameAppHooks.frontendMenuPage = &FrontendMenuPage;
     LogoServices::InstallPageServices(FindLogoScreenImage, LogoScreenDraw,
                                       [] { return std::make_shared<ControllerUpdateStep>(); });
 }

@@ -3,6 +3,7 @@
 #include "engine/core/lua/lua_api.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/app_hooks.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/frontend/error_menu.h"
@@ -124,6 +125,23 @@ TEST_F(StatePagesTest, FrontendStateLoadsThenRunsItsMenusAndKeepsOneErrorMenuUnt
     game->States().Update(0.0f);
     EXPECT_EQ(frontend.ErrorMenu(), nullptr);
     EXPECT_EQ(frontend.MenuRunner(), nullptr);
+}
+
+TEST_F(StatePagesTest, TheGameReadsThePageOfTheMenusWhileTheyRun)
+{
+    ASSERT_NE(g_gameAppHooks.frontendMenuPage, nullptr);
+    EXPECT_EQ(g_gameAppHooks.frontendMenuPage(), 0u) << "no menus yet";
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
+    game->States().Update(0.0f);
+    auto& frontend = static_cast<FrontendState&>(Top());
+    frontend.Update();
+    auto* menus = dynamic_cast<FrontendUpdateSubState*>(frontend.MenuRunner().get());
+    ASSERT_NE(menus, nullptr);
+    menus->Ui().SetCurrentPageId(StringHash("DRIVERSCORE_PAGE"));
+    EXPECT_EQ(g_gameAppHooks.frontendMenuPage(), StringHash("DRIVERSCORE_PAGE"));
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(StartState::kName), 0.0f});
+    game->States().Update(0.0f);
+    EXPECT_EQ(g_gameAppHooks.frontendMenuPage(), 0u);
 }
 
 TEST_F(StatePagesTest, AnErrorOverStartStateShowsThePopupAndItsButtonPopsItFromItsOwnList)

@@ -1,8 +1,6 @@
 #include "game/states/hud/hud_control_manager.h"
 
 #include "engine/core/resources/resource_manager.h"
-#include "engine/platform/controller_manager.h"
-#include "engine/platform/input_names.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/race_end_pages_input.h"
@@ -19,7 +17,6 @@
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_messages.h"
 #include "game/states/state_frame_time.h"
-#include "game/ui/base/game_input_names.h"
 #include "game/ui/base/race_page_names.h"
 #include "game/ui/game_system.h"
 #include "game/ui/script_system.h"
@@ -101,6 +98,8 @@ void HudControlManager::EndRace()
 {
     if (m_pages == nullptr)
         return;
+    SetMedalIconTarget(nullptr);
+    m_medalIcons.SetUi(nullptr);
     m_endPages.reset();
     m_pages.reset();
     MessageQueue<StartLightChangeMessage> lights(GetStartLightChangeMessageQueue());
@@ -120,8 +119,8 @@ void HudControlManager::ResetRaceState()
 {
     m_hudPageShown = false;
     m_raceOverShown = false;
-    m_leaderboardErrorShown = false;
-    m_nextShown = false;
+    m_leaderboardError = LeaderboardErrorPrompt();
+    m_rivals = TimeTrialRivals();
     m_goIconTimer = 0.0f;
     m_goIconHidden = false;
     m_statusTimers.fill(0.0f);
@@ -141,6 +140,8 @@ void HudControlManager::StartRace()
         resources->LoadPackage(cString(kPackage), 0);
     }
     LoadHudPages();
+    m_medalIcons.SetUi(Ui());
+    SetMedalIconTarget(&m_medalIcons);
     if (game != nullptr)
         game->StopRenderThread();
 }
@@ -186,6 +187,7 @@ uint32_t HudControlManager::Execute()
         return kTaskGoOn;
     const float dt = StateFrameTime();
     RaceData& race = *m_state.GetRaceData();
+    m_rivals.Update(race);
     if (race.flyByRunning == 0) {
         if (race.countdownRunning == 1)
             m_panels.UpdateRaceStartPage(*ui, dt);
@@ -218,7 +220,7 @@ void HudControlManager::UpdateRaceHud(float dt)
     UpdateStatusLines(dt);
     const RaceData& race = *m_state.GetRaceData();
     const RaceSettings settings = selection.race != nullptr ? selection.race->settings : RaceSettings();
-    m_panels.Update({ui, race, selection.mode, selection.gameType, settings.lapCount, settings.reverse == 0, dt});
+    m_panels.Update({ui, race, selection.mode, selection.gameType, settings.lapCount, settings.reverse == 0, dt, &m_rivals});
     RunEndPagesInput(race);
 }
 
@@ -264,28 +266,9 @@ void HudControlManager::UpdateRaceFinished(RaceData& race, float dt)
         RequestMusic(place < kRaceWinPlaces ? kRaceWinMusic : kRaceEndMusic);
     }
     const cPRGame* game = cPRGame::Instance();
-    if (game == nullptr || !game->LeaderboardError)
-        return;
-    if (race.endCountdown <= kLeaderboardErrorSeconds && !m_leaderboardErrorShown) {
-        m_leaderboardErrorShown = true;
-        ShowHudItem(ui, StringHash("raceOverLeaderboardError"), true);
-        ShowHudItem(ui, StringHash("writeErrorBG"), true);
-    }
-    if (race.endCountdown > 0.0f)
-        return;
-    if (!m_nextShown) {
-        m_nextShown = true;
-        ShowHudItem(ui, StringHash("raceOverNext"), true);
-    }
-    ControllerManager* controllers = GameControllers();
-    if (controllers == nullptr)
-        return;
-    const int32_t lead = LeadControllerSlot();
-    for (int32_t slot = 0; slot < kControllerSlotCount; ++slot) {
-        const std::shared_ptr<InputContext> context = controllers->FindContext(slot, input_name::kNavigationControl);
-        if (context != nullptr && slot == lead && WasActionPressed(*context, input_name::kAccept))
-            race.raceOver = 1;
-    }
+    if (game != nullptr && game->LeaderboardError &&
+        m_leaderboardError.Update(ui, race.endCountdown, GameControllers(), LeadControllerSlot()))
+        race.raceOver = 1;
 }
 
 void HudControlManager::UpdateRaceOverPages(const RaceData& race, float dt)
@@ -302,6 +285,7 @@ void HudControlManager::UpdateRaceOverPages(const RaceData& race, float dt)
                             selection.race != nullptr ? selection.race->trackName : std::string(),
                             LeadControllerSlot(),
                             dt};
+    context.rivals = &m_rivals;
     m_boards.UpdateRaceOverPages(context);
 }
 

@@ -3,14 +3,18 @@
 // race set-up makes it when a race is entered; StartRace (from the race loading runner) swaps the
 // menus' package for "uiingame" and builds the HUD pages in the Lua state "Frontend" from the
 // race mode's and game type's scripts. Every tick Execute drives the phase of the race record:
-// the start lights while the countdown runs, the in-race panels and status lines while the race
-// runs, the "raceOver" item (or the outro page) and the music once it has finished, and the
-// result pages once it is over; then the pages update with the frame time. Main thread only.
+// first a step of the time-trial rival look-up, then the start lights while the countdown runs,
+// the in-race panels and status lines while the race runs, the "raceOver" item (or the outro page) and the music once it has finished, and the
+// result pages once it is over; then the pages update with the frame time. While it shows a race
+// it lends its medal icons to the time-trial rules. Main thread only.
 
 #include "engine/platform/string_hash.h"
 #include "game/states/hud/hud_items.h"
+#include "game/states/hud/hud_medal_icons.h"
+#include "game/states/hud/leaderboard_error_prompt.h"
 #include "game/states/hud/race_hud_panels.h"
 #include "game/states/hud/result_boards.h"
+#include "game/states/race_rules/time_trial_rivals.h"
 #include "game/ui/state/task.h"
 
 #include <array>
@@ -37,8 +41,6 @@ class HudControlManager : public Task {
 public:
     static constexpr const char* kPackage = "uiingame";
     static constexpr const char* kLuaState = "Frontend";
-    // The leaderboard-error items show with this much of the finish countdown left.
-    static constexpr float kLeaderboardErrorSeconds = 3.5f;
 
     explicit HudControlManager(GameState& state);
     ~HudControlManager() override;
@@ -58,6 +60,7 @@ public:
     RaceEndPagesController* EndPages() const { return m_endPages.get(); }
     float StatusLineTimer(std::size_t line) const { return m_statusTimers[line]; }
     const HudPanels& Panels() const { return m_panels; }
+    const TimeTrialRivals& Rivals() const { return m_rivals; }
 
     // The in-race HUD of one tick: the HUD page the first time, the go icon, the status lines,
     // the mode's panel and the race-end pages input.
@@ -79,10 +82,11 @@ private:
     std::unique_ptr<PageScripts> m_pages;
     std::shared_ptr<RaceEndPagesController> m_endPages;
 
+    TimeTrialRivals m_rivals;
+    HudMedalIcons m_medalIcons{m_rivals};
     bool m_hudPageShown = false;
     bool m_raceOverShown = false;
-    bool m_leaderboardErrorShown = false;
-    bool m_nextShown = false;
+    LeaderboardErrorPrompt m_leaderboardError;
     float m_goIconTimer = 0.0f;
     bool m_goIconHidden = false;
     std::array<float, 3> m_statusTimers{};

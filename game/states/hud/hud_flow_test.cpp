@@ -3,7 +3,12 @@
 
 #include "game/frontend/race_end_pages_input.h"
 #include "game/frontend/race_settings.h"
+#include "engine/platform/controller_manager.h"
+#include "engine/platform/input_context.h"
+#include "game/states/frontend/ui_control_manager.h"
 #include "game/states/hud/hud_scripts.h"
+#include "game/states/hud/leaderboard_error_prompt.h"
+#include "game/ui/base/game_input_names.h"
 #include "game/states/hud/hud_test_env.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
@@ -85,6 +90,50 @@ TEST_F(HudFlowTest, ThreeStatusLinesTakeMessagesForThreeSecondsAndDropWhatFindsN
     EXPECT_TRUE(Visible("statusMessageLine"));
     EXPECT_EQ(TextOf("statusMessageLine"), "F");
     EXPECT_FALSE(Visible("statusMessageLine2"));
+}
+
+// A fresh press of the action on the controller's navigation context, taken back after `tick`.
+template <class Tick>
+void Press(int32_t controller, const char* action, Tick tick)
+{
+    const std::shared_ptr<InputContext> context =
+        GameControllers()->FindContext(controller, input_name::kNavigationControl);
+    ASSERT_NE(context, nullptr);
+    context->SetInputValue(StringHash(action), 1.0f);
+    tick();
+    for (const InputContext::Action& entry : context->InputActions()) {
+        entry.control->SetValue(0.0f);
+        entry.control->ClearChanged();
+    }
+}
+
+TEST_F(HudFlowTest, AFailedLeaderboardWriteHoldsTheRaceUntilTheLeadControllerAccepts)
+{
+    StartHud(kRaceModeStandard, kGameTypeSingle);
+    if (GameControllers()->FindContext(1, input_name::kNavigationControl) == nullptr)
+        AddNavigationContexts();
+    LeaderboardErrorPrompt prompt;
+    bool over = false;
+    const auto tick = [&](float countdown) { over = prompt.Update(Ui(), countdown, GameControllers(), 0); };
+    tick(3.6f);
+    EXPECT_FALSE(Visible("raceOverLeaderboardError"));
+    tick(3.5f);
+    EXPECT_TRUE(Visible("raceOverLeaderboardError"));
+    EXPECT_TRUE(Visible("writeErrorBG"));
+    EXPECT_FALSE(Visible("raceOverNext"));
+    Press(0, "ACCEPT", [&] { tick(0.5f); });
+    EXPECT_FALSE(over) << "ACCEPT before the countdown ran out";
+    tick(0.0f);
+    EXPECT_TRUE(Visible("raceOverNext"));
+    EXPECT_FALSE(over) << "the countdown alone does not end the race";
+    tick(-1.0f);
+    EXPECT_FALSE(over);
+    Press(1, "ACCEPT", [&] { tick(-1.0f); });
+    EXPECT_FALSE(over) << "not the lead controller";
+    Press(0, "BACK", [&] { tick(-1.0f); });
+    EXPECT_FALSE(over) << "not ACCEPT";
+    Press(0, "ACCEPT", [&] { tick(-1.0f); });
+    EXPECT_TRUE(over);
 }
 
 RaceResultRow Row(const char* key, uint32_t place, float time, float gap, uint32_t status)

@@ -3,6 +3,7 @@
 #include "engine/core/text/string.h"
 #include "engine/platform/string_hash.h"
 #include "game/ui/base/string_ids.h"
+#include "game/ui/items/ui_behaviour.h"
 #include "game/ui/items/ui_font_item.h"
 #include "game/ui/items/ui_selectable_group.h"
 #include "game/ui/items/ui_sprite_item.h"
@@ -68,6 +69,25 @@ void SetHudWideText(UserInterfaceSystem& ui, uint32_t itemId, const std::u16stri
 void ShowHudItem(UserInterfaceSystem& ui, uint32_t itemId, bool visible)
 {
     ui.renderItem(itemId, visible);
+}
+
+void PulseHudItem(UserInterfaceSystem& ui, uint32_t itemId, const float3& amplitude, float period)
+{
+    ForEachHudItem(ui, itemId, [&](UiElement& element) {
+        if (!IsSpriteKind(element))
+            return;
+        auto& sprite = static_cast<UiSpriteItem&>(element);
+        if (sprite.behaviours.empty())
+            sprite.behaviours.push_back(std::make_shared<UiPulseBehaviour>(amplitude, period));
+    });
+}
+
+void StopHudItemBehaviours(UserInterfaceSystem& ui, uint32_t itemId)
+{
+    ForEachHudItem(ui, itemId, [](UiElement& element) {
+        if (IsSpriteKind(element))
+            static_cast<UiSpriteItem&>(element).StopBehaviours();
+    });
 }
 
 void HudNumberGroup::Show(UserInterfaceSystem& ui, int32_t value)

@@ -4,6 +4,8 @@
 // number displays that move a group's selection by the change of the value. An id that names no
 // item is ignored. Main thread only.
 
+#include "engine/core/math/vector.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,6 +27,27 @@ uint32_t NumberedItemId(std::string_view base, uint32_t n);
 void SetHudText(UserInterfaceSystem& ui, uint32_t itemId, const std::string& text);
 void SetHudWideText(UserInterfaceSystem& ui, uint32_t itemId, const std::u16string& text);
 void ShowHudItem(UserInterfaceSystem& ui, uint32_t itemId, bool visible);
+// Every sprite item of the id that runs no behaviour yet starts pulsing.
+void PulseHudItem(UserInterfaceSystem& ui, uint32_t itemId, const float3& amplitude, float period);
+// Every sprite item of the id stops its behaviours and drops them.
+void StopHudItemBehaviours(UserInterfaceSystem& ui, uint32_t itemId);
+
+// Whether an item pair is shown, written only when it changes: Changed is true the first time
+// and whenever the value differs from the last one.
+class HudVisibility {
+public:
+    bool Changed(bool value)
+    {
+        const bool changed = !m_set || value != m_value;
+        m_set = true;
+        m_value = value;
+        return changed;
+    }
+
+private:
+    bool m_set = false;
+    bool m_value = false;
+};
 
 // A number shown as the selected index of a group of "HUD_PAGE" (or another page): the group is
 // placed in slot 0 of the page and its selection moved by the change since the last value shown

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,79 @@ TEST_F(HudPagesTest, AStandardSingleRaceBuildsEveryPageOfItsScripts)
                              "lapCounterClockwise", "lapClockwise", "wrongWayBackground", "wrongWay", "goIcon",
                              "raceOver", "statusMessageLine3", "resultPlayer8", "standardResultsNext"})
         EXPECT_NE(Ui().FindItem(StringHash(item)), nullptr) << item;
+}
+
+TEST_F(HudPagesTest, EveryModeScriptBuildsTheItemsItsPanelNames)
+{
+    using Items = std::vector<std::string>;
+    const Items common = {"goIcon", "raceOver", "raceOverLeaderboardError", "writeErrorBG", "raceOverNext",
+                          "statusMessageLine", "statusMessageLine3", "raceTime", "skullIcon"};
+    const Items onePlayer = {"damageGroup", "lapTime", "bestLap", "previousLapTime", "lapCount", "lapTotal",
+                             "lapClockwise", "lapCounterClockwise", "wrongWayBackground", "wrongWay"};
+    Items split = {"P3positionBackground", "P3damageBackground", "P3carIcon", "P3currentLapTimeIcon",
+                   "P4positionBackground", "P4damageBackground", "P4carIcon", "P4currentLapTimeIcon"};
+    const Items timeTrial = {"nitroGroup", "goldStarAward", "silverStarAward", "bronzeStarAward", "goldIcon",
+                             "silverIcon", "bronzeIcon", "leaderTop", "leaderTopIcon", "leaderFriend",
+                             "leaderFriendIcon", "leaderNext", "leaderNextIcon", "endRaceSign", "endRaceSignPulsing"};
+    for (const char* n : {"1", "2", "3", "4"}) {
+        const std::string P = std::string("P") + n;
+        split.insert(split.end(), {"racePositionGroup" + P, "raceTotalPositionGroup" + P, P + "positionSlash",
+                                   "damageGroup" + P, "nitro" + P + "Group", "nitro" + P, "nitroIcon" + P, "lapTime" + P,
+                                   "lapBackground" + P, "lapCount" + P, "lapTotal" + P, "lapCounterClockwise" + P,
+                                   "lapClockwise" + P, P + "wrongWayBackground", P + "wrongWay",
+                                   P + "positionBackgroundRedAlert"});
+    }
+    const struct {
+        uint32_t mode;
+        uint32_t gameType;
+        uint32_t races;
+        std::vector<Items> items;
+    } cases[] = {
+        {kRaceModeStandard, kGameTypeSingle, 1, {common, onePlayer, {"racePositionGroup", "nitroGroup"}}},
+        {kRaceModeStandard, kGameTypeOnline, 1, {common, onePlayer, {"racePositionGroup", "raceTotalPositionGroup"}}},
+        {kRaceModeStandard, kGameTypeMultiplayer, 1, {common, split}},
+        {kRaceModeElimination, kGameTypeSingle, 1,
+         {common, onePlayer, {"positionBackground", "positionBackgroundRedAlert", "lapBackground", "eliminationTime",
+                              "eliminationIcon", "nitroGroup"}}},
+        {kRaceModeElimination, kGameTypeMultiplayer, 1, {common, split, {"eliminationTime", "eliminationIcon"}}},
+        {kRaceModeTimeTrial, kGameTypeSingle, 1,
+         {common, onePlayer, timeTrial, {"StarGroup", "timeTrialSummaryGroup", "sessionBest", "localRecord"}}},
+        {kRaceModeTimeTrial, kGameTypeSingle, 2, {common, onePlayer, timeTrial, {"timeTrialResultsNext", "resultTime8"}}},
+        {kRaceModeHotSpot, kGameTypeOnline, 1,
+         {{"goIcon", "raceOver", "raceOverLeaderboardError", "statusMessageLine3", "damageGroup", "hotSpotCountdown", "hotSpotRedAlertCountdown", "hotSpotScore", "hotSpotCount",
+           "hotSpotRedAlertCount", "pos_box8", "pos_sml8"}}},
+    };
+    for (const auto& c : cases) {
+        StartHud(c.mode, c.gameType, c.races);
+        EXPECT_EQ(Ui().FindItem(StringHash("hotSpotScore")) != nullptr, c.mode == kRaceModeHotSpot)
+            << "the fly-by script builds the hot-spot HUD only for a hot-spot race";
+        for (const Items& items : c.items) {
+            for (const std::string& item : items)
+                EXPECT_NE(Ui().FindItem(StringHash(item)), nullptr) << c.mode << "/" << c.gameType << "/" << c.races << ": " << item;
+        }
+    }
+}
+
+TEST_F(HudPagesTest, ASingleTimeTrialEndsOnItsSummaryWithTheStarsOfItsBestLap)
+{
+    StartHud(kRaceModeTimeTrial, kGameTypeSingle);
+    RaceData& race = Race();
+    race.timeTrialLimits[0] = 40.0f;
+    race.timeTrialLimits[1] = 45.0f;
+    race.timeTrialLimits[2] = 50.0f;
+    race.raceFinished = race.raceOver = 1;
+    RaceResultRow row = FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 1, 0.0f, 0.0f);
+    row.bestLap = 44.5f;
+    race.resultRows.push_back(row);
+    hud->Execute();
+    EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("TIME_TRIAL_SUMMARY"));
+    EXPECT_EQ(TextOf("sessionBest"), "00:44:500");
+    EXPECT_EQ(TextOf("resultModeTitle"), "S_TIMETRIAL");
+    EXPECT_EQ(TextOf("resultPlayer1"), "S_PLAYER_1");
+    EXPECT_EQ(Ui().GetGroupIndex(StringHash("StarGroup")), 2) << "silver";
+    Ui().PressSelectedButton(0);
+    ASSERT_FALSE(game->States().Requests().Empty());
+    EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
 }
 
 TEST_F(HudPagesTest, TheResultsLeadThroughTheLaurelPageAndTheBoardBackToTheMenus)

@@ -6,9 +6,11 @@
 #include "game/states/hud/race_time_text.h"
 #include "game/states/hud/result_boards.h"
 #include "game/states/hud/result_page_fills.h"
+#include "game/states/race_rules/time_trial_rivals.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -57,6 +59,35 @@ TEST(TimeTrialStars, GiveTheBestMedalWhoseTimeTheLapReaches)
     EXPECT_EQ(TimeTrialStars(80.0f, 60.0f, 70.0f, 80.0f), 1);
     EXPECT_EQ(TimeTrialStars(81.0f, 60.0f, 70.0f, 80.0f), 0);
     EXPECT_EQ(TimeTrialStars(0.0f, 60.0f, 70.0f, 80.0f), 0) << "no lap";
+}
+
+TimeTrialRivalSlot Rival(uint32_t rank, int32_t milliseconds)
+{
+    return {"rival", rank, milliseconds};
+}
+
+using Limits = std::array<float, 3>;
+
+void ExpectLimits(const Limits& actual, const Limits& expected, const char* why)
+{
+    for (std::size_t medal = 0; medal < actual.size(); ++medal)
+        EXPECT_FLOAT_EQ(actual[medal], expected[medal]) << why << ", medal " << medal;
+}
+
+TEST(SummaryStarLimits, AreTheMedalTimesUntilTheRivalsTakeTheirPlace)
+{
+    const float medals[3] = {40.0f, 45.0f, 50.0f};
+    ExpectLimits(SummaryStarLimits(medals, nullptr), {40.0f, 45.0f, 50.0f}, "no look-up");
+    TimeTrialRivals rivals;
+    ExpectLimits(SummaryStarLimits(medals, &rivals), {40.0f, 45.0f, 50.0f}, "no rival found");
+    rivals.next = Rival(9, 47000);
+    ExpectLimits(SummaryStarLimits(medals, &rivals), {40.0f, 45.0f, 47.0f}, "only the next rival: bronze");
+    rivals.top = Rival(1, 42000);
+    ExpectLimits(SummaryStarLimits(medals, &rivals), {42.0f, -1.0f, 47.0f}, "the top rival turns silver off");
+    rivals.friendSlot = Rival(5, 44000);
+    const Limits limits = SummaryStarLimits(medals, &rivals);
+    ExpectLimits(limits, {42.0f, 44.0f, 47.0f}, "every rival");
+    EXPECT_EQ(TimeTrialStars(39.0f, limits[0], limits[1], limits[2]), 3) << "faster than the top rival";
 }
 
 TEST(EndRaceLaurelIndex, CountsDownFromThePodiumAndTakesTheSecondSetWhenAsked)

@@ -5,47 +5,21 @@
 #include "game/frontend/race_settings.h"
 #include "game/race/car_body.h"
 #include "game/race/systems/progress_system.h"
-#include "game/race/vehicle_component_data.h"
 #include "game/states/game_state.h"
+#include "game/states/hud/hud_panel_cars.h"
 #include "game/states/hud/race_time_text.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
-#include "game/ui/base/game_names.h"
 #include "game/ui/base/race_page_names.h"
 #include "game/ui/user_interface_system.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
 constexpr float kRaceTimeWarningSeconds = 60.0f;
 constexpr int32_t kNitroLevels = 10;
-
-// The running car of the local player; null when it has none.
-const ProgressEntry* FindLocalEntry()
-{
-    const auto progress = RaceSystem<ProgressSystem>();
-    if (progress == nullptr)
-        return nullptr;
-    for (const ProgressEntry& entry : progress->Entries()) {
-        if (entry.car != nullptr && uint32_t(entry.playerKey) == kPlayer1Id)
-            return &entry;
-    }
-    return nullptr;
-}
-
-// The cars still running plus the finished ones, less one: the last position's index.
-int32_t CountRaceCars(const RaceData& race)
-{
-    const auto progress = RaceSystem<ProgressSystem>();
-    const std::size_t running = progress != nullptr ? progress->Entries().size() : 0;
-    return int32_t(running + race.finishedCars.size()) - 1;
-}
-
-int32_t CarDamage(const CarBody& car)
-{
-    return car.vehicleRecord != nullptr ? int32_t(std::floor(float(car.vehicleRecord->health) * 0.1f)) : 0;
-}
 
 }  // namespace
 
@@ -63,13 +37,25 @@ int32_t LapCounterValue(int32_t lapsDone, uint32_t laps)
     return int32_t(value > int64_t(laps) ? int64_t(laps) : value);
 }
 
+void WrongWayWarning::Update(UserInterfaceSystem& ui, bool backwards, float dt, uint32_t backgroundId, uint32_t textId)
+{
+    // The progress keeps whether the car drives backwards; the warning times how long.
+    m_time = backwards ? m_time + dt : 0.0f;
+    const bool shown = backwards && m_time > kSeconds;
+    if (!m_shown.Changed(shown))
+        return;
+    ShowHudItem(ui, backgroundId, shown);
+    ShowHudItem(ui, textId, shown);
+}
+
 HudPanels::HudPanels()
     : m_position(kHudPageId, StringHash("racePositionGroup")),
       m_total(kHudPageId, StringHash("raceTotalPositionGroup")),
       m_damage(kHudPageId, StringHash("damageGroup")),
       m_nitro{HudNumberGroup(kHudPageId, StringHash("nitroGroup")), HudNumberGroup(kHudPageId, StringHash("nitroP1Group")),
               HudNumberGroup(kHudPageId, StringHash("nitroP2Group")), HudNumberGroup(kHudPageId, StringHash("nitroP3Group")),
-              HudNumberGroup(kHudPageId, StringHash("nitroP4Group"))}
+              HudNumberGroup(kHudPageId, StringHash("nitroP4Group"))},
+      m_split{SplitPlayer(1), SplitPlayer(2), SplitPlayer(3), SplitPlayer(4)}
 {
 }
 
@@ -80,57 +66,46 @@ void HudPanels::Reset()
 
 void HudPanels::Update(const HudPanelContext& context)
 {
-    if (context.raceMode == kRaceModeStandard && context.gameType == kGameTypeSingle)
-        UpdateStandardSinglePanel(context);
-    else if (context.raceMode == kRaceModeStandard && context.gameType == kGameTypeOnline)
-        UpdateStandardOnlinePanel(context);
+    using Member = void (HudPanels::*)(const HudPanelContext&);
+    // By race mode, then game type SINGLE, MULTIPLAYER, ONLINE; null: no panel.
+    static constexpr Member kMembers[4][3] = {
+        {&HudPanels::UpdateStandardSinglePanel, &HudPanels::UpdateStandardSplitPanels, &HudPanels::UpdateStandardOnlinePanel},
+        {&HudPanels::UpdateEliminationSinglePanel, &HudPanels::UpdateEliminationSplitPanels,
+         &HudPanels::UpdateEliminationOnlinePanel},
+        {&HudPanels::UpdateTimeTrialSinglePanel, nullptr, &HudPanels::UpdateTimeTrialOnlinePanel},
+        {nullptr, nullptr, &HudPanels::UpdateHotSpotOnlinePanel},
+    };
+    if (context.raceMode >= std::size(kMembers) || context.gameType >= std::size(kMembers[0]))
+        return;
+    if (const Member member = kMembers[context.raceMode][context.gameType])
+        (this->*member)(context);
 }
 
 void HudPanels::UpdateStandardSinglePanel(const HudPanelContext& context)
 {
-    ShowLapDirection(context.ui, context.forward);
-    if (const ProgressEntry* entry = FindLocalEntry())
-        UpdateOnePlayerPanel(context, *entry, true);
+    UpdateStandardPanel(context, true);
 }
 
 void HudPanels::UpdateStandardOnlinePanel(const HudPanelContext& context)
 {
-    ShowLapDirection(context.ui, context.forward);
-    if (const ProgressEntry* entry = FindLocalEntry())
-        UpdateOnePlayerPanel(context, *entry, false);
+    UpdateStandardPanel(context, false);
 }
 
-void HudPanels::UpdateOnePlayerPanel(const HudPanelContext& context, const ProgressEntry& entry, bool nitroGauge)
+void HudPanels::UpdateStandardPanel(const HudPanelContext& context, bool nitroGauge)
 {
     UserInterfaceSystem& ui = context.ui;
-    m_position.Show(ui, int32_t(entry.position));
-    m_total.Show(ui, CountRaceCars(context.race));
-    m_damage.Show(ui, CarDamage(*entry.car));
-    ShowRaceTime(ui, context.race.timeLeft);
-    SetHudText(ui, StringHash("lapTime"), entry.lap < 0 ? std::string("00:00:00") : FormatRaceTime(entry.lapTime, 2));
-    if (entry.lapsCompleted > 0) {
-        SetHudText(ui, StringHash("bestLap"), FormatRaceTime(entry.bestLapTime, 2));
-        SetHudText(ui, StringHash("previousLapTime"), FormatRaceTime(entry.lastLapTime, 2));
-    }
+    ShowLapDirection(ui, context.forward);
+    const ProgressEntry* entry = FindLocalEntry();
+    if (entry == nullptr)
+        return;
+    ShowPositionDigits(context, *entry);
+    ShowDamage(ui, *entry->car);
+    ShowRaceTime(ui, context.race.timeLeft, false);
+    ShowLapTimes(ui, *entry);
     if (nitroGauge)
-        UpdateNitroGauge(ui, entry.car->nitroAmount, 0);
-    SetHudText(ui, StringHash("lapCount"), std::to_string(LapCounterValue(entry.lapsCompleted, context.laps)));
-    SetHudText(ui, StringHash("lapTotal"), "/" + std::to_string(context.laps));
-    // The progress keeps whether the car drives backwards; the panel times how long.
-    m_wrongWayTime = entry.drivingBackwards ? m_wrongWayTime + context.dt : 0.0f;
-    const bool wrongWay = entry.drivingBackwards && m_wrongWayTime > kWrongWaySeconds;
-    if (!m_wrongWaySet || wrongWay != m_wrongWay) {
-        m_wrongWaySet = true;
-        m_wrongWay = wrongWay;
-        ShowHudItem(ui, StringHash("wrongWayBackground"), wrongWay);
-        ShowHudItem(ui, StringHash("wrongWay"), wrongWay);
-    }
-}
-
-void HudPanels::UpdateNitroGauge(UserInterfaceSystem& ui, float nitro, std::size_t gauge)
-{
-    const int32_t level = NitroLevel(nitro, cZNTCarGlobalParameters::Get().NitroCapacity);
-    m_nitro[gauge].Show(ui, level);
+        UpdateNitroGauge(ui, *entry, 0);
+    SetLapCounter(ui, StringHash("lapCount"), *entry, context.laps, StringHash("lapTotal"), int32_t(context.laps));
+    m_wrongWay.Update(ui, entry->drivingBackwards, context.dt, StringHash("wrongWayBackground"), StringHash("wrongWay"));
 }
 
 void HudPanels::ShowLapDirection(UserInterfaceSystem& ui, bool forward)
@@ -142,9 +117,20 @@ void HudPanels::ShowLapDirection(UserInterfaceSystem& ui, bool forward)
     ShowHudItem(ui, StringHash("lapCounterClockwise"), !forward);
 }
 
-void HudPanels::ShowRaceTime(UserInterfaceSystem& ui, float timeLeft)
+void HudPanels::ShowPositionDigits(const HudPanelContext& context, const ProgressEntry& entry)
 {
-    if (!(timeLeft < kRaceTimeWarningSeconds))
+    m_position.Show(context.ui, int32_t(entry.position));
+    m_total.Show(context.ui, CountRaceCars(context.race));
+}
+
+void HudPanels::ShowDamage(UserInterfaceSystem& ui, const CarBody& car)
+{
+    m_damage.Show(ui, CarDamage(car));
+}
+
+void HudPanels::ShowRaceTime(UserInterfaceSystem& ui, float timeLeft, bool onlyWithTimeLeft)
+{
+    if (!(timeLeft < kRaceTimeWarningSeconds) || (onlyWithTimeLeft && !(timeLeft > 0.0f)))
         return;
     SetHudText(ui, StringHash("raceTime"), FormatRaceTime(timeLeft, 2));
     if (!m_raceTimeShown) {
@@ -152,6 +138,29 @@ void HudPanels::ShowRaceTime(UserInterfaceSystem& ui, float timeLeft)
         ShowHudItem(ui, StringHash("raceTime"), true);
         ShowHudItem(ui, StringHash("skullIcon"), true);
     }
+}
+
+void HudPanels::ShowLapTimes(UserInterfaceSystem& ui, const ProgressEntry& entry)
+{
+    // Before the car first crosses the start line its lap has not begun: a zero time, not none.
+    SetHudText(ui, StringHash("lapTime"), entry.lap < 0 ? std::string("00:00:00") : FormatRaceTime(entry.lapTime, 2));
+    if (entry.lapsCompleted > 0) {
+        SetHudText(ui, StringHash("bestLap"), FormatRaceTime(entry.bestLapTime, 2));
+        SetHudText(ui, StringHash("previousLapTime"), FormatRaceTime(entry.lastLapTime, 2));
+    }
+}
+
+void HudPanels::UpdateNitroGauge(UserInterfaceSystem& ui, const ProgressEntry& entry, std::size_t gauge)
+{
+    const int32_t level = NitroLevel(entry.car->nitroAmount, cZNTCarGlobalParameters::Get().NitroCapacity);
+    m_nitro[gauge].Show(ui, level);
+}
+
+void HudPanels::SetLapCounter(UserInterfaceSystem& ui, uint32_t lapCountId, const ProgressEntry& entry, uint32_t laps,
+                              uint32_t lapTotalId, int32_t totalLaps)
+{
+    SetHudText(ui, lapCountId, std::to_string(LapCounterValue(entry.lapsCompleted, laps)));
+    SetHudText(ui, lapTotalId, "/" + std::to_string(totalLaps));
 }
 
 void HudPanels::UpdateRaceStartPage(UserInterfaceSystem& ui, float dt)

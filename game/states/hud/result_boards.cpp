@@ -25,16 +25,9 @@
 
 namespace {
 
-constexpr const char* kModeTitles[] = {"S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL", "S_HOTSPOT"};
 constexpr int32_t kBoardDecimals = 3;
 // The music of the race's track, which the results play.
 constexpr int32_t kTrackMusicCue = 2;
-
-std::string ModeTitle(uint32_t mode)
-{
-    constexpr std::size_t count = std::size(kModeTitles);
-    return kModeTitles[mode < count ? mode : count - 1];
-}
 
 std::string PlusNumber(int32_t value)
 {
@@ -51,6 +44,13 @@ int32_t CurrentDriverScoreGain()
 }
 
 }  // namespace
+
+std::string RaceModeTitle(uint32_t mode)
+{
+    static constexpr const char* kModeTitles[] = {"S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL", "S_HOTSPOT"};
+    constexpr std::size_t count = std::size(kModeTitles);
+    return kModeTitles[mode < count ? mode : count - 1];
+}
 
 const RaceResultRow* FindLocalResultRow(const RaceData& race)
 {
@@ -204,7 +204,7 @@ void ResultBoards::ShowNextItem(const RaceOverContext& context, uint32_t nextId)
 void ResultBoards::WriteTitles(const RaceOverContext& context)
 {
     SetHudText(context.ui, StringHash("resultTrackTitle"), context.trackName);
-    SetHudText(context.ui, StringHash("resultModeTitle"), ModeTitle(context.raceMode));
+    SetHudText(context.ui, StringHash("resultModeTitle"), RaceModeTitle(context.raceMode));
 }
 
 void ResultBoards::WriteRowNames(UserInterfaceSystem& ui, std::size_t row, const RaceResultRow& result)

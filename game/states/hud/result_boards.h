@@ -15,6 +15,7 @@
 #include <string>
 
 class RaceEndPagesInput;
+class TimeTrialRivals;
 class UserInterfaceSystem;
 struct RaceData;
 struct RaceResultRow;
@@ -34,7 +35,12 @@ struct RaceOverContext {
     float dt;
     bool secondLaurelSet = false;   // the race shows the second set of three laurels
     int32_t laurelLevel = 0;        // the profile's laurel of the championship: 0 none .. 3 gold
+    const TimeTrialRivals* rivals = nullptr;   // the HUD's rival look-up; null: no rivals
 };
+
+// The mode's title text key: "S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL", "S_HOTSPOT" (a mode
+// past the last takes the last).
+std::string RaceModeTitle(uint32_t mode);
 
 // The place of the local player's ("Player_1") result row; 0 without one.
 uint32_t GetLocalFinishPosition(const RaceData& race);

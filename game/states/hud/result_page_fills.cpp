@@ -14,6 +14,7 @@
 #include "game/states/hud/race_time_text.h"
 #include "game/states/hud/result_boards.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_rules/time_trial_rivals.h"
 #include "game/ui/base/race_page_names.h"
 #include "game/ui/user_interface_system.h"
 
@@ -68,6 +69,21 @@ int32_t TimeTrialStars(float bestLap, float gold, float silver, float bronze)
     return bronze >= bestLap ? 1 : 0;
 }
 
+std::array<float, 3> SummaryStarLimits(const float (&medalTimes)[3], const TimeTrialRivals* rivals)
+{
+    std::array<float, 3> limits = {medalTimes[0], medalTimes[1], medalTimes[2]};
+    if (rivals == nullptr)
+        return limits;
+    const auto seconds = [](const TimeTrialRivalSlot& slot) { return float(slot.score) * 0.001f; };
+    if (rivals->top.rank != 0)
+        limits = {seconds(rivals->top), -1.0f, -1.0f};
+    if (rivals->friendSlot.rank != 0)
+        limits[1] = seconds(rivals->friendSlot);
+    if (rivals->next.rank != 0)
+        limits[2] = seconds(rivals->next);
+    return limits;
+}
+
 int32_t EndRaceLaurelIndex(uint32_t place, bool secondLaurelSet)
 {
     if (place > kPodiumPlaces)
@@ -97,6 +113,7 @@ void ResultPageFills::UpdateTimeTrialSummary(const RaceOverContext& context)
         return;
     m_summaryWritten = true;
     SetHudText(ui, StringHash("resultTrackTitle"), context.trackName);
+    SetHudText(ui, StringHash("resultModeTitle"), RaceModeTitle(context.raceMode));
     const RaceResultRow* row = FindLocalResultRow(context.race);
     if (row == nullptr)
         return;
@@ -113,7 +130,7 @@ void ResultPageFills::UpdateTimeTrialSummary(const RaceOverContext& context)
     SetHudText(ui, StringHash("localRecord"), LocalRecordText());
     const PlayerStatsRecord* current = CurrentRecord();
     SetHudText(ui, StringHash("driverScoreValue"), PlusText(current != nullptr ? int32_t(current->statistics.raceScoreGain) : 0));
-    const float* limits = context.race.timeTrialLimits;
+    const std::array<float, 3> limits = SummaryStarLimits(context.race.timeTrialLimits, context.rivals);
     const int32_t stars = TimeTrialStars(row->bestLap, limits[0], limits[1], limits[2]);
     PlaceGroup(ui, kTimeTrialSummaryId, "StarGroup");
     ui.MoveGroupSelection(stars, false);

@@ -2,7 +2,11 @@
 
 #include "engine/platform/input_context.h"
 #include "engine/platform/string_hash.h"
+#include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/race/camera_parameters.h"
+#include "game/race/car_body.h"
+#include "game/ui/base/game_input_names.h"
 
 #include <algorithm>
 
@@ -122,4 +126,33 @@ uint32_t ControlSchemeOfSlot(int32_t controllerSlot)
         return slot.controllerSlot == controllerSlot;
     });
     return (found != settings->Slots.end() ? *found : settings->Slots.front()).controlScheme;
+}
+
+void SwitchCameraOnPress(const InputContext* context, const CarBody& car)
+{
+    if (context == nullptr || !context->IsActionDown(input_name::kSwitchCamera) ||
+        !context->HasActionChanged(input_name::kSwitchCamera))
+        return;
+    const PlayerSettingsSystem* settings = PlayerSettingsSystem::Instance();
+    if (settings != nullptr && !settings->Slots.empty()) {
+        const auto found = std::ranges::find_if(settings->Slots, [&](const PlayerSlot& slot) { return slot.playerKey == car.Id(); });
+        const uint8_t view = (found != settings->Slots.end() ? *found : settings->Slots.front()).localPlayerIndex;
+        if (view < cCameraParameters::kPlayers)
+            cCameraParameters::AlternateViewSwitches()[view] = !cCameraParameters::AlternateViewSwitches()[view];
+    }
+    GameStatsRecorder* recorder = GameStatsRecorder::Instance();
+    const PlayerStatsRecord* current = recorder != nullptr ? recorder->GetCurrentPlayerRecord() : nullptr;
+    cCameraParameters* parameters = cCameraParameters::Instance();
+    if (parameters != nullptr && current != nullptr && current->playerId == car.Id())
+        parameters->alternateViewPlayer0 = !parameters->alternateViewPlayer0;
+}
+
+std::optional<float> SplitScreenSfxVolume(int32_t localPlayers)
+{
+    switch (localPlayers) {
+    case 2: return 0.5f;
+    case 3: return 0.33f;
+    case 4: return 0.25f;
+    default: return std::nullopt;
+    }
 }

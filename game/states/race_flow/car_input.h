@@ -2,12 +2,14 @@
 // How the race reads a car's controls from the CAR_CONTROL context of its controller slot. A
 // human car combines the pad, its alternatives and the keyboard as the local players' number and
 // the player's control scheme decide; a computer car reads the controls that its race AI writes
-// into the context. A missing context reads 0 for every control. Main thread only.
+// into the context. A missing context reads 0 for every control. SWITCH_CAMERA switches the view
+// of the player's follow camera. Main thread only.
 
 #include <cstdint>
 #include <optional>
 
 class InputContext;
+struct CarBody;
 
 // Scheme 2: the alternative accelerator (split screen on one keyboard).
 inline constexpr uint32_t kAlternativeControlScheme = 2;
@@ -35,3 +37,13 @@ int32_t LocalPlayerCount();
 // The control scheme of the settings slot with the controller slot (the first slot when none
 // has it); 0 without slots.
 uint32_t ControlSchemeOfSlot(int32_t controllerSlot);
+
+// SWITCH_CAMERA pressed (down and changed) on the car's controls: the alternate-view switch of the
+// view of the car's player (the local player index of its settings slot, the first slot when
+// none is the car's) flips; for the current profile's player the camera parameters' own switch
+// of the first view flips too. Nothing without a context or a press.
+void SwitchCameraOnPress(const InputContext* context, const CarBody& car);
+
+// The sound-effect volume of a split screen of `localPlayers`: 0.5, 0.33 and 0.25 for 2, 3 and
+// 4 players; none (the settings' volume stays) for any other number.
+std::optional<float> SplitScreenSfxVolume(int32_t localPlayers);

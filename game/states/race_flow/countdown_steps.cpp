@@ -7,6 +7,7 @@
 #include "engine/world/game/game.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
+#include "game/app/profile_settings.h"
 #include "game/race/camera_manager.h"
 #include "game/race/car_body.h"
 #include "game/race/game_events.h"
@@ -25,6 +26,7 @@
 #include "game/ui/state/run_report.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -192,5 +194,7 @@ uint32_t PreStartRevStep::Execute()
             return kTaskStop;
         }
     }
+    if (const std::optional<float> volume = SplitScreenSfxVolume(LocalPlayerCount()))
+        SetSfxVolume(*volume);
     return kTaskGoOn;
 }

@@ -76,7 +76,8 @@ private:
 // drivers rev at random times. Each tick a human car revs while its accelerator is pressed
 // ("Start Race Accelerate" when revving starts or the pedal jumps by more than 0.4, "Stop Race
 // Accelerate" when it stops), a computer car toggles its revving when its time comes, and the lead
-// player's PAUSE pauses the race (stopping the list).
+// player's PAUSE pauses the race (stopping the list). A split screen then lowers the sound
+// effects (SplitScreenSfxVolume).
 class PreStartRevStep : public Task {
 public:
     static constexpr float kForcedJump = 0.4f;

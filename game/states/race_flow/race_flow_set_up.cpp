@@ -1,6 +1,7 @@
 #include "game/states/race_flow/race_flow_set_up.h"
 
 #include "engine/platform/string_hash.h"
+#include "game/app/game_content_system.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/session/offline_session.h"
 #include "game/session/session_manager.h"
@@ -40,6 +41,9 @@ void RaceFlowSetUp::Enter(GameState& state)
     m_systems.Enter(state);
     state.PopTaskList();
     HostOfflineRaceWithoutSession();
+    // The leaderboard pages open on the board of the race about to be driven.
+    if (GameContentSystem* content = GameContentSystem::Instance())
+        content->SetLeaderboardFromCurrentRace();
     state.hudControlManager = std::make_shared<HudControlManager>(state);
     PushRaceEntryRunner(state);
 }

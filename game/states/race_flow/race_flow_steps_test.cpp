@@ -2,15 +2,19 @@
 #include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
+#include "game/frontend/campaign_test_support.h"
 #include "game/frontend/race_settings.h"
+#include "game/race/systems/progress_system.h"
 #include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
 #include "game/states/race_flow/race_rules_task.h"
+#include "game/states/race_flow/race_runners.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/state_frame_time.h"
+#include "game/ui/game_system.h"
 #include "host/win32/standard_rand.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +182,22 @@ TEST(RaceSessionWatchStep, ALostOrEndedSessionStopsTheListAndOtherChangesAreDrop
         EXPECT_EQ(step.Execute(), test.result) << test.codes.size();
         EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty()) << "every change is taken";
     }
+}
+
+TEST(RaceRunner, TheRaceThatStartsIsTheCampaignsPendingResultWithNoUnlocksYet)
+{
+    campaign_test::World world;
+    campaign_test::AddStage(world.campaign.campaign, 1);
+    world.Start(0, 0);
+    world.unlocks.Unlock(0);
+    ASSERT_FALSE(world.unlocks.CurrentRaceUnlocks().empty());
+    ASSERT_FALSE(world.campaign.racePending);
+
+    GameState state;
+    const RaceRunner runner(TaskList(), state);
+    EXPECT_TRUE(world.campaign.racePending);
+    EXPECT_TRUE(world.unlocks.CurrentRaceUnlocks().empty());
+    RemoveGameSystem(StringHash(ProgressSystem::kName));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "engine/effects/effect_server.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/campaign_manager.h"
 #include "game/frontend/playlist_system.h"
+#include "game/frontend/unlock_manager.h"
 #include "game/race/race_camera_set.h"
 #include "game/race/systems/graphic_component_system.h"
 #include "game/race/systems/progress_system.h"
@@ -81,6 +83,16 @@ void StartRaceData(RaceData& race, const PeerSession& session)
         race.finishWait = settings.valueB;
 }
 
+// The race that starts is the one whose result the campaign takes next, and what it unlocks is
+// listed afresh.
+void MarkCampaignRacePending()
+{
+    if (cCampaignManager* campaign = cCampaignManager::Instance())
+        campaign->racePending = true;
+    if (cUnlockManager* unlocks = cUnlockManager::Instance())
+        unlocks->ClearCurrentRaceUnlocks();
+}
+
 }  // namespace
 
 RaceEntryRunner::RaceEntryRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
@@ -148,6 +160,7 @@ CountdownRunner::CountdownRunner(const TaskList& current, GameState& state) : Ta
 
 RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
+    MarkCampaignRacePending();
     const PlaylistRace* race = CurrentPlaylistRace();
     const int32_t classIndex = race != nullptr ? int32_t(race->settings.carClass) : 0;
     cZNTCarGlobalParameters::Get().SetCurrentAISpeedMul(classIndex);

@@ -56,7 +56,8 @@ public:
 
 // The race: ControllerUpdateStep, AchievementStep, RaceAiUpdateStep, RaceSessionWatchStep,
 // CarInputStep, RaceSystemsUpdateTask, PhysicsAndEffectsStep, the mode's rules task,
-// RaceRenderTask, CarVisualsStep. Made with a session, it files the progress system, starts the
+// RaceRenderTask, CarVisualsStep. It marks the campaign's race result pending and empties the
+// list of the race's unlocks. Made with a session, it files the progress system, starts the
 // race data from the race's settings and plays the race music; without one the race is left for
 // FrontendState and the runner has no list.
 class RaceRunner : public TaskListRunner {

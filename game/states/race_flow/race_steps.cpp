@@ -139,6 +139,7 @@ uint32_t CarInputStep::Execute()
             vehicle->wheelBrakeInput = 0.0f;
             vehicle->steerInput += (-inputs.steering - vehicle->steerInput) * kSteeringSmoothing;
         }
+        SwitchCameraOnPress(context.get(), car);
         const auto rumbleEnd = m_rumbleEnds.find(entity->GetId());
         if (rumbleEnd != m_rumbleEnds.end() && rumbleEnd->second != kNoRumble && now >= rumbleEnd->second) {
             if (context != nullptr)

@@ -34,7 +34,8 @@ public:
 // The local players' cars (but those whose input is off) take their controls from the
 // CAR_CONTROL context of their controller slot (ReadCarInputs) into their control block, the drive demand into the vehicle's motor input
 // (its brake input cleared) and the steering, smoothed, into its steering input. First the rumble
-// requests for local human cars set their pads' rumble until the request's time is up.
+// requests for local human cars set their pads' rumble until the request's time is up. A
+// SWITCH_CAMERA press switches the player's camera view (SwitchCameraOnPress).
 class CarInputStep : public Task {
 public:
     static constexpr float kSteeringSmoothing = 0.6f;

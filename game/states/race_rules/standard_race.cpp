@@ -9,7 +9,9 @@
 #include "game/race/systems/progress_system.h"
 #include "game/session/player.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_rules/championship_points.h"
+#include "game/states/race_rules/championship_trophies.h"
 #include "game/states/race_rules/messages/race_over.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_results.h"
@@ -196,6 +198,7 @@ void StandardRace::AwardPoints()
     AwardPointsPass(m_data.resultRows, false);
     m_data.resultsFinal = 1;
     SortPlaylistPlayers();
+    AwardChampionshipTrophies(m_data);
     CloseStatistics();
 }
 
@@ -206,5 +209,6 @@ void StandardRace::CloseStatistics()
     if (m_statisticsClosed)
         return;
     m_statisticsClosed = true;
+    CloseRaceStatistics();
     GameStatsRecorder::Get().FinishRace();
 }

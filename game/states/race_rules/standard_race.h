@@ -30,15 +30,16 @@ public:
     // Rebuilds the results table; the first complete table after the race's end goes to the run
     // report, one line per row.
     void BuildResults();
-    // Once per race: the rows' points and statistics, the standings, the race's statistics
-    // closed.
+    // Once per race: the rows' points and statistics, the standings, at a championship's end
+    // the trophies and the results' achievements, the race's statistics closed.
     void AwardPoints();
 
     const std::vector<RaceProgressRecord>& FinishedCars() const { return m_finished; }
 
 private:
     void Finish(ProgressEntry& entry, bool human);
-    // The race statistics are closed at the race's end and never again.
+    // The race statistics are closed (with the race's achievement events) at the race's end and
+    // never again.
     void CloseStatistics();
 
     RaceData& m_data;
