@@ -354,3 +354,45 @@ TEST_F(SampleSound, TheMusicCrossFadesBetweenTheTwoLoopsAndThinsByIntensity)
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own music cues on the sample lists: each time the menus' music gives way to the
+// race's, the race cue draws a track of its slot, and every draw is the race loop (220 Hz), never
+// the menus' (196 Hz).
+TEST_F(SampleSound, EveryRaceCueDrawsTheRaceLoop)
+{
+    constexpr int32_t kFrontendCue = 0;
+    constexpr int32_t kRaceCue = 4;
+    constexpr int kRounds = 6;
+    ASSERT_TRUE(LoadSoundPackage());
+    cPRGame* game = cPRGame::Instance();
+    ASSERT_NE(game, nullptr);
+    cMusicManager& music = game->MusicManager();
+    music.Init();
+    const SteppedClock stepped;
+    sound->Tick();
+    uint32_t frames = 0;
+    uint32_t raceStarts[kRounds] = {};
+    uint32_t raceFrames[kRounds] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        game->PlayMusicCue(kFrontendCue, false);
+        frames += RunMusic(music, 1.5f);   // the menus' cue cross-fades too
+        game->PlayMusicCue(kRaceCue, false);
+        frames += RunMusic(music, 1.0f);   // the race cue cross-fades over 1 s
+        raceStarts[round] = frames;
+        raceFrames[round] = RunMusic(music, 0.5f);
+        frames += raceFrames[round];
+    }
+    sound->Shutdown();
+
+    std::ifstream file(kMixFile, std::ios::binary);
+    const std::vector<uint8_t> wav(std::istreambuf_iterator<char>(file), {});
+    for (int round = 0; round < kRounds; ++round) {
+        const double race = ToneOfMixFile(wav, raceStarts[round], raceFrames[round], 220.0);
+        EXPECT_GT(race, 1000.0) << "round " << round;
+        EXPECT_LT(ToneOfMixFile(wav, raceStarts[round], raceFrames[round], 196.0), race * 0.05) << "round " << round;
+    }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 
 class GameState;
 class HudControlManager;
+class PauseMenuControlManager;
 struct CarBody;
 
 // A car's race progress as the rules keep it in the race record's lists: a copy of the progress
@@ -204,8 +205,10 @@ public:
 
     // The race's time-trial target; empty when it has none.
     std::shared_ptr<TimeTrialTarget> timeTrialTarget;
-    // The race's HUD, made by the race set-up when the state is entered; empty without one.
+    // The race's HUD and pause menu, made by the race set-up when the state is entered; empty
+    // without one.
     std::shared_ptr<HudControlManager> hudControlManager;
+    std::shared_ptr<PauseMenuControlManager> pauseMenuControlManager;
 
 private:
     static std::shared_ptr<RaceSetUp>& DefaultRaceSetUp();

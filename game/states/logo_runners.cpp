@@ -8,6 +8,8 @@ LogoScreenSubState::LogoScreenSubState(const TaskList& current, LogoState& state
     OwnList()->Add(std::make_shared<LogoScreenStep>(state, *this));
     if (state.Services().makeControllerStep)
         OwnList()->Add(state.Services().makeControllerStep());
+    if (state.Services().makeSaveDataStep)
+        OwnList()->Add(state.Services().makeSaveDataStep());
     OwnList()->Add(std::make_shared<NextLogoScreenStep>(state, *this));
 }
 
@@ -23,6 +25,8 @@ void LogoScreenSubState::SetScreen(const LogoScreenEntry& entry)
 std::shared_ptr<TaskListRunner> BuildLogoExitSubState(const TaskList& current, LogoState& state)
 {
     auto runner = std::make_shared<TaskListRunner>(current);
+    if (state.Services().makeSaveDataStep)
+        runner->OwnList()->Add(state.Services().makeSaveDataStep());
     runner->OwnList()->Add(std::make_shared<RequestStartStateStep>(state.Requests()));
     return runner;
 }

@@ -9,7 +9,8 @@
 
 class LogoScreenSubState : public TaskListRunner {
 public:
-    // Its list: LogoScreenStep, the state's controller step when it has one, NextLogoScreenStep.
+    // Its list: LogoScreenStep, the state's controller and save-data steps when it has them,
+    // NextLogoScreenStep.
     // Finished until SetScreen finds the screen's image.
     LogoScreenSubState(const TaskList& current, LogoState& state);
 
@@ -28,5 +29,6 @@ private:
     std::shared_ptr<LogoScreenImage> m_image;
 };
 
-// The runner after the last screen; its list: RequestStartStateStep.
+// The runner after the last screen; its list: the state's save-data step when it has one,
+// RequestStartStateStep.
 std::shared_ptr<TaskListRunner> BuildLogoExitSubState(const TaskList& current, LogoState& state);

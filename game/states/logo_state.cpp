@@ -33,6 +33,12 @@ void LogoServices::InstallPageServices(decltype(findScreenImage) find, decltype(
     InstalledPageServices().makeControllerStep = std::move(controllerStep);
 }
 
+void LogoServices::InstallSaveDataServices(decltype(enableSaving) enable, decltype(makeSaveDataStep) saveDataStep)
+{
+    InstalledPageServices().enableSaving = std::move(enable);
+    InstalledPageServices().makeSaveDataStep = std::move(saveDataStep);
+}
+
 LogoServices LogoServices::Defaults()
 {
     LogoServices services = InstalledPageServices();
@@ -61,6 +67,8 @@ void LogoState::Enter(uint32_t)
 {
     if (m_services.startRenderThread)
         m_services.startRenderThread();
+    if (m_services.enableSaving)
+        m_services.enableSaving();
     m_services.loadPackage(kPackage);
     BuildScreenList();
     NextScreen();

@@ -1,7 +1,8 @@
 #pragma once
 // LogoState: the top-level game state of the start-up screens, the first state. On entry it
-// loads the package "logo", lists the screens and shows them one after another, each through
-// a LogoScreenSubState; after the last it pushes the exit runner, which requests StartState.
+// enables saving, loads the package "logo", lists the screens and shows them one after another,
+// each through a LogoScreenSubState; after the last it pushes the exit runner, which requests
+// StartState.
 
 #include "game/ui/state/state_base.h"
 
@@ -31,8 +32,9 @@ public:
 };
 
 // What the state and its screens ask of the engine and the game; the defaults use the resource
-// manager, the stub's region and the game timer, start no render thread, and find, draw and
-// update the controllers as the game's pages installed them (no image and nothing before).
+// manager, the stub's region and the game timer, start no render thread, find, draw and update
+// the controllers as the game's pages installed them, and enable saving and watch the save data
+// as the game installed it (no image and nothing before).
 struct LogoServices {
     // True when the package loaded.
     std::function<bool(const std::string& package)> loadPackage;
@@ -49,11 +51,17 @@ struct LogoServices {
     std::function<void(const LogoScreenImage& image, float brightness)> drawScreen;
     // The step of each screen's list that updates the controllers.
     std::function<std::shared_ptr<Task>()> makeControllerStep;
+    // Sets the save-data manager's saving-enabled flag.
+    std::function<void()> enableSaving;
+    // The step of each runner's list that watches the save data.
+    std::function<std::shared_ptr<Task>()> makeSaveDataStep;
 
     static LogoServices Defaults();
     // What Defaults() takes for findScreenImage, drawScreen and makeControllerStep from now on.
     static void InstallPageServices(decltype(findScreenImage) find, decltype(drawScreen) draw,
                                     decltype(makeControllerStep) controllerStep);
+    // What Defaults() takes for enableSaving and makeSaveDataStep from now on.
+    static void InstallSaveDataServices(decltype(enableSaving) enable, decltype(makeSaveDataStep) saveDataStep);
 };
 
 class LogoState : public StateBase {

@@ -50,6 +50,8 @@ struct LogoRun {
         };
         services.drawScreen = [this](const LogoScreenImage&, float brightness) { drawn.push_back(brightness); };
         services.makeControllerStep = [this] { return controllerStep; };
+        services.enableSaving = [this] { ++savingEnabled; };
+        services.makeSaveDataStep = [this] { return saveDataStep; };
         state = std::make_shared<LogoState>(requests, services);
         SetStateFrameTime(kTick);
     }
@@ -83,6 +85,8 @@ struct LogoRun {
     std::vector<std::string> looked;   // the image paths looked up
     std::string missing;               // the path whose image is missing
     std::shared_ptr<CountingStep> controllerStep = std::make_shared<CountingStep>();
+    std::shared_ptr<CountingStep> saveDataStep = std::make_shared<CountingStep>();
+    int savingEnabled = 0;
     float clock = 0.0f;
 };
 
@@ -217,4 +221,20 @@ TEST(LogoState, AScreenWithoutItsImageIsSkippedWithoutAFade)
                                                     "game/gfx/interface/startupscreens/thirdparty_screen.dds"}));
     EXPECT_EQ(run.loaded, (std::vector<std::string>{"logo", "sound", "car_data_pc_alltime"}))
         << "the skipped logo's package is not loaded";
+}
+
+TEST(LogoState, EntryEnablesSavingAndEveryRunnerWatchesTheSaveDataEachTick)
+{
+    LogoRun run(false);
+    run.state->Enter(kNullStateId);
+    EXPECT_EQ(run.savingEnabled, 1);
+    int ticks = 0;
+    for (; ticks < 60 * 60 && run.requests.Empty(); ++ticks) {
+        run.state->Update();
+        run.clock += kTick;
+    }
+    EXPECT_EQ(run.saveDataStep->runs, ticks) << "the screens' runners and the exit runner";
+    const auto& exitTasks = run.state->Runners().back()->OwnList()->Tasks();
+    ASSERT_EQ(exitTasks.size(), 2u);
+    EXPECT_EQ(exitTasks[0], run.saveDataStep) << "the exit runner watches the save data before it leaves";
 }

@@ -100,6 +100,8 @@ void PhysXComponentSystem::Reset()
 
 void PhysXComponentSystem::Update()
 {
+    if (m_simulating == 0)
+        return;
     RemoveDeletedCars();
     m_stepTime = PhysXCore::kStepLength;
     m_now = cPRGame::GetGameTime();

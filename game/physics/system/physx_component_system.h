@@ -4,8 +4,8 @@
 // their actors and starts the next step of 1/60 s; after the frame is drawn,
 // UpdateCarWheelVisuals waits for the step and brings poses, skids and wheel surfaces back into
 // the race records. The constructor sets which collision-group pairs report contacts (and how)
-// and switches off collision between the second cone group and car bodies.
-// Main thread only.
+// and switches off collision between the second cone group and car bodies. While the simulation
+// flag is clear (the race loading) Update does nothing. Main thread only.
 
 #include "game/app/component_system_base.h"
 #include "game/app/race_physics.h"
@@ -47,6 +47,9 @@ public:
     PhysXCore& Core() { return m_core; }
     PhysXActorFactory& Factory() { return m_factory; }
     bool Ready() const { return m_ready; }
+    // Whether Update steps the physics; set at construction, cleared while a race loads.
+    bool Simulating() const { return m_simulating != 0; }
+    void SetSimulating(bool simulating) { m_simulating = simulating ? 1 : 0; }
     // Actors whose poses the post-step pass copies; removed ones stay as 0.
     std::vector<uint32_t>& TrackedActorIds() { return m_trackedActorIds; }
 
@@ -63,6 +66,7 @@ private:
     float m_stepTime = 0.0f;
     float m_now = 0.0f;
     bool m_ready = true;
+    uint8_t m_simulating = 1;
     std::shared_ptr<SpatialComponentSystem> m_spatialSystem;
     std::vector<uint32_t> m_trackedActorIds;
 };

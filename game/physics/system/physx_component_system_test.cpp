@@ -131,6 +131,21 @@ TEST_F(PhysXComponentSystemTest, DeletedCarIsRemovedAndUnknownDeletionsAreConsum
     system->UpdateCarWheelVisuals();
 }
 
+TEST_F(PhysXComponentSystemTest, UpdateWaitsWhileTheSimulationIsSuspended)
+{
+    AddCar(kCar, 0.0f);
+    PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(kCar));
+    system->SetSimulating(false);
+    Tick();
+    EXPECT_EQ(GetCarDeleteMessageQueue().size(), 1u) << "a suspended system takes no message";
+    EXPECT_NE(system->Core().FindActor(kCar), nullptr);
+
+    system->SetSimulating(true);
+    Tick();
+    EXPECT_TRUE(GetCarDeleteMessageQueue().empty());
+    EXPECT_EQ(system->Core().FindActor(kCar), nullptr);
+}
+
 TEST_F(PhysXComponentSystemTest, CarsTakeTheirSlotGroupsMaskOnce)
 {
     AddCar(kCar, 0.0f).groupsMaskRequest = 1;

@@ -3,6 +3,7 @@
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/app_hooks.h"
+#include "game/frontend/save_data_manager.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/peer.h"
@@ -108,4 +109,10 @@ void InstallStatePages()
     g_gameAppHooks.frontendMenuPage = &FrontendMenuPage;
     LogoServices::InstallPageServices(FindLogoScreenImage, LogoScreenDraw,
                                       [] { return std::make_shared<ControllerUpdateStep>(); });
+    LogoServices::InstallSaveDataServices(
+        [] {
+            if (SaveDataManager* saves = SaveDataManager::Instance())
+                saves->savingEnabled = 1;
+        },
+        [] { return std::make_shared<SaveDataWatchStep>(); });
 }

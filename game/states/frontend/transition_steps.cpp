@@ -5,6 +5,8 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/achievement_manager.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/save_data_manager.h"
+#include "game/frontend/user_save_data.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/frontend/ui_frame.h"
@@ -19,6 +21,19 @@ uint32_t ControllerUpdateStep::Execute()
 {
     if (GameSystem* game = GameSystem::Instance())
         game->Controllers()->Update();
+    return kTaskGoOn;
+}
+
+uint32_t SaveDataWatchStep::Execute()
+{
+    SaveDataManager* saves = SaveDataManager::Instance();
+    if (saves == nullptr || saves->done != 0 || (saves->state != 3 && saves->state != 4))
+        return kTaskGoOn;
+    const uint8_t ready = saves->state == 3 ? saves->state3Ready : saves->state4Ready;
+    if (ready != 0)
+        saves->done = 1;
+    else if (saves->savingEnabled != 0)
+        RequestProfileSaves();
     return kTaskGoOn;
 }
 
@@ -59,7 +74,7 @@ uint32_t ErrorPopupPrepareStep::Execute()
 
 uint32_t LoadingFrameStep::Execute()
 {
-    DrawFrame([](cR2DRender*, float, float) {});
+    DrawLoadingFrame();
     return kTaskGoOn;
 }
 

@@ -18,6 +18,13 @@ public:
     uint32_t Execute() override;
 };
 
+// While the save-data manager is in state 3 or 4 and not done: done once that state's ready flag
+// is set, else, with saving enabled, every signed-in profile is asked to save.
+class SaveDataWatchStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
 // The achievement manager works through its pending messages.
 class AchievementStep : public Task {
 public:
@@ -37,8 +44,7 @@ public:
     uint32_t Execute() override;
 };
 
-// One loading-screen frame each pass, and go on. The loading screen shows no pages of its own
-// yet, so the frame is the frame protocol around an empty 2D pass (DrawFrame).
+// One loading-screen frame each pass (DrawLoadingFrame), and go on.
 class LoadingFrameStep : public Task {
 public:
     uint32_t Execute() override;

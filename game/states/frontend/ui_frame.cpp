@@ -8,6 +8,8 @@
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/scene/context/three_d_context.h"
 #include "engine/scene/r2d/r2d_render.h"
+#include "game/app/pr_game.h"
+#include "game/ui/loading_screen.h"
 #include "game/ui/user_interface_system.h"
 
 namespace {
@@ -56,5 +58,15 @@ void DrawUserInterfaceFrame(std::initializer_list<UserInterfaceSystem*> interfac
             if (ui != nullptr)
                 ui->Render();
         }
+    });
+}
+
+void DrawLoadingFrame()
+{
+    const cPRGame* game = cPRGame::Instance();
+    const LoadingScreen* screen = game != nullptr ? game->GetLoadingScreen().get() : nullptr;
+    DrawFrame([screen](cR2DRender* pen, float width, float height) {
+        if (pen != nullptr && screen != nullptr)
+            screen->Draw(*pen, width, height);
     });
 }

@@ -18,3 +18,5 @@ class UserInterfaceSystem;
 void DrawFrame(const std::function<void(cR2DRender* pen, float width, float height)>& draw);
 // The frame with the user interfaces rendered in order; null entries draw nothing.
 void DrawUserInterfaceFrame(std::initializer_list<UserInterfaceSystem*> interfaces);
+// The frame with the game's loading screen (an empty 2D pass before the game has made it).
+void DrawLoadingFrame();

@@ -94,7 +94,7 @@ TEST_F(HudFlowTest, ThreeStatusLinesTakeMessagesForThreeSecondsAndDropWhatFindsN
 
 // A fresh press of the action on the controller's navigation context, taken back after `tick`.
 template <class Tick>
-void Press(int32_t controller, const char* action, Tick tick)
+void PressOnController(int32_t controller, const char* action, Tick tick)
 {
     const std::shared_ptr<InputContext> context =
         GameControllers()->FindContext(controller, input_name::kNavigationControl);
@@ -121,18 +121,18 @@ TEST_F(HudFlowTest, AFailedLeaderboardWriteHoldsTheRaceUntilTheLeadControllerAcc
     EXPECT_TRUE(Visible("raceOverLeaderboardError"));
     EXPECT_TRUE(Visible("writeErrorBG"));
     EXPECT_FALSE(Visible("raceOverNext"));
-    Press(0, "ACCEPT", [&] { tick(0.5f); });
+    PressOnController(0, "ACCEPT", [&] { tick(0.5f); });
     EXPECT_FALSE(over) << "ACCEPT before the countdown ran out";
     tick(0.0f);
     EXPECT_TRUE(Visible("raceOverNext"));
     EXPECT_FALSE(over) << "the countdown alone does not end the race";
     tick(-1.0f);
     EXPECT_FALSE(over);
-    Press(1, "ACCEPT", [&] { tick(-1.0f); });
+    PressOnController(1, "ACCEPT", [&] { tick(-1.0f); });
     EXPECT_FALSE(over) << "not the lead controller";
-    Press(0, "BACK", [&] { tick(-1.0f); });
+    PressOnController(0, "BACK", [&] { tick(-1.0f); });
     EXPECT_FALSE(over) << "not ACCEPT";
-    Press(0, "ACCEPT", [&] { tick(-1.0f); });
+    PressOnController(0, "ACCEPT", [&] { tick(-1.0f); });
     EXPECT_TRUE(over);
 }
 

@@ -25,7 +25,7 @@
 namespace {
 
 // A tick of 1/64 s, so that the row clock's sums are exact.
-constexpr float kTick = 1.0f / 64.0f;
+constexpr float kPanelTick = 1.0f / 64.0f;
 
 // A HUD of the mode and game type over a race of cars whose progress the tests write.
 class HudPanelTest : public HudTestEnv {
@@ -67,7 +67,7 @@ protected:
         return progress->Entries().back();
     }
     ProgressEntry& Car(std::size_t index) { return progress->Entries()[index]; }
-    void Update(float dt = kTick) { panels.Update({Ui(), Race(), mode, gameType, laps, true, dt, &rivals}); }
+    void Update(float dt = kPanelTick) { panels.Update({Ui(), Race(), mode, gameType, laps, true, dt, &rivals}); }
     int32_t GroupIndex(const char* group) { return Ui().GetGroupIndex(StringHash(group)); }
 
     std::shared_ptr<ProgressSystem> progress;

@@ -8,15 +8,20 @@
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
+#include "game/race/systems/graphic_component_system.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/player.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_state.h"
+#include "game/states/hud/hud_control_manager.h"
+#include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
 #include "game/states/race_set/race_system_set.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
+#include "game/ui/user_interface_system.h"
 
 namespace {
 
@@ -42,23 +47,45 @@ std::shared_ptr<TaskListRunner> BuildPauseRunner(GameState& state)
 
 }  // namespace
 
+uint32_t PauseRenderStep::Execute()
+{
+    const auto graphics = RaceSystem<GraphicComponentSystem>();
+    if (graphics == nullptr)
+        return kTaskGoOn;
+    graphics->BeginFrame();
+    graphics->Render();
+    if (graphics->SkipFrame())
+        return kTaskGoOn;
+    if (m_state.hudControlManager != nullptr && m_state.hudControlManager->Ui() != nullptr)
+        m_state.hudControlManager->Ui()->Render();
+    if (m_state.pauseMenuControlManager != nullptr && m_state.pauseMenuControlManager->Ui() != nullptr)
+        m_state.pauseMenuControlManager->Ui()->Render();
+    graphics->EndFrame();
+    return kTaskGoOn;
+}
+
 uint32_t PauseRumbleStopStep::Execute()
 {
     StopAllRumble();
     return kTaskGoOn;
 }
 
-PauseRunner::PauseRunner(const TaskList& current, GameState& /*state*/) : TaskListRunner(current)
+PauseRunner::PauseRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
     SetGamePaused(true);
     TaskList& list = *OwnList();
     list.Add(std::make_shared<ControllerUpdateStep>());
+    if (state.pauseMenuControlManager != nullptr)
+        list.Add(state.pauseMenuControlManager);
+    list.Add(std::make_shared<PauseRenderStep>(state));
     list.Add(std::make_shared<PauseRumbleStopStep>());
+    ReportRun("race pause menu opened");
 }
 
 PauseRunner::~PauseRunner()
 {
     SetGamePaused(false);
+    ReportRun("race pause menu closed");
 }
 
 void StopAllRumble()

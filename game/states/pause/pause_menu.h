@@ -1,8 +1,8 @@
 #pragma once
 // The pause menu over a frozen race: GameState's pause runner ("GameStatePauseSubState"), its
-// rumble-stop step, and what the menu's PauseController offers ("backToGame", "quitDialog",
-// "quit", "restartGameDialog", "restartGame"). The game is paused while the runner exists.
-// Main thread only.
+// render and rumble-stop steps, and what the menu's PauseController offers ("backToGame",
+// "quitDialog", "quit", "restartGameDialog", "restartGame"). The game is paused while the runner
+// exists. Main thread only.
 
 #include "game/ui/state/task_list.h"
 
@@ -17,8 +17,20 @@ public:
     uint32_t Execute() override;
 };
 
-// The pause runner: ControllerUpdateStep, PauseRumbleStopStep. Building it pauses the game;
-// destroying it resumes the game.
+// Every frame: the frozen race view with the HUD's pages and the pause menu's over it; nothing
+// without the race's graphics, and only the view while the frame is skipped.
+class PauseRenderStep : public Task {
+public:
+    explicit PauseRenderStep(GameState& state) : m_state(state) {}
+    uint32_t Execute() override;
+
+private:
+    GameState& m_state;
+};
+
+// The pause runner: ControllerUpdateStep, GameState's PauseMenuControlManager (when it has one),
+// PauseRenderStep, PauseRumbleStopStep. Building it pauses the game; destroying it resumes the
+// game. The run report shows both.
 class PauseRunner : public TaskListRunner {
 public:
     static constexpr const char* kName = "GameStatePauseSubState";

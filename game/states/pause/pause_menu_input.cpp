@@ -1,5 +1,6 @@
 #include "game/states/pause/pause_menu_input.h"
 
+#include "engine/online/leaderboard.h"
 #include "engine/platform/controller_manager.h"
 #include "game/app/game_content_system.h"
 #include "game/app/pr_game.h"
@@ -98,8 +99,8 @@ PauseMenuServices PauseMenuServices::Defaults()
         return game != nullptr ? game->RequestedController() : -1;
     };
     services.showRowProfile = [](int32_t row) {
-        if (GameStatsManager* stats = GameStatsManager::Instance())
-            stats->ShowGamerCard(row);
+        if (cLeaderboard* leaderboard = cLeaderboard::Instance())
+            leaderboard->ShowRowUser(row);
     };
     return services;
 }

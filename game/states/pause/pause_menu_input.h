@@ -23,7 +23,7 @@ class InputContext;
 class UserInterfaceSystem;
 
 // What the input asks of the game; the defaults read the game application's lead controller
-// (-1 without one) and show the statistics manager's row user's page.
+// (-1 without one) and open the platform's page of the user of a leaderboard row.
 struct PauseMenuServices {
     std::function<int32_t()> leadController;
     std::function<void(int32_t row)> showRowProfile;

@@ -6,8 +6,10 @@
 #include "game/session/offline_session.h"
 #include "game/session/session_manager.h"
 #include "game/states/game_session_change.h"
+#include "game/states/frontend/ui_frame.h"
 #include "game/states/hud/hud_control_manager.h"
 #include "game/states/pause/pause_menu.h"
+#include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_runners.h"
 #include "game/ui/game_system.h"
@@ -38,6 +40,7 @@ void HostOfflineRaceWithoutSession()
 
 void RaceFlowSetUp::Enter(GameState& state)
 {
+    DrawLoadingFrame();
     m_systems.Enter(state);
     state.PopTaskList();
     HostOfflineRaceWithoutSession();
@@ -45,6 +48,7 @@ void RaceFlowSetUp::Enter(GameState& state)
     if (GameContentSystem* content = GameContentSystem::Instance())
         content->SetLeaderboardFromCurrentRace();
     state.hudControlManager = std::make_shared<HudControlManager>(state);
+    state.pauseMenuControlManager = std::make_shared<PauseMenuControlManager>(state);
     PushRaceEntryRunner(state);
 }
 
@@ -54,6 +58,7 @@ void RaceFlowSetUp::Exit(GameState& state)
     if (state.hudControlManager != nullptr)
         state.hudControlManager->EndRace();
     state.hudControlManager.reset();
+    state.pauseMenuControlManager.reset();
     // A "ready" of the race's session still pending must not start another race from the menus.
     MessageQueue<GameSessionChangeMessage> changes(GetGameSessionChangeMessageQueue());
     while (changes.Pop() != nullptr) {

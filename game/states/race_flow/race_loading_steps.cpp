@@ -16,6 +16,7 @@
 #include "game/app/track_management_system.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
+#include "game/physics/system/physx_component_system.h"
 #include "game/race/car_body.h"
 #include "game/race/entities/car_assembly.h"
 #include "game/race/entities/car_race_ai.h"
@@ -58,6 +59,12 @@ void LoadRaceEffects()
     if (cResourceManager* resources = cResourceManager::Instance())
         resources->LoadPackage(cString(kRaceEffectsPackage), 0);
     cZNTEventsWrapper::Get().ResolveEffects();
+}
+
+void SetPhysicsSimulating(bool simulating)
+{
+    if (const auto physics = RaceSystem<PhysXComponentSystem>())
+        physics->SetSimulating(simulating);
 }
 
 // The node of the world object named by the name's string id in lower-case hex gets flag 0x1000.
@@ -108,6 +115,15 @@ void SendHotSpotList(PeerSession& session, int32_t positions, int32_t count)
     HotSpotList list;
     list.indexes = DrawHotSpotIndexes(positions, std::min<int32_t>(count, HotSpotList::kMaxHotSpots));
     Route(*host, list);
+}
+
+uint32_t SuspendPhysicsStep::Execute()
+{
+    if (GetStatus() == kTaskDone)
+        return kTaskDone;
+    SetPhysicsSimulating(false);
+    SetStatus(kTaskDone);
+    return kTaskDone;
 }
 
 uint32_t LevelPreloadStep::Execute()
@@ -226,6 +242,7 @@ uint32_t CreateCarsStep::Execute()
 
 uint32_t StartLineStep::Execute()
 {
+    SetPhysicsSimulating(true);
     cGame* game = cGame::Instance();
     if (game != nullptr && game->World() != nullptr) {
         const PlaylistRace* race = CurrentPlaylistRace();

@@ -29,6 +29,12 @@ std::vector<int32_t> DrawHotSpotIndexes(int32_t positions, int32_t count);
 // most HotSpotList::kMaxHotSpots) over the track's `positions`.
 void SendHotSpotList(PeerSession& session, int32_t positions, int32_t count);
 
+// Once: the physics stops stepping while the race loads; StartLineStep starts it again.
+class SuspendPhysicsStep : public Task {
+public:
+    uint32_t Execute() override;
+};
+
 // Two phases: the track starts loading; once it has loaded, the level file, the playlist's
 // difficulty, the track's race graphs, shortcut splines and cameras, and the race AI system.
 // While the track loads it stops the list for the tick; a level that does not load leaves the
@@ -52,8 +58,8 @@ public:
     uint32_t Execute() override;
 };
 
-// Once: the start line and lights of the race's direction, the hot spots, the wait for every
-// machine, then the fly-by runner replaces the loading runner. Stops the list.
+// Once: the physics steps again, the start line and lights of the race's direction show, every
+// machine is waited for, then the fly-by runner replaces the loading runner. Stops the list.
 class StartLineStep : public Task {
 public:
     explicit StartLineStep(GameState& state) : m_state(state) {}

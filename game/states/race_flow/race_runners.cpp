@@ -13,12 +13,14 @@
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_state.h"
 #include "game/states/hud/hud_control_manager.h"
+#include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/countdown_steps.h"
 #include "game/states/race_flow/fly_by_steps.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
+#include "game/states/race_flow/race_presence.h"
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_steps.h"
@@ -115,9 +117,12 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
         game->SetPaused(true);
     SetEffectImportanceByLocalPlayers();
     TaskList& list = *OwnList();
+    list.Add(std::make_shared<SuspendPhysicsStep>());
     list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<AchievementStep>());
+    list.Add(std::make_shared<LoadingFrameStep>());
     list.Add(std::make_shared<LoadHudPagesStep>(state));
+    list.Add(std::make_shared<LoadPausePagesStep>(state));
     list.Add(std::make_shared<ErrorPopupPrepareStep>());
     list.Add(std::make_shared<RaceInputContextsStep>());
     list.Add(std::make_shared<DebugInputContextsStep>());
@@ -128,6 +133,7 @@ RaceLoadingRunner::RaceLoadingRunner(const TaskList& current, GameState& state) 
 
 FlyByRunner::FlyByRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
+    SetRacePresence();
     TaskList& list = *OwnList();
     list.Add(std::make_shared<SplineCameraStep>(*this));
     AddHud(list, state);

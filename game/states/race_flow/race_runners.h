@@ -20,17 +20,18 @@ public:
     RaceEntryRunner(const TaskList& current, GameState& state);
 };
 
-// ControllerUpdateStep, AchievementStep, ErrorPopupPrepareStep, RaceInputContextsStep,
-// DebugInputContextsStep, LevelPreloadStep, CreateCarsStep, StartLineStep. The game is paused
-// while the race loads; the effects' least importance follows the number of local players.
+// SuspendPhysicsStep, ControllerUpdateStep, AchievementStep, LoadingFrameStep, LoadHudPagesStep,
+// LoadPausePagesStep, ErrorPopupPrepareStep, RaceInputContextsStep, DebugInputContextsStep,
+// LevelPreloadStep, CreateCarsStep, StartLineStep. The game is paused while the race loads; the
+// effects' least importance follows the number of local players.
 class RaceLoadingRunner : public TaskListRunner {
 public:
     RaceLoadingRunner(const TaskList& current, GameState& state);
 };
 
 // Shows the track until every machine has loaded and the player skips it: SplineCameraStep,
-// ControllerUpdateStep, FlyByWaitStep. The race data's flyByRunning is set, the preview music
-// fades in and the game runs again.
+// ControllerUpdateStep, FlyByWaitStep. The profiles show the race's presence, the race data's
+// flyByRunning is set, the preview music fades in and the game runs again.
 class FlyByRunner : public TaskListRunner {
 public:
     static constexpr float kFlyByTime = 30.0f;
