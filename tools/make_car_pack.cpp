@@ -1,9 +1,12 @@
 // make_car_pack SOURCE OUTPUT: writes a package of car packs (e.g. exports/car_data_pc_alltime_pc.exp):
-// each car's block databases as "objects" and "ids" resources, and the entity templates of
-// chassis and wheels.
+// each car's block databases as "objects" and "ids" resources, the models of the cars and the
+// entity templates of chassis and wheels.
 //
 // Source form, one item a line; blank lines and lines starting with '#' are skipped; ids are
 // numbers in C form (0x12 or 18); files are relative to the source:
+//     model game/cars/lightning/chassis.mds MATERIAL NODE X Y Z SX SY SZ ...
+//                                  a model of boxes (tools/box_model.h), listed before the
+//                                  templates that name it
 //     template game/bases/lightning_wheel.base lightning_wheel.base
 //                                  an entity template resource from a ".base" file in text form
 //     car lightning                the car whose records follow, up to the next "car" line
@@ -21,10 +24,12 @@
 // file. Exit code 0 on success, 1 with a message on standard error otherwise.
 
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/resources/resource_manager.h"
 #include "engine/world/entity/entity_resource.h"
 #include "game/app/raw_data_resource.h"
 #include "tests/support/car_pack_writer.h"
 #include "tests/support/package_writer.h"
+#include "tools/box_model.h"
 #include "tools/data_file.h"
 #include "tools/entity_template_file.h"
 #include "tools/source_lines.h"
@@ -50,7 +55,8 @@ struct cCar {
 
 class cCarPackSource {
 public:
-    explicit cCarPackSource(const char* sourceName) : m_sourceName(sourceName) {}
+    explicit cCarPackSource(const char* sourceName) : m_sourceName(sourceName) { m_resources.MarkMemberOwned(); }
+    ~cCarPackSource() { m_resources.Shutdown(); }
 
     bool Read();
     // The package's resources and payloads; false when a resource cannot be made.
@@ -67,6 +73,9 @@ private:
 
     const char* m_sourceName;
     int m_line = 0;
+    // The models, by name for the templates read after them.
+    cResourceManager m_resources;
+    cBoxModels m_models;
     std::vector<cOwnedResource> m_templates;
     std::vector<cCar> m_cars;
 };
@@ -111,6 +120,10 @@ bool cCarPackSource::ReadLine(const std::string& kind, std::istringstream& words
 {
     std::string name;
     std::string file;
+    if (kind == "model") {
+        std::string error;
+        return m_models.Add(words, m_resources, error) || Fail(error);
+    }
     if (kind == "template" && words >> name >> file) {
         cEntityResource* resource = LoadEntityTemplate(std::filesystem::path(m_sourceName).parent_path() / file, name);
         if (resource == nullptr)
@@ -124,7 +137,7 @@ bool cCarPackSource::ReadLine(const std::string& kind, std::istringstream& words
         return true;
     }
     if (m_cars.empty())
-        return Fail("expected \"template RESOURCE FILE\" or \"car NAME\" before the records");
+        return Fail("expected \"model ...\", \"template RESOURCE FILE\" or \"car NAME\" before the records");
     return ReadRecord(kind, words, m_cars.back().records);
 }
 
@@ -188,6 +201,8 @@ cOwnedResource NamedResource(const cClassRecord* resourceClass, const std::strin
 
 bool cCarPackSource::Entries(std::vector<cOwnedResource>& resources, std::vector<cPackageEntry>& entries) const
 {
+    for (const cBoxModelResource& model : m_models.Entries())
+        entries.push_back({model.resource, model.payload});
     for (const cOwnedResource& resource : m_templates)
         entries.push_back({resource.get(), SavedObjectBytes(*static_cast<cEntityResource*>(resource.get())->GetContent())});
     for (const cCar& car : m_cars) {

@@ -4,6 +4,9 @@
 //
 // Source form, one item a line; blank lines and lines starting with '#' are skipped. Positions
 // are scene coordinates (metres, y up); headings are degrees about y, 0 facing +z.
+//     model game/levels/track01/windmill.mds MATERIAL NODE X Y Z SX SY SZ ...
+//                                               a model of boxes (tools/box_model.h), listed
+//                                               before the templates that name it
 //     template entities/cone.base cone.base     an entity template resource from a ".base" file
 //                                               in the text form, relative to the source
 //     entity entities/cone.base cone_a 4 0 0 [90]   an entity of that template: its name,
@@ -42,6 +45,7 @@
 #include "game/app/pr_world.h"
 #include "tests/support/cooked_mesh_cooker.h"
 #include "tests/support/level_package_writer.h"
+#include "tools/box_model.h"
 #include "tools/data_file.h"
 #include "tools/entity_template_file.h"
 #include "tools/source_lines.h"
@@ -109,7 +113,8 @@ public:
 
     // Reads the source; false (message printed) at the first error.
     bool Read();
-    // The package entries: the cooked meshes, then the templates (which may refer to them).
+    // The package entries: the cooked meshes and the models, then the templates (which may refer
+    // to them).
     std::vector<cLevelPackageResource> Entries();
 
 private:
@@ -134,6 +139,7 @@ private:
     cWorld& m_world;
     cServers m_servers;
     std::vector<cLevelPackageResource> m_templates;
+    cBoxModels m_models;
     std::map<std::string, cMeshSource> m_meshes;
     std::map<std::string, cRaceSegment*> m_raceGraphs;
     std::map<std::string, c3dSpline*> m_splines;
@@ -151,6 +157,10 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
     std::string second;
     float3 position{};
     float value = 0.0f;
+    if (kind == "model") {
+        std::string error;
+        return m_models.Add(words, m_servers.resources, error) || Fail(error);
+    }
     if (kind == "template" && words >> first >> second)
         return AddTemplate(first, second);
     if (kind == "entity" && words >> first >> second >> position.x >> position.y >> position.z) {
@@ -202,7 +212,7 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
         nodes.PushBack(node);
         return true;
     }
-    return Fail("expected template, entity, reverbarea, ground, wall, racegraph, waypoint, spline or splinenode with "
+    return Fail("expected model, template, entity, reverbarea, ground, wall, racegraph, waypoint, spline or splinenode with "
                 "its values");
 }
 
@@ -321,6 +331,8 @@ std::vector<cLevelPackageResource> cLevelBuilder::Entries()
             return {};
         entries.push_back({mesh.resource, mesh.Cooked()});
     }
+    for (const cBoxModelResource& model : m_models.Entries())
+        entries.push_back({model.resource, model.payload});
     entries.insert(entries.end(), m_templates.begin(), m_templates.end());
     return entries;
 }

@@ -40,6 +40,8 @@ TEST_F(MakePackage, TheCommonPackageCarriesTheTextTableOfTheGame)
 {
     ASSERT_EQ(Run(Sample("common"), "exports/common_pc.exp"), 0);
     cLocalizationServer localization;
+    c3DMaterialLoader loader;   // the sample models' material
+    loader.MarkMemberOwned();
     AddPackage("common", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("common"), 0));
     cResource* table = Manager().FindResourceByPath(cString("Game\\Localization\\ZNT_Texts.loc"));
@@ -64,6 +66,8 @@ TEST_F(MakePackage, TheCommonPackageCarriesTheTextTableOfTheGame)
 
 TEST_F(MakePackage, EverySamplePackageLoads)
 {
+    c3DMaterialLoader loader;   // package "common" carries a material
+    loader.MarkMemberOwned();
     for (const char* name : {"cargfx", "common", "uiplatformdependent", "sound", "car_lightning_skins"}) {
         ASSERT_EQ(Run(Sample(name), std::string("exports/") + name + "_pc.exp"), 0) << name;
         AddPackage(name, 0, kExportGame);
@@ -112,6 +116,8 @@ TEST_F(MakePackage, TheShadersPackageCarriesTheGuiProgramsOfThe2DBridge)
 // The interface font comes from Debian's fonts-dejavu-core, byte for byte.
 TEST_F(MakePackage, TheCommonPackageCarriesTheInterfaceFont)
 {
+    c3DMaterialLoader loader;
+    loader.MarkMemberOwned();
     ASSERT_EQ(Run(Sample("common"), "exports/common_pc.exp"), 0);
     AddPackage("common", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("common"), 0));

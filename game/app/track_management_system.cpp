@@ -30,6 +30,8 @@ constexpr const char* kEntityTypeCaches[] = {
     "PlasticBarrierEntityType", "TyreEntityType",     "TyreStackEntityType",       "ConeEntityType",
 };
 constexpr std::string_view kRaceGraphPrefix = "racegraph_";
+// The race graph whose points are the track's hot-spot positions.
+constexpr const char* kHotSpotGraphName = "hot_spots";
 
 const RaceGraphTable::Points kNoPoints;
 
@@ -139,6 +141,11 @@ const RaceGraphTable::Points& TrackManagementSystem::CollectRaceGraphs()
         }
     }
     m_raceLine = &FindRaceGraph(m_raceLineName);
+    // The hot-spot trigger and its marker stand in the level's own coordinates: the graph's
+    // points are taken back from the race frame.
+    HotSpotPositions.clear();
+    for (const float3& point : FindRaceGraph(kHotSpotGraphName))
+        HotSpotPositions.push_back({point.x, point.y, -point.z});
     return *m_raceLine;
 }
 

@@ -44,7 +44,8 @@ public:
     // Registers the surface materials once; in a hot-spot race makes the hot-spot actor. True
     // once the track is loaded (the first call loads it).
     bool PollTrackLoad();
-    // The race graphs of the main target named "racegraph_<name>", by name; returns the race line.
+    // The race graphs of the main target named "racegraph_<name>", by name, and the hot-spot
+    // positions from the graph "hot_spots"; returns the race line.
     const RaceGraphTable::Points& CollectRaceGraphs();
     // The points of the first race graph of the name; an empty list when none.
     const RaceGraphTable::Points& FindRaceGraph(const std::string& name) const;
@@ -75,8 +76,9 @@ public:
     bool CamerasBuilt() const { return m_camerasBuilt; }
     bool LimitsSet() const { return m_limitsSet; }
 
-    // The track's hot-spot positions (race frame), which a hot-spot race visits in the order its
-    // host drew; empty until the track's data gives them.
+    // The track's hot-spot positions, which a hot-spot race visits in the order its host drew:
+    // the points of the level's race graph "hot_spots" in the level's coordinates (z not
+    // mirrored), where the physics places the hot-spot trigger; empty without the graph.
     std::vector<float3> HotSpotPositions;
 
 private:

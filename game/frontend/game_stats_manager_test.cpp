@@ -1,5 +1,6 @@
 #include "game/frontend/game_stats_manager.h"
 
+#include "engine/core/localization/localization_test_env.h"
 #include "engine/online/profile_system.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/user_save_data.h"
@@ -195,6 +196,44 @@ TEST(StatsTextsTest, TimeTrialBoards)
     EXPECT_EQ(TimeTrialBoard(0, 0, 0), 1);
     EXPECT_EQ(TimeTrialBoard(8, 3, 5), 216);
     EXPECT_EQ(TimeTrialBoard(1, 5, 7), 1 + 24 + 4 * 1 + 1) << "class mod 4, variant mod 6";
+}
+
+using StatsRaceTimeTextTest = LocalizationTestEnv;
+
+// The localisation's "RACETIME_FORMAT" (English on the PC), as the loaded text file gives it.
+void LoadRaceTimeFormat(const std::u16string& format)
+{
+    LocFile file;
+    file.languages = {u"English"};
+    file.platforms = {u"PC"};
+    file.texts = {{u"racetime_format", {format}}};
+    file.characters = u" %_0123456789dhmnsx";
+    cLocalizationResource resource;
+    cMemoryStream stream;
+    OpenBytes(stream, file.Bytes().Bytes());
+    ASSERT_TRUE(resource.Load(stream));
+}
+
+TEST_F(StatsRaceTimeTextTest, TotalRaceTimesFillTheLocalisedFormatWithDaysHoursAndMinutes)
+{
+    {
+        cLocalizationServer localization;
+        ASSERT_NO_FATAL_FAILURE(LoadRaceTimeFormat(u"_dd _02dh _02dm"));   // the sample data's text
+        const struct {
+            double seconds;
+            const char* text;
+        } cases[] = {{0.0, "0d 00h 00m"},       {59.9, "0d 00h 00m"},          {3599.99, "0d 00h 59m"},
+                     {93784.9, "1d 02h 03m"},   {90061.0 * 40, "41d 16h 40m"}};
+        for (const auto& c : cases)
+            EXPECT_EQ(TotalRaceTimeText(c.seconds), c.text) << c.seconds;
+    }
+    {
+        cLocalizationServer localization;
+        ASSERT_NO_FATAL_FAILURE(LoadRaceTimeFormat(u"_s _n _x _dd _dd _dd _dd __"));
+        EXPECT_EQ(TotalRaceTimeText(93784.0), "%s %n %x 1d 2d 3d %dd %")
+            << "a text from the data files fills only three integers and passes every other conversion as text";
+    }
+    EXPECT_EQ(TotalRaceTimeText(93784.0), "") << "no localisation: no format";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/reflection/property_scalar.h"
 #include "engine/core/reflection/property_string.h"
+#include "engine/core/resources/application_hooks.h"
 #include "engine/core/resources/resource.h"
 #include "engine/effects/effect_server.h"
 #include "engine/scene/node/three_d_node.h"
@@ -149,13 +150,17 @@ void cEntity::InitFromBase(cBase* base)
     }
 }
 
-// Takes over the clone's reference, gives it the entity's storage properties and colour.
+// Takes over the clone's reference, gives it the entity's storage properties, puts it into the
+// world's scene (unless the application is quitting) and gives it the entity's colour.
 void cEntity::AdoptModelNode(c3DNode* node)
 {
     m_modelNode = node;
     node->AddStorageProperty(k3DStorageOwner, false);
     node->Init();
     node->AddStorageProperty(k3DStorageModelColor, true);
+    const cWorld* world = cWorld::Instance();
+    if (!IsQuitRequested() && node->Scene() == nullptr && world != nullptr && world->Scene() != nullptr)
+        node->SetScene(world->Scene());
     if (cWPtr* owner = node->StorageOwner()) {
         *owner = this;
         node->MarkDirty(k3DNodeStorageChanged);

@@ -13,7 +13,9 @@
 #include "engine/scene/text/text.h"
 #include "game/race/car_body.h"
 #include "game/race/systems/progress_system.h"
+#include "game/frontend/race_settings.h"
 #include "game/states/hud/hud_test_env.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/ui/ui_game_services.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,10 @@
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
+#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "engine/world/game/game.h"
+#include "game/app/app_hooks.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
@@ -32,6 +34,18 @@ void SetGamePaused(bool paused)
 {
     if (cGame* game = cGame::Instance())
         game->SetPaused(paused);
+}
+
+// The page of GameState's pause menu; 0 before its pages exist.
+uint32_t PauseMenuPage()
+{
+    const GameSystem* system = GameSystem::Instance();
+    const auto state = system != nullptr ? std::dynamic_pointer_cast<GameState>(
+                                               system->States().GetState(StringHash(GameState::kName)))
+                                         : nullptr;
+    const UserInterfaceSystem* ui =
+        state != nullptr && state->pauseMenuControlManager != nullptr ? state->pauseMenuControlManager->Ui() : nullptr;
+    return ui != nullptr ? ui->GetCurrentPageId() : 0;
 }
 
 ControllerManager* Controllers()
@@ -146,4 +160,5 @@ bool RunPauseControllerFunction(GameState& state, std::string_view function)
 void InstallPauseMenu()
 {
     GameState::SetPauseRunnerBuilder(BuildPauseRunner);
+    g_gameAppHooks.gameMenuPage = &PauseMenuPage;
 }

@@ -51,5 +51,6 @@ void QuitRaceToFrontend();
 // Carries out a PauseController function by its Lua name; false for an unknown name.
 bool RunPauseControllerFunction(GameState& state, std::string_view function);
 
-// Makes GameState's PushPauseSubState push a PauseRunner.
+// Makes GameState's PushPauseSubState push a PauseRunner, and lets the game read the pause
+// menu's page (the leaderboards' offline warning).
 void InstallPauseMenu();

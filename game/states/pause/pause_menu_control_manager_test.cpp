@@ -5,6 +5,7 @@
 #include "game/states/hud/hud_test_env.h"
 #include "game/states/pause/pause_menu.h"
 #include "game/states/pause/pause_menu_input.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/ui/base/game_names.h"
 #include "game/ui/state/state_machine.h"
 #include "game/ui/ui_page.h"

@@ -230,6 +230,10 @@ uint32_t CreateCarsStep::Execute()
     }
     EntityDatabase::Get().ResolveLinks();
     GameStatsRecorder::Get().BuildRecords();
+    const PlaylistRace* race = CurrentPlaylistRace();
+    const auto track = RaceSystem<TrackManagementSystem>();
+    if (race != nullptr && race->settings.raceMode == kRaceModeHotSpot && track != nullptr)
+        SendHotSpotList(*session, int32_t(track->HotSpotPositions.size()), int32_t(race->settings.lapCount));
     if (cPRGame* game = cPRGame::Instance())
         game->PrepareRaceCars();
     SetStatus(kTaskDone);

@@ -50,7 +50,9 @@ private:
 };
 
 // Once: one car per session player (at most eight in all) from the player's record, on its grid
-// slot; computer drivers get the race AI, every other car loses it.
+// slot; computer drivers get the race AI, every other car loses it. Then the race's statistics
+// records and, in a hot-spot race, the host's draw of its spots (as many as the race's laps) over
+// the track's hot-spot positions.
 class CreateCarsStep : public Task {
 public:
     uint32_t Execute() override;

@@ -1,5 +1,6 @@
 #include "game/states/race_flow/race_setup_policy.h"
 
+#include "game/session/game/network_race.h"
 #include "game/session/peer.h"
 #include "game/session/peer_session.h"
 #include "game/session/session_manager.h"
@@ -9,6 +10,7 @@ RaceSetUpPolicy::RaceSetUpPolicy(Peer& owner) : MessagePolicy(&owner)
 {
     AddHandler<GridPosition>(handlers_, [this](const GridPosition& message) { OnGridPosition(message); });
     AddHandler<CarDetails>(handlers_, [this](const CarDetails& message) { OnCarDetails(message); });
+    AddHandler<HotSpotList>(handlers_, [this](const HotSpotList& message) { OnHotSpotList(message); });
     RegisterSendType<GridPosition>(*this);
     RegisterSendType<CarDetails>(*this);
 }
@@ -43,6 +45,12 @@ void RaceSetUpPolicy::OnCarDetails(const CarDetails& message)
         player->record->carName = entry.carName;
         player->record->skin = entry.skin;
     }
+}
+
+void RaceSetUpPolicy::OnHotSpotList(const HotSpotList& message)
+{
+    if (Owner().deliveryContext_ == nullptr)
+        GetNetworkRace().hotSpots = message.indexes;
 }
 
 void InstallRaceSetUpPolicy(PeerSession& session)

@@ -3,6 +3,7 @@
 // on the grid, CarDetails its car and skin, in the per-player records that the car creation
 // reads. Both travel with send mode 1 when the host is another machine. The host takes a grid
 // only from itself, and car details from another machine only for that machine's own players.
+// HotSpotList, taken only from itself too, gives the race's hot spots to the race's rules.
 
 #include "game/session/message_policy.h"
 
@@ -10,6 +11,7 @@ class Peer;
 class PeerSession;
 struct CarDetails;
 struct GridPosition;
+struct HotSpotList;
 
 class RaceSetUpPolicy final : public MessagePolicy {
 public:
@@ -18,6 +20,7 @@ public:
 private:
     void OnGridPosition(const GridPosition& message);
     void OnCarDetails(const CarDetails& message);
+    void OnHotSpotList(const HotSpotList& message);
 
     Peer& Owner() const;
 };

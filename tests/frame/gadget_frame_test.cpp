@@ -1,0 +1,304 @@
+// A car's visual gadgets on the recording device, headless and single-threaded: an entity whose
+// model is a body with a brake light, a toggle gadget that shows the light on "BrakeOn" and hides
+// it on "BrakeOff", and an effect gadget that plays the sample metal sparks (data/effects/) on
+// the body when the car hits something. The game's car messages stand here as message types of
+// the test's own; the gadgets read nothing else of them. Each event is followed through the render
+// queue's journal (the light node's switches) and the device's (the sparks' instanced draws).
+
+#include "tests/frame/frame_package.h"
+#include "tests/frame/frame_scene.h"
+#include "tests/frame/headless_run.h"
+
+#include "engine/core/app/app_control.h"
+#include "engine/core/io/memory_stream.h"
+#include "engine/core/reflection/array_operation.h"
+#include "engine/core/reflection/property.h"
+#include "engine/effects/effect_resource.h"
+#include "engine/effects/effect_server.h"
+#include "engine/effects/particle/slow_particle_base.h"
+#include "engine/platform/main_target/main_target.h"
+#include "engine/scene/submesh/three_d_sub_mesh.h"
+#include "engine/world/entity/entity.h"
+#include "engine/world/entity/entity_base.h"
+#include "engine/world/entity/world.h"
+#include "engine/world/gadgets/vg_effect.h"
+#include "engine/world/gadgets/vg_toggle_node.h"
+#include "engine/world/gadgets/visual_gadgets_component.h"
+#include "engine/world/game/game.h"
+#include "host/d3d9/d3d9_host.h"
+#include "host/d3d9/d3d9_journal.h"
+#include "host/d3d9/d3d9_strict.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The car's model: the body, drawn with the mesh material, and its child "light_brake".
+class cBrakeLightModelResource : public cResource {
+    BRISOLT_CLASS(cBrakeLightModelResource, cResource);
+
+public:
+    ~cBrakeLightModelResource() override
+    {
+        if (m_root != nullptr)
+            m_root->Release();
+    }
+    cObject* GetContent() override { return m_root; }
+
+    void Build(c3DEngine& engine, const cMeshScene& parts)
+    {
+        m_root = Node(engine, parts, "body", {0, 0, 0});
+        c3DNode* light = Node(engine, parts, "light_brake", {0, 0.5f, -1});
+        m_root->AddChild(light);
+        light->Release();
+    }
+
+private:
+    static c3DNode* Node(c3DEngine& engine, const cMeshScene& parts, const char* name, const float3& at)
+    {
+        c3DSubMeshDesc subMeshDesc;
+        subMeshDesc.name = name;
+        subMeshDesc.topology = 4;   // triangle list
+        subMeshDesc.numVertices = 3;
+        subMeshDesc.primitiveCount = 1;
+        subMeshDesc.material = parts.material;
+        subMeshDesc.indexBuffer = parts.indices;
+        subMeshDesc.vertexBufferCount = 1;
+        subMeshDesc.vertexBuffers[0] = parts.vertices;
+        c3DSubMesh* subMesh = engine.CreateSubMesh(subMeshDesc);
+        c3DNodeDesc nodeDesc;
+        nodeDesc.name = name;
+        Mat4x3SetColumn(nodeDesc.local, 3, at);
+        nodeDesc.box = {{-1, -1, -1}, {1, 1, 1}};
+        c3DNode* node = engine.CreateNode(nodeDesc);
+        node->AddSubMesh(subMesh);
+        subMesh->Release();
+        return node;
+    }
+
+    c3DNode* m_root = nullptr;   // counted
+};
+
+BRISOLT_REGISTER_CLASS(cBrakeLightModelResource);
+
+namespace {
+
+constexpr cMessageType kBrakeOn = {7, 6};
+constexpr cMessageType kBrakeOff = {7, 7};
+constexpr cMessageType kHitCollision = {7, 8};
+constexpr uint32_t kIndexedData = 0x40000000;
+constexpr uint32_t kHiddenSwitch = k3DNodeHidden >> 10;   // in the switches the render side takes
+
+struct alignas(16) cNodeFlagsRecord {
+    cRIHandleCell* cell;
+    uint32_t switches;
+};
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+class GadgetFrame : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        d3d9_host::ResetHost();
+        run.emplace(Servers());
+        run->WriteExport(kFramePackageName, FramePackageBytes());
+        std::string error;
+        ASSERT_TRUE(run->Start(&error)) << error;
+        queue = cRC3DToRI::Current();
+        ASSERT_NE(queue, nullptr);
+        ASSERT_TRUE(MountFramePackage(*cResourceManager::Instance()));
+        window = cWindowManager::Instance()->GetMainWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->Context(), nullptr);
+        effects = cEffectServer::Instance();
+        ASSERT_NE(effects, nullptr);
+        scene.emplace(*c3DEngine::Current());
+        window->SetScene(scene->scene);
+        window->SetView(scene->camera);
+        cMainTarget::Instance()->SetScene(scene->scene);
+        cMainTarget::Instance()->SetGameCamera(scene->camera);
+        for (cObject* object : std::initializer_list<cObject*>{&game, &world, &appControl})
+            object->MarkMemberOwned();
+        game.SetFlags(kObjectInitialised);
+        appControl.Mode = kAppModeGame;
+    }
+    void TearDown() override
+    {
+        if (car != nullptr)
+            car->Release();
+        if (base != nullptr)
+            base->Release();
+        if (effects != nullptr)
+            effects->Clear();
+        if (sparks != nullptr)
+            sparks->Release();
+        if (model != nullptr)
+            model->Release();
+        if (cMainTarget* target = cMainTarget::Instance()) {
+            target->SetScene(nullptr);
+            target->SetGameCamera(nullptr);
+        }
+        if (window != nullptr) {
+            window->SetScene(nullptr);
+            window->SetView(nullptr);
+        }
+        scene.reset();
+        run.reset();
+    }
+
+    static std::vector<std::string> Servers()
+    {
+        std::vector<std::string> servers = FrameServers(false);
+        servers.push_back("cEffectServer");
+        return servers;
+    }
+
+    // The sample sparks, from their text form.
+    bool LoadSparks()
+    {
+        const std::vector<uint8_t> bytes = FileBytes(std::string(BRISOLT_DATA_DIR) + "/effects/metal_sparks.fxb");
+        sparks = static_cast<cEffectResource*>(cClassRecord::CreateInstance(cEffectResource::Class(), 0));
+        sparks->AddRef();
+        sparks->SetName(cString("game/effects/metal_sparks.fxb"));
+        cFixMemoryStream stream(bytes.data(), bytes.size());
+        return !bytes.empty() && stream.Open(StreamRead | StreamNoHeader) && sparks->Load(stream) &&
+               sparks->Template() != nullptr;
+    }
+
+    static void AddAction(cVisualGadgetBase& gadget, cMessageType type, int32_t action)
+    {
+        auto* made = static_cast<cVGEventAction*>(cClassRecord::CreateInstance(cVGEventAction::Class(), 0));
+        made->EventType = type;
+        made->Action = action;
+        gadget.Actions.PushBack(made);
+    }
+
+    // The car's template: the model, the three event filters, the brake-light toggle and the sparks.
+    void MakeCar()
+    {
+        model = static_cast<cBrakeLightModelResource*>(cClassRecord::CreateInstance(cBrakeLightModelResource::Class(), 0));
+        model->AddRef();
+        model->Build(*c3DEngine::Current(), *scene);
+        base = static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0));
+        base->AddRef();
+        base->SetName(cString("game/bases/car.base"));
+        base->GetClass()->Properties().FindProperty("Model")->SetObject(base, -1, model);
+        cObject* made = cClassRecord::CreateInstance(cVisualGadgetsComponentBase::Class(), 0);
+        ASSERT_GE(base->AccessComponents(kArrayOpInsert, -1, &made), 0);
+        auto* gadgets = static_cast<cVisualGadgetsComponentBase*>(made);
+        for (cMessageType type : {kBrakeOn, kBrakeOff, kHitCollision}) {
+            auto* filter = static_cast<cVGEventFilter*>(cClassRecord::CreateInstance(cVGEventFilter::Class(), 0));
+            filter->EventType = type;
+            filter->Enabled = true;
+            gadgets->Events.PushBack(filter);
+        }
+        auto* light = static_cast<cVGToggleNodeBase*>(cClassRecord::CreateInstance(cVGToggleNodeBase::Class(), 0));
+        light->NodeName = cString("light_brake");
+        light->Enabled = true;
+        AddAction(*light, kBrakeOn, cVGEventActionEnum::kPlayShow);
+        AddAction(*light, kBrakeOff, cVGEventActionEnum::kStopHide);
+        gadgets->Gadgets.PushBack(light);
+        auto* spark = static_cast<cVGEffectBase*>(cClassRecord::CreateInstance(cVGEffectBase::Class(), 0));
+        spark->Enabled = true;
+        spark->EffectResource.object = sparks;
+        AddAction(*spark, kHitCollision, cVGEventActionEnum::kPlayShow);
+        gadgets->Gadgets.PushBack(spark);
+        gadgets->Init();
+
+        car = static_cast<cEntity*>(base->Instantiate(0));
+        car->AddRef();
+        mat4x3 at = kMat4x3Identity;
+        Mat4x3SetColumn(at, 3, float3{0.0f, 0.0f, kFrameMeshDistance});
+        car->SetLocalMatrix(at);
+        car->Init();
+        ASSERT_NE(car->GetModelNode(), nullptr);
+        if (car->GetModelNode()->Scene() == nullptr)
+            car->GetModelNode()->SetScene(scene->scene);
+        lightNode = c3DNode::FindByName(car->GetModelNode(), cString("light_brake"));
+        ASSERT_NE(lightNode, nullptr);
+    }
+
+    void Send(cMessageType type) { car->GetEntityBase()->DispatchMessage(car, car, type, nullptr); }
+
+    // One frame: the effect server's passes and the frame protocol; the light's switches that
+    // the frame queued (none: empty) and the instanced draws the device made.
+    struct cShown {
+        std::vector<uint32_t> lightSwitches;
+        size_t instancedDraws = 0;
+    };
+    cShown Frame()
+    {
+        cShown shown;
+        queue->Journal().Start(true);
+        d3d9_host::ClearJournal();
+        EXPECT_TRUE(run->RunMainLoopPass());
+        effects->UpdateVisible();
+        effects->FinishFrame();
+        c3DEngine::Current()->FlushDirtyNodes();
+        RunFrame(*queue, *window, *static_cast<const c3DContext*>(window->Context()));
+        queue->Journal().Stop();
+        for (const cRIQueueJournal::Entry& entry : queue->Journal().Entries()) {
+            const cNodeFlagsRecord flags = entry.PayloadAs<cNodeFlagsRecord>();
+            if (entry.command == "cRC3DToRI::ExecSetNodeFlags" && flags.cell == lightNode->RenderCell())
+                shown.lightSwitches.push_back(flags.switches);
+        }
+        for (size_t draw = 0; draw < d3d9_host::DrawCount(); ++draw)
+            shown.instancedDraws += (d3d9_host::DrawSnapshot(draw).streams[0].frequency & kIndexedData) != 0 ? 1 : 0;
+        return shown;
+    }
+
+    std::optional<cHeadlessRun> run;
+    cRC3DToRI* queue = nullptr;
+    cWindow* window = nullptr;
+    cEffectServer* effects = nullptr;
+    std::optional<cMeshScene> scene;
+    cGame game;
+    cWorld world;
+    cAppControl appControl;
+    cEffectResource* sparks = nullptr;
+    cBrakeLightModelResource* model = nullptr;
+    cEntityBase* base = nullptr;
+    cEntity* car = nullptr;
+    c3DNode* lightNode = nullptr;
+};
+
+TEST_F(GadgetFrame, TheBrakeLightFollowsTheBrakeEventsAndACollisionDrawsSparks)
+{
+    ASSERT_TRUE(LoadSparks());
+    // Drawn from the emitter's own instance buffer: the shared buffer of a contracted template
+    // reaches the render queue, but its node draws nothing on the device yet.
+    static_cast<cSlowParticleBase*>(sparks->Template()->ItemsWrapper.Items[0])->ParticleDisplay->Contracted = false;
+    ASSERT_NO_FATAL_FAILURE(MakeCar());
+    Frame();
+
+    Send(kBrakeOff);
+    const cShown off = Frame();
+    ASSERT_EQ(off.lightSwitches.size(), 1u) << "the light's switches queued once";
+    EXPECT_NE(off.lightSwitches[0] & kHiddenSwitch, 0u) << "\"BrakeOff\" hides the light";
+    EXPECT_TRUE(Frame().lightSwitches.empty()) << "nothing more without an event";
+    Send(kBrakeOn);
+    const cShown on = Frame();
+    ASSERT_EQ(on.lightSwitches.size(), 1u);
+    EXPECT_EQ(on.lightSwitches[0] & kHiddenSwitch, 0u) << "\"BrakeOn\" shows it";
+    EXPECT_EQ(on.instancedDraws, 0u) << "no sparks before a collision";
+
+    Send(kHitCollision);
+    size_t sparkFrames = 0;
+    for (int frame = 0; frame < 40; ++frame)
+        sparkFrames += Frame().instancedDraws > 0 ? 1 : 0;
+    EXPECT_GE(sparkFrames, 15u) << "the sparks live 0.35 s, give or take a quarter";
+    EXPECT_LE(sparkFrames, 30u);
+    EXPECT_EQ(Frame().instancedDraws, 0u) << "and are gone";
+    EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
+}
+
+}  // namespace
