@@ -215,6 +215,7 @@ TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)
     EXPECT_EQ(packages[0]->GetExportType(), kExportStatic);
     for (int32_t i = 1; i < packages.Count(); ++i)
         EXPECT_EQ(packages[i]->GetExportType(), kExportGame) << Text(packages[i]->GetName());
+    EXPECT_NE(resources->FindPackage(cString("effects")), nullptr) << "the race loading loads it by name";
 }
 
 TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
@@ -421,6 +422,7 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         {"cone_start_left", kCategoryCone, true, true},
         {"tyre_long_0", kCategoryTyre, true, false},
         {"forward_oil_barrel_0", kCategoryOilBarrel, true, false},
+        {"forward_oil_barrel_1", kCategoryOilBarrel, true, false},
         {"reverse_water_barrel_0", kCategoryWaterBarrel, false, true},
         {"exploding_barrel_short_0", kCategoryExplodingBarrel, false, true},
     };

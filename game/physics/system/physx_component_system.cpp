@@ -44,7 +44,8 @@ namespace {
 
 constexpr int kSlotCount = 8;
 
-float3 Translation(const mat4x4& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
+// Where an actor's pose stands in the scene, whose z runs opposite to the physics' z.
+float3 ScenePosition(const mat4x4& m) { return {m.m[0][3], m.m[1][3], -m.m[2][3]}; }
 
 void Hide(cEntity* entity)
 {
@@ -152,14 +153,15 @@ void PhysXComponentSystem::UpdateBarrels()
 {
     EntityDatabase& entities = EntityDatabase::Get();
     cZNTEventsWrapper& effects = cZNTEventsWrapper::Get();
-    // Bursts play their effects where the actor is; spilled barrels hide their node a tick later.
+    // Bursts play their effects where the actor stands in the scene; spilled barrels hide their
+    // node a tick later.
     auto spill = [&](BarrelEntityBody& barrel, int32_t burst, cZNTEventsWrapper::Effect effect,
                      cZNTEventsWrapper::Effect decal) {
         if (barrel.state == burst && barrel.previousState != burst) {
             mat4x4 pose = kMat4x4Identity;
             m_core.ReadActorPose(barrel.Id(), pose);
-            effects.PlayAt(effect, Translation(pose));
-            effects.PlayAt(decal, Translation(pose));
+            effects.PlayAt(effect, ScenePosition(pose));
+            effects.PlayAt(decal, ScenePosition(pose));
             barrel.previousState = burst;
             barrel.state = burst + 1;
         } else if (barrel.state == burst + 1 && barrel.previousState != burst + 1) {
@@ -177,7 +179,7 @@ void PhysXComponentSystem::UpdateBarrels()
             if (state.previousExplosionPhase != ExplodingBarrelPhysicsState::kGrowing) {
                 mat4x4 pose = kMat4x4Identity;
                 m_core.ReadActorPose(state.barrelId, pose);
-                effects.PlayAt(cZNTEventsWrapper::kExplodingBarrel, Translation(pose));
+                effects.PlayAt(cZNTEventsWrapper::kExplodingBarrel, ScenePosition(pose));
                 Hide(barrel.EngineEntity());
                 // The blast may not grow this tick; the effect still plays only once.
                 state.previousExplosionPhase = ExplodingBarrelPhysicsState::kGrowing;

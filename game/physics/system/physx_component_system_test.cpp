@@ -183,6 +183,7 @@ TEST_F(PhysXComponentSystemTest, BarrelsPassTheirStates)
     EXPECT_EQ(effects.effectsPlayed, 4) << "burst and decal of each";
     EXPECT_EQ(effects.lastEffect, cZNTEventsWrapper::kWaterDecal);
     EXPECT_FLOAT_EQ(effects.lastEffectPosition.x, 3.0f);
+    EXPECT_FLOAT_EQ(effects.lastEffectPosition.z, -4.0f) << "the actor's place in the scene";
     system->UpdateCarWheelVisuals();
 
     system->Update();
