@@ -19,7 +19,6 @@
 #include "engine/core/resources/package_descriptor.h"
 #include "engine/effects/effect_resource.h"
 #include "engine/effects/effect_server.h"
-#include "engine/effects/particle/slow_particle_base.h"
 #include "engine/platform/main_target/main_target.h"
 #include "engine/render/commands/handle_cell.h"
 #include "engine/render/meshes/ri_sub_mesh.h"
@@ -359,9 +358,6 @@ protected:
 TEST_F(GadgetFrame, TheBrakeLightFollowsTheBrakeEventsAndACollisionDrawsSparks)
 {
     ASSERT_TRUE(LoadSparks());
-    // Drawn from the emitter's own instance buffer: the shared buffer of a contracted template
-    // reaches the render queue, but its node draws nothing on the device yet.
-    static_cast<cSlowParticleBase*>(sparks->Template()->ItemsWrapper.Items[0])->ParticleDisplay->Contracted = false;
     ASSERT_NO_FATAL_FAILURE(MakeCar());
     Frame();
 
