@@ -38,6 +38,7 @@
 #include "game/session/sync_point.h"
 #include "game/states/race_rules/messages/race_over.h"
 
+#include "tools/process_test.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -60,13 +61,6 @@ std::vector<int32_t> g_netCodes;   // of the network API's engine messages, in o
 void Say(const char* text)
 {
     std::fprintf(stderr, "%s: %s\n", g_role, text);
-}
-
-uint64_t SteadyMilliseconds()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
 }
 
 // The game systems the session manager works with, as the game makes them: the sample track and
@@ -129,20 +123,12 @@ public:
     // Runs the network and the session until `done` holds; false after the time limit.
     bool RunUntil(const char* what, const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                std::fprintf(stderr, "%s: timed out waiting until %s\n", g_role, what);
-                return false;
-            }
+        return PumpUntil(g_role, what, kTimeLimit, std::chrono::milliseconds(2), done, [this] {
             scheduler.RunDueTicks();
             UpdateSessionNetwork(Manager());
             if (sampling)
                 SendSample();
-            Sleep(2);
-        }
-        Say(what);
-        return true;
+        });
     }
 
     bool SeenNetCode(int32_t code) const

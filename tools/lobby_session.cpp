@@ -26,6 +26,7 @@
 #include "host/steam/steam_api.h"
 #include "host/steam/steam_networking.h"
 
+#include "tools/process_test.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,16 +60,15 @@ std::string g_role;
 std::filesystem::path g_dir;
 std::vector<int32_t> g_codes;       // the cMatchAPI messages seen, in order
 
-void Say(const std::string& text)
+// This machine in the log: its role and Steam id.
+std::string Who()
 {
-    std::fprintf(stderr, "%s %llu: %s\n", g_role.c_str(), static_cast<unsigned long long>(steam_host::UserSteamId()),
-                 text.c_str());
+    return g_role + " " + std::to_string(steam_host::UserSteamId());
 }
 
-uint64_t SteadyMilliseconds()
+void Say(const std::string& text)
 {
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    std::fprintf(stderr, "%s: %s\n", Who().c_str(), text.c_str());
 }
 
 int Seen(int32_t code)
@@ -128,19 +128,11 @@ public:
 
     bool RunUntil(const std::string& what, const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                Say("timed out waiting until " + what);
-                return false;
-            }
+        return PumpUntil(Who().c_str(), what.c_str(), kTimeLimit, std::chrono::milliseconds(5), done, [this] {
             scheduler.RunDueTicks();
             SteamAPI_RunCallbacks();
             match->Update();
-            Sleep(5);
-        }
-        Say(what);
-        return true;
+        });
     }
     cMatchAPISlave_Win32& Slave() { return *cMatchAPISlave_Win32::Instance(); }
     std::string MemberList()

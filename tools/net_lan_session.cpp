@@ -21,6 +21,7 @@
 #include "engine/net/transport/net_transport.h"
 #include "host/steam/steam_api.h"
 
+#include "tools/process_test.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +49,6 @@ const char* g_role = "";
 void Say(const char* text, int value = 0)
 {
     std::fprintf(stderr, "%s: %s %d\n", g_role, text, value);
-}
-
-uint64_t SteadyMilliseconds()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
 }
 
 bool Seen(int32_t code)
@@ -104,18 +98,7 @@ public:
     // Runs the scheduler until `done` holds; false after the time limit.
     bool RunUntil(const char* what, const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                Say("timed out waiting for", 0);
-                std::fprintf(stderr, "%s: ... %s\n", g_role, what);
-                return false;
-            }
-            scheduler.RunDueTicks();
-            Sleep(2);
-        }
-        Say(what);
-        return true;
+        return PumpUntil(g_role, what, kTimeLimit, std::chrono::milliseconds(2), done, [this] { scheduler.RunDueTicks(); });
     }
 
     NetResult SendOnChannel(int32_t mark, uint8_t channel)

@@ -23,6 +23,7 @@
 #include "game/session/sync_point.h"
 #include "host/steam/steam_api.h"
 
+#include "tools/process_test.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,13 +49,6 @@ bool SeenNetCode(int32_t code)
 void Say(const char* text)
 {
     std::fprintf(stderr, "%s: %s\n", g_role, text);
-}
-
-uint64_t SteadyMilliseconds()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
 }
 
 PeerSessionSettings Settings()
@@ -98,18 +92,10 @@ public:
     // Runs the network and the session until `done` holds; false after the time limit.
     bool RunUntil(const char* what, const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                std::fprintf(stderr, "%s: timed out waiting until %s\n", g_role, what);
-                return false;
-            }
+        return PumpUntil(g_role, what, kTimeLimit, std::chrono::milliseconds(2), done, [this] {
             scheduler.RunDueTicks();
             link->Update();
-            Sleep(2);
-        }
-        Say(what);
-        return true;
+        });
     }
 
     // The session as every machine sees it: peers and players by id, without this machine's

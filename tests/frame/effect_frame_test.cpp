@@ -12,6 +12,7 @@
 #include "engine/effects/draw_journal_test_support.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/effect_test_support.h"
+#include "engine/effects/particle/particle_display.h"
 #include "engine/effects/particle/particle_pos.h"
 #include "engine/effects/particle/particle_record.h"
 #include "engine/effects/particle/slow_particle.h"
@@ -105,8 +106,9 @@ protected:
     }
 
     // One sprite emitter: all its particles at start from a point, fading out over their 0.5 s,
-    // falling with gravity 1, drawn from the emitter's own instance buffer.
-    cEffectBase* Sprites()
+    // falling with gravity 1, drawn from the template's shared instance buffer when contracted,
+    // else from the emitter's own.
+    cEffectBase* Sprites(bool contracted)
     {
         cSlowParticleBase* emitter = nullptr;
         cEffectBase* effect = templates.Make<cSlowParticleBase>(kEffectLazy, &emitter);
@@ -120,7 +122,7 @@ protected:
         emitter->ParticleLifeTime->FadeOut = 0.5f;
         emitter->ParticlePos->GravitySensitivity = 1.0f;
         emitter->DisplayWrapper.SetColor(cColor{200, 100, 50, 255});
-        emitter->ParticleDisplay->Contracted = false;   // its own instance buffer
+        emitter->ParticleDisplay->Contracted = contracted;
         effect->Init();
         return effect;
     }
@@ -148,8 +150,9 @@ protected:
             return shown;
         const auto* emitter = static_cast<const cSlowParticle*>(running->Items()[0]);
         shown.living = emitter->LivingCount();
+        const cParticleDisplay& part = *emitter->Template()->ParticleDisplay;
         shown.instances = emitter->Display.InstanceCount;
-        const cParticleQuads& quads = emitter->Display.Quads;
+        const cParticleQuads& quads = part.Contracted ? part.SharedQuads : emitter->Display.Quads;
         if (quads.SubMesh() == nullptr)
             return shown;
         for (const cRIQueueJournal::Entry& entry : queue->Journal().Entries()) {
@@ -163,8 +166,13 @@ protected:
             shown.sent.resize(floats.size() * sizeof(float) / sizeof(cInstance));
             std::memcpy(shown.sent.data(), floats.data(), shown.sent.size() * sizeof(cInstance));
         }
+        if (part.Contracted)
+            shown.instances = int32_t(shown.sent.size());   // the shared buffer counts for all emitters
         return shown;
     }
+
+    // Plays the sprite effect and follows it frame by frame until it is gone.
+    void ExpectFallingSprites(bool contracted);
 
     std::optional<cHeadlessRun> run;
     cRC3DToRI* queue = nullptr;
@@ -190,11 +198,11 @@ std::vector<float> GravityTable(float start, int frames)
     return heights;
 }
 
-TEST_F(EffectFrame, ASpriteEmittersParticlesFallFadeAndLeaveTheDeviceWithTheirEffect)
+void EffectFrame::ExpectFallingSprites(bool contracted)
 {
     mat4x3 at = kMat4x3Identity;
     Mat4x3SetColumn(at, 3, float3{0.0f, kStartHeight, kFrameMeshDistance});
-    cWPtr effect(effects->Play(Sprites(), at, nullptr, cString()));
+    cWPtr effect(effects->Play(Sprites(contracted), at, nullptr, cString()));
     ASSERT_NE(effect.Get(), nullptr);
 
     std::vector<cEffectFrame> frames;
@@ -241,6 +249,16 @@ TEST_F(EffectFrame, ASpriteEmittersParticlesFallFadeAndLeaveTheDeviceWithTheirEf
     EXPECT_LE(lastDrawn, 31u) << "the count reaches 0 by frame 31";
     EXPECT_LE(frames.size(), lastDrawn + 2) << "the finished item's effect goes at the next Update";
     EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
+}
+
+TEST_F(EffectFrame, ASpriteEmittersParticlesFallFadeAndLeaveTheDeviceWithTheirEffect)
+{
+    ExpectFallingSprites(false);
+}
+
+TEST_F(EffectFrame, AContractedTemplatesSharedBufferDrawsTheSameSprites)
+{
+    ExpectFallingSprites(true);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "engine/core/reflection/property.h"
 #include "engine/effects/effect_resource.h"
 #include "engine/effects/effect_server.h"
-#include "engine/effects/particle/slow_particle_base.h"
 #include "engine/platform/main_target/main_target.h"
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 #include "engine/world/entity/entity.h"
@@ -274,9 +273,6 @@ protected:
 TEST_F(GadgetFrame, TheBrakeLightFollowsTheBrakeEventsAndACollisionDrawsSparks)
 {
     ASSERT_TRUE(LoadSparks());
-    // Drawn from the emitter's own instance buffer: the shared buffer of a contracted template
-    // reaches the render queue, but its node draws nothing on the device yet.
-    static_cast<cSlowParticleBase*>(sparks->Template()->ItemsWrapper.Items[0])->ParticleDisplay->Contracted = false;
     ASSERT_NO_FATAL_FAILURE(MakeCar());
     Frame();
 

@@ -1,4 +1,4 @@
--- The pause menu's page "PAUSE_LEADERBOARDS_PAGE" (the leaderboards menu), empty until the pause menu fills it.
+-- The pause menu's page "PAUSE_LEADERBOARD" (the leaderboards menu), empty until the pause menu fills it.
 function createLeaderboardsMenuPage()
-    UserInterfaceSystem.addPage("PAUSE_LEADERBOARDS_PAGE", false, "DEFAULT")
+    UserInterfaceSystem.addPage("PAUSE_LEADERBOARD", false, "DEFAULT")
 end

@@ -245,10 +245,10 @@ void cRINode::Cull(cRICamera* const* cameras, uint32_t mask, cRICamera* const* l
             }
             mask = (mask & ~(3u << (2 * i))) | (result << (2 * i));
         }
-        if (count == 0 || noneMeasured)
+        // A node without a box has no place to measure from: it counts as near and at full
+        // detail, so no layer's distance limit drops it (the measure above only picks its level).
+        if (count == 0 || noneMeasured || !HasFlags(kRINodeHasBox))
             nearestFactor = nearestDistanceSq = 0.0f;
-        else if (!HasFlags(kRINodeHasBox))
-            nearestFactor = 0.0f;
         cRILayerSystem* layers = cRILayerSystem::Current();
         if (anyVisible && layers != nullptr) {
             for (cRISubMesh* subMesh : m_subMeshes) {

@@ -210,3 +210,30 @@ TEST_F(RenderNodeTest, SubMeshesAtOrBelowTheNearestFactorAreLeftOut)
     ASSERT_EQ(Items(), 1) << "0.916 is beyond the coarse sub-mesh's 0.9";
     EXPECT_EQ(m_opaque->items[0].subMesh, fine);
 }
+
+TEST_F(RenderNodeTest, ABoxlessNodeIsNearForDistanceLimitedLayersWhereverItsOriginLies)
+{
+    cRICamera* camera = Camera({0, 0, 0}, true);
+    m_opaque->maxDistanceSq = 50.0f * 50.0f;
+    const struct {
+        const char* what;
+        float3 origin;
+    } cases[] = {
+        {"origin at the camera: measured from behind", {0, 0, 0}},
+        {"origin behind the camera", {0, 0, -10}},
+        {"origin beyond the layer's limit", {0, 0, 1000}},
+    };
+    for (const auto& c : cases) {
+        cRINode* node = Node({SubMesh(m_material)}, c.origin, false);
+        node->SetNodeFlags(0x2);
+        m_layers->ClearAllLayers();
+        Cull(node, {camera});
+        EXPECT_EQ(Items(), 1) << c.what;
+    }
+
+    cRINode* boxed = Node({SubMesh(m_material)}, {0, 0, 1000});
+    boxed->SetNodeFlags(0x3);
+    m_layers->ClearAllLayers();
+    Cull(boxed, {camera});
+    EXPECT_EQ(Items(), 0) << "a boxed node beyond the limit still goes";
+}

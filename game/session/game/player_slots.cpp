@@ -1,5 +1,6 @@
 #include "game/session/game/player_slots.h"
 
+#include "engine/core/localization/localization_server.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
@@ -42,7 +43,18 @@ uint32_t PlayerId(uint32_t index)
 
 std::string DisplayName(uint32_t index)
 {
-    return "S_PLAYER_" + std::to_string(index + 1);
+    const std::string key = "S_PLAYER_" + std::to_string(index + 1);
+    const cLocalizationServer* localization = cLocalizationServer::Instance();
+    if (localization == nullptr)
+        return key;
+    cStringW wideKey;
+    cString(key.c_str()).ToWide(wideKey);
+    cStringW text;
+    localization->Translate(text, wideKey.CStr());
+    std::string name;
+    for (int32_t i = 0; i < text.Length(); ++i)
+        name.push_back(text[i] <= 0xFF ? char(text[i]) : '?');
+    return name;
 }
 
 void InitialiseLocalPlayers(PlayerSettingsSystem& settings)

@@ -15,7 +15,8 @@ inline constexpr uint32_t kMaxLocalPlayers = 4;
 
 // The string id of "Player_1" to "Player_8" for 0 to 7; of "<Out of range Player Id>" otherwise.
 uint32_t PlayerId(uint32_t index);
-// The display name of the slot position: the text key "S_PLAYER_<position + 1>".
+// The display name of the slot position: the localized text of "S_PLAYER_<position + 1>" (the key
+// itself without a localization server), one byte per character as the slots keep names.
 std::string DisplayName(uint32_t index);
 
 // Every slot in use gets its position's display name, player id, view index and skin, and the

@@ -1,5 +1,6 @@
 #include "game/session/game/player_slots.h"
 
+#include "engine/core/localization/localization_test_env.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/player_settings_system.h"
@@ -21,7 +22,27 @@ protected:
     PlayerSettingsSystem settings;
 };
 
+using PlayerSlotNames = LocalizationTestEnv;
+
 }  // namespace
+
+TEST_F(PlayerSlotNames, AreTheLocalizedPlayerTextOfTheirPosition)
+{
+    EXPECT_EQ(DisplayName(1), "S_PLAYER_2") << "no localization: the key";
+    cLocalizationServer localization;
+    LocFile file;
+    file.languages = {u"English"};
+    file.platforms = {u"PC"};
+    file.texts = {{u"s_player_2", {u"Spieler \u00e9 2"}}, {u"s_player_3", {u"P\u4e09"}}};
+    file.characters = u" _0123456789AELPRSYeilpr\u00e9\u4e09";
+    cLocalizationResource resource;
+    cMemoryStream stream;
+    OpenBytes(stream, file.Bytes().Bytes());
+    ASSERT_TRUE(resource.Load(stream));
+    EXPECT_EQ(DisplayName(1), "Spieler \xe9 2") << "one byte per character, as the slots keep names";
+    EXPECT_EQ(DisplayName(2), "P?") << "a character beyond one byte";
+    EXPECT_EQ(DisplayName(3), "S_PLAYER_4") << "a key without a text";
+}
 
 TEST_F(PlayerSlots, AddsUpToFourControllersOnce)
 {

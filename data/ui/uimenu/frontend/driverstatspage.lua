@@ -1,4 +1,4 @@
--- The page "DRIVERSTATS_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createDriverStatsPage.
+-- The page "DRIVER_STATS_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createDriverStatsPage.
 function createDriverStatsPage()
-    UserInterfaceSystem.addPage("DRIVERSTATS_PAGE", false, "DEFAULT")
+    UserInterfaceSystem.addPage("DRIVER_STATS_PAGE", false, "DEFAULT")
 end

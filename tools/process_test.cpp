@@ -1,0 +1,27 @@
+#include "tools/process_test.h"
+
+#include <cstdio>
+#include <thread>
+
+uint64_t SteadyMilliseconds()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,
+               const std::function<bool()>& done, const std::function<void()>& pump)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "%s: timed out waiting until %s\n", who, what);
+            return false;
+        }
+        pump();
+        std::this_thread::sleep_for(pause);
+    }
+    std::fprintf(stderr, "%s: %s\n", who, what);
+    return true;
+}
