@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -259,6 +260,27 @@ TEST_F(EffectFrame, ASpriteEmittersParticlesFallFadeAndLeaveTheDeviceWithTheirEf
 TEST_F(EffectFrame, AContractedTemplatesSharedBufferDrawsTheSameSprites)
 {
     ExpectFallingSprites(true);
+}
+
+TEST_F(EffectFrame, TwoEmittersOfAContractedTemplateDrawOnceWithTheSumOfTheirInstances)
+{
+    cEffectBase* sprites = Sprites(true);
+    mat4x3 at = kMat4x3Identity;
+    Mat4x3SetColumn(at, 3, float3{-1.0f, kStartHeight, kFrameMeshDistance});
+    cWPtr left(effects->Play(sprites, at, nullptr, cString()));
+    Mat4x3SetColumn(at, 3, float3{1.0f, kStartHeight, kFrameMeshDistance});
+    cWPtr right(effects->Play(sprites, at, nullptr, cString()));
+    ASSERT_NE(left.Get(), nullptr);
+    ASSERT_NE(right.Get(), nullptr);
+
+    const cEffectFrame shown = Frame(left);
+    ASSERT_EQ(shown.instancedDraws.size(), 1u) << "one draw for both emitters";
+    EXPECT_EQ(shown.instancedDraws[0].streams[0].frequency, kIndexedData | uint32_t(2 * kParticles));
+    ASSERT_EQ(shown.sent.size(), size_t(2 * kParticles));
+    const auto leftCount = std::count_if(shown.sent.begin(), shown.sent.end(),
+                                         [](const cInstance& instance) { return instance.position[0] == -1.0f; });
+    EXPECT_EQ(leftCount, kParticles) << "half the instances from each emitter";
+    EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
 }
 
 }  // namespace

@@ -15,10 +15,16 @@
 #include "game/session/player.h"
 #include "game/session/session_manager.h"
 #include "game/states/game_state.h"
+#include "game/states/hud/hud_control_manager.h"
+#include "game/states/hud/race_time_text.h"
 #include "game/states/hud/result_page_fills.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_flow_set_up.h"
 #include "game/states/race_flow/race_runners.h"
+#include "game/ui/base/game_names.h"
+#include "game/ui/items/ui_selectable_group.h"
+#include "game/ui/items/ui_sprite_item.h"
+#include "game/ui/user_interface_system.h"
 #include "host/input/xinput.h"
 #include "tests/race/race_test_fixture.h"
 #include "tests/support/race_pad_driver.h"
@@ -32,7 +38,8 @@
 
 namespace {
 
-constexpr uint32_t kHumanKey = 0x51;
+// The human is the game's first local player, whose row the result pages show.
+constexpr uint32_t kHumanKey = kPlayer1Id;
 constexpr int kTicksPerSecond = 60;
 // track01's gold, silver and bronze lap times, as data/stub_content.txt gives them to the game
 // application (the fixture's game object has none of its own).
@@ -174,6 +181,7 @@ std::vector<std::string> Lines(const std::string& report, const std::string& pat
 
 TEST_F(RaceModeScenarioTest, ATimeTrialOfTwoLapsRecordsItsBestLapAndItsMedal)
 {
+    ASSERT_NO_FATAL_FAILURE(MakeHudPackage());
     testing::internal::CaptureStderr();
     ASSERT_NO_FATAL_FAILURE(EnterAndStart(kRaceModeTimeTrial, 1, 2));
     std::copy(std::begin(kTrack01MedalTimes), std::end(kTrack01MedalTimes), Race().timeTrialLimits);
@@ -199,6 +207,19 @@ TEST_F(RaceModeScenarioTest, ATimeTrialOfTwoLapsRecordsItsBestLapAndItsMedal)
     ASSERT_FALSE(record->classTrackStars.empty());
     EXPECT_EQ(record->classTrackStars[0][0], uint32_t(stars)) << "and the race's statistics record";
     EXPECT_EQ(Lines(report, "^race hud page TIME_TRIAL_SUMMARY$").size(), 1u) << "the HUD goes to the run's summary";
+
+    // The summary page fills on the ticks after the one that shows it.
+    ASSERT_NE(State().hudControlManager, nullptr);
+    UserInterfaceSystem* hud = State().hudControlManager->Ui();
+    ASSERT_NE(hud, nullptr);
+    const std::shared_ptr<UiElement> sessionBest = hud->FindItem(StringHash("sessionBest"));
+    ASSERT_TRUE(sessionBest != nullptr && IsSpriteKind(*sessionBest)) << "the summary page is built from \"uiingame\"";
+    const std::string& bestLapText = static_cast<UiSpriteItem&>(*sessionBest).textKey;
+    for (int tick = 0; tick < kTicksPerSecond && bestLapText.empty(); ++tick)
+        system->Update();
+    EXPECT_EQ(hud->GetCurrentPageId(), StringHash("TIME_TRIAL_SUMMARY"));
+    EXPECT_EQ(bestLapText, FormatRaceTime(row.bestLap, 3)) << "the run's best lap";
+    EXPECT_EQ(hud->GetGroupIndex(StringHash("StarGroup")), stars) << "the summary shows the run's stars";
 }
 
 TEST_F(RaceModeScenarioTest, AnEliminationOfEightCarsDropsTheLastCarEveryTwelveSecondsAfterItsWarmUp)
