@@ -8,9 +8,7 @@
 // the descriptors of "cargfx" and the textures of "car_lightning_skins"; switching the car to
 // "skin1" is followed to the render side's binding of its "Diffuse" samplers.
 
-#include "tests/frame/frame_package.h"
-#include "tests/frame/frame_scene.h"
-#include "tests/frame/headless_run.h"
+#include "tests/frame/effect_scene_frame.h"
 
 #include "engine/core/app/app_control.h"
 #include "engine/core/io/memory_stream.h"
@@ -124,28 +122,13 @@ std::vector<uint8_t> FileBytes(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
-class GadgetFrame : public testing::Test {
+class GadgetFrame : public EffectSceneFrame {
 protected:
     void SetUp() override
     {
-        d3d9_host::ResetHost();
-        run.emplace(Servers());
-        run->WriteExport(kFramePackageName, FramePackageBytes());
-        std::string error;
-        ASSERT_TRUE(run->Start(&error)) << error;
-        queue = cRC3DToRI::Current();
-        ASSERT_NE(queue, nullptr);
-        ASSERT_TRUE(MountFramePackage(*cResourceManager::Instance()));
-        window = cWindowManager::Instance()->GetMainWindow();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->Context(), nullptr);
-        effects = cEffectServer::Instance();
-        ASSERT_NE(effects, nullptr);
-        scene.emplace(*c3DEngine::Current());
-        window->SetScene(scene->scene);
-        window->SetView(scene->camera);
-        cMainTarget::Instance()->SetScene(scene->scene);
-        cMainTarget::Instance()->SetGameCamera(scene->camera);
+        EffectSceneFrame::SetUp();
+        if (HasFatalFailure())
+            return;
         for (cObject* object : std::initializer_list<cObject*>{&game, &world, &appControl})
             object->MarkMemberOwned();
         game.SetFlags(kObjectInitialised);
@@ -163,23 +146,7 @@ protected:
             sparks->Release();
         if (model != nullptr)
             model->Release();
-        if (cMainTarget* target = cMainTarget::Instance()) {
-            target->SetScene(nullptr);
-            target->SetGameCamera(nullptr);
-        }
-        if (window != nullptr) {
-            window->SetScene(nullptr);
-            window->SetView(nullptr);
-        }
-        scene.reset();
-        run.reset();
-    }
-
-    static std::vector<std::string> Servers()
-    {
-        std::vector<std::string> servers = FrameServers(false);
-        servers.push_back("cEffectServer");
-        return servers;
+        EffectSceneFrame::TearDown();
     }
 
     // The sample sparks, from their text form.
@@ -340,11 +307,6 @@ protected:
         return shown;
     }
 
-    std::optional<cHeadlessRun> run;
-    cRC3DToRI* queue = nullptr;
-    cWindow* window = nullptr;
-    cEffectServer* effects = nullptr;
-    std::optional<cMeshScene> scene;
     cGame game;
     cWorld world;
     cAppControl appControl;
