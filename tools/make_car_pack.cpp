@@ -7,6 +7,10 @@
 //     model game/cars/lightning/chassis.mds MATERIAL NODE X Y Z SX SY SZ ...
 //                                  a model of boxes (tools/box_model.h), listed before the
 //                                  templates that name it
+//     effect game/effects/metal_sparks.fxb
+//                                  an effect of package "effects" that the templates read after
+//                                  it name: known by name while they are read, so that their
+//                                  references keep its id, and not written into the pack
 //     template game/bases/lightning_wheel.base lightning_wheel.base
 //                                  an entity template resource from a ".base" file in text form
 //     car lightning                the car whose records follow, up to the next "car" line
@@ -25,6 +29,7 @@
 
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/effects/effect_resource.h"
 #include "engine/world/entity/entity_resource.h"
 #include "game/app/raw_data_resource.h"
 #include "tests/support/car_pack_writer.h"
@@ -73,7 +78,7 @@ private:
 
     const char* m_sourceName;
     int m_line = 0;
-    // The models, by name for the templates read after them.
+    // The models and the named effects, by name for the templates read after them.
     cResourceManager m_resources;
     cBoxModels m_models;
     std::vector<cOwnedResource> m_templates;
@@ -110,6 +115,18 @@ bool ReadField(const std::string& text, std::string& name, std::vector<float>& v
     return !values.empty();
 }
 
+cOwnedResource NamedResource(const cClassRecord* resourceClass, const std::string& name)
+{
+    auto* resource = static_cast<cResource*>(cClassRecord::CreateInstance(resourceClass, 0));
+    if (resource != nullptr) {
+        cString lowered(name.c_str());
+        lowered.ReplaceChar('\\', '/');
+        lowered.ToLower();
+        resource->SetName(lowered);
+    }
+    return cOwnedResource(resource);
+}
+
 bool cCarPackSource::Read()
 {
     return ReadSourceLines(m_sourceName, m_line,
@@ -124,6 +141,13 @@ bool cCarPackSource::ReadLine(const std::string& kind, std::istringstream& words
         std::string error;
         return m_models.Add(words, m_resources, error) || Fail(error);
     }
+    if (kind == "effect" && words >> name) {
+        cOwnedResource effect = NamedResource(cEffectResource::Class(), name);
+        if (effect == nullptr)
+            return Fail("cannot name the effect " + name);
+        m_resources.AddResource(effect.release());   // the manager owns it from here
+        return true;
+    }
     if (kind == "template" && words >> name >> file) {
         cEntityResource* resource = LoadEntityTemplate(std::filesystem::path(m_sourceName).parent_path() / file, name);
         if (resource == nullptr)
@@ -137,7 +161,8 @@ bool cCarPackSource::ReadLine(const std::string& kind, std::istringstream& words
         return true;
     }
     if (m_cars.empty())
-        return Fail("expected \"model ...\", \"template RESOURCE FILE\" or \"car NAME\" before the records");
+        return Fail("expected \"model ...\", \"effect RESOURCE\", \"template RESOURCE FILE\" or \"car NAME\" before the "
+                    "records");
     return ReadRecord(kind, words, m_cars.back().records);
 }
 
@@ -185,18 +210,6 @@ bool cCarPackSource::ReadRecord(const std::string& kind, std::istringstream& wor
         return true;
     }
     return Fail("expected a record line of the form the tool's header gives for " + kind);
-}
-
-cOwnedResource NamedResource(const cClassRecord* resourceClass, const std::string& name)
-{
-    auto* resource = static_cast<cResource*>(cClassRecord::CreateInstance(resourceClass, 0));
-    if (resource != nullptr) {
-        cString lowered(name.c_str());
-        lowered.ReplaceChar('\\', '/');
-        lowered.ToLower();
-        resource->SetName(lowered);
-    }
-    return cOwnedResource(resource);
 }
 
 bool cCarPackSource::Entries(std::vector<cOwnedResource>& resources, std::vector<cPackageEntry>& entries) const

@@ -8,15 +8,18 @@
 #include "engine/core/resources/resource_manager.h"
 #include "engine/effects/camera_dirt_sse.h"
 #include "engine/effects/camera_shake_sse.h"
+#include "engine/effects/effect_resource.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/water_drop_sse.h"
 #include "engine/online/presence/presence_manager.h"
 #include "engine/physics/ph_resource.h"
+#include "engine/scene/material_loader/material_loader.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_system.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
+#include "engine/world/gadgets/vg_effect.h"
 #include "engine/world/gadgets/vg_random.h"
 #include "engine/world/gadgets/vg_toggle_node.h"
 #include "engine/world/gadgets/visual_gadgets_component.h"
@@ -589,21 +592,25 @@ TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
 
 // The sample car's skins: two descriptors in package "cargfx" written for its chassis, their
 // textures in package "car_lightning_skins"; the chassis's gadgets show a brake light on "BrakeOn"
-// and hide it on "BrakeOff".
-TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightGadget)
+// and hide it on "BrakeOff", and play the metal sparks of package "effects" on "Hit Collision":
+// loaded before the car data, as the partner logo screen loads them, the sparks are linked.
+TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightAndASparkGadget)
 {
-    for (const char* package : {"cargfx", "car_lightning_skins"})
+    c3DMaterialLoader loader;   // the effects' material scripts load as the 3D engine loads them
+    loader.MarkMemberOwned();
+    for (const char* package : {"effects", "cargfx", "car_lightning_skins"})
         ASSERT_EQ(RunTool(BRISOLT_MAKE_PACKAGE, std::string("packages/") + package + ".txt",
                           (std::string("exports/") + package + "_pc.exp").c_str()),
                   0)
             << package;
     ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
-    for (const char* package : {"cargfx", "car_lightning_skins", "car_data_pc_alltime"}) {
+    for (const char* package : {"effects", "cargfx", "car_lightning_skins", "car_data_pc_alltime"}) {
         auto* descriptor = new cPackageDescriptor;
         descriptor->SetName(cString(package));
         descriptor->SetExportType(kExportGame);
         resources.GetPackageDescriptors().PushBack(descriptor);
     }
+    ASSERT_TRUE(resources.LoadPackage(cString("effects"), 1));
     ASSERT_TRUE(resources.LoadPackage(cString("cargfx"), 1));
     ASSERT_TRUE(resources.LoadPackage(cString("car_data_pc_alltime"), 1));
 
@@ -634,8 +641,8 @@ TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightGa
     EXPECT_NE(resources.FindResource(cString("game/cars/lightning/skin1.dds")), nullptr);
 
     ASSERT_NE(gadgets, nullptr);
-    ASSERT_EQ(gadgets->Events.Count(), 2);
-    ASSERT_EQ(gadgets->Gadgets.Count(), 1);
+    ASSERT_EQ(gadgets->Events.Count(), 3);
+    ASSERT_EQ(gadgets->Gadgets.Count(), 2);
     const cVisualGadgetBase& light = *gadgets->Gadgets[0];
     ASSERT_TRUE(light.IsA(cVGToggleNodeBase::Class()));
     EXPECT_EQ(Text(light.NodeName), "light_brake");
@@ -644,6 +651,16 @@ TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightGa
     ASSERT_TRUE(on != nullptr && off != nullptr);
     EXPECT_EQ(on->Action, cVGEventActionEnum::kPlayShow);
     EXPECT_EQ(off->Action, cVGEventActionEnum::kStopHide);
+
+    ASSERT_TRUE(gadgets->Gadgets[1]->IsA(cVGEffectBase::Class()));
+    const auto& sparks = *static_cast<const cVGEffectBase*>(gadgets->Gadgets[1]);
+    const cVGEventAction* hit = sparks.FindAction(GameEventKey(GameEvent::kHitCollision));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Action, cVGEventActionEnum::kPlayShow);
+    cResource* metalSparks = resources.FindResource(cString("game/effects/metal_sparks.fxb"));
+    ASSERT_NE(metalSparks, nullptr);
+    EXPECT_EQ(sparks.EffectResource.object, metalSparks) << "the effect the car pack names, already loaded";
+    EXPECT_NE(static_cast<cEffectResource*>(metalSparks)->Template(), nullptr);
 }
 
 }  // namespace

@@ -120,10 +120,10 @@ TEST(LogoState, TheScreensShowFromTheLastOfTheListThenStartStateIsRequested)
          {{StringHash("esrbScreen"), TicksOnScreen(4)},
           {StringHash("makerlogoScreen"), TicksOnScreen(2)},
           {StringHash("thirdpartyScreen"), TicksOnScreen(2)}},
-         {"logo", "sound", "commonduringlogo", "car_data_pc_alltime"}},
+         {"logo", "sound", "commonduringlogo", "effects", "car_data_pc_alltime"}},
         {false,
          {{StringHash("makerlogoScreen"), TicksOnScreen(2)}, {StringHash("thirdpartyScreen"), TicksOnScreen(2)}},
-         {"logo", "sound", "commonduringlogo", "car_data_pc_alltime"}},
+         {"logo", "sound", "commonduringlogo", "effects", "car_data_pc_alltime"}},
     };
     for (const auto& c : cases) {
         LogoRun run(c.northAmerica);
@@ -219,7 +219,7 @@ TEST(LogoState, AScreenWithoutItsImageIsSkippedWithoutAFade)
     EXPECT_NEAR(shown[0].second, TicksOnScreen(2), 2);
     EXPECT_EQ(run.looked, (std::vector<std::string>{"game/gfx/interface/startupscreens/maker_logo.dds",
                                                     "game/gfx/interface/startupscreens/thirdparty_screen.dds"}));
-    EXPECT_EQ(run.loaded, (std::vector<std::string>{"logo", "sound", "car_data_pc_alltime"}))
+    EXPECT_EQ(run.loaded, (std::vector<std::string>{"logo", "sound", "effects", "car_data_pc_alltime"}))
         << "the skipped logo's package is not loaded";
 }
 

@@ -64,8 +64,11 @@ void LogoScreenStep::LoadDuringScreen()
     const LogoScreenEntry& screen = m_runner.Screen();
     if (screen.kind == LogoScreenEntry::kMakerLogo)
         services.loadPackage(screen.package);
-    else if (screen.kind == LogoScreenEntry::kPartner)
+    else if (screen.kind == LogoScreenEntry::kPartner) {
+        // The effects first: the car packs' templates link the effects they name when they load.
+        services.loadPackage(kEffectsPackage);
         services.loadPackage(kCarDataPackage);
+    }
     if (services.stopRenderThread)
         services.stopRenderThread();
     m_timer -= services.seconds() - start;

@@ -19,6 +19,8 @@ public:
     enum Phase : uint32_t { kIdle = 0, kFadeIn = 1, kHold = 2, kFadeOut = 3 };
     static constexpr float kFadeTime = 0.5f;
     static constexpr const char* kCarDataPackage = "car_data_pc_alltime";
+    // The effects that the race's events and the cars' gadgets play.
+    static constexpr const char* kEffectsPackage = "effects";
 
     LogoScreenStep(LogoState& state, LogoScreenSubState& runner) : m_state(state), m_runner(runner) {}
     uint32_t Execute() override;
@@ -31,7 +33,7 @@ private:
     // One frame of the screen at the brightness, through the state's services.
     void Draw() const;
     // Loads the package "sound" once, then the maker's logo's package or, under the partner
-    // screen, the car data; the loading time counts against the display time.
+    // screen, the effects and the car data; the loading time counts against the display time.
     void LoadDuringScreen();
 
     LogoState& m_state;

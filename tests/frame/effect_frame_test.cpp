@@ -5,9 +5,7 @@
 // around the main window's render; the test follows the emitter, the render queue's journal and
 // the device's journal frame by frame until the effect is gone.
 
-#include "tests/frame/frame_package.h"
-#include "tests/frame/frame_scene.h"
-#include "tests/frame/headless_run.h"
+#include "tests/frame/effect_scene_frame.h"
 
 #include "engine/effects/draw_journal_test_support.h"
 #include "engine/effects/effect_server.h"
@@ -58,52 +56,14 @@ struct cEffectFrame {
     std::vector<d3d9_host::cDrawSnapshot> instancedDraws;
 };
 
-class EffectFrame : public testing::Test {
+class EffectFrame : public EffectSceneFrame {
 protected:
-    void SetUp() override
-    {
-        d3d9_host::ResetHost();
-        run.emplace(Servers());
-        run->WriteExport(kFramePackageName, FramePackageBytes());
-        std::string error;
-        ASSERT_TRUE(run->Start(&error)) << error;
-        queue = cRC3DToRI::Current();
-        ASSERT_NE(queue, nullptr);
-        ASSERT_TRUE(queue->IsSingleThreaded());
-        ASSERT_TRUE(MountFramePackage(*cResourceManager::Instance()));
-        window = cWindowManager::Instance()->GetMainWindow();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->Context(), nullptr);
-        effects = cEffectServer::Instance();
-        ASSERT_NE(effects, nullptr);
-        scene.emplace(*c3DEngine::Current());
-        window->SetScene(scene->scene);
-        window->SetView(scene->camera);
-        cMainTarget::Instance()->SetScene(scene->scene);
-        cMainTarget::Instance()->SetGameCamera(scene->camera);
-    }
     void TearDown() override
     {
         if (effects != nullptr)
             effects->Clear();
         templates.Clear();
-        if (cMainTarget* target = cMainTarget::Instance()) {
-            target->SetScene(nullptr);
-            target->SetGameCamera(nullptr);
-        }
-        if (window != nullptr) {
-            window->SetScene(nullptr);
-            window->SetView(nullptr);
-        }
-        scene.reset();
-        run.reset();
-    }
-
-    static std::vector<std::string> Servers()
-    {
-        std::vector<std::string> servers = FrameServers(false);
-        servers.push_back("cEffectServer");
-        return servers;
+        EffectSceneFrame::TearDown();
     }
 
     // One sprite emitter: all its particles at start from a point, fading out over their 0.5 s,
@@ -175,11 +135,6 @@ protected:
     // Plays the sprite effect and follows it frame by frame until it is gone.
     void ExpectFallingSprites(bool contracted);
 
-    std::optional<cHeadlessRun> run;
-    cRC3DToRI* queue = nullptr;
-    cWindow* window = nullptr;
-    cEffectServer* effects = nullptr;
-    std::optional<cMeshScene> scene;
     cEffectTemplates templates;
 };
 

@@ -4,18 +4,25 @@
 // the body when the car hits something. The game's car messages stand here as message types of
 // the test's own; the gadgets read nothing else of them. Each event is followed through the render
 // queue's journal (the light node's switches) and the device's (the sparks' instanced draws).
+// The sample car's skins come from their packages as the game builds them (tools/make_package):
+// the descriptors of "cargfx" and the textures of "car_lightning_skins"; switching the car to
+// "skin1" is followed to the render side's binding of its "Diffuse" samplers.
 
-#include "tests/frame/frame_package.h"
-#include "tests/frame/frame_scene.h"
-#include "tests/frame/headless_run.h"
+#include "tests/frame/effect_scene_frame.h"
 
 #include "engine/core/app/app_control.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/reflection/array_operation.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/resources/package_descriptor.h"
 #include "engine/effects/effect_resource.h"
 #include "engine/effects/effect_server.h"
 #include "engine/platform/main_target/main_target.h"
+#include "engine/render/commands/handle_cell.h"
+#include "engine/render/meshes/ri_sub_mesh.h"
+#include "engine/render/platform/ri_texture.h"
+#include "engine/render/shaders/shader_cache_resource.h"
+#include "engine/scene/texture/texture_resource.h"
 #include "engine/scene/submesh/three_d_sub_mesh.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
@@ -24,12 +31,16 @@
 #include "engine/world/gadgets/vg_toggle_node.h"
 #include "engine/world/gadgets/visual_gadgets_component.h"
 #include "engine/world/game/game.h"
+#include "engine/world/game/texture_changer_package_handler.h"
+#include "engine/world/texture_changer/texture_changer_component.h"
 #include "host/d3d9/d3d9_host.h"
 #include "host/d3d9/d3d9_journal.h"
 #include "host/d3d9/d3d9_strict.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -48,9 +59,12 @@ public:
     }
     cObject* GetContent() override { return m_root; }
 
-    void Build(c3DEngine& engine, const cMeshScene& parts)
+    // The body shows `paint` through its "Diffuse" sampler when given.
+    void Build(c3DEngine& engine, const cMeshScene& parts, c3DTexture* paint)
     {
         m_root = Node(engine, parts, "body", {0, 0, 0});
+        if (paint != nullptr)
+            m_root->SubMeshAt(0)->SetTexture(cString("Diffuse"), paint);
         c3DNode* light = Node(engine, parts, "light_brake", {0, 0.5f, -1});
         m_root->AddChild(light);
         light->Release();
@@ -97,34 +111,24 @@ struct alignas(16) cNodeFlagsRecord {
     uint32_t switches;
 };
 
+// The leading cell of a queued sub-mesh record.
+struct alignas(16) cSubMeshRecord {
+    cRIHandleCell* cell;
+};
+
 std::vector<uint8_t> FileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
-class GadgetFrame : public testing::Test {
+class GadgetFrame : public EffectSceneFrame {
 protected:
     void SetUp() override
     {
-        d3d9_host::ResetHost();
-        run.emplace(Servers());
-        run->WriteExport(kFramePackageName, FramePackageBytes());
-        std::string error;
-        ASSERT_TRUE(run->Start(&error)) << error;
-        queue = cRC3DToRI::Current();
-        ASSERT_NE(queue, nullptr);
-        ASSERT_TRUE(MountFramePackage(*cResourceManager::Instance()));
-        window = cWindowManager::Instance()->GetMainWindow();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->Context(), nullptr);
-        effects = cEffectServer::Instance();
-        ASSERT_NE(effects, nullptr);
-        scene.emplace(*c3DEngine::Current());
-        window->SetScene(scene->scene);
-        window->SetView(scene->camera);
-        cMainTarget::Instance()->SetScene(scene->scene);
-        cMainTarget::Instance()->SetGameCamera(scene->camera);
+        EffectSceneFrame::SetUp();
+        if (HasFatalFailure())
+            return;
         for (cObject* object : std::initializer_list<cObject*>{&game, &world, &appControl})
             object->MarkMemberOwned();
         game.SetFlags(kObjectInitialised);
@@ -142,23 +146,7 @@ protected:
             sparks->Release();
         if (model != nullptr)
             model->Release();
-        if (cMainTarget* target = cMainTarget::Instance()) {
-            target->SetScene(nullptr);
-            target->SetGameCamera(nullptr);
-        }
-        if (window != nullptr) {
-            window->SetScene(nullptr);
-            window->SetView(nullptr);
-        }
-        scene.reset();
-        run.reset();
-    }
-
-    static std::vector<std::string> Servers()
-    {
-        std::vector<std::string> servers = FrameServers(false);
-        servers.push_back("cEffectServer");
-        return servers;
+        EffectSceneFrame::TearDown();
     }
 
     // The sample sparks, from their text form.
@@ -181,16 +169,65 @@ protected:
         gadget.Actions.PushBack(made);
     }
 
-    // The car's template: the model, the three event filters, the brake-light toggle and the sparks.
-    void MakeCar()
+    // The sample skin packages built from data/packages/ into the run's exports and entered as the
+    // game enters its packages; "cargfx" (the descriptors) loaded.
+    static bool BuildSkinPackages()
+    {
+        cResourceManager& resources = *cResourceManager::Instance();
+        for (const char* package : {"cargfx", "car_lightning_skins"}) {
+            const std::string command = std::string(BRISOLT_MAKE_PACKAGE) + " '" + BRISOLT_DATA_DIR + "/packages/" +
+                                        package + ".txt' 'exports/" + package + "_pc.exp'";
+            if (std::system(command.c_str()) != 0)
+                return false;
+            auto* descriptor = new cPackageDescriptor;
+            descriptor->SetName(cString(package));
+            resources.GetPackageDescriptors().PushBack(descriptor);
+        }
+        return resources.LoadPackage(cString("cargfx"), kPlatformPC);
+    }
+
+    static c3DTexture* SkinTexture(int skin)
+    {
+        const std::string name = "game/cars/lightning/skin" + std::to_string(skin) + ".dds";
+        cResource* resource = cResourceManager::Instance()->FindResourceByPath(cString(name.c_str()));
+        return resource != nullptr && resource->IsA(cTextureResource::Class())
+                   ? static_cast<cTextureResource*>(resource)->Texture()
+                   : nullptr;
+    }
+
+    // The render side's texture under the sub-mesh's "Diffuse" sampler.
+    static const cRITexture* BoundDiffuse(const c3DSubMesh& subMesh)
+    {
+        const auto* twin = TwinOf<cRISubMesh>(subMesh.RenderCell());
+        if (twin == nullptr)
+            return nullptr;
+        for (int32_t i = 0; i < twin->SamplerNames().Count() && i < twin->Textures().Count(); ++i) {
+            if (twin->SamplerNames()[i] == cString("Diffuse"))
+                return twin->Textures()[i];
+        }
+        return nullptr;
+    }
+
+    // The car's template (named as the sample chassis): the model, the three event filters, the
+    // brake-light toggle and the sparks; with `paint`, the body shows it and the template carries
+    // the sample chassis's texture changer.
+    void MakeCar(c3DTexture* paint = nullptr)
     {
         model = static_cast<cBrakeLightModelResource*>(cClassRecord::CreateInstance(cBrakeLightModelResource::Class(), 0));
         model->AddRef();
-        model->Build(*c3DEngine::Current(), *scene);
+        model->Build(*c3DEngine::Current(), *scene, paint);
         base = static_cast<cEntityBase*>(cClassRecord::CreateInstance(cEntityBase::Class(), 0));
         base->AddRef();
-        base->SetName(cString("game/bases/car.base"));
+        base->SetName(cString("game/bases/car_lightning_chassis.base"));
         base->GetClass()->Properties().FindProperty("Model")->SetObject(base, -1, model);
+        if (paint != nullptr) {
+            cObject* made = cClassRecord::CreateInstance(cTextureChangerComponentBase::Class(), 0);
+            ASSERT_GE(base->AccessComponents(kArrayOpInsert, -1, &made), 0);
+            auto* changer = static_cast<cTextureChangerComponentBase*>(made);
+            changer->DefaultDiffuseTextureName = cString("game/cars/lightning/skin0.dds");
+            changer->DefaultTextureID = cString("skin0");
+            changer->Init();
+        }
         cObject* made = cClassRecord::CreateInstance(cVisualGadgetsComponentBase::Class(), 0);
         ASSERT_GE(base->AccessComponents(kArrayOpInsert, -1, &made), 0);
         auto* gadgets = static_cast<cVisualGadgetsComponentBase*>(made);
@@ -228,16 +265,29 @@ protected:
 
     void Send(cMessageType type) { car->GetEntityBase()->DispatchMessage(car, car, type, nullptr); }
 
+    cTextureChangerComponent* Skins() const
+    {
+        for (int32_t i = 0; i < car->ComponentCount(); ++i) {
+            if (car->ComponentAt(i)->IsA(cTextureChangerComponent::Class()))
+                return static_cast<cTextureChangerComponent*>(car->ComponentAt(i));
+        }
+        return nullptr;
+    }
+
     // One frame: the effect server's passes and the frame protocol; the light's switches that
-    // the frame queued (none: empty) and the instanced draws the device made.
+    // the frame queued (none: empty), the sub-meshes whose textures it queued, and the instanced
+    // draws the device made. The queue's journal records from the frame's start unless it
+    // records already.
     struct cShown {
         std::vector<uint32_t> lightSwitches;
+        std::vector<cRIHandleCell*> texturedSubMeshes;
         size_t instancedDraws = 0;
     };
     cShown Frame()
     {
         cShown shown;
-        queue->Journal().Start(true);
+        if (!queue->Journal().IsRecording())
+            queue->Journal().Start(true);
         d3d9_host::ClearJournal();
         EXPECT_TRUE(run->RunMainLoopPass());
         effects->UpdateVisible();
@@ -249,17 +299,14 @@ protected:
             const cNodeFlagsRecord flags = entry.PayloadAs<cNodeFlagsRecord>();
             if (entry.command == "cRC3DToRI::ExecSetNodeFlags" && flags.cell == lightNode->RenderCell())
                 shown.lightSwitches.push_back(flags.switches);
+            if (entry.command == "cRC3DToRI::ExecSetSubMeshTextures")
+                shown.texturedSubMeshes.push_back(entry.PayloadAs<cSubMeshRecord>().cell);
         }
         for (size_t draw = 0; draw < d3d9_host::DrawCount(); ++draw)
             shown.instancedDraws += (d3d9_host::DrawSnapshot(draw).streams[0].frequency & kIndexedData) != 0 ? 1 : 0;
         return shown;
     }
 
-    std::optional<cHeadlessRun> run;
-    cRC3DToRI* queue = nullptr;
-    cWindow* window = nullptr;
-    cEffectServer* effects = nullptr;
-    std::optional<cMeshScene> scene;
     cGame game;
     cWorld world;
     cAppControl appControl;
@@ -294,6 +341,44 @@ TEST_F(GadgetFrame, TheBrakeLightFollowsTheBrakeEventsAndACollisionDrawsSparks)
     EXPECT_GE(sparkFrames, 15u) << "the sparks live 0.35 s, give or take a quarter";
     EXPECT_LE(sparkFrames, 30u);
     EXPECT_EQ(Frame().instancedDraws, 0u) << "and are gone";
+    EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
+}
+
+// The car shows skin 0 from its model; switched to "skin1", its skin package is held and the
+// body's own sub-mesh binds the skin's texture under "Diffuse", while the model's stays.
+TEST_F(GadgetFrame, TheSampleCarSwitchedToSkin1BindsTheSkinsTextureToItsDiffuseSampler)
+{
+    ASSERT_TRUE(BuildSkinPackages());
+    ASSERT_TRUE(cResourceManager::Instance()->LoadPackage(cString("car_lightning_skins"), kPlatformPC))
+        << "the model's own textures";
+    c3DTexture* skin0 = SkinTexture(0);
+    c3DTexture* skin1 = SkinTexture(1);
+    ASSERT_TRUE(skin0 != nullptr && skin1 != nullptr);
+    ASSERT_NO_FATAL_FAILURE(MakeCar(skin0));
+    cTextureChangerComponent* skins = Skins();
+    ASSERT_NE(skins, nullptr);
+    ASSERT_EQ(skins->Template().SkinList().Count(), 2) << "the two descriptors of \"cargfx\" name this template";
+    Frame();
+    const c3DSubMesh& body = *car->GetModelNode()->SubMeshAt(0);
+    const c3DSubMesh& modelBody = *static_cast<c3DNode*>(model->GetContent())->SubMeshAt(0);
+    ASSERT_NE(&body, &modelBody) << "the car's sub-meshes are its own";
+    EXPECT_EQ(BoundDiffuse(body), TwinOf<cRITexture>(skin0->RenderCell()));
+
+    queue->Journal().Start(true);   // the switch queues the new bindings at once
+    ASSERT_TRUE(skins->SetTextureId(cString("skin1")));
+    const cShown shown = Frame();
+    const auto queued = [&](const c3DSubMesh& subMesh) {
+        return std::count(shown.texturedSubMeshes.begin(), shown.texturedSubMeshes.end(), subMesh.RenderCell());
+    };
+    EXPECT_EQ(queued(body), 1) << "the body's textures queued once";
+    EXPECT_EQ(queued(*c3DNode::FindByName(car->GetModelNode(), cString("light_brake"))->SubMeshAt(0)), 0)
+        << "the light shows no skin";
+    ASSERT_NE(BoundDiffuse(body), nullptr);
+    EXPECT_EQ(BoundDiffuse(body), TwinOf<cRITexture>(skin1->RenderCell()));
+    EXPECT_EQ(BoundDiffuse(modelBody), TwinOf<cRITexture>(skin0->RenderCell())) << "the model keeps skin 0";
+    const cTextureChangerPackageItem* held = game.TextureChangerPackages()->FindItem(cString("car_lightning_skins"));
+    ASSERT_NE(held, nullptr) << "the skin's package is held while the car shows it";
+    EXPECT_EQ(held->ReferenceCounter, 1);
     EXPECT_EQ(d3d9_host::Errors(), std::vector<std::string>{}) << "strict mode";
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,19 @@ TEST_F(ReportsTest, CarDrivingThroughASpillEntersAndLeavesOnce)
     Actor(kCar)->setGlobalPosition({-20.0f, 0.5f, 12.0f});
     Drive(90, {0.0f, 0.0f, 10.0f});
     EXPECT_EQ(TakePosted(), (std::vector<std::string>{Text("water", kCar, 1), Text("water", kCar, 2)}));
+}
+
+TEST_F(ReportsTest, HotSpotMovedOnByTheGameScoresTheCarAtEachNewPlace)
+{
+    // A lane clear of the wall and the other car; each spot lies 15 m ahead of the car when the
+    // game moves it there, and the car drives 25 m through it.
+    Actor(kCar)->setGlobalPosition({13.0f, 0.5f, -30.0f});
+    for (const float spotZ : {-15.0f, 10.0f, 35.0f}) {
+        PostMessage(GetHotSpotPositionMessageQueue(),
+                    std::make_shared<HotSpotPositionMessage>(PhysXActorFactory::kHotSpotActor, 13.0f, 0.0f, spotZ));
+        Drive(60, {0.0f, 0.0f, 25.0f});
+        EXPECT_EQ(TakePosted(), (std::vector<std::string>{Text("hotspot", kCar, 0)})) << "the spot at z = " << spotZ;
+    }
 }
 
 TEST_F(ReportsTest, CarPushedIntoAWallLosesHealthOnce)

@@ -27,6 +27,7 @@
 #include "game/session/peer_session.h"
 #include "game/session/sync_point.h"
 #include "game/states/game_state.h"
+#include "game/states/logo_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_grid.h"
 #include "game/states/race_flow/race_runners.h"
@@ -52,12 +53,12 @@ void LoadLevelPreloadPackageOnce()
     resources->LoadPackage(cString(kLevelPreloadPackage), 0);
 }
 
-// The effect templates that the race's events play: their package, loaded once, then the event
-// effects look their templates up again.
+// The effect templates that the race's events play: their package (loaded already when the
+// start-up screens ran), then the event effects look their templates up again.
 void LoadRaceEffects()
 {
     if (cResourceManager* resources = cResourceManager::Instance())
-        resources->LoadPackage(cString(kRaceEffectsPackage), 0);
+        resources->LoadPackage(cString(LogoScreenStep::kEffectsPackage), 0);
     cZNTEventsWrapper::Get().ResolveEffects();
 }
 

@@ -14,8 +14,6 @@ class PeerSession;
 
 inline constexpr const char* kSyncAllPlayersLoaded = "SYNC_ALL_PLAYERS_LOADED";
 inline constexpr const char* kLevelPreloadPackage = "level_preload_once";
-// The package of the effects that the race's events play, loaded with the level.
-inline constexpr const char* kRaceEffectsPackage = "effects";
 
 // "game/levels/<track>/<track>.lvl"; empty for a track name that is empty or holds a path
 // separator or "..", which could name a file outside the levels.
