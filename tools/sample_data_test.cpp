@@ -218,7 +218,7 @@ TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)
     EXPECT_EQ(packages[0]->GetExportType(), kExportStatic);
     for (int32_t i = 1; i < packages.Count(); ++i)
         EXPECT_EQ(packages[i]->GetExportType(), kExportGame) << Text(packages[i]->GetName());
-    EXPECT_NE(resources->FindPackage(cString("effects")), nullptr) << "the race loading loads it by name";
+    EXPECT_NE(resources->FindPackage(cString("effects")), nullptr) << "the game loads it by name";
 }
 
 TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
