@@ -87,3 +87,11 @@ uint32_t TimeTrialScoreGain(const PlayerStatsRecord& record, float seconds)
     const uint32_t gained = LapScore(limit, seconds);
     return old < gained ? gained - old : 0;
 }
+
+void ScoreTimeTrialLap(PlayerStatsRecord& record, float seconds)
+{
+    const uint32_t gain = TimeTrialScoreGain(record, seconds);
+    record.statistics.raceScoreGain += gain;
+    record.statistics.driverScore_ += gain;
+    record.RecordTime(seconds);
+}

@@ -30,3 +30,7 @@ uint32_t FavouriteIndex(const uint32_t* counts, int32_t count);
 // best's, 0 when that is not positive, and 0 for a lap at or past the limit, at or under
 // 0.001 s, or with an unknown track or class.
 uint32_t TimeTrialScoreGain(const PlayerStatsRecord& record, float seconds);
+// A time-trial lap scored and kept: its TimeTrialScoreGain goes to the record's driver score and
+// to this race's score gain, then the lap is recorded as a time of the current layout
+// (PlayerStatsRecord::RecordTime).
+void ScoreTimeTrialLap(PlayerStatsRecord& record, float seconds);

@@ -121,12 +121,8 @@ void ResultPageFills::UpdateTimeTrialSummary(const RaceOverContext& context)
     SetHudWideText(ui, HudRowId(MakeHudRowIds("resultPlayer"), index), row->displayName);
     SetHudText(ui, StringHash("sessionBest"), FormatRaceTime(row->bestLap, kFillDecimals));
     GameStatsRecorder* recorder = GameStatsRecorder::Instance();
-    if (PlayerStatsRecord* player = recorder != nullptr ? recorder->FindPlayerRecord(row->playerKey) : nullptr) {
-        const uint32_t gain = TimeTrialScoreGain(*player, row->bestLap);
-        player->statistics.raceScoreGain += gain;
-        player->statistics.driverScore_ += gain;
-        player->RecordTime(row->bestLap);
-    }
+    if (PlayerStatsRecord* player = recorder != nullptr ? recorder->FindPlayerRecord(row->playerKey) : nullptr)
+        ScoreTimeTrialLap(*player, row->bestLap);
     SetHudText(ui, StringHash("localRecord"), LocalRecordText());
     const PlayerStatsRecord* current = CurrentRecord();
     SetHudText(ui, StringHash("driverScoreValue"), PlusText(current != nullptr ? int32_t(current->statistics.raceScoreGain) : 0));

@@ -53,10 +53,7 @@ void ApplyRowStatistics(RaceResultRow& row)
         return;
     row.statisticsApplied = true;
     GameStatistics& statistics = record->statistics;
-    const uint32_t gain = TimeTrialScoreGain(*record, row.bestLap);
-    statistics.raceScoreGain += gain;
-    statistics.driverScore_ += gain;
-    record->RecordTime(row.bestLap);
+    ScoreTimeTrialLap(*record, row.bestLap);
     if (row.status == RaceResultRow::kFinished)
         AddFinishStatistics(row, *record);
     statistics.totalRaces_ += 1;

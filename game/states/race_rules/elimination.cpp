@@ -194,12 +194,8 @@ void Elimination::OnLapInfo(const LapReport& report)
     const float lap = entry->lastLapTime;
     if (!personalBest || entry->bestLapTime != lap || !(lap < entry->previousBestLapTime))
         return;
-    if (PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(uint32_t(entry->playerKey))) {
-        const uint32_t gain = TimeTrialScoreGain(*record, lap);
-        record->statistics.driverScore_ += gain;
-        record->statistics.raceScoreGain += gain;
-        record->RecordTime(lap);
-    }
+    if (PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(uint32_t(entry->playerKey)))
+        ScoreTimeTrialLap(*record, lap);
     PostHudStatus(TextWithLapTime("S_TIME_TRIAL_PERSONAL", lap));
 }
 

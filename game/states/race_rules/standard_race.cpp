@@ -41,10 +41,7 @@ void RecordPersonalBest(const ProgressEntry& entry)
     const float best = record->GetBestTime();
     if (best > 0.0f && best <= entry.bestLapTime)
         return;
-    const uint32_t gain = TimeTrialScoreGain(*record, entry.bestLapTime);
-    record->statistics.raceScoreGain += gain;
-    record->statistics.driverScore_ += gain;
-    record->RecordTime(entry.bestLapTime);
+    ScoreTimeTrialLap(*record, entry.bestLapTime);
     if (entry.lastLapTime >= 0.0f && entry.lastLapTime < ProgressSystem::kMaxTime)
         PostHudStatus(TextWithLapTime("S_TIME_TRIAL_PERSONAL", entry.lastLapTime));
 }

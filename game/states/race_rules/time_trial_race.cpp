@@ -65,10 +65,7 @@ void RecordLap(uint32_t playerKey, float lap)
     PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(playerKey);
     if (record == nullptr)
         return;
-    const uint32_t gain = TimeTrialScoreGain(*record, lap);
-    record->statistics.raceScoreGain += gain;
-    record->statistics.driverScore_ += gain;
-    record->RecordTime(lap);
+    ScoreTimeTrialLap(*record, lap);
 }
 
 bool IsFasterLap(const RaceProgressRecord& a, const RaceProgressRecord& b)
