@@ -146,16 +146,12 @@ const RaceResultRow* ResultOf(uint32_t playerId)
 bool GoldMilliseconds(int32_t track, int32_t variant, int32_t carClass, uint32_t& limit)
 {
     cPRGame* game = cPRGame::Instance();
-    if (game == nullptr || track < 0 || carClass < 0)
-        return false;
-    const auto& tracks = game->TimeTrialBestTimesTracks();
-    if (track >= tracks.Count() || tracks[track] == nullptr)
-        return false;
-    const auto& classes = tracks[track]->TimeTrialBestTimes;
-    if (carClass >= classes.Count() || classes[carClass] == nullptr)
+    const cTimeTrialBestTimes_* times =
+        game != nullptr ? FindTimeTrialBestTimes(game->TimeTrialBestTimesTracks(), track, carClass) : nullptr;
+    if (times == nullptr)
         return false;
     const bool shortLayout = variant == 1 || variant == 4;
-    const float gold = shortLayout ? classes[carClass]->TimeTrialShortGoldTime : classes[carClass]->TimeTrialLongGoldTime;
+    const float gold = shortLayout ? times->TimeTrialShortGoldTime : times->TimeTrialLongGoldTime;
     limit = static_cast<uint32_t>(gold * 1000.0f);
     return true;
 }

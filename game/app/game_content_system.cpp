@@ -1,5 +1,6 @@
 #include "game/app/game_content_system.h"
 
+#include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/playlist_system.h"
 
 #include <iterator>
@@ -104,7 +105,7 @@ void GameContentSystem::SetLeaderboardFromCurrentRace()
     const RaceSettings& settings = race->settings;
     LeaderboardClassIndex = int32_t(settings.carClass);
     LeaderboardTrackIndex = int32_t(settings.trackIndex);
-    LeaderboardTimeTrialModeIndex = (settings.shortLayout != 0 ? 1 : settings.shortcuts != 0 ? 2 : 0) + (settings.reverse != 0 ? 3 : 0);
+    LeaderboardTimeTrialModeIndex = LayoutVariant(settings.reverse != 0, settings.shortcuts != 0, settings.shortLayout != 0);
 }
 
 const ContentCar* GameContentSystem::FindCarOfClass(int32_t classIndex) const

@@ -20,6 +20,15 @@ T* Make()
 
 }  // namespace
 
+const cTimeTrialBestTimes_* FindTimeTrialBestTimes(const cMPtrArray<cTimeTrialBestTimesTrack>& tracks, int32_t track,
+                                                   int32_t carClass)
+{
+    if (track < 0 || track >= tracks.Count() || tracks[track] == nullptr)
+        return nullptr;
+    const cMPtrArray<cTimeTrialBestTimes_>& classes = tracks[track]->TimeTrialBestTimes;
+    return carClass >= 0 && carClass < classes.Count() ? classes[carClass] : nullptr;
+}
+
 void cTimeTrialBestTimes_::DeclareProperties(cClassRecord& record)
 {
     using C = cTimeTrialBestTimes_;

@@ -32,6 +32,10 @@ public:
     cMPtrArray<cTimeTrialBestTimes_> TimeTrialBestTimes;
 };
 
+// The entry of the track and car class; null when `tracks` has none for them.
+const cTimeTrialBestTimes_* FindTimeTrialBestTimes(const cMPtrArray<cTimeTrialBestTimesTrack>& tracks, int32_t track,
+                                                   int32_t carClass);
+
 inline constexpr int32_t kTimeTrialDefaultTracks = 9;
 inline constexpr int32_t kTimeTrialDefaultClasses = 4;
 

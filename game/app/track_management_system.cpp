@@ -54,11 +54,7 @@ const cTimeTrialBestTimes_* BestTimesOf(const RaceSettings* race)
     cPRGame* game = cPRGame::Instance();
     if (race == nullptr || game == nullptr)
         return nullptr;
-    const cMPtrArray<cTimeTrialBestTimesTrack>& tracks = game->TimeTrialBestTimesTracks();
-    if (race->trackIndex >= uint32_t(tracks.Count()) || tracks[int32_t(race->trackIndex)] == nullptr)
-        return nullptr;
-    const cMPtrArray<cTimeTrialBestTimes_>& classes = tracks[int32_t(race->trackIndex)]->TimeTrialBestTimes;
-    return race->carClass < uint32_t(classes.Count()) ? classes[int32_t(race->carClass)] : nullptr;
+    return FindTimeTrialBestTimes(game->TimeTrialBestTimesTracks(), int32_t(race->trackIndex), int32_t(race->carClass));
 }
 
 }  // namespace

@@ -6,10 +6,6 @@
 #include "game/session/game/player_policy.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/player.h"
-#include "game/ui/base/string_ids.h"
-#include "game/ui/items/ui_font_item.h"
-#include "game/ui/items/ui_selectable_group.h"
-#include "game/ui/items/ui_sprite_item.h"
 #include "game/ui/user_interface_system.h"
 
 #include <algorithm>
@@ -73,18 +69,6 @@ void SetFlag(Values& results, bool value)
 uint32_t StrengthClass(uint8_t strength)
 {
     return strength > 66 ? 2 : strength > 33 ? 1 : 0;
-}
-
-// A game joined from an invitation at start-up: the start screen shows its "startX" element.
-void ShowBootInviteStart(UserInterfaceSystem& ui)
-{
-    const std::shared_ptr<UiElement> element = ui.FindItem(StringHash("startX"));
-    if (element == nullptr)
-        return;
-    if (IsSpriteKind(*element))
-        static_cast<UiSpriteItem&>(*element).visible = true;
-    else if (element->typeId == kUiFontItemId)
-        static_cast<UiFontItem&>(*element).visible = true;
 }
 
 }  // namespace
@@ -177,8 +161,9 @@ bool GameSessionClass::Bind(lua_State* L)
     bound = bound && AddMethod("getChosenSessionPlayerIsTalking", [](Values&, Values& r) { SetFlag(r, false); }, index, flag);
     bound = bound && AddMethod("inviteToSession", [](Values&, Values&) {}, {}, {});
     bound = bound && AddMethod("updateStartScreenForBootInvite", [](Values&, Values&) {
+        // A game joined from an invitation at start-up: the start screen shows "startX".
         if (const std::shared_ptr<UserInterfaceSystem> ui = s_frontendUi.lock())
-            ShowBootInviteStart(*ui);
+            ui->renderItem(StringHash("startX"), true);
     }, {}, {});
     bound = bound && AddMethod("isChosenSessionPlayerLocal", [](Values& a, Values& r) {
         const std::shared_ptr<Player> player = SessionPlayer(Index(a, 0));
