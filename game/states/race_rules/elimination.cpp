@@ -37,7 +37,6 @@
 
 namespace {
 
-
 // The car's visual component stops raising its game events.
 void DisableCarComponent(const CarBody& car)
 {
