@@ -18,7 +18,14 @@ void ControllerManager::AddDevice(int32_t kindCode, std::shared_ptr<InputDevice>
 
 void ControllerManager::AddContext(std::shared_ptr<InputContext> context, uint32_t controllerNameId)
 {
-    m_slots[ControllerIndex(controllerNameId)].push_back(std::move(context));
+    const int32_t slot = ControllerIndex(controllerNameId);
+    int32_t kindCode = 0;
+    if (InputDevice* device = SlotDevice(slot, kindCode)) {
+        ReadInputs(*context, kindCode, *device);
+        for (const InputContext::Action& action : context->InputActions())
+            action.control->ClearChanged();
+    }
+    m_slots[slot].push_back(std::move(context));
 }
 
 std::shared_ptr<InputContext> ControllerManager::FindContext(int32_t slot, uint32_t contextNameId) const
@@ -65,7 +72,19 @@ void ControllerManager::ClearDeviceOutputs()
     }
 }
 
-void ControllerManager::FeedContext(InputContext& context, int32_t kindCode, InputDevice& device) const
+InputDevice* ControllerManager::SlotDevice(int32_t slot, int32_t& kindCode) const
+{
+    int32_t n = 0;
+    for (kindCode = 0; kindCode < kDeviceKindCount; ++kindCode) {
+        for (const std::shared_ptr<InputDevice>& device : m_devices[kindCode]) {
+            if (n++ == slot)
+                return device.get();
+        }
+    }
+    return nullptr;
+}
+
+void ControllerManager::ReadInputs(InputContext& context, int32_t kindCode, const InputDevice& device) const
 {
     context.SetDeviceKind(kindCode);
     for (const InputContext::Action& action : context.InputActions()) {
@@ -77,6 +96,11 @@ void ControllerManager::FeedContext(InputContext& context, int32_t kindCode, Inp
             value = std::max(value, device.GetValue(secondary));
         control.SetValue(value);
     }
+}
+
+void ControllerManager::FeedContext(InputContext& context, int32_t kindCode, InputDevice& device) const
+{
+    ReadInputs(context, kindCode, device);
     for (const InputContext::Action& action : context.OutputActions()) {
         InputControl& control = *action.control;
         control.ClearChanged();
@@ -87,14 +111,10 @@ void ControllerManager::FeedContext(InputContext& context, int32_t kindCode, Inp
 void ControllerManager::Update()
 {
     int32_t slot = 0;
-    for (int32_t kindCode = 0; kindCode < kDeviceKindCount; ++kindCode) {
-        for (const std::shared_ptr<InputDevice>& device : m_devices[kindCode]) {
-            if (slot == kControllerSlotCount)
-                break;
-            for (const std::shared_ptr<InputContext>& context : m_slots[slot])
-                FeedContext(*context, kindCode, *device);
-            ++slot;
-        }
+    int32_t kindCode = 0;
+    for (InputDevice* device = nullptr; slot < kControllerSlotCount && (device = SlotDevice(slot, kindCode)) != nullptr; ++slot) {
+        for (const std::shared_ptr<InputContext>& context : m_slots[slot])
+            FeedContext(*context, kindCode, *device);
     }
     if (m_deviceManager != nullptr)
         m_deviceManager->Update(*this);

@@ -27,7 +27,9 @@ public:
     const DeviceList& Devices(int32_t kindCode) const { return m_devices[kindCode]; }
 
     // Appends the context to the slot of the controller name (slot 0 for any other name);
-    // no duplicate check.
+    // no duplicate check. A slot's device gives the context its current input values at once,
+    // with nothing changed: a button held since before the context came (the press that left
+    // the previous page) is no fresh press in it.
     void AddContext(std::shared_ptr<InputContext> context, uint32_t controllerNameId);
     // The slot's first context with the name; empty when there is none or the slot is not 0..7.
     std::shared_ptr<InputContext> FindContext(int32_t slot, uint32_t contextNameId) const;
@@ -49,6 +51,10 @@ public:
     int32_t SlotsInUse() const { return m_slotsInUse; }
 
 private:
+    // The device that feeds the slot and its kind code; null when the slot has none.
+    InputDevice* SlotDevice(int32_t slot, int32_t& kindCode) const;
+    // The context's input controls from the device (changed flags set where the value moved).
+    void ReadInputs(InputContext& context, int32_t kindCode, const InputDevice& device) const;
     void FeedContext(InputContext& context, int32_t kindCode, InputDevice& device) const;
 
     std::shared_ptr<InputDeviceManager> m_deviceManager;

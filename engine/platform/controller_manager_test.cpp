@@ -117,6 +117,27 @@ TEST(ControllerManagerTest, ChangedIsTrueOnlyInTheUpdateThatChangedTheValue)
     EXPECT_TRUE(context->HasActionChanged(kAction)) << "released";
 }
 
+TEST(ControllerManagerTest, AContextAddedWhileAButtonIsHeldTakesItWithoutAPress)
+{
+    ControllerManager manager;
+    const std::shared_ptr<InputDevice> pad = MakeDevice();
+    manager.AddDevice(kDeviceKindX360Pad, pad);
+    pad->SetValue(kButton, 1.0f);
+    manager.Update();
+    const std::shared_ptr<InputContext> context = MakeTestContext();
+    manager.AddContext(context, input_name::kControllers[0]);
+    EXPECT_EQ(context->GetActionValue(kAction), 1.0f) << "the held button at once";
+    EXPECT_FALSE(context->HasActionChanged(kAction));
+    manager.Update();
+    EXPECT_FALSE(context->HasActionChanged(kAction)) << "still held: no press";
+
+    pad->SetValue(kButton, 0.0f);
+    manager.Update();
+    pad->SetValue(kButton, 1.0f);
+    manager.Update();
+    EXPECT_TRUE(context->IsActionDown(kAction) && context->HasActionChanged(kAction)) << "pressed again: a press";
+}
+
 TEST(ControllerManagerTest, SlotWithoutDeviceKeepsWhatTheAiWrote)
 {
     ControllerManager manager;
