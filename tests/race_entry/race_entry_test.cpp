@@ -127,6 +127,14 @@ TEST_F(RaceEntryTest, AnOfflineRaceIsFilledLoadedAndHandedToTheFlyBy)
         << "every player waits for the race's start";
 }
 
+TEST_F(RaceEntryTest, ThePlaylistsNumberOfCarsWinsOverItsPlayerCapacity)
+{
+    PlaylistSystem::Instance()->Data.valueB = 1;   // a time trial alone
+    Enter(kGameTypeSingle, 4);
+    ASSERT_GT(RunToFlyBy(), 0);
+    EXPECT_EQ(sessions->CurrentSession->CountPlayers(), 1u) << "no computer drivers";
+}
+
 TEST_F(RaceEntryTest, TheFlyByWaitsForTheSkipAndTheLightsStartTheRace)
 {
     Enter(kGameTypeSingle, 4);

@@ -28,8 +28,11 @@ uint32_t PlaylistGameType()
 int32_t PlaylistRacerCount()
 {
     const PlaylistSystem* playlist = PlaylistSystem::Instance();
+    const auto within = [](uint32_t n) { return n >= 1 && n <= uint32_t(kGridSlotCount); };
+    if (playlist != nullptr && within(playlist->Data.valueB))
+        return int32_t(playlist->Data.valueB);
     const uint32_t capacity = playlist != nullptr ? playlist->Data.valueC : 0;
-    return capacity >= 1 && capacity <= uint32_t(kGridSlotCount) ? int32_t(capacity) : kGridSlotCount;
+    return within(capacity) ? int32_t(capacity) : kGridSlotCount;
 }
 
 void LeaveRaceToFrontend()

@@ -29,7 +29,8 @@ std::shared_ptr<PeerSession> CurrentRaceSession();
 // The playlist's current race (its last when the index is past the end); null without one.
 PlaylistRace* CurrentPlaylistRace();
 uint32_t PlaylistGameType();
-// The players a race holds: the playlist's player capacity when it is 1 to 8, else 8.
+// The players a race holds: the playlist's number of cars when it is 1 to 8 (a time trial alone
+// holds one), else its player capacity when that is 1 to 8, else 8.
 int32_t PlaylistRacerCount();
 // Queues the change to FrontendState (no delay): the race is left.
 void LeaveRaceToFrontend();
