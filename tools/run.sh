@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration, builds the sample data from data/
 # into exports/ and runs zarnith headless on it, playing the input script
-# ZARNITH_HOST_INPUT_SCRIPT (data/runs/quick_race.input unless set): through the start-up
-# screens and the start page into the menus' quick race, whose fly-by it skips; the race then
-# runs; once it is over the script goes through the result pages back to the menus and quits. The
-# headless main window closes after ZARNITH_HOST_QUIT_AFTER_FRAMES frames in any case (9600, 160
-# seconds of game time, unless set), as a safety limit; the script ends with the game's exit code.
+# ZARNITH_HOST_INPUT_SCRIPT (data/runs/race_and_time_trial.input unless set): through the
+# start-up screens and the start page into the menus' quick race, whose fly-by it skips; the race
+# then runs; once it is over the script goes through the result pages back to the menus. There it
+# sets up a time trial through the free-play set-up and drives the player's car round one lap;
+# each race ends with its statistics committed to the save data and its leaderboard writes
+# uploaded, and the player's driver-score rank and score read back. From the time trial's summary
+# the script goes back to the menus and quits. The headless main window closes after
+# ZARNITH_HOST_QUIT_AFTER_FRAMES frames in any case (12900, 215 seconds of game time, unless set),
+# as a safety limit; the script ends with the game's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,8 +40,8 @@ mkdir -p "$XDG_DATA_HOME"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$PWD/build/runtime}"
 mkdir -p "$XDG_RUNTIME_DIR"
 
-export ZARNITH_HOST_INPUT_SCRIPT="${ZARNITH_HOST_INPUT_SCRIPT:-$PWD/data/runs/quick_race.input}"
-export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-9600}"
+export ZARNITH_HOST_INPUT_SCRIPT="${ZARNITH_HOST_INPUT_SCRIPT:-$PWD/data/runs/race_and_time_trial.input}"
+export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-12900}"
 # Each frame is one 60 Hz tick of game time unless set otherwise: nothing paces the headless
 # frames, and unpaced frames can end before the game's first tick, so the run repeats exactly.
 export ZARNITH_HOST_STEPPED_CLOCK="${ZARNITH_HOST_STEPPED_CLOCK:-1}"

@@ -5,4 +5,7 @@ function initialiseSelection()
 end
 
 function update()
+    if showRaceMode then
+        showRaceMode()
+    end
 end

@@ -13,6 +13,7 @@
 #include "game/states/frontend/sample_script_package.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/state_pages_install.h"
+#include "game/states/frontend/ui_control_manager.h"
 #include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
@@ -20,6 +21,7 @@
 #include "game/ui/script_system.h"
 #include "game/ui/ui_game_services.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -124,7 +126,7 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     delete content;
 }
 
-TEST_F(SamplePagesTest, TheMainMenusThirdButtonOpensTheFreePlaySetUpWhereStartRaces)
+TEST_F(SamplePagesTest, TheFreePlaySetUpOpensTheTrackSelectionWhereTriangleSwitchesToATimeTrial)
 {
     GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
     content->BuildContentTables();
@@ -133,6 +135,7 @@ TEST_F(SamplePagesTest, TheMainMenusThirdButtonOpensTheFreePlaySetUpWhereStartRa
     players->Slots[0].controller = 0;
     const TaskList idle;
     FrontendUpdateSubState menus(idle);
+    FrontendUpdateStep tick(menus);
     UserInterfaceSystem& ui = menus.Ui();
     ui.MoveGroupSelection(2, false);
     ui.PressSelectedButton(0);   // "Free play"
@@ -140,13 +143,72 @@ TEST_F(SamplePagesTest, TheMainMenusThirdButtonOpensTheFreePlaySetUpWhereStartRa
 
     const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
     ASSERT_NE(lead, nullptr);
-    lead->SetInputValue(StringHash("START"), 1.0f);
-    menus.Controls().Update();
+    const auto press = [&](const char* action) {
+        lead->SetInputValue(StringHash(action), 1.0f);
+        tick.Execute();
+        lead->SetInputValue(StringHash(action), 0.0f);
+        tick.Execute();
+    };
     const PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    const auto modeText = [&ui] { return static_cast<UiSpriteItem&>(*ui.FindItem(StringHash("raceModeText"))).textKey; };
+    press("START");
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("TRACK_SELECT"));
     ASSERT_EQ(playlist.Data.races.size(), 1u);
-    EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
-    ASSERT_FALSE(game->States().Requests().Empty());
-    EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("GameState"));
+    EXPECT_EQ(playlist.Data.races[0].trackName, "Bahrain") << "the content's first track, which statistics know";
+    EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeStandard));
+    EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 1u);
+    EXPECT_EQ(modeText(), "S_STANDARD");
+    const auto raceRequested = [this] {
+        const auto& requests = game->States().Requests();
+        return !requests.Empty() && requests.Entries().back().stateId == StringHash("GameState");
+    };
+    EXPECT_FALSE(raceRequested()) << "no race before the track is chosen";
+
+    for (int round = 0; round < 2; ++round) {
+        press("TRIANGLE");
+        const bool standard = UiControlManager::TrackSelectStandardMode();
+        EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(standard ? kRaceModeStandard : kRaceModeTimeTrial));
+        EXPECT_EQ(playlist.Data.valueB, standard ? 8u : 1u) << "cars";
+        EXPECT_EQ(modeText(), standard ? "S_STANDARD" : "S_TIMETRIAL") << "the page shows the switched mode";
+    }
+    if (UiControlManager::TrackSelectStandardMode())
+        press("TRIANGLE");
+    press("ACCEPT");   // the track
+    EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeTimeTrial));
+    EXPECT_EQ(players->Slots[0].carName, "Hunter") << "the first car of the first class";
+    EXPECT_TRUE(raceRequested());
+    delete players;
+    delete content;
+}
+
+TEST_F(SamplePagesTest, APressThatLeftTheRaceIsNoPressOnTheMenusItReturnsTo)
+{
+    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+    content->BuildContentTables();
+    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    players->Slots.resize(1);
+    ControllerManager& controllers = *game->Controllers();
+    constexpr uint32_t kButtonA = StringHash("BUTTON_A");
+    const auto pad = std::make_shared<InputDevice>(std::vector<uint32_t>{kButtonA});
+    controllers.AddDevice(kDeviceKindX360Pad, pad);
+    pad->SetValue(kButtonA, 1.0f);   // A on the race's last page, still down
+    controllers.RemoveAllContexts();   // as leaving the race does
+    const TaskList idle;
+    FrontendUpdateSubState menus(idle);
+    FrontendUpdateStep tick(menus);
+    const auto frame = [&] {
+        controllers.Update();
+        tick.Execute();
+    };
+    frame();
+    ASSERT_EQ(menus.Ui().GetCurrentPageId(), StringHash("MAIN_MENU_PAGE"));
+    EXPECT_TRUE(PlaylistSystem::Instance()->Data.races.empty()) << "\"Quick race\" was not pressed";
+
+    pad->SetValue(kButtonA, 0.0f);
+    frame();
+    pad->SetValue(kButtonA, 1.0f);
+    frame();
+    EXPECT_EQ(PlaylistSystem::Instance()->Data.races.size(), 1u) << "a fresh press is one";
     delete players;
     delete content;
 }
