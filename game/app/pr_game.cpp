@@ -32,6 +32,7 @@
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
@@ -298,8 +299,7 @@ void cPRGame::RequestMusicCue(int32_t cue, bool fade)
 
 int32_t cPRGame::CurrentRaceMusicIndex()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr ? int32_t(race->settings.trackIndex) : -1;
 }
 
