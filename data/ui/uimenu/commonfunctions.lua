@@ -8,4 +8,7 @@ function update()
     if showRaceMode then
         showRaceMode()
     end
+    if refreshSearchResults then
+        refreshSearchResults()
+    end
 end

@@ -11,9 +11,11 @@
 #include "game/app/events_wrapper.h"
 #include "game/app/id_text.h"
 #include "game/app/pr_game.h"
+#include "game/app/pr_local_settings.h"
 #include "game/app/pr_world.h"
 #include "game/app/record_fields.h"
 #include "game/app/track_management_system.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/physics/system/physx_component_system.h"
@@ -41,6 +43,13 @@
 namespace {
 
 constexpr const char* kRaceAiSystem = "RaceAiComponentSystem";
+
+// A local setting for unattended races: this machine's human players' cars drive themselves.
+bool RaceAiDrivesLocalPlayers()
+{
+    const cPRLocalSettings* settings = cPRLocalSettings::Instance();
+    return settings != nullptr && settings->RaceAiDrivesLocalPlayers;
+}
 
 // The level package that the first race of a run loads.
 void LoadLevelPreloadPackageOnce()
@@ -131,7 +140,7 @@ uint32_t LevelPreloadStep::Execute()
 {
     if (GetStatus() == kTaskDone)
         return kTaskDone;
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const auto track = RaceSystem<TrackManagementSystem>();
     if (race == nullptr || track == nullptr) {
         SetStatus(kTaskStop);
@@ -157,7 +166,7 @@ uint32_t LevelPreloadStep::Execute()
 bool LevelPreloadStep::LoadLevel()
 {
     cGame* game = cGame::Instance();
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const std::string path = LevelPathOfTrack(race->trackName);
     if (game == nullptr || path.empty()) {
         ReportRun("race level \"%s\" refused", race->trackName.c_str());
@@ -217,7 +226,7 @@ uint32_t CreateCarsStep::Execute()
             ++made;
             CarBody& body = car->BodyAs<CarBody>();
             SpawnCar(body, player);
-            if (player->IsLocal() && player->entry_.type_ == PlayerEntry::kComputerType) {
+            if (player->IsLocal() && (player->entry_.type_ == PlayerEntry::kComputerType || RaceAiDrivesLocalPlayers())) {
                 GiveCarRaceAi(body);
                 // The race AI drives through the CAR_CONTROL context of the driver's own slot.
                 if (body.raceAiRecord != nullptr)
@@ -231,7 +240,7 @@ uint32_t CreateCarsStep::Execute()
     }
     EntityDatabase::Get().ResolveLinks();
     GameStatsRecorder::Get().BuildRecords();
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const auto track = RaceSystem<TrackManagementSystem>();
     if (race != nullptr && race->settings.raceMode == kRaceModeHotSpot && track != nullptr)
         SendHotSpotList(*session, int32_t(track->HotSpotPositions.size()), int32_t(race->settings.lapCount));
@@ -246,7 +255,7 @@ uint32_t StartLineStep::Execute()
     SetPhysicsSimulating(true);
     cGame* game = cGame::Instance();
     if (game != nullptr && game->World() != nullptr) {
-        const PlaylistRace* race = CurrentPlaylistRace();
+        const PlaylistRace* race = CurrentRace();
         const bool forward = race == nullptr || race->settings.reverse == 0;
         MarkStartObject(*game->World(), forward ? "start_line_forward" : "start_line_reverse");
         MarkStartObject(*game->World(), forward ? "start_lights_forward" : "start_lights_reverse");
