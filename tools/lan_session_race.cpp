@@ -1,4 +1,4 @@
-// lan_session_race_tests host PORT | join PORT NAME
+// lan_session_race_tests host PORT | join PORT NAME | lost-join PORT
 //
 // One machine of a LAN race's session, for the three-process test (lan_session_race.sh), driven
 // through the game session manager as the menus drive it. The host hosts a one-race, two-lap
@@ -11,6 +11,9 @@
 // results table that the RaceOver messages gave it (the same on every machine); the joiners
 // leave and disconnect, and the host leaves and stops hosting once they have gone. Exit code 0 when everything happened within the
 // time limit, 1 otherwise.
+//
+// lost-join: alone, a joiner joins a result whose host never answers on PORT; the connection
+// fails, the join's session closes, `joining` clears and the states hear that the session closed.
 
 #include "engine/core/app/scheduler.h"
 #include "engine/core/app/thread_system.h"
@@ -36,6 +39,7 @@
 #include "game/session/session_manager.h"
 #include "game/session/session_messages.h"
 #include "game/session/sync_point.h"
+#include "game/states/game_session_change.h"
 #include "game/states/race_rules/messages/race_over.h"
 
 #include "tools/process_test.h"
@@ -288,17 +292,41 @@ bool Join(cMachine& machine)
     });
 }
 
+bool SessionClosedPosted()
+{
+    const auto& changes = GetGameSessionChangeMessageQueue();
+    return std::any_of(changes.begin(), changes.end(), [](const auto& change) {
+        return change->code == GameSessionChangeMessage::kLost;
+    });
+}
+
+bool JoinLost(cMachine& machine)
+{
+    GameSessionManager& manager = machine.Manager();
+    SessionResult silent;
+    silent.name = "silent";
+    silent.address = SessionAddressOf(MakeNetAddress(NetIPv4(127, 0, 0, 1), uint16_t(NetTuning().DefaultPort)));
+    manager.searchResults = {silent};
+    NetTuning().HandshakeTimeout = 300;
+    if (!FindOrJoinGameSession(manager, 0) || machine.Session() == nullptr || !manager.joining)
+        return false;
+    return machine.RunUntil("the failed join's session closed", [&] {
+        return machine.Session() == nullptr && !manager.joining && SessionClosedPosted();
+    }) && machine.RunUntil("the client stopped", [&] { return machine.SeenNetCode(cNetAPI::NET_CLIENT_STOPPED); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const bool host = argc >= 3 && std::strcmp(argv[1], "host") == 0;
     const bool join = argc >= 4 && std::strcmp(argv[1], "join") == 0;
-    if (!host && !join) {
-        std::fprintf(stderr, "usage: %s host PORT | join PORT NAME\n", argv[0]);
+    const bool lostJoin = argc >= 3 && std::strcmp(argv[1], "lost-join") == 0;
+    if (!host && !join && !lostJoin) {
+        std::fprintf(stderr, "usage: %s host PORT | join PORT NAME | lost-join PORT\n", argv[0]);
         return 1;
     }
-    g_role = host ? "host" : argv[3];
+    g_role = host ? "host" : lostJoin ? "lost-join" : argv[3];
     if (!cClassRegistry::Global().FinalizeHierarchy())
         return 1;
     bool passed = false;
@@ -306,7 +334,7 @@ int main(int argc, char** argv)
         GameSystems systems;
         cMachine machine(g_role);
         NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[2]));
-        passed = host ? Host(machine) : Join(machine);
+        passed = host ? Host(machine) : lostJoin ? JoinLost(machine) : Join(machine);
     }
     Say(passed ? "passed" : "FAILED");
     return passed ? 0 : 1;

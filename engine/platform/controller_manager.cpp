@@ -32,6 +32,11 @@ std::shared_ptr<InputContext> ControllerManager::FindContext(int32_t slot, uint3
     return {};
 }
 
+size_t ControllerManager::ContextCount(int32_t slot) const
+{
+    return slot >= 0 && slot < kControllerSlotCount ? m_slots[slot].size() : 0;
+}
+
 bool ControllerManager::HasNavigationContext(uint32_t controllerNameId) const
 {
     return FindContext(ControllerIndex(controllerNameId), input_name::kNavigationControl) != nullptr;

@@ -32,6 +32,8 @@ public:
     // The slot's first context with the name; empty when there is none or the slot is not 0..7.
     std::shared_ptr<InputContext> FindContext(int32_t slot, uint32_t contextNameId) const;
     bool HasNavigationContext(uint32_t controllerNameId) const;
+    // The number of contexts in the slot; 0 when the slot is not 0..7.
+    size_t ContextCount(int32_t slot) const;
     // Drops every slot's contexts.
     void RemoveAllContexts();
 

@@ -8,6 +8,7 @@
 #include "game/app/pr_game.h"
 #include "game/app/track_management_system.h"
 #include "game/frontend/campaign_manager.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_campaign_results.h"
@@ -65,24 +66,16 @@ bool PlaylistKindIsNot(uint32_t kind)
     return playlist != nullptr && playlist->valueA != kind;
 }
 
-const RaceSettings* CurrentRace()
-{
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
-    return race != nullptr ? &race->settings : nullptr;
-}
-
 // The current race is at or past the playlist's last.
 bool AtLastRace(const PlaylistData& playlist)
 {
     return !playlist.races.empty() && playlist.currentRaceIndex + 1 >= playlist.races.size();
 }
 
-// The last race of a playlist of several races that is not a series.
 bool AtLastRaceOfSeveral()
 {
-    const PlaylistData* playlist = Playlist();
-    return playlist != nullptr && playlist->flagB == 0 && playlist->races.size() > 1 && AtLastRace(*playlist);
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
+    return playlist != nullptr && playlist->AtLastRaceOfSeveral();
 }
 
 // The player is nowhere in the standings but first.
@@ -187,7 +180,7 @@ bool ZarnithKaboom(uint32_t playerId)
 // Finished, and the car never asked the pits for service.
 bool TisButAScratch(uint32_t playerId)
 {
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     if (!PlaylistKindIs(kMultiplayerPlaylist) || race == nullptr || race->raceMode == kRaceModeTimeTrial || race->lapCount < 5)
         return false;
     const RaceResultRow* result = ResultOf(playerId);
@@ -199,11 +192,12 @@ bool TisButAScratch(uint32_t playerId)
 // Every event of the campaign stored with a result of 3 or better.
 bool CupCollector(uint32_t playerId)
 {
-    const PlaylistData* playlist = Playlist();
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
     cCampaignManager* campaign = cCampaignManager::Instance();
     const PlayerStatsRecord* record = RecordOf(playerId);
-    if (playlist == nullptr || playlist->valueA == kMultiplayerPlaylist || playlist->flagB == 0 || !AtLastRace(*playlist) ||
-        campaign == nullptr || record == nullptr || campaign->GetEventResult(campaign->stageIndex, campaign->eventIndex) > 3)
+    if (playlist == nullptr || playlist->Data.valueA == kMultiplayerPlaylist || !playlist->isCampaignEvent ||
+        !AtLastRace(playlist->Data) || campaign == nullptr || record == nullptr ||
+        campaign->GetEventResult(campaign->stageIndex, campaign->eventIndex) > 3)
         return false;
     const auto& stages = GetProfileSaveData(record->userIndex).PlayerCampaignResults.StageResults;
     const auto& cup = campaign->campaign.Stages;
@@ -227,7 +221,7 @@ bool CupCollector(uint32_t playerId)
 template <uint32_t kClass>
 bool ClassChampion(uint32_t playerId)
 {
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     const PlayerStatsRecord* record = RecordOf(playerId);
     return AtLastRaceOfSeveral() && race != nullptr && race->carClass == kClass && LeadsStandings(playerId) &&
            IsHumanSessionPlayer(playerId) && record != nullptr && record->classMedals.size() > kClass &&
@@ -238,7 +232,7 @@ bool ClassChampion(uint32_t playerId)
 bool LookinGood(uint32_t playerId)
 {
     const PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     if (playlist == nullptr || playlist->Data.valueA == kOnlinePlaylist || race == nullptr || race->raceMode != kRaceModeStandard ||
         playlist->Data.races.size() < 2 || !AtLastRace(playlist->Data) || !SessionRuns())
         return false;
@@ -259,7 +253,7 @@ bool ZarnithParty(uint32_t playerId)
 bool YouBeatUs(uint32_t playerId)
 {
     const std::shared_ptr<TrackManagementSystem> track = TrackManagementSystem::Current();
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     const std::vector<RaceResultRow>* rows = RaceResults();
     if (track == nullptr || track->TrackName() != "Japan" || !PlaylistKindIsNot(kOnlinePlaylist) || race == nullptr ||
         race->raceMode != kRaceModeTimeTrial || race->reverse != 0 || race->shortLayout != 0 || race->shortcuts != 0 ||
@@ -274,7 +268,7 @@ bool YouBeatUs(uint32_t playerId)
 bool BeatTheClock(uint32_t playerId)
 {
     const PlayerStatsRecord* record = RecordOf(playerId);
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     const GameContentSystem* content = GameContentSystem::Instance();
     int32_t variant = 0;
     const int32_t track = GetCurrentTrackLayout(variant);

@@ -205,7 +205,7 @@ TEST_F(AchievementsTest, EachAchievementAtAndBesideItsThreshold)
         {"class 0 second", [](AchievementsTest& t) { t.record->classMedals[0] = 2; }, kRookie, false},
         {"not leading", [](AchievementsTest& t) { std::swap(t.playlist->Players[0], t.playlist->Players[1]); }, kRookie, false},
         {"not the last race", [](AchievementsTest& t) { t.playlist->Data.currentRaceIndex = 1; }, kRookie, false},
-        {"a series", [](AchievementsTest& t) { t.playlist->Data.flagB = 1; }, kRookie, false},
+        {"a campaign event", [](AchievementsTest& t) { t.playlist->isCampaignEvent = true; }, kRookie, false},
         {"one race", [](AchievementsTest& t) { t.playlist->Data.races.resize(1); t.playlist->Data.currentRaceIndex = 0; }, kRookie, false},
         {"class 0 race", [](AchievementsTest&) {}, kRealRacer, false},
         {"class 1 race", [](AchievementsTest& t) { t.Race().carClass = 1; }, kRealRacer, true},
@@ -255,8 +255,11 @@ TEST_F(AchievementsTest, CupCollectorWantsEveryEventOfTheCampaignAtThirdOrBetter
         results.StageResults.PushBack(stored);
     }
     playlist->Data.valueA = 0;
-    playlist->Data.flagB = 1;
+    playlist->isCampaignEvent = true;
     EXPECT_TRUE(Earns(kCupCollector));
+    playlist->isCampaignEvent = false;
+    EXPECT_FALSE(Earns(kCupCollector)) << "outside a campaign event";
+    playlist->isCampaignEvent = true;
 
     results.StageResults[1]->EventResults[1]->BestResult = 4;
     EXPECT_FALSE(Earns(kCupCollector)) << "one event fourth";

@@ -10,7 +10,8 @@
 #include "game/app/pr_game.h"
 #include "game/app/race_physics.h"
 #include "game/app/time_trial_best_times.h"
-#include "game/frontend/playlist_system.h"
+#include "game/frontend/current_race.h"
+#include "game/frontend/race_settings.h"
 #include "game/race/build_race_cameras.h"
 #include "game/race/camera_manager.h"
 #include "game/states/game_state.h"
@@ -38,13 +39,6 @@ const RaceGraphTable::Points kNoPoints;
 std::string_view View(const cString& text)
 {
     return {text.Text(), size_t(text.Length())};
-}
-
-const RaceSettings* CurrentRace()
-{
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
-    return race != nullptr ? &race->settings : nullptr;
 }
 
 // The game application's best-times entry of the race's track and class; null when the indices
@@ -87,7 +81,7 @@ void TrackManagementSystem::LoadTrack(const std::string& name)
 {
     m_trackName = name;
     m_trackId = StringHash(name);
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     const bool shortLayout = race != nullptr && race->shortLayout != 0;
     const bool reverse = race != nullptr && race->reverse == 1;
     m_raceLineName = std::string(shortLayout ? "ai_short" : "ai_long") + (reverse ? "_reverse" : "");
@@ -103,7 +97,7 @@ bool TrackManagementSystem::PollTrackLoad()
     }
     if (m_loadState == 1 && !m_loaded) {
         m_loaded = true;
-        const RaceSettings* race = CurrentRace();
+        const RaceSettings* race = CurrentRaceSettings();
         if (race != nullptr && race->raceMode == kRaceModeHotSpot && physics != nullptr)
             physics->CreateHotSpotActor();
     }
@@ -153,7 +147,7 @@ const RaceGraphTable::Points& TrackManagementSystem::FindRaceGraph(const std::st
 
 void TrackManagementSystem::CollectShortcutSplines()
 {
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     const bool shortLayout = race != nullptr && race->shortLayout != 0;
     const bool reverse = race != nullptr && race->reverse == 1;
     const std::string prefix =
@@ -169,7 +163,7 @@ void TrackManagementSystem::CollectShortcutSplines()
 
 float3 TrackManagementSystem::GetGridPlacement(int32_t slot, float3& position, float* heading) const
 {
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     const bool reverse = race != nullptr && race->reverse != 0;
     char name[32];
     std::snprintf(name, sizeof name, "%s_position%03d", reverse ? "reverse" : "forward", reverse ? 7 - slot : slot);
@@ -205,7 +199,7 @@ void TrackManagementSystem::RegisterSpatialData()
 
 void TrackManagementSystem::SetTimeTrialLimits()
 {
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     const bool shortLayout = race != nullptr && race->shortLayout != 0;
     // A fresh entry's times, for a race whose indices have none.
     float limits[3] = {shortLayout ? 60.0f : 120.0f, shortLayout ? 80.0f : 150.0f, shortLayout ? 100.0f : 180.0f};

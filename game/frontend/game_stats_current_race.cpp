@@ -1,6 +1,7 @@
 #include "game/frontend/game_stats_current_race.h"
 
 #include "game/app/game_content_system.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace {
-
-const PlaylistRace* CurrentRace()
-{
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    return playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
-}
 
 int32_t PositionIn(const std::vector<std::string>& list, const std::string& text)
 {

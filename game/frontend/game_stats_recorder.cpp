@@ -41,10 +41,7 @@ int32_t CurrentUserIndex()
 bool EndsMultiplayerPlaylist()
 {
     const PlaylistSystem* playlist = PlaylistSystem::Instance();
-    if (playlist == nullptr || playlist->Data.valueA != kMultiplayerGameType || playlist->isCampaignEvent)
-        return false;
-    const std::size_t races = playlist->Data.races.size();
-    return races != 1 && playlist->Data.currentRaceIndex + 1 >= races;
+    return playlist != nullptr && playlist->Data.valueA == kMultiplayerGameType && playlist->AtLastRaceOfSeveral();
 }
 
 // The twelve driver-score columns.

@@ -22,7 +22,7 @@ bool SerializeLimitedCount(ByteArchive& archive, uint32_t& count, std::size_t le
     return SerializeCount(archive, count, leastBytes) && (!archive.IsReading() || count <= limit);
 }
 
-bool SerializeData(ByteArchive& archive, PlaylistData& data)
+bool SerializeData(ByteArchive& archive, PlaylistData& data, uint8_t& campaignEvent)
 {
     uint32_t raceCount = static_cast<uint32_t>(data.races.size());
     if (!SerializeLimitedCount(archive, raceCount, kLeastRaceBytes, PlaylistSystem::kMaxRaces))
@@ -43,7 +43,7 @@ bool SerializeData(ByteArchive& archive, PlaylistData& data)
     for (uint32_t& index : data.trackIndices)
         archive.UInt(index);
     archive.UChar(data.flagA);
-    archive.UChar(data.flagB);
+    archive.UChar(campaignEvent);
     archive.UInt(data.valueD);
     return !archive.Failed();
 }
@@ -70,6 +70,12 @@ PlaylistPlayer* PlaylistSystem::GetStandingsEntry(uint32_t index)
     return ByIndexRule(Players, index);
 }
 
+bool PlaylistSystem::AtLastRaceOfSeveral() const
+{
+    const std::size_t races = Data.races.size();
+    return !isCampaignEvent && races > 1 && Data.currentRaceIndex >= races - 1;
+}
+
 void PlaylistSystem::SetFirstRaceSettings(const RaceSettings& settings)
 {
     if (!Data.races.empty())
@@ -94,7 +100,6 @@ void PlaylistSystem::Clear()
     PlayersFilled = false;
     PlayerNames.clear();
     Data.flagA = 0;
-    Data.flagB = 0;
     isCampaignEvent = false;
     Data.currentRaceIndex = 0;
     Data.valueD = 2;
@@ -102,12 +107,14 @@ void PlaylistSystem::Clear()
 
 bool PlaylistSystem::Serialize(ByteArchive& archive)
 {
+    uint8_t campaignEvent = isCampaignEvent ? 1 : 0;
     if (!archive.IsReading())
-        return SerializeData(archive, Data);
+        return SerializeData(archive, Data, campaignEvent);
     PlaylistData read;
-    if (!SerializeData(archive, read))
+    if (!SerializeData(archive, read, campaignEvent))
         return false;
     Data = std::move(read);
+    isCampaignEvent = campaignEvent != 0;
     return true;
 }
 

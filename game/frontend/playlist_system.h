@@ -9,8 +9,9 @@
 // Serialised playlist (Serialize), little-endian: race count (4), then per race its RaceSettings
 // (race_settings.h) and its track name (32-bit length, characters); current race index (4);
 // value A (4); value B (4); value C (4); track index count (4) and the indices (4 each); flag A
-// (1); flag B (1); value D (4). A read that is cut short, or whose counts or lengths need more
-// bytes than are left (or more than kMaxRaces races), fails and keeps the playlist as it was.
+// (1); the campaign-event flag isCampaignEvent (1, "flag B"); value D (4). A read that is cut
+// short, or whose counts or lengths need more bytes than are left (or more than kMaxRaces races),
+// fails and keeps the playlist as it was.
 // Main thread only.
 
 #include "game/app/game_system_base.h"
@@ -54,7 +55,6 @@ struct PlaylistData {
     uint32_t valueC = 0;        // the number of humans, the session's player capacity
     std::vector<uint32_t> trackIndices;     // parallel to races
     uint8_t flagA = 0;          // the playlist is finished
-    uint8_t flagB = 0;          // read by the achievements
     uint32_t valueD = 2;        // the computer drivers' level; 0 none
 
     bool operator==(const PlaylistData&) const = default;
@@ -71,6 +71,9 @@ public:
     PlaylistRace* GetCurrentRace() { return GetRace(Data.currentRaceIndex); }
     PlaylistRace* GetRace(uint32_t index);
     PlaylistPlayer* GetStandingsEntry(uint32_t index);
+    // The current race is the last of a playlist of several races that is not a campaign event:
+    // the race at which such a playlist ends.
+    bool AtLastRaceOfSeveral() const;
     void SetFirstRaceSettings(const RaceSettings& settings);
     // The race at the index gets the track index and the name; so does the track index list's
     // entry at the index (its last one when the index is past its end).
@@ -90,7 +93,7 @@ public:
     // Of the session capacity (Data.valueC), the slots that a hosted session keeps for reserved
     // players; not sent with the playlist.
     uint32_t ReservedPlayers = 0;
-    bool isCampaignEvent = false;          // cleared with the playlist
+    bool isCampaignEvent = false;          // cleared with the playlist; serialised as flag B
     uint32_t privatePlayers = 0;           // not serialised
     uint32_t SeveralPlayers = 0;            // 1: the race set-up uses more than one player slot
 };

@@ -123,7 +123,8 @@ TEST_F(PlaylistTest, ClearEmptiesTheRacesAndPlayersAndResetsTheValues)
     playlist.AddRace(Settings(0, 3, "a"), "Bahrain", 0);
     playlist.Players = {{11, 0}};
     playlist.Data.currentRaceIndex = 1;
-    playlist.Data.flagA = playlist.Data.flagB = 1;
+    playlist.Data.flagA = 1;
+    playlist.isCampaignEvent = true;
     playlist.Data.valueD = 9;
     playlist.Clear();
     EXPECT_TRUE(playlist.Data.races.empty());
@@ -131,7 +132,7 @@ TEST_F(PlaylistTest, ClearEmptiesTheRacesAndPlayersAndResetsTheValues)
     EXPECT_TRUE(playlist.Players.empty());
     EXPECT_EQ(playlist.Data.currentRaceIndex, 0u);
     EXPECT_EQ(playlist.Data.flagA, 0);
-    EXPECT_EQ(playlist.Data.flagB, 0);
+    EXPECT_FALSE(playlist.isCampaignEvent);
     EXPECT_EQ(playlist.Data.valueD, 2u);
 }
 
@@ -144,13 +145,14 @@ TEST_F(PlaylistTest, AWrittenPlaylistReadsBackEqual)
     playlist.Data.valueB = 0xB;
     playlist.Data.valueC = 0xC;
     playlist.Data.flagA = 1;
-    playlist.Data.flagB = 1;
+    playlist.isCampaignEvent = true;
     playlist.Data.valueD = 0xD;
     const std::vector<uint8_t> bytes = Written();
 
     PlaylistSystem copy;
     ASSERT_TRUE(Read(copy, bytes));
     EXPECT_EQ(copy.Data, AsRead(playlist.Data));
+    EXPECT_TRUE(copy.isCampaignEvent);
 }
 
 // One race on the wire, byte by byte: mode as one byte, no barrels and no final byte.
@@ -202,7 +204,7 @@ TEST(RaceSettingsTest, ANewRaceTakesTheDefaultsOfASetUpRace)
 }
 
 // A playlist without races, laid out byte by byte: race count, current index, values A to C,
-// track index count and indices, flags A and B, value D.
+// track index count and indices, flag A and the campaign-event flag (flag B), value D.
 TEST_F(PlaylistTest, APlaylistWithoutRacesMatchesItsLayout)
 {
     std::vector<uint8_t> expected;
@@ -215,7 +217,7 @@ TEST_F(PlaylistTest, APlaylistWithoutRacesMatchesItsLayout)
     PutLittleU32(expected, 8);
     PutLittleU32(expected, 0xFFFFFFFF);
     expected.push_back(1);                // flag A
-    expected.push_back(0);                // flag B
+    expected.push_back(1);                // flag B: the campaign event
     PutLittleU32(expected, 2);            // value D
 
     playlist.Data.currentRaceIndex = 3;
@@ -224,11 +226,41 @@ TEST_F(PlaylistTest, APlaylistWithoutRacesMatchesItsLayout)
     playlist.Data.valueC = 6;
     playlist.Data.trackIndices = {8, 0xFFFFFFFF};
     playlist.Data.flagA = 1;
+    playlist.isCampaignEvent = true;
     EXPECT_EQ(Written(), expected);
 
     PlaylistSystem read;
     ASSERT_TRUE(Read(read, expected));
     EXPECT_EQ(read.Data, playlist.Data);
+    EXPECT_TRUE(read.isCampaignEvent);
+}
+
+TEST_F(PlaylistTest, TheLastRaceOfSeveralIsTheLastOfMoreThanOneOutsideACampaignEvent)
+{
+    struct Case {
+        uint32_t races;
+        uint32_t current;
+        bool campaignEvent;
+        bool last;
+        const char* why;
+    };
+    const Case cases[] = {
+        {3, 2, false, true, "the last of three"},
+        {3, 7, false, true, "an index past the end is the last race"},
+        {3, 0xFFFFFFFF, false, true, "the largest index too"},
+        {3, 1, false, false, "not yet the last"},
+        {2, 1, true, false, "a campaign event's races end no playlist of several"},
+        {1, 0, false, false, "a one-race playlist"},
+        {0, 0, false, false, "no races"},
+    };
+    for (const Case& c : cases) {
+        PlaylistSystem list;
+        for (uint32_t race = 0; race < c.races; ++race)
+            list.AddRace(Settings(0, 3, "a"), "Bahrain", race);
+        list.Data.currentRaceIndex = c.current;
+        list.isCampaignEvent = c.campaignEvent;
+        EXPECT_EQ(list.AtLastRaceOfSeveral(), c.last) << c.why;
+    }
 }
 
 TEST_F(PlaylistTest, AHostileOrCutPlaylistIsRejectedAndTheOldOneKept)

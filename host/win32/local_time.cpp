@@ -26,8 +26,12 @@ void GetLocalTime(SYSTEMTIME* time)
     auto now = win32_host::WallClockNow();
     std::time_t seconds = system_clock::to_time_t(now);
     auto milliseconds = duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    // The stepped local time is the stepped wall clock as it stands, whatever the time zone.
     std::tm local{};
-    localtime_r(&seconds, &local);
+    if (win32_host::IsClockStepped())
+        gmtime_r(&seconds, &local);
+    else
+        localtime_r(&seconds, &local);
     time->wYear = static_cast<WORD>(local.tm_year + 1900);
     time->wMonth = static_cast<WORD>(local.tm_mon + 1);
     time->wDayOfWeek = static_cast<WORD>(local.tm_wday);

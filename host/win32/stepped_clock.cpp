@@ -26,7 +26,6 @@ struct cSteppedClock {
     uint64_t passes = 0;
     std::thread::id pumper;     // none until a thread ends a pass
     int64_t steadyStart = 0;
-    std::chrono::system_clock::time_point wallStart;
 
     cSteppedClock()
     {
@@ -40,7 +39,6 @@ struct cSteppedClock {
         passes = 0;
         pumper = std::thread::id();
         steadyStart = SteadyNanoseconds();
-        wallStart = std::chrono::system_clock::now();
     }
 
     // The stepped time since the start, exact over any number of passes.
@@ -97,7 +95,7 @@ std::chrono::system_clock::time_point WallClockNow()
     std::lock_guard<std::mutex> guard(clock.lock);
     if (!clock.on)
         return std::chrono::system_clock::now();
-    return clock.wallStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+    return kSteppedWallClockStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                  std::chrono::nanoseconds(clock.Elapsed()));
 }
 

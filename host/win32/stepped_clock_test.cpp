@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <thread>
 
 namespace {
@@ -60,6 +63,33 @@ TEST_F(SteppedClock, LocalTimeMovesWithThePasses)
     const int seconds = (after.wMinute * 60 + after.wSecond) - (before.wMinute * 60 + before.wSecond);
     EXPECT_EQ((seconds + 3600) % 3600, 2);
     EXPECT_EQ(after.wMilliseconds, before.wMilliseconds);
+}
+
+TEST_F(SteppedClock, LocalTimeStartsFromTheSameInstantOnEveryRunAndInEveryTimeZone)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string keptZone = zone != nullptr ? zone : "";
+    for (const char* testedZone : {"UTC0", "XST-9", "YST+5"}) {
+        setenv("TZ", testedZone, 1);
+        tzset();
+        win32_host::SetSteppedClock(true);
+        PumpPass();
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        EXPECT_EQ(now.wYear, 2026) << testedZone;
+        EXPECT_EQ(now.wMonth, 1) << testedZone;
+        EXPECT_EQ(now.wDay, 1) << testedZone;
+        EXPECT_EQ(now.wDayOfWeek, 4) << testedZone;
+        EXPECT_EQ(now.wHour, 12) << testedZone;
+        EXPECT_EQ(now.wMinute, 0) << testedZone;
+        EXPECT_EQ(now.wSecond, 0) << testedZone;
+        EXPECT_EQ(now.wMilliseconds, 16) << testedZone << ": one pass in";
+    }
+    if (zone != nullptr)
+        setenv("TZ", keptZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(SteppedClock, OffTheRealClockRunsAgain)

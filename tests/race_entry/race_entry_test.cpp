@@ -184,6 +184,26 @@ TEST_F(RaceEntryTest, TheFlyByWaitsForTheSkipAndTheLightsStartTheRace)
     EXPECT_GT(moved, 5.0f) << "metres in three seconds";
 }
 
+TEST_F(RaceEntryTest, ARestartedRaceHoldsTheSameInputContextsAsTheFirst)
+{
+    Enter(kGameTypeSingle, 4);
+    ASSERT_GT(RunToFlyBy(), 0);
+    const ControllerManager& controllers = *system->Controllers();
+    std::vector<size_t> first;
+    for (int32_t slot = 0; slot < kControllerSlotCount; ++slot)
+        first.push_back(controllers.ContextCount(slot));
+    ASSERT_GT(first[0], 0u);
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        system->States().Requests().PushBack({StateRequest::kChange, StringHash("GameState"), 0.0f});
+        system->Update();
+        ASSERT_GT(RunToFlyBy(), 0);
+        for (int32_t slot = 0; slot < kControllerSlotCount; ++slot)
+            EXPECT_EQ(controllers.ContextCount(slot), first[slot]) << "slot " << slot;
+    }
+}
+
 TEST_F(RaceEntryTest, AnOnlineRaceGetsNoComputerDrivers)
 {
     Enter(kGameTypeOnline, 4);

@@ -21,9 +21,7 @@
 #include "engine/core/reflection/attribute_set.h"
 #include "engine/core/text/string.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 
 class cObjectCopy;
@@ -321,13 +319,18 @@ public:
     // The deep copy of array kinds. Into existing elements (flag attribute 29): source elements
     // replace the destination's by index while below its count. Otherwise the destination is
     // cleared, reserved for the source's count and appended to. Each element copied is first
-    // handed to `prepare`.
-    template <typename Prepare = std::identity>
-    void CopyElements(const cObject* source, cObject* destination, bool intoExisting, Prepare prepare = {}) const
+    // handed to `prepare`, when one is given.
+    void CopyElements(const cObject* source, cObject* destination, bool intoExisting) const
+    {
+        CopyElements(source, destination, intoExisting, [](E value) { return value; });
+    }
+    template <typename Prepare>
+    void CopyElements(const cObject* source, cObject* destination, bool intoExisting, Prepare prepare) const
     {
         const int32_t count = Count(source);
         if (intoExisting) {
-            const int32_t kept = std::min(count, Count(destination));
+            const int32_t destinationCount = Count(destination);
+            const int32_t kept = count < destinationCount ? count : destinationCount;
             for (int32_t i = 0; i < kept; ++i) {
                 Replace(destination, i, prepare(Read(source, i)));
             }

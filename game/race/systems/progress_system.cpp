@@ -8,6 +8,7 @@
 #include "game/app/time_trial_best_times.h"
 #include "game/app/track_management_system.h"
 #include "game/frontend/campaign_manager.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
@@ -44,13 +45,6 @@ RaceData* CurrentRaceData()
 {
     GameState* state = CurrentGameState();
     return state != nullptr ? state->GetRaceData() : nullptr;
-}
-
-const RaceSettings* CurrentRace()
-{
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
-    return race != nullptr ? &race->settings : nullptr;
 }
 
 // At most half a tick either way, from the standard generator.
@@ -153,7 +147,7 @@ void ProgressSystem::Update()
     if (m_entries.empty())
         return;
     const float dt = cPRGame::GetTickTime();
-    const RaceSettings* race = CurrentRace();
+    const RaceSettings* race = CurrentRaceSettings();
     m_updating = true;
     for (ProgressEntry& entry : m_entries)
         UpdateEntry(entry, dt, race);
@@ -346,7 +340,7 @@ void ProgressSystem::RecordFinish(const CarBody& car)
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
     if (current != nullptr && int32_t(current->playerId) == found->playerKey) {
         int32_t result = int32_t(found->position) + 1;
-        const RaceSettings* race = CurrentRace();
+        const RaceSettings* race = CurrentRaceSettings();
         const RaceData* data = CurrentRaceData();
         if (race != nullptr && race->raceMode == kRaceModeTimeTrial && data != nullptr) {
             const float* limits = data->timeTrialLimits;

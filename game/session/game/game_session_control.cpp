@@ -293,6 +293,8 @@ void GameSessionListener::OnPlayerRemoved(const std::shared_ptr<Player>& player)
 
 void GameSessionListener::OnSessionClosed(PeerSession&, const uint32_t*)
 {
+    if (GameSessionManager* manager = GameSessionManager::Instance())
+        manager->joining = false;
     LeaveNetwork();
     PostGameSessionChange(GameSessionChangeMessage::kLost);
 }

@@ -1,9 +1,11 @@
 #include "game/session/game/session_network.h"
 
+#include "engine/core/messages/message_server.h"
 #include "engine/net/api/net_api.h"
 #include "engine/net/game/net_game_finder.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/net/session_net_link.h"
+#include "game/session/session_manager.h"
 
 #include <utility>
 
@@ -17,6 +19,46 @@ SessionNetwork& Network()
 
 // The session closed: the network is left at the next update, outside the API's delivery.
 bool g_leaving = false;
+// The client's connection failed or dropped: a join still under way is closed at the next update.
+bool g_connectionLost = false;
+
+constexpr int32_t kConnectionLostCodes[] = {cNetAPI::NET_CONNECT_FAILED, cNetAPI::NET_DISCONNECTED};
+
+cObject& ConnectionWatch()
+{
+    static cObject watch;
+    return watch;
+}
+
+void OnConnectionLost(cObject*, const cMessage&)
+{
+    g_connectionLost = true;
+}
+
+void WatchConnection(bool watch)
+{
+    cMessageServer* messages = cMessageServer::Instance();
+    if (messages == nullptr)
+        return;
+    for (int32_t code : kConnectionLostCodes) {
+        const cMessageType type{cNetAPI::Class()->Index(), code};
+        if (watch)
+            messages->Subscribe(&ConnectionWatch(), &OnConnectionLost, type);
+        else
+            messages->UnsubscribeAnySender(&ConnectionWatch(), type);
+    }
+}
+
+// A join whose connection is gone ends: nobody else would close its session, and the states
+// waiting for it learn of the end (code 3) when it closes.
+void CloseLostJoin(const GameSessionManager& manager)
+{
+    SessionManager* sessions = SessionManager::Instance();
+    const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
+    const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
+    if (manager.joining && host && !host->IsLocal())
+        sessions->ReleaseSession(session.get());
+}
 
 cNetAddress NetAddressOf(const PeerAddress& address)
 {
@@ -51,8 +93,13 @@ void TakeFoundServers(GameSessionManager& manager, cNetServerFinder& finder, uin
 
 void InstallSessionNetwork(SessionNetwork network)
 {
+    if (Network().api != nullptr)
+        WatchConnection(false);
     Network() = std::move(network);
     g_leaving = false;
+    g_connectionLost = false;
+    if (Network().api != nullptr)
+        WatchConnection(true);
 }
 
 const SessionNetwork& GetSessionNetwork()
@@ -103,6 +150,10 @@ void LeaveNetwork()
 void UpdateSessionNetwork(GameSessionManager& manager)
 {
     const SessionNetwork& network = Network();
+    if (g_connectionLost) {
+        g_connectionLost = false;
+        CloseLostJoin(manager);
+    }
     if (g_leaving) {
         g_leaving = false;
         if (network.api->Hosting())

@@ -4,8 +4,9 @@
 // them, hosting also hosts on the API; a search browses the LAN and lists every server found as
 // a search result (its name and player counts, strength 0, no playlist) instead of opening a
 // session, so that a result can then be joined; joining a result connects to its address, and
-// once the link reaches the host it asks to join under the installed online id. Once the session
-// has closed, hosting stops or the client disconnects. Main thread only.
+// once the link reaches the host it asks to join under the installed online id; when the
+// connection fails or drops before the join completes, the join's session is closed. Once the
+// session has closed, hosting stops or the client disconnects. Main thread only.
 
 #include <cstdint>
 #include <string>

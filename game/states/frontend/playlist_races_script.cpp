@@ -3,6 +3,7 @@
 #include "game/app/car_global_parameters.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/campaign_manager.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/free_play_setup.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
@@ -31,12 +32,6 @@ PlaylistRace* RaceOfArgument(const Values& a)
 {
     PlaylistSystem* playlist = Playlist();
     return playlist != nullptr ? playlist->GetRace(a.UIntAt(0)) : nullptr;
-}
-
-PlaylistRace* CurrentRace()
-{
-    PlaylistSystem* playlist = Playlist();
-    return playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
 }
 
 void SetUInt(Values& r, uint32_t value)

@@ -2,6 +2,7 @@
 
 #include "engine/core/resources/resource_manager.h"
 #include "game/app/pr_game.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/race_end_pages_input.h"
 #include "game/frontend/race_settings.h"
@@ -75,7 +76,7 @@ RaceSelection CurrentSelection()
         selection.raceCount = uint32_t(playlist->Data.races.size());
         selection.raceIndex = playlist->Data.currentRaceIndex;
     }
-    selection.race = CurrentPlaylistRace();
+    selection.race = CurrentRace();
     if (selection.race != nullptr)
         selection.mode = selection.race->settings.raceMode;
     return selection;

@@ -4,6 +4,7 @@
 #include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/systems/progress_system.h"
@@ -48,7 +49,7 @@ void HandleRaceControlActions(GameState& state)
         return;
     const std::shared_ptr<InputContext> carControl =
         system->Controllers()->FindContext(LeadControllerSlot(), input_name::kCarControl);
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const uint32_t mode = race != nullptr ? race->settings.raceMode : kRaceModeStandard;
     switch (ReadRaceControlAction(carControl.get(), mode, mode == kRaceModeTimeTrial && LeaderCompletedLap())) {
     case RaceControlAction::kPause: state.PushPauseSubState(); break;

@@ -3,6 +3,7 @@
 #include "engine/platform/string_hash.h"
 #include "engine/world/game/game.h"
 #include "game/app/car_global_parameters.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/session/message_routing.h"
@@ -136,7 +137,7 @@ uint32_t GridSetupStep::Execute()
     }
     if (!PassSyncPoint(*session, kSyncPreloadStage1))
         return kTaskStop;
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     m_assignment.AssignGridSlots(*session, PlayerSettingsSystem::Instance(), *m_state.GetRaceData(),
                                  race != nullptr ? race->settings.name : std::string());
     ReportRun("race preload stage 1 passed");

@@ -13,12 +13,6 @@ std::shared_ptr<PeerSession> CurrentRaceSession()
     return manager != nullptr ? manager->CurrentSession : nullptr;
 }
 
-PlaylistRace* CurrentPlaylistRace()
-{
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    return playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
-}
-
 uint32_t PlaylistGameType()
 {
     const PlaylistSystem* playlist = PlaylistSystem::Instance();

@@ -10,7 +10,6 @@
 #include <string>
 
 class PeerSession;
-struct PlaylistRace;
 
 // Game types of the playlist.
 inline constexpr uint32_t kGameTypeSingle = 0;
@@ -26,8 +25,6 @@ std::shared_ptr<T> RaceSystem()
 
 // The session manager's current session; empty outside a session.
 std::shared_ptr<PeerSession> CurrentRaceSession();
-// The playlist's current race (its last when the index is past the end); null without one.
-PlaylistRace* CurrentPlaylistRace();
 uint32_t PlaylistGameType();
 // The players a race holds: the playlist's player capacity when it is 1 to 8, else 8.
 int32_t PlaylistRacerCount();

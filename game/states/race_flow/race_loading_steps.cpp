@@ -14,6 +14,7 @@
 #include "game/app/pr_world.h"
 #include "game/app/record_fields.h"
 #include "game/app/track_management_system.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/physics/system/physx_component_system.h"
@@ -131,7 +132,7 @@ uint32_t LevelPreloadStep::Execute()
 {
     if (GetStatus() == kTaskDone)
         return kTaskDone;
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const auto track = RaceSystem<TrackManagementSystem>();
     if (race == nullptr || track == nullptr) {
         SetStatus(kTaskStop);
@@ -157,7 +158,7 @@ uint32_t LevelPreloadStep::Execute()
 bool LevelPreloadStep::LoadLevel()
 {
     cGame* game = cGame::Instance();
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const std::string path = LevelPathOfTrack(race->trackName);
     if (game == nullptr || path.empty()) {
         ReportRun("race level \"%s\" refused", race->trackName.c_str());
@@ -231,7 +232,7 @@ uint32_t CreateCarsStep::Execute()
     }
     EntityDatabase::Get().ResolveLinks();
     GameStatsRecorder::Get().BuildRecords();
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const auto track = RaceSystem<TrackManagementSystem>();
     if (race != nullptr && race->settings.raceMode == kRaceModeHotSpot && track != nullptr)
         SendHotSpotList(*session, int32_t(track->HotSpotPositions.size()), int32_t(race->settings.lapCount));
@@ -246,7 +247,7 @@ uint32_t StartLineStep::Execute()
     SetPhysicsSimulating(true);
     cGame* game = cGame::Instance();
     if (game != nullptr && game->World() != nullptr) {
-        const PlaylistRace* race = CurrentPlaylistRace();
+        const PlaylistRace* race = CurrentRace();
         const bool forward = race == nullptr || race->settings.reverse == 0;
         MarkStartObject(*game->World(), forward ? "start_line_forward" : "start_line_reverse");
         MarkStartObject(*game->World(), forward ? "start_lights_forward" : "start_lights_reverse");

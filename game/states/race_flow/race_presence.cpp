@@ -2,6 +2,7 @@
 
 #include "engine/online/profile_system.h"
 #include "game/app/presence_values.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/race_flow/race_flow_context.h"
@@ -35,7 +36,7 @@ void SetRacePresence()
         return;
     const PresenceValues& values = GetPresenceValues();
     const PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const int32_t gameType = values.GameType(playlist != nullptr && playlist->isCampaignEvent,
                                              playlist != nullptr ? playlist->Data.races.size() : 0,
                                              race != nullptr ? race->settings.raceMode : kRaceModeStandard);

@@ -4,6 +4,7 @@
 #include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/unlock_manager.h"
 #include "game/race/race_camera_set.h"
@@ -77,7 +78,7 @@ void ShowRaceView(uint32_t viewId)
 // The race data at the race's start, from the current race's settings and the session's players.
 void StartRaceData(RaceData& race, const PeerSession& session)
 {
-    const PlaylistRace* current = CurrentPlaylistRace();
+    const PlaylistRace* current = CurrentRace();
     const RaceSettings settings = current != nullptr ? current->settings : RaceSettings();
     race.StartRace(settings.valueA, int32_t(settings.lapCount), int32_t(session.CountActivePlayers()),
                    int32_t(session.CountPlayers()));
@@ -167,7 +168,7 @@ CountdownRunner::CountdownRunner(const TaskList& current, GameState& state) : Ta
 RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunner(current)
 {
     MarkCampaignRacePending();
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const int32_t classIndex = race != nullptr ? int32_t(race->settings.carClass) : 0;
     cZNTCarGlobalParameters::Get().SetCurrentAISpeedMul(classIndex);
     if (!HasGameSystem(StringHash(ProgressSystem::kName)))

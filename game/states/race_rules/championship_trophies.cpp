@@ -10,17 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace {
-
-// The current race is the last of several, outside the campaign.
-bool IsChampionshipEnd(const PlaylistSystem& playlist)
-{
-    const std::size_t races = playlist.Data.races.size();
-    return races > 1 && playlist.Data.currentRaceIndex + 1 >= races && !playlist.isCampaignEvent;
-}
-
-}  // namespace
-
 uint32_t TrophyOfStanding(std::size_t standing)
 {
     return standing <= 2 ? uint32_t(3 - standing) : 0;
@@ -29,7 +18,7 @@ uint32_t TrophyOfStanding(std::size_t standing)
 void AwardChampionshipTrophies(RaceData& data)
 {
     const PlaylistSystem* playlist = PlaylistSystem::Instance();
-    if (playlist == nullptr || !IsChampionshipEnd(*playlist))
+    if (playlist == nullptr || !playlist->AtLastRaceOfSeveral())
         return;
     for (const RaceResultRow& row : data.resultRows) {
         if (row.status == RaceResultRow::kFinished && GameStatsRecorder::Get().FindPlayerRecord(row.playerKey) != nullptr)

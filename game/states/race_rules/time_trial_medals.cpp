@@ -1,5 +1,6 @@
 #include "game/states/race_rules/time_trial_medals.h"
 
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/player_statistics_system.h"
@@ -43,7 +44,7 @@ uint32_t& RecordCell(PlayerStatsRecord& record, std::size_t event, std::size_t t
 
 void RecordTimeTrialMedal(const RaceProgressRecord& run, RaceData& data)
 {
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const PlayerSettingsSystem* settings = PlayerSettingsSystem::Instance();
     PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Instance();
     const PlayerSlot* slot = settings != nullptr ? settings->FindPlayerSlot(run.playerKey) : nullptr;

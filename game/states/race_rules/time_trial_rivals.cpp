@@ -1,5 +1,6 @@
 #include "game/states/race_rules/time_trial_rivals.h"
 
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_manager.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
@@ -33,7 +34,7 @@ void TimeTrialRivals::Update(const RaceData& data)
     GameStatsManager* manager = GameStatsManager::Instance();
     if (manager == nullptr)
         return;
-    const PlaylistRace* race = CurrentPlaylistRace();
+    const PlaylistRace* race = CurrentRace();
     const PlayerStatsRecord* record = GameStatsRecorder::Get().GetCurrentPlayerRecord();
     Update(*manager, race != nullptr ? &race->settings : nullptr, record != nullptr ? record->GetBestTime() : 0.0f,
            data.timeTrialLimits[0]);
