@@ -3,12 +3,13 @@
 // could not be made ends the start like a quit; the process then exits with code 1. Entering and
 // leaving a race work through the race flow and its race system set, which stand above the game
 // application; the start page, the menus, the lobby and the error popup through the state pages,
-// which do too.
+// which do too; so does the multiplayer session's network, made at start-up.
 
 #include "engine/core/app/win_main.h"
 #include "engine/core/text/string.h"
 #include "engine/render/platform/platform.h"
 #include "game/states/frontend/state_pages_install.h"
+#include "game/session/game/game_session_network.h"
 #include "game/states/race_flow/race_flow_set_up.h"
 
 #include <cstring>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     line.UTF8ToWide(commandLine);
     InstallRaceFlow();
     InstallStatePages();
+    InstallGameSessionNetwork();
     const int exitCode = wWinMain(nullptr, nullptr, commandLine.CStr(), 0);
     return cRIPlatformWDX9::DeviceCreationFailed() ? 1 : exitCode;
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/model/mesh_resource.h"
 #include "engine/scene/model/model_setup.h"
+#include "engine/scene/model/ms_sub_mesh.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/scene/submesh/sub_mesh_links.h"
 #include "engine/scene/submesh/three_d_sub_mesh.h"
@@ -47,10 +48,17 @@ void LinkMaterialNames()
     });
 }
 
+// A texture a box's sub-mesh binds to a sampler of its material, by resource name.
+struct cBoxTexture {
+    std::string sampler;
+    std::string resource;
+};
+
 struct cBox {
     std::string name;
     float3 centre;
     float3 size;
+    std::vector<cBoxTexture> textures;
 };
 
 std::vector<uint8_t> ObjectFileBytes(const cObject& root)
@@ -141,13 +149,51 @@ c3DNode* BoxNode(const cBox& box, cObject& material, bool root)
 
 bool ReadBoxes(std::istringstream& words, std::vector<cBox>& boxes)
 {
-    cBox box;
-    while (words >> box.name) {
+    std::string word;
+    while (words >> word) {
+        if (word == "texture") {
+            cBoxTexture texture;
+            if (boxes.empty() || !(words >> texture.sampler >> texture.resource))
+                return false;
+            boxes.back().textures.push_back(texture);
+            continue;
+        }
+        cBox box;
+        box.name = word;
         if (!(words >> box.centre.x >> box.centre.y >> box.centre.z >> box.size.x >> box.size.y >> box.size.z))
             return false;
         boxes.push_back(box);
     }
     return !boxes.empty();
+}
+
+// The model's set-up: every box with textures gets a set-up node of its name whose sub-mesh
+// set-up binds them, by the ids of their resources, when the model loads.
+cModelSetup* BoxSetup(const std::string& modelName, const std::string& materialName, const std::vector<cBox>& boxes)
+{
+    auto* setup = static_cast<cModelSetup*>(cClassRecord::CreateInstance(cModelSetup::Class(), 0));
+    setup->AddRef();
+    setup->SetName(cString(modelName.c_str()));
+    for (const cBox& box : boxes) {
+        if (box.textures.empty())
+            continue;
+        auto* node = static_cast<cMSNode*>(cClassRecord::CreateInstance(cMSNode::Class(), 0));
+        auto* subMesh = static_cast<cMSSubMesh*>(cClassRecord::CreateInstance(cMSSubMesh::Class(), 0));
+        node->SetName(cString(box.name.c_str()));
+        subMesh->SetName(cString(box.name.c_str()));
+        subMesh->MaterialName = cString(materialName.c_str());
+        subMesh->MaterialPresetName = cString("DefaultPreset");
+        for (const cBoxTexture& texture : box.textures) {
+            cString resource(texture.resource.c_str());
+            resource.ReplaceChar('\\', '/');
+            resource.ToLower();
+            subMesh->TextureNames.PushBack(cString(texture.sampler.c_str()));
+            subMesh->Textures.PushBack(cResource::ComputeResourceKey(resource));
+        }
+        node->SubMeshes.PushBack(subMesh);
+        setup->Children.PushBack(node);
+    }
+    return setup;
 }
 
 template <typename Resource>
@@ -172,7 +218,7 @@ bool cBoxModels::Add(std::istringstream& words, cResourceManager& resources, std
     std::string materialName;
     std::vector<cBox> boxes;
     if (!(words >> modelName >> materialName) || !modelName.ends_with(".mds") || !ReadBoxes(words, boxes)) {
-        error = "expected \"model NAME.mds MATERIAL NODE X Y Z SX SY SZ [NODE X Y Z SX SY SZ]...\"";
+        error = "expected \"model NAME.mds MATERIAL NODE X Y Z SX SY SZ [texture SAMPLER RESOURCE]... [NODE ...]...\"";
         return false;
     }
     const std::string meshName = modelName.substr(0, modelName.size() - 4) + ".mdd";
@@ -190,9 +236,7 @@ bool cBoxModels::Add(std::istringstream& words, cResourceManager& resources, std
     std::vector<uint8_t> meshBytes = ObjectFileBytes(*root);
     root->Release();
 
-    auto* setup = static_cast<cModelSetup*>(cClassRecord::CreateInstance(cModelSetup::Class(), 0));
-    setup->AddRef();
-    setup->SetName(cString(modelName.c_str()));
+    cModelSetup* setup = BoxSetup(modelName, materialName, boxes);
     std::vector<uint8_t> setupBytes = ObjectFileBytes(*setup);
     setup->Release();
 

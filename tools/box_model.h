@@ -8,7 +8,10 @@
 // Source form, one line (the words after the line's kind):
 //     game/levels/track01/windmill.mds common/render/materials/simple.mat windmill 0 4 0 2 8 2 blades 0 7 -1 7 0.5 0.2
 // the model's resource name, the material, then per box its node name, centre and size (x y z,
-// metres). The mesh is named as the model with ".mdd" in place of ".mds".
+// metres), each box optionally followed by "texture SAMPLER RESOURCE" words: the texture resource
+// of that name that the box's sub-mesh binds to that sampler of the material once the model
+// loads (the model's set-up names it by id, so it must be loaded before the model). The mesh is
+// named as the model with ".mdd" in place of ".mds".
 
 #include "engine/core/resources/resource.h"
 

@@ -17,8 +17,10 @@
 //                                  a localization table from its text form (below)
 //     shader common/render/shaders/gui/nosf/gui_sf_color.hlsl vpmain vertex WorldMatrices 68 3
 //                                  one compiled program of a shader file: its entry, its kind
-//                                  (vertex or pixel) and its float4 constants as NAME REGISTER
-//                                  COUNT, in the byte-code container the Direct3D 9 stand-in
+//                                  (vertex or pixel) and its constants, float4 ones as NAME
+//                                  REGISTER COUNT and 2D samplers as NAME sampler REGISTER (the
+//                                  renderer binds a material's sampler of that name on that
+//                                  stage), in the byte-code container the Direct3D 9 stand-in
 //                                  reads; the lines of one file make one shader resource, its
 //                                  programs keyed "<file base name>_<entry>.bin" as the shader
 //                                  manager looks them up; a program listed twice is an error
@@ -368,8 +370,9 @@ std::string ProgramKey(const std::string& resourceName, const std::string& entry
     return base + "_" + entry + ".bin";
 }
 
-// Adds the program of a "shader RESOURCE ENTRY vertex|pixel [NAME REGISTER COUNT]..." line to
-// the item of its shader file, made on the file's first line; false (message printed) on an error.
+// Adds the program of a "shader RESOURCE ENTRY vertex|pixel [CONSTANT]..." line (constants as the
+// opening comment gives them) to the item of its shader file, made on the file's first line;
+// false (message printed) on an error.
 bool AddShaderProgram(std::istringstream& words, std::vector<cItem>& items, const std::string& where)
 {
     std::string name;
@@ -382,8 +385,15 @@ bool AddShaderProgram(std::istringstream& words, std::vector<cItem>& items, cons
     while (words >> constant) {
         DWORD reg = 0;
         DWORD count = 0;
+        if (words >> std::ws && words.peek() == 's') {
+            std::string sampler;
+            if (!(words >> sampler >> reg) || sampler != "sampler")
+                return Fail(where, "expected a sampler as NAME sampler REGISTER");
+            constants.push_back(SamplerConstant(constant.c_str(), D3DXPT_SAMPLER2D, reg));
+            continue;
+        }
         if (!(words >> reg >> count) || count == 0)
-            return Fail(where, "expected a constant as NAME REGISTER COUNT");
+            return Fail(where, "expected a constant as NAME REGISTER COUNT or NAME sampler REGISTER");
         constants.push_back(FloatConstant(constant.c_str(), reg, count));
     }
     cShaderVariationEntry program{ProgramKey(ResourceName(name), entry), {}};

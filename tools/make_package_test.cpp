@@ -15,8 +15,10 @@
 #include "engine/scene/texture/texture_resource.h"
 #include "engine/scene/texture/three_d_texture.h"
 #include "engine/world/texture_changer/texture_changer_resource.h"
+#include "host/d3d9/d3dx9.h"
 #include "host/d3d9/shader_bytecode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,43 @@ TEST_F(MakePackage, TheShadersPackageCarriesTheGuiProgramsOfThe2DBridge)
                 EXPECT_EQ(code.constants[1].name, f.parameter) << key;
                 EXPECT_EQ(code.constants[1].registerIndex, 69u) << key;
             }
+        }
+    }
+}
+
+// The programs of the materials with a "Diffuse" sampler declare it on stage 0, so the renderer
+// binds the material's texture there; the gui programs declare none.
+TEST_F(MakePackage, TheTexturedProgramsDeclareTheirDiffuseSampler)
+{
+    ASSERT_EQ(Run(Sample("shaders"), "exports/shaders_pc.exp"), 0);
+    AddPackage("shaders", 0, kExportStatic);
+    ASSERT_TRUE(Manager().LoadPackage(cString("shaders"), 0));
+    const struct {
+        const char* file;
+        bool diffuse;
+    } programs[] = {{"common/render/shaders/effect/fx_sprite.hlsl", true},
+                    {"common/render/shaders/effect/fx_tracer_skidmark.hlsl", true},
+                    {"common/render/shaders/simple_diffuse.hlsl", true},
+                    {"common/render/shaders/simple.hlsl", false},
+                    {"common/render/shaders/gui/nosf/gui_sf_color.hlsl", false}};
+    for (const auto& program : programs) {
+        auto* shader = dynamic_cast<cShaderResource*>(Manager().FindResource(cString(program.file)));
+        ASSERT_NE(shader, nullptr) << program.file;
+        std::string key = program.file;
+        key = key.substr(key.rfind('/') + 1);
+        key = key.substr(0, key.rfind('.')) + "_fpmain.bin";
+        const int32_t found = shader->FindVariation(cString(key.c_str()));
+        ASSERT_GE(found, 0) << key;
+        cShaderByteCode code{};
+        ASSERT_TRUE(ParseShaderByteCode(shader->Variations()[found].byteCode, shader->Variations()[found].size, &code));
+        const auto sampler = std::find_if(code.constants.begin(), code.constants.end(), [](const auto& constant) {
+            return IsSamplerConstant(constant.parameterClass, constant.type);
+        });
+        ASSERT_EQ(sampler != code.constants.end(), program.diffuse) << key;
+        if (program.diffuse) {
+            EXPECT_EQ(sampler->name, "Diffuse") << key;
+            EXPECT_EQ(sampler->registerIndex, 0u) << key;
+            EXPECT_EQ(sampler->type, D3DXPT_SAMPLER2D) << key;
         }
     }
 }
@@ -257,6 +296,9 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "shader a.hlsl vpmain vertex Tint 70\n",
         "shader a.hlsl fpmain pixel Tint 224 1\n",
         "shader a.hlsl vpmain vertex\nshader A.hlsl vpmain pixel\n",
+        "shader a.hlsl fpmain pixel Diffuse sampler\n",
+        "shader a.hlsl fpmain pixel Diffuse sampler 16\n",
+        "shader a.hlsl fpmain pixel Diffuse sample 0\n",
     };
     WriteSource("empty.ttf", "");
     for (const char* source : sources) {

@@ -14,6 +14,8 @@
 #include "engine/online/presence/presence_manager.h"
 #include "engine/physics/ph_resource.h"
 #include "engine/scene/material_loader/material_loader.h"
+#include "engine/scene/model/mesh_resource.h"
+#include "engine/scene/model/model_setup.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_system.h"
@@ -218,7 +220,8 @@ TEST_F(SampleStub, NamesTheShadersPackageStaticAndTheOthersGame)
     EXPECT_EQ(packages[0]->GetExportType(), kExportStatic);
     for (int32_t i = 1; i < packages.Count(); ++i)
         EXPECT_EQ(packages[i]->GetExportType(), kExportGame) << Text(packages[i]->GetName());
-    EXPECT_NE(resources->FindPackage(cString("effects")), nullptr) << "the game loads it by name";
+    for (const char* package : {"effects", "car_lightning_skins", "level_preload_once"})
+        EXPECT_NE(resources->FindPackage(cString(package)), nullptr) << package << ": the game loads it by name";
 }
 
 TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
@@ -639,6 +642,28 @@ TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightAn
     }
     ASSERT_TRUE(resources.LoadPackage(cString("car_lightning_skins"), 1));
     EXPECT_NE(resources.FindResource(cString("game/cars/lightning/skin1.dds")), nullptr);
+
+    // The body's set-up binds the grey paint of "cargfx" to the material's "Diffuse" sampler, by
+    // the id of the loaded texture; the texture changer starts from that name and replaces it.
+    const char* const paint = "game/cars/lightning/body.dds";
+    cResource* paintTexture = resources.FindResource(cString(paint));
+    ASSERT_NE(paintTexture, nullptr) << "loaded with cargfx, before the car model names it";
+    EXPECT_EQ(Text(changer->DefaultDiffuseTextureName), paint);
+    cResource* model = resources.FindResource(cString("game/cars/lightning/chassis.mds"));
+    ASSERT_TRUE(model != nullptr && model->IsA(cModelResource::Class()));
+    const cModelSetup* setup = static_cast<cModelResource*>(model)->ModelSetup();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_EQ(setup->Children.Count(), 2) << "the body and the brake light";
+    EXPECT_EQ(Text(setup->Children[1]->GetName()), "light_brake");
+    const cMSNode& body = *setup->Children[0];
+    EXPECT_EQ(Text(body.GetName()), "body");
+    ASSERT_EQ(body.SubMeshes.Count(), 1);
+    const cMSSubMesh& bodyMesh = *body.SubMeshes[0];
+    EXPECT_EQ(Text(bodyMesh.MaterialName), "common/render/materials/simple_diffuse.mat");
+    ASSERT_EQ(bodyMesh.TextureNames.Count(), 1);
+    ASSERT_EQ(bodyMesh.Textures.Count(), 1);
+    EXPECT_EQ(Text(bodyMesh.TextureNames[0]), "Diffuse");
+    EXPECT_EQ(bodyMesh.Textures[0], paintTexture->GetGlobalID());
 
     ASSERT_NE(gadgets, nullptr);
     ASSERT_EQ(gadgets->Events.Count(), 3);

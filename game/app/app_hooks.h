@@ -12,6 +12,11 @@ struct GameAppHooks {
     // menu) show; 0 when they show none.
     uint32_t (*frontendMenuPage)() = nullptr;
     uint32_t (*gameMenuPage)() = nullptr;
+    // The multiplayer session's network: made once the game systems exist, updated once per
+    // frame before the game states, and removed at shut-down.
+    void (*startSessionNetwork)() = nullptr;
+    void (*updateSessionNetwork)() = nullptr;
+    void (*stopSessionNetwork)() = nullptr;
 };
 
 inline GameAppHooks g_gameAppHooks;

@@ -10,6 +10,7 @@
 #include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
 #include "game/app/unordered_removal.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
 #include "game/race/game_events.h"
@@ -196,8 +197,7 @@ cZNTEventsWrapper::Effect cZNTEventsWrapper::WheelSurfaceEffectOf(int32_t surfac
     case 5: return kWheelOil;
     case 9: return kWheelWater;
     case 10: {
-        PlaylistSystem* playlist = PlaylistSystem::Instance();
-        const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+        const PlaylistRace* race = CurrentRace();
         const uint32_t track = race != nullptr ? race->settings.trackIndex : 0;
         return track == kBelgiumTrack ? kWheelSpecBelgium : track == kBrazilTrack ? kWheelSpecBrazil : kWheelSakura;
     }

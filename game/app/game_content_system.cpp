@@ -1,5 +1,6 @@
 #include "game/app/game_content_system.h"
 
+#include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/playlist_system.h"
 
@@ -98,8 +99,7 @@ void GameContentSystem::PreviousLeaderboardClass()
 
 void GameContentSystem::SetLeaderboardFromCurrentRace()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     if (race == nullptr)
         return;
     const RaceSettings& settings = race->settings;

@@ -26,11 +26,13 @@
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "game/app/achievement_manager.h"
+#include "game/app/app_hooks.h"
 #include "game/app/achievements.h"
 #include "game/app/campaign_race_checks.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/player_settings_system.h"
@@ -169,6 +171,8 @@ void cPRGame::Init()
     m_loadingScreen = std::make_shared<LoadingScreen>();
     m_userInterface = std::make_shared<UserInterfaceSystem>();
     CreateGameSystems();
+    if (g_gameAppHooks.startSessionNetwork != nullptr)
+        g_gameAppHooks.startSessionNetwork();
     int32_t trackCount = 0;
     if (GameContentSystem* content = GameContentSystem::Instance()) {
         content->BuildContentTables();
@@ -225,6 +229,8 @@ void cPRGame::OnFrame(float tickLength)
     s_tickTime = tickLength;
     if (const cScheduler* scheduler = cScheduler::Instance(); scheduler != nullptr && scheduler->Group(1) != nullptr)
         s_gameTime = static_cast<float>(static_cast<uint32_t>(scheduler->Group(1)->CurrentTick())) * scheduler->TickLength();
+    if (g_gameAppHooks.updateSessionNetwork != nullptr)
+        g_gameAppHooks.updateSessionNetwork();
     if (GameSystem* game = GameSystem::Instance())
         game->Update();
     m_musicManager.Update(tickLength);
@@ -293,8 +299,7 @@ void cPRGame::RequestMusicCue(int32_t cue, bool fade)
 
 int32_t cPRGame::CurrentRaceMusicIndex()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr ? int32_t(race->settings.trackIndex) : -1;
 }
 
@@ -354,6 +359,8 @@ void cPRGame::UpdateSignInPopup()
 
 void cPRGame::Shutdown()
 {
+    if (g_gameAppHooks.stopSessionNetwork != nullptr)
+        g_gameAppHooks.stopSessionNetwork();
     UnloadWorld();
     if (cScheduler* scheduler = cScheduler::Instance())
         scheduler->RemoveOwner(this);

@@ -17,6 +17,7 @@ void cPRLocalSettings::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyBool>("EnableBrisoltInputSystem", &C::IsBrisoltInputSystemEnabled,
                                &C::SetEnableBrisoltInputSystem);
     declare.Add<cPropertyBool>("HUDDisabled", &C::HUDDisabled);
+    declare.Add<cPropertyBool>("RaceAiDrivesLocalPlayers", &C::RaceAiDrivesLocalPlayers);
 }
 
 cPRLocalSettings::cPRLocalSettings()

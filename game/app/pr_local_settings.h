@@ -25,6 +25,14 @@ public:
     int32_t UIPlatformOverride = -1;        // platform of the user interface variant; -1 the running one
     bool MovieAndDebugCamerasEnabled = false;
     bool HUDDisabled = false;
+    bool RaceAiDrivesLocalPlayers = false;  // the race AI drives this machine's human players' cars too
+
+    // The settings of the process; null before the servers are created.
+    static const cPRLocalSettings* Instance()
+    {
+        const cLocalSettings* settings = cLocalSettings::Instance();
+        return settings != nullptr && settings->IsA(Class()) ? static_cast<const cPRLocalSettings*>(settings) : nullptr;
+    }
 
 private:
     bool m_enableBrisoltInputSystem = false;

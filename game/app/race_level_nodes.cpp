@@ -2,6 +2,7 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/pr_entity.h"
 #include "game/race/prop_entity_types.h"
@@ -47,8 +48,7 @@ RaceLevelNodes::RaceLevelNodes(EntityDatabase& database, MeshBuilder meshes)
 
 LayoutFlags RaceLevelNodes::RaceLayout() const
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     if (race == nullptr)
         return LayoutFlags{};
     return {.reverse = race->settings.reverse != 0,

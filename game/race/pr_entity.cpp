@@ -38,7 +38,8 @@ void cPREntity::OnGameStart()
 void cPREntity::StartRunning()
 {
     cEntity::StartRunning();
-    Spawn();
+    if (!m_spawned)
+        Spawn();
     if (GetModelNode() != nullptr && HasHideFlags(kEntityHideBits) && !GetModelNode()->IsTravelStop())
         HideSceneNode();
 }
@@ -46,6 +47,7 @@ void cPREntity::StartRunning()
 void cPREntity::StopRunning()
 {
     cEntity::StopRunning();
+    m_spawned = false;
 }
 
 namespace {
@@ -77,6 +79,7 @@ void cPREntity::Spawn()
         HideSceneNode();
         return;
     }
+    m_spawned = true;
     if (IsPropCategory(category))
         spawner->SpawnProp(*this, category);
     if (const cPREntityBase* levelBase = GetPREntityBase())

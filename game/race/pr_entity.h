@@ -29,7 +29,10 @@ public:
     // The entity's Init; a terrain node (category 12) with a scene node marks it.
     void Init() override;
     void OnGameStart() override;
-    // The entity's StartRunning, the spawn (once per call), then the scene node hidden when every hide bit is set.
+    // The entity's StartRunning, the spawn, then the scene node hidden when every hide bit is set.
+    // A node spawns once until it stops running: a second start while it runs (the race starts
+    // the world again once its cars exist) would make a second prop of the same id, a second
+    // actor and a second collision mesh.
     void StartRunning() override;
     void StopRunning() override;
 
@@ -40,4 +43,6 @@ private:
     void Spawn();
     void CreateStaticCollision(const cPREntityBase& base, LevelNodeSpawner& spawner);
     void HideSceneNode();
+
+    bool m_spawned = false;   // since the last StartRunning that spawned, not stopped since
 };

@@ -251,4 +251,20 @@ TEST_F(LevelNodeTest, TerrainNodesAreMarkedAndNothingSpawnsWithoutARace)
     EXPECT_TRUE(spawner.meshes.empty());
 }
 
+// The race starts the world once the level is loaded and again once its cars exist: the second
+// start of a running node makes no second prop and no second mesh; after a stop it spawns anew.
+TEST_F(LevelNodeTest, ANodeSpawnsOnceUntilItStopsRunning)
+{
+    cPREntity* barrel = Node(Template(kCategoryOilBarrel, 0), "forward_oil_barrel_1");
+    barrel->StartRunning();
+    barrel->StartRunning();
+    EXPECT_EQ(spawner.props, std::vector<std::string>{"forward_oil_barrel_1:21"});
+    EXPECT_EQ(spawner.meshes.size(), 1u);
+
+    barrel->StopRunning();
+    barrel->StartRunning();
+    EXPECT_EQ(spawner.props.size(), 2u) << "a new running period spawns again";
+    EXPECT_EQ(spawner.meshes.size(), 2u);
+}
+
 }  // namespace

@@ -5,4 +5,7 @@ function initialiseSelection()
 end
 
 function update()
+    if refreshSearchResults then
+        refreshSearchResults()
+    end
 end

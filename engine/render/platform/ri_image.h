@@ -5,7 +5,7 @@
 
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
-#include "host/d3d9/d3d9.h"
+#include "host/d3d9/d3d9_fwd.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 #include "engine/core/object/object.h"
 #include "engine/core/text/string.h"
 #include "engine/render/platform/ri_image.h"
-#include "host/d3d9/d3d9.h"
+#include "host/d3d9/d3d9_fwd.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/containers/array.h"
 #include "engine/core/object/object.h"
-#include "host/d3d9/d3d9.h"
+#include "host/d3d9/d3d9_fwd.h"
 
 #include <cstdint>
 

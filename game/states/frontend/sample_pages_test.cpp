@@ -7,6 +7,8 @@
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/session_manager.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
@@ -100,8 +102,9 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     FrontendUpdateSubState menus(idle);
     UserInterfaceSystem& ui = menus.Ui();
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("MAIN_MENU_PAGE"));
-    EXPECT_EQ(ui.pages.size(), FrontendUpdateSubState::kGlobals.size() - 2)
-        << "a page from every builder but initialiseSelection and setupFrontend: no script failed";
+    EXPECT_EQ(ui.pages.size(), FrontendUpdateSubState::kGlobals.size() - 2 + 3)
+        << "a page from every builder but initialiseSelection and setupFrontend, and the play menu's three "
+           "online pages: no script failed";
 
     ui.PressSelectedButton(0);   // "Quick race"
     const PlaylistSystem& playlist = *PlaylistSystem::Instance();
@@ -147,6 +150,52 @@ TEST_F(SamplePagesTest, TheMainMenusThirdButtonOpensTheFreePlaySetUpWhereStartRa
     EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
     ASSERT_FALSE(game->States().Requests().Empty());
     EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("GameState"));
+    delete players;
+    delete content;
+}
+
+TEST_F(SamplePagesTest, TheMainMenusFourthButtonLeadsToTheOnlinePagesWhereStartHostsATwoLapRace)
+{
+    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+    content->BuildContentTables();
+    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    players->Slots.resize(1);
+    players->Slots[0].controller = 0;
+    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    const TaskList idle;
+    FrontendUpdateSubState menus(idle);
+    UserInterfaceSystem& ui = menus.Ui();
+    ui.MoveGroupSelection(3, false);
+    ui.PressSelectedButton(0);   // "Play"
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("PLAYMENU_PAGE"));
+    ui.PressSelectedButton(0);   // "Online"
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("ONLINE_PAGE"));
+    EXPECT_EQ(PlaylistSystem::Instance()->Data.valueA, 2u) << "ONLINE";
+    ui.PressSelectedButton(0);   // "Host a race"
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("PLAYLIST_PAGE"));
+    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    ASSERT_EQ(playlist.Data.races.size(), 1u);
+    EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
+    EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 2u);
+
+    const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
+    ASSERT_NE(lead, nullptr);
+    lead->SetInputValue(StringHash("START"), 1.0f);
+    menus.Controls().Update();
+    EXPECT_NE(sessions->CurrentSession, nullptr) << "startHost hosted the session";
+    sessions->CurrentSession.reset();
+
+    ui.changeToPage(StringHash("ONLINE_PAGE"));
+    ui.MoveGroupSelection(1, false);
+    ui.PressSelectedButton(0);   // "Find a race"
+    EXPECT_EQ(ui.GetCurrentPageId(), StringHash("SEARCH_PAGE"));
+    manager->searchResults.clear();
+    sessions->CurrentSession.reset();   // the search's own session, opened without a network
+    ui.PressSelectedButton(0);   // "Join", with nothing found
+    EXPECT_EQ(sessions->CurrentSession, nullptr);
+    delete manager;
+    delete sessions;
     delete players;
     delete content;
 }

@@ -5,6 +5,7 @@
 #include "game/states/frontend/ui_control_manager.h"
 
 #include "engine/platform/controller_manager.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/unlock_manager.h"
@@ -34,8 +35,7 @@ bool InMultiplayerPlaylist()
 // The current race's mode; standard without a race.
 uint32_t CurrentRaceMode()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr ? race->settings.raceMode : kRaceModeStandard;
 }
 

@@ -11,6 +11,7 @@
 #include "game/app/events_wrapper.h"
 #include "game/app/id_text.h"
 #include "game/app/pr_game.h"
+#include "game/app/pr_local_settings.h"
 #include "game/app/pr_world.h"
 #include "game/app/record_fields.h"
 #include "game/app/track_management_system.h"
@@ -42,6 +43,13 @@
 namespace {
 
 constexpr const char* kRaceAiSystem = "RaceAiComponentSystem";
+
+// A local setting for unattended races: this machine's human players' cars drive themselves.
+bool RaceAiDrivesLocalPlayers()
+{
+    const cPRLocalSettings* settings = cPRLocalSettings::Instance();
+    return settings != nullptr && settings->RaceAiDrivesLocalPlayers;
+}
 
 // The level package that the first race of a run loads.
 void LoadLevelPreloadPackageOnce()
@@ -218,7 +226,7 @@ uint32_t CreateCarsStep::Execute()
             ++made;
             CarBody& body = car->BodyAs<CarBody>();
             SpawnCar(body, player);
-            if (player->IsLocal() && player->entry_.type_ == PlayerEntry::kComputerType) {
+            if (player->IsLocal() && (player->entry_.type_ == PlayerEntry::kComputerType || RaceAiDrivesLocalPlayers())) {
                 GiveCarRaceAi(body);
                 // The race AI drives through the CAR_CONTROL context of the driver's own slot.
                 if (body.raceAiRecord != nullptr)

@@ -1,5 +1,6 @@
 -- The main menu: "Quick race" starts the one-lap race of the free-play set-up at once; "Quit"
--- asks whether to leave the game; "Free play" opens the free-play set-up.
+-- asks whether to leave the game; "Free play" opens the free-play set-up; "Play" opens the play
+-- menu.
 function onQuickRace()
     startOneLapRace()
 end
@@ -12,12 +13,17 @@ function onFreePlay()
     UserInterfaceSystem.changeToPage("FREEPLAY_SETUP")
 end
 
+function onPlay()
+    UserInterfaceSystem.changeToPage("PLAYMENU_PAGE")
+end
+
 function createMainMenuPage()
     UserInterfaceSystem.addPage("MAIN_MENU_PAGE", false, "mainMenu")
     local buttons = {
         {"quickRaceButton", "S_QUICK_RACE", "onQuickRace"},
         {"quitButton", "S_QUIT", "onQuit"},
         {"freePlayButton", "S_FREE_PLAY", "onFreePlay"},
+        {"playButton", "S_PLAY", "onPlay"},
     }
     for i, button in ipairs(buttons) do
         local y = 0.55 - 0.12 * (i - 1)

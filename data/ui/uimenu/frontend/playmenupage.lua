@@ -1,4 +1,79 @@
--- The page "PLAYMENU_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createPlayMenuPage.
+-- The play menu "PLAYMENU_PAGE" and its online pages, reached from the main menu's "Play":
+-- "Online" makes the playlist an online one and opens "ONLINE_PAGE", whose "Host a race" sets up
+-- a one-race, two-lap race on track01 on "PLAYLIST_PAGE" (START there calls startHost, which
+-- hosts the session) and whose "Find a race" searches the network and opens "SEARCH_PAGE".
+-- There "Join" joins the first race found; the page shows what the search found so far. Once
+-- the session is ready the lobby takes over.
+function onOnlinePlay()
+    Playlist.setGameType("ONLINE")
+    UserInterfaceSystem.changeToPage("ONLINE_PAGE")
+end
+
+function onHostRace()
+    Playlist.createSingleRace()
+    Playlist.setTrackName(0, "track01", 0)
+    Playlist.setMaxLaps(0, 2)
+    UserInterfaceSystem.changeToPage("PLAYLIST_PAGE")
+end
+
+function onFindRace()
+    GameSession.startSearch()
+    UserInterfaceSystem.changeToPage("SEARCH_PAGE")
+end
+
+function onJoinRace()
+    if GameSession.getResultsSize() > 0 then
+        GameSession.joinSession(0)
+    end
+end
+
+function startHost()
+    UiControlManager.setToHost()
+end
+
+-- The search page's line: the first race found, its name and players, or that none is found yet.
+function refreshSearchResults()
+    if not UserInterfaceSystem.checkCurrentPageId("SEARCH_PAGE") then
+        return
+    end
+    local text = "S_NO_RACE_FOUND"
+    if GameSession.getResultsSize() > 0 then
+        text = GameSession.getSessionName(0) .. "  " .. GameSession.getSessionPlayerNumCurrent(0) .. "/" ..
+            GameSession.getSessionPlayerTotal(0)
+    end
+    UserInterfaceSystem.updateSpriteText("searchResultLine", text)
+end
+
+-- A page of buttons one below the other, in a vertical highlight group of the page's name.
+local function addButtonPage(page, buttons)
+    UserInterfaceSystem.addPage(page, false, page)
+    for i, button in ipairs(buttons) do
+        local y = 0.55 - 0.12 * (i - 1)
+        UiSprite.createButton(button[1], UiSprite.createParams("menu_button", 0.5, y, 0), true, "Frontend")
+        UiSprite.addRollOver("menu_rollover", 0.5, y, 0, false)
+        UiSprite.addButtonStringId(button[2], 0.5, y, 0, "CENTER")
+        UiSprite.addButtonFont("DejaVuSans", 20)
+        UserInterfaceSystem.addUiSpriteButton(page, UiSprite.addFunctionToButton(button[3], ""))
+    end
+    UiHighlightGroup.create(page, UiHighlightGroup.getGroupType("VERTICAL"), "Frontend")
+    for _, button in ipairs(buttons) do UiHighlightGroup.addButtonToGroup(button[1]) end
+    UserInterfaceSystem.addUiHighlightGroup(page, UiHighlightGroup.initialise())
+end
+
+local function addLine(page, name, text, y)
+    UiSprite.createSprite(name, UiSprite.createParams("", 0.5, y, 0), true)
+    UiSprite.addSpriteStringId(text, 0.5, y, 0, "CENTER")
+    UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 20))
+end
+
 function createPlayMenuPage()
-    UserInterfaceSystem.addPage("PLAYMENU_PAGE", false, "DEFAULT")
+    addButtonPage("PLAYMENU_PAGE", {{"onlinePlayButton", "S_ONLINE", "onOnlinePlay"}})
+    addButtonPage("ONLINE_PAGE", {
+        {"hostRaceButton", "S_HOST_RACE", "onHostRace"},
+        {"findRaceButton", "S_FIND_RACE", "onFindRace"},
+    })
+    UserInterfaceSystem.addPage("PLAYLIST_PAGE", false, "DEFAULT")
+    addLine("PLAYLIST_PAGE", "playlistTitle", "S_PLAYLIST_TIP", 0.6)
+    addButtonPage("SEARCH_PAGE", {{"joinRaceButton", "S_JOIN_RACE", "onJoinRace"}})
+    addLine("SEARCH_PAGE", "searchResultLine", "S_NO_RACE_FOUND", 0.7)
 end
