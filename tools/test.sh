@@ -32,7 +32,14 @@
 # line tables (-g1): without them a batch compiles no faster.
 #
 # Each build and test step prints its wall and CPU time ("test.sh: <step>: ..."): CI must finish
-# a cold run (no compiler cache) within 90 minutes on a machine that may have two cores.
+# a cold run (no compiler cache) within 90 minutes on a machine that may have two cores. Widely
+# included headers stay light for the same reason: the property locations need no <functional> or
+# <algorithm>, and the render platform's image, texture and vertex-format headers name the device
+# classes (host/d3d9/d3d9_fwd.h) rather than define them with the standard headers they need.
+#
+# The slow tests carry a COST (about their seconds in the sanitizer stage on two cores), so that
+# CTest starts them first even in a fresh clone, which has no measured test times: a long test
+# started last would stretch its stage by its own length.
 #
 # The compiler cache (ccache) keys files by their path below the checkout, not by where it lies,
 # so a clone at another path hits what a developer's build cached. It gets at least 12 GB: the
