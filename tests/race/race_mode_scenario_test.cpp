@@ -261,7 +261,12 @@ TEST_F(RaceModeScenarioTest, AHotSpotRaceVisitsTrack01sSpotsInTurnAndRanksByScor
     EXPECT_EQ(Race().raceOver, 1) << "the race ends (" << ticks << " ticks)";
 
     const auto track = GetGameSystemAs<TrackManagementSystem>(StringHash(TrackManagementSystem::kName));
-    EXPECT_EQ(track->HotSpotPositions.size(), 16u) << "track01's hot-spot positions";
+    ASSERT_EQ(track->HotSpotPositions.size(), 16u) << "track01's hot-spot positions";
+    // The trigger stands in the physics, in the race's frame: the first spot lies ahead of the
+    // start line along the race line, not behind it among the grid.
+    const std::vector<float3>& line = track->RaceLine();
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_GT(Dot(track->HotSpotPositions.front() - line[0], line[1] - line[0]), 0.0f) << "spot 1 is past the start line";
     EXPECT_EQ(Race().hotSpotCount, 2) << "a spot per lap of the race's settings";
     EXPECT_EQ(Lines(report, "^race hot spot [12] of 2$").size(), 2u) << "the spots open in turn";
     EXPECT_FALSE(Lines(report, "^race hot spot: .* reached spot 1 for ").empty())
