@@ -131,11 +131,8 @@ const RaceGraphTable::Points& TrackManagementSystem::CollectRaceGraphs()
         }
     }
     m_raceLine = &FindRaceGraph(m_raceLineName);
-    // The hot-spot trigger and its marker stand in the level's own coordinates: the graph's
-    // points are taken back from the race frame.
-    HotSpotPositions.clear();
-    for (const float3& point : FindRaceGraph(kHotSpotGraphName))
-        HotSpotPositions.push_back({point.x, point.y, -point.z});
+    // The hot-spot trigger and its marker stand in the physics, which shares the race frame.
+    HotSpotPositions = FindRaceGraph(kHotSpotGraphName);
     return *m_raceLine;
 }
 

@@ -77,8 +77,9 @@ public:
     bool LimitsSet() const { return m_limitsSet; }
 
     // The track's hot-spot positions, which a hot-spot race visits in the order its host drew:
-    // the points of the level's race graph "hot_spots" in the level's coordinates (z not
-    // mirrored), where the physics places the hot-spot trigger; empty without the graph.
+    // the points of the level's race graph "hot_spots" in the race's frame (z mirrored against
+    // the level), which the physics shares and where it places the hot-spot trigger; empty
+    // without the graph.
     std::vector<float3> HotSpotPositions;
 
 private:

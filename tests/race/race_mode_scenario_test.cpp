@@ -198,9 +198,9 @@ TEST_F(RaceModeScenarioTest, ATimeTrialOfTwoLapsRecordsItsBestLapAndItsMedal)
     EXPECT_EQ(row.status, RaceResultRow::kFinished);
     EXPECT_GT(row.bestLap, 0.0f);
 
-    // The scripted player laps in about 25.3 s, the computer drivers in 22 to 24 s: silver.
+    // The scripted player laps in about 21 s, the computer drivers in 19 to 23 s: gold.
     const int32_t stars = TimeTrialStars(row.bestLap, kTrack01MedalTimes[0], kTrack01MedalTimes[1], kTrack01MedalTimes[2]);
-    EXPECT_EQ(stars, 2) << "the scripted lap of " << row.bestLap << " s";
+    EXPECT_EQ(stars, 3) << "the scripted lap of " << row.bestLap << " s";
     EXPECT_EQ(statistics->FindEntry(0)->timeTrialStars[0][0], uint32_t(stars)) << "the profile's statistics hold the medal";
     const PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(kHumanKey);
     ASSERT_NE(record, nullptr);
@@ -237,10 +237,9 @@ TEST_F(RaceModeScenarioTest, AnEliminationOfEightCarsDropsTheLastCarEveryTwelveS
     const std::vector<std::string> eliminations = Lines(report, "^race elimination: ");
     ASSERT_FALSE(eliminations.empty());
     for (std::size_t k = 0; k < eliminations.size(); ++k) {
-        // The clocks count down in ticks of 1/60 s, so a round may end a tick late.
         const std::size_t at = eliminations[k].rfind(" at ");
         ASSERT_NE(at, std::string::npos) << eliminations[k];
-        EXPECT_NEAR(std::stod(eliminations[k].substr(at + 4)), 10.0 + 12.0 * double(k), 0.02 * double(k) + 0.005)
+        EXPECT_NEAR(std::stod(eliminations[k].substr(at + 4)), 10.0 + 12.0 * double(k), 0.005)
             << eliminations[k] << ": 10 s after the phase starts, then every 12 s";
     }
     const bool humanOut = eliminations.back().find("race elimination: Human ") == 0;
@@ -262,11 +261,17 @@ TEST_F(RaceModeScenarioTest, AHotSpotRaceVisitsTrack01sSpotsInTurnAndRanksByScor
     EXPECT_EQ(Race().raceOver, 1) << "the race ends (" << ticks << " ticks)";
 
     const auto track = GetGameSystemAs<TrackManagementSystem>(StringHash(TrackManagementSystem::kName));
-    EXPECT_EQ(track->HotSpotPositions.size(), 16u) << "track01's hot-spot positions";
+    ASSERT_EQ(track->HotSpotPositions.size(), 16u) << "track01's hot-spot positions";
+    // The trigger stands in the physics, in the race's frame: the first spot lies ahead of the
+    // start line along the race line, not behind it among the grid.
+    const std::vector<float3>& line = track->RaceLine();
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_GT(Dot(track->HotSpotPositions.front() - line[0], line[1] - line[0]), 0.0f) << "spot 1 is past the start line";
     EXPECT_EQ(Race().hotSpotCount, 2) << "a spot per lap of the race's settings";
     EXPECT_EQ(Lines(report, "^race hot spot [12] of 2$").size(), 2u) << "the spots open in turn";
     EXPECT_FALSE(Lines(report, "^race hot spot: .* reached spot 1 for ").empty())
         << "the cars drive through the first spot, on the lap's middle 12 m past the start line";
+    EXPECT_FALSE(Lines(report, "^race hot spot: .* reached spot 2 for ").empty()) << "and through the second, on the lap's middle";
     EXPECT_GT(ticks, 10 * kTicksPerSecond) << "the race does not end at once";
     ASSERT_EQ(Race().resultRows.size(), 4u);
     for (std::size_t i = 1; i < Race().resultRows.size(); ++i)

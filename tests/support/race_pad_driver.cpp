@@ -87,11 +87,13 @@ void RacePadDriver::Steer(const CarBody& car)
     float3 toAim = Flat(aim - position);
     const float aimLength = Length(toAim);
     toAim = aimLength > 0.0f ? toAim * (1.0f / aimLength) : heading;
-    // The race AI's steering sense: the sideways part of the aim, full lock when it lies behind.
-    const float cross = heading.z * toAim.x - toAim.z * heading.x;
-    float stick = std::clamp(cross * kSteeringGain, -1.0f, 1.0f);
+    // The race AI's steering sense: the sideways part of the aim, full lock when it lies behind. A
+    // stick to the right (positive) turns the car from +z towards -x, the side where `side` is
+    // positive.
+    const float side = toAim.z * heading.x - heading.z * toAim.x;
+    float stick = std::clamp(side * kSteeringGain, -1.0f, 1.0f);
     if (Dot(heading, toAim) < 0.0f)
-        stick = cross < 0.0f ? -1.0f : 1.0f;
+        stick = side < 0.0f ? -1.0f : 1.0f;
 
     const float wanted = std::fabs(stick) > kTurnStick ? kTurnSpeed : kStraightSpeed;
     XINPUT_GAMEPAD pad{};

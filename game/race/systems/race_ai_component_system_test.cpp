@@ -215,6 +215,27 @@ TEST_F(RaceAiTest, APitBranchWeighsEightTimesAtHalfHealth)
     EXPECT_EQ(pitChoices(10), 0);
 }
 
+TEST_F(RaceAiTest, ACarBesideItsLineSteersBackTowardsIt)
+{
+    // The handling turns a positive steering value into a negative yaw rate: heading +x, the car
+    // turns towards +z. One car 4 m to the +z side of the first straight, one 4 m to the -z side.
+    Make(square_loop::Loop());
+    const float3 left = At(3.0f) + float3{0.0f, 0.0f, 4.0f}, right = At(6.0f) + float3{0.0f, 0.0f, -4.0f};
+    CarBody& towardsMinusZ = race.AddCar(left, kEast, true);
+    CarBody& towardsPlusZ = race.AddCar(right, kEast, true);
+    Tick();
+    for (CarBody* car : {&towardsMinusZ, &towardsPlusZ}) {
+        RaceAiRecord record = Race::Ai(*car);
+        record.startDelay = 0.0f;
+        Race::SetAi(*car, record);
+    }
+    Race::Place(towardsMinusZ, left, kEast, 10.0f);
+    Race::Place(towardsPlusZ, right, kEast, 10.0f);
+    Tick(5);
+    EXPECT_LT(Control(towardsMinusZ, input_name::kSteering), 0.0f);
+    EXPECT_GT(Control(towardsPlusZ, input_name::kSteering), 0.0f);
+}
+
 TEST_F(RaceAiTest, AStandingCarRecoversByReversingWithAPattern)
 {
     Make(square_loop::Loop());

@@ -25,6 +25,9 @@ float3 UnitOrZero(const float3& v)
 }
 
 // Steering towards T: the cross product while T is ahead, full lock towards its side behind.
+// The handling turns a positive steering value into a negative yaw rate (towards -x when heading
+// +z), the way a pad's stick to the right turns the car right; the cross product is positive for a
+// target on the other side, towards +x, so the steering value is its negation.
 // Once turning round, the turn keeps the side of the previous steering output while T stays
 // behind: near dead astern the side flips with every wiggle of the car, and as the car weaves
 // at speed its target swings from side to side, so the rate-limited output would average out
@@ -43,8 +46,8 @@ Aim AimAt(const CarContext& c, const float3& T, float previousSteering)
     const float dot = Dot(h, dir);
     const float cross = h.z * dir.x - dir.z * h.x;
     if (dot >= 0.0f)
-        return {dot, cross};
-    const float side = previousSteering != 0.0f ? previousSteering : cross;
+        return {dot, -cross};
+    const float side = previousSteering != 0.0f ? previousSteering : -cross;
     return {dot, side < 0.0f ? -1.0f : 1.0f};
 }
 

@@ -101,8 +101,8 @@ void Elimination::Tick(float dt)
             m_data.eliminationTimer -= dt;
         else
             m_data.eliminationPauseTimer -= dt;
-        if (m_data.eliminationTimer > 0.0f || m_data.nextElimination > m_data.eliminationsToRun) {
-            if (m_data.eliminationPauseTimer <= 0.0f) {
+        if (m_data.eliminationTimer > kClockResidue || m_data.nextElimination > m_data.eliminationsToRun) {
+            if (m_data.eliminationPauseTimer <= kClockResidue) {
                 m_data.eliminationPaused = 0;
                 m_data.eliminationPauseTimer = kPauseSeconds;
             }

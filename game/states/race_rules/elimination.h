@@ -18,6 +18,9 @@ class Elimination {
 public:
     static constexpr float kEliminationSeconds = 10.0f;
     static constexpr float kPauseSeconds = 2.0f;
+    // A clock within this of 0 has run out: a count of ticks of 1/60 s leaves a rounding residue
+    // of a few millionths of a second, which would otherwise cost a round a whole tick.
+    static constexpr float kClockResidue = 1e-4f;
     static constexpr int32_t kLastRoundsMusic = 7;     // "Elimination Last 2 Rounds"
 
     explicit Elimination(RaceData& data) : m_data(data) {}

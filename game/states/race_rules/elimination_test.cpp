@@ -79,7 +79,7 @@ TEST(Elimination, FourCarsLoseTheLastAt10And22And34SecondsThenTheRaceEnds)
     ASSERT_EQ(times.size(), 3u);
     const float expected[] = {10.0f, 22.0f, 34.0f};
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(times[i], expected[i], 2.5f * kTick) << i;
+        EXPECT_NEAR(times[i], expected[i], 0.5f * kTick) << i;
     EXPECT_EQ(run.data.raceFinished, 1);
     ASSERT_EQ(run.data.resultRows.size(), 4u);
     const int order[] = {0, 1, 2, 3};
