@@ -47,17 +47,7 @@ end
 -- A page of buttons one below the other, in a vertical highlight group of the page's name.
 local function addButtonPage(page, buttons)
     UserInterfaceSystem.addPage(page, false, page)
-    for i, button in ipairs(buttons) do
-        local y = 0.55 - 0.12 * (i - 1)
-        UiSprite.createButton(button[1], UiSprite.createParams("menu_button", 0.5, y, 0), true, "Frontend")
-        UiSprite.addRollOver("menu_rollover", 0.5, y, 0, false)
-        UiSprite.addButtonStringId(button[2], 0.5, y, 0, "CENTER")
-        UiSprite.addButtonFont("DejaVuSans", 20)
-        UserInterfaceSystem.addUiSpriteButton(page, UiSprite.addFunctionToButton(button[3], ""))
-    end
-    UiHighlightGroup.create(page, UiHighlightGroup.getGroupType("VERTICAL"), "Frontend")
-    for _, button in ipairs(buttons) do UiHighlightGroup.addButtonToGroup(button[1]) end
-    UserInterfaceSystem.addUiHighlightGroup(page, UiHighlightGroup.initialise())
+    addButtonColumn(page, page, buttons, false)
 end
 
 local function addLine(page, name, text, y)
