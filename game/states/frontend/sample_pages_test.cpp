@@ -47,6 +47,8 @@ protected:
     }
     void TearDown() override
     {
+        delete PlayerSettingsSystem::Instance();
+        delete GameContentSystem::Instance();
         SetUiGameServices(nullptr);
         ErrorPopupManager::GetInstance().HideError();
         delete GameSystem::Instance();
@@ -55,6 +57,15 @@ protected:
         delete PlaylistSystem::Instance();
         delete ScriptSystem::Instance();
         ResourceTestEnv::TearDown();
+    }
+
+    // The content tables and one player slot the menus start from; both go in TearDown.
+    PlayerSettingsSystem* AddContentAndOnePlayer()
+    {
+        GameContentSystem::Create(StringHash(GameContentSystem::kName))->BuildContentTables();
+        PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+        players->Slots.resize(1);
+        return players;
     }
 
     GameSystem* game = nullptr;
@@ -96,10 +107,7 @@ TEST_F(SamplePagesTest, EachEntryIntoStartStateBuildsTheStartPageAfresh)
 
 TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBeforeQuitting)
 {
-    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
-    content->BuildContentTables();
-    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
-    players->Slots.resize(1);
+    PlayerSettingsSystem* players = AddContentAndOnePlayer();
     const TaskList idle;
     FrontendUpdateSubState menus(idle);
     UserInterfaceSystem& ui = menus.Ui();
@@ -125,16 +133,11 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     ui.MoveGroupSelection(1, false);
     ui.PressSelectedButton(0);   // "Quit"
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kQuitConfirmation);
-    delete players;
-    delete content;
 }
 
 TEST_F(SamplePagesTest, TheFreePlaySetUpOpensTheTrackSelectionWhereTriangleSwitchesToATimeTrial)
 {
-    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
-    content->BuildContentTables();
-    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
-    players->Slots.resize(1);
+    PlayerSettingsSystem* players = AddContentAndOnePlayer();
     players->Slots[0].controller = 0;
     const TaskList idle;
     FrontendUpdateSubState menus(idle);
@@ -180,16 +183,11 @@ TEST_F(SamplePagesTest, TheFreePlaySetUpOpensTheTrackSelectionWhereTriangleSwitc
     EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeTimeTrial));
     EXPECT_EQ(players->Slots[0].carName, "Hunter") << "the first car of the first class";
     EXPECT_TRUE(raceRequested());
-    delete players;
-    delete content;
 }
 
 TEST_F(SamplePagesTest, APressThatLeftTheRaceIsNoPressOnTheMenusItReturnsTo)
 {
-    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
-    content->BuildContentTables();
-    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
-    players->Slots.resize(1);
+    PlayerSettingsSystem* players = AddContentAndOnePlayer();
     ControllerManager& controllers = *game->Controllers();
     constexpr uint32_t kButtonA = StringHash("BUTTON_A");
     const auto pad = std::make_shared<InputDevice>(std::vector<uint32_t>{kButtonA});
@@ -212,16 +210,11 @@ TEST_F(SamplePagesTest, APressThatLeftTheRaceIsNoPressOnTheMenusItReturnsTo)
     pad->SetValue(kButtonA, 1.0f);
     frame();
     EXPECT_EQ(PlaylistSystem::Instance()->Data.races.size(), 1u) << "a fresh press is one";
-    delete players;
-    delete content;
 }
 
 TEST_F(SamplePagesTest, TheMainMenusFourthButtonLeadsToTheOnlinePagesWhereStartHostsATwoLapRace)
 {
-    GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
-    content->BuildContentTables();
-    PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
-    players->Slots.resize(1);
+    PlayerSettingsSystem* players = AddContentAndOnePlayer();
     players->Slots[0].controller = 0;
     SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
     GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
@@ -258,8 +251,6 @@ TEST_F(SamplePagesTest, TheMainMenusFourthButtonLeadsToTheOnlinePagesWhereStartH
     EXPECT_EQ(sessions->CurrentSession, nullptr);
     delete manager;
     delete sessions;
-    delete players;
-    delete content;
 }
 
 TEST_F(SamplePagesTest, TheErrorPopupHasTheItemsItsHostFills)
