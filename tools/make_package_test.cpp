@@ -8,6 +8,7 @@
 #include "engine/effects/effect_server.h"
 #include "engine/effects/particle/slow_particle_base.h"
 #include "engine/effects/trace_line.h"
+#include "engine/render/programs/variation_key.h"
 #include "engine/render/shaders/shader_resource.h"
 #include "engine/scene/resources/font_resource.h"
 #include "engine/scene/material_loader/material_loader.h"
@@ -133,9 +134,7 @@ TEST_F(MakePackage, TheTexturedProgramsDeclareTheirDiffuseSampler)
     for (const auto& program : programs) {
         auto* shader = dynamic_cast<cShaderResource*>(Manager().FindResource(cString(program.file)));
         ASSERT_NE(shader, nullptr) << program.file;
-        std::string key = program.file;
-        key = key.substr(key.rfind('/') + 1);
-        key = key.substr(0, key.rfind('.')) + "_fpmain.bin";
+        const std::string key = BuildVariationKey(cString(program.file), cString("fpmain"), nullptr, 0).CStr();
         const int32_t found = shader->FindVariation(cString(key.c_str()));
         ASSERT_GE(found, 0) << key;
         cShaderByteCode code{};
