@@ -1,7 +1,7 @@
 -- The track selection "TRACK_SELECT" of the free-play set-up: the race's track as a button that
 -- starts the race, and the race's mode. TRIANGLE switches the mode between a standard race and a
 -- time trial (the menus' controls do, on the playlist), so the menus' update shows the
--- playlist's mode each frame.
+-- playlist's mode each frame the page is shown.
 function createTrackSelectionPage()
     UserInterfaceSystem.addPage("TRACK_SELECT", false, "trackSelect")
     UiSprite.createButton("trackButton", UiSprite.createParams("menu_button", 0.5, 0.55, 0), true, "Frontend")
@@ -20,5 +20,8 @@ function createTrackSelectionPage()
 end
 
 function showRaceMode()
+    if not UserInterfaceSystem.checkCurrentPageId("TRACK_SELECT") then
+        return
+    end
     UserInterfaceSystem.updateSpriteText("raceModeText", Playlist.getRaceMode(0))
 end
