@@ -116,10 +116,14 @@ void ControllerManager::FeedContext(InputContext& context, int32_t kindCode, Inp
 void ControllerManager::Update()
 {
     int32_t slot = 0;
-    int32_t kindCode = 0;
-    for (InputDevice* device = nullptr; slot < kControllerSlotCount && (device = SlotDevice(slot, kindCode)) != nullptr; ++slot) {
-        for (const std::shared_ptr<InputContext>& context : m_slots[slot])
-            FeedContext(*context, kindCode, *device);
+    for (int32_t kindCode = 0; kindCode < kDeviceKindCount; ++kindCode) {
+        for (const std::shared_ptr<InputDevice>& device : m_devices[kindCode]) {
+            if (slot == kControllerSlotCount)
+                break;
+            for (const std::shared_ptr<InputContext>& context : m_slots[slot])
+                FeedContext(*context, kindCode, *device);
+            ++slot;
+        }
     }
     if (m_deviceManager != nullptr)
         m_deviceManager->Update(*this);

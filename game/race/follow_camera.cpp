@@ -2,6 +2,7 @@
 
 #include "engine/core/app/scheduler.h"
 #include "engine/platform/main_target/main_target.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/camera_parameters.h"
@@ -40,8 +41,7 @@ float SchedulerTime()
 
 bool RaceReversed()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr && race->settings.reverse != 0;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/entity/entity_base.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
@@ -117,8 +118,7 @@ void cZNTCarComponent::UpdateBoost()
 
 float cZNTCarComponent::UpdateEliminationThreat()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     if (race == nullptr || race->settings.raceMode != kRaceModeElimination)
         return 1.0f;
     GameSystem* game = GameSystem::Instance();

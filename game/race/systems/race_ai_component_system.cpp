@@ -8,6 +8,7 @@
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
 #include "game/app/track_management_system.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
 #include "game/race/race_ai_geometry.h"
@@ -40,8 +41,7 @@ const uint8_t* AiSettingsRecord(const CarBody& car)
 
 float RaceDifficulty()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr ? race->settings.difficulty : 0.5f;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/world/race_graph/race_graph.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/record_fields.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
 #include "game/race/race_ai_geometry.h"
@@ -63,8 +64,7 @@ float HealthRatio(const CarBody& car)
 
 bool ShortcutsAllowed()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr && race->settings.shortcuts != 0;
 }
 

@@ -1,6 +1,7 @@
 #include "game/session/game/peer_policy.h"
 
 #include "game/app/game_content_system.h"
+#include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/session/game/network_race.h"
 #include "game/session/game/peer_messages.h"
@@ -39,15 +40,13 @@ bool BindToContent(PlaylistData& data)
 
 uint32_t CurrentRaceClass()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr ? race->settings.carClass : 0;
 }
 
 bool CurrentRaceIsElimination()
 {
-    PlaylistSystem* playlist = PlaylistSystem::Instance();
-    const PlaylistRace* race = playlist != nullptr ? playlist->GetCurrentRace() : nullptr;
+    const PlaylistRace* race = CurrentRace();
     return race != nullptr && race->settings.raceMode == kRaceModeElimination;
 }
 
