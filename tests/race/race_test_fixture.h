@@ -1,10 +1,10 @@
 #pragma once
 // Fixture of the race tests: the game object's servers (game_test_support.h), the game's
 // databases and playlist, the surface materials and car tuning servers, and the sample data
-// built by the project's tools from data/ into the test folder: the level track01 and the car
-// pack package "car_data_pc_alltime", mounted. A RaceDriver runs the race on them; leaving the
-// test leaves the race for the first state. A test that reads the HUD's pages builds the HUD's
-// package as well (MakeHudPackage).
+// built by the project's tools from data/ once per test program and copied into each test's
+// folder: the level track01 and the car pack package "car_data_pc_alltime", mounted. A
+// RaceDriver runs the race on them; leaving the test leaves the race for the first state. A
+// test that reads the HUD's pages builds the HUD's package as well (MakeHudPackage).
 
 #include "engine/core/resources/locale_codes.h"
 #include "engine/core/resources/package_descriptor.h"
@@ -20,14 +20,61 @@
 #include "tests/support/race_driver.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 class RaceTest : public GameTest {
 protected:
-    static int RunTool(const char* tool, const std::string& source, const char* output)
+    static int RunTool(const char* tool, const std::string& source, const std::string& output)
     {
         return std::system((std::string(tool) + " '" + BRISOLT_DATA_DIR + "/" + source + "' '" + output + "'").c_str());
     }
+
+    // The level and car pack exports, built by the tools into a temporary folder on the first
+    // test's set-up and removed as the program ends: the sources are the same for every test,
+    // and each test copies the built files into its own "exports/".
+    class cSamplePackages {
+    public:
+        static const cSamplePackages& Get()
+        {
+            static const cSamplePackages packages;
+            return packages;
+        }
+        // Copies the exports into the folder; false where the tools failed.
+        bool CopyTo(const std::filesystem::path& folder) const
+        {
+            if (!m_built)
+                return false;
+            std::error_code error;
+            for (const char* name : kExports)
+                if (!std::filesystem::copy_file(m_path / name, folder / name, error))
+                    return false;
+            return true;
+        }
+
+    private:
+        static constexpr const char* kExports[] = {"track01_pc.exp", "car_data_pc_alltime_pc.exp"};
+
+        cSamplePackages()
+        {
+            char pattern[] = "/tmp/zarnith_race_samples_XXXXXX";
+            if (mkdtemp(pattern) == nullptr)
+                return;
+            m_path = pattern;
+            m_built = RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", (m_path / kExports[0]).string()) == 0 &&
+                      RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", (m_path / kExports[1]).string()) == 0;
+        }
+        ~cSamplePackages()
+        {
+            std::error_code error;
+            if (!m_path.empty())
+                std::filesystem::remove_all(m_path, error);
+        }
+
+        std::filesystem::path m_path;
+        bool m_built = false;
+    };
 
     void SetUp() override
     {
@@ -39,8 +86,7 @@ protected:
         EntityDatabase::Create(StringHash(EntityDatabase::kName));
         ComponentDatabase::Create(StringHash(ComponentDatabase::kName));
         PlaylistSystem::Create(StringHash(PlaylistSystem::kName))->Clear();
-        ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
-        ASSERT_EQ(RunTool(BRISOLT_MAKE_CAR_PACK, "cars/car_data_pc_alltime.txt", "exports/car_data_pc_alltime_pc.exp"), 0);
+        ASSERT_TRUE(cSamplePackages::Get().CopyTo("exports"));
         auto* descriptor = new cPackageDescriptor;
         descriptor->SetName(cString("car_data_pc_alltime"));
         descriptor->SetExportType(kExportGame);
