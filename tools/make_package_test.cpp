@@ -270,6 +270,22 @@ TEST_F(MakePackage, ScriptsKeepTheirBytesUnderLowerCasedNames)
     EXPECT_EQ(static_cast<cLuaResource*>(script)->GetStream().GetBytes().GetLength(), 6);
 }
 
+// The shader manager looks a program up by its file's base name and its entry, lower-cased.
+TEST_F(MakePackage, AProgramIsStoredUnderTheKeyTheShaderManagerLooksUp)
+{
+    std::filesystem::create_directories("src");
+    WriteSource("src/pack.txt", "shader Shaders\\Tinted.hlsl FPMain pixel\n");
+    ASSERT_EQ(Run("src/pack.txt", "exports/pack_pc.exp"), 0);
+    AddPackage("pack", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("pack"), 0));
+    auto* shader = dynamic_cast<cShaderResource*>(Manager().FindResource(cString("shaders/tinted.hlsl")));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(shader->Variations().Count(), 1);
+    const cString key = BuildVariationKey(shader->GetName(), cString("FPMain"), nullptr, 0);
+    EXPECT_STREQ(key.CStr(), "tinted_fpmain.bin");
+    EXPECT_GE(shader->FindVariation(key), 0);
+}
+
 TEST_F(MakePackage, ABrokenSourceWritesNothing)
 {
     const char* sources[] = {
@@ -295,6 +311,7 @@ TEST_F(MakePackage, ABrokenSourceWritesNothing)
         "shader a.hlsl vpmain vertex Tint 70\n",
         "shader a.hlsl fpmain pixel Tint 224 1\n",
         "shader a.hlsl vpmain vertex\nshader A.hlsl vpmain pixel\n",
+        "shader a.hlsl fpmain pixel\nshader a.hlsl FPMain pixel\n",
         "shader a.hlsl fpmain pixel Diffuse sampler\n",
         "shader a.hlsl fpmain pixel Diffuse sampler 16\n",
         "shader a.hlsl fpmain pixel Diffuse sample 0\n",
