@@ -16,17 +16,7 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 parallel=${BRISOLT_FUZZ_JOBS:-3}
 
-bash tools/setup.sh
-missing=()
-for package in clang libclang-rt-dev; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
-fi
+bash tools/setup.sh clang libclang-rt-dev
 
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

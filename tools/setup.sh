@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build needs and fetches the Lua 5.1 sources that CMake
-# builds with float numbers. Idempotent: does only what is missing, and runs apt-get update at
-# most once.
+# Installs every Debian package the build needs, and any further packages named as arguments,
+# and fetches the Lua 5.1 sources that CMake builds with float numbers. Idempotent: does only
+# what is missing, and runs apt-get update at most once.
+#
+#   bash tools/setup.sh [package...]
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,6 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libenet-dev libsndfile1-dev
   fonts-dejavu-core
+  "$@"
 )
 
 sudo_cmd=()

@@ -2,23 +2,28 @@
 # Installs what is missing, then builds and checks the tree in three configurations, each building
 # only what it runs (CI calls this through .ci/run, and must fit a 2-core machine):
 #
-# 1. Sanitizers (build/test): AddressSanitizer and UndefinedBehaviorSanitizer, with the pools
-#    backed by plain malloc so that the sanitizer sees them. Every test program, and the replay of
-#    every fuzz target's corpus (fuzz/CMakeLists.txt), which fails on a crash, a sanitizer report,
-#    a leak, or memory that grows with each repeated input. Only this configuration builds the
-#    fuzz targets.
-# 2. Optimised (build/test-release, RelWithDebInfo): every test program again, on the pools' own
-#    jemalloc heaps as the game runs them, where optimisation can change what code does; and the
-#    benchmarks, built only here, each run once briefly to show that it starts and finishes
+# 1. Sanitizers (build/test, clang): AddressSanitizer and UndefinedBehaviorSanitizer, with the
+#    pools backed by plain malloc so that the sanitizer sees them. Every test program, and the
+#    replay of every fuzz target's corpus (fuzz/CMakeLists.txt), which fails on a crash, a
+#    sanitizer report, a leak, or memory that grows with each repeated input. Only this
+#    configuration builds the fuzz targets.
+# 2. Optimised (build/test-release, RelWithDebInfo, g++): every test program again, on the pools'
+#    own jemalloc heaps as the game runs them, where optimisation can change what code does; and
+#    the benchmarks, built only here, each run once briefly to show that it starts and finishes
 #    without an error (its figures mean nothing here: tools/bench.sh measures).
-# 3. ThreadSanitizer (build/test-tsan): only the test programs labelled `threads` (code that
-#    starts threads), on malloc-backed pools; then the memory library's once more on its jemalloc
-#    arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
+# 3. ThreadSanitizer (build/test-tsan, clang): only the test programs labelled `threads` (code
+#    that starts threads), on malloc-backed pools; then the memory library's once more on its
+#    jemalloc arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
+#
+# The two instrumented stages compile with clang, which builds the same instrumented code in
+# about half of g++'s time; the optimised stage compiles with g++, the compiler the game is built
+# with (README), so every file meets both compilers and both compilers' warnings. clang 14 cannot
+# compile the range adaptors (std::views) of g++ 12's standard library, so the tree does without
+# them.
 #
 # All three stages compile the files of each library and each test program in batches of eight
 # (BRISOLT_UNITY): the standard, GoogleTest and engine headers are parsed once a batch instead of
-# once a file, which more than halves what each build spends compiling; compiled file by file, the
-# sanitizer build alone would take most of the limit below on two cores. A file-local name defined
+# once a file, which more than halves what each build spends compiling. A file-local name defined
 # in two files of one library or test program fails here (the README says how to keep them apart:
 # only the files that clash are compiled alone). An include that a file lacks but an earlier file
 # of its batch provides does not: a build without BRISOLT_UNITY, as developers build, compiles
@@ -26,7 +31,7 @@
 # than compile them again.
 #
 # No precompiled headers: one of GoogleTest, gmock, the standard headers and the twenty most
-# included engine headers saved nothing measurable on a test batch under the sanitizers, where
+# included engine headers saved nothing measurable on a g++ test batch under the sanitizers, where
 # code generation rather than parsing dominates and loading the 120 MB header costs what parsing
 # saved, and it costs another 12-16 CPU-seconds per program to build. The optimised build keeps
 # line tables (-g1): without them a batch compiles no faster.
@@ -49,7 +54,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/check_layers.sh
 
-bash tools/setup.sh
+bash tools/setup.sh clang libclang-rt-dev
 bash tools/setup_test.sh
 jobs=$(nproc)
 
@@ -70,12 +75,14 @@ timed() {
 # Line tables (-g1) instead of the full debug information a developer's sanitizer build carries:
 # all that the sanitizers' reports read, for a tenth less compile time and far smaller objects to
 # link and cache.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON -DBRISOLT_UNITY=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+cmake -S . -B build/test -G Ninja "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_SANITIZE=ON \
+  -DBRISOLT_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 timed "sanitizer build" cmake --build build/test
 timed "sanitizer tests" ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON -DBRISOLT_UNITY=ON
+cmake -S . -B build/test-release -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISOLT_BENCH=ON -DBRISOLT_UNITY=ON
 timed "optimised build" cmake --build build/test-release
 timed "optimised tests" ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 
@@ -99,7 +106,7 @@ timed "benchmark smoke run" bench_smoke
 tsan_run() {
   local dir=$1 tests=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON -DBRISOLT_UNITY=ON "$@"
+  cmake -S . -B "$dir" -G Ninja "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DBRISOLT_TSAN=ON -DBRISOLT_UNITY=ON "$@"
   local names
   names=$(ctest --test-dir "$dir" -N -L threads -R "$tests" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
   [ -n "$names" ] || { echo "test.sh: no test labelled threads matches $tests" >&2; exit 1; }

@@ -7,6 +7,7 @@
 // of an unregistered type find nothing. Main thread only.
 
 #include "engine/platform/string_hash.h"
+#include "game/app/entity_bodies.h"
 #include "game/app/entity_store.h"
 #include "game/app/game_entity.h"
 #include "game/app/game_system_base.h"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -94,11 +94,10 @@ public:
     std::shared_ptr<ConeEntityType> FindCone(uint32_t id) const { return FindBody<ConeEntityType>(id); }
     // The records of the active entities of the kind, in list order.
     template <typename Body>
-    auto ActiveBodies() const
+    EntityBodies<Body> ActiveBodies() const
     {
         const EntityStore* store = GetEntitiesOfType(Body::kTypeId);
-        return std::views::all(store != nullptr ? store->Active() : kNoEntities) |
-               std::views::transform([](const std::shared_ptr<GameEntity>& e) -> Body& { return e->BodyAs<Body>(); });
+        return EntityBodies<Body>(store != nullptr ? store->Active() : kNoEntities);
     }
 
 private:

@@ -13,7 +13,7 @@
 #include <functional>
 
 class EntityDatabase;
-struct GameEntityBody;
+class GameEntityBody;
 
 class RaceLevelNodes : public LevelNodeSpawner {
 public:

@@ -153,7 +153,9 @@ public:
     // back. This API holds nothing; deferred sends still go at the next Update.
     virtual void ReleasePendingEntries() {}
 
-    // Scheduler callbacks (group 8): the session's events, and the finder's list.
+    // Scheduler callbacks (group 8): the session's events, and the finder's list. The server
+    // update of the stub content stays callable beside them.
+    using cStubContent::Update;
     void Update(float seconds);
     void UpdateBrowsing(float seconds);
 

@@ -33,7 +33,7 @@ void ExecSetContextSize(cRISetContextSizeRecord& record)
 
 bool EnqueueClear(cRC3DToRI& queue, uint32_t flags, float r, float g, float b, float a, float depth, uint32_t stencil)
 {
-    return queue.Enqueue(kRIClear, flags, r, g, b, a, depth, stencil);
+    return queue.Enqueue(kRIClear, cRIClearRecord{flags, {r, g, b, a}, depth, stencil});
 }
 
 bool EnqueueSetContextSize(cRC3DToRI& queue, const c3DContextBase& context, int32_t width, int32_t height)

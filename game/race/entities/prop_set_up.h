@@ -7,7 +7,7 @@
 
 class cPREntity;
 class GameEntity;
-struct GameEntityBody;
+class GameEntityBody;
 
 // Registers the set-up of the five prop types with the race's level nodes.
 void RegisterPropSetUps();

@@ -187,7 +187,7 @@ TEST_F(SamplePagesTest, TheFreePlaySetUpOpensTheTrackSelectionWhereTriangleSwitc
 
 TEST_F(SamplePagesTest, APressThatLeftTheRaceIsNoPressOnTheMenusItReturnsTo)
 {
-    PlayerSettingsSystem* players = AddContentAndOnePlayer();
+    AddContentAndOnePlayer();
     ControllerManager& controllers = *game->Controllers();
     constexpr uint32_t kButtonA = StringHash("BUTTON_A");
     const auto pad = std::make_shared<InputDevice>(std::vector<uint32_t>{kButtonA});

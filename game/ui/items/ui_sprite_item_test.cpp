@@ -187,7 +187,7 @@ TEST_F(UiSpriteItemTest, PressIsRefusedWhenLockedAndRunsOnlyEmptyFunctionsAsNoth
         UiSpriteButton button(StringHash("button"), Params("none"), c.scriptStateId);
         button.locked = c.locked;
         for (const std::string& name : c.functions)
-            button.functions.push_back({name});
+            button.functions.push_back({name, {}, {}});
         EXPECT_EQ(button.Press(), c.result) << c.functions.size() << " functions, state " << c.scriptStateId;
     }
 }
