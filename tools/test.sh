@@ -30,11 +30,10 @@
 # every file alone and shows it. The data tools link the test-data writers of tests/support rather
 # than compile them again.
 #
-# No precompiled headers: one of GoogleTest, gmock, the standard headers and the twenty most
-# included engine headers saved nothing measurable on a g++ test batch under the sanitizers, where
-# code generation rather than parsing dominates and loading the 120 MB header costs what parsing
-# saved, and it costs another 12-16 CPU-seconds per program to build. The optimised build keeps
-# line tables (-g1): without them a batch compiles no faster.
+# No precompiled headers: a shared one of the standard headers and GoogleTest takes about a fifth
+# off a cold clang build, but its contents name the build folder, so in a clone at another path
+# every file that loads it misses the compiler cache; under g++ one saved nothing measurable. The
+# optimised build keeps line tables (-g1): without them a batch compiles no faster.
 #
 # Each build and test step prints its wall and CPU time ("test.sh: <step>: ..."): CI must finish
 # a cold run (no compiler cache) within 90 minutes on a machine that may have two cores. Widely
