@@ -22,8 +22,9 @@
 //                                  renderer binds a material's sampler of that name on that
 //                                  stage), in the byte-code container the Direct3D 9 stand-in
 //                                  reads; the lines of one file make one shader resource, its
-//                                  programs keyed "<file base name>_<entry>.bin" as the shader
-//                                  manager looks them up; a program listed twice is an error
+//                                  programs keyed "<file base name>_<entry>.bin", lower-cased,
+//                                  as the shader manager looks them up; a program listed twice
+//                                  (in any case) is an error
 //     font game/fonts/dejavusans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 //                                  a font resource: the bytes of a TrueType file that is not
 //                                  empty, as they are (an absolute file is read from the system,
@@ -63,6 +64,7 @@
 #include "engine/core/reflection/property.h"
 #include "engine/effects/effect_base.h"
 #include "engine/effects/effect_resource.h"
+#include "engine/render/programs/variation_key.h"
 #include "engine/render/shaders/shader_resource.h"
 #include "engine/scene/resources/font_resource.h"
 #include "engine/scene/presets/material_resource.h"
@@ -362,14 +364,6 @@ std::optional<cItem> SoundItem(std::istringstream& words, const std::filesystem:
     return item;
 }
 
-// "<file base name>_<entry>.bin": the key under which the shader manager finds a program.
-std::string ProgramKey(const std::string& resourceName, const std::string& entry)
-{
-    std::string base = resourceName.substr(resourceName.rfind('/') + 1);
-    base = base.substr(0, base.rfind('.'));
-    return base + "_" + entry + ".bin";
-}
-
 // Adds the program of a "shader RESOURCE ENTRY vertex|pixel [CONSTANT]..." line (constants as the
 // opening comment gives them) to the item of its shader file, made on the file's first line;
 // false (message printed) on an error.
@@ -396,7 +390,9 @@ bool AddShaderProgram(std::istringstream& words, std::vector<cItem>& items, cons
             return Fail(where, "expected a constant as NAME REGISTER COUNT or NAME sampler REGISTER");
         constants.push_back(FloatConstant(constant.c_str(), reg, count));
     }
-    cShaderVariationEntry program{ProgramKey(ResourceName(name), entry), {}};
+    // Keyed as the shader manager looks the program up: a variation without switches.
+    cShaderVariationEntry program{
+        BuildVariationKey(cString(ResourceName(name).c_str()), cString(entry.c_str()), nullptr, 0).CStr(), {}};
     std::string error;
     if (!WriteShaderByteCode(kind == "vertex" ? eShaderKind::Vertex : eShaderKind::Pixel, constants,
                              &program.byteCode, &error))

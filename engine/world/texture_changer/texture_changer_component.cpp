@@ -122,8 +122,15 @@ void cTextureChangerComponent::Init()
 
 void cTextureChangerComponent::OnStartRunning()
 {
-    if (!Template().DefaultTextureID.IsEmpty() && m_currentTextureId.IsEmpty())
-        SetTextureId(Template().DefaultTextureID);
+    if (m_currentTextureId.IsEmpty()) {
+        if (!Template().DefaultTextureID.IsEmpty())
+            SetTextureId(Template().DefaultTextureID);
+        return;
+    }
+    // A stop showed the default textures but kept the skin and its package: show the skin again.
+    if (const cTextureChangerResource* skin = Template().Skin(CurrentSkinIndex))
+        ApplyTextures(skin->DiffuseTextureName, skin->SpecularTextureName, skin->ReflectionMaskTextureName,
+                      skin->NormalTextureName);
 }
 
 void cTextureChangerComponent::OnStopRunning()

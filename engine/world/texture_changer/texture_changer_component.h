@@ -52,7 +52,8 @@ public:
 
     // Gives the entity's model node and its children sub-meshes of their own.
     void Init() override;
-    // The template's DefaultTextureID, unless a texture id was set before.
+    // The template's DefaultTextureID, unless a texture id was set before; a skin set before is
+    // shown again (a stop shows the defaults).
     void OnStartRunning() override;
     // The template's default textures back on the model; the skin state stays.
     void OnStopRunning() override;

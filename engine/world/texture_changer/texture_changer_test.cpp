@@ -305,6 +305,31 @@ TEST_F(TextureChangerTest, TheDefaultSkinAppliesAtStartUnlessOneWasSetAndStoppin
     EXPECT_EQ(GameText(Component(second).CurrentTextureId()), "skin2") << "the skin state stays";
 }
 
+TEST_F(TextureChangerTest, AStartAfterAStopShowsTheSkinAgainWithoutHoldingItsPackageTwice)
+{
+    WriteSkinPackage("skins_a", 21);
+    AddSkin("cars/red.txtchgdesc", "skin1", "cars/red.dds", "skins_a");
+    changer->DefaultTextureID = cString("skin1");
+    cEntity* entity = Entity();
+    cTextureChangerComponent& component = Component(entity);
+    component.OnStartRunning();
+    component.OnStartRunning();   // the world may start a running entity again
+    EXPECT_EQ(Shown(entity, "body"), "cars/red.dds");
+
+    for (int restart = 0; restart < 2; ++restart) {
+        component.OnStopRunning();
+        ASSERT_EQ(Shown(entity, "body"), kBody) << restart;
+        component.OnStartRunning();
+        EXPECT_EQ(Shown(entity, "body"), "cars/red.dds") << restart;
+        EXPECT_EQ(Shown(entity, "door"), "cars/red.dds") << restart;
+        EXPECT_EQ(Shown(entity, "wheel"), kWheel) << restart;
+        EXPECT_EQ(GameText(component.CurrentDiffuseTextureName), "cars/red.dds") << restart;
+        EXPECT_EQ(component.CurrentSkinIndex, 0) << restart;
+        ASSERT_NE(Packages().FindItem(cString("skins_a")), nullptr) << restart;
+        EXPECT_EQ(Packages().FindItem(cString("skins_a"))->ReferenceCounter, 1) << restart;
+    }
+}
+
 TEST_F(TextureChangerTest, ADescriptorFileInTextFormReadsIntoTheResource)
 {
     static const char* const kDescriptor = R"(<?xml version="1.0" encoding="utf-8"?>

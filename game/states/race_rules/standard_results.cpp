@@ -83,7 +83,9 @@ void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finis
 void ReportResultRows(const std::vector<RaceResultRow>& rows)
 {
     for (const RaceResultRow& row : rows) {
-        ReportRun("race result: %u %s %s %s %s %s", row.place, RunReportText(row.displayName).c_str(), row.carName.c_str(),
-                  RunReportTime(row.raceValue).c_str(), RunReportTime(row.bestLap).c_str(), StatusText(row.status));
+        const std::string place = row.place != 0 ? std::to_string(row.place) : "-";
+        ReportRun("race result: %s %s %s %s %s %s", place.c_str(), RunReportText(row.displayName).c_str(),
+                  row.carName.c_str(), RunReportTime(row.raceValue).c_str(), RunReportTime(row.bestLap).c_str(),
+                  StatusText(row.status));
     }
 }

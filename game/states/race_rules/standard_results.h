@@ -19,5 +19,6 @@ void SortByProgress(std::vector<RaceProgressRecord>& list);
 // kept.
 void AppendUnplacedRows(RaceData& data, const std::vector<RaceProgressRecord>& list, uint32_t status);
 
-// Writes one run report line per row: place, name, car, race time, best lap and status.
+// Writes one run report line per row: place ("-" for a row without one), name, car, race time,
+// best lap and status.
 void ReportResultRows(const std::vector<RaceResultRow>& rows);

@@ -1,5 +1,6 @@
 #include "game/states/race_rules/time_trial_race.h"
 
+#include "engine/core/object/local_settings.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/player_statistics_system.h"
 #include "game/states/race_messages.h"
@@ -148,6 +149,22 @@ TEST(TimeTrialRace, TheFinalLapIsAnnouncedAndTheLastLapFinishesTheRun)
 
     run.rules.Tick(0.1f);
     EXPECT_EQ(run.data.raceFinished, 1) << "no human drives any more";
+}
+
+// A single run has no place: its report line shows none.
+TEST(TimeTrialRace, TheRunReportShowsASingleRunWithoutAPlace)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    TimeTrialRun run;
+    run.StartTimeTrial(1, 0, 0, 1);
+    testing::internal::CaptureStderr();
+    run.DriveLap(0, 1, 42.0f);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("race result: - "), std::string::npos) << report;
+    EXPECT_NE(report.find(" 00:42.00 finished\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("race result: 0 "), std::string::npos) << report;
 }
 
 TEST(TimeTrialRace, ASingleRunIsRecordedOnceHoweverOftenTheResultsAreRebuilt)
