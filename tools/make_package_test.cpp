@@ -18,6 +18,7 @@
 #include "engine/world/texture_changer/texture_changer_resource.h"
 #include "host/d3d9/d3dx9.h"
 #include "host/d3d9/shader_bytecode.h"
+#include "tests/support/built_once.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,13 +36,19 @@ protected:
     {
         return std::system((std::string(BRISOLT_MAKE_PACKAGE) + " '" + source + "' '" + output + "' 2>/dev/null").c_str());
     }
-    static std::string Sample(const char* name) { return std::string(BRISOLT_DATA_DIR) + "/packages/" + name + ".txt"; }
+    // Puts the sample package of data/packages/NAME.txt at exports/NAME_pc.exp, built once per
+    // program; the tool's exit status.
+    static int BuildSample(const std::string& name)
+    {
+        return cBuiltOnce::Get().Place(BRISOLT_MAKE_PACKAGE, std::string(BRISOLT_DATA_DIR) + "/packages/" + name + ".txt",
+                                       "exports/" + name + "_pc.exp");
+    }
     static void WriteSource(const char* name, const std::string& text) { std::ofstream(name) << text; }
 };
 
 TEST_F(MakePackage, TheCommonPackageCarriesTheTextTableOfTheGame)
 {
-    ASSERT_EQ(Run(Sample("common"), "exports/common_pc.exp"), 0);
+    ASSERT_EQ(BuildSample("common"), 0);
     cLocalizationServer localization;
     c3DMaterialLoader loader;   // the sample models' material
     loader.MarkMemberOwned();
@@ -72,7 +79,7 @@ TEST_F(MakePackage, EverySamplePackageLoads)
     c3DMaterialLoader loader;   // package "common" carries a material
     loader.MarkMemberOwned();
     for (const char* name : {"cargfx", "common", "uiplatformdependent", "sound", "car_lightning_skins"}) {
-        ASSERT_EQ(Run(Sample(name), std::string("exports/") + name + "_pc.exp"), 0) << name;
+        ASSERT_EQ(BuildSample(name), 0) << name;
         AddPackage(name, 0, kExportGame);
         EXPECT_TRUE(Manager().LoadPackage(cString(name), 0)) << name;
     }
@@ -81,7 +88,7 @@ TEST_F(MakePackage, EverySamplePackageLoads)
 // The 2D bridge loads "vpmain" and "fpmain" of each gui file; the stand-in takes their byte code.
 TEST_F(MakePackage, TheShadersPackageCarriesTheGuiProgramsOfThe2DBridge)
 {
-    ASSERT_EQ(Run(Sample("shaders"), "exports/shaders_pc.exp"), 0);
+    ASSERT_EQ(BuildSample("shaders"), 0);
     AddPackage("shaders", 0, kExportStatic);
     ASSERT_TRUE(Manager().LoadPackage(cString("shaders"), 0));
     const struct {
@@ -120,7 +127,7 @@ TEST_F(MakePackage, TheShadersPackageCarriesTheGuiProgramsOfThe2DBridge)
 // binds the material's texture there; the gui programs declare none.
 TEST_F(MakePackage, TheTexturedProgramsDeclareTheirDiffuseSampler)
 {
-    ASSERT_EQ(Run(Sample("shaders"), "exports/shaders_pc.exp"), 0);
+    ASSERT_EQ(BuildSample("shaders"), 0);
     AddPackage("shaders", 0, kExportStatic);
     ASSERT_TRUE(Manager().LoadPackage(cString("shaders"), 0));
     const struct {
@@ -156,7 +163,7 @@ TEST_F(MakePackage, TheCommonPackageCarriesTheInterfaceFont)
 {
     c3DMaterialLoader loader;
     loader.MarkMemberOwned();
-    ASSERT_EQ(Run(Sample("common"), "exports/common_pc.exp"), 0);
+    ASSERT_EQ(BuildSample("common"), 0);
     AddPackage("common", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("common"), 0));
     auto* font = dynamic_cast<cFontResource*>(Manager().FindResourceByPath(cString("game/fonts/DejaVuSans.ttf")));
@@ -173,7 +180,7 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheScreenSpaceTexturesAndMaterials)
 {
     c3DMaterialLoader loader;
     loader.MarkMemberOwned();
-    ASSERT_EQ(Run(Sample("effects"), "exports/effects_pc.exp"), 0);
+    ASSERT_EQ(BuildSample("effects"), 0);
     AddPackage("effects", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
     for (const char* name : {"common/render/materials/effect/fx_screenspace.mat",
@@ -211,7 +218,7 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
 {
     c3DMaterialLoader loader;
     loader.MarkMemberOwned();
-    ASSERT_EQ(Run(Sample("effects"), "exports/effects_pc.exp"), 0);
+    ASSERT_EQ(BuildSample("effects"), 0);
     AddPackage("effects", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
     for (const char* name : {"Game\\Effects\\Exploding_Barrel.fxb", "game/effects/water_barrel.fxb",
@@ -242,7 +249,7 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
 // are stored in the binary form and read back whole.
 TEST_F(MakePackage, SkinDescriptorsAreStoredInTheBinaryForm)
 {
-    ASSERT_EQ(Run(Sample("cargfx"), "exports/cargfx_pc.exp"), 0);
+    ASSERT_EQ(BuildSample("cargfx"), 0);
     AddPackage("cargfx", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("cargfx"), 0));
     for (const char* id : {"skin0", "skin1"}) {

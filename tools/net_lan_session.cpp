@@ -223,6 +223,8 @@ int main(int argc, char** argv)
     {
         cSession session;
         NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[3]));
+        if (g_role[0] == 'h')
+            TuneSessionTestHost();
         uint64_t hostSteamId = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 0;
         passed = g_role[0] == 'h' ? Host(session, kind) : Join(session, kind, hostSteamId);
     }

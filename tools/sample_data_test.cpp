@@ -49,6 +49,7 @@
 #include "game/race/pr_entity_base.h"
 #include "game/race/simple_animator.h"
 #include "game/race/vehicle_record_layout.h"
+#include "tests/support/built_once.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,9 +62,11 @@
 
 namespace {
 
+// Puts what the tool builds from the source under data/ at the output, built once per program;
+// the tool's exit status.
 int RunTool(const char* tool, const std::string& source, const char* output)
 {
-    return std::system((std::string(tool) + " '" + BRISOLT_DATA_DIR + "/" + source + "' '" + output + "'").c_str());
+    return cBuiltOnce::Get().Place(tool, std::string(BRISOLT_DATA_DIR) + "/" + source, output);
 }
 
 std::string Text(const cString& text)

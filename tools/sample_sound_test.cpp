@@ -20,6 +20,7 @@
 #include "host/fmod/fmod_host.h"
 #include "host/fmod/fmod_test_system.h"
 #include "host/win32/stepped_clock.h"
+#include "tests/support/built_once.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,13 @@ namespace {
 int RunSoundTool(const char* tool, const std::string& source, const char* output)
 {
     return std::system((std::string(tool) + " '" + BRISOLT_DATA_DIR + "/" + source + "' '" + output + "'").c_str());
+}
+
+// Puts what the tool builds from the source under data/ at the output, built once per program;
+// the tool's exit status.
+int PlaceBuiltOnce(const char* tool, const std::string& source, const char* output)
+{
+    return cBuiltOnce::Get().Place(tool, std::string(BRISOLT_DATA_DIR) + "/" + source, output);
 }
 
 constexpr const char* kMixFile = "mix.wav";
@@ -87,8 +95,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(RunSoundTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
-        ASSERT_EQ(RunSoundTool(BRISOLT_MAKE_SOUNDS, "sound/sounds.txt", "exports"), 0);
+        ASSERT_EQ(PlaceBuiltOnce(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
+        ASSERT_EQ(PlaceBuiltOnce(BRISOLT_MAKE_SOUNDS, "sound/sounds.txt", "exports"), 0);
+        // The package takes in the sounds just put in exports/, so each test builds it there.
         ASSERT_EQ(RunSoundTool(BRISOLT_MAKE_PACKAGE, "packages/sound.txt", "exports/sound_pc.exp"), 0);
         fmod_host::ResetHost();
         fmod_test::g_testClock = 1000;

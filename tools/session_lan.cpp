@@ -242,6 +242,8 @@ int main(int argc, char** argv)
     {
         cMachine machine;
         NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[3]));
+        if (host)
+            TuneSessionTestHost();
         const uint64_t hostSteamId = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 0;
         passed = host ? Host(machine, kind) : Join(machine, kind, argv[4], hostSteamId);
     }

@@ -7,6 +7,7 @@
 #include "tests/frame/frame_journal.h"
 #include "tests/frame/frame_scene.h"
 #include "tests/frame/headless_run.h"
+#include "tests/support/built_once.h"
 
 #include "engine/core/localization/localization_server.h"
 #include "engine/core/resources/resource_manager.h"
@@ -44,11 +45,12 @@ namespace {
 
 constexpr const char* kDemoScript = "game/script/test/demopage.lua";
 
+// Puts the package built from the source under data/ at exports/NAME_pc.exp, built once per
+// program; the tool's exit status.
 int MakePackage(const std::string& source, const std::string& name)
 {
-    return std::system((std::string(BRISOLT_MAKE_PACKAGE) + " '" + BRISOLT_DATA_DIR + "/" + source + "' 'exports/" +
-                        name + "_pc.exp'")
-                           .c_str());
+    return cBuiltOnce::Get().Place(BRISOLT_MAKE_PACKAGE, std::string(BRISOLT_DATA_DIR) + "/" + source,
+                                   "exports/" + name + "_pc.exp");
 }
 
 bool MountGamePackage(cResourceManager& resources, const char* name)

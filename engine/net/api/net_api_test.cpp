@@ -47,6 +47,9 @@ protected:
         NetTuning() = cNetTuning{};
         NetTuning().ConnectAttempts = 1;
         NetTuning().PingReportPeriod = 200;
+        // A stopping host waits until its clients' records have lingered out; a short linger
+        // still sends each client its Disconnect first.
+        NetTuning().ServerDisconnectLinger = kTestDisconnectLinger;
         services = std::make_unique<cServices>();
         api = std::make_unique<cTestAPI>();
     }

@@ -27,6 +27,10 @@ struct cSeenMessage {
     DWORD thread;
 };
 
+// The server's linger after a Disconnect in the session tests (NetTuning): long enough for the
+// Disconnect to go out, short enough that stopping a host does not wait seconds for it.
+inline constexpr uint64_t kTestDisconnectLinger = 100;
+
 inline std::vector<cSeenMessage> gSeen;
 inline uint64_t gSchedulerNow = 0;
 inline uint64_t SchedulerClock()

@@ -149,6 +149,9 @@ protected:
         NetTuning() = cNetTuning{};
         NetTuning().ConnectAttempts = 1;
         NetTuning().DefaultPort = TestPort();
+        // A stopping host waits until its clients' records have lingered out; a short linger
+        // still sends each client its Disconnect first.
+        NetTuning().ServerDisconnectLinger = kTestDisconnectLinger;
         services = std::make_unique<cServices>();
         api = std::make_unique<cNetAPI_Game>();
     }

@@ -13,16 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 inline constexpr const char* kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-inline std::vector<uint8_t> DejaVuSansBytes()
+// The font file's bytes, read once per program (every font fixture adds the font); empty when
+// the file cannot be read.
+inline const std::vector<uint8_t>& DejaVuSansBytes()
 {
-    std::ifstream in(kDejaVuSansPath, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    static const std::vector<uint8_t> bytes = [] {
+        std::ifstream in(kDejaVuSansPath, std::ios::binary | std::ios::ate);
+        if (!in)
+            return std::vector<uint8_t>();
+        std::vector<uint8_t> read(static_cast<size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(read.size()));
+        return in ? read : std::vector<uint8_t>();
+    }();
+    return bytes;
 }
 
 class FontTest : public testing::Test {

@@ -91,6 +91,22 @@ TEST_F(GameSessionControl, HostingAddsEveryLocalSlotWithItsCar)
     EXPECT_EQ(host->players_.size(), 3u);
 }
 
+TEST_F(GameSessionControl, LocalPlayersJoinUnderTheirProfileNames)
+{
+    cProfileSystem_Win32 profiles;
+    profiles.MarkMemberOwned();
+    auto* profile = new cPlayerProfile();
+    profiles.AddProfile(profile);
+    profile->userIndex = 1;
+    profile->name = cStringW(u"Bea");
+    InitialiseLocalPlayers(*PlayerSettingsSystem::Instance());
+    ASSERT_TRUE(HostGameSession(*manager));
+    const std::shared_ptr<Peer> host = sessions->CurrentSession->GetHostPeer();
+    ASSERT_EQ(host->players_.size(), 2u);
+    EXPECT_EQ(host->players_[0]->entry_.name_, u"S_PLAYER_1") << "no profile for controller 0";
+    EXPECT_EQ(host->players_[1]->entry_.name_, u"Bea");
+}
+
 TEST_F(GameSessionControl, LeavingEndsTheSessionAndRemovesTheCars)
 {
     ASSERT_TRUE(HostGameSession(*manager));

@@ -1,6 +1,8 @@
 #include "game/session/game/player_slots.h"
 
 #include "engine/core/localization/localization_server.h"
+#include "engine/online/player_profile.h"
+#include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
@@ -31,7 +33,16 @@ void SetPositionValues(PlayerSlot& slot, uint32_t index)
 {
     slot.localPlayerIndex = uint8_t(index);
     slot.playerKey = PlayerId(index);
-    slot.displayName = DisplayName(index);
+    slot.displayName = PositionName(index);
+}
+
+// One byte per character, as the slots keep names; a character beyond one byte becomes '?'.
+std::string NarrowName(const cStringW& text)
+{
+    std::string name;
+    for (int32_t i = 0; i < text.Length(); ++i)
+        name.push_back(text[i] <= 0xFF ? char(text[i]) : '?');
+    return name;
 }
 
 }  // namespace
@@ -41,7 +52,7 @@ uint32_t PlayerId(uint32_t index)
     return index < 8 ? kPlayerIds[index] : StringHash("<Out of range Player Id>");
 }
 
-std::string DisplayName(uint32_t index)
+std::string PositionName(uint32_t index)
 {
     const std::string key = "S_PLAYER_" + std::to_string(index + 1);
     const cLocalizationServer* localization = cLocalizationServer::Instance();
@@ -51,10 +62,18 @@ std::string DisplayName(uint32_t index)
     cString(key.c_str()).ToWide(wideKey);
     cStringW text;
     localization->Translate(text, wideKey.CStr());
-    std::string name;
-    for (int32_t i = 0; i < text.Length(); ++i)
-        name.push_back(text[i] <= 0xFF ? char(text[i]) : '?');
-    return name;
+    return NarrowName(text);
+}
+
+std::string DisplayName(const PlayerSettingsSystem& settings, uint32_t index)
+{
+    const cProfileSystem* profiles = cProfileSystem::Instance();
+    if (index < settings.Slots.size() && profiles != nullptr && settings.Slots[index].controller >= 0) {
+        const cPlayerProfile* profile = profiles->FindProfile(settings.Slots[index].controller);
+        if (profile != nullptr && profile->name.Length() > 0)
+            return NarrowName(profile->name);
+    }
+    return PositionName(index);
 }
 
 void InitialiseLocalPlayers(PlayerSettingsSystem& settings)
@@ -63,6 +82,7 @@ void InitialiseLocalPlayers(PlayerSettingsSystem& settings)
     for (uint32_t i = 0; i < settings.Slots.size(); ++i) {
         PlayerSlot& slot = settings.Slots[i];
         SetPositionValues(slot, i);
+        slot.displayName = DisplayName(settings, i);
         slot.carName = car;
         slot.skin = uint8_t(i);
     }
@@ -114,8 +134,10 @@ void RemovePlayerSlot(PlayerSettingsSystem& settings, int32_t controller)
         return;
     const uint32_t from = uint32_t(found - settings.Slots.begin());
     settings.Slots.erase(found);
-    for (uint32_t i = from; i < settings.Slots.size(); ++i)
+    for (uint32_t i = from; i < settings.Slots.size(); ++i) {
         SetPositionValues(settings.Slots[i], i);
+        settings.Slots[i].displayName = DisplayName(settings, i);
+    }
 }
 
 void ResetToLeadPlayer(PlayerSettingsSystem& settings, int32_t leadController, int32_t joinKind)
@@ -126,6 +148,7 @@ void ResetToLeadPlayer(PlayerSettingsSystem& settings, int32_t leadController, i
     lead.controllerSlot = uint8_t(leadController);
     lead.joinKind = joinKind;
     settings.Slots.assign(1, std::move(lead));
+    settings.Slots.front().displayName = DisplayName(settings, 0);
 }
 
 void PublishSlot(const PlayerSlot& slot)

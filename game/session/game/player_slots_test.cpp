@@ -1,6 +1,7 @@
 #include "game/session/game/player_slots.h"
 
 #include "engine/core/localization/localization_test_env.h"
+#include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/player_settings_system.h"
@@ -28,7 +29,7 @@ using PlayerSlotNames = LocalizationTestEnv;
 
 TEST_F(PlayerSlotNames, AreTheLocalizedPlayerTextOfTheirPosition)
 {
-    EXPECT_EQ(DisplayName(1), "S_PLAYER_2") << "no localization: the key";
+    EXPECT_EQ(PositionName(1), "S_PLAYER_2") << "no localization: the key";
     cLocalizationServer localization;
     LocFile file;
     file.languages = {u"English"};
@@ -39,9 +40,9 @@ TEST_F(PlayerSlotNames, AreTheLocalizedPlayerTextOfTheirPosition)
     cMemoryStream stream;
     OpenBytes(stream, file.Bytes().Bytes());
     ASSERT_TRUE(resource.Load(stream));
-    EXPECT_EQ(DisplayName(1), "Spieler \xe9 2") << "one byte per character, as the slots keep names";
-    EXPECT_EQ(DisplayName(2), "P?") << "a character beyond one byte";
-    EXPECT_EQ(DisplayName(3), "S_PLAYER_4") << "a key without a text";
+    EXPECT_EQ(PositionName(1), "Spieler \xe9 2") << "one byte per character, as the slots keep names";
+    EXPECT_EQ(PositionName(2), "P?") << "a character beyond one byte";
+    EXPECT_EQ(PositionName(3), "S_PLAYER_4") << "a key without a text";
 }
 
 TEST_F(PlayerSlots, AddsUpToFourControllersOnce)
@@ -90,6 +91,36 @@ TEST_F(PlayerSlots, RemovingTheMiddleOfThreeMovesTheThirdDown)
     ASSERT_EQ(settings.Slots.size(), 1u);
     EXPECT_EQ(settings.Slots[0].controller, 2);
     EXPECT_EQ(settings.Slots[0].joinKind, 1);
+}
+
+TEST_F(PlayerSlots, DisplayNamesAreTheProfileNamesOfTheSlotsControllers)
+{
+    cProfileSystem_Win32 profiles;
+    profiles.MarkMemberOwned();
+    const auto addProfile = [&](int32_t userIndex, const char16_t* name) {
+        auto* profile = new cPlayerProfile();
+        profiles.AddProfile(profile);
+        profile->userIndex = userIndex;
+        profile->name = cStringW(name);
+    };
+    addProfile(4, u"Ada");
+    addProfile(6, u"");     // a profile without a name
+    AddPlayerSlot(settings, 0, 1);
+    AddPlayerSlot(settings, 4, 0);
+    AddPlayerSlot(settings, 6, 0);
+    EXPECT_EQ(settings.Slots[1].displayName, "S_PLAYER_2") << "a new slot until the players are initialised";
+
+    InitialiseLocalPlayers(settings);
+    EXPECT_EQ(settings.Slots[0].displayName, "S_PLAYER_1") << "no profile for the controller";
+    EXPECT_EQ(settings.Slots[1].displayName, "Ada");
+    EXPECT_EQ(settings.Slots[2].displayName, "S_PLAYER_3") << "an empty profile name";
+    EXPECT_EQ(DisplayName(settings, 3), "S_PLAYER_4") << "a slot not in use";
+
+    RemovePlayerSlot(settings, 0);
+    EXPECT_EQ(settings.Slots[0].displayName, "Ada") << "recomputed for the new position";
+    EXPECT_EQ(settings.Slots[1].displayName, "S_PLAYER_2");
+    ResetToLeadPlayer(settings, 4, 1);
+    EXPECT_EQ(settings.Slots[0].displayName, "Ada");
 }
 
 TEST(PlayerIds, ByIndex)

@@ -2,9 +2,12 @@
 // network race start (cars, game information, grid, hot spots, elimination) and the host's
 // refusal of forged or out-of-range messages.
 
+#include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
+#include "game/race/systems/lap_info.h"
+#include "game/race/systems/progress_system.h"
 #include "game/session/game/car_sample.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game/network_race.h"
@@ -18,11 +21,14 @@
 #include "game/states/game_session_change.h"
 #include "game/states/race_rules/messages/race_over.h"
 #include "game/states/setup_messages/setup_messages.h"
+#include "game/ui/game_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -256,4 +262,46 @@ TEST_F(NetworkRaceStart, RaceResultsReachEveryMachineOnlyForTheSendersOwnPlayers
     Route(*host.Session()->GetHostPeer(), fromHost);
     network.Pump();
     EXPECT_EQ(delivered, (std::vector<std::vector<uint16_t>>(3, {uint16_t(hostPlayer)})));
+}
+
+TEST_F(NetworkRaceStart, ALapReachesEveryMachineKeyedByThatMachinesCarOfThePlayer)
+{
+    StartAll();
+    const int16_t firstPlayer = LocalPlayerOf(first);
+    const int16_t secondPlayer = LocalPlayerOf(second);
+    // Every machine names its own car "Player_1" and the others' cars by ids of its own.
+    const std::pair<Machine*, uint32_t> cars[] = {{&host, 0x100}, {&first, 0x200}, {&second, 0x300}};
+    for (const auto& [machine, base] : cars) {
+        uint32_t next = base;
+        for (const std::shared_ptr<Peer>& peer : machine->Session()->peers_) {
+            for (const std::shared_ptr<Player>& player : peer->players_)
+                player->record->playerId = player->IsLocal() ? StringHash("Player_1") : ++next;
+        }
+    }
+    const auto carOn = [](Machine& machine, int16_t id) { return int32_t(machine.Session()->FindPlayer(id)->record->playerId); };
+    AddGameSystem(StringHash(ProgressSystem::kName),
+                  std::make_shared<ProgressSystem>(std::vector<float3>{}, std::vector<std::vector<float3>>{}));
+    // All machines share this process's hook: each delivery is one machine's hand-over.
+    std::vector<std::pair<int32_t, int32_t>> delivered;
+    GetNetworkRace().lapCompleted = [&delivered](const LapInfo& message, int32_t car) {
+        delivered.emplace_back(car, message.lapsCompleted);
+    };
+
+    // The second machine's lap is applied there to its own car, and on the others to their car
+    // of the second machine's player, once each.
+    Route(*second.Session()->FindPlayer(secondPlayer), LapInfo{20.5f, 41.0f, 2});
+    network.Pump();
+    std::vector<std::pair<int32_t, int32_t>> expected = {
+        {int32_t(StringHash("Player_1")), 2}, {carOn(host, secondPlayer), 2}, {carOn(first, secondPlayer), 2}};
+    std::sort(delivered.begin(), delivered.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(delivered, expected);
+
+    // A lap that the second machine forges for the first machine's player reaches no other
+    // machine.
+    delivered.clear();
+    SendRemote(*second.Session()->FindPlayer(firstPlayer), LapInfo{1.0f, 2.0f, 9});
+    network.Pump();
+    EXPECT_TRUE(delivered.empty());
+    RemoveGameSystem(StringHash(ProgressSystem::kName));
 }

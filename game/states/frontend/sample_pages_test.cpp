@@ -231,7 +231,7 @@ TEST_F(SamplePagesTest, TheMainMenusFourthButtonLeadsToTheOnlinePagesWhereStartH
     ASSERT_EQ(ui.GetCurrentPageId(), StringHash("PLAYLIST_PAGE"));
     const PlaylistSystem& playlist = *PlaylistSystem::Instance();
     ASSERT_EQ(playlist.Data.races.size(), 1u);
-    EXPECT_EQ(playlist.Data.races[0].trackName, "track01");
+    EXPECT_EQ(playlist.Data.races[0].trackName, "Bahrain") << "the content's name of track 0, as the joiners name it";
     EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 2u);
 
     const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);

@@ -1,6 +1,7 @@
 -- The play menu "PLAYMENU_PAGE" and its online pages, reached from the main menu's "Play":
 -- "Online" makes the playlist an online one and opens "ONLINE_PAGE", whose "Host a race" sets up
--- a one-race, two-lap race on track01 on "PLAYLIST_PAGE" (START there calls startHost, which
+-- a one-race, two-lap race on the content's first track (under the content's name for it, as the
+-- joiners and the statistics name it) on "PLAYLIST_PAGE" (START there calls startHost, which
 -- hosts the session) and whose "Find a race" searches the network and opens "SEARCH_PAGE".
 -- There "Join" joins the first race found; the page shows what the search found so far. Once
 -- the session is ready the lobby takes over.
@@ -11,7 +12,7 @@ end
 
 function onHostRace()
     Playlist.createSingleRace()
-    Playlist.setTrackName(0, "track01", 0)
+    Playlist.setTrackName(0, GameContent.getTrack(0), 0)
     Playlist.setMaxLaps(0, 2)
     UserInterfaceSystem.changeToPage("PLAYLIST_PAGE")
 end
