@@ -2,6 +2,7 @@
 // Formats call arguments for the journal: objects as "#id" or "null", floats as %g.
 
 #include "host/d3d9/d3d9.h"
+#include "host/d3d9/d3d9_journal.h"
 
 #include <string>
 #include <type_traits>
@@ -30,8 +31,12 @@ std::string FormatOne(const T& value) {
     }
 }
 
+// Empty while no journal records: the text would only be thrown away, on every call of a frame.
 template <typename... T>
 std::string Arguments(const T&... values) {
+    if (!d3d9_host::IsJournalRecording()) {
+        return {};
+    }
     std::string text;
     bool first = true;
     ((text += (first ? "" : ", ") + FormatOne(values), first = false), ...);

@@ -31,6 +31,7 @@ struct cEnd {
     cNetReliableChannel* reliable = new cNetReliableChannel();
     cNetChannel* unreliable = new cNetChannel();
     std::vector<NetResult> failures;    // results of UpdateAll and Dispatch that were not OK
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);   // a datagram read, kept between steps
 
     cEnd()
     {
@@ -41,7 +42,6 @@ struct cEnd {
     // Reads every datagram due and routes its packets into the channels.
     void Receive()
     {
-        std::vector<uint8_t> buffer(65536);
         for (;;) {
             uint32_t size = static_cast<uint32_t>(buffer.size());
             cNetAddress source;
