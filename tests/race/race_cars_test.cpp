@@ -332,4 +332,13 @@ TEST_F(CarTest, TheRaceAiComponentGoesAndComesBack)
     body.aiControlled = 0;
     GiveCarRaceAi(body);
     EXPECT_EQ(body.aiControlled, 0) << "no free component: nothing";
+    EXPECT_FALSE(LetRaceAiDriveCar(body));
+
+    // The race AI racing a player's car does not mark it handed over.
+    ReleaseRaceAiComponent(body, component);
+    player->record->controllerSlot = 1;
+    EXPECT_TRUE(LetRaceAiDriveCar(body));
+    EXPECT_TRUE(AnyRaceAiComponents(body));
+    EXPECT_EQ(ReadRecordU32(body.raceAiRecord + 172), 1u);
+    EXPECT_EQ(body.aiControlled, 0);
 }

@@ -18,9 +18,9 @@ public:
         return built;
     }
 
-    // Puts at `output` what `tool` writes there from `source`, running the tool as
-    // "tool 'source' 'output'" on the first request for the three. The tool's exit status, as
-    // std::system gives it; 1 where the copy fails.
+    // Puts at `output` what "tool 'source' 'output'" would write there. The first request for the
+    // tool, source and output name runs it with the output in the keeping folder. The tool's exit
+    // status, as std::system gives it; 1 where the copy fails.
     int Place(const std::string& tool, const std::string& source, const std::filesystem::path& output)
     {
         const cBuild& build = Build(tool, source, output.filename());

@@ -15,18 +15,24 @@ constexpr std::size_t kControllerSlotOffset = 172;
 
 }  // namespace
 
-void GiveCarRaceAi(CarBody& car)
+bool LetRaceAiDriveCar(CarBody& car)
 {
     ComponentStore* store = car.Entity().GetComponent(kRaceAiComponentDataId);
     if (store == nullptr || store->Free().empty())
-        return;
+        return false;
     // A copy: binding takes the component off the free list, which would release a reference.
     const std::shared_ptr<Component> component = store->Free().front();
     ActivateRaceAiComponent(component, car);
     const std::shared_ptr<PlayerRecord> record = GetPlayerRecord(car.player.get());
     if (record != nullptr && car.raceAiRecord != nullptr)
         WriteRecordU32(car.raceAiRecord + kControllerSlotOffset, uint32_t(record->controllerSlot));
-    car.aiControlled = 1;
+    return true;
+}
+
+void GiveCarRaceAi(CarBody& car)
+{
+    if (LetRaceAiDriveCar(car))
+        car.aiControlled = 1;
 }
 
 void ActivateRaceAiComponent(const std::shared_ptr<Component>& component, CarBody& car)

@@ -226,8 +226,13 @@ uint32_t CreateCarsStep::Execute()
             ++made;
             CarBody& body = car->BodyAs<CarBody>();
             SpawnCar(body, player);
-            if (player->IsLocal() && (player->entry_.type_ == PlayerEntry::kComputerType || RaceAiDrivesLocalPlayers())) {
-                GiveCarRaceAi(body);
+            const bool computer = player->entry_.type_ == PlayerEntry::kComputerType;
+            if (player->IsLocal() && (computer || RaceAiDrivesLocalPlayers())) {
+                // A human's car races as its player would, not as a car handed over after its race.
+                if (computer)
+                    GiveCarRaceAi(body);
+                else
+                    LetRaceAiDriveCar(body);
                 // The race AI drives through the CAR_CONTROL context of the driver's own slot.
                 if (body.raceAiRecord != nullptr)
                     WriteRecordU32(body.raceAiRecord + RaceAiRecord::kControllerSlotOffset, uint32_t(record.controllerSlot));
