@@ -83,8 +83,9 @@ TEST_F(SoundPlayback, AFadeInRisesLinearlyOverTicks)
         sound.Tick();
         const double expected = kSineRms * 0.8 * std::min(1.0, step / 120.0);
         const double heard = Rms(Mix(800), 0);
-        if (step % 30 == 0)
+        if (step % 30 == 0) {
             EXPECT_NEAR(heard, expected, 0.01 * kSineRms) << step;
+        }
     }
     EXPECT_FALSE(sine->VolumeFading);
     EXPECT_FLOAT_EQ(sine->Volume, 0.8f);

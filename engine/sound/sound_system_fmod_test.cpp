@@ -154,8 +154,9 @@ TEST_F(SoundServer, InitSequencesFollowTheDriverAndTheAnswers)
             }
         }
         EXPECT_EQ(seen, c.expected);
-        if (c.version <= 0x43402)
+        if (c.version <= 0x43402) {
             EXPECT_EQ(server.GetSystem(), nullptr);
+        }
         server.Shutdown();
     }
 }

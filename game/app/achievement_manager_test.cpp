@@ -26,6 +26,14 @@ public:
     mutable std::vector<uint32_t> checked;
 };
 
+PlayerSlot AchievementTestSlot(uint32_t playerKey, int32_t controller)
+{
+    PlayerSlot slot;
+    slot.playerKey = playerKey;
+    slot.controller = controller;
+    return slot;
+}
+
 // Profiles: user 0 and user 1 may earn achievements, user 2 lacks a flag, user 3 has the bit
 // already. Slots: player 100 on controller 0, player 200 on controller 1.
 class AchievementManagerTest : public ::testing::Test {
@@ -36,7 +44,7 @@ protected:
         players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
         ASSERT_NE(players, nullptr);
         savedSlots = players->Slots;
-        players->Slots = {PlayerSlot{.playerKey = 100, .controller = 0}, PlayerSlot{.playerKey = 200, .controller = 1}};
+        players->Slots = {AchievementTestSlot(100, 0), AchievementTestSlot(200, 1)};
         AddProfile(0, AchievementManager::kAchievementFlags);
         AddProfile(1, AchievementManager::kAchievementFlags);
         AddProfile(2, 0x400);

@@ -67,8 +67,9 @@ TEST(CarGlobalParameters, ANewServerHasTheDefaultsOfItsTwentyFivePropertiesInOrd
     ASSERT_EQ(declared.Count(), int32_t(std::size(expected)));
     for (int32_t i = 0; i < declared.Count(); ++i) {
         EXPECT_STREQ(declared[i]->Name().Text(), expected[i].name);
-        if (!declared[i]->IsArray())
+        if (!declared[i]->IsArray()) {
             EXPECT_EQ(Text(declared[i]->ToString(made, 0)), expected[i].text) << expected[i].name;
+        }
     }
     const auto* parameters = static_cast<cZNTCarGlobalParameters*>(made);
     EXPECT_EQ(parameters->BotNames.Count(), 0);

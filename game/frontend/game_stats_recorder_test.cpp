@@ -65,7 +65,10 @@ protected:
     // A record for the player in a slot of the controller, driving the car.
     PlayerStatsRecord& AddPlayer(uint32_t playerId, int32_t controller, int32_t car = 0)
     {
-        PlayerSettingsSystem::Instance()->Slots.push_back(PlayerSlot{.playerKey = playerId, .controller = controller});
+        PlayerSlot slot;
+        slot.playerKey = playerId;
+        slot.controller = controller;
+        PlayerSettingsSystem::Instance()->Slots.push_back(slot);
         PlayerStatsRecord& record = GameStatsRecorder::Get().AddPlayer(playerId);
         record.userIndex = controller;
         record.carIndex = car;

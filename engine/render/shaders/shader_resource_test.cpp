@@ -92,8 +92,9 @@ TEST(ShaderResource, AHostileTableFailsCleanlyKeepingItsEarlierRecordsAndOneEmpt
         resource.MarkMemberOwned();
         EXPECT_FALSE(LoadFrom(resource, c.bytes)) << c.what;
         ASSERT_EQ(resource.Variations().Count(), c.records) << c.what;
-        if (c.records == 2)
+        if (c.records == 2) {
             EXPECT_EQ(CodeOf(resource, "ok.bin"), std::string("\x01\x02\x03", 3)) << c.what << ": kept";
+        }
         if (c.records > 0) {
             const cShaderVariation& last = resource.Variations()[c.records - 1];
             EXPECT_TRUE(last.key.IsEmpty()) << c.what;
