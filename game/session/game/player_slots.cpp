@@ -28,12 +28,12 @@ std::string FirstCarOfCurrentClass()
     return DefaultCarOfClass(race != nullptr ? race->settings.carClass : 0);
 }
 
-// The values that belong to a position rather than to the player in it.
+// The values that belong to a position rather than to the player in it (the display name is set
+// by each caller: the position's name or the player's).
 void SetPositionValues(PlayerSlot& slot, uint32_t index)
 {
     slot.localPlayerIndex = uint8_t(index);
     slot.playerKey = PlayerId(index);
-    slot.displayName = PositionName(index);
 }
 
 // One byte per character, as the slots keep names; a character beyond one byte becomes '?'.
@@ -117,6 +117,7 @@ int32_t AddPlayerSlot(PlayerSettingsSystem& settings, int32_t controller, int32_
     const uint32_t index = uint32_t(settings.Slots.size());
     PlayerSlot slot;
     SetPositionValues(slot, index);
+    slot.displayName = PositionName(index);
     slot.carName = FirstCarOfCurrentClass();
     slot.skin = uint8_t(index);
     slot.controller = controller;
