@@ -390,15 +390,16 @@ bool AddShaderProgram(std::istringstream& words, std::vector<cItem>& items, cons
             return Fail(where, "expected a constant as NAME REGISTER COUNT or NAME sampler REGISTER");
         constants.push_back(FloatConstant(constant.c_str(), reg, count));
     }
+    const std::string resource = ResourceName(name);
     // Keyed as the shader manager looks the program up: a variation without switches.
     cShaderVariationEntry program{
-        BuildVariationKey(cString(ResourceName(name).c_str()), cString(entry.c_str()), nullptr, 0).CStr(), {}};
+        BuildVariationKey(cString(resource.c_str()), cString(entry.c_str()), nullptr, 0).CStr(), {}};
     std::string error;
     if (!WriteShaderByteCode(kind == "vertex" ? eShaderKind::Vertex : eShaderKind::Pixel, constants,
                              &program.byteCode, &error))
         return Fail(where, error);
     const auto file = std::find_if(items.begin(), items.end(), [&](const cItem& item) {
-        return item.resource->IsA(cShaderResource::Class()) && ResourceName(name) == item.resource->GetName().CStr();
+        return item.resource->IsA(cShaderResource::Class()) && resource == item.resource->GetName().CStr();
     });
     if (file != items.end()) {
         for (const cShaderVariationEntry& listed : file->programs) {
