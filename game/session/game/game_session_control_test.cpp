@@ -49,6 +49,16 @@ protected:
         GetCarDeleteMessageQueue().clear();
     }
 
+    // A profile of the user index under the name, owned by the profile system.
+    static cPlayerProfile& AddNamedProfile(cProfileSystem_Win32& profiles, int32_t userIndex, const char16_t* name)
+    {
+        auto* profile = new cPlayerProfile();
+        profiles.AddProfile(profile);
+        profile->userIndex = userIndex;
+        profile->name = cStringW(name);
+        return *profile;
+    }
+
     std::vector<int32_t> Codes() const
     {
         std::vector<int32_t> codes;
@@ -95,10 +105,7 @@ TEST_F(GameSessionControl, LocalPlayersJoinUnderTheirProfileNames)
 {
     cProfileSystem_Win32 profiles;
     profiles.MarkMemberOwned();
-    auto* profile = new cPlayerProfile();
-    profiles.AddProfile(profile);
-    profile->userIndex = 1;
-    profile->name = cStringW(u"Bea");
+    AddNamedProfile(profiles, 1, u"Bea");
     InitialiseLocalPlayers(*PlayerSettingsSystem::Instance());
     ASSERT_TRUE(HostGameSession(*manager));
     const std::shared_ptr<Peer> host = sessions->CurrentSession->GetHostPeer();
@@ -124,10 +131,7 @@ TEST_F(GameSessionControl, LeavingHandsTheStatisticsOverUnlessTheCodeSaysNot)
 {
     cProfileSystem_Win32 profiles;
     profiles.MarkMemberOwned();
-    auto* profile = new cPlayerProfile();
-    profiles.AddProfile(profile);
-    profile->userIndex = 0;
-    profile->name = cStringW(u"Ada");
+    cPlayerProfile* profile = &AddNamedProfile(profiles, 0, u"Ada");
     profile->stateFlags = cPlayerProfile::kLoaded | cPlayerProfile::kActive;
     ZNTUserSaveData& save = *profile->GetOrCreate<ZNTUserSaveData>();
     save.ownerName = profile->name;
