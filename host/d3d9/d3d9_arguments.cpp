@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+// Texts start as std::string rather than a literal: on a literal + string, g++ 12 at -O3 warns of
+// an overlapping copy that cannot happen.
+
 std::string FormatArgument(const cD3D9Object* object) {
-    return object == nullptr ? "null" : "#" + std::to_string(object->HostId());
+    return object == nullptr ? "null" : std::string("#") + std::to_string(object->HostId());
 }
 
 std::string FormatArgument(const void* pointer) { return pointer == nullptr ? "null" : "ptr"; }
@@ -14,7 +17,7 @@ std::string FormatArgument(const RECT* rect) {
     if (rect == nullptr) {
         return "null";
     }
-    return "{" + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " + std::to_string(rect->right) +
+    return std::string("{") + std::to_string(rect->left) + " " + std::to_string(rect->top) + " " + std::to_string(rect->right) +
            " " + std::to_string(rect->bottom) + "}";
 }
 
@@ -22,7 +25,7 @@ std::string FormatArgument(const D3DVIEWPORT9* viewport) {
     if (viewport == nullptr) {
         return "null";
     }
-    return "{" + std::to_string(viewport->X) + " " + std::to_string(viewport->Y) + " " +
+    return std::string("{") + std::to_string(viewport->X) + " " + std::to_string(viewport->Y) + " " +
            std::to_string(viewport->Width) + " " + std::to_string(viewport->Height) + " " +
            FormatArgument(double(viewport->MinZ)) + " " + FormatArgument(double(viewport->MaxZ)) + "}";
 }
@@ -42,7 +45,7 @@ std::string FormatArgument(const D3DPRESENT_PARAMETERS* parameters) {
         return "null";
     }
     const D3DPRESENT_PARAMETERS& p = *parameters;
-    return "{" + std::to_string(p.BackBufferWidth) + "x" + std::to_string(p.BackBufferHeight) + ", format " +
+    return std::string("{") + std::to_string(p.BackBufferWidth) + "x" + std::to_string(p.BackBufferHeight) + ", format " +
            std::to_string(p.BackBufferFormat) + ", count " + std::to_string(p.BackBufferCount) + ", multisample " +
            std::to_string(p.MultiSampleType) + "/" + std::to_string(p.MultiSampleQuality) + ", swap " +
            std::to_string(p.SwapEffect) + ", windowed " + std::to_string(p.Windowed) + ", autodepth " +
