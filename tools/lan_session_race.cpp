@@ -334,6 +334,8 @@ int main(int argc, char** argv)
         GameSystems systems;
         cMachine machine(g_role);
         NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[2]));
+        if (host)
+            TuneSessionTestHost();
         passed = host ? Host(machine) : lostJoin ? JoinLost(machine) : Join(machine);
     }
     Say(passed ? "passed" : "FAILED");
