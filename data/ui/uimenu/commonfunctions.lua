@@ -13,11 +13,12 @@ function update()
     end
 end
 
--- Menu buttons one below the other on a page, in a vertical highlight group. Each button is
--- {name, text, function}; with tips, the ticker shows the text's "_TIP" string while it is selected.
-function addButtonColumn(page, group, buttons, tips)
+-- Menu buttons one below the other on a page, from the height top (0.55 when left out) down, in a
+-- vertical highlight group. Each button is {name, text, function}; with tips, the ticker shows the
+-- text's "_TIP" string while it is selected.
+function addButtonColumn(page, group, buttons, tips, top)
     for i, button in ipairs(buttons) do
-        local y = 0.55 - 0.12 * (i - 1)
+        local y = (top or 0.55) - 0.12 * (i - 1)
         UiSprite.createButton(button[1], UiSprite.createParams("menu_button", 0.5, y, 0), true, "Frontend")
         UiSprite.addRollOver("menu_rollover", 0.5, y, 0, false)
         UiSprite.addButtonStringId(button[2], 0.5, y, 0, "CENTER")

@@ -8,14 +8,7 @@ end
 
 function createLobbyPage()
     UserInterfaceSystem.addPage("LOBBY_PAGE", false, "lobby")
-    UiSprite.createButton("readyButton", UiSprite.createParams("menu_button", 0.5, 0.45, 0), true, "Frontend")
-    UiSprite.addRollOver("menu_rollover", 0.5, 0.45, 0, false)
-    UiSprite.addButtonStringId("S_READY", 0.5, 0.45, 0, "CENTER")
-    UiSprite.addButtonFont("DejaVuSans", 20)
-    UserInterfaceSystem.addUiSpriteButton("LOBBY_PAGE", UiSprite.addFunctionToButton("onLobbyReady", ""))
-    UiHighlightGroup.create("lobby", UiHighlightGroup.getGroupType("VERTICAL"), "Frontend")
-    UiHighlightGroup.addButtonToGroup("readyButton")
-    UserInterfaceSystem.addUiHighlightGroup("LOBBY_PAGE", UiHighlightGroup.initialise())
+    addButtonColumn("LOBBY_PAGE", "lobby", {{"readyButton", "S_READY", "onLobbyReady"}}, false, 0.45)
 
     UiSprite.createSprite("lobbyTip", UiSprite.createParams("", 0.5, 0.6, 0), true)
     UiSprite.addSpriteStringId("S_LOBBY_TIP", 0.5, 0.6, 0, "CENTER")
