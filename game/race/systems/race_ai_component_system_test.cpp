@@ -290,6 +290,32 @@ TEST_F(RaceAiTest, ACarFacingTheWrongWayTurnsRoundToOneSideWhateverItsWiggle)
     EXPECT_EQ(std::fabs(Control(car, input_name::kSteering)), 1.0f) << "and reaches full lock";
 }
 
+TEST_F(RaceAiTest, ACarTurningRoundSteersTowardsItsTargetsSideWhateverItsPreviousTurn)
+{
+    // Facing west 15 m beside the first straight, each car has its target well off dead astern.
+    // Their previous turn went away from the target, as a wall the car slides along leaves it:
+    // the car 15 m to the +z side still turns towards -z, the one to the -z side towards +z.
+    Make(square_loop::Loop());
+    const float3 plusZ = At(2.0f) + float3{0.0f, 0.0f, 15.0f}, minusZ = At(2.0f) + float3{0.0f, 0.0f, -15.0f};
+    CarBody& towardsMinusZ = race.AddCar(plusZ, -kEast, true);
+    CarBody& towardsPlusZ = race.AddCar(minusZ, -kEast, true);
+    Tick();
+    for (CarBody* car : {&towardsMinusZ, &towardsPlusZ}) {
+        RaceAiRecord record = Race::Ai(*car);
+        record.startDelay = 0.0f;
+        Race::SetAi(*car, record);
+    }
+    towardsMinusZ.control.aiSteering = -1.0f;
+    towardsPlusZ.control.aiSteering = 1.0f;
+    for (int tick = 0; tick < 30; ++tick) {
+        Race::Place(towardsMinusZ, plusZ, -kEast, 5.0f);
+        Race::Place(towardsPlusZ, minusZ, -kEast, 5.0f);
+        Tick();
+    }
+    EXPECT_EQ(Control(towardsMinusZ, input_name::kSteering), 1.0f);
+    EXPECT_EQ(Control(towardsPlusZ, input_name::kSteering), -1.0f);
+}
+
 TEST_F(RaceAiTest, AHandedOverCarGivesUpAfterFourRecoveries)
 {
     Make(square_loop::Loop());

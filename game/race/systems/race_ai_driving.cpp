@@ -29,10 +29,13 @@ float3 UnitOrZero(const float3& v)
 // The handling turns a positive steering value into a negative yaw rate (towards -x when heading
 // +z), the way a pad's stick to the right turns the car right; the cross product is positive for a
 // target on the other side, towards +x, so the steering value is its negation.
-// Once turning round, the turn keeps the side of the previous steering output while T stays
-// behind: near dead astern the side flips with every wiggle of the car, and as the car weaves
-// at speed its target swings from side to side, so the rate-limited output would average out
-// to straight on and a car facing the wrong way would drive off backwards for good.
+// Turning round, the car turns towards T's side; only while T lies within a few degrees of dead
+// astern does the turn keep the side of the previous steering output: there the side flips with
+// every wiggle of the car, so the rate-limited output would average out to straight on and a car
+// facing the wrong way would drive off backwards for good. Beyond that cone T's side decides,
+// so a car that a wall has turned along itself steers away from the wall towards T.
+constexpr float kDeadAsternCross = 0.1f;   // the sine of about 6 degrees
+
 struct Aim {
     float dot;
     float steering;
@@ -48,7 +51,8 @@ Aim AimAt(const CarContext& c, const float3& T, float previousSteering)
     const float cross = h.z * dir.x - dir.z * h.x;
     if (dot >= 0.0f)
         return {dot, -cross};
-    const float side = previousSteering != 0.0f ? previousSteering : -cross;
+    const bool deadAstern = std::fabs(cross) < kDeadAsternCross;
+    const float side = deadAstern && previousSteering != 0.0f ? previousSteering : -cross;
     return {dot, side < 0.0f ? -1.0f : 1.0f};
 }
 
