@@ -5,6 +5,7 @@
 #include "game/frontend/campaign_test_support.h"
 #include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
+#include "game/race/systems/race_ai_test_support.h"
 #include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_control.h"
@@ -197,6 +198,29 @@ TEST(RaceRunner, TheRaceThatStartsIsTheCampaignsPendingResultWithNoUnlocksYet)
     const RaceRunner runner(TaskList(), state);
     EXPECT_TRUE(world.campaign.racePending);
     EXPECT_TRUE(world.unlocks.CurrentRaceUnlocks().empty());
+    RemoveGameSystem(StringHash(ProgressSystem::kName));
+}
+
+TEST(RaceRunner, TheRaceStartPlacesTheCarsAndGivesTheComputerDriversTheirStartGroups)
+{
+    race_ai_test::Race race;
+    std::vector<CarBody*> computers;
+    for (int i = 0; i < 3; ++i)
+        computers.push_back(&race.AddCar({2.0f * float(i), 0.0f, 0.0f}, 0.0f, true));
+    CarBody& player = race.AddCar({6.0f, 0.0f, 0.0f}, 0.0f, false);
+    player.catchUpGroup = -1;
+
+    GameState state;
+    const RaceRunner runner(TaskList(), state);
+    const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(computers[0]->catchUpGroup, 0);
+    EXPECT_EQ(computers[1]->catchUpGroup, 0);
+    EXPECT_EQ(computers[2]->catchUpGroup, 1) << "the third computer driver starts in the middle group";
+    EXPECT_EQ(player.catchUpGroup, -1) << "a player's car gets no group";
+    uint32_t position = 0;
+    for (const ProgressEntry& entry : progress->Entries())
+        EXPECT_EQ(entry.worstPosition, position++);
     RemoveGameSystem(StringHash(ProgressSystem::kName));
 }
 

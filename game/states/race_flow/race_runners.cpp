@@ -171,8 +171,11 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     const PlaylistRace* race = CurrentRace();
     const int32_t classIndex = race != nullptr ? int32_t(race->settings.carClass) : 0;
     cZNTCarGlobalParameters::Get().SetCurrentAISpeedMul(classIndex);
-    if (!HasGameSystem(StringHash(ProgressSystem::kName)))
-        AddGameSystem(StringHash(ProgressSystem::kName), std::make_shared<ProgressSystem>());
+    if (!HasGameSystem(StringHash(ProgressSystem::kName))) {
+        const auto progress = std::make_shared<ProgressSystem>();
+        AddGameSystem(StringHash(ProgressSystem::kName), progress);
+        progress->PlaceCars();
+    }
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
         LeaveRaceToFrontend();
