@@ -11,17 +11,16 @@
 #    own jemalloc heaps as the game runs them, where optimisation can change what code does; and
 #    the benchmarks, built only here, each run once briefly to show that it starts and finishes
 #    without an error (its figures mean nothing here: tools/bench.sh measures).
-# 3. ThreadSanitizer (build/test-tsan, g++): only the test programs labelled `threads` (code
+# 3. ThreadSanitizer (build/test-tsan, clang): only the test programs labelled `threads` (code
 #    that starts threads), on malloc-backed pools; then the memory library's once more on its
 #    jemalloc arenas (build/test-tsan-jemalloc), which checks the pools' own heap code.
 #
-# The sanitizer stage compiles with clang, which builds the same instrumented code in about half
-# of g++'s time; the optimised stage compiles with g++, the compiler the game is built with
-# (README), so every file meets both compilers and both compilers' warnings. clang 14 cannot
-# compile the range adaptors (std::views) of g++ 12's standard library, so the tree does without
-# them. ThreadSanitizer stays with g++: clang links its runtime into the program with a global
-# operator new of its own, which clashes with the engine's; g++'s runtime is a shared library that
-# the engine's operator new overrides.
+# The sanitizer stages compile with clang, which builds the same instrumented code in a half to
+# three quarters of g++'s time; the optimised stage compiles with g++, the compiler the game is
+# built with (README), so every file meets both compilers and both compilers' warnings. clang 14
+# cannot compile the range adaptors (std::views) of g++ 12's standard library, so the tree does
+# without them. Under ThreadSanitizer the program links clang's runtime without its C++ part
+# (CMakeLists.txt), so that the engine's global operator new stands, as it does under g++.
 #
 # All three stages compile the files of each library and each test program in batches of eight
 # (BRISOLT_UNITY): the standard, GoogleTest and engine headers are parsed once a batch instead of
@@ -107,7 +106,7 @@ timed "benchmark smoke run" bench_smoke
 tsan_run() {
   local dir=$1 tests=$2
   shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S . -B "$dir" -G Ninja "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DBRISOLT_TSAN=ON -DBRISOLT_UNITY=ON "$@"
   local names
   names=$(ctest --test-dir "$dir" -N -L threads -R "$tests" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*/\1/p')
