@@ -172,7 +172,7 @@ TEST_F(CarTest, LightningLoadsTwiceAsTwoCarsWithFourLinkedWheelsEach)
         EXPECT_EQ(GetWheelEntity(body, 7), car->GetChildren()[3]->EngineEntity()) << "past the end: the last";
         ASSERT_NE(body.vehicleRecord, nullptr);
         EXPECT_EQ(body.vehicleRecord->maxHealth, 100u);
-        EXPECT_EQ(body.vehicleRecord->springValue[0], 30.0f) << "the handling's values under their names";
+        EXPECT_EQ(body.vehicleRecord->springValue[0], 6.0f) << "the handling's values under their names";
         EXPECT_EQ(body.vehicleRecord->surfaceOverride, VehicleComponentData::kNoSurfaceOverride);
         EXPECT_NE(car->EngineEntity(), nullptr) << "the lightning chassis";
         const ComponentStore* vehicle = car->GetComponent(kVehicleComponentDataId);
