@@ -13,6 +13,7 @@
 #include "game/app/pr_game.h"
 #include "game/app/pr_local_settings.h"
 #include "game/app/pr_world.h"
+#include "game/app/record_fields.h"
 #include "game/app/track_management_system.h"
 #include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
@@ -23,6 +24,7 @@
 #include "game/race/entities/car_race_ai.h"
 #include "game/race/entities/vehicle_management_system.h"
 #include "game/race/systems/race_ai_component_system.h"
+#include "game/race/systems/race_ai_records.h"
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
 #include "game/session/sync_point.h"
@@ -227,11 +229,13 @@ uint32_t CreateCarsStep::Execute()
             const bool computer = player->entry_.type_ == PlayerEntry::kComputerType;
             if (player->IsLocal() && (computer || RaceAiDrivesLocalPlayers())) {
                 // A human's car races as its player would, not as a car handed over after its race.
-                // Either way the race AI drives through the CAR_CONTROL context of the driver's slot.
                 if (computer)
                     GiveCarRaceAi(body);
                 else
                     LetRaceAiDriveCar(body);
+                // The race AI drives through the CAR_CONTROL context of the driver's own slot.
+                if (body.raceAiRecord != nullptr)
+                    WriteRecordU32(body.raceAiRecord + RaceAiRecord::kControllerSlotOffset, uint32_t(record.controllerSlot));
             }
             else if (ComponentStore* raceAi = GetCarComponentStore(body, StringHash("RaceAiComponentData"));
                      raceAi != nullptr && !raceAi->Bound().empty())
