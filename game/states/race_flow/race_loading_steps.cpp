@@ -233,7 +233,9 @@ uint32_t CreateCarsStep::Execute()
                     GiveCarRaceAi(body);
                 else
                     LetRaceAiDriveCar(body);
-                // The race AI drives through the CAR_CONTROL context of the driver's own slot.
+                // The race AI drives through the CAR_CONTROL context of the driver's own slot. A
+                // car comes with its race-AI component already bound, so the calls above find none
+                // free and leave the slot unwritten: it is written here.
                 if (body.raceAiRecord != nullptr)
                     WriteRecordU32(body.raceAiRecord + RaceAiRecord::kControllerSlotOffset, uint32_t(record.controllerSlot));
             }
