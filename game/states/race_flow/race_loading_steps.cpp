@@ -226,16 +226,11 @@ uint32_t CreateCarsStep::Execute()
             ++made;
             CarBody& body = car->BodyAs<CarBody>();
             SpawnCar(body, player);
-            const bool computer = player->entry_.type_ == PlayerEntry::kComputerType;
-            if (player->IsLocal() && (computer || RaceAiDrivesLocalPlayers())) {
-                // A human's car races as its player would, not as a car handed over after its race.
-                if (computer)
-                    GiveCarRaceAi(body);
-                else
-                    LetRaceAiDriveCar(body);
-                // The race AI drives through the CAR_CONTROL context of the driver's own slot. A
-                // car comes with its race-AI component already bound, so the calls above find none
-                // free and leave the slot unwritten: it is written here.
+            // A car comes with its race AI bound. A computer driver's car keeps it, and so does a
+            // local player's when the local setting lets the race AI race for them (as their player
+            // would: not as a car handed over after its race); it drives through the CAR_CONTROL
+            // context of the driver's own slot.
+            if (player->IsLocal() && (player->entry_.type_ == PlayerEntry::kComputerType || RaceAiDrivesLocalPlayers())) {
                 if (body.raceAiRecord != nullptr)
                     WriteRecordU32(body.raceAiRecord + RaceAiRecord::kControllerSlotOffset, uint32_t(record.controllerSlot));
             }
