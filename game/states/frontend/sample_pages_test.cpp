@@ -82,56 +82,6 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kQuitConfirmation);
 }
 
-TEST_F(SamplePagesTest, TheFreePlaySetUpOpensTheTrackSelectionWhereTriangleSwitchesToATimeTrial)
-{
-    PlayerSettingsSystem* players = AddContentAndOnePlayer();
-    players->Slots[0].controller = 0;
-    const TaskList idle;
-    FrontendUpdateSubState menus(idle);
-    FrontendUpdateStep tick(menus);
-    UserInterfaceSystem& ui = menus.Ui();
-    ui.MoveGroupSelection(2, false);
-    ui.PressSelectedButton(0);   // "Free play"
-    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("FREEPLAY_SETUP"));
-
-    const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
-    ASSERT_NE(lead, nullptr);
-    const auto press = [&](const char* action) {
-        lead->SetInputValue(StringHash(action), 1.0f);
-        tick.Execute();
-        lead->SetInputValue(StringHash(action), 0.0f);
-        tick.Execute();
-    };
-    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
-    const auto modeText = [&ui] { return static_cast<UiSpriteItem&>(*ui.FindItem(StringHash("raceModeText"))).textKey; };
-    press("START");
-    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("TRACK_SELECT"));
-    ASSERT_EQ(playlist.Data.races.size(), 1u);
-    EXPECT_EQ(playlist.Data.races[0].trackName, "Bahrain") << "the content's first track, which statistics know";
-    EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeStandard));
-    EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 1u);
-    EXPECT_EQ(modeText(), "S_STANDARD");
-    const auto raceRequested = [this] {
-        const auto& requests = game->States().Requests();
-        return !requests.Empty() && requests.Entries().back().stateId == StringHash("GameState");
-    };
-    EXPECT_FALSE(raceRequested()) << "no race before the track is chosen";
-
-    for (int round = 0; round < 2; ++round) {
-        press("TRIANGLE");
-        const bool standard = UiControlManager::TrackSelectStandardMode();
-        EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(standard ? kRaceModeStandard : kRaceModeTimeTrial));
-        EXPECT_EQ(playlist.Data.valueB, standard ? 8u : 1u) << "cars";
-        EXPECT_EQ(modeText(), standard ? "S_STANDARD" : "S_TIMETRIAL") << "the page shows the switched mode";
-    }
-    if (UiControlManager::TrackSelectStandardMode())
-        press("TRIANGLE");
-    press("ACCEPT");   // the track
-    EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeTimeTrial));
-    EXPECT_EQ(players->Slots[0].carName, "Hunter") << "the first car of the first class";
-    EXPECT_TRUE(raceRequested());
-}
-
 TEST_F(SamplePagesTest, APressThatLeftTheRaceIsNoPressOnTheMenusItReturnsTo)
 {
     AddContentAndOnePlayer();

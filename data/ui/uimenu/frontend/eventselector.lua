@@ -66,7 +66,7 @@ function showChampionshipResults()
     local stage = CampaignManager.getStageIndex()
     local event = CampaignManager.getEventIndex()
     UserInterfaceSystem.changeToPage("PLAYMENU_PAGE")
-    UserInterfaceSystem.changeToPage("STAGESELECTOR_PAGE")
+    openStageSelector()
     openEventSelector(stage)
     UserInterfaceSystem.updateFontText("eventResultText", medalText(CampaignManager.getEventResult(stage, event)))
     local unlocks = {}

@@ -10,7 +10,7 @@ function setUpOneLapRace(track)
     Playlist.setTrackName(0, track, 0)
     Playlist.setRaceMode(0, "S_STANDARD")
     Playlist.setMaxLaps(0, 1)
-    Playlist.setTimeLimit(0, 90)
+    Playlist.setTimeLimit(0, freePlaySecondsPerLap)
 end
 
 -- Gives the player the race class's first car and starts the playlist's race.
@@ -36,7 +36,7 @@ function showFreePlayChoices()
     UserInterfaceSystem.updateButtonText("fpLapsButton", Playlist.getMaxLaps(0) .. " x")
 end
 
--- A fresh playlist of one race (no time limit, the default difficulty) with the stored choices.
+-- A fresh playlist of one race (the default difficulty) with the stored choices.
 function openFreePlaySetup()
     Playlist.clearPlaylist()
     Playlist.setGameType("SINGLE")
@@ -62,10 +62,14 @@ function onFreePlayChoice(index)
     end
 end
 
+-- A free-play race ends at the latest this long per lap after its start, as the quick race does.
+freePlaySecondsPerLap = 90
+
 -- START: the set-up goes into the profile, the computer drivers are picked for the players that
 -- joined (without them a lone player races a time trial) and the track selection opens.
 function freePlayStartPressed()
     Playlist.storeSetup()
+    Playlist.setTimeLimit(0, freePlaySecondsPerLap * Playlist.getMaxLaps(0))
     local mode = Playlist.getRaceMode(0)
     Playlist.finalizeSetup()
     if Playlist.getAILevel() ~= 0 then

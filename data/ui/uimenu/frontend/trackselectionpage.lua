@@ -50,9 +50,15 @@ function createTrackSelectionPage()
     addText(page, "trackSelectTip", "S_TRACK_SELECT_TIP", 0.5, 0.12, 20)
 end
 
+local shownRaceMode = "S_STANDARD"
+
 function showRaceMode()
     if not UserInterfaceSystem.checkCurrentPageId("TRACK_SELECT") then
         return
     end
-    UserInterfaceSystem.updateFontText("raceModeText", Playlist.getRaceMode(0))
+    local mode = Playlist.getRaceMode(0)
+    if mode ~= shownRaceMode then
+        shownRaceMode = mode
+        UserInterfaceSystem.updateFontText("raceModeText", mode)
+    end
 end
