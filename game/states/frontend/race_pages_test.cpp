@@ -10,6 +10,7 @@
 #include "game/frontend/user_save_data.h"
 #include "game/states/frontend/frontend_input_names.h"
 #include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/lobby_page_runner.h"
 #include "game/states/frontend/sample_pages_test_env.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/ui/items/ui_font_item.h"
@@ -182,7 +183,8 @@ constexpr const char* kFreePlay = "DOWN DOWN A ";
 
 const PageCase kPages[] = {
     {kFreePlay, "FREEPLAY_SETUP",
-     {{"fpRaceModeButton", "S_STANDARD"}, {"fpAiButton", "S_AI_MEDIUM"}, {"fpClassButton", "n-Dura"}, {"fpLapsButton", "3 x"}},
+     {{"fpRaceModeButton", "S_STANDARD"}, {"fpAiButton", "S_AI_MEDIUM"}, {"fpClassButton", "n-Dura"},
+      {"fpLapsButton", "3 x"}},
      {}, "Playlist.getPlaylistSize() == 1 and Playlist.getTrackName(0) == 'Bahrain' and Playlist.getAILevel() == 2"},
     {kFreePlay, "FREEPLAY_SETUP", {}, {}, "Playlist.getGameType() == 'SINGLE' and not Playlist.isCampaignEvent()"},
     {"DOWN DOWN A A", "RACEMODE_POPUP_PAGE", {{"raceMode4", "S_HOTSPOT"}}, {}, "true"},
@@ -212,7 +214,8 @@ const PageCase kPages[] = {
       {"raceInfoMode", "S_STANDARD"}, {"raceInfoLaps", "3 x"}, {"raceInfoClass", "n-Dura"},
       {"raceInfoAi", "S_AI_MEDIUM"}},
      {}, "true"},
-    {"DOWN DOWN A DOWN DOWN DOWN DOWN A B", "FREEPLAY_SETUP", {}, {}, "not UserInterfaceSystem.checkCurrentPageId('RACEINFO_POPUP_PAGE')"},
+    {"DOWN DOWN A DOWN DOWN DOWN DOWN A B", "FREEPLAY_SETUP", {}, {},
+     "not UserInterfaceSystem.checkCurrentPageId('RACEINFO_POPUP_PAGE')"},
     {"DOWN DOWN A START", "TRACK_SELECT",
      {{"trackButton0", "Bahrain"}, {"trackDescriptionText", "S_TRACK_BAHRAIN_DESCRIPTION"}, {"trackLockText", ""},
       {"raceModeText", "S_STANDARD"}},
@@ -316,7 +319,8 @@ TEST_F(RacePagesTest, TriangleOnTheTrackSelectionSwitchesToATimeTrialForALonePla
     for (int round = 0; round < 2; ++round) {
         Press("Y");
         const bool standard = UiControlManager::TrackSelectStandardMode();
-        EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(standard ? kRaceModeStandard : kRaceModeTimeTrial));
+        const uint32_t mode = standard ? kRaceModeStandard : kRaceModeTimeTrial;
+        EXPECT_EQ(playlist.Data.races[0].settings.raceMode, mode);
         EXPECT_EQ(playlist.Data.valueB, standard ? 8u : 1u) << "cars";
         EXPECT_EQ(TextOf("raceModeText"), standard ? "S_STANDARD" : "S_TIMETRIAL") << "shown each frame";
     }
@@ -389,6 +393,31 @@ TEST_F(RacePagesTest, AFinishedCareerShowsItsEndPageOnceWhichBackDoesNotLeave)
     tick.reset();
     menus.reset();
     EXPECT_EQ(OpenMenus().GetCurrentPageId(), StringHash("MAIN_MENU_PAGE")) << "once";
+}
+
+TEST_F(RacePagesTest, TheLobbysCarPopupGivesThePlayerACarOfTheRacesClass)
+{
+    PlaylistSystem::Instance()->AddRace(RaceSettings{}, "Bahrain", 0);
+    LobbyPageRunner lobby(idle);
+    UserInterfaceSystem& ui = lobby.Ui();
+    const auto text = [&ui](const char* button) {
+        return static_cast<const UiSpriteItem&>(*ui.FindItem(StringHash(button))).textKey;
+    };
+    EXPECT_EQ(text("lobbyCar1"), "Hunter");
+    EXPECT_EQ(text("lobbyCar5"), "Lightning");
+    lua_State* L = ScriptSystem::Instance()->GetState(StringHash(LobbyPageRunner::kLuaState));
+    ASSERT_EQ(luaL_dostring(L, "openCarSelectPopup()"), 0);
+    EXPECT_TRUE(ui.IsCurrentPageId(StringHash("CAR_SELECT_POPUP_PAGE")));
+    const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
+    ASSERT_NE(lead, nullptr);
+    for (const char* action : {"MOVE_DOWN", "ACCEPT"}) {
+        lead->SetInputValue(StringHash(action), 1.0f);
+        lobby.Controls().Update();
+        lead->SetInputValue(StringHash(action), 0.0f);
+        lobby.Controls().Update();
+    }
+    EXPECT_EQ(players->Slots[0].carName, "Python");
+    EXPECT_FALSE(ui.popupActive) << "closed";
 }
 
 }  // namespace
