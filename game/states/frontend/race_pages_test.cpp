@@ -3,6 +3,7 @@
 // classes it drives.
 
 #include "engine/online/profile_system.h"
+#include "engine/world/texture_changer/texture_changer_resource.h"
 #include "game/frontend/campaign_manager.h"
 #include "game/frontend/campaign_test_support.h"
 #include "game/frontend/unlock_manager.h"
@@ -135,6 +136,12 @@ protected:
         if (element->typeId == StringHash("UiFontItem"))
             return static_cast<const UiFontItem&>(*element).text;
         return static_cast<const UiSpriteItem&>(*element).textKey;
+    }
+
+    bool Visible(const char* item) const
+    {
+        const std::shared_ptr<UiElement> element = menus->Ui().FindItem(StringHash(item));
+        return element != nullptr && static_cast<const UiSpriteItem&>(*element).visible;
     }
 
     bool Locked(const char* button) const
@@ -282,9 +289,20 @@ TEST_F(RacePagesTest, TheCarSelectionStartsTheSetUpRaceWithTheChosenCarAndSkin)
 {
     unlocks->Unlock(unlock::IndexOf("Class1Car2"));
     unlocks->Unlock(unlock::IndexOf("Skin2"));
+    for (const char* id : {"skin0", "skin1", "skin2"}) {   // the car pack's skins of the second car
+        auto* skin = new cTextureChangerResource();
+        skin->SetName(cString((std::string("game/cars/python_") + id + ".txtchgdesc").c_str()));
+        skin->BaseName = cString("game/bases/car_python_chassis.base");
+        skin->TextureID = cString(id);
+        Manager().AddResource(skin);
+    }
     OpenMenus();
-    Press(std::string(kFreePlay) + "DOWN DOWN DOWN A UP A START A A RIGHT WAIT DOWN");
+    Press(std::string(kFreePlay) + "DOWN DOWN DOWN A UP A START A A");
+    EXPECT_FALSE(Visible("carSkin1")) << "the first car has its own paint only";
+    Press("RIGHT WAIT DOWN");
     EXPECT_EQ(TextOf("carNameText"), "Python");
+    EXPECT_TRUE(Visible("carSkin2"));
+    EXPECT_FALSE(Visible("carSkin3"));
     Press("DOWN");   // the third skin, unlocked by "Skin2"
     Press("A");
     ASSERT_TRUE(RaceRequested());

@@ -1,6 +1,6 @@
 -- The car selection "CAR_SELECT": the race class's cars in a carousel (left and right turn it,
--- the selected car in the middle with its name and ratings below) and the skins of the car pack
--- in a list beside it (up and down choose). Cars and skins are locked until unlocked; the class's
+-- the selected car in the middle with its name and ratings below) and the skins the car packs
+-- give the selected car in a list beside it (up and down choose). Cars and skins are locked until unlocked; the class's
 -- first car and the first skin never are. Each local player chooses in turn; A gives the player
 -- the car and skin and, after the last player, starts the race. The page holds one carousel per
 -- class, named "player" and the class name, and shows the race's class's.
@@ -19,10 +19,21 @@ function isSkinUnlocked(skin)
     return skin == 0 or UnlockManager.isUnlocked("Skin" .. skin)
 end
 
+-- The skins of the selected car: those the car packs give it (its own paint alone when they
+-- give none), up to one per skin unlock.
+local carSkins = 1
+
 function showCarInfo(position)
     local car = carsOfClass(choosingClass)[position + 1]
     if car == nil then
         return
+    end
+    carSkins = math.min(math.max(GameContent.getCarSkinsTotal(car), 1), skinCount)
+    for skin = 0, skinCount - 1 do
+        UserInterfaceSystem.renderItem("CAR_SELECT", "carSkin" .. skin, skin < carSkins)
+    end
+    if UserInterfaceSystem.getGroupIndex("carSkins") >= carSkins then
+        UserInterfaceSystem.setGroupIndex("carSkins", 0, 0)
     end
     UserInterfaceSystem.updateFontText("carNameText", GameContent.getCarName(car))
     UserInterfaceSystem.updateFontText("carRatingsText",
@@ -58,7 +69,7 @@ end
 
 function onCarChosen(position)
     local skin = UserInterfaceSystem.getGroupIndex("carSkins")
-    if not isSkinUnlocked(skin) then
+    if skin >= carSkins or not isSkinUnlocked(skin) then
         UserInterfaceSystem.updateFontText("carLockText", "S_SKIN_LOCKED")
         return
     end
