@@ -170,7 +170,7 @@ protected:
     std::unique_ptr<cProfileSystem_Win32> profiles;
     std::unique_ptr<cUnlockManager> unlocks;
     std::unique_ptr<cCampaignManager> campaign;
-    const TaskList idle;
+    const TaskList idle{};
     std::unique_ptr<FrontendUpdateSubState> menus;
     std::unique_ptr<FrontendUpdateStep> tick;
 };
