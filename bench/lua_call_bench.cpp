@@ -68,7 +68,7 @@ void BM_LuaMethodCallVsPlainFunction(benchmark::State& state)
     const int plainLoop = lua_gettop(L);
     cBenchCounter viaMethod;
     cBenchCounter viaPlain;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state,
         [&] {
             viaMethod.SetCount(0);

@@ -59,7 +59,7 @@ void SendVersusFunctions(benchmark::State& state, bool filtered)
             functions.emplace_back([counter](const cMessage& message) { cCounter::Handle(counter, message); });
         }
     }
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state,
         [&] {
             for (int send = 0; send < kSends; ++send) {

@@ -306,7 +306,7 @@ void LoadTwoSizes(benchmark::State& state, cSceneFile (*makeFile)(int32_t))
         return;
     }
     bool loaded = true;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state, [&] { loaded = LoadOnce(large) && loaded; },
         [&] {
             for (int i = 0; i < kSmallLoadsPerLarge; ++i) {

@@ -1,7 +1,10 @@
 // The stream's big-endian 32-bit primitives on a memory stream (256 KB of values), each beside
 // its baseline in the same run (bench_ratio.h): the array writer and reader against a plain loop
 // that byte-swaps and stores the same values, and against memcpy of the same bytes (the floor);
-// ReadU32 one value at a time against the array reader.
+// ReadU32 one value at a time against the array reader. Every side is timed on the thread's CPU
+// time. The array reader's swap loop is vectorised only at -O3 (Release; the game's build): at
+// -O2 (the RelWithDebInfo test build) it swaps one value at a time, four times slower, so the
+// per-value read shows about a third of its Release ratio there.
 
 #include "bench/bench_ratio.h"
 #include "engine/core/io/memory_stream.h"
@@ -84,7 +87,7 @@ void BM_WriteU32ArrayVsSwapLoop(benchmark::State& state)
     const std::vector<uint32_t> values = Values();
     std::vector<uint8_t> plain(kValues * 4);
     cMemoryStream stream;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state, [&] { WriteArray(stream, values); },
         [&] { SwapCopy(reinterpret_cast<const uint8_t*>(values.data()), plain.data(), kValues); },
         [&] { return SameBytes(stream.GetBytes(), plain); });
@@ -97,7 +100,7 @@ void BM_WriteU32ArrayVsMemcpy(benchmark::State& state)
     const std::vector<uint32_t> values = Values();
     std::vector<uint8_t> plain(kValues * 4);
     cMemoryStream stream;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state, [&] { WriteArray(stream, values); },
         [&] { std::memcpy(plain.data(), values.data(), plain.size()); },
         [&] { return stream.GetBytes().GetLength() == plain.size(); });
@@ -108,7 +111,7 @@ BENCHMARK(BM_WriteU32ArrayVsMemcpy);
 void BM_ReadU32ArrayVsSwapLoop(benchmark::State& state)
 {
     cWrittenValues v;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state, [&] { ReadArray(v.stream, v.engine); },
         [&] { SwapCopy(v.stream.GetBytes().GetData(), reinterpret_cast<uint8_t*>(v.baseline.data()), kValues); },
         [&] { return v.engine == v.expected && v.baseline == v.expected; });
@@ -119,7 +122,7 @@ BENCHMARK(BM_ReadU32ArrayVsSwapLoop);
 void BM_ReadU32ArrayVsMemcpy(benchmark::State& state)
 {
     cWrittenValues v;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state, [&] { ReadArray(v.stream, v.engine); }, [&] { v.CopyBytes(); },
         [&] { return v.engine == v.expected; });
     CountBytes(state);
@@ -130,7 +133,7 @@ BENCHMARK(BM_ReadU32ArrayVsMemcpy);
 void BM_ReadU32VsArray(benchmark::State& state)
 {
     cWrittenValues v;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state, [&] { ReadOneByOne(v.stream, v.engine); }, [&] { ReadArray(v.stream, v.baseline); },
         [&] { return v.engine == v.expected && v.baseline == v.expected; });
     CountBytes(state);
@@ -140,7 +143,7 @@ BENCHMARK(BM_ReadU32VsArray);
 void BM_ReadU32VsMemcpy(benchmark::State& state)
 {
     cWrittenValues v;
-    MeasureRatio(
+    MeasureRatio<cThreadCpuClock>(
         state, [&] { ReadOneByOne(v.stream, v.engine); }, [&] { v.CopyBytes(); },
         [&] { return v.engine == v.expected; });
     CountBytes(state);
