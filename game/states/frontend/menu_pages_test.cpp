@@ -62,7 +62,7 @@ protected:
         tick->Execute();
     }
 
-    const TaskList idle;
+    TaskList idle;
     std::unique_ptr<FrontendUpdateSubState> menus;
     std::unique_ptr<FrontendUpdateStep> tick;
 };
