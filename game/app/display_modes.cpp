@@ -5,6 +5,7 @@
 #include "engine/platform/window/window_manager.h"
 #include "game/app/user_settings.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 
@@ -81,6 +82,7 @@ bool DisplayModes::TryDisplayMode(int32_t index)
     if (!ModeSize(index, width, height))
         return false;
     m_selected = index;
+    ReportRun("display mode %d X %d tried", width, height);
     m_apply(width, height);
     m_countdown = kKeepSettingsSeconds;
     ErrorPopupManager::GetInstance().ShowError(kKeepSettingsError);
@@ -121,6 +123,7 @@ void DisplayModes::ConfirmDisplayMode(bool keep)
             video->ResolutionHeight = height;
             if (auto* profile = static_cast<cPlayerProfile*>(video->owner.Get()))
                 profile->RequestSave(kSaveDelay);
+            ReportRun("setting resolution saved %d X %d", width, height);
         }
         m_applied = m_selected;
         return;
@@ -129,5 +132,6 @@ void DisplayModes::ConfirmDisplayMode(bool keep)
     int32_t height = -1;
     ModeSize(m_applied, width, height);
     m_apply(width, height);
+    ReportRun("display mode reverted");
     m_selected = m_applied;
 }

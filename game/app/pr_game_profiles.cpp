@@ -136,6 +136,8 @@ void cPRGame::OnProfileMadeCurrent(int32_t index)
 
 void cPRGame::OnProfileDataLoaded(int32_t index)
 {
+    if (cPlayerProfile* loaded = ProfileAt(index))
+        CheckLoadedSettings(*loaded);
     OnProfileLoaded(index);
     if (cPlayerProfile* first = ProfileAt(0)) {
         if (auto* video = first->GetOrCreate<cVideoUserSettings>()) {

@@ -8,7 +8,10 @@
 #include "engine/sound/sound_groups.h"
 #include "engine/sound/sound_system.h"
 #include "game/app/user_settings.h"
+#include "game/ui/state/run_report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -26,6 +29,26 @@ void SetChannelGroupVolumes(float volume, Matches matches)
         if (group != nullptr && matches(group->GetName().CStr()))
             group->SetVolume(volume);
     }
+}
+
+// A volume inside 0..1; not a number gives the default.
+float SafeVolume(float volume, float fallback)
+{
+    return std::isnan(volume) ? fallback : std::clamp(volume, 0.0f, 1.0f);
+}
+
+int32_t VolumeLevel(float volume)
+{
+    return int32_t(std::lround(volume * 10.0f));
+}
+
+// Larger than any display: a size past it is no mode of one.
+constexpr int32_t kLargestResolution = 16384;
+
+bool IsResolution(int32_t width, int32_t height)
+{
+    const bool unchosen = width == -1 && height == -1;
+    return unchosen || (width > 0 && height > 0 && width <= kLargestResolution && height <= kLargestResolution);
 }
 
 }  // namespace
@@ -63,4 +86,26 @@ void ApplyProfileAudioSettings()
     const float gamma = GammaOfStep(settings->Gamma, kNoGamma);
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && gamma != kNoGamma)
         EnqueueSetGamma(*queue, gamma);
+}
+
+void CheckLoadedSettings(cPlayerProfile& profile)
+{
+    const cUserSettings defaults;
+    cUserSettings* settings = profile.GetOrCreate<cUserSettings>();
+    if (settings != nullptr) {
+        settings->VolumeMaster = SafeVolume(settings->VolumeMaster, defaults.VolumeMaster);
+        settings->VolumeMusic = SafeVolume(settings->VolumeMusic, defaults.VolumeMusic);
+        settings->VolumeSFX = SafeVolume(settings->VolumeSFX, defaults.VolumeSFX);
+        settings->VolumeVoiceOver = SafeVolume(settings->VolumeVoiceOver, defaults.VolumeVoiceOver);
+        if (GammaOfStep(settings->Gamma, kNoGamma) == kNoGamma)
+            settings->Gamma = defaults.Gamma;
+    }
+    cVideoUserSettings* video = profile.GetOrCreate<cVideoUserSettings>();
+    if (video != nullptr && !IsResolution(video->ResolutionWidth, video->ResolutionHeight)) {
+        video->ResolutionWidth = -1;
+        video->ResolutionHeight = -1;
+    }
+    if (settings != nullptr && video != nullptr)
+        ReportRun("settings loaded: music %d, effects %d, gamma %d, resolution %d X %d", VolumeLevel(settings->VolumeMusic),
+                  VolumeLevel(settings->VolumeSFX), settings->Gamma, video->ResolutionWidth, video->ResolutionHeight);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class cPlayerProfile;
+
 void SetMusicVolume(float volume);
 void SetSfxVolume(float volume);
 // The gamma of the step from the text table's platform gamma list; `current` when the step is
@@ -14,3 +16,9 @@ float GammaOfStep(int32_t step, float current);
 // The current profile's cUserSettings applied: volumes and, for a gamma step inside the list,
 // the display gamma. Nothing without a current profile or its settings.
 void ApplyProfileAudioSettings();
+// The settings of a profile whose save data has just loaded, made safe to apply (volumes outside
+// 0..1 clamped, not a number the default; a gamma step outside the list and a resolution that
+// is not a size the defaults; the rest of the profile is kept), then named in the run report:
+// "settings loaded: music M, effects E, gamma G, resolution W X H" (volumes as the menus' levels
+// 0..10, -1 for a resolution not chosen).
+void CheckLoadedSettings(cPlayerProfile& profile);

@@ -144,6 +144,9 @@ public:
     int32_t QueryTimeTrialFriends(int32_t track, int32_t count, int32_t carClass, int32_t variant, int32_t start);
     // 1 while querying, 3 after a failure, 0 otherwise.
     int32_t GetStatus() const { return status == kQuerying || status == kFailed ? status : kIdle; }
+    // The row of the scripts' scroll position, whose user the leaderboard pages' LB shows; -1
+    // while a query runs.
+    int32_t ProfileRow() const { return GetStatus() == kQuerying ? -1 : queryIndex; }
     // A time-trial read for the rivals: true when it started or waits. Its rows come in `rows`.
     bool RequestLeaderboard(const GameStatsRequest& request);
     // The end of a query: the service's read-finished message (its success flag first).

@@ -5,6 +5,10 @@
 #include "engine/core/lua/lua_state.h"
 #include "engine/core/resources/resource_manager.h"
 #include "game/ui/script_value_lua.h"
+#include "game/ui/state/run_report.h"
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -133,13 +137,27 @@ struct GlobalCall {
     ScriptValueList* results;
 };
 
-// Runs protected in the named state: the call, then the reading of its results.
+// The error message on top of L in the run report ("script error: <file>:<line>: <message>"),
+// once for each distinct message: a page's per-frame function that fails every frame is named
+// once.
+void ReportScriptError(lua_State* L)
+{
+    static std::set<std::string> reported;
+    const char* message = lua_tostring(L, -1);
+    if (message != nullptr && reported.insert(message).second)
+        ReportRun("script error: %s", message);
+}
+
+// Runs protected in the named state: the call, then the reading of its results. A global that
+// is no function is not called.
 int CallGlobalProtected(lua_State* L)
 {
     const auto* call = static_cast<const GlobalCall*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     luaL_checkstack(L, int(call->arguments->Count()) + 1, "too many arguments");
     lua_getfield(L, LUA_GLOBALSINDEX, call->function);
+    if (!lua_isfunction(L, -1))
+        return 0;
     for (const std::shared_ptr<ScriptValue>& argument : *call->arguments) {
         if (!PushScriptValue(L, *argument))
             return 0;
@@ -215,7 +233,8 @@ void ScriptSystem::CallGlobal(uint32_t id, const char* function, const ScriptVal
     if (L == nullptr || function == nullptr)
         return;
     GlobalCall call{function, &arguments, results};
-    lua_cpcall(L, CallGlobalProtected, &call);
+    if (lua_cpcall(L, CallGlobalProtected, &call) != 0)
+        ReportScriptError(L);
     lua_settop(L, 0);
 }
 
@@ -231,7 +250,7 @@ void RunScriptFile(lua_State* L, const char* fileName)
     if (stream.Open(StreamRead))
         loaded = cLuaState::LoadChunk(L, fileName, stream, false);
     stream.Close();
-    if (loaded == eLuaChunk::Loaded)
-        lua_pcall(L, 0, 0, 0);
+    if ((loaded == eLuaChunk::Loaded && lua_pcall(L, 0, 0, 0) != 0) || loaded == eLuaChunk::Failed)
+        ReportScriptError(L);
     lua_settop(L, top);
 }

@@ -1,5 +1,6 @@
 #include "game/ui/script_system.h"
 
+#include "engine/core/object/local_settings.h"
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/platform/string_hash.h"
 #include "game/ui/script_object.h"
@@ -68,6 +69,30 @@ TEST_F(ScriptSystemTest, TheChunkKeepsTheCallersSpellingAndItsErrorsStayInside)
     EXPECT_EQ(Global("after"), "nil");
     EXPECT_EQ(Global("reached"), "1") << "the error of the file does not reach its caller";
     lua_settop(L, 0);
+}
+
+TEST_F(ScriptSystemTest, AFailingScriptOrGlobalIsReportedOnceWithItsFileAndLine)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    const std::string script = "function broken() local page = nil; return page.name end\nfine = 1\nerror('bad page')\n";
+    WriteExport("broken_pc.exp", ScriptPackage("game/script/broken.lua", std::vector<uint8_t>(script.begin(), script.end())));
+    AddPackage("broken", 0, kExportGame);
+    ASSERT_TRUE(Manager().LoadPackage(cString("broken"), 0));
+    testing::internal::CaptureStderr();
+    system->DoFile(kFrontend, "game/script/broken.lua");
+    for (int frame = 0; frame < 3; ++frame) {
+        system->CallGlobal(kFrontend, "broken", {}, nullptr);
+        system->CallGlobal(kFrontend, "noSuchGlobal", {}, nullptr);
+    }
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report,
+              "script error: [string \"game/script/broken.lua\"]:3: bad page\n"
+              "script error: [string \"game/script/broken.lua\"]:1: attempt to index local 'page' (a nil value)\n")
+        << "each failure once, a missing global never";
+    EXPECT_EQ(Global("fine"), "1") << "the file ran up to its error";
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(ScriptSystemTest, PrecompiledChunksAreRefused)

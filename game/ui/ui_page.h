@@ -1,6 +1,6 @@
 #pragma once
-// UiPage: one page of a user interface system: its elements in the order added, its id, whether
-// it is drawn, and per controller slot (0..3; slot 0 is the page's main group) the group and
+// UiPage: one page of a user interface system: its elements in the order added, its id (and the
+// name it was made from, when a script gave one), whether it is drawn, and per controller slot (0..3; slot 0 is the page's main group) the group and
 // sub-group that take the input. Slots 1..3 are used only with `multiController`.
 
 #include "game/ui/items/ui_element.h"
@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class UiPage {
@@ -26,6 +27,7 @@ public:
 
     std::vector<std::shared_ptr<UiElement>> elements;
     uint32_t id;
+    std::string name;
     bool visible;
     std::array<uint32_t, kSlotCount> groupSlots;
     std::array<uint32_t, kSlotCount> subGroupSlots;

@@ -55,7 +55,7 @@ bool UserInterfaceScript::Bind(lua_State* L)
         return false;
     UserInterfaceSystem& ui = m_system;
     bool bound = AddMethod(
-        "addPage", [&ui](Values& a, Values&) { ui.AddPage(IdAt(a, 0), a.BoolAt(1), IdAt(a, 2)); }, Values::Of("sbs"), {});
+        "addPage", [&ui](Values& a, Values&) { ui.AddPage(IdAt(a, 0), a.BoolAt(1), IdAt(a, 2), a.StringAt(0)); }, Values::Of("sbs"), {});
     bound = bound && AddCopyFunction<UiSpriteItem>("addUiSpriteItem");
     bound = bound && AddCopyFunction<UiSpriteButton>("addUiSpriteButton");
     bound = bound && AddCopyFunction<UiFontItem>("addUiFontItem");

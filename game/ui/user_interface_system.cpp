@@ -8,15 +8,17 @@
 #include "game/ui/items/ui_sprite_button.h"
 #include "game/ui/items/ui_transition.h"
 #include "game/ui/saving_icon.h"
+#include "game/ui/state/run_report.h"
 
 UserInterfaceSystem::UserInterfaceSystem()
 {
     CreateSavingIcon();
 }
 
-void UserInterfaceSystem::AddPage(uint32_t pageId, bool visible, uint32_t mainGroupId)
+void UserInterfaceSystem::AddPage(uint32_t pageId, bool visible, uint32_t mainGroupId, std::string name)
 {
     pages.push_back(std::make_shared<UiPage>(pageId, visible, mainGroupId));
+    pages.back()->name = std::move(name);
 }
 
 bool UserInterfaceSystem::AddElementToPage(uint32_t pageId, std::shared_ptr<UiElement> element)
@@ -119,8 +121,21 @@ bool UserInterfaceSystem::IsCurrentPageAnimating() const
     return false;
 }
 
+void UserInterfaceSystem::ReportShownPage()
+{
+    const uint32_t shown = popupActive ? popupPageId : GetCurrentPageId();
+    if (shown == m_reportedPage)
+        return;
+    m_reportedPage = shown;
+    const int32_t index = FindPageIndex(shown);
+    if (index >= 0 && !pages[size_t(index)]->name.empty())
+        ReportRun("page %s shown", pages[size_t(index)]->name.c_str());
+}
+
 void UserInterfaceSystem::Update(float dt)
 {
+    if (reportShownPages)
+        ReportShownPage();
     const uint32_t currentId = GetCurrentPageId();
     for (const std::shared_ptr<UiPage>& page : pages) {
         if (popupActive && page->id == popupPageId)

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
     // Creates the saving icon when the game object's slot is empty (game/ui/saving_icon.h).
     UserInterfaceSystem();
 
-    // Pages with the same id may be added twice: the lookups find the first.
-    void AddPage(uint32_t pageId, bool visible, uint32_t mainGroupId);
+    // Pages with the same id may be added twice: the lookups find the first. The name is what
+    // the run report calls the page.
+    void AddPage(uint32_t pageId, bool visible, uint32_t mainGroupId, std::string name = {});
     // Appends the element to the first page with that id; false (the element dropped) when none.
     bool AddElementToPage(uint32_t pageId, std::shared_ptr<UiElement> element);
 
@@ -126,7 +128,8 @@ public:
     // while the application is inactive.
     void Render();
     // Once per frame: the popup page while active, the history's page (twice when it is also the
-    // active popup page), then the saving icon.
+    // active popup page), then the saving icon. With reportShownPages, first the run report's
+    // "page <name> shown" when the current page is another than at the last Update.
     void Update(float dt);
     // Puts every element of the page back where its transitions start.
     static void ResetPageElements(UiPage& page);
@@ -140,8 +143,10 @@ public:
     float2 uiScale{1.0f, 1.0f};
     cWPtr activeTicker;     // the text the ticker shows
     float tickerScroll = 0;
+    bool reportShownPages = false;     // the menus' and the pause menu's systems set it
 
 private:
+    void ReportShownPage();
     int32_t FindPageIndex(uint32_t pageId) const;
     int32_t LayoutOf(uint32_t groupId) const;
     // True for slot 0, and for any slot on a multi-controller current page.
@@ -154,6 +159,8 @@ private:
     void ShowSearchArrows(const UiSelectableGroup& group);
     // The press of the group, passed on to the scroll list the selected button links to.
     int32_t PassPressToLinkedList(const UiSelectableGroup& group, int32_t result);
+
+    uint32_t m_reportedPage = kNullPageId;
 };
 
 // True when the user interface may be drawn: a main window exists, does not close, is not

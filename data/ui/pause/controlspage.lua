@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CONTROLS_PAGE" (the controls), empty until the pause menu fills it.
+-- The pause menu's controls page "PAUSE_CONTROLS_PAGE", reached from its options menu. The menus'
+-- script builds it under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/controlspage.lua")
+
 function createPauseControlsPage()
-    UserInterfaceSystem.addPage("PAUSE_CONTROLS_PAGE", false, "DEFAULT")
+    createControlsPage()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_2" (page 2 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_2". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage2.lua")
+
 function createPauseCreditsPage2()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_2", false, "DEFAULT")
+    createCreditsPage2()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_3" (page 3 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_3". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage3.lua")
+
 function createPauseCreditsPage3()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_3", false, "DEFAULT")
+    createCreditsPage3()
 end

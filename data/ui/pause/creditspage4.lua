@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_4" (page 4 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_4". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage4.lua")
+
 function createPauseCreditsPage4()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_4", false, "DEFAULT")
+    createCreditsPage4()
 end

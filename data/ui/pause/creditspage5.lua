@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_5" (page 5 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_5". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage5.lua")
+
 function createPauseCreditsPage5()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_5", false, "DEFAULT")
+    createCreditsPage5()
 end

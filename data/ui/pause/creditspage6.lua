@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_6" (page 6 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_6". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage6.lua")
+
 function createPauseCreditsPage6()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_6", false, "DEFAULT")
+    createCreditsPage6()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_7" (page 7 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_7". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage7.lua")
+
 function createPauseCreditsPage7()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_7", false, "DEFAULT")
+    createCreditsPage7()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_8" (page 8 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_8". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage8.lua")
+
 function createPauseCreditsPage8()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_8", false, "DEFAULT")
+    createCreditsPage8()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_CREDITS_PAGE_9" (page 9 of the credits), empty until the pause menu fills it.
+-- The pause menu's credits page "PAUSE_CREDITS_PAGE_9". The menus' script builds it under the pause
+-- menu's prefix.
+qxLuaDoFile("game/script/frontend/creditspage9.lua")
+
 function createPauseCreditsPage9()
-    UserInterfaceSystem.addPage("PAUSE_CREDITS_PAGE_9", false, "DEFAULT")
+    createCreditsPage9()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_DRIVERCOMPARISON_PAGE" (the driver comparison), empty until the pause menu fills it.
+-- The pause menu's driver comparison "PAUSE_DRIVERCOMPARISON_PAGE", reached from its leaderboards
+-- menu. The menus' script builds it under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/drivercomparisonpage.lua")
+
 function createPauseDriverComparisonPage()
-    UserInterfaceSystem.addPage("PAUSE_DRIVERCOMPARISON_PAGE", false, "DEFAULT")
+    createDriverComparisonPage()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_DRIVERSCORE_PAGE" (the driver-score leaderboard), empty until the pause menu fills it.
+-- The pause menu's driver-score leaderboard "PAUSE_DRIVERSCORE_PAGE", reached from its leaderboards
+-- menu. The menus' script builds it under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/leaderboardpage.lua")
+
 function createPauseDriverScorePage()
-    UserInterfaceSystem.addPage("PAUSE_DRIVERSCORE_PAGE", false, "DEFAULT")
+    createLeaderboardPage()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_DRIVER_STATS_PAGE" (the driver statistics), empty until the pause menu fills it.
+-- The pause menu's driving record "PAUSE_DRIVER_STATS_PAGE", reached from its leaderboards menu.
+-- The menus' script builds it under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/driverstatspage.lua")
+
 function createPauseDriverStatsPage()
-    UserInterfaceSystem.addPage("PAUSE_DRIVER_STATS_PAGE", false, "DEFAULT")
+    createDriverStatsPage()
 end

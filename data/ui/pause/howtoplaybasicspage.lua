@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_HOWTOPLAY_BASICS_PAGE" (how to play: the basics), empty until the pause menu fills it.
+-- The pause menu's first how-to-play page "PAUSE_HOWTOPLAY_BASICS_PAGE", reached from its options
+-- menu. The menus' script builds it under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/howtoplaybasicspage.lua")
+
 function createHowtoPlayPauseBasicsPage()
-    UserInterfaceSystem.addPage("PAUSE_HOWTOPLAY_BASICS_PAGE", false, "DEFAULT")
+    createHowtoPlayBasicsPage()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_HOWTOPLAY_ELIMINATION_PAGE" (how to play: elimination), empty until the pause menu fills it.
+-- The pause menu's how-to-play page "PAUSE_HOWTOPLAY_ELIMINATION_PAGE". The menus' script builds it
+-- under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/howtoplayeliminationpage.lua")
+
 function createHowtoPlayPauseEliminationPage()
-    UserInterfaceSystem.addPage("PAUSE_HOWTOPLAY_ELIMINATION_PAGE", false, "DEFAULT")
+    createHowtoPlayEliminationPage()
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_HOWTOPLAY_NITRO_PAGE" (how to play: nitro), empty until the pause menu fills it.
+-- The pause menu's how-to-play page "PAUSE_HOWTOPLAY_NITRO_PAGE". The menus' script builds it under
+-- the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/howtoplaynitropage.lua")
+
 function createHowtoPlayPauseNitroPage()
-    UserInterfaceSystem.addPage("PAUSE_HOWTOPLAY_NITRO_PAGE", false, "DEFAULT")
+    createHowtoPlayNitroPage()
 end

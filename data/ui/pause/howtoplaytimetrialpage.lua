@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_HOWTOPLAY_TIMETRIAL_PAGE" (how to play: time trial), empty until the pause menu fills it.
+-- The pause menu's how-to-play page "PAUSE_HOWTOPLAY_TIMETRIAL_PAGE". The menus' script builds it
+-- under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/howtoplaytimetrialpage.lua")
+
 function createHowtoPlayPauseTimeTrialPage()
-    UserInterfaceSystem.addPage("PAUSE_HOWTOPLAY_TIMETRIAL_PAGE", false, "DEFAULT")
+    createHowtoPlayTimeTrialPage()
 end

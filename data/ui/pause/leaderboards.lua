@@ -1,4 +1,11 @@
--- The pause menu's page "PAUSE_LEADERBOARD" (the leaderboards menu), empty until the pause menu fills it.
+-- The pause menu's leaderboards menu "PAUSE_LEADERBOARD", reached from its main page: the driver-
+-- score and time-trial leaderboards, the player's driving record and the driver comparison, the
+-- pages the pause menu shares with the menus' statistics menu.
 function createLeaderboardsMenuPage()
-    UserInterfaceSystem.addPage("PAUSE_LEADERBOARD", false, "DEFAULT")
+    addMenuPage("PAUSE_LEADERBOARD", "S_LEADERBOARDS", {
+        {"driverScoreButton", "S_DRIVER_SCORE", "openDriverScorePage"},
+        {"timeLeaderboardButton", "S_TIME_LEADERBOARD", "openTimeLeaderboardPage"},
+        {"driverStatsButton", "S_DRIVER_STATS", "openDriverStatsPage"},
+        {"driverComparisonButton", "S_DRIVER_COMPARISON", "openDriverComparisonPage"},
+    })
 end

@@ -1,4 +1,13 @@
--- The pause menu's page "PAUSE_SETTINGS_PAGE" (the settings), empty until the pause menu fills it.
+-- The pause menu's settings "PAUSE_SETTINGS_PAGE": the music and effects volumes, the gamma and the
+-- race camera, which A steps; the volumes and the gamma reach the profile's settings.
 function createPauseSettingsPage()
-    UserInterfaceSystem.addPage("PAUSE_SETTINGS_PAGE", false, "DEFAULT")
+    local page = "PAUSE_SETTINGS_PAGE"
+    addTitledPage(page, "S_SETTINGS")
+    addSettingColumn(page, {
+        settingButton(volumeRow("pauseMusicVolume", "S_MUSIC_VOLUME", GameSettings.getMusicVolume,
+            GameSettings.setMusicVolume)),
+        settingButton(volumeRow("pauseSfxVolume", "S_SFX_VOLUME", GameSettings.getSfxVolume, GameSettings.setSfxVolume)),
+        settingButton(gammaRow("pauseGamma")),
+        settingButton(cameraFollowRow("pauseCameraFollow")),
+    }, 0.7)
 end

@@ -1,4 +1,7 @@
--- The pause menu's page "PAUSE_TIME_LEADERBOARD_PAGE" (the time leaderboard), empty until the pause menu fills it.
+-- The pause menu's time-trial leaderboards "PAUSE_TIME_LEADERBOARD_PAGE", reached from its
+-- leaderboards menu. The menus' script builds it under the pause menu's prefix.
+qxLuaDoFile("game/script/frontend/timeleaderboardpage.lua")
+
 function createPauseTimeLeaderboardPage()
-    UserInterfaceSystem.addPage("PAUSE_TIME_LEADERBOARD_PAGE", false, "DEFAULT")
+    createTimeLeaderboardPage()
 end

@@ -144,6 +144,7 @@ FrontendUpdateSubState::FrontendUpdateSubState(const TaskList& current)
          "MusicManager", "CampaignManager"},
         Ui(), BindFrontendClass);
     GameSessionClass::SetFrontendUi(Pages().SharedUi());
+    Ui().reportShownPages = true;
     Pages().RunScripts(kScripts);
     Pages().CallGlobals(kGlobals);
     ShowCareerEndOnce();

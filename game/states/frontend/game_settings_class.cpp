@@ -11,6 +11,7 @@
 #include "game/race/camera_parameters.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,20 +35,27 @@ cUserSettings* CurrentUserSettings()
     return profile != nullptr ? profile->Find<cUserSettings>() : nullptr;
 }
 
-// Stores the value into the profile's user settings, when it has them, and arms its save.
+// Stores the value into the profile's user settings, when it has them, and arms its save; the
+// run report names the setting and its value as the menus show it.
 template <class T>
-void StoreUserSetting(T cUserSettings::*member, T value)
+void StoreUserSetting(T cUserSettings::*member, T value, const char* name, int32_t shown)
 {
     if (cUserSettings* settings = CurrentUserSettings()) {
         settings->*member = value;
         CurrentProfile()->RequestSave(kSettingsSaveDelay);
+        ReportRun("setting %s saved %d", name, shown);
     }
+}
+
+int32_t LevelOfVolume(float volume)
+{
+    return int32_t(std::lround(volume * 10.0f));
 }
 
 int32_t VolumeLevel(float cUserSettings::*member)
 {
     const cUserSettings* settings = CurrentUserSettings();
-    return settings != nullptr ? int32_t(std::lround(settings->*member * 10.0f)) : 0;
+    return settings != nullptr ? LevelOfVolume(settings->*member) : 0;
 }
 
 float VolumeOfLevel(int32_t level)
@@ -72,7 +80,7 @@ void SetGamma(int32_t index)
     const float gamma = GammaOfStep(index, kNoGamma);
     if (gamma == kNoGamma)
         return;
-    StoreUserSetting(&cUserSettings::Gamma, index);
+    StoreUserSetting(&cUserSettings::Gamma, index, "gamma", index);
     if (cRC3DToRI* queue = cRC3DToRI::Current())
         EnqueueSetGamma(*queue, gamma);
 }
@@ -106,7 +114,7 @@ bool GameSettingsClass::BindAudioMethods()
         "setMusicVolume",
         [](Values& a, Values&) {
             const float volume = VolumeOfLevel(a.IntAt(0));
-            StoreUserSetting(&cUserSettings::VolumeMusic, volume);
+            StoreUserSetting(&cUserSettings::VolumeMusic, volume, "music volume", LevelOfVolume(volume));
             SetMusicVolume(volume);
             if (RaceRunning())
                 PlayTestSound(cUISounds::kMusicTest);
@@ -116,7 +124,7 @@ bool GameSettingsClass::BindAudioMethods()
                          "setSfxVolume",
                          [](Values& a, Values&) {
                              const float volume = VolumeOfLevel(a.IntAt(0));
-                             StoreUserSetting(&cUserSettings::VolumeSFX, volume);
+                             StoreUserSetting(&cUserSettings::VolumeSFX, volume, "effects volume", LevelOfVolume(volume));
                              SetSfxVolume(volume);
                              PlayTestSound(cUISounds::kSfxTest);
                          },

@@ -1,19 +1,8 @@
 // The page scripts of the sample data (data/ui/) run as the game runs them.
 
-#include "engine/platform/controller_manager.h"
-#include "game/session/game_session_manager.h"
-#include "game/session/session_manager.h"
-#include "game/states/frontend/error_menu.h"
-#include "game/states/frontend/error_sub_state.h"
-#include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/sample_pages_test_env.h"
-#include "game/states/frontend/start_page_runner.h"
-#include "game/states/frontend/ui_control_manager.h"
-#include "game/states/start_state.h"
-#include "game/ui/items/ui_sprite_item.h"
 
-#include <memory>
-#include <string>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -4,18 +4,29 @@
 // content tables and one local player on request. Needs BRISOLT_SOURCE_DIR.
 
 #include "engine/core/resources/resource_test_env.h"
+#include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/session_manager.h"
+#include "game/states/frontend/error_menu.h"
+#include "game/states/frontend/error_sub_state.h"
+#include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/sample_script_package.h"
+#include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/state_pages_install.h"
+#include "game/states/frontend/ui_control_manager.h"
+#include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
+#include "game/ui/items/ui_sprite_item.h"
 #include "game/ui/script_system.h"
 #include "game/ui/ui_game_services.h"
 
+#include <memory>
 #include <string>
 
 class SamplePagesTestEnv : public ResourceTestEnv {

@@ -5,7 +5,9 @@
 #include "game/states/frontend/ui_control_manager.h"
 
 #include "engine/platform/controller_manager.h"
+#include "engine/online/leaderboard.h"
 #include "game/app/game_content_system.h"
+#include "game/frontend/game_stats_manager.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/quick_match.h"
@@ -55,6 +57,17 @@ void QuickMatchPlaylist()
     if (playlist != nullptr && content != nullptr)
         BuildQuickMatchPlaylist(*playlist, content->Classes, content->Tracks);
     InitialiseLocalPlayersAndLead(false);
+}
+
+// LB on a leaderboard page: the platform's profile page of the selected row's user, unless the
+// board is being read.
+void ShowProfileOfSelectedRow()
+{
+    const GameStatsManager* stats = GameStatsManager::Instance();
+    cLeaderboard* leaderboard = cLeaderboard::Instance();
+    const int32_t row = stats != nullptr ? stats->ProfileRow() : -1;
+    if (row >= 0 && leaderboard != nullptr)
+        leaderboard->ShowRowUser(row);
 }
 
 // TRIANGLE on the track selection: standard races of a full grid, or time trials alone.
@@ -158,6 +171,9 @@ void UiControlManager::LeadStart(int32_t controller)
 void UiControlManager::LeadLeaderboards(const InputContext& context)
 {
     const uint32_t page = m_ui.GetCurrentPageId();
+    if ((page == menu_page::kDriverScore || page == menu_page::kTimeLeaderboard) &&
+        WasActionPressed(context, menu_action::kButtonLb))
+        ShowProfileOfSelectedRow();
     if (page == menu_page::kDriverScore && WasActionPressed(context, menu_action::kSquare)) {
         m_driverScoreScope = (m_driverScoreScope + 1) % kLeaderboardScopes;
         RaiseFrontendEvent("switchLeaderboardGlobal", m_driverScoreScope);

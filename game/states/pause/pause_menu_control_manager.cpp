@@ -25,6 +25,7 @@ void PauseMenuControlManager::LoadPages()
     m_pages.reset();
     m_pages = std::make_unique<PageScripts>(kPauseMenuId);
     m_input = std::make_unique<PauseMenuInput>(m_pages->SharedUi());
+    m_pages->Ui().reportShownPages = true;
     GameState& state = m_state;
     m_pages->Classes().AddByName({"UiHighlightScrollGroup", "UiHighlightGroup", "Playlist", "UiGroup", "UiAppearenceGroup",
                                   "UiGridGroup", "UiScrollGroup", "UiDisplayGroup", "UiSprite", "UiFont",

@@ -115,6 +115,44 @@ TEST_F(PauseMenuPagesTest, RestartAndQuitAskFirstAndTheirConfirmationsCallThePau
     EXPECT_TRUE(playlist->Data.races.empty()) << "quitting empties the playlist";
 }
 
+TEST_F(PauseMenuPagesTest, TheLeaderboardsAndOptionsMenusOpenEveryPageTheyListAndTheRaceGoesOn)
+{
+    state->PushPauseSubState();
+    UserInterfaceSystem& ui = PauseUi();
+    const auto open = [&ui](int32_t button) {
+        ui.setCurrentGroupIndex(0, button);
+        ui.PressSelectedButton(0);
+    };
+    const struct {
+        int32_t menuButton;     // of the main page, from "Resume"
+        const char* menu;
+        std::vector<const char*> pages;     // one per button of the menu, in order
+    } menus[] = {
+        {3, "PAUSE_LEADERBOARD",
+         {"PAUSE_DRIVERSCORE_PAGE", "PAUSE_TIME_LEADERBOARD_PAGE", "PAUSE_DRIVER_STATS_PAGE", "PAUSE_DRIVERCOMPARISON_PAGE"}},
+        {4, "PAUSE_OPTIONS_PAGE", {"PAUSE_CONTROLS_PAGE", "PAUSE_SETTINGS_PAGE", "PAUSE_HOWTOPLAY_BASICS_PAGE"}},
+    };
+    for (const auto& menu : menus) {
+        open(menu.menuButton);
+        ASSERT_EQ(ui.GetCurrentPageId(), StringHash(menu.menu));
+        for (size_t i = 0; i < menu.pages.size(); ++i) {
+            open(int32_t(i));
+            EXPECT_EQ(ui.GetCurrentPageId(), StringHash(menu.pages[i])) << menu.menu << " button " << i;
+            ui.backToPreviousPage();
+        }
+        ui.backToPreviousPage();
+    }
+    ScriptValueList page;
+    page.AddInt(4);
+    ScriptSystem::Instance()->CallGlobal(kPauseMenuId, "showPauseCredits", page, nullptr);
+    EXPECT_EQ(ui.GetCurrentPageId(), StringHash("PAUSE_CREDITS_PAGE_4"));
+    ScriptValueList end;
+    end.AddInt(-1);
+    ScriptSystem::Instance()->CallGlobal(kPauseMenuId, "showPauseCredits", end, nullptr);
+    EXPECT_EQ(ui.GetCurrentPageId(), StringHash("PAUSE_MAIN_MENU_PAGE")) << "the roll ends where it began";
+    EXPECT_TRUE(Paused());
+}
+
 // A leaderboard service that records the rows whose user's page it shows.
 class cRowProfileLeaderboard : public cLeaderboard {
     BRISOLT_CLASS(cRowProfileLeaderboard, cLeaderboard);

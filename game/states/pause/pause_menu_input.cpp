@@ -183,10 +183,9 @@ void PauseMenuInput::UpdateTimeLeaderboardPage(const InputContext& context)
 void PauseMenuInput::ShowSelectedRowProfile()
 {
     const GameStatsManager* stats = GameStatsManager::Instance();
-    if (stats == nullptr || stats->GetStatus() == GameStatsManager::kQuerying)
-        return;
-    if (m_services.showRowProfile)
-        m_services.showRowProfile(stats->queryIndex);
+    const int32_t row = stats != nullptr ? stats->ProfileRow() : -1;
+    if (row >= 0 && m_services.showRowProfile)
+        m_services.showRowProfile(row);
 }
 
 void PauseMenuInput::UpdateSelection(const InputContext& context)

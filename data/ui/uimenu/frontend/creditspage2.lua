@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE2_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage2.
+-- Credits page 2 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage2()
-    UserInterfaceSystem.addPage("CREDITSPAGE2_PAGE", false, "DEFAULT")
+    addCreditsPage(2)
 end

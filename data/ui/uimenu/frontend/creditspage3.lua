@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE3_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage3.
+-- Credits page 3 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage3()
-    UserInterfaceSystem.addPage("CREDITSPAGE3_PAGE", false, "DEFAULT")
+    addCreditsPage(3)
 end

@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE4_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage4.
+-- Credits page 4 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage4()
-    UserInterfaceSystem.addPage("CREDITSPAGE4_PAGE", false, "DEFAULT")
+    addCreditsPage(4)
 end

@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE5_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage5.
+-- Credits page 5 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage5()
-    UserInterfaceSystem.addPage("CREDITSPAGE5_PAGE", false, "DEFAULT")
+    addCreditsPage(5)
 end

@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE6_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage6.
+-- Credits page 6 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage6()
-    UserInterfaceSystem.addPage("CREDITSPAGE6_PAGE", false, "DEFAULT")
+    addCreditsPage(6)
 end

@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE7_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage7.
+-- Credits page 7 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage7()
-    UserInterfaceSystem.addPage("CREDITSPAGE7_PAGE", false, "DEFAULT")
+    addCreditsPage(7)
 end

@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE8_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage8.
+-- Credits page 8 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage8()
-    UserInterfaceSystem.addPage("CREDITSPAGE8_PAGE", false, "DEFAULT")
+    addCreditsPage(8)
 end

@@ -1,4 +1,4 @@
--- The page "CREDITSPAGE9_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCreditsPage9.
+-- Credits page 9 of the roll that showCredits (creditspage1.lua) shows.
 function createCreditsPage9()
-    UserInterfaceSystem.addPage("CREDITSPAGE9_PAGE", false, "DEFAULT")
+    addCreditsPage(9)
 end

@@ -1,4 +1,6 @@
--- The page "HOWTOPLAYBASICS_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createHowtoPlayBasicsPage.
+-- The first how-to-play page "HOWTOPLAY_BASICS_PAGE" (shared by the pause menu), reached from the
+-- options menu: racing.
 function createHowtoPlayBasicsPage()
-    UserInterfaceSystem.addPage("HOWTOPLAYBASICS_PAGE", false, "DEFAULT")
+    addHowToPlayPage("HOWTOPLAY_BASICS_PAGE", "S_HOWTO_BASICS",
+        {"S_HOWTO_BASICS_1", "S_HOWTO_BASICS_2", "S_HOWTO_BASICS_3"}, "HOWTOPLAY_NITRO_PAGE")
 end

@@ -1,4 +1,6 @@
--- The page "HOWTOPLAYELIMINATION_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createHowtoPlayEliminationPage.
+-- The third how-to-play page "HOWTOPLAY_ELIMINATION_PAGE" (shared by the pause menu): elimination
+-- races.
 function createHowtoPlayEliminationPage()
-    UserInterfaceSystem.addPage("HOWTOPLAYELIMINATION_PAGE", false, "DEFAULT")
+    addHowToPlayPage("HOWTOPLAY_ELIMINATION_PAGE", "S_HOWTO_ELIMINATION",
+        {"S_HOWTO_ELIMINATION_1", "S_HOWTO_ELIMINATION_2", "S_HOWTO_ELIMINATION_3"}, "HOWTOPLAY_TIMETRIAL_PAGE")
 end

@@ -1,4 +1,5 @@
--- The page "HOWTOPLAYNITRO_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createHowtoPlayNitroPage.
+-- The second how-to-play page "HOWTOPLAY_NITRO_PAGE" (shared by the pause menu): the nitro.
 function createHowtoPlayNitroPage()
-    UserInterfaceSystem.addPage("HOWTOPLAYNITRO_PAGE", false, "DEFAULT")
+    addHowToPlayPage("HOWTOPLAY_NITRO_PAGE", "S_HOWTO_NITRO",
+        {"S_HOWTO_NITRO_1", "S_HOWTO_NITRO_2", "S_HOWTO_NITRO_3"}, "HOWTOPLAY_ELIMINATION_PAGE")
 end

@@ -1,4 +1,6 @@
--- The page "HOWTOPLAYTIMETRIAL_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createHowtoPlayTimeTrialPage.
+-- The last how-to-play page "HOWTOPLAY_TIMETRIAL_PAGE" (shared by the pause menu): time trials;
+-- "Next" starts again with the first.
 function createHowtoPlayTimeTrialPage()
-    UserInterfaceSystem.addPage("HOWTOPLAYTIMETRIAL_PAGE", false, "DEFAULT")
+    addHowToPlayPage("HOWTOPLAY_TIMETRIAL_PAGE", "S_HOWTO_TIMETRIAL",
+        {"S_HOWTO_TIMETRIAL_1", "S_HOWTO_TIMETRIAL_2", "S_HOWTO_TIMETRIAL_3"}, "HOWTOPLAY_BASICS_PAGE")
 end

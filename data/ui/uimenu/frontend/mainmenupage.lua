@@ -1,6 +1,6 @@
 -- The main menu: "Quick race" starts the one-lap race of the free-play set-up at once; "Quit"
 -- asks whether to leave the game; "Free play" opens the free-play set-up; "Play" opens the play
--- menu.
+-- menu; "Statistics" the statistics menu; "Options" the options menu.
 function onQuickRace()
     startOneLapRace()
 end
@@ -17,6 +17,14 @@ function onPlay()
     UserInterfaceSystem.changeToPage("PLAYMENU_PAGE")
 end
 
+function onStatistics()
+    UserInterfaceSystem.changeToPage("STATS_PAGE")
+end
+
+function onOptions()
+    UserInterfaceSystem.changeToPage("OPTIONS_PAGE")
+end
+
 function createMainMenuPage()
     UserInterfaceSystem.addPage("MAIN_MENU_PAGE", false, "mainMenu")
     local buttons = {
@@ -24,8 +32,10 @@ function createMainMenuPage()
         {"quitButton", "S_QUIT", "onQuit"},
         {"freePlayButton", "S_FREE_PLAY", "onFreePlay"},
         {"playButton", "S_PLAY", "onPlay"},
+        {"statisticsButton", "S_STATISTICS", "onStatistics"},
+        {"optionsButton", "S_OPTIONS", "onOptions"},
     }
-    addButtonColumn("MAIN_MENU_PAGE", "mainMenu", buttons, true)
+    addButtonColumn("MAIN_MENU_PAGE", "mainMenu", buttons, true, 0.75)
 
     UiSprite.createSprite("menuTicker", UiSprite.createParams("menu_ticker", 0.5, 0.03, 0), true)
     UiSprite.addTickerShader(true)
