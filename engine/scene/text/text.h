@@ -93,6 +93,10 @@ public:
     cStringW Text;
     bool Dirty = false;
     bool RecordGeometry = false;
+    // Set by the user interface on the texts it makes (glyph option 1, layout mode 1); layout
+    // and drawing do not read them.
+    uint8_t GlyphOption = 0;
+    uint8_t LayoutMode = 0;
 
 private:
     struct cLineMeasure;

@@ -20,6 +20,15 @@ void SetLocalizedKey(cText& text, const std::string& key)
     SetLocalizedText(text, widened);
 }
 
+cText* NewItemText()
+{
+    cText* text = new cText();
+    text->GlyphOption = 1;
+    text->LayoutMode = 1;
+    text->Dirty = true;
+    return text;
+}
+
 void FitTextBoxTo(cText& text, uint32_t factor)
 {
     if (text.Dirty)

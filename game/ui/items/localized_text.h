@@ -1,6 +1,6 @@
 #pragma once
-// The two steps every UI text shares: its content from the localization server, and the box
-// sized to the laid-out text.
+// What every UI text shares: how it is made, its content from the localization server, and the
+// box sized to the laid-out text.
 
 #include "engine/core/text/string.h"
 
@@ -9,6 +9,9 @@
 
 class cText;
 
+// A new, empty item text as the user interface makes it: glyph option and layout mode 1, marked
+// for layout.
+cText* NewItemText();
 // The text's content becomes the localized form of `source` (unchanged without a localization
 // server); its 8-bit content is cleared and it is marked for layout.
 void SetLocalizedText(cText& text, const cStringW& source);

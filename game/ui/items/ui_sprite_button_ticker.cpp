@@ -39,6 +39,5 @@ void UiSpriteButton::EnsureTickerText()
 {
     if (tickerText)
         return;
-    tickerText.Reset(new cText());
-    tickerText->Dirty = true;
+    tickerText.Reset(NewItemText());
 }

@@ -12,8 +12,7 @@ void UiSpriteItem::EnsureText()
 {
     if (text)
         return;
-    text.Reset(new cText());
-    text->Dirty = true;
+    text.Reset(NewItemText());
 }
 
 void UiSpriteItem::SetText(const std::string& key)

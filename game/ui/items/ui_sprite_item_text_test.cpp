@@ -45,6 +45,8 @@ TEST_F(UiSpriteItemTextTest, ASettingWithoutTextMakesAnEmptyTextObject)
     ASSERT_TRUE(item.text);
     EXPECT_TRUE(item.text->Text.IsEmpty());
     EXPECT_NE(item.text->BaseFont(), nullptr);
+    EXPECT_EQ(item.text->GlyphOption, 1);
+    EXPECT_EQ(item.text->LayoutMode, 1);
     UiSpriteItem other{StringHash("other"), UiSpriteParams{}};
     other.SetTextFont("DejaVuSans", 21);
     EXPECT_EQ(other.text->BaseFont(), nullptr) << "no font of that size: unchanged";
@@ -117,6 +119,8 @@ TEST_F(UiSpriteItemTextTest, ATickerTextIsKeptOnceAndItsBoxIsTheLaidOutSize)
     button.SetTickerFont("DejaVuSans", 20);
     button.SetTickerText("FIRST");
     cText* ticker = button.tickerText.Get();
+    EXPECT_EQ(ticker->GlyphOption, 1);
+    EXPECT_EQ(ticker->LayoutMode, 1);
     button.SetTickerText("SECOND ONE");
     EXPECT_EQ(button.tickerText.Get(), ticker);
     EXPECT_EQ(ticker->Text, cStringW(u"SECOND ONE"));
