@@ -1,4 +1,4 @@
-// One race tick of eight computer cars on the sample track (the running race's tasks through the
+// One race tick of 1, 4 and 8 computer cars on the sample track (the running race's tasks through the
 // race driver: the physics step, the race AI, the local controls and the race tick's system
 // updates, the progress) against its physics step alone, timed apart within each tick so that
 // the race stays as it would run. "ratio" is the whole tick's time over the physics step's;
@@ -28,12 +28,12 @@ public:
     ~SampleRace() override { TearDown(); }
     void TestBody() override {}
 
-    // Eight computer cars on the grid, the race started and a few seconds run.
-    bool Start()
+    // `cars` computer cars on the grid, the race started and a few seconds run.
+    bool Start(int cars)
     {
         SeedStandardRand(1);
         EnterRace(RaceSettings{});
-        if (driver->SetUpRace(std::vector<std::string>(8, "lightning"), 0) != 8)
+        if (driver->SetUpRace(std::vector<std::string>(std::size_t(cars), "lightning"), 0) != cars)
             return false;
         driver->StartRunning();
         driver->StartRace();
@@ -43,10 +43,10 @@ public:
     }
 };
 
-void BM_RaceTickOfEightComputerCars(benchmark::State& state)
+void BM_RaceTickOfComputerCars(benchmark::State& state)
 {
     auto race = std::make_unique<SampleRace>();
-    if (!race->Start()) {
+    if (!race->Start(int(state.range(0)))) {
         state.SkipWithError("the sample race did not set up");
         return;
     }
@@ -77,6 +77,6 @@ void BM_RaceTickOfEightComputerCars(benchmark::State& state)
     state.counters["sim_s_per_s"] = (runs / 60.0) / (tickNs * 1e-9);
     race.reset();
 }
-BENCHMARK(BM_RaceTickOfEightComputerCars)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+BENCHMARK(BM_RaceTickOfComputerCars)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 }  // namespace

@@ -26,6 +26,9 @@ struct cThreadRecord {
     DWORD exitCode = 0;
     DWORD idealProcessor = 0;
     std::deque<std::pair<PAPCFUNC, ULONG_PTR>> calls;
+    // Whether `calls` holds any, also read without the lock: a poll (an alertable sleep of 0)
+    // that finds none returns without taking the lock the queuing threads need.
+    std::atomic<bool> hasCalls{false};
     LPTHREAD_START_ROUTINE start = nullptr;
     void* parameter = nullptr;
 };
@@ -243,11 +246,14 @@ DWORD SleepEx(DWORD milliseconds, BOOL alertable)
         return 0;
     }
     cThreadRecord& record = SelfRecord();
+    if (milliseconds == 0 && !record.hasCalls.load(std::memory_order_acquire))
+        return 0;
     std::deque<std::pair<PAPCFUNC, ULONG_PTR>> calls;
     {
         std::unique_lock<std::mutex> lock(record.lock);
         WaitUntil(lock, record.changed, milliseconds, [&record] { return !record.calls.empty(); });
         calls.swap(record.calls);
+        record.hasCalls.store(false, std::memory_order_relaxed);
     }
     if (calls.empty())
         return 0;
@@ -271,6 +277,7 @@ DWORD QueueUserAPC(PAPCFUNC function, HANDLE thread, ULONG_PTR data)
     const std::pair<PAPCFUNC, ULONG_PTR> call(function, data);
     if (std::find(record->calls.begin(), record->calls.end(), call) == record->calls.end())
         record->calls.push_back(call);
+    record->hasCalls.store(true, std::memory_order_release);
     record->changed.notify_all();
     return 1;
 }

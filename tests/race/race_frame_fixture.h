@@ -23,16 +23,21 @@
 class RaceFrameTest : public RaceTest {
 protected:
     // The frame harness's window and render servers; the game fixture owns the message server,
-    // the main target, the global objects and the resource manager.
-    static std::vector<std::string> WindowAndRenderServers()
+    // the main target, the global objects and the resource manager. With `threaded`, also the
+    // thread system, whose visualization thread then drains the render command queue.
+    static std::vector<std::string> WindowAndRenderServers(bool threaded)
     {
-        return {"cLocalSettings", "cInputManager", "cWindowManagerWin32", "cRIPlatformWDX9", "c3DHub", "cUISystem"};
+        std::vector<std::string> servers = {"cLocalSettings", "cInputManager", "cWindowManagerWin32",
+                                            "cRIPlatformWDX9", "c3DHub",        "cUISystem"};
+        if (threaded)
+            servers.push_back("cThreadSystem");
+        return servers;
     }
 
     void StartFrameServers() override
     {
         d3d9_host::ResetHost();
-        run.emplace(WindowAndRenderServers());
+        run.emplace(WindowAndRenderServers(threaded));
         std::string error;
         ASSERT_TRUE(run->Start(&error)) << error;
         ASSERT_TRUE(run->RunMainLoopPass());
@@ -64,6 +69,7 @@ protected:
         target.PlayerCameras[0] = game.Camera();
     }
 
+    bool threaded = false;   // set before SetUp: the frames go to the visualization thread
     std::optional<cHeadlessRun> run;
     std::unique_ptr<CameraManager> cameras;
     cRC3DToRI* queue = nullptr;

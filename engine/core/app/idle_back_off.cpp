@@ -7,7 +7,7 @@ void cIdleBackOff::Wait()
     const bool sleeping = IsSleeping();
     if (!sleeping)
         ++m_emptyPolls;
-    if (SleepEx(sleeping ? kIdleWaitMilliseconds : 0, TRUE) == WAIT_IO_COMPLETION)
+    if (SleepEx(sleeping ? m_sleepMilliseconds : 0, TRUE) == WAIT_IO_COMPLETION)
         Reset();
     else if (!sleeping)
         Sleep(0);

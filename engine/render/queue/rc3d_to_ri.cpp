@@ -1,7 +1,7 @@
 #include "engine/render/queue/rc3d_to_ri.h"
 
 #include "engine/core/app/idle_back_off.h"
-#include "engine/core/app/thread_system.h"
+#include "engine/core/app/thread.h"
 #include "engine/core/memory/memory_pools.h"
 #include "engine/render/queue/queue_platform.h"
 #include "engine/render/queue/visualization_thread.h"
@@ -163,14 +163,14 @@ void cRC3DToRI::WaitForRenderThread()
 {
     // The completed frame never passes the submitted one, so "not equal" is "behind", also
     // once the counters wrap.
-    WaitWhile([this] { return CompletedFrame() != SubmittedFrames(); }, [] { SleepEx(1, TRUE); });
+    WaitWhile([this] { return CompletedFrame() != SubmittedFrames(); });
 }
 
 bool cRC3DToRI::EnqueueFence()
 {
     if (!Enqueue(kFence))
         return false;
-    WaitWhile([this] { return !m_fence.load(std::memory_order_acquire); }, [] { Sleep(0); });
+    WaitWhile([this] { return !m_fence.load(std::memory_order_acquire); });
     m_fence.store(false, std::memory_order_release);
     return true;
 }
@@ -192,19 +192,26 @@ void cRC3DToRI::RecoverDevice()
 
 // ---- Consumer side ----
 
-// While the batch is open and empty the wait backs off to short sleeps (cIdleBackOff): the
-// frame marker and the synchronous waits wake the thread.
+// Each time the queue has drained, the threads waiting for that are woken. While the batch is
+// open and empty the wait backs off to short sleeps (cIdleBackOff): the frame marker and the
+// synchronous waits wake the thread.
 void cRC3DToRI::Drain()
 {
     if (IsEmpty())
         return;
     cIdleBackOff idle;
     for (;;) {
-        while (IsEmpty())
-            idle.Wait();
-        idle.Reset();
-        if (ExecuteNext() == &kEndOfBatch)
+        const bool batchEnded = ExecuteNext() == &kEndOfBatch;
+        const bool drained = IsEmpty();
+        if (drained)
+            WakeWaiters();
+        if (batchEnded)
             return;
+        if (drained) {
+            while (IsEmpty())
+                idle.Wait();
+            idle.Reset();
+        }
     }
 }
 
@@ -231,37 +238,84 @@ void cRC3DToRI::ExecutePending()
 
 void cRC3DToRI::WaitUntilEmpty()
 {
-    WaitWhile([this] { return !IsEmpty(); }, [] { Sleep(0); });
+    WaitWhile([this] { return !IsEmpty(); });
 }
 
-// A waiting caller first wakes the visualization thread, which may be in an idle sleep.
-template <typename Busy, typename Idle>
-void cRC3DToRI::WaitWhile(Busy busy, Idle idle)
+// A waiting caller first wakes the visualization thread, which may be in an idle sleep. A waiter
+// in a slot sleeps without limit once its yields are over: the visualization thread wakes it
+// whenever its wait may be over (WakeWaiters). Entering the slot comes before the checks of
+// `busy` and the consumer's progress before its look at the slots, each pair with a full fence
+// between, so that either the waiter sees the progress or the consumer sees the waiter; a wake
+// that comes before the sleep ends it at once.
+template <typename Busy>
+void cRC3DToRI::WaitWhile(Busy busy)
 {
-    if (busy() && !IsSingleThreaded())
+    if (!busy())
+        return;
+    int32_t slot = -1;
+    if (!IsSingleThreaded()) {
         Wake(cVisualizationThread::Current());
+        slot = AddWaiter();
+    }
+    cIdleBackOff backOff(slot >= 0 ? INFINITE : cIdleBackOff::kIdleWaitMilliseconds);
     while (busy()) {
         if (IsSingleThreaded())
             ExecutePending();
         else
-            idle();
+            backOff.Wait();
     }
+    RemoveWaiter(slot);
+}
+
+int32_t cRC3DToRI::AddWaiter()
+{
+    cThread* self = CurrentThread();
+    if (self == nullptr)
+        return -1;
+    for (int32_t slot = 0; slot < kWaiterSlots; ++slot) {
+        cThread* free = nullptr;
+        if (m_waiters[slot].compare_exchange_strong(free, self)) {
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void cRC3DToRI::RemoveWaiter(int32_t slot)
+{
+    if (slot < 0)
+        return;
+    m_waiters[slot].store(nullptr);
+    while (m_runningWakes.load() != 0)
+        Sleep(0);
+}
+
+void cRC3DToRI::WakeWaiters()
+{
+    m_runningWakes.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (std::atomic<cThread*>& waiter : m_waiters)
+        Wake(waiter.load());
+    m_runningWakes.fetch_sub(1);
 }
 
 void cRC3DToRI::ExecEndOfBatch(cRINoPayload&) {}
 
 void cRC3DToRI::ExecFence(cRINoPayload&)
 {
-    if (cRC3DToRI* queue = Current())
+    if (cRC3DToRI* queue = Current()) {
         queue->m_fence.store(true, std::memory_order_release);
+        queue->WakeWaiters();
+    }
 }
 
 void cRC3DToRI::ExecFrameMarker(cRIFrameMarker& marker)
 {
-    if (cRC3DToRI* queue = Current())
+    if (cRC3DToRI* queue = Current()) {
         queue->m_completedFrame.exchange(marker.frame, std::memory_order_acq_rel);
-    if (cThreadSystem* threads = cThreadSystem::Current())
-        Wake(threads->MainThread());
+        queue->WakeWaiters();
+    }
 }
 
 // ---- State ----

@@ -13,7 +13,10 @@
 // presents once the queue is empty, device recovery and the device-reset flag.
 //
 // Modes: with a visualization thread that the thread system has woken, it alone drains
-// (cRIJob), and the waits below yield until it has done the work. Without one (single-threaded
+// (cRIJob), and the waits below back off (cIdleBackOff) until it has done the work: a few yields,
+// then a sleep that the visualization thread ends as soon as it has drained the queue or run the
+// fence or frame marker waited for (an engine thread sleeps until then; a thread without an
+// engine thread object re-checks every few milliseconds). Without one (single-threaded
 // mode: tools, tests, servers made and destroyed before the thread system's Init), nothing
 // drains on its own: tests call Drain, and the synchronous waits (EnqueueAndWait, fences,
 // WaitForRenderThread, Flush, RecoverDevice, destruction) execute what is pending inline on the
@@ -33,6 +36,8 @@
 #include <cstdint>
 #include <new>
 #include <utility>
+
+class cThread;
 
 // One ring entry. `ready` is 1 from the producer's publish until the consumer has executed it.
 struct cRICommandSlot {
@@ -80,8 +85,7 @@ public:
     bool EnqueueEndOfBatch();
     // Counts a new frame, queues its marker and wakes the visualization thread.
     bool EnqueueFrameMarker();
-    // Returns once the visualization thread has executed the marker of the latest frame;
-    // sleeps 1 ms alertably between checks (the executed marker wakes the main thread early).
+    // Returns once the visualization thread has executed the marker of the latest frame.
     void WaitForRenderThread();
     // Queues a fence and waits until it has executed. One fencing thread at a time: the fence
     // flag is shared.
@@ -100,7 +104,7 @@ public:
 
     static void ExecEndOfBatch(cRINoPayload& record);
     static void ExecFence(cRINoPayload& record);
-    // Stores the marker's frame as the completed frame and wakes the main thread.
+    // Stores the marker's frame as the completed frame and wakes the waiting threads.
     static void ExecFrameMarker(cRIFrameMarker& marker);
 
     // ---- Device-reset flag: raised by the platform after a device reset, taken by the renderer ----
@@ -139,12 +143,19 @@ private:
     const cRICommandType* ExecuteNext();
     // Single-threaded mode: executes until the queue is empty.
     void ExecutePending();
-    // Until the queue is empty: yields, or in single-threaded mode executes inline.
+    // Until the queue is empty (WaitWhile).
     void WaitUntilEmpty();
-    // Waits while `busy` holds: runs `idle` (a sleep or yield), or in single-threaded mode
-    // executes what is pending inline.
-    template <typename Busy, typename Idle>
-    void WaitWhile(Busy busy, Idle idle);
+    // Waits while `busy` holds: backs off as a waiter, or in single-threaded mode executes what
+    // is pending inline.
+    template <typename Busy>
+    void WaitWhile(Busy busy);
+    // Enters the calling engine thread among the waiters; its slot, or -1 when it has no thread
+    // object or every slot is taken (it then sleeps a little at a time).
+    int32_t AddWaiter();
+    void RemoveWaiter(int32_t slot);
+    // Consumer side: wakes every waiter, once the queue has drained or a fence or frame marker
+    // has run.
+    void WakeWaiters();
 
     // The producers' and the consumer's positions are a cache line apart, so that claims and
     // executions do not slow each other down through a shared line. (Engine objects are only
@@ -163,6 +174,11 @@ private:
     uint8_t* m_arena = nullptr;             // ri_queue::kArenaBytes, pool 5
     std::atomic<bool> m_deviceReset{false};
     std::atomic<bool> m_fence{false};
+    // The threads in WaitWhile's sleep, and the wakes running: a waiter leaves only once no wake
+    // that may have read its slot still runs, so that no wake reaches a thread that has gone.
+    static constexpr int32_t kWaiterSlots = 4;
+    std::atomic<cThread*> m_waiters[kWaiterSlots] = {};
+    std::atomic<uint32_t> m_runningWakes{0};
     cRIQueueJournal m_journal;
 };
 

@@ -8,8 +8,14 @@
 #include "engine/render/queue/queue_test_support.h"
 #include "host/win32/threads.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +36,52 @@ void ExecGate(cGateRecord& record)
 }
 
 constexpr auto kGate = MakeRICommand<cGateRecord, ExecGate>("ExecGate");
+
+struct cPauseRecord {
+    uint32_t microseconds;
+};
+
+// Holds the visualization thread for a while.
+void ExecPause(cPauseRecord& record)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(record.microseconds));
+}
+
+constexpr auto kPause = MakeRICommand<cPauseRecord, ExecPause>("ExecPause");
+
+// The calling thread's system id, which names it below /proc/self/task.
+pid_t SystemThreadId()
+{
+    return pid_t(syscall(SYS_gettid));
+}
+
+// True when the thread is blocked ("S" in its stat line), as a thread in a sleep without limit is.
+bool IsAsleep(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t state = line.rfind(')') + 2;
+    return state < line.size() && line[state] == 'S';
+}
+
+// Opens the gate once the visualization thread has reached it and then the waiting thread has
+// been seen asleep a few times in a row: by then it has given up yielding and sleeps until a
+// wake-up comes, so a wait that nothing wakes never ends (and the watchdog fails the test).
+std::thread OpenTheGateOnceAsleep(pid_t waiter)
+{
+    gExecutingThread = 0;
+    gGateOpen = false;
+    return std::thread([waiter] {
+        while (gExecutingThread.load() == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        for (int asleep = 0; asleep < 5;) {
+            asleep = IsAsleep(waiter) ? asleep + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        gGateOpen = true;
+    });
+}
 
 }  // namespace
 
@@ -163,6 +215,69 @@ TEST_F(VisualizationThread, FenceSynchronousCommandAndRecoveryWaitForTheThread)
     queue->RecoverDevice();
     queue->EnqueueEndOfBatch();
     EXPECT_EQ(gQueueLog, (std::vector<std::string>{"command 1", "command 2", "command 3", "RecoverLostDevice (empty)"}));
+}
+
+// Each wait of the frame hand-off on an engine thread (the test's thread is the thread system's
+// main thread) behind a command that holds the visualization thread: the waiter yields a few
+// times, then sleeps until the visualization thread wakes it, having drained the queue or run the
+// fence or frame marker waited for.
+TEST_F(VisualizationThread, EveryWaitOfTheHandOffSleepsUntilTheThreadWakesIt)
+{
+    MakeQueue();
+    const pid_t self = SystemThreadId();
+    struct cWait {
+        const char* name;
+        void (*wait)(cRC3DToRI& queue);
+    };
+    const cWait waits[] = {
+        {"Flush", [](cRC3DToRI& queue) { queue.Flush(); }},
+        {"EnqueueAndWait", [](cRC3DToRI& queue) { EXPECT_TRUE(queue.EnqueueAndWait(kLogged, 7u)); }},
+        {"EnqueueFence", [](cRC3DToRI& queue) { EXPECT_TRUE(queue.EnqueueFence()); }},
+        {"WaitForRenderThread",
+         [](cRC3DToRI& queue) {
+             queue.EnqueueFrameMarker();
+             queue.WaitForRenderThread();
+             EXPECT_EQ(queue.CompletedFrame(), queue.SubmittedFrames());
+         }},
+        {"RecoverDevice", [](cRC3DToRI& queue) { queue.RecoverDevice(); }},
+    };
+    for (const cWait& wait : waits) {
+        SCOPED_TRACE(wait.name);
+        std::thread opener = OpenTheGateOnceAsleep(self);
+        queue->Enqueue(kGate, 1u);
+        wait.wait(*queue);
+        opener.join();
+        queue->EnqueueEndOfBatch();
+        queue->EnqueueFence();
+        watchdog.Frame();
+    }
+    EXPECT_EQ(gQueueLog, (std::vector<std::string>{"gate 1", "Present (empty)", "gate 1", "command 7", "gate 1", "gate 1",
+                                                   "gate 1", "RecoverLostDevice (empty)"}));
+}
+
+// Frames back to back, as the stepped clock runs them: the visualization thread drains each frame
+// at once, or after one of its commands has held it past the waiter's yields. A wake-up lost
+// between the waiter's last look and its sleep leaves the waiter asleep for good.
+TEST_F(VisualizationThread, FramesBackToBackHandOverWithoutALostWakeUp)
+{
+    MakeQueue();
+    constexpr uint32_t kFrames = 600;
+    for (uint32_t frame = 1; frame <= kFrames; ++frame) {
+        queue->WaitForRenderThread();
+        queue->EnqueueFrameMarker();
+        if (frame % 3 == 0)
+            queue->Enqueue(kPause, 500u);
+        queue->Enqueue(kLogged, frame);
+        if (frame % 2 == 0) {
+            EXPECT_TRUE(queue->EnqueueFence());
+        }
+        queue->Flush();
+        queue->EnqueueEndOfBatch();
+        watchdog.Frame();
+    }
+    queue->WaitForRenderThread();
+    EXPECT_EQ(queue->CompletedFrame(), kFrames);
+    EXPECT_EQ(std::count(gQueueLog.begin(), gQueueLog.end(), "Present (empty)"), kFrames);
 }
 
 TEST_F(VisualizationThread, DestroyingTheQueueInAnOpenBatchRunsWhatPendsAndFreesTheThread)
