@@ -61,17 +61,6 @@ struct cBox {
     std::vector<cBoxTexture> textures;
 };
 
-std::vector<uint8_t> ObjectFileBytes(const cObject& root)
-{
-    cMemoryStream out;
-    cObjectSaver saver;
-    if (!out.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects) || !saver.SaveBinary(&root, out))
-        return {};
-    out.Close();
-    const cByteArray& bytes = out.GetBytes();
-    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
-}
-
 c3DVertexBuffer* BoxVertices(const float3& centre, const float3& half)
 {
     c3DVertexFormatDesc format;
@@ -206,6 +195,17 @@ Resource* NamedResource(const std::string& name)
 }
 
 }  // namespace
+
+std::vector<uint8_t> ObjectFileBytes(const cObject& root)
+{
+    cMemoryStream out;
+    cObjectSaver saver;
+    if (!out.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects) || !saver.SaveBinary(&root, out))
+        return {};
+    out.Close();
+    const cByteArray& bytes = out.GetBytes();
+    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetLength());
+}
 
 cBoxModels::cBoxModels()
 {

@@ -19,7 +19,12 @@
 #include <string>
 #include <vector>
 
+class cObject;
 class cResourceManager;
+
+// The object tree in the form a package holds a resource's payload (the binary form with its class
+// table, no stream header); empty on failure.
+std::vector<uint8_t> ObjectFileBytes(const cObject& root);
 
 struct cBoxModelResource {
     cResource* resource;   // the resource manager's

@@ -15,6 +15,16 @@
 //                                               at height 0
 //     wall NAME.phb HEIGHT X Z X Z ...          a closed wall of that height through the posts,
 //                                               added to the cooked collision mesh resource
+//     floor NAME.phb HEIGHT X0 Z0 X1 Z1         a flat rectangle at that height between the two
+//                                               corners, added to the cooked collision mesh
+//                                               resource (a surface patch over the ground)
+//     animation NAME.anm PATH TRACK FRAMES X Y Z DX DY DZ
+//                                               an animation resource whose node PATH (the
+//                                               model's scene node path, "windmill/lamp") has
+//                                               the track TRACK: FRAMES translation keys, one
+//                                               period of (X, Y Z) + sin × (DX, DY, DZ), its
+//                                               rest pose at (X, Y, Z); listed before the
+//                                               templates that name it
 //     reverbarea TEMPLATE NAME X Y Z PRESET_ID  an entity of the template, whose reverb area
 //                                               takes the sound system's reverb preset of that
 //                                               global id (stub.exp)
@@ -35,6 +45,8 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/physics/ph_resource.h"
+#include "engine/scene/animation/anim_set.h"
+#include "engine/scene/animation/animation_resource.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/world/entity/engine_components.h"
 #include "engine/world/entity/entity.h"
@@ -50,6 +62,7 @@
 #include "tools/entity_template_file.h"
 #include "tools/source_lines.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +107,17 @@ struct cMeshSource {
     {
         return flatSquare ? CookFlatSquare(halfSize) : CookTriangleMesh(vertices, indices);
     }
+    // Two upward-facing triangles between the corners (x0, z0) and (x1, z1), at the height.
+    void AddFloor(float height, float x0, float z0, float x1, float z1)
+    {
+        const uint32_t first = uint32_t(vertices.size());
+        vertices.insert(vertices.end(), {{x0, height, z0}, {x1, height, z0}, {x1, height, z1}, {x0, height, z1}});
+        const bool turned = (x1 > x0) != (z1 > z0);
+        if (turned)
+            indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        else
+            indices.insert(indices.end(), {first, first + 2, first + 1, first, first + 3, first + 2});
+    }
     // Two triangles per wall piece between successive posts, the last joined to the first.
     void AddWall(const std::vector<std::pair<float, float>>& posts, float height)
     {
@@ -130,6 +154,8 @@ private:
                        uint32_t presetId);
     bool AddRaceGraph(const std::string& resourceName, const std::string& name);
     bool AddSpline(const std::string& name);
+    bool AddAnimation(const std::string& name, const std::string& path, const std::string& track, int32_t frames,
+                      const float3& rest, const float3& swing);
     // The mesh of the name, its resource made and registered on first use so that templates
     // read later find it by name.
     cMeshSource& Mesh(const std::string& name);
@@ -140,6 +166,7 @@ private:
     cServers m_servers;
     std::vector<cLevelPackageResource> m_templates;
     cBoxModels m_models;
+    std::vector<cLevelPackageResource> m_animations;
     std::map<std::string, cMeshSource> m_meshes;
     std::map<std::string, cRaceSegment*> m_raceGraphs;
     std::map<std::string, c3dSpline*> m_splines;
@@ -186,6 +213,18 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
         Mesh(first).AddWall(posts, value);
         return true;
     }
+    float3 corner{};
+    if (kind == "floor" && words >> first >> value >> position.x >> position.z >> corner.x >> corner.z) {
+        if (position.x == corner.x || position.z == corner.z || Mesh(first).flatSquare)
+            return Fail("a floor needs two corners apart, in a mesh that is no ground");
+        Mesh(first).AddFloor(value, position.x, position.z, corner.x, corner.z);
+        return true;
+    }
+    std::string path;
+    int32_t frames = 0;
+    if (kind == "animation" && words >> first >> path >> second >> frames >> position.x >> position.y >> position.z >>
+                                   corner.x >> corner.y >> corner.z)
+        return AddAnimation(first, path, second, frames, position, corner);
     if (kind == "racegraph" && words >> first >> second)
         return AddRaceGraph(first, second);
     if (kind == "waypoint" && words >> first >> position.x >> position.y >> position.z >> value) {
@@ -212,8 +251,8 @@ bool cLevelBuilder::ReadLine(const std::string& kind, std::istringstream& words)
         nodes.PushBack(node);
         return true;
     }
-    return Fail("expected model, template, entity, reverbarea, ground, wall, racegraph, waypoint, spline or splinenode with "
-                "its values");
+    return Fail("expected model, animation, template, entity, reverbarea, ground, wall, floor, racegraph, waypoint, spline "
+                "or splinenode with its values");
 }
 
 bool cLevelBuilder::AddTemplate(const std::string& resourceName, const std::string& file)
@@ -310,6 +349,44 @@ bool cLevelBuilder::AddSpline(const std::string& name)
     return true;
 }
 
+bool cLevelBuilder::AddAnimation(const std::string& name, const std::string& path, const std::string& track,
+                                 int32_t frames, const float3& rest, const float3& swing)
+{
+    constexpr int32_t kMostFrames = 3600;
+    if (frames < 2 || frames > kMostFrames)
+        return Fail("an animation track needs 2 to 3600 frames");
+    if (m_servers.resources.FindResource(cString(name.c_str())) != nullptr)
+        return Fail("a second resource " + name);
+    auto* set = new cAnimSet();
+    auto* node = new cAnimNode();
+    auto* keys = new cAnimTrack();
+    set->AddRef();
+    set->Nodes.PushBack(node);
+    node->SetName(cString(path.c_str()));
+    node->Translate = rest;
+    node->Tracks.PushBack(keys);
+    keys->SetName(cString(track.c_str()));
+    keys->KeyDataType = kAnimTranslation;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        const float phase = 2.0f * std::numbers::pi_v<float> * float(frame) / float(frames);
+        const float3 at = rest + swing * std::sin(phase);
+        for (float component : {at.x, at.y, at.z})
+            keys->AnimData.PushBack(std::bit_cast<uint32_t>(component));
+    }
+    std::vector<uint8_t> payload = ObjectFileBytes(*set);
+    set->Release();
+    auto* resource = static_cast<cAnimationResource*>(cClassRecord::CreateInstance(cAnimationResource::Class(), 0));
+    if (payload.empty() || resource == nullptr) {
+        if (resource != nullptr)
+            resource->Destroy();
+        return Fail("cannot make the animation " + name);
+    }
+    resource->SetName(cString(name.c_str()));
+    m_servers.resources.AddResource(resource);
+    m_animations.push_back({resource, std::move(payload)});
+    return true;
+}
+
 cMeshSource& cLevelBuilder::Mesh(const std::string& name)
 {
     cMeshSource& mesh = m_meshes[name];
@@ -333,6 +410,7 @@ std::vector<cLevelPackageResource> cLevelBuilder::Entries()
     }
     for (const cBoxModelResource& model : m_models.Entries())
         entries.push_back({model.resource, model.payload});
+    entries.insert(entries.end(), m_animations.begin(), m_animations.end());
     entries.insert(entries.end(), m_templates.begin(), m_templates.end());
     return entries;
 }

@@ -5,8 +5,12 @@
 #include "engine/core/localization/localization_server.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/resources/resource_test_env.h"
+#include "engine/effects/camera_dirt.h"
+#include "engine/effects/camera_shake.h"
 #include "engine/effects/effect_server.h"
+#include "engine/effects/particle/particle_pos.h"
 #include "engine/effects/particle/slow_particle_base.h"
+#include "engine/effects/sound_effect_item.h"
 #include "engine/effects/trace_line.h"
 #include "engine/render/programs/variation_key.h"
 #include "engine/render/shaders/shader_resource.h"
@@ -221,20 +225,50 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
     ASSERT_EQ(BuildSample("effects"), 0);
     AddPackage("effects", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
+    // The particle items of every effect draw a texture with a shader.
     for (const char* name : {"Game\\Effects\\Exploding_Barrel.fxb", "game/effects/water_barrel.fxb",
                              "game/effects/oil_barrel.fxb", "game/effects/metal_sparks.fxb",
                              "game/effects/stone_sparks.fxb", "game/effects/gum_sparks.fxb",
-                             "game/effects/wheel_dirt.fxb"}) {
+                             "game/effects/wheel_dirt.fxb", "game/effects/wheel_sand.fxb",
+                             "game/effects/wheel_water.fxb"}) {
         cEffectBase* effect = cEffectServer::FindTemplate(cString(name));
         ASSERT_NE(effect, nullptr) << name;
         ASSERT_GE(effect->Items().Count(), 1) << name;
+        ASSERT_TRUE(effect->Items()[0]->IsA(cSlowParticleBase::Class())) << name;
         for (int32_t i = 0; i < effect->Items().Count(); ++i) {
             const cEffectItemBase* item = effect->Items()[i];
+            if (!item->IsA(cSlowParticleBase::Class()))
+                continue;
             EXPECT_NE(item->DisplayWrapper.Shader.object, nullptr) << name;
-            ASSERT_TRUE(item->IsA(cSlowParticleBase::Class())) << name;
             EXPECT_NE(item->DisplayWrapper.Texture.object, nullptr) << name;
         }
     }
+    // Every other item kind is played by some event: the blast shakes the camera and sounds, wheels
+    // on sand or in water put dirt or drops on the screen, a bursting water barrel throws drops of
+    // a physical fluid.
+    const struct {
+        const char* effect;
+        int32_t item;
+        cClassRecord* kind;
+    } kinds[] = {
+        {"game/effects/exploding_barrel.fxb", 2, cCameraShakeBase::Class()},
+        {"game/effects/exploding_barrel.fxb", 3, cSoundEffectItemBase::Class()},
+        {"game/effects/wheel_sand.fxb", 1, cCameraDirtBase::Class()},
+        {"game/effects/wheel_water.fxb", 1, cWaterDropBase::Class()},
+    };
+    for (const auto& k : kinds) {
+        const cEffectBase* effect = cEffectServer::FindTemplate(cString(k.effect));
+        ASSERT_NE(effect, nullptr) << k.effect;
+        ASSERT_GT(effect->Items().Count(), k.item) << k.effect;
+        EXPECT_TRUE(effect->Items()[k.item]->IsA(k.kind)) << k.effect << " item " << k.item;
+    }
+    const auto* blast = static_cast<const cSoundEffectItemBase*>(
+        cEffectServer::FindTemplate(cString("game/effects/exploding_barrel.fxb"))->Items()[3]);
+    EXPECT_EQ(blast->GetSoundName(), cString("sound/sfx/impact"));
+    const auto* splash = static_cast<const cSlowParticleBase*>(
+        cEffectServer::FindTemplate(cString("game/effects/water_barrel.fxb"))->Items()[0]);
+    ASSERT_NE(splash->ParticlePos, nullptr);
+    EXPECT_EQ(splash->ParticlePos->Type, kParticlePosPhysicalFluid);
     const cEffectBase* skid = cEffectServer::FindTemplate(cString("game/effects/skid_mark.fxb"));
     ASSERT_NE(skid, nullptr);
     ASSERT_EQ(skid->Items().Count(), 1);

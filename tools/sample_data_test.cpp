@@ -13,6 +13,8 @@
 #include "engine/effects/water_drop_sse.h"
 #include "engine/online/presence/presence_manager.h"
 #include "engine/physics/ph_resource.h"
+#include "engine/scene/animation/anim_set.h"
+#include "engine/scene/animation/animation_resource.h"
 #include "engine/scene/material_loader/material_loader.h"
 #include "engine/scene/model/mesh_resource.h"
 #include "engine/scene/model/model_setup.h"
@@ -305,6 +307,12 @@ TEST_F(SampleStub, BrokenSourcesFailAndWriteNothing)
          "a race graph from a template without a race-graph container"},
         {BRISOLT_MAKE_LEVEL_PACKAGE, "wall w.phb 2 0 0\n", "a wall of one post"},
         {BRISOLT_MAKE_LEVEL_PACKAGE, "splinenode s 0 0 0\n", "a node of no spline"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "floor f.phb 0.01 0 0 0 5\n", "a floor without width"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "ground f.phb 10\nfloor f.phb 0.01 0 0 5 5\n", "a floor in a ground's mesh"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "animation a.anm n/m wave 1 0 0 0 0 1 0\n", "an animation of one frame"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "animation a.anm n/m wave 60 0 0 0 0 1\n", "an animation without its swing"},
+        {BRISOLT_MAKE_LEVEL_PACKAGE, "animation a.anm n wave 60 0 0 0 0 1 0\nanimation a.anm n wave 60 0 0 0 0 1 0\n",
+         "a second animation of one name"},
         {BRISOLT_MAKE_CAR_PACK, "VehicleComponentData 0x1\n", "a record before its car"},
         {BRISOLT_MAKE_CAR_PACK, "car c\nVehicleComponentData 0x1 springValue=30\n", "too few values for a field"},
         {BRISOLT_MAKE_CAR_PACK, "car c\nAiSettingsData 0x1 Speed=3\n", "an unknown field"},
@@ -393,7 +401,8 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
     EXPECT_GE(static_cast<c3dSpline*>(shortcut)->Nodes.Count(), 2);
     EXPECT_EQ(target.FindSpline(cString("ai_long_shortcuts_1")), nullptr);
 
-    for (const char* mesh : {"game/levels/track01/track01_ground.phb", "game/levels/track01/track01_walls.phb"}) {
+    for (const char* mesh : {"game/levels/track01/track01_ground.phb", "game/levels/track01/track01_walls.phb",
+                             "game/levels/track01/track01_pit.phb", "game/levels/track01/track01_sand.phb"}) {
         cResource* resource = resources.FindResource(cString(mesh));
         ASSERT_NE(resource, nullptr) << mesh;
         ASSERT_TRUE(resource->IsA(cPHBResource::Class()));
@@ -404,10 +413,12 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         const char* node;
         const char* mesh;
         int32_t category;
-        int32_t material;
+        const char* material;
     } levelNodes[] = {
-        {"ground", "game/levels/track01/track01_ground.phb", 12, 0},
-        {"walls", "game/levels/track01/track01_walls.phb", 1, kPHBMaterialWall},
+        {"ground", "game/levels/track01/track01_ground.phb", 12, "collision_tarmac"},
+        {"walls", "game/levels/track01/track01_walls.phb", 1, "collision_wall"},
+        {"pit_lane", "game/levels/track01/track01_pit.phb", 1, "collision_pit"},
+        {"sand_trap", "game/levels/track01/track01_sand.phb", 1, "collision_sand"},
     };
     for (const auto& n : levelNodes) {
         cEntity* node = world->FindEntity(cString(n.node));
@@ -418,7 +429,7 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         EXPECT_EQ(base->PhysicsBin(), resources.FindResource(cString(n.mesh))) << n.node << " stands on its mesh";
         EXPECT_NE(base->PhysicsBin(), nullptr) << n.node;
         EXPECT_EQ(base->Category, n.category) << n.node;
-        EXPECT_EQ(base->PhysicsMaterial, n.material) << n.node;
+        EXPECT_STREQ(PHBMaterialName(base->PhysicsMaterial), n.material) << n.node;
     }
 
     // The props, and which of them a forward long race with shortcuts and a reverse short race take.
@@ -434,6 +445,8 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
         {"forward_oil_barrel_1", kCategoryOilBarrel, true, false},
         {"reverse_water_barrel_0", kCategoryWaterBarrel, false, true},
         {"exploding_barrel_short_0", kCategoryExplodingBarrel, false, true},
+        {"forward_water_barrel_1", kCategoryWaterBarrel, true, false},
+        {"forward_exploding_barrel_1", kCategoryExplodingBarrel, true, false},
     };
     const LayoutFlags forwardLong{.reverse = false, .shortLayout = false, .shortcuts = true};
     const LayoutFlags reverseShort{.reverse = true, .shortLayout = true};
@@ -449,7 +462,7 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
     }
 }
 
-TEST_F(SampleTrack, TheWindmillTurnsItsBladesWithARotatorAndLoopsItsWaveFromTheFireworks)
+TEST_F(SampleTrack, TheWindmillTurnsItsBladesSlidesItsVaneAndLoopsItsLampsWaveFromTheFireworks)
 {
     ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
     ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
@@ -458,13 +471,36 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesWithARotatorAndLoopsItsWaveFromTheF
     ASSERT_EQ(windmill->ComponentCount(), 2);
     ASSERT_TRUE(windmill->ComponentAt(0)->IsA(cSimpleAnimator::Class()));
     const auto* animator = static_cast<const cSimpleAnimator*>(windmill->ComponentAt(0));
-    ASSERT_EQ(animator->AnimatorItems.Count(), 1);
+    ASSERT_EQ(animator->AnimatorItems.Count(), 2);
     ASSERT_TRUE(animator->AnimatorItems[0]->IsA(cSimpleRotator::Class()));
     const auto& rotator = static_cast<const cSimpleRotatorBase&>(*animator->AnimatorItems[0]->Base());
     EXPECT_EQ(rotator.NodeName, cString("blades"));
     EXPECT_EQ(rotator.MaxSpeed, 45.0f);
     EXPECT_EQ(rotator.RotationType, 2);
+    ASSERT_TRUE(animator->AnimatorItems[1]->IsA(cSimpleMover::Class()));
+    const auto& mover = static_cast<const cSimpleMoverBase&>(*animator->AnimatorItems[1]->Base());
+    EXPECT_EQ(mover.NodeName, cString("vane"));
+    EXPECT_EQ(mover.AxisType, 1) << "up and down the mast";
+    EXPECT_EQ(mover.Amplitude, 0.5f);
+
+    // The animation's one node is the lamp, found by its path from the windmill's model; its
+    // "wave" track is one period of bobbing.
     const cSimpleAnimatorBase& base = animator->Template();
+    ASSERT_NE(base.Animation(), nullptr);
+    ASSERT_TRUE(base.Animation()->IsA(cAnimationResource::Class()));
+    auto* set = static_cast<cAnimSet*>(static_cast<cAnimationResource*>(base.Animation())->GetContent());
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->Nodes.Count(), 1);
+    cResource* mesh = resources.FindResource(cString("game/levels/track01/windmill.mdd"));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetContent(), nullptr) << "the tree the windmill's model copies";
+    ASSERT_TRUE(mesh->GetContent()->IsA(cNamedObject::Class()));
+    EXPECT_NE(cNamedObject::FindByPath(set->Nodes[0]->GetName().CStr(), static_cast<cNamedObject*>(mesh->GetContent())),
+              nullptr)
+        << set->Nodes[0]->GetName().CStr();
+    ASSERT_EQ(set->Nodes[0]->Tracks.Count(), 1);
+    EXPECT_EQ(set->Nodes[0]->Tracks[0]->GetName(), cString("wave"));
+    EXPECT_EQ(set->Nodes[0]->Tracks[0]->KeyCount(), 60);
     ASSERT_EQ(base.AnimTrackProperties.Count(), 1);
     const cAnimTrackProperties& wave = *base.AnimTrackProperties[0];
     EXPECT_EQ(wave.GetName(), cString("wave"));

@@ -1,5 +1,6 @@
 #include "game/race/systems/health_component_system.h"
 
+#include "engine/platform/string_hash.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/entity_database.h"
 #include "game/app/pr_game.h"
@@ -11,10 +12,15 @@
 #include "game/race/game_events.h"
 #include "game/race/systems/pit_stop_indicator_system.h"
 #include "game/race/systems/spatial_component_system.h"
+#include "game/race/systems/progress_system.h"
 #include "game/race/vehicle_component_data.h"
+#include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -24,6 +30,28 @@ void PostIndicator(const CarBody& car, float ratio, int32_t phase)
                                                                            : kMat4x4Identity);
     PostMessage(GetPitStopIndicatorPositionMessageQueue(),
                 std::make_shared<PitStopIndicatorPositionMessage>(car.Id(), std::move(transform), ratio, phase));
+}
+
+// The run report's name of the car: its driver's, as the race's progress lists it.
+std::string DriverName(const CarBody& car)
+{
+    if (const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)))
+        for (const ProgressEntry& entry : progress->Entries())
+            if (entry.car.get() == &car)
+                return RunReportText(entry.playerName);
+    char id[16];
+    std::snprintf(id, sizeof id, "car %08x", unsigned(car.Id()));
+    return id;
+}
+
+// Players' pit stops only: the computer drivers' would fill the report every lap.
+void ReportPitStop(const CarBody& car, const char* what)
+{
+    if (AnyRaceAiComponents(car))
+        return;
+    const VehicleComponentData& vehicle = *car.vehicleRecord;
+    ReportRun("race pit stop: %s %s %u of %u health", DriverName(car).c_str(), what, unsigned(vehicle.health),
+              unsigned(vehicle.maxHealth));
 }
 
 }  // namespace
@@ -84,6 +112,8 @@ void HealthComponentSystem::EnterPit(CarBody& car, float now) const
     car.inPit = 1;
     vehicle.repairTime = now;
     const bool needsRepair = vehicle.health < vehicle.maxHealth;
+    if (needsRepair)
+        ReportPitStop(car, "in at");
     const bool needsNitro = cZNTCarGlobalParameters::Get().NitroCapacity > car.nitroAmount;
     if (needsRepair && !AnyRaceAiComponents(car))
         if (cUISounds* sounds = Sounds())
@@ -97,6 +127,8 @@ void HealthComponentSystem::EnterPit(CarBody& car, float now) const
 void HealthComponentSystem::LeavePit(CarBody& car, float now)
 {
     car.inPit = 0;
+    if (car.vehicleRecord->repairTime != kNoRepair && car.vehicleRecord->health < car.vehicleRecord->maxHealth)
+        ReportPitStop(car, "out at");
     car.vehicleRecord->repairTime = kNoRepair;
     car.repairEndTime = now;
     if (PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(car.Id()))
@@ -111,8 +143,11 @@ void HealthComponentSystem::Repair(CarBody& car, float now)
     if (vehicle.repairTime != kNoRepair) {
         const uint32_t healthBefore = vehicle.health;
         if (now - vehicle.repairTime >= kRepairInterval) {
-            if (vehicle.health < vehicle.maxHealth)
+            if (vehicle.health < vehicle.maxHealth) {
                 SetHealth(car, std::min(vehicle.health + kRepairStep, vehicle.maxHealth));
+                if (vehicle.health == vehicle.maxHealth)
+                    ReportPitStop(car, "repaired to");
+            }
             vehicle.repairTime = now;
         }
         if (healthBefore < vehicle.maxHealth) {

@@ -11,7 +11,9 @@
 // A repair adds 2 health per tick until the car is full; every repairing tick reports the car's
 // pit-stop indicator (phase 0, the ratio before the step), and for 1 s after the repair or the
 // pit stop ended phase 1. Cars out of the race are skipped; messages for unknown cars are
-// dropped; without a car list the messages wait. It keeps no state of its own.
+// dropped; without a car list the messages wait. It keeps no state of its own. The run report
+// shows a player's pit stop in a damaged car: "race pit stop: <driver> in at <health> of <max> health", then
+// "repaired to" when it is full or "out at" when it leaves the pit before.
 
 #include "game/app/component_system_base.h"
 

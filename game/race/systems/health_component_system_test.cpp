@@ -1,5 +1,6 @@
 #include "game/race/systems/health_component_system.h"
 
+#include "engine/core/object/local_settings.h"
 #include "game/app/car_global_parameters.h"
 #include "game/app/pr_game.h"
 #include "game/app/ui_sounds.h"
@@ -203,6 +204,41 @@ TEST_F(HealthTest, TenMinutesParkedInThePitKeepTheIndicatorQueuesShort)
     for (const char* name : {TyreAnalysisSystem::kName, HealthComponentSystem::kName, PitStopIndicatorSystem::kName,
                              HotSpotIndicatorSystem::kName})
         RemoveGameSystem(StringHash(name));
+}
+
+// A player's pit stop in a damaged car shows in the run report: its entry, and the repair's end
+// when the car is full or its exit when it leaves before; a full car's stop shows nothing.
+TEST_F(HealthTest, TheRunReportShowsAPlayersPitStopInADamagedCar)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    const float step = 1.0f / 60.0f;
+    const struct {
+        uint32_t health;
+        bool leaveEarly;
+        const char* report;
+    } cases[] = {
+        {96, false, "race pit stop: car 00000003 in at 96 of 100 health\n"
+                    "race pit stop: car 00000003 repaired to 100 of 100 health\n"},
+        {50, true, "race pit stop: car 00000003 in at 50 of 100 health\n"
+                   "race pit stop: car 00000003 out at 54 of 100 health\n"},
+        {100, true, ""},
+    };
+    for (const auto& c : cases) {
+        Car(c.health);
+        testing::internal::CaptureStderr();
+        Post(HealthChangeMessage::kPitRepair);
+        UpdateAt(5.0f);
+        UpdateAt(5.0f + step);
+        UpdateAt(5.0f + 2 * step);
+        if (c.leaveEarly)
+            Post(HealthChangeMessage::kPitRepairDone);
+        UpdateAt(5.0f + 3 * step);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << c.health;
+        RaceSystemsTest::TearDown();
+        Reports();
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,21 @@ TEST_F(HudFlowTest, TheStandardBoardWritesARowOnlyOnceItsCarHasFinished)
     EXPECT_EQ(TextOf("resultModel2"), "carPlayer_1");
     EXPECT_EQ(TextOf("resultPoints2"), "8");
     EXPECT_TRUE(Visible("standardPlayerHighlight2"));
+}
+
+// The winner's time keeps within a tick of the race time whatever the C library's rand() gives.
+TEST_F(HudFlowTest, TheEliminationBoardShowsTheWinnersTimeWithinATickAndTheOthersAsNotFinished)
+{
+    StartHud(kRaceModeElimination, kGameTypeSingle);
+    RaceData& race = Race();
+    race.raceFinished = race.raceOver = 1;
+    race.resultRows = {Row("Computer_1", 1, 30.0f, 0.0f, RaceResultRow::kFinished),
+                       Row("Player_1", 2, 20.0f, 0.0f, RaceResultRow::kFinished)};
+    std::srand(1);
+    hud->Execute();
+    const std::string winner = TextOf("resultTime1");
+    EXPECT_TRUE(winner.rfind("00:29:99", 0) == 0 || winner.rfind("00:30:00", 0) == 0) << winner;
+    EXPECT_EQ(TextOf("resultTime2"), "DNF");
 }
 
 TEST_F(HudFlowTest, TheEndRaceLaurelPageShowsThePlacesLaurelAndGoesOnToTheBoard)

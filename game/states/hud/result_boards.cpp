@@ -252,7 +252,8 @@ void ResultBoards::UpdateFinishedRows(const RaceOverContext& context, bool elimi
         ShowPlayerHighlight(context, row, elimination ? "eliminationPlayerHighlight" : "standardPlayerHighlight");
         std::string time;
         if (elimination)
-            time = i == 0 ? FormatRaceTime(EliminationWinnerTime(context.race, std::rand()), kBoardDecimals) : "DNF";
+            time = i == 0 ? FormatRaceTime(EliminationWinnerTime(context.race, std::rand() % (kRandomMax + 1)), kBoardDecimals)
+                          : "DNF";
         else
             time = i == 0 ? FormatRaceTime(row.raceValue, kBoardDecimals) : "+" + FormatRaceTime(row.gap, kBoardDecimals);
         SetHudText(ui, HudRowId(m_time, i), time);

@@ -52,6 +52,8 @@ public:
     static constexpr float kAutoContinueSeconds = 30.0f;
     static constexpr float kEliminationTieSeconds = 1.0f;
     static constexpr float kEliminationTiePenalty = 12.0f;
+    // The largest `random` of EliminationWinnerTime; the C library's rand() may reach far more.
+    static constexpr int32_t kRandomMax = 32767;
 
     ResultBoards();
     void Reset();

@@ -5,6 +5,7 @@
 #include "game/states/hud/hud_panel_cars.h"
 #include "game/states/hud/race_hud_panels.h"
 #include "game/ui/base/race_page_names.h"
+#include "game/ui/state/run_report.h"
 #include "game/ui/user_interface_system.h"
 
 #include <string>
@@ -91,6 +92,7 @@ void HudPanels::ShowSplitPlayer(UserInterfaceSystem& ui, SplitPlayer& player, bo
         return;
     player.shown = true;
     const SplitPlayerItems& items = player.items;
+    ReportRun("race hud player %u panels shown", unsigned(items.player));
     for (const uint32_t item : {items.positionGroup, items.totalGroup, items.positionSlash, items.damageGroup,
                                 items.lapBackground, items.lapCount, items.lapTotal, items.nitroBar, items.nitroIcon})
         ShowHudItem(ui, item, true);

@@ -251,6 +251,6 @@ void HotSpot::BuildResults()
         AwardPlaylistPoints(row);
     }
     SortPlaylistPlayers();
-    ReportResultRows(m_data.resultRows);
+    ReportResultRows(m_data.resultRows, ResultValue::kScore);
     CloseRaceStatistics();
 }

@@ -1,5 +1,6 @@
 #include "game/states/race_rules/hot_spot.h"
 
+#include "engine/core/object/local_settings.h"
 #include "game/session/game/peer_messages.h"
 #include "game/session/game/player_messages.h"
 #include "game/session/message_policy.h"
@@ -178,6 +179,26 @@ TEST(HotSpot, ResultsRankByTotalScoreWithGapsToTheFirst)
     run.rules.BuildResults();
     EXPECT_EQ(run.Standing(0).championshipPoints, 1) << "applied once";
     EXPECT_EQ(run.data.resultsFinal, 0);
+}
+
+// The run report gives a hot-spot row its score, not a time made of the score.
+TEST(HotSpot, TheRunReportShowsTheScores)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    HotSpotRun run;
+    run.StartHotSpot(1);
+    for (int car = 0; car < 3; ++car) {
+        run.Racer(car).totalScore = 924 - 33 * car;
+        run.Racer(car).status = HotSpotPlayer::kFinished;
+    }
+    testing::internal::CaptureStderr();
+    run.rules.BuildResults();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("race result: 1 "), std::string::npos) << report;
+    EXPECT_NE(report.find(" 924 points "), std::string::npos) << report;
+    EXPECT_EQ(report.find("15:24"), std::string::npos) << report;
 }
 
 TEST(HotSpot, OnlyRowsUpToTheFirstUnfinishedOneReachTheStandings)

@@ -80,12 +80,13 @@ void BuildStandardResults(RaceData& data, std::vector<RaceProgressRecord>& finis
         row.statisticsApplied = WasApplied(previous, row.playerKey);
 }
 
-void ReportResultRows(const std::vector<RaceResultRow>& rows)
+void ReportResultRows(const std::vector<RaceResultRow>& rows, ResultValue value)
 {
     for (const RaceResultRow& row : rows) {
         const std::string place = row.place != 0 ? std::to_string(row.place) : "-";
+        const std::string shown = value == ResultValue::kScore ? std::to_string(int32_t(row.raceValue)) + " points"
+                                                              : RunReportTime(row.raceValue);
         ReportRun("race result: %s %s %s %s %s %s", place.c_str(), RunReportText(row.displayName).c_str(),
-                  row.carName.c_str(), RunReportTime(row.raceValue).c_str(), RunReportTime(row.bestLap).c_str(),
-                  StatusText(row.status));
+                  row.carName.c_str(), shown.c_str(), RunReportTime(row.bestLap).c_str(), StatusText(row.status));
     }
 }

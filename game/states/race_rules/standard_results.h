@@ -19,6 +19,9 @@ void SortByProgress(std::vector<RaceProgressRecord>& list);
 // kept.
 void AppendUnplacedRows(RaceData& data, const std::vector<RaceProgressRecord>& list, uint32_t status);
 
-// Writes one run report line per row: place ("-" for a row without one), name, car, race time,
-// best lap and status.
-void ReportResultRows(const std::vector<RaceResultRow>& rows);
+// What a row's race value holds: a race time, or a hot-spot race's score.
+enum class ResultValue { kTime, kScore };
+
+// Writes one run report line per row: place ("-" for a row without one), name, car, race time (or
+// "<score> points"), best lap and status.
+void ReportResultRows(const std::vector<RaceResultRow>& rows, ResultValue value = ResultValue::kTime);

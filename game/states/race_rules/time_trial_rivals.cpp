@@ -6,6 +6,7 @@
 #include "game/frontend/playlist_system.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/ui/state/run_report.h"
 
 #include <cmath>
 
@@ -19,6 +20,14 @@ void Fill(TimeTrialRivalSlot& slot, const GameStatsRow& row)
     slot.name = row.name;
     slot.rank = row.rank;
     slot.score = row.score;
+}
+
+// "<name> #<rank> <time>", or "-" for an empty slot.
+std::string SlotText(const TimeTrialRivalSlot& slot)
+{
+    if (slot.rank == 0)
+        return "-";
+    return slot.name + " #" + std::to_string(slot.rank) + " " + RunReportTime(float(slot.score) / 1000.0f);
 }
 
 }  // namespace
@@ -48,12 +57,20 @@ void TimeTrialRivals::Update(GameStatsManager& manager, const RaceSettings* race
         state = kDone;
         return;
     }
+    Step(manager, *race, bestTime, goldTime);
+    if (state == kDone)
+        ReportRun("race rivals: top %s, friend %s, next %s", SlotText(top).c_str(), SlotText(friendSlot).c_str(),
+                  SlotText(next).c_str());
+}
+
+void TimeTrialRivals::Step(GameStatsManager& manager, const RaceSettings& race, float bestTime, float goldTime)
+{
     if (manager.requestCount != requestCountSeen) {
         top = friendSlot = next = TimeTrialRivalSlot();
         requestCountSeen = manager.requestCount;
         state = kAskFriends;
     }
-    m_board = TimeTrialBoard(*race);
+    m_board = TimeTrialBoard(race);
     const bool downloaded = manager.status == GameStatsManager::kFinished;
     switch (state) {
     case kAskFriends:

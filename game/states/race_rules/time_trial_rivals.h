@@ -43,7 +43,8 @@ public:
     // time and the race's gold time; nothing without a GameStatsManager.
     void Update(const RaceData& data);
     // The same on the given manager and race (null: no race, or not a time trial), and the best
-    // time and gold time in seconds.
+    // time and gold time in seconds. The run report shows the slots when a time trial's look-up
+    // ends: "race rivals: top <name> #<rank> <time>, friend ..., next ..." ("-" for an empty one).
     void Update(GameStatsManager& manager, const RaceSettings* race, float bestTime, float goldTime);
 
     int32_t state = kAskFriends;
@@ -55,6 +56,8 @@ public:
     uint32_t requestCountSeen = 0;
 
 private:
+    // One step of a time trial's look-up.
+    void Step(GameStatsManager& manager, const RaceSettings& race, float bestTime, float goldTime);
     // Asks for one row of the race's board; the state becomes `onAccepted`, else kDone.
     void Request(GameStatsManager& manager, int32_t kind, int32_t start, int32_t onAccepted);
     // The downloaded row at `index`, checked; null (and the look-up ends) when it does not fit.

@@ -1,5 +1,6 @@
 #include "game/states/race_rules/time_trial_rivals.h"
 
+#include "engine/core/object/local_settings.h"
 #include "game/frontend/game_stats_manager.h"
 #include "game/frontend/race_settings.h"
 
@@ -76,6 +77,29 @@ TEST(TimeTrialRivals, FillsTheSlotsFromTheRanksAroundThePlayer)
         EXPECT_EQ(rivals.friendSlot.rank, c.friendSlot) << c.why;
         EXPECT_EQ(rivals.next.rank, c.next) << c.why;
         EXPECT_EQ(rivals.playerRank, c.playerRank) << c.why;
+    }
+}
+
+// The run report shows the slots once, when the look-up ends, "-" for an empty one.
+TEST(TimeTrialRivals, TheRunReportShowsTheSlotsWhenTheLookUpEnds)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    const struct {
+        uint32_t playerRank;
+        float bestTime;
+        const char* report;
+    } cases[] = {
+        {10, 50.0f, "race rivals: top r1 #1 00:01.00, friend r5 #5 00:05.00, next r9 #9 00:09.00\n"},
+        {2, 50.0f, "race rivals: top r1 #1 00:01.00, friend -, next -\n"},
+        {10, 0.0f, "race rivals: top -, friend -, next -\n"},
+    };
+    for (const auto& c : cases) {
+        Boards boards(c.playerRank);
+        testing::internal::CaptureStderr();
+        boards.Run(c.bestTime);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << c.playerRank;
     }
 }
 
