@@ -132,7 +132,10 @@ public:
     uint8_t saveFlag = 0;
     // What a failed save reports: 0 the storage was removed, 1 it is full, other values a write
     // error.
-    int32_t storageErrorKind = 2;
+    static constexpr int32_t kStorageRemoved = 0;
+    static constexpr int32_t kStorageFull = 1;
+    static constexpr int32_t kStorageWriteError = 2;
+    int32_t storageErrorKind = kStorageWriteError;
     Presence presence;
     SessionValues session;
 

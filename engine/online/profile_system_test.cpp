@@ -161,6 +161,7 @@ TEST_F(ProfileSystemTest, AWriteFailingPartWayLeavesTheOldFileByteForByte)
     win32_host::FailWritesAfter(10);
     EXPECT_EQ(Step(1.0f), (Codes{17, 18, 14}));
     EXPECT_EQ(Last(), (RecordedEvent{14, 0, 0}));
+    EXPECT_EQ(Profile().storageErrorKind, cPlayerProfile::kStorageFull) << "the disk filled up";
     EXPECT_EQ(FileBytes(SaveFile()), old);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "zarnith.dat.tmp"));
 
@@ -193,6 +194,19 @@ TEST_F(ProfileSystemTest, UnreadableSavesAreKeptAsideAndTheNextSaveWritesAfresh)
     system.BuildFileNames();
     EXPECT_EQ(Profile().LastLoad(), cPlayerProfile_Win32::eLoadOutcome::Loaded);
     EXPECT_EQ(Profile().Find<cProfileTestComponent>()->count, 4);
+}
+
+TEST_F(ProfileSystemTest, ASaveOverTheSizeLimitIsKeptAsideUnread)
+{
+    const auto size = std::uintmax_t(cPlayerProfile_Win32::kMaxSaveBytes + 1);
+    std::ofstream(SaveFile()).close();
+    std::filesystem::resize_file(SaveFile(), size);
+    system.BuildFileNames();
+    EXPECT_EQ(Profile().LastLoad(), cPlayerProfile_Win32::eLoadOutcome::KeptAside);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "zarnith.dat.unreadable-1"), size);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    EXPECT_EQ(Step(), (Codes{0, 11, 10, 13}));
+    EXPECT_EQ(Last(), (RecordedEvent{13, 0, 0}));
 }
 
 TEST_F(ProfileSystemTest, WithoutAUserDataFolderNothingLoadsAndASaveFails)
