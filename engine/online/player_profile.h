@@ -106,6 +106,8 @@ public:
     // ---- deferred save ----
     // Arms the save `seconds` from now when none is pending.
     void RequestSave(float seconds);
+    // Saves at once (Save(save flag)); a pending deferred save is dropped, as this one holds it.
+    void SaveNow();
     bool IsSavePending() const { return m_saveDelay >= 0.0f; }
     float SaveDelay() const { return m_saveDelay; }
 

@@ -242,4 +242,21 @@ TEST_F(ProfileSystemTest, TheFirstUpdatePassesAThirtiethOfASecond)
     EXPECT_FALSE(Profile().IsSavePending());
 }
 
+TEST_F(ProfileSystemTest, AClockThatGoesBackPassesNoTimeAndAnArmedSaveStillRuns)
+{
+    system.BuildFileNames();
+    s_now = 71582788.0f;    // the scheduler's tick counter before its first tick, read as unsigned
+    system.Update();
+    Profile().RequestSave(1.0f);
+    s_now = 0.0f;
+    system.Update();
+    EXPECT_FLOAT_EQ(Profile().SaveDelay(), 1.0f) << "no time passed";
+    for (int frame = 0; frame <= 60; ++frame) {
+        s_now += 1.0f / 60.0f;
+        system.Update();
+    }
+    EXPECT_FALSE(Profile().IsSavePending()) << "written a second later";
+    EXPECT_TRUE(std::filesystem::exists(SaveFile()));
+}
+
 }  // namespace
