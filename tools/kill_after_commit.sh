@@ -3,9 +3,11 @@
 # starts it again and checks that the save it loads holds that race:
 #   tools/kill_after_commit.sh <build folder> <work folder> [tries]
 # Each try plays data/runs/race_and_time_trial.input (tools/play_run.sh, stepped clock) with a
-# fresh user data folder, waits for the report's "race statistics committed", waits a random 0 to
-# 0.5 s more and kills the game; the next play, 60 frames long, must report "profile <name> save
-# loaded, 1 races driven". Three tries unless [tries] says otherwise.
+# fresh user data folder, waits for the commit of its time trial, the first race the player
+# finishes ("race statistics committed: 1 records, 2 leaderboard writes"; the quick race before it
+# is left unfinished and counts no race), waits a random 0 to 0.5 s more and kills the game; the
+# next play, 60 frames long, must report "profile <name> save loaded, 1 races driven". Three
+# tries unless [tries] says otherwise.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=$(realpath "$1") work=$(realpath -m "$2") tries=${3:-3}
@@ -18,7 +20,7 @@ for try in $(seq 1 "$tries"); do
     setsid bash "$root/tools/play_run.sh" "$build" "$work" "$script" >/dev/null 2>&1 &
     group=$!
     waited=0
-    until grep -q "race statistics committed" "$work/report.raw" 2>/dev/null; do
+    until grep -q "race statistics committed: 1 records, 2 leaderboard writes" "$work/report.raw" 2>/dev/null; do
         if ! kill -0 "$group" 2>/dev/null || [ "$waited" -ge 6000 ]; then
             echo "try $try: the race was never committed" >&2
             kill -9 -- "-$group" 2>/dev/null || true
