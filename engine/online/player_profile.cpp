@@ -24,8 +24,12 @@ void cPlayerProfile::Update(float elapsed)
     if (m_saveDelay < 0.0f)
         return;
     m_saveDelay -= elapsed;
-    if (m_saveDelay > 0.0f)
-        return;
+    if (m_saveDelay <= 0.0f)
+        SaveNow();
+}
+
+void cPlayerProfile::SaveNow()
+{
     m_saveDelay = kNoSave;
     Save(saveFlag);
     saveFlag = 0;

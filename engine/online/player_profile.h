@@ -106,6 +106,8 @@ public:
     // ---- deferred save ----
     // Arms the save `seconds` from now when none is pending.
     void RequestSave(float seconds);
+    // Saves at once (Save(save flag)); a pending deferred save is dropped, as this one holds it.
+    void SaveNow();
     bool IsSavePending() const { return m_saveDelay >= 0.0f; }
     float SaveDelay() const { return m_saveDelay; }
 
@@ -132,7 +134,10 @@ public:
     uint8_t saveFlag = 0;
     // What a failed save reports: 0 the storage was removed, 1 it is full, other values a write
     // error.
-    int32_t storageErrorKind = 2;
+    static constexpr int32_t kStorageRemoved = 0;
+    static constexpr int32_t kStorageFull = 1;
+    static constexpr int32_t kStorageWriteError = 2;
+    int32_t storageErrorKind = kStorageWriteError;
     Presence presence;
     SessionValues session;
 

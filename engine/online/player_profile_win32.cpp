@@ -7,6 +7,8 @@
 #include "engine/core/io/file_system.h"
 #include "engine/core/io/memory_stream.h"
 #include "engine/online/profile_system.h"
+#include "host/win32/file_api.h"
+#include "host/win32/handle.h"
 #include "host/win32/user_name.h"
 
 BRISOLT_REGISTER_CLASS(cPlayerProfile_Win32);
@@ -17,8 +19,8 @@ constexpr uint32_t kSaveWrite = StreamWrite | StreamNoHeader | StreamBinaryObjec
 constexpr uint32_t kOnlineStatus = 0x57;
 constexpr int32_t kStatsResultOk = 1;
 constexpr DWORD kUserNameSize = 256;
-// The largest save file read; a larger one is taken for unreadable.
-constexpr int64_t kMaxSaveBytes = int64_t(64) << 20;
+// The largest save file read, local or remote; a larger one is unreadable and kept aside unread.
+constexpr int64_t kMaxSaveBytes = cPlayerProfile_Win32::kMaxSaveBytes;
 // How many names "<file>.unreadable-<n>" are tried before keeping aside gives up.
 constexpr int32_t kMaxKeptAside = 1000;
 
@@ -89,19 +91,33 @@ cString UnreadableName(const cString& file, int32_t n)
     return WithSuffix(file, suffix.CStr());
 }
 
-// The whole file, read through the file system; false when it cannot be read, `missing` when
-// it does not exist.
-bool ReadWholeFile(const cString& path, cByteArray& bytes, bool& missing)
+// What reading a whole save file found.
+enum class eFileRead { Read, Missing, TooLarge, Failed };
+
+// The whole file, read through the file system; a file over the size limit is not read at all.
+eFileRead ReadWholeFile(const cString& path, cByteArray& bytes)
 {
     cFileSystem* files = cFileSystem::GetCurrent();
     cFileDescriptor descriptor;
-    missing = files == nullptr || !files->GetFileInfo(path, descriptor);
-    if (missing || descriptor.directory != 0 || descriptor.size > uint64_t(kMaxSaveBytes))
-        return false;
+    if (files == nullptr || !files->GetFileInfo(path, descriptor))
+        return eFileRead::Missing;
+    if (descriptor.directory != 0)
+        return eFileRead::Failed;
+    if (descriptor.size > uint64_t(kMaxSaveBytes))
+        return eFileRead::TooLarge;
     cFile file;
     const auto size = static_cast<std::size_t>(descriptor.size);
-    return file.Open(path, StreamRead | StreamNoHeader) && bytes.Resize(size) &&
-           (size == 0 || file.Read(size, bytes.GetData()) == size);
+    const bool read = file.Open(path, StreamRead | StreamNoHeader) && bytes.Resize(size) &&
+                      (size == 0 || file.Read(size, bytes.GetData()) == size);
+    return read ? eFileRead::Read : eFileRead::Failed;
+}
+
+// The remote storage has no room for `size` more bytes.
+bool RemoteStorageFull(std::size_t size)
+{
+    uint64_t total = 0;
+    uint64_t available = 0;
+    return SteamRemoteStorage()->GetQuota(&total, &available) && available < size;
 }
 
 }  // namespace
@@ -198,24 +214,28 @@ void cPlayerProfile_Win32::LoadRemote()
         m_lastLoad = eLoadOutcome::Missing;
         return;
     }
+    if (size > kMaxSaveBytes) {
+        MarkLoadFailed();
+        KeepRemoteAside(name);
+        return;
+    }
     cByteArray bytes;
     if (!bytes.Resize(std::size_t(size)) || storage->FileRead(name.CStr(), bytes.GetData(), size) != size) {
-        m_lastLoad = eLoadOutcome::Failed;
-        pendingEvents |= kPendingLoadFailed;
+        MarkLoadFailed();
         return;
     }
     if (!ReadBytes(bytes))
-        KeepRemoteAside(name, bytes);
+        KeepRemoteAside(name);
 }
 
-void cPlayerProfile_Win32::KeepRemoteAside(const cString& name, const cByteArray& bytes)
+void cPlayerProfile_Win32::KeepRemoteAside(const cString& name)
 {
     cSteamRemoteStorage* storage = SteamRemoteStorage();
     for (int32_t n = 1; n <= kMaxKeptAside; ++n) {
         const cString aside = UnreadableName(name, n);
         if (storage->FileExists(aside.CStr()))
             continue;
-        if (WriteRemoteFile(aside, bytes)) {
+        if (storage->FileRename(name.CStr(), aside.CStr())) {
             m_keptAside = aside;
             m_lastLoad = eLoadOutcome::KeptAside;
         }
@@ -231,15 +251,23 @@ void cPlayerProfile_Win32::LoadLocal()
         return;
     }
     cByteArray bytes;
-    bool missing = false;
-    if (!ReadWholeFile(path, bytes, missing)) {
-        m_lastLoad = missing ? eLoadOutcome::Missing : eLoadOutcome::Failed;
-        if (!missing)
-            pendingEvents |= kPendingLoadFailed;
+    switch (ReadWholeFile(path, bytes)) {
+    case eFileRead::Missing: m_lastLoad = eLoadOutcome::Missing; return;
+    case eFileRead::Failed: MarkLoadFailed(); return;
+    case eFileRead::TooLarge:
+        MarkLoadFailed();
+        KeepAside(path);
         return;
+    case eFileRead::Read: break;
     }
     if (!ReadBytes(bytes))
         KeepAside(path);
+}
+
+void cPlayerProfile_Win32::MarkLoadFailed()
+{
+    m_lastLoad = eLoadOutcome::Failed;
+    pendingEvents |= kPendingLoadFailed;
 }
 
 bool cPlayerProfile_Win32::ReadBytes(const cByteArray& bytes)
@@ -249,8 +277,7 @@ bool cPlayerProfile_Win32::ReadBytes(const cByteArray& bytes)
         m_lastLoad = eLoadOutcome::Loaded;
         return true;
     }
-    m_lastLoad = eLoadOutcome::Failed;
-    pendingEvents |= kPendingLoadFailed;
+    MarkLoadFailed();
     return false;
 }
 
@@ -270,21 +297,27 @@ void cPlayerProfile_Win32::KeepAside(const cString& path)
     }
 }
 
+const cString& cPlayerProfile_Win32::SaveFileName() const
+{
+    return SteamAvailable() ? RemoteFile() : LocalFile();
+}
+
 bool cPlayerProfile_Win32::Save(uint8_t)
 {
     Notify(cProfileSystem::kEventSaveBegins);
     const bool steam = SteamAvailable();
-    const cString& path = steam ? RemoteFile() : LocalFile();
+    const cString& path = SaveFileName();
     cMemoryStream stream;
     bool saved = !path.IsEmpty() && stream.Open(kSaveWrite) && WriteSaveData(stream, WrappedForm());
     stream.Close();
+    storageErrorKind = kStorageWriteError;
     saved = saved && (steam ? WriteRemoteFile(path, stream.GetBytes()) : WriteLocalFile(path, stream.GetBytes()));
     Notify(cProfileSystem::kEventSaveWritten);
     pendingEvents |= kPendingSaved | (saved ? 0u : kPendingSaveFailed);
     return true;
 }
 
-bool cPlayerProfile_Win32::WriteLocalFile(const cString& path, const cByteArray& bytes) const
+bool cPlayerProfile_Win32::WriteLocalFile(const cString& path, const cByteArray& bytes)
 {
     cFileSystem* files = cFileSystem::GetCurrent();
     if (files == nullptr)
@@ -292,8 +325,11 @@ bool cPlayerProfile_Win32::WriteLocalFile(const cString& path, const cByteArray&
     const cString temporary = WithSuffix(path, ".tmp");
     const std::size_t length = bytes.GetLength();
     cFile file;
+    SetLastError(0);
     const bool whole = file.Open(temporary, StreamWrite | StreamNoHeader) && file.Write(length, bytes.GetData()) == length &&
                        file.Flush();
+    if (!whole && GetLastError() == ERROR_DISK_FULL)
+        storageErrorKind = kStorageFull;
     file.Close();
     if (whole && files->Rename(temporary, path, true))
         return true;
@@ -301,9 +337,14 @@ bool cPlayerProfile_Win32::WriteLocalFile(const cString& path, const cByteArray&
     return false;
 }
 
-bool cPlayerProfile_Win32::WriteRemoteFile(const cString& name, const cByteArray& bytes) const
+bool cPlayerProfile_Win32::WriteRemoteFile(const cString& name, const cByteArray& bytes)
 {
-    return SteamRemoteStorage()->FileWrite(name.CStr(), bytes.GetData(), static_cast<int32_t>(bytes.GetLength()));
+    const std::size_t length = bytes.GetLength();
+    if (SteamRemoteStorage()->FileWrite(name.CStr(), bytes.GetData(), static_cast<int32_t>(length)))
+        return true;
+    if (RemoteStorageFull(length))
+        storageErrorKind = kStorageFull;
+    return false;
 }
 
 void cPlayerProfile_Win32::Update(float elapsed)

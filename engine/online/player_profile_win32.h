@@ -5,12 +5,13 @@
 // without Steam it is the Windows account (its name) with the local file of the profile system,
 // which it reads and writes through the file system (the user data folder is its writable root).
 //
-// A save never loses the file there: the bytes go to "<file>.tmp", which is flushed to the disk
-// and renamed over the file; on any failure the old file stays whole and the save reports
-// failure (event 14 false). An unreadable save (short, another magic, a failing record) is
-// renamed to "<file>.unreadable-<n>" (the first n not taken; in the remote storage a copy of
-// that name) and the load reports failure (event 13 false), so defaults never overwrite it. A
-// missing file is no failure.
+// A save never loses the file there: the bytes go to "<file>.tmp", which is synced to the disk
+// and renamed over the file, and the folder is synced; on any failure the old file stays whole
+// and the save reports failure (event 14 false), with storageErrorKind telling a full storage
+// from another write error. An unreadable save (short, another magic, a failing record, or
+// larger than kMaxSaveBytes, which is not read at all) is renamed to "<file>.unreadable-<n>"
+// (the first n not taken) and the load reports failure (event 13 false), so defaults never
+// overwrite it. A missing file is no failure.
 
 #include "engine/online/player_profile.h"
 #include "host/steam/steam_api.h"
@@ -27,6 +28,8 @@ class cPlayerProfile_Win32 : public cPlayerProfile {
 public:
     // What the last load found.
     enum class eLoadOutcome { None, Loaded, Missing, KeptAside, Failed };
+    // The largest save file read, local or remote.
+    static constexpr int64_t kMaxSaveBytes = int64_t(64) << 20;
 
     // Registers the statistics callback (1101) and reads the game id when Steam is up.
     cPlayerProfile_Win32();
@@ -63,6 +66,8 @@ public:
     void MarkStatsForStoring() { m_storePending = true; }
 
     eLoadOutcome LastLoad() const { return m_lastLoad; }
+    // The file the profile is saved to: the remote storage's with Steam, else the local one.
+    const cString& SaveFileName() const;
     // The name the unreadable save was kept under; empty when none.
     const cString& KeptAsideName() const { return m_keptAside; }
 
@@ -80,10 +85,12 @@ private:
     void LoadRemote();
     // The save data in `bytes` into the profile; on failure the load is marked failed.
     bool ReadBytes(const cByteArray& bytes);
-    bool WriteLocalFile(const cString& path, const cByteArray& bytes) const;
-    bool WriteRemoteFile(const cString& name, const cByteArray& bytes) const;
+    void MarkLoadFailed();
+    // The bytes to the file; false on a failure, with storageErrorKind set.
+    bool WriteLocalFile(const cString& path, const cByteArray& bytes);
+    bool WriteRemoteFile(const cString& name, const cByteArray& bytes);
     void KeepAside(const cString& path);
-    void KeepRemoteAside(const cString& name, const cByteArray& bytes);
+    void KeepRemoteAside(const cString& name);
     void RefreshFriends();
     void QueryAchievements();
 

@@ -155,7 +155,9 @@ float cProfileSystem::SchedulerSeconds()
 void cProfileSystem::Update()
 {
     const float now = m_clock();
-    const float elapsed = m_lastUpdateTime < 0.0f ? kFirstElapsed : now - m_lastUpdateTime;
+    // A clock read that goes back (the scheduler's counter before its first tick reads as the
+    // largest unsigned count) passes no time, so an armed save is never pushed back.
+    const float elapsed = m_lastUpdateTime < 0.0f ? kFirstElapsed : std::max(0.0f, now - m_lastUpdateTime);
     m_lastUpdateTime = now;
     Step(elapsed);
     for (int32_t i = 0; i < m_profiles.Count(); ++i) {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using Codes = std::vector<int32_t>;
@@ -156,7 +159,7 @@ TEST_F(SteamProfileTest, TheSaveLivesInTheRemoteStorage)
     EXPECT_EQ(Last(), (RecordedEvent{13, 0, 0}));
 }
 
-TEST_F(SteamProfileTest, AnUnreadableRemoteSaveIsCopiedAside)
+TEST_F(SteamProfileTest, AnUnreadableRemoteSaveIsKeptAside)
 {
     const std::vector<uint8_t> foreign = FixtureBytes().Chars("OTHERMAG").U32(0).Bytes();
     ASSERT_TRUE(SteamRemoteStorage()->FileWrite("zarnith.cfg", foreign.data(), int32_t(foreign.size())));
@@ -166,6 +169,54 @@ TEST_F(SteamProfileTest, AnUnreadableRemoteSaveIsCopiedAside)
     ASSERT_EQ(SteamRemoteStorage()->FileRead("zarnith.cfg.unreadable-1", aside.data(), int32_t(aside.size())),
               int32_t(foreign.size()));
     EXPECT_EQ(aside, foreign);
+}
+
+TEST_F(SteamProfileTest, ARemoteSaveOverTheSizeLimitIsKeptAsideUnread)
+{
+    const std::filesystem::path remote = folder.Path() / "steam" / std::to_string(steam_host::UserSteamId()) / "remote";
+    std::filesystem::create_directories(remote);
+    const auto size = std::uintmax_t(cPlayerProfile_Win32::kMaxSaveBytes + 1);
+    std::ofstream(remote / "zarnith.cfg").close();
+    std::filesystem::resize_file(remote / "zarnith.cfg", size);
+    system.BuildFileNames();
+    EXPECT_EQ(Profile().LastLoad(), cPlayerProfile_Win32::eLoadOutcome::KeptAside);
+    EXPECT_EQ(Profile().KeptAsideName(), cString("zarnith.cfg.unreadable-1"));
+    EXPECT_EQ(steam_host::RemoteBytesRead(), 0u) << "nothing of it was read";
+    EXPECT_EQ(std::filesystem::file_size(remote / "zarnith.cfg.unreadable-1"), size);
+    EXPECT_FALSE(SteamRemoteStorage()->FileExists("zarnith.cfg"));
+    EXPECT_EQ(Step(), (Codes{0, 1, 2, 3, 4, 11, 13}));
+    EXPECT_EQ(Last(), (RecordedEvent{13, 0, 0}));
+}
+
+TEST_F(SteamProfileTest, AFullRemoteStorageFailsTheSaveAsFullAndKeepsTheOldFile)
+{
+    system.BuildFileNames();
+    Step();
+    Change(6);
+    Step(1.0f);
+    std::vector<uint8_t> saved(std::size_t(SteamRemoteStorage()->GetFileSize("zarnith.cfg")));
+    ASSERT_FALSE(saved.empty());
+    SteamRemoteStorage()->FileRead("zarnith.cfg", saved.data(), int32_t(saved.size()));
+
+    steam_host::LimitRemoteStorage(int64_t(saved.size()) - 1);
+    Change(8);
+    Step(1.0f);
+    EXPECT_EQ(Last(), (RecordedEvent{14, 0, 0}));
+    EXPECT_EQ(Profile().storageErrorKind, cPlayerProfile::kStorageFull);
+    std::vector<uint8_t> kept(saved.size());
+    SteamRemoteStorage()->FileRead("zarnith.cfg", kept.data(), int32_t(kept.size()));
+    EXPECT_EQ(kept, saved);
+    EXPECT_FALSE(SteamRemoteStorage()->FileExists("zarnith.cfg.tmp"));
+
+    steam_host::LimitRemoteStorage(-1);
+    steam_host::FailFileWrites(1);
+    Change(9);
+    Step(1.0f);
+    EXPECT_EQ(Profile().storageErrorKind, cPlayerProfile::kStorageWriteError) << "room enough: another write error";
+    Change(9);
+    Step(1.5f);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(Last(), (RecordedEvent{14, 0, 1}));
 }
 
 TEST_F(SteamProfileTest, TheOverlayShowsAchievementsAndUsersWhenEnabled)

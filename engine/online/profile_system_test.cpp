@@ -161,6 +161,7 @@ TEST_F(ProfileSystemTest, AWriteFailingPartWayLeavesTheOldFileByteForByte)
     win32_host::FailWritesAfter(10);
     EXPECT_EQ(Step(1.0f), (Codes{17, 18, 14}));
     EXPECT_EQ(Last(), (RecordedEvent{14, 0, 0}));
+    EXPECT_EQ(Profile().storageErrorKind, cPlayerProfile::kStorageFull) << "the disk filled up";
     EXPECT_EQ(FileBytes(SaveFile()), old);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "zarnith.dat.tmp"));
 
@@ -195,6 +196,19 @@ TEST_F(ProfileSystemTest, UnreadableSavesAreKeptAsideAndTheNextSaveWritesAfresh)
     EXPECT_EQ(Profile().Find<cProfileTestComponent>()->count, 4);
 }
 
+TEST_F(ProfileSystemTest, ASaveOverTheSizeLimitIsKeptAsideUnread)
+{
+    const auto size = std::uintmax_t(cPlayerProfile_Win32::kMaxSaveBytes + 1);
+    std::ofstream(SaveFile()).close();
+    std::filesystem::resize_file(SaveFile(), size);
+    system.BuildFileNames();
+    EXPECT_EQ(Profile().LastLoad(), cPlayerProfile_Win32::eLoadOutcome::KeptAside);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "zarnith.dat.unreadable-1"), size);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    EXPECT_EQ(Step(), (Codes{0, 11, 10, 13}));
+    EXPECT_EQ(Last(), (RecordedEvent{13, 0, 0}));
+}
+
 TEST_F(ProfileSystemTest, WithoutAUserDataFolderNothingLoadsAndASaveFails)
 {
     const char* home = std::getenv("HOME");
@@ -226,6 +240,23 @@ TEST_F(ProfileSystemTest, TheFirstUpdatePassesAThirtiethOfASecond)
     s_now = 100.0f;
     system.Update();
     EXPECT_FALSE(Profile().IsSavePending());
+}
+
+TEST_F(ProfileSystemTest, AClockThatGoesBackPassesNoTimeAndAnArmedSaveStillRuns)
+{
+    system.BuildFileNames();
+    s_now = 71582788.0f;    // the scheduler's tick counter before its first tick, read as unsigned
+    system.Update();
+    Profile().RequestSave(1.0f);
+    s_now = 0.0f;
+    system.Update();
+    EXPECT_FLOAT_EQ(Profile().SaveDelay(), 1.0f) << "no time passed";
+    for (int frame = 0; frame <= 60; ++frame) {
+        s_now += 1.0f / 60.0f;
+        system.Update();
+    }
+    EXPECT_FALSE(Profile().IsSavePending()) << "written a second later";
+    EXPECT_TRUE(std::filesystem::exists(SaveFile()));
 }
 
 }  // namespace

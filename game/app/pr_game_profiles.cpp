@@ -181,6 +181,7 @@ void cPRGame::OnSaveStarted()
 
 void cPRGame::OnSaveFinished(int32_t index, bool success)
 {
+    ReportProfileSaved(index, success);
     m_saving = false;
     if (success)
         return;

@@ -34,6 +34,23 @@ void ReportCampaign(const cPlayerProfile& profile)
               campaign->campaign.EventCount(), save->PlayerUnlockState.UnlockedCount());
 }
 
+// The profile's name for the report.
+cString NameOf(const cPlayerProfile& profile)
+{
+    cString name;
+    profile.name.ToUTF8(name);
+    return name;
+}
+
+const char* StorageErrorText(int32_t kind)
+{
+    switch (kind) {
+    case cPlayerProfile::kStorageRemoved: return "storage removed";
+    case cPlayerProfile::kStorageFull: return "storage full";
+    default: return "write error";
+    }
+}
+
 }  // namespace
 
 void OnProfileLoaded(int32_t profileIndex)
@@ -56,15 +73,36 @@ void OnProfileLoaded(int32_t profileIndex)
     if (saveCreated || settingsCreated || videoCreated)
         profile->RequestSave(kSaveDelay);
 
-    cString name;
-    profile->name.ToUTF8(name);
+    const cString name = NameOf(*profile);
     const char* outcome = LoadOutcome(*profile);
     const cString* aside = profile->IsA(cPlayerProfile_Win32::Class())
                                ? &static_cast<const cPlayerProfile_Win32*>(profile)->KeptAsideName()
                                : nullptr;
+    const ZNTUserSaveData* save = profile->Find<ZNTUserSaveData>();
     if (aside != nullptr && !aside->IsEmpty())
         ReportRun("profile %s save %s %s", name.CStr(), outcome, aside->CStr());
+    else if (!saveCreated && save != nullptr)
+        ReportRun("profile %s save %s, %u races driven", name.CStr(), outcome, save->gameStatistics.totalRaces_);
     else
         ReportRun("profile %s save %s", name.CStr(), outcome);
     ReportCampaign(*profile);
+}
+
+void ReportProfileSaved(int32_t profileIndex, bool success)
+{
+    const cProfileSystem* profiles = cProfileSystem::Instance();
+    const cPlayerProfile* profile = profiles != nullptr ? profiles->Profile(profileIndex) : nullptr;
+    if (profile == nullptr)
+        return;
+    const cString name = NameOf(*profile);
+    if (success) {
+        ReportRun("profile %s saved", name.CStr());
+        return;
+    }
+    static const cString unnamed;
+    const cString& file = profile->IsA(cPlayerProfile_Win32::Class())
+                              ? static_cast<const cPlayerProfile_Win32*>(profile)->SaveFileName()
+                              : unnamed;
+    ReportRun("profile %s save to %s failed: %s", name.CStr(), file.IsEmpty() ? "-" : file.CStr(),
+              StorageErrorText(profile->storageErrorKind));
 }

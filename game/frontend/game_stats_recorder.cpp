@@ -37,6 +37,14 @@ int32_t CurrentUserIndex()
     return profile != nullptr ? profile->userIndex : -1;
 }
 
+// A lap in the whole milliseconds the time tables keep (truncated); 0 for a time that is not a
+// number or does not fit their 32 bits, which is no lap.
+uint32_t LapMilliseconds(float seconds)
+{
+    const double milliseconds = std::trunc(double(seconds) * 1000.0);
+    return milliseconds >= 1.0 && milliseconds < 4294967296.0 ? uint32_t(milliseconds) : 0;
+}
+
 // The last race of a multiplayer playlist of several races that is not a campaign event.
 bool EndsMultiplayerPlaylist()
 {
@@ -113,11 +121,9 @@ void PlayerStatsRecord::RecordTime(float seconds)
     const int32_t track = GetCurrentTrackLayout(variant);
     if (track < 0 || carIndex < 0 || classIndex < 0)
         return;
-    // A time that is not a number or does not fit the tables' 32 bits is no lap.
-    const double milliseconds64 = std::trunc(double(seconds) * 1000.0);
-    if (!(milliseconds64 >= 1.0 && milliseconds64 < 4294967296.0))
+    const uint32_t milliseconds = LapMilliseconds(seconds);
+    if (milliseconds == 0)
         return;
-    const uint32_t milliseconds = uint32_t(milliseconds64);
     const int32_t k = TimeTrialStatistics::EntryIndex(track, variant, classIndex);
     if (k >= timeTrial.unsavedBest.Count())
         return;
@@ -139,6 +145,17 @@ float PlayerStatsRecord::GetBestTime() const
     const int32_t track = GetCurrentTrackLayout(variant);
     const uint32_t best = track < 0 ? TimeTrialStatistics::kNoTime : BestTimeEntry(track, variant);
     return best == TimeTrialStatistics::kNoTime ? 0.0f : float(best) * 0.001f;
+}
+
+bool PlayerStatsRecord::IsNewBestTime(float seconds) const
+{
+    int32_t variant = 0;
+    const int32_t track = GetCurrentTrackLayout(variant);
+    const uint32_t best = track < 0 ? TimeTrialStatistics::kNoTime : BestTimeEntry(track, variant);
+    if (best == TimeTrialStatistics::kNoTime)
+        return true;
+    const uint32_t milliseconds = LapMilliseconds(seconds);
+    return milliseconds != 0 && milliseconds < best;
 }
 
 void PlayerStatsRecord::Commit()
@@ -245,7 +262,7 @@ void GameStatsRecorder::FinishRace()
         record->Commit();
     if (PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Instance())
         statistics->HandOver();
-    RequestProfileSaves();
+    SaveProfilesNow();
     GameStatsManager& manager = GameStatsManager::Get();
     std::size_t writes = 0;
     for (const LeaderboardUserEntry& user : manager.PendingWrites())

@@ -53,6 +53,9 @@ struct PlayerStatsRecord {
     void RecordTime(float seconds);
     // The personal best of the current layout and class in seconds; 0 when none.
     float GetBestTime() const;
+    // A lap of `seconds` beats the personal best of the current layout and class, or there is
+    // none: compared in the whole milliseconds that RecordTime stores, so a tie is no record.
+    bool IsNewBestTime(float seconds) const;
     // The personal best of (track, variant) in this record's class: milliseconds, kNoTime when
     // none or the class is unknown.
     uint32_t BestTimeEntry(int32_t track, int32_t variant) const;

@@ -220,7 +220,8 @@ TEST_F(StatsWorld, FavouritesTakeTheMostRacesTiesToTheLowerIndex)
 TEST_F(StatsWorld, FinishRaceCommitsAndQueuesOneUserEntryPerProfile)
 {
     cPlayerProfile& shared = AddProfile(0, kOnline);
-    AddProfile(1, cPlayerProfile::kSignedIn | cPlayerProfile::kLoaded | cPlayerProfile::kActive);     // no 0x04
+    cPlayerProfile& loaded = AddProfile(1, cPlayerProfile::kSignedIn | cPlayerProfile::kLoaded | cPlayerProfile::kActive);     // no 0x04
+    loaded.RequestSave(1.0f);
     PlayerStatsRecord& first = AddPlayer(1, 0, 0);
     PlayerStatsRecord& second = AddPlayer(2, 0, 2);
     PlayerStatsRecord& offline = AddPlayer(3, 1, 0);
@@ -245,6 +246,7 @@ TEST_F(StatsWorld, FinishRaceCommitsAndQueuesOneUserEntryPerProfile)
     EXPECT_TRUE(GameStatsManager::Get().PendingWrites().empty()) << "handed on";
     EXPECT_EQ(GetProfileSaveData(1).gameStatistics.totalRaces_, 9u) << "committed without a write";
     EXPECT_EQ(GetProfileSaveData(0).gameStatistics.totalRaces_, 4u) << "a profile's records commit in turn";
+    EXPECT_FALSE(loaded.IsSavePending()) << "the loaded, active profile was saved at once";
 }
 
 TEST_F(StatsWorld, CurrentRecordFollowsTheCurrentProfile)

@@ -29,6 +29,21 @@ ZNTUserSaveData& SaveDataOf(const cPlayerProfile* profile)
     return save != nullptr ? *save : DefaultSaveData();
 }
 
+// Every profile whose save data is loaded and that is active.
+template <class Action>
+void ForEachSaveableProfile(Action action)
+{
+    cProfileSystem* profiles = cProfileSystem::Instance();
+    if (profiles == nullptr)
+        return;
+    constexpr uint32_t kSaveable = cPlayerProfile::kLoaded | cPlayerProfile::kActive;
+    for (int32_t i = 0; i < profiles->ProfileCount(); ++i) {
+        cPlayerProfile* profile = profiles->Profile(i);
+        if (profile != nullptr && (profile->stateFlags & kSaveable) == kSaveable)
+            action(*profile);
+    }
+}
+
 }  // namespace
 
 ZNTUserSaveData::ZNTUserSaveData()
@@ -90,13 +105,10 @@ void RequestCurrentProfileSave()
 
 void RequestProfileSaves()
 {
-    cProfileSystem* profiles = cProfileSystem::Instance();
-    if (profiles == nullptr)
-        return;
-    constexpr uint32_t kSaveable = cPlayerProfile::kLoaded | cPlayerProfile::kActive;
-    for (int32_t i = 0; i < profiles->ProfileCount(); ++i) {
-        cPlayerProfile* profile = profiles->Profile(i);
-        if (profile != nullptr && (profile->stateFlags & kSaveable) == kSaveable)
-            profile->RequestSave(kSaveDelay);
-    }
+    ForEachSaveableProfile([](cPlayerProfile& profile) { profile.RequestSave(kSaveDelay); });
+}
+
+void SaveProfilesNow()
+{
+    ForEachSaveableProfile([](cPlayerProfile& profile) { profile.SaveNow(); });
 }

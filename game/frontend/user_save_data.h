@@ -59,3 +59,6 @@ void RequestCurrentProfileSave();
 // Arms the deferred save (1 s) of every profile whose save data is loaded and that is active,
 // unless one is pending.
 void RequestProfileSaves();
+// Saves those profiles at once: a race's committed statistics are on the disk before the race
+// end goes on, so no crash after it loses the race.
+void SaveProfilesNow();

@@ -223,6 +223,15 @@ TEST(LogoState, AScreenWithoutItsImageIsSkippedWithoutAFade)
         << "the skipped logo's package is not loaded";
 }
 
+TEST(LogoState, APartnerScreenWithoutItsImageStillLoadsTheCars)
+{
+    LogoRun run(false);
+    run.missing = "game/gfx/interface/startupscreens/thirdparty_screen.dds";
+    run.state->Enter(kNullStateId);
+    run.RunToTheEnd();
+    EXPECT_EQ(run.loaded, (std::vector<std::string>{"logo", "sound", "commonduringlogo", "effects", "car_data_pc_alltime"}));
+}
+
 TEST(LogoState, EntryEnablesSavingAndEveryRunnerWatchesTheSaveDataEachTick)
 {
     LogoRun run(false);

@@ -13,6 +13,8 @@ uint32_t LogoScreenStep::Execute()
         if (!m_runner.finished) {
             m_timer = kFadeTime;
             m_phase = kFadeIn;
+        } else if (!m_loaded) {
+            LoadDuringScreen(false);    // no image: what the game needs still loads
         }
         break;
     case kFadeIn:
@@ -22,7 +24,7 @@ uint32_t LogoScreenStep::Execute()
         if (m_timer <= 0.0f) {
             m_phase = kHold;
             m_timer = m_runner.Screen().duration;
-            LoadDuringScreen();
+            LoadDuringScreen(true);
         }
         break;
     case kHold:
@@ -54,17 +56,18 @@ void LogoScreenStep::Draw() const
         draw(*m_runner.Image(), m_brightness);
 }
 
-void LogoScreenStep::LoadDuringScreen()
+void LogoScreenStep::LoadDuringScreen(bool shown)
 {
+    m_loaded = true;
     const LogoServices& services = m_state.Services();
     const float start = services.seconds();
     if (services.startRenderThread)
         services.startRenderThread();
     m_state.LoadSoundPackageOnce();
     const LogoScreenEntry& screen = m_runner.Screen();
-    if (screen.kind == LogoScreenEntry::kMakerLogo)
+    if (screen.kind == LogoScreenEntry::kMakerLogo && shown) {
         services.loadPackage(screen.package);
-    else if (screen.kind == LogoScreenEntry::kPartner) {
+    } else if (screen.kind == LogoScreenEntry::kPartner) {
         // The effects first: the car packs' templates link the effects they name when they load.
         services.loadPackage(kEffectsPackage);
         services.loadPackage(kCarDataPackage);

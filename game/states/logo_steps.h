@@ -13,7 +13,8 @@ class StateRequestList;
 // screen loads, holds it for its duration less the loading time, fades it out over 0.5 s and
 // sets the runner's finished flag, drawing
 // the screen at its brightness on every tick of the three phases. The time of each tick is the
-// state frame time.
+// state frame time. A screen without its image (a damaged "logo" package) is not shown but still
+// loads what the game needs: the sound package and the car packs.
 class LogoScreenStep : public Task {
 public:
     enum Phase : uint32_t { kIdle = 0, kFadeIn = 1, kHold = 2, kFadeOut = 3 };
@@ -34,12 +35,15 @@ private:
     void Draw() const;
     // Loads the package "sound" once, then the maker's logo's package or, under the partner
     // screen, the effects and the car data; the loading time counts against the display time.
-    void LoadDuringScreen();
+    // The sound package once, and the screen's packages: the car packs with the partner screen
+    // whether it shows or not, the maker logo's own package only when it shows.
+    void LoadDuringScreen(bool shown);
 
     LogoState& m_state;
     LogoScreenSubState& m_runner;
     uint32_t m_phase = kIdle;
     float m_timer = 0.0f;
+    bool m_loaded = false;    // what the screen brings has been loaded
     float m_brightness = 0.0f;
 };
 

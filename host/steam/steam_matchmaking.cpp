@@ -516,10 +516,8 @@ void FailNextCallResult()
 
 void RegisterGameServer(uint32_t ip, uint16_t port, uint64_t steamId)
 {
-    const fs::path file = ServerPath(ip, port);
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    std::ofstream(file, std::ios::trunc) << steamId << "\n";
+    const std::string text = std::to_string(steamId) + "\n";
+    steam_host::WriteFileReplacing(ServerPath(ip, port).string(), text.data(), text.size());
 }
 
 std::vector<std::string> TakePings()

@@ -4,6 +4,7 @@
 #include "host/steam/steam_networking.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,10 @@
 #include <set>
 #include <sstream>
 #include <utility>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,8 @@ struct cUserState {
     int shortReads = 0;
     int failStores = 0;
     int failRequests = 0;
+    int64_t remoteLimit = -1;
+    uint64_t remoteBytesRead = 0;
     std::vector<std::string> overlayCalls;
     std::set<std::string> achieved;
     bool achievementsRead = false;
@@ -96,23 +103,81 @@ std::filesystem::path RemoteFile(const char* name)
     return UserFolder() / "remote" / name;
 }
 
-// Written to "<path>.tmp", flushed, then renamed over the file.
+// The bytes of the remote files, leaving out `except` (a file about to be replaced).
+uint64_t RemoteBytesUsed(const std::filesystem::path& except)
+{
+    std::error_code error;
+    uint64_t used = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(UserFolder() / "remote", error)) {
+        if (entry.path() != except && entry.is_regular_file(error))
+            used += entry.file_size(error);
+    }
+    return used;
+}
+
+// The remote storage's size and free bytes: the limit set, else the disk's.
+void RemoteQuota(const std::filesystem::path& except, uint64_t& total, uint64_t& available)
+{
+    const int64_t limit = User().remoteLimit;
+    if (limit >= 0) {
+        const uint64_t used = RemoteBytesUsed(except);
+        total = uint64_t(limit);
+        available = used < total ? total - used : 0;
+        return;
+    }
+    std::error_code error;
+    std::filesystem::path folder = UserFolder();
+    while (!folder.empty() && !std::filesystem::exists(folder, error) && folder != folder.parent_path())
+        folder = folder.parent_path();
+    const std::filesystem::space_info space = std::filesystem::space(folder.empty() ? "." : folder, error);
+    total = error ? UINT64_MAX : space.capacity;
+    available = error ? UINT64_MAX : space.available;
+}
+
+// All of the bytes to the descriptor; false with errno set on a failure.
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+// The folder's entries to the disk, so that a rename in it outlives a power cut.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Written to "<path>.tmp", synced to the disk, renamed over the file, then the folder synced: a
+// crash or a power cut at any moment leaves the old file or the new one, whole.
 bool WriteReplacing(const std::filesystem::path& path, const void* data, std::size_t size)
 {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(static_cast<const char*>(data), std::streamsize(size));
-        file.flush();
-        if (!file) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool whole = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!whole || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
     }
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    SyncFolder(path.parent_path());
+    return true;
 }
 
 void ReadAchievements()
@@ -230,8 +295,10 @@ int32_t cSteamRemoteStorage::FileRead(const char* name, void* buffer, int32_t si
         return 0;
     std::ifstream file(RemoteFile(name), std::ios::binary);
     file.read(static_cast<char*>(buffer), size);
-    const auto read = static_cast<int32_t>(file.gcount());
-    return Take(User().shortReads) && read > 0 ? read - 1 : read;
+    const auto whole = static_cast<int32_t>(file.gcount());
+    const int32_t read = Take(User().shortReads) && whole > 0 ? whole - 1 : whole;
+    User().remoteBytesRead += uint64_t(read);
+    return read;
 }
 
 bool cSteamRemoteStorage::FileWrite(const char* name, const void* data, int32_t size)
@@ -239,7 +306,32 @@ bool cSteamRemoteStorage::FileWrite(const char* name, const void* data, int32_t 
     std::lock_guard<std::mutex> guard(gUserLock);
     if (!IsPlainName(name) || size < 0 || (size > 0 && data == nullptr) || Take(User().failWrites))
         return false;
-    return WriteReplacing(RemoteFile(name), data, std::size_t(size));
+    const std::filesystem::path path = RemoteFile(name);
+    uint64_t total = 0;
+    uint64_t available = 0;
+    RemoteQuota(path, total, available);
+    return uint64_t(size) <= available && WriteReplacing(path, data, std::size_t(size));
+}
+
+bool cSteamRemoteStorage::GetQuota(uint64_t* totalBytes, uint64_t* availableBytes)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    if (totalBytes == nullptr || availableBytes == nullptr)
+        return false;
+    RemoteQuota({}, *totalBytes, *availableBytes);
+    return true;
+}
+
+bool cSteamRemoteStorage::FileRename(const char* from, const char* to)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    if (!IsPlainName(from) || !IsPlainName(to))
+        return false;
+    const std::filesystem::path target = RemoteFile(to);
+    if (::renameat2(AT_FDCWD, RemoteFile(from).c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+        return false;
+    SyncFolder(target.parent_path());
+    return true;
 }
 
 bool cSteamUserStats::RequestCurrentStats()
@@ -387,6 +479,18 @@ void FailRequestCurrentStats(int n)
 {
     std::lock_guard<std::mutex> guard(gUserLock);
     User().failRequests = n;
+}
+
+void LimitRemoteStorage(int64_t bytes)
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    User().remoteLimit = bytes;
+}
+
+uint64_t RemoteBytesRead()
+{
+    std::lock_guard<std::mutex> guard(gUserLock);
+    return User().remoteBytesRead;
 }
 
 std::vector<std::string> TakeOverlayCalls()

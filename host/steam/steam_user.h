@@ -2,7 +2,7 @@
 // Steam's user, friends, remote storage and user statistics, stand-in: one local user whose
 // state lives in files under one folder, per user id (<root>/<id>/remote/<file> for the remote
 // storage, <root>/<id>/achievements with one achieved name a line). Every file is written to a
-// temporary file, then renamed over the old one.
+// temporary file, synced, then renamed over the old one (steam_host::WriteFileReplacing).
 //
 // Environment, read when first needed (tests change them with the steam_host setters):
 //   ZARNITH_HOST_STEAM_ROOT=folder       the folder (default: "zarnith_steam" in the user's data
@@ -58,7 +58,12 @@ public:
     int32_t GetFileSize(const char* name);
     // The bytes read, at most `size`.
     int32_t FileRead(const char* name, void* buffer, int32_t size);
+    // False, with nothing written, when the storage has no room for the bytes.
     bool FileWrite(const char* name, const void* data, int32_t size);
+    // The storage's size and the bytes still free in it.
+    bool GetQuota(uint64_t* totalBytes, uint64_t* availableBytes);
+    // The stand-in's own call: the file under another name, unread; false when `to` exists.
+    bool FileRename(const char* from, const char* to);
 };
 
 class cSteamUserStats {
@@ -96,8 +101,9 @@ namespace steam_host {
 void ResetUser();
 // The folder of every user's files.
 std::string StorageRoot();
-// Writes the bytes to "<path>.tmp", flushes, then renames it over the file (making its
-// folder); false, with the old file whole, on any failure.
+// Writes the bytes to "<path>.tmp", syncs it to the disk, renames it over the file (making its
+// folder) and syncs the folder; false, with the old file whole, on any failure. Every file of
+// the stand-in is written through it.
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
 void SetStorageRoot(const std::string& folder);
 void SetPersonaName(const std::string& name);
@@ -111,6 +117,10 @@ void FailFileWrites(int n);
 void ShortenFileReads(int n);
 void FailStoreStats(int n);
 void FailRequestCurrentStats(int n);
+// The remote storage holds at most `bytes` (a full disk); negative: the free space of the disk.
+void LimitRemoteStorage(int64_t bytes);
+// The bytes FileRead has returned since the last ResetUser.
+uint64_t RemoteBytesRead();
 // The overlay calls made, "dialog" or "dialog <id>", oldest first; the record is emptied.
 std::vector<std::string> TakeOverlayCalls();
 // The achievements stored by StoreStats.

@@ -88,6 +88,8 @@ DWORD ErrorOf(int error)
     case EACCES:
     case EISDIR:
     case EPERM: return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
     default: return kErrorInvalidParameter;
     }
 }

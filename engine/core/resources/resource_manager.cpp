@@ -14,6 +14,8 @@
 #include "engine/core/resources/locale_codes.h"
 #include "engine/core/serialization/object_loader.h"
 
+#include <cstdio>
+
 BRISOLT_REGISTER_CLASS(cResourceManager);
 
 namespace {
@@ -165,13 +167,22 @@ bool cResourceManager::LoadPackage(const cString& name, int32_t platform)
     if (fileName.IsEmpty()) {
         return false;
     }
+    // A package whose file does not open or is damaged is named on standard error: what it
+    // holds is missing from then on. DLC packages are optional: a missing one is no fault.
     cFile file;
     if (!file.Open(fileName, StreamRead | StreamBinaryObjects)) {
+        if (descriptor->GetExportType() != kExportDLC) {
+            std::fprintf(stderr, "package %s: %s cannot be opened\n", name.CStr(), fileName.CStr());
+        }
         return false;
     }
     const bool read = LoadPackageResources(file);
     file.Close();
     if (!read) {
+        if (!IsQuitRequested()) {
+            std::fprintf(stderr, "package %s: %s is damaged (an entry does not read), nothing of it kept\n",
+                         name.CStr(), fileName.CStr());
+        }
         return false;
     }
     descriptor->SetLoaded(true);

@@ -19,6 +19,7 @@
 #include "engine/world/game/texture_changer_package_handler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include "engine/world/game/level_package_name.h"
 
@@ -67,16 +68,22 @@ void PauseWorldGroups(bool paused)
 
 }  // namespace
 
+// A level export that does not open or is damaged is named on standard error.
 bool cGame::LoadLevelPackage(const cString& levelPath, bool)
 {
+    const cString path = LevelPackagePath(levelPath);
     cFile file;
-    if (!file.Open(LevelPackagePath(levelPath), StreamRead | StreamBinaryObjects))
+    if (!file.Open(path, StreamRead | StreamBinaryObjects)) {
+        std::fprintf(stderr, "level %s: %s cannot be opened\n", levelPath.CStr(), path.CStr());
         return false;
+    }
     cResourceManager* resources = cResourceManager::Instance();
-    bool read = resources != nullptr && resources->LoadPackageResources(file);
-    if (read && !IsQuitRequested())
-        read = LoadWorld(file);
+    const bool resourcesRead = resources != nullptr && resources->LoadPackageResources(file);
+    const bool read = resourcesRead && (IsQuitRequested() || LoadWorld(file));
     file.Close();
+    if (!read && !IsQuitRequested())
+        std::fprintf(stderr, "level %s: %s is damaged (%s does not read)\n", levelPath.CStr(), path.CStr(),
+                     resourcesRead ? "its world" : "a resource entry");
     return read;
 }
 

@@ -5,8 +5,11 @@
 
 namespace {
 
-constexpr float kOrientationStep = 0.70710678f / 511.0f;
-constexpr float kDirectionStep = 0.70710678f / 16383.0f;
+// A stored value of n steps is n * sqrt(0.5) / full, full being the largest count of its field.
+constexpr int32_t kOrientationFull = 511;
+constexpr int32_t kDirectionFull = 16383;
+constexpr float kOrientationStep = 0.70710678f / float(kOrientationFull);
+constexpr float kDirectionStep = 0.70710678f / float(kDirectionFull);
 constexpr float kControlStep = 1.0f / 127.0f;
 
 // The signed value of `bits` bits of `code` starting at `shift`.
@@ -24,10 +27,18 @@ uint32_t PackedField(float value, float step, int bits)
     return uint32_t(steps) & ((1u << bits) - 1);
 }
 
-float RootOfRest(float sumOfSquares)
+// sqrt(1 - the squares of the stored values), 0 when they pass 1, from the step counts: the
+// squares of n steps add up to sum(n^2) / (2 full^2), so stored values that make exactly 1 leave
+// exactly 0 and not the remainder that single-precision squares would.
+float RootOfRest(int64_t sumOfSquaredSteps, int32_t full)
 {
-    const float rest = 1.0f - sumOfSquares;
-    return rest > 0.0f ? std::sqrt(rest) : 0.0f;
+    const int64_t whole = 2 * int64_t(full) * full;
+    return sumOfSquaredSteps < whole ? float(std::sqrt(double(whole - sumOfSquaredSteps) / double(whole))) : 0.0f;
+}
+
+int64_t Squared(int32_t steps)
+{
+    return int64_t(steps) * steps;
 }
 
 // Index of the component of largest magnitude among `count`.
@@ -59,10 +70,13 @@ void CarSampleData::Serialize(ByteArchive& archive)
 
 void DecodeOrientation(uint32_t code, float out[4])
 {
-    const float a = float(SignedField(code, 20, 10)) * kOrientationStep;
-    const float b = float(SignedField(code, 10, 10)) * kOrientationStep;
-    const float c = float(SignedField(code, 0, 10)) * kOrientationStep;
-    const float r = RootOfRest(a * a + b * b + c * c);
+    const int32_t aSteps = SignedField(code, 20, 10);
+    const int32_t bSteps = SignedField(code, 10, 10);
+    const int32_t cSteps = SignedField(code, 0, 10);
+    const float a = float(aSteps) * kOrientationStep;
+    const float b = float(bSteps) * kOrientationStep;
+    const float c = float(cSteps) * kOrientationStep;
+    const float r = RootOfRest(Squared(aSteps) + Squared(bSteps) + Squared(cSteps), kOrientationFull);
     switch (code >> 30) {
     case 0: out[0] = c; out[1] = r; out[2] = a; out[3] = b; break;
     case 1: out[0] = c; out[1] = a; out[2] = r; out[3] = b; break;
@@ -73,9 +87,11 @@ void DecodeOrientation(uint32_t code, float out[4])
 
 float3 DecodeVector(float length, uint32_t code)
 {
-    const float p = float(SignedField(code, 15, 15)) * kDirectionStep;
-    const float q = float(SignedField(code, 0, 15)) * kDirectionStep;
-    const float s = RootOfRest(p * p + q * q);
+    const int32_t pSteps = SignedField(code, 15, 15);
+    const int32_t qSteps = SignedField(code, 0, 15);
+    const float p = float(pSteps) * kDirectionStep;
+    const float q = float(qSteps) * kDirectionStep;
+    const float s = RootOfRest(Squared(pSteps) + Squared(qSteps), kDirectionFull);
     switch (code >> 30) {
     case 0: return {s * length, p * length, q * length};
     case 1: return {p * length, s * length, q * length};

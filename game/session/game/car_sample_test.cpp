@@ -71,6 +71,9 @@ TEST(CarSample, DecodesOrientationCodes)
     float q[4];
     DecodeOrientation(0xC0000000u | (511u << 20) | (511u << 10) | 511u, q);
     EXPECT_EQ(q[0], 0.0f);
+    // Stored components whose squares make exactly 1 leave exactly 0, not a rounding remainder.
+    DecodeOrientation(0xC0000000u | (511u << 20) | (511u << 10), q);
+    EXPECT_EQ(q[0], 0.0f);
 }
 
 TEST(CarSample, DecodesDirectionCodes)
@@ -82,6 +85,9 @@ TEST(CarSample, DecodesDirectionCodes)
         {7.0f, 0xC0000000u, {0, 0, 0}},
         {7.0f, 0xFFFFFFFFu, {0, 0, 0}},
         {-4.0f, 0x00000000u, {-4, 0, 0}},
+        // P = Q at their largest: their squares make exactly 1, so the omitted axis is 0.
+        {1.0f, (16383u << 15) | 16383u, {0, 0.70710678f, 0.70710678f}},
+        {1.0f, 0x80000000u | (16383u << 15) | 16383u, {0.70710678f, 0.70710678f, 0}},
     };
     for (const VectorCase& c : cases) {
         const float3 v = DecodeVector(c.length, c.code);

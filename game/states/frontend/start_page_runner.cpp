@@ -5,6 +5,7 @@
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/app/required_package.h"
 #include "game/states/start_state.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
@@ -58,8 +59,7 @@ void StartUpdateSubState::BuildStartPage()
     cPRGame* game = cPRGame::Instance();
     if (game != nullptr)
         game->StartRenderThread(0);
-    if (cResourceManager* resources = cResourceManager::Instance())
-        resources->LoadPackage(cString(kPackage), 0);
+    LoadRequiredPackage(kPackage);
     OwnList()->Add(std::make_shared<ControllerUpdateStep>());
     OwnList()->Add(std::make_shared<StartPageUpdateStep>(Ui()));
     OwnList()->Add(std::make_shared<StartPageRenderStep>(Ui()));

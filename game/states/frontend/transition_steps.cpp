@@ -5,6 +5,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/achievement_manager.h"
 #include "game/app/pr_game.h"
+#include "game/app/required_package.h"
 #include "game/frontend/save_data_manager.h"
 #include "game/frontend/user_save_data.h"
 #include "game/states/frontend/error_menu.h"
@@ -88,7 +89,7 @@ uint32_t UiLayerPackagesStep::Execute()
     if (cResourceManager* resources = cResourceManager::Instance()) {
         resources->UnloadPackage(cString("uiplatformdependent"));
         resources->LoadPackage(cString("uiplatformdependent"), 0);
-        resources->LoadPackage(cString("uimenu"), 0);
+        LoadRequiredPackage("uimenu");
     }
     SetStatus(kTaskDone);
     m_state.SwitchToUpdateSubState();

@@ -92,11 +92,13 @@ void StopHudItemBehaviours(UserInterfaceSystem& ui, uint32_t itemId)
 
 void HudNumberGroup::Show(UserInterfaceSystem& ui, int32_t value)
 {
+    // The first value is always shown, 0 included: the group starts at index 0 but shows nothing
+    // until its selection is moved.
+    if (m_shown && value == m_last)
+        return;
     const int32_t delta = m_shown ? value - m_last : value;
     m_shown = true;
     m_last = value;
-    if (delta == 0)
-        return;
     ui.setPageGroupId(m_pageId, 0, m_groupId);
     ui.MoveGroupSelection(delta, false);
 }

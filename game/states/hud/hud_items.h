@@ -51,7 +51,7 @@ private:
 
 // A number shown as the selected index of a group of "HUD_PAGE" (or another page): the group is
 // placed in slot 0 of the page and its selection moved by the change since the last value shown
-// (the first value moves it from index 0).
+// (the first value, 0 included, moves it from index 0 and shows it).
 class HudNumberGroup {
 public:
     HudNumberGroup(uint32_t pageId, uint32_t groupId) : m_pageId(pageId), m_groupId(groupId) {}

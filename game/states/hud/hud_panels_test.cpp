@@ -121,6 +121,20 @@ TEST_F(HudPanelTest, TheOnePlayerPanelFollowsTheLocalCar)
     EXPECT_EQ(TextOf("raceTime"), "00:30:00");
 }
 
+TEST_F(HudPanelTest, ANumberGroupShowsAFirstValueOfZero)
+{
+    StartPanels(kRaceModeStandard, kGameTypeSingle);
+    AddCar("Player_1", 0);
+    AddCar("Computer_1", 1);
+    Update();
+    EXPECT_TRUE(Visible("racePositionGroup_1")) << "the leader, index 0";
+    EXPECT_FALSE(Visible("racePositionGroup_2"));
+    EXPECT_TRUE(Visible("damageGroup_0")) << "no damage";
+    EXPECT_FALSE(Visible("damageGroup_1"));
+    Update();
+    EXPECT_TRUE(Visible("damageGroup_0")) << "an unchanged value stays shown";
+}
+
 TEST_F(HudPanelTest, WrongWayShowsAfterTenSecondsBackwardsAndGoesAtOnce)
 {
     StartPanels(kRaceModeStandard, kGameTypeSingle);

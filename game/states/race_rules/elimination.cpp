@@ -188,8 +188,7 @@ void Elimination::OnLapInfo(const LapReport& report)
     if (entry == nullptr || !IsHumanDriven(*entry->car))
         return;
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
-    const float best = current != nullptr ? current->GetBestTime() : 0.0f;
-    const bool personalBest = best <= 0.0f || best > entry->bestLapTime;
+    const bool personalBest = current == nullptr || current->IsNewBestTime(entry->bestLapTime);
     const float lap = entry->lastLapTime;
     if (!personalBest || entry->bestLapTime != lap || !(lap < entry->previousBestLapTime))
         return;

@@ -38,8 +38,7 @@ void RecordPersonalBest(const ProgressEntry& entry)
     PlayerStatsRecord* record = GameStatsRecorder::Get().FindPlayerRecord(uint32_t(entry.playerKey));
     if (record == nullptr)
         return;
-    const float best = record->GetBestTime();
-    if (best > 0.0f && best <= entry.bestLapTime)
+    if (!record->IsNewBestTime(entry.bestLapTime))
         return;
     ScoreTimeTrialLap(*record, entry.bestLapTime);
     if (entry.lastLapTime >= 0.0f && entry.lastLapTime < ProgressSystem::kMaxTime)

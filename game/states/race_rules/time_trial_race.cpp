@@ -55,8 +55,7 @@ int32_t GradeOf(float bestLap, const float (&limits)[3])
 bool IsNewRecord(const ProgressEntry& entry)
 {
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
-    const float best = current != nullptr ? current->GetBestTime() : 0.0f;
-    return best <= 0.0f || best > entry.bestLapTime;
+    return current == nullptr || current->IsNewBestTime(entry.bestLapTime);
 }
 
 // The lap's score gain to the player's record, and the lap as its finished time.

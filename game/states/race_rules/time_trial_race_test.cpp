@@ -109,6 +109,8 @@ TEST(TimeTrialRace, NewSessionBestsAnnounceTheRecordAndTheMedal)
         {{42.0f}, 0.0f, false, {"S_TIME_TRIAL_PERSONAL|# : 00:42.00", "S_POST_RACE_SILVER|# : 00:42.00"}, "silverIcon",
          "a first lap: new record and silver"},
         {{42.0f, 42.0f}, 0.0f, false, {}, "", "a lap that ties the best announces nothing"},
+        {{42.0f}, 42.0f, false, {"S_POST_RACE_SILVER|# : 00:42.00"}, "silverIcon",
+         "a lap that ties the stored best, to the millisecond, is no record"},
         {{44.0f, 42.0f, 42.0f}, 0.0f, false, {}, "", "nor one that ties an improved best"},
         {{52.0f, 39.5f}, 30.0f, false, {"S_POST_RACE_GOLD|# : 00:39.50"}, "goldIcon", "gold, but no record"},
         {{52.0f, 44.0f}, 30.0f, true, {"S_POST_RACE_SILVER|# : 00:44.00"}, "leaderFriendIcon",
