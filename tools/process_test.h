@@ -33,11 +33,12 @@ inline void TuneSessionTestProcess()
 }
 
 // The network tuning of a session test's host. Its clients' processes end once they have left,
-// without a word to the host, which finds each one gone by an unanswered ping: asked after half a
-// second of silence instead of four, and the gone client's record then lingers a tenth of a
-// second instead of two before a polite stop can end.
+// without a word to the host, which finds each one gone by an unanswered ping: asked after two
+// seconds of silence instead of four (and given as long for the answer, room for a process
+// that a loaded machine holds back for a second), and the gone client's record then lingers a
+// tenth of a second instead of two before a polite stop can end.
 inline void TuneSessionTestHost()
 {
-    NetTuning().PingIdleTime = 500;
+    NetTuning().PingIdleTime = 2000;
     NetTuning().ServerDisconnectLinger = 100;
 }
