@@ -73,6 +73,8 @@ int64_t DueBy(int64_t index, int64_t total)
     return total * (index + 1) / kBatches;
 }
 
+// Checks once a client tick, as ENet's client thread services its host, so that the wait for
+// the last echoes costs both the same.
 template <typename Done>
 bool Await(Done done)
 {
@@ -80,7 +82,7 @@ bool Await(Done done)
     while (!done()) {
         if (Clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(kClientTick);
     }
     return true;
 }

@@ -127,12 +127,15 @@ public:
     // Runs the network and the session until `done` holds; false after the time limit.
     bool RunUntil(const char* what, const std::function<bool()>& done)
     {
-        return PumpUntil(g_role, what, kTimeLimit, std::chrono::milliseconds(2), done, [this] {
-            scheduler.RunDueTicks();
-            UpdateSessionNetwork(Manager());
-            if (sampling)
-                SendSample();
-        });
+        return PumpUntil(
+            g_role, what, kTimeLimit, std::chrono::milliseconds(2), done,
+            [this] {
+                scheduler.RunDueTicks();
+                UpdateSessionNetwork(Manager());
+                if (sampling)
+                    SendSample();
+            },
+            lost);
     }
 
     bool SeenNetCode(int32_t code) const
@@ -240,6 +243,7 @@ public:
     bool started = false;
     bool sampling = false;
     int32_t tick = 0;
+    WaitEnd lost;   // of the waits while this machine's connection must last
 
 private:
     static void Record(cObject*, const cMessage& message) { g_netCodes.push_back(message.type.b); }
@@ -280,12 +284,14 @@ bool Join(cMachine& machine)
         !machine.RunUntil("found the host", [&] { return !manager.searchResults.empty(); }) ||
         !FindOrJoinGameSession(manager, 0))
         return false;
+    machine.lost = [&] { return JoinerConnectionEnd([&](int32_t code) { return machine.SeenNetCode(code); }); };
     if (!machine.RunUntil("joined with the host's playlist and every car", [&] {
             return machine.Session() != nullptr && !manager.joining && machine.SessionComplete();
         }) ||
         !machine.Lobby() || !machine.Race())
         return false;
     machine.PrintResults();
+    machine.lost = {};
     LeaveGameSession(manager, kLeaveWithoutStatistics);
     return machine.RunUntil("left and disconnected", [&] {
         return machine.Session() == nullptr && machine.SeenNetCode(cNetAPI::NET_CLIENT_STOPPED);
@@ -334,6 +340,7 @@ int main(int argc, char** argv)
         GameSystems systems;
         cMachine machine(g_role);
         NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[2]));
+        TuneSessionTestProcess();
         if (host)
             TuneSessionTestHost();
         passed = host ? Host(machine) : lostJoin ? JoinLost(machine) : Join(machine);

@@ -96,9 +96,10 @@ public:
     }
 
     // Runs the scheduler until `done` holds; false after the time limit.
-    bool RunUntil(const char* what, const std::function<bool()>& done)
+    bool RunUntil(const char* what, const std::function<bool()>& done, const WaitEnd& lost = {})
     {
-        return PumpUntil(g_role, what, kTimeLimit, std::chrono::milliseconds(2), done, [this] { scheduler.RunDueTicks(); });
+        return PumpUntil(g_role, what, kTimeLimit, std::chrono::milliseconds(2), done, [this] { scheduler.RunDueTicks(); },
+                         lost);
     }
 
     NetResult SendOnChannel(int32_t mark, uint8_t channel)
@@ -178,14 +179,15 @@ bool Join(cSession& session, int32_t kind, uint64_t hostSteamId)
         return false;
     if (session.api->Connect(kind) != NetResult::OK || session.api->ConnectTo(host) != NetResult::OK)
         return false;
-    if (!session.RunUntil("connected", [] { return Seen(cNetAPI::NET_CONNECTED); }))
+    const WaitEnd lost = [] { return JoinerConnectionEnd(&Seen); };
+    if (!session.RunUntil("connected", [] { return Seen(cNetAPI::NET_CONNECTED); }, lost))
         return false;
     int32_t own = session.api->Client()->OwnClientId();
     for (uint8_t channel = 0; channel < 3; ++channel) {
         if (session.SendOnChannel(own * 10 + channel, channel) != NetResult::OK)
             return false;
     }
-    if (!session.RunUntil("the host's message arrived", [] { return HasMark(0); }))
+    if (!session.RunUntil("the host's message arrived", [] { return HasMark(0); }, lost))
         return false;
     session.api->Disconnect(false);
     return session.RunUntil("left", [] { return Seen(cNetAPI::NET_CLIENT_STOPPED); });
@@ -223,6 +225,7 @@ int main(int argc, char** argv)
     {
         cSession session;
         NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[3]));
+        TuneSessionTestProcess();
         if (g_role[0] == 'h')
             TuneSessionTestHost();
         uint64_t hostSteamId = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 0;

@@ -1,5 +1,7 @@
 #include "tools/process_test.h"
 
+#include "engine/net/api/net_api.h"
+
 #include <cstdio>
 #include <thread>
 
@@ -11,7 +13,7 @@ uint64_t SteadyMilliseconds()
 }
 
 bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,
-               const std::function<bool()>& done, const std::function<void()>& pump)
+               const std::function<bool()>& done, const std::function<void()>& pump, const WaitEnd& lost)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -19,9 +21,24 @@ bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, st
             std::fprintf(stderr, "%s: timed out waiting until %s\n", who, what);
             return false;
         }
+        if (const char* why = lost ? lost() : nullptr) {
+            std::fprintf(stderr, "%s: gave up waiting until %s: %s\n", who, what, why);
+            return false;
+        }
         pump();
         std::this_thread::sleep_for(pause);
     }
     std::fprintf(stderr, "%s: %s\n", who, what);
     return true;
+}
+
+const char* JoinerConnectionEnd(const std::function<bool(int32_t)>& seen)
+{
+    if (seen(cNetAPI::NET_CONNECT_FAILED))
+        return "the connection failed";
+    if (seen(cNetAPI::NET_DISCONNECTED))
+        return "the connection ended";
+    if (seen(cNetAPI::NET_CLIENT_STOPPED))
+        return "the client stopped";
+    return nullptr;
 }

@@ -11,17 +11,34 @@
 // Milliseconds of the steady clock, as a scheduler's clock source.
 uint64_t SteadyMilliseconds();
 
+// Why a wait can no longer end well (null while it can).
+using WaitEnd = std::function<const char*()>;
+
 // Runs `pump`, then sleeps for `pause`, until `done` holds. Prints "<who>: <what>" and answers
-// true, or prints "<who>: timed out waiting until <what>" and answers false once `limit` passed.
+// true; or answers false, printing "<who>: timed out waiting until <what>" once `limit` passed,
+// or "<who>: gave up waiting until <what>: <why>" as soon as `lost` gives a reason.
 bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,
-               const std::function<bool()>& done, const std::function<void()>& pump);
+               const std::function<bool()>& done, const std::function<void()>& pump, const WaitEnd& lost = {});
+
+// Why a joiner's connection has ended, given which of the network API's messages have come
+// (`seen` answers for a message code); null while it lasts. A joiner waiting on what its
+// connection brings gives up at once instead of at its time limit.
+const char* JoinerConnectionEnd(const std::function<bool(int32_t)>& seen);
+
+// The network tuning of every session test process: each step of the handshake may wait
+// several seconds for its answer, since on a loaded machine a process can stall for that long.
+inline void TuneSessionTestProcess()
+{
+    NetTuning().HandshakeTimeout = 5000;
+}
 
 // The network tuning of a session test's host. Its clients' processes end once they have left,
-// without a word to the host, which finds each one gone by an unanswered ping: asked after half a
-// second of silence instead of four, and the gone client's record then lingers a tenth of a
-// second instead of two before a polite stop can end.
+// without a word to the host, which finds each one gone by an unanswered ping: asked after two
+// seconds of silence instead of four (and given as long for the answer, room for a process
+// that a loaded machine holds back for a second), and the gone client's record then lingers a
+// tenth of a second instead of two before a polite stop can end.
 inline void TuneSessionTestHost()
 {
-    NetTuning().PingIdleTime = 500;
+    NetTuning().PingIdleTime = 2000;
     NetTuning().ServerDisconnectLinger = 100;
 }

@@ -92,10 +92,13 @@ public:
     // Runs the network and the session until `done` holds; false after the time limit.
     bool RunUntil(const char* what, const std::function<bool()>& done)
     {
-        return PumpUntil(g_role, what, kTimeLimit, std::chrono::milliseconds(2), done, [this] {
-            scheduler.RunDueTicks();
-            link->Update();
-        });
+        return PumpUntil(
+            g_role, what, kTimeLimit, std::chrono::milliseconds(2), done,
+            [this] {
+                scheduler.RunDueTicks();
+                link->Update();
+            },
+            lost);
     }
 
     // The session as every machine sees it: peers and players by id, without this machine's
@@ -145,6 +148,7 @@ public:
     cNetAPI_Game* api;
     SessionManager manager;
     SessionNetLink* link;
+    WaitEnd lost;   // of the waits while this machine's connection must last
 
 private:
     static void Record(cObject*, const cMessage& message) { g_netCodes.push_back(message.type.b); }
@@ -202,6 +206,7 @@ bool Join(cMachine& machine, int32_t kind, const std::string& name, uint64_t hos
     machine.link->RequestJoin(name);
     if (machine.api->Connect(kind) != NetResult::OK || machine.api->ConnectTo(host) != NetResult::OK)
         return false;
+    machine.lost = [] { return JoinerConnectionEnd(&SeenNetCode); };
     if (!machine.RunUntil("joined", [&] { return machine.Session() == nullptr || machine.Session()->GetLocalPeer(); }) ||
         machine.Session() == nullptr)
         return false;
@@ -214,6 +219,7 @@ bool Join(cMachine& machine, int32_t kind, const std::string& name, uint64_t hos
     if (!machine.WaitForSignal())
         return false;
     machine.Print();
+    machine.lost = {};
     Route(*machine.Session()->GetHostPeer(), vell::PeerLeave{own});
     if (!machine.RunUntil("left the session", [&] { return machine.Session() == nullptr; }))
         return false;
@@ -242,6 +248,7 @@ int main(int argc, char** argv)
     {
         cMachine machine;
         NetTuning().DefaultPort = static_cast<uint16_t>(std::atoi(argv[3]));
+        TuneSessionTestProcess();
         if (host)
             TuneSessionTestHost();
         const uint64_t hostSteamId = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 0;

@@ -56,6 +56,8 @@ void cNetClient::Update()
         Close(false);
         return;
     }
+    if (state == NetClientState::Connected && reliableChannel != nullptr)
+        pingDeadline = PingDeadlineAfterFlush(pingDeadline, *reliableChannel, pingSequence, now, NetTuning().PingIdleTime);
     if (channels.UpdateAll() != NetResult::OK)
         Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
     switch (state) {
@@ -239,15 +241,25 @@ void cNetClient::OnConnectState(uint64_t now)
     settleDeadline = now + kNetSettleTime;
 }
 
+// Until the settle deadline the other packets stay queued in order; a Ping is answered at once
+// and a Disconnect taken wherever it waits, so that a server that pings a quiet new client
+// hears from it and one that gives up on it is heard.
 void cNetClient::OnSettleState(uint64_t now)
 {
     if (now < settleDeadline) {
-        cNetPacket* head = reliableChannel->PeekReceived();
-        if (head != nullptr && IsPacket(*head, NetPacketType::Disconnect)) {
-            reliableChannel->PopReceived();
-            int32_t why = ReadDisconnectReason(*head, NetReason(NetDisconnectReason::PingTimeOut));
-            pool.Release(head);
+        if (cNetPacket* disconnect = reliableChannel->TakeReceived(NetPacketType::Disconnect)) {
+            int32_t why = ReadDisconnectReason(*disconnect, NetReason(NetDisconnectReason::PingTimeOut));
+            pool.Release(disconnect);
             OnServerDisconnect(why);
+            return;
+        }
+        while (cNetPacket* ping = reliableChannel->TakeReceived(NetPacketType::Ping)) {
+            int32_t fault = AnswerPing(*reliableChannel, *ping);
+            pool.Release(ping);
+            if (fault >= 0) {
+                Disconnect(fault, false);
+                return;
+            }
         }
         return;
     }
@@ -272,8 +284,7 @@ void cNetClient::OnConnectedState(uint64_t now)
     if (!InProcess()) {
         if (pingDeadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
             lastReceiveTime = now;
-            pingDeadline = now + tuning.PingIdleTime;
-            SendTimeEcho(*reliableChannel, NetPacketType::Ping, now);
+            pingDeadline = SendPing(*reliableChannel, now, pingSequence);
         }
         if (now >= pingReportTime) {
             pingReportTime = now + tuning.PingReportPeriod;
@@ -359,7 +370,7 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         fault = AnswerPing(*reliableChannel, *packet);
         break;
     case NetPacketType::Pong:
-        fault = CheckPong(*packet, now, NetTuning().HandshakeTimeout);
+        fault = CheckPong(*packet, now, NetTuning().HandshakeTimeout, pingDeadline);
         pingDeadline = 0;
         break;
     case NetPacketType::PingTimes: {

@@ -7,7 +7,8 @@
 // client 0 and starts connected.
 //
 // States: 0 idle, 1 disconnecting (until the disconnect deadline), 2 waiting for Welcome,
-// 3 waiting for Connect, 4 settling (kNetSettleTime), 5 connected.
+// 3 waiting for Connect, 4 settling (kNetSettleTime), 5 connected. While settling it answers
+// the server's Pings, which may come as soon as the server has sent its Connect.
 //
 // Control packets of the connected state (channel 0, after the header, little-endian):
 //   Server_StatusChanged (5)  u8 event in progress (the packet is exactly 13 bytes)
@@ -143,7 +144,8 @@ public:
     NetClientState previousState = NetClientState::Idle;
     bool quit = false;
     uint64_t lastReceiveTime = 0;
-    uint64_t pingDeadline = 0;          // 0: no Ping outstanding
+    uint64_t pingDeadline = 0;          // 0: no Ping outstanding; kNetPingNotSent until it has left
+    uint8_t pingSequence = 0;           // of the Ping outstanding
     uint64_t disconnectDeadline = 0;
     int32_t reason = 0;
     uint64_t pingReportTime = 0;

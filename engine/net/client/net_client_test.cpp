@@ -332,6 +332,70 @@ TEST_F(NetClient, OnePingAfterFourSilentSecondsAndPingTimeOutFourSecondsLater)
     EXPECT_EQ(script.server.Count(NetPacketType::Ping), 1);
 }
 
+// A server pings a new client as soon as it has sent its Connect: the client answers while it
+// settles, and the packets queued around the Ping still come in order once it has settled.
+TEST_F(NetClient, ASettlingClientAnswersPingsAndKeepsTheOtherPacketsInOrder)
+{
+    cClientScript script;
+    ASSERT_TRUE(script.ReachSettle());
+    script.server.Send(NetPacketType::Server_StatusChanged, {1});
+    Bytes time;
+    Append64(time, gNow);
+    script.server.Send(NetPacketType::Ping, time);
+    script.server.Send(NetPacketType::Server_StatusChanged, {0});
+    ASSERT_TRUE(script.RunUntil([&] { return script.server.Count(NetPacketType::Pong) == 1; }, 300));
+    EXPECT_EQ(script.State(), NetClientState::Settling);
+    Bytes pong;
+    script.server.Count(NetPacketType::Pong, &pong);
+    EXPECT_EQ(pong, time);
+    EXPECT_TRUE(script.TakeEvents().empty()) << "nothing before the settle time";
+
+    ASSERT_TRUE(script.RunUntil([&] { return script.State() == NetClientState::Connected; }));
+    script.Run(50);
+    std::vector<NetEventKind> kinds;
+    for (const cTakenEvent& event : script.TakeEvents()) {
+        if (event.kind != NetEventKind::Ping)
+            kinds.push_back(event.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<NetEventKind>{NetEventKind::Connected, NetEventKind::PeerJoined,
+                                                NetEventKind::ServerStatusChanged, NetEventKind::ServerStatusChanged}));
+}
+
+TEST_F(NetClient, ASettlingClientHearsADisconnectQueuedBehindOtherPackets)
+{
+    NetTuning().ConnectAttempts = 1;
+    cClientScript script;
+    ASSERT_TRUE(script.ReachSettle());
+    script.server.Send(NetPacketType::Server_StatusChanged, {1});
+    Bytes reason;
+    Append32(reason, 10);
+    script.server.Send(NetPacketType::Disconnect, reason);
+    ASSERT_TRUE(script.RunUntil([&] { return script.Find(NetEventKind::ConnectionFailed) != nullptr; }, 300))
+        << "within the settle time";
+    EXPECT_EQ(script.Find(NetEventKind::ConnectionFailed)->reason, 10);
+    EXPECT_EQ(script.Find(NetEventKind::Connected), nullptr);
+}
+
+// A worker that falls behind (steps far apart) sends its Ping a step after it queued it: the
+// Pong is due within PingIdleTime of the Ping leaving, not of the step that queued it.
+TEST_F(NetClient, APingsDeadlineRunsFromWhenItLeaves)
+{
+    cClientScript script;
+    ASSERT_TRUE(script.ReachConnected());
+    const uint64_t late = NetTuning().PingIdleTime + 100;
+    for (int step = 0; step < 3 && script.server.Count(NetPacketType::Ping) == 0; ++step) {
+        gNow += late;
+        script.client.Step();
+        script.server.Step();
+    }
+    Bytes ping;
+    ASSERT_EQ(script.server.Count(NetPacketType::Ping, &ping), 1);
+    script.server.Send(NetPacketType::Pong, ping);
+    script.Run(200);
+    EXPECT_EQ(script.Find(NetEventKind::Disconnected), nullptr);
+    EXPECT_EQ(script.State(), NetClientState::Connected);
+}
+
 TEST_F(NetClient, ConnectedFaultsEndTheLinkAndAMalformedDataPacketDoesNot)
 {
     struct Case {

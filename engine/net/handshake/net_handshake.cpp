@@ -1,7 +1,9 @@
 #include "engine/net/handshake/net_handshake.h"
 
 #include "engine/net/transport/net_channel.h"
+#include "engine/net/transport/net_tuning.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -81,6 +83,19 @@ NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time)
     return channel.Send(packet);
 }
 
+uint64_t SendPing(cNetChannel& channel, uint64_t now, uint8_t& sequence)
+{
+    sequence = static_cast<uint8_t>(channel.nextSequence);
+    SendTimeEcho(channel, NetPacketType::Ping, now);
+    return kNetPingNotSent;
+}
+
+uint64_t PingDeadlineAfterFlush(uint64_t deadline, const cNetChannel& channel, uint8_t sequence, uint64_t now,
+                                uint64_t allowed)
+{
+    return deadline == kNetPingNotSent && channel.HasTransmitted(sequence) ? now + allowed : deadline;
+}
+
 int32_t AnswerPing(cNetChannel& channel, cNetPacket& ping)
 {
     uint64_t time = 0;
@@ -90,11 +105,13 @@ int32_t AnswerPing(cNetChannel& channel, cNetPacket& ping)
     return -1;
 }
 
-int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout)
+int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline)
 {
     uint64_t time = 0;
     if (pong.ReadU64(time) != NetResult::OK)
         return NetReason(NetDisconnectReason::BadProtocol);
+    if (deadline != 0 && deadline != kNetPingNotSent)
+        time = std::max(time, deadline - NetTuning().PingIdleTime);
     if (now > time + 2 * timeout)
         return NetReason(NetDisconnectReason::PingTimeOut);
     return -1;

@@ -63,12 +63,25 @@ inline bool IsPacket(const cNetPacket& packet, NetPacketType type)
 // A Ping or Pong carrying a time (u64 ms) on the channel.
 NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time);
 
+// The ping deadline of a Ping that has not left yet. Its Pong is due within PingIdleTime of the
+// flush that put it on the wire, not of the step that queued it: a worker that falls behind
+// must not give up on a Ping that its peer has had no chance to answer.
+inline constexpr uint64_t kNetPingNotSent = UINT64_MAX;
+// Queues a Ping carrying `now`; `sequence` becomes its sequence. Answers kNetPingNotSent as the
+// ping deadline.
+uint64_t SendPing(cNetChannel& channel, uint64_t now, uint8_t& sequence);
+// Right after a flush: the deadline of a Ping that has now left runs `allowed` ms from `now`;
+// any other deadline stays.
+uint64_t PingDeadlineAfterFlush(uint64_t deadline, const cNetChannel& channel, uint8_t sequence, uint64_t now,
+                                uint64_t allowed);
+
 // Answers a Ping with a Pong carrying its time. -1, or BadProtocol when the time is cut short.
 int32_t AnswerPing(cNetChannel& channel, cNetPacket& ping);
 
-// -1 for a Pong that came back within twice `timeout` ms of its time; else the reason to
+// -1 for a Pong that came back within twice `timeout` ms of its time, or of when its Ping left
+// when that was later (`deadline`, the ping deadline, ran from then); else the reason to
 // disconnect (BadProtocol when the time is cut short, PingTimeOut when it came late).
-int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout);
+int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline);
 
 // Replaces the array's bytes; false when memory is exhausted.
 bool AssignBytes(cByteArray& target, const uint8_t* data, uint32_t count);

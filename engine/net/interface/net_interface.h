@@ -5,9 +5,12 @@
 // period, and moves every datagram that arrives into the main connection at once, then lets the
 // subclass process the connection's incoming packets.
 //
-// Locks, in this order only: the interface's `lock` (the connection, the channels and all
-// subclass state; the main thread holds it around every call into the interface), then a
-// receive queue's lock. No code takes an interface lock while holding a queue lock.
+// Locks, in this order only: a receive worker's own lock, the interface's `lock` (the
+// connection, the channels and all subclass state; the main thread holds it around every call
+// into the interface), then a receive queue's lock. No code takes an interface lock while
+// holding a queue lock. The receive worker of the interface's transport runs Pump without a
+// step on its own thread once it has queued a batch, so that the interface's thread wakes only
+// for its steps and for in-process datagrams.
 
 #include "engine/core/app/thread.h"
 #include "engine/core/app/thread_lock.h"
@@ -40,8 +43,8 @@ public:
     // the queued datagrams into the main connection and ProcessIncoming when packets arrived.
     void Pump(bool stepDue);
 
-    // Queues a datagram for the interface and signals its event. Used by receive workers and
-    // in-process connections.
+    // Queues a datagram for the interface and signals its event. Used by in-process
+    // connections.
     static NetResult PushDatagram(cNetInterface* target, uint32_t count, const uint8_t* bytes,
                                   const cNetAddress& address);
 

@@ -264,20 +264,29 @@ TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArr
     cNetSocketConnection* worker = StartReceiveWorker(&transport, owner);
     ASSERT_NE(worker, nullptr);
 
+    // An unreliable packet on channel 2 carrying the byte 7.
+    cNetPacketPool pool;
+    cNetPacket* packet = pool.Acquire();
+    packet->WriteHeader(static_cast<uint8_t>(NetPacketType::Data), 2, 1);
+    const uint8_t payload = 7;
+    packet->WriteBytes(&payload, 1);
+    packet->Finalize();
+    const std::vector<uint8_t> small(packet->bytes.GetData(), packet->bytes.GetData() + packet->Size());
+    pool.Release(packet);
+
     uint64_t server = steam_host::GameServerSteamId();
     ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, std::vector<uint8_t>(1025, 1)}));
-    ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, std::vector<uint8_t>(20, 2)}));
+    ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, small}));
     cThread::WakeUntilReleased(worker);
     EXPECT_TRUE(SpinUntil([owner] {
-        cThreadLockGuard guard(owner->receiveQueue.lock);
-        return owner->receiveQueue.packets.Count() == 1;
-    }));
+        cThreadLockGuard guard(owner->lock);
+        return owner->unreliable.size() == 1;
+    })) << "taken by the owner at once, without a step";
     StopAndRelease(worker);
     {
-        cThreadLockGuard guard(owner->receiveQueue.lock);
-        ASSERT_EQ(owner->receiveQueue.packets.Count(), 1);
-        EXPECT_EQ(owner->receiveQueue.packets.Front()->Size(), 20u);
-        EXPECT_EQ(owner->receiveQueue.packets.Front()->address.steamId, 5u);
+        cThreadLockGuard guard(owner->lock);
+        EXPECT_EQ(owner->unreliable, std::vector<uint8_t>{7});
+        EXPECT_EQ(owner->updates.load(), 0);
     }
     owner->Release();
     transport.Close();

@@ -2,7 +2,6 @@
 
 #include "engine/core/reflection/attribute.h"
 #include "engine/net/interface/net_interface.h"
-#include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_transport.h"
 #include "engine/net/transport/net_tuning.h"
 
@@ -18,27 +17,35 @@ cNetSocketConnection::cNetSocketConnection() : waitTime(NetTuning().SocketWorker
 
 void cNetSocketConnection::Run()
 {
-    uint64_t periodStart = NetNow();
     for (;;) {
-        NetResult outcome = NetResult::TimeOut;
-        if (NetNow() - periodStart < waitTime) {
-            uint32_t flags = kNetWaitReadable;
-            outcome = transport->Wait(flags, waitTime);
-            if (outcome == NetResult::Failed)
-                return;
-        }
+        uint32_t flags = kNetWaitReadable;
+        NetResult outcome = transport->Wait(flags, waitTime);
+        if (outcome == NetResult::Failed)
+            return;
         cThreadLockGuard guard(lock);
         if (IsStopRequested())
             return;
-        if (outcome == NetResult::TimeOut) {
-            periodStart = NetNow();
-        } else if (outcome == NetResult::OK || outcome == NetResult::BadProtocol) {
-            // An oversized Steam datagram is read so that it is dropped: left waiting, it would
-            // hold back every datagram behind it.
-            uint32_t size = kReceiveBufferSize;
-            cNetAddress source;
-            if (transport->ReceiveFrom(receiveBuffer, size, &source) == NetResult::OK)
-                cNetInterface::PushDatagram(owner, size, receiveBuffer, source);
+        if ((outcome == NetResult::OK || outcome == NetResult::BadProtocol) && HandOverWaiting()) {
+            cThreadLockGuard ownerGuard(owner->lock);
+            owner->Pump(false);
         }
     }
+}
+
+bool cNetSocketConnection::HandOverWaiting()
+{
+    bool handed = false;
+    for (int32_t i = 0; i < kBatchLimit; ++i) {
+        uint32_t size = kReceiveBufferSize;
+        cNetAddress source;
+        NetResult read = transport->ReceiveFrom(receiveBuffer, size, &source);
+        // An oversized Steam datagram is read so that it is dropped: left waiting, it would hold
+        // back every datagram behind it.
+        if (read == NetResult::BadProtocol)
+            continue;
+        if (read != NetResult::OK)
+            break;
+        handed = owner->receiveQueue.Push(source, receiveBuffer, size) == NetResult::OK || handed;
+    }
+    return handed;
 }

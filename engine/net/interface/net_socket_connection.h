@@ -1,7 +1,9 @@
 #pragma once
-// The receive worker of one transport: waits for a datagram, reads it and hands it to the
-// owning interface's receive queue, one datagram per turn. Runs on its own engine thread;
-// besides its own lock it touches only the owner's queue (under the queue's lock) and event.
+// The receive worker of one transport: waits until a datagram is readable, hands every datagram
+// waiting to the owning interface's receive queue and, under the owner's lock, lets the owner
+// take them at once (cNetInterface::Pump without a step): the owner's thread wakes only for its
+// steps, not for each datagram. Runs on its own engine thread; locks, in this order: its own,
+// the owner's, the owner's queue.
 
 #include "engine/core/app/thread.h"
 #include "engine/core/app/thread_lock.h"
@@ -17,6 +19,8 @@ class cNetSocketConnection : public cThread {
 public:
     static void DeclareProperties(cClassRecord& record);
     static constexpr uint32_t kReceiveBufferSize = 65536;
+    // The most datagrams handed over in one turn.
+    static constexpr int32_t kBatchLimit = 256;
 
     cNetSocketConnection();
     void Run() override;
@@ -25,5 +29,9 @@ public:
     cNetInterface* owner = nullptr;         // not owned
     uint64_t waitTime;                      // ms, SocketWorkerPeriod at construction
     uint8_t receiveBuffer[kReceiveBufferSize];
-    cThreadLock lock;                       // held while one datagram is handed over
+    cThreadLock lock;                       // held while a batch is handed over
+
+private:
+    // Every datagram waiting (up to kBatchLimit) into the owner's queue; false when none went.
+    bool HandOverWaiting();
 };

@@ -37,7 +37,10 @@ void cNetServer::DeclareProperties(cClassRecord& record)
 }
 
 cNetServer::cNetServer()
-    : addressFilter(NetMemoryPool()), records(NetMemoryPool()), m_browseAnswers(NetMemoryPool())
+    : addressFilter(NetMemoryPool()),
+      records(NetMemoryPool()),
+      m_browseAnswers(NetMemoryPool()),
+      m_groupsOfStrangers(NetMemoryPool())
 {
     updatePeriod = NetTuning().ServerWorkerPeriod;
     mainConnection.AddListener(&m_listener);
@@ -110,6 +113,15 @@ cNetServerClient* cNetServer::AddRecord(int32_t clientId, const cNetAddress& add
     if (record->Init() != NetResult::OK || !records.PushBack(record)) {
         delete record;
         return nullptr;
+    }
+    for (int32_t i = m_groupsOfStrangers.Count() - 1; i >= 0; --i) {
+        if (!SamePeer(m_groupsOfStrangers[i].source, address))
+            continue;
+        cByteArray& owed = record->connection.acknowledgementsToSend;
+        size_t length = owed.GetLength();
+        if (owed.Resize(length + 1))
+            owed[length] = m_groupsOfStrangers[i].group;
+        m_groupsOfStrangers.RemoveAt(i);
     }
     return record;
 }
@@ -244,6 +256,7 @@ void cNetServer::ProcessIncoming()
         }
         HandleHello(packet, at, CountInState(NetRecordState::Connected));
     }
+    m_groupsOfStrangers.SetCount(0);
 }
 
 void cNetServer::HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCount)
@@ -341,10 +354,14 @@ void cNetServer::Announce(cNetServerClient& joined)
 void cNetServer::Update()
 {
     uint64_t now = NetNow();
+    m_groupsOfStrangers.SetCount(0);
     for (int32_t i = 0; i < records.Count();) {
         cNetServerClient* record = records[i];
         if (record->state == NetRecordState::Disconnecting && record->previousState != NetRecordState::Connected &&
             now >= record->lingerDeadline) {
+            // A step that comes late finds the linger over before the record's Disconnect has
+            // left: one last update sends it.
+            record->Update();
             records.RemoveAt(i);
             delete record;
             continue;
@@ -549,8 +566,11 @@ bool cNetServer::ShutdownDone()
 void cNetServer::cAcknowledgementListener::OnReliableGroup(uint8_t group, const cNetAddress& source)
 {
     int32_t at = server->FindRecord(source);
-    if (at < 0)
+    if (at < 0) {
+        if (server->m_groupsOfStrangers.Count() < kNetMaxPendingRecords)
+            server->m_groupsOfStrangers.PushBack(cStrangerGroup{source, group});
         return;
+    }
     cByteArray& owed = server->records[at]->connection.acknowledgementsToSend;
     size_t length = owed.GetLength();
     if (owed.Resize(length + 1))

@@ -113,6 +113,14 @@ private:
         cNetAddress sender;
         uint64_t time;
     };
+    // A received group that asked for an acknowledgement from an address without a record: the
+    // Hello it carries may make one, which then owes the acknowledgement (else the client
+    // resends the Hello that already arrived). Kept until the packets of the same receive have
+    // been processed.
+    struct cStrangerGroup {
+        cNetAddress source;
+        uint8_t group;
+    };
 
     void HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCount);
     // Routes a packet into the record; a routing failure disconnects it with BadProtocol.
@@ -137,4 +145,5 @@ private:
 
     cAcknowledgementListener m_listener{this};
     cArray<cBrowseAnswer> m_browseAnswers;
+    cArray<cStrangerGroup> m_groupsOfStrangers;
 };

@@ -137,6 +137,7 @@ NetResult cNetServerClient::Update()
     if (state == NetRecordState::New)
         return result = NetResult::OK;
     uint64_t now = NetNow();
+    pingDeadline = PingDeadlineAfterFlush(pingDeadline, *reliableChannel, pingSequence, now, NetTuning().PingIdleTime);
     if (channels.UpdateAll() != NetResult::OK)
         return Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
     if (state == NetRecordState::Connected) {
@@ -222,8 +223,7 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
     const cNetTuning& tuning = NetTuning();
     if (!IsInProcess() && pingDeadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
         lastReceiveTime = now;
-        pingDeadline = now + tuning.PingIdleTime;
-        SendTimeEcho(*reliableChannel, NetPacketType::Ping, now);
+        pingDeadline = SendPing(*reliableChannel, now, pingSequence);
     }
     while (state != NetRecordState::Disconnecting) {
         cNetPacket* packet = reliableChannel->PopReceived();
@@ -236,7 +236,7 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
             fault = AnswerPing(*reliableChannel, *packet);
             break;
         case NetPacketType::Pong:
-            fault = CheckPong(*packet, now, tuning.HandshakeTimeout);
+            fault = CheckPong(*packet, now, tuning.HandshakeTimeout, pingDeadline);
             pingDeadline = 0;
             stop = true;
             break;

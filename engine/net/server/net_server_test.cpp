@@ -400,6 +400,61 @@ TEST_F(NetServer, PingsRoundTripsAndLimits)
     EXPECT_EQ(script.host.node->State(), NetClientState::Connected) << "the host's client never pings nor times out";
 }
 
+// A new client's Hello arrives before the server has a record for it: the record made for it
+// acknowledges the Hello's group, so the client does not send it again.
+TEST_F(NetServer, TheGroupOfANewClientsHelloIsAcknowledged)
+{
+    cServerScript script;
+    cRemote& remote = script.AddRemote();
+    remote.Hello();
+    const uint64_t sent = gNow;
+    ASSERT_TRUE(script.RunUntil([&] { return remote.peer.reliable->inFlight.IsEmpty(); }, 1000));
+    EXPECT_LT(gNow - sent, remote.peer.reliable->resendInterval) << "settled before its first resend";
+}
+
+// Steps of a server that falls behind: each comes `gap` ms after the last, the remotes silent.
+void StepLate(cServerScript& script, uint64_t gap, int steps)
+{
+    for (int i = 0; i < steps; ++i) {
+        gNow += gap;
+        script.server.Step();
+        script.host.Step();
+    }
+}
+
+TEST_F(NetServer, APingsDeadlineRunsFromWhenItLeaves)
+{
+    cServerScript script;
+    cRemote& remote = script.AddRemote();
+    ASSERT_TRUE(script.Join(remote));
+    // The Ping is queued in one late step, handed to the connection in the next and flushed in
+    // the one after: more than PingIdleTime after it was queued.
+    StepLate(script, NetTuning().PingIdleTime + 100, 3);
+    remote.peer.Step();
+    Bytes ping;
+    ASSERT_EQ(remote.peer.Count(NetPacketType::Ping, &ping), 1);
+    remote.peer.Send(NetPacketType::Pong, ping);
+    script.Run(200);
+    EXPECT_EQ(remote.Refusal(), -1);
+    EXPECT_EQ(script.Locked([](cNetServer& server) { return server.Record(1)->state; }), NetRecordState::Connected);
+}
+
+// The record of a client that missed its Pong is deleted once its linger is over; a step that
+// comes after the linger still sends its Disconnect first.
+TEST_F(NetServer, ARecordDroppedByALateStepStillSendsItsDisconnect)
+{
+    NetTuning().PingIdleTime = 500;
+    NetTuning().ServerDisconnectLinger = 100;
+    cServerScript script;
+    cRemote& remote = script.AddRemote();
+    ASSERT_TRUE(script.Join(remote));
+    for (int i = 0; i < 20 && script.Records() > 1; ++i)
+        StepLate(script, 300, 1);
+    ASSERT_EQ(script.Records(), 1) << "the silent client's record is gone";
+    remote.peer.Step();
+    EXPECT_EQ(remote.Refusal(), 3) << "PingTimeOut, told before the record went";
+}
+
 // A Ping on channel 0 with a sequence far ahead of any the server expects: its channel drops
 // it unread.
 void SendDroppedPing(cScriptedPeer& peer)

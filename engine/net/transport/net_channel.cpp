@@ -135,6 +135,23 @@ cNetPacket* cNetChannel::PeekReceived()
     return received.IsEmpty() ? nullptr : received.Front();
 }
 
+// One turn of the ring: every packet but the taken one goes back behind the others, in the slot
+// it freed.
+cNetPacket* cNetChannel::TakeReceived(NetPacketType type)
+{
+    cNetPacket* taken = nullptr;
+    for (int32_t i = received.Count(); i > 0; --i) {
+        cNetPacket* packet = received.PopFront();
+        if (taken == nullptr && packet->Type() == static_cast<uint8_t>(type))
+            taken = packet;
+        else
+            received.PushBack(packet);
+    }
+    if (taken != nullptr)
+        receivedBytes -= taken->Size();
+    return taken;
+}
+
 cNetReliableChannel::cNetReliableChannel()
     : reorder(NetMemoryPool()), sendQueue(NetMemoryPool()), inFlight(NetMemoryPool())
 {
@@ -245,13 +262,26 @@ NetResult cNetReliableChannel::QueueForSend(cNetPacket* packet)
 {
     packet->flags |= kNetPacketReliable;
     if (sendQueue.IsEmpty() && FitsWindow(*packet)) {
-        if (inFlight.PushBack(cInFlight{packet, NetNow(), tries, false}))
+        if (inFlight.PushBack(cInFlight{packet, NetNow(), tries, false, false}))
             return NetResult::OK;
     } else if (sendQueue.PushBack(packet)) {
         return NetResult::OK;
     }
     ReleasePacket(packet);
     return NetResult::InternalError;
+}
+
+bool cNetReliableChannel::HasTransmitted(uint8_t sequence) const
+{
+    for (int32_t i = 0; i < sendQueue.Count(); ++i) {
+        if (sendQueue[i]->Sequence() == sequence)
+            return false;
+    }
+    for (const cInFlight& record : inFlight) {
+        if (record.packet->Sequence() == sequence && !record.transmitted)
+            return false;
+    }
+    return true;
 }
 
 NetResult cNetReliableChannel::Update()
@@ -272,11 +302,12 @@ NetResult cNetReliableChannel::Update()
         }
         Transmit(record.packet);
         record.nextSend = now + resendInterval;
+        record.transmitted = true;
         --record.triesLeft;
     }
     while (!sendQueue.IsEmpty() && FitsWindow(*sendQueue.Front())) {
         cNetPacket* packet = sendQueue.Front();
-        if (!inFlight.PushBack(cInFlight{packet, now + resendInterval, tries, false}))
+        if (!inFlight.PushBack(cInFlight{packet, now + resendInterval, tries, false, true}))
             break;
         sendQueue.PopFront();
         Transmit(packet);

@@ -39,8 +39,14 @@ public:
     // The reader owns a popped packet's reference and releases it to the connection's pool.
     virtual cNetPacket* PopReceived();
     virtual cNetPacket* PeekReceived();
+    // Takes the first received packet of the type out of the ring, the others keeping their
+    // order; null when none waits.
+    cNetPacket* TakeReceived(NetPacketType type);
     virtual void OnReceived() {}
     virtual void DropQueued() {}
+    // Whether the packet of the sequence has been handed to the connection at least once (or is
+    // no longer held): at once on an unreliable channel.
+    virtual bool HasTransmitted(uint8_t) const { return true; }
     // Failed when already bound, BadPointer for no set, BadID for id 255.
     virtual NetResult Bind(uint8_t channelId, cNetChannelSet* channelSet);
 
@@ -86,12 +92,15 @@ public:
     void DropQueued() override;
 
     NetResult QueueForSend(cNetPacket* packet);
+    // False while the packet waits in the send queue or for its first transmission.
+    bool HasTransmitted(uint8_t sequence) const override;
 
     struct cInFlight {
         cNetPacket* packet;
         uint64_t nextSend;
         uint32_t triesLeft;
         bool givenUp;
+        bool transmitted;
     };
 
     uint32_t expected = 1;
