@@ -39,6 +39,9 @@ public:
 
     void BindCar(CarBody& car) override;
     void OnUpdate(float dt);
+    // The car is being taken out of the race and deleted: the component lets go of it, so the
+    // engine sound, which still updates, reads a standing car.
+    void Suspend() override { m_car = nullptr; }
 
     CarBody* Car() const { return m_car; }
     float Alpha() const { return m_alpha; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/math/mat4x4.h"
 #include "engine/platform/string_hash.h"
+#include "game/frontend/game_stats_recorder.h"
 #include "game/race/car_body.h"
 #include "game/session/game/player_messages.h"
 #include "game/session/message_routing.h"
@@ -253,4 +254,5 @@ void HotSpot::BuildResults()
     SortPlaylistPlayers();
     ReportResultRows(m_data.resultRows, ResultValue::kScore);
     CloseRaceStatistics();
+    GameStatsRecorder::Get().FinishRace();
 }

@@ -199,6 +199,9 @@ TEST(HotSpot, TheRunReportShowsTheScores)
     EXPECT_NE(report.find("race result: 1 "), std::string::npos) << report;
     EXPECT_NE(report.find(" 924 points "), std::string::npos) << report;
     EXPECT_EQ(report.find("15:24"), std::string::npos) << report;
+    EXPECT_NE(report.find("race statistics committed:"), std::string::npos)
+        << "final results commit the race's statistics, as every other mode's do\n"
+        << report;
 }
 
 TEST(HotSpot, OnlyRowsUpToTheFirstUnfinishedOneReachTheStandings)
