@@ -14,9 +14,14 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace input_host {
 namespace {
+
+// The thread that runs the static initialisers: the process's main thread, whose polls feed the
+// game (an engine input thread may poll the pads too).
+const std::thread::id kMainThread = std::this_thread::get_id();
 
 // Later times would overflow the clock's nanoseconds.
 constexpr double kLatestSeconds = 1e7;
@@ -290,7 +295,7 @@ void ApplyDueScriptedInput(int readPad)
         }
         ++player.next;
     }
-    if (readPad >= 0 && readPad < int(XUSER_MAX_COUNT))
+    if (readPad >= 0 && readPad < int(XUSER_MAX_COUNT) && std::this_thread::get_id() == kMainThread)
         player.unread[readPad] = 0;
 }
 
