@@ -18,17 +18,7 @@ bash tools/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISOLT_TESTS=OFF
 cmake --build build/release --target zarnith make_stub_content make_level_package make_package make_car_pack make_sounds
 
-build/release/tools/make_stub_content data/stub_content.txt exports/stub.exp
-build/release/tools/make_level_package data/levels/track01/track01.txt exports/track01_pc.exp
-while read -r name level; do
-    case "$name" in ''|'#'*) continue ;; esac
-    cp "exports/${level}_pc.exp" "exports/${name,,}_pc.exp"
-done < data/levels/aliases.txt
-build/release/tools/make_car_pack data/cars/car_data_pc_alltime.txt exports/car_data_pc_alltime_pc.exp
-build/release/tools/make_sounds data/sound/sounds.txt exports
-for source in data/packages/*.txt data/ui/*/*.txt; do
-    build/release/tools/make_package "$source" "exports/$(basename "$source" .txt)_pc.exp"
-done
+bash tools/build_exports.sh build/release/tools exports
 
 # The player's profile file lives in the user data folder: build/userdata unless XDG_DATA_HOME
 # names another, so that a run leaves the user's own folder alone and the next run loads it.

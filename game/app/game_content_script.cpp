@@ -106,6 +106,13 @@ bool GameContentScript::Bind(lua_State* L)
     bound = bound && AddMethod("getGameMode", TableText<&C::GameModes>, Values::Of("i"), Values::Of("s"));
     bound = bound && AddMethod("getCarStatSpeed", CarRating<&ContentCarStats::speed>, Values::Of("i"), Values::Of("u"));
     bound = bound && AddMethod("getCarStatGrip", CarRating<&ContentCarStats::grip>, Values::Of("i"), Values::Of("u"));
+    bound = bound && AddMethod(
+                         "getCarSkinsTotal",
+                         [](Values& a, Values& r) {
+                             const int32_t skins = Content() != nullptr ? Content()->CarSkinsTotal(a.IntAt(0)) : 0;
+                             r.SetInt(&skins);
+                         },
+                         Values::Of("i"), Values::Of("i"));
     bound = bound && AddMethod("nextLeaderboardTrackIndex", StepLeaderboard<&C::NextLeaderboardLayout>, {}, {});
     bound = bound && AddMethod("prevLeaderboardTrackIndex", StepLeaderboard<&C::PreviousLeaderboardLayout>, {}, {});
     bound = bound && AddMethod(

@@ -5,6 +5,7 @@
 //     getTrack, getTrackName, getClass, getClassName, getGameMode (i) -> string
 //     getCar, getCarName (i) -> string, "-" when i is not below the number of car names
 //     getCarClassIndex (i) -> int       getCarStatSpeed, getCarStatGrip (i) -> unsigned
+//     getCarSkinsTotal (i) -> int       the skins the loaded car packs give car i
 //     nextLeaderboardTrackIndex, prevLeaderboardTrackIndex ()   step the layout, then the track
 //     nextLeaderboardCarClassIndex, prevLeaderboardCarClassIndex ()
 //     getLeaderboardTrackIndex, getLeaderboardTTRaceModeIndex, getLeaderboardCarClassIndex () -> unsigned

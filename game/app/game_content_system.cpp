@@ -2,8 +2,11 @@
 
 #include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_current_race.h"
+#include "engine/core/resources/resource_manager.h"
+#include "engine/world/texture_changer/texture_changer_resource.h"
 #include "game/frontend/playlist_system.h"
 
+#include <cctype>
 #include <iterator>
 
 namespace {
@@ -115,4 +118,23 @@ const ContentCar* GameContentSystem::FindCarOfClass(int32_t classIndex) const
             return &car;
     }
     return Cars.empty() ? nullptr : &Cars.front();
+}
+
+int32_t GameContentSystem::CarSkinsTotal(int32_t car) const
+{
+    const cResourceManager* resources = cResourceManager::Instance();
+    if (resources == nullptr || Cars.empty())
+        return 0;
+    std::string chassis = Cars[uint32_t(car) < Cars.size() ? std::size_t(car) : Cars.size() - 1].name;
+    for (char& c : chassis)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    chassis = "game/bases/car_" + chassis + "_chassis.base";
+    int32_t skins = 0;
+    for (int32_t i = 0; i < resources->GetResources().Count(); ++i) {
+        const cResource* resource = resources->GetResources()[i];
+        if (resource != nullptr && resource->IsA(cTextureChangerResource::Class()) &&
+            static_cast<const cTextureChangerResource*>(resource)->BaseName == cString(chassis.c_str()))
+            ++skins;
+    }
+    return skins;
 }

@@ -45,6 +45,10 @@ public:
     // The first car of the class; the table's first car when none is of that class; null when
     // there are no cars.
     const ContentCar* FindCarOfClass(int32_t classIndex) const;
+    // The skins that the loaded car packs give car i (an index past the end: the last car): the
+    // skin descriptors loaded for its chassis, "game/bases/car_<identifier in lower case>
+    // _chassis.base". 0 for a car without a chassis of its own or when no car exists.
+    int32_t CarSkinsTotal(int32_t car) const;
 
     std::vector<std::string> GameModes;
     std::vector<std::string> Tracks;

@@ -1,7 +1,13 @@
 #include "game/app/game_content_system.h"
 
+#include "engine/core/object/global_object_manager.h"
+#include "engine/core/reflection/class_registry.h"
+#include "engine/core/resources/resource_manager.h"
 #include "engine/platform/string_hash.h"
+#include "engine/world/texture_changer/texture_changer_resource.h"
 #include "game/frontend/playlist_system.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -74,3 +80,55 @@ TEST_F(GameContentBrowsing, TheCurrentRaceChoosesTheBoard)
         ExpectBoard(4, c.layout, 2, "a race on track 4 in class 2");
     }
 }
+
+namespace {
+
+// The skin descriptors of the loaded car packs, as resources of the resource manager.
+class CarSkins : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+    CarSkins() : content(*GameContentSystem::Create(StringHash(GameContentSystem::kName)))
+    {
+        content.BuildContentTables();
+    }
+    ~CarSkins() override
+    {
+        delete resources;
+        delete GameContentSystem::Instance();
+    }
+    void AddSkin(const char* chassis, const char* id)
+    {
+        auto* skin = new cTextureChangerResource();
+        skin->SetName(cString((std::string(chassis) + "/" + id).c_str()));
+        skin->BaseName = cString(chassis);
+        skin->TextureID = cString(id);
+        resources->AddResource(skin);
+    }
+    int32_t CarIndex(const char* name) const
+    {
+        for (std::size_t i = 0; i < content.Cars.size(); ++i) {
+            if (content.Cars[i].name == name)
+                return int32_t(i);
+        }
+        return -1;
+    }
+
+    cGlobalObjectManager globals;
+    GameContentSystem& content;
+    cResourceManager* resources = nullptr;
+};
+
+TEST_F(CarSkins, ACarHasTheSkinsLoadedForItsOwnChassis)
+{
+    EXPECT_EQ(content.CarSkinsTotal(0), 0) << "no resource manager";
+    resources = new cResourceManager();
+    AddSkin("game/bases/car_lightning_chassis.base", "skin0");
+    AddSkin("game/bases/car_lightning_chassis.base", "skin1");
+    AddSkin("game/bases/car_python_chassis.base", "skin0");
+    EXPECT_EQ(content.CarSkinsTotal(CarIndex("Lightning")), 2) << "looked up in lower case";
+    EXPECT_EQ(content.CarSkinsTotal(CarIndex("Python")), 1);
+    EXPECT_EQ(content.CarSkinsTotal(CarIndex("Hunter")), 0) << "no chassis of its own";
+    EXPECT_EQ(content.CarSkinsTotal(1000), content.CarSkinsTotal(int32_t(content.Cars.size()) - 1)) << "the last car";
+}
+
+}  // namespace

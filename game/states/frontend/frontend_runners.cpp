@@ -8,7 +8,9 @@
 #include "game/frontend/game_stats_manager_script.h"
 #include "game/frontend/player_statistics_script.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/frontend/unlock_manager.h"
 #include "game/frontend/unlock_manager_script.h"
+#include "game/frontend/unlock_table.h"
 #include "game/session/game/game_session_class.h"
 #include "game/session/game/player_settings_class.h"
 #include "game/states/frontend/game_settings_class.h"
@@ -144,9 +146,20 @@ FrontendUpdateSubState::FrontendUpdateSubState(const TaskList& current)
     GameSessionClass::SetFrontendUi(Pages().SharedUi());
     Pages().RunScripts(kScripts);
     Pages().CallGlobals(kGlobals);
+    ShowCareerEndOnce();
     Ui().RefreshTicker(0);
     if (PlayerSettingsSystem* players = PlayerSettingsSystem::Instance(); players != nullptr && players->Slots.size() > 1)
         players->Slots.resize(1);
+}
+
+void FrontendUpdateSubState::ShowCareerEndOnce()
+{
+    cUnlockManager* unlocks = cUnlockManager::Instance();
+    if (unlocks == nullptr || !unlocks->IsNewUnlock(unlock::kCareerFinished))
+        return;
+    unlocks->ClearNewUnlock(unlock::kCareerFinished);
+    if (ScriptSystem* scripts = ScriptSystem::Instance())
+        scripts->CallGlobal(Pages().LuaStateId(), "showCareerEnd", {}, nullptr);
 }
 
 bool BindFrontendClass(std::string_view name, ScriptClassSet& set)

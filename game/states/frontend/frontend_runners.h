@@ -7,7 +7,8 @@
 // FrontendUpdateSubState: the menus. Building it asks for the front-end music, makes the menus'
 // user interface system, its UiControlManager and the Lua state "Frontend" with the 21 classes
 // the menu scripts use, runs the 44 menu scripts and calls the 43 globals that build the pages
-// (kScripts, kGlobals), refreshes the ticker and keeps only the first local player. Its list:
+// (kScripts, kGlobals), shows the career end page when the career has just been finished
+// ("showCareerEnd", once), refreshes the ticker and keeps only the first local player. Its list:
 // ControllerUpdateStep, AchievementStep, FrontendUpdateStep, SessionChangeStep,
 // FrontendDrawStep, ErrorPopupPrepareStep. Main thread only.
 
@@ -37,6 +38,10 @@ public:
     UiControlManager& Controls() { return m_controls; }
 
 private:
+    // A career finished since the menus last showed: its mark becomes seen (and the profile is
+    // saved) and the career end page shows, once.
+    void ShowCareerEndOnce();
+
     UiControlManager m_controls;
 };
 

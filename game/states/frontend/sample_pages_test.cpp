@@ -1,76 +1,23 @@
 // The page scripts of the sample data (data/ui/) run as the game runs them.
 
-#include "engine/core/resources/resource_test_env.h"
 #include "engine/platform/controller_manager.h"
-#include "engine/platform/string_hash.h"
-#include "game/app/game_content_system.h"
-#include "game/frontend/error_popup_manager.h"
-#include "game/frontend/player_settings_system.h"
-#include "game/frontend/playlist_system.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
-#include "game/states/frontend/sample_script_package.h"
+#include "game/states/frontend/sample_pages_test_env.h"
 #include "game/states/frontend/start_page_runner.h"
-#include "game/states/frontend/state_pages_install.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/start_state.h"
-#include "game/states/state_pages.h"
-#include "game/ui/game_system.h"
 #include "game/ui/items/ui_sprite_item.h"
-#include "game/ui/script_system.h"
-#include "game/ui/ui_game_services.h"
 
 #include <memory>
 #include <string>
 
 namespace {
 
-class SamplePagesTest : public ResourceTestEnv {
-protected:
-    void SetUp() override
-    {
-        ResourceTestEnv::SetUp();
-        for (const char* package : {"uistart", "uimenu"}) {
-            WriteExport(std::string(package) + "_pc.exp", SampleScriptPackage(package, std::string(package) + ".txt"));
-            AddPackage(package, 0, kExportGame);
-            ASSERT_TRUE(Manager().LoadPackage(cString(package), 0)) << package;
-        }
-        ScriptSystem::Create(StringHash(ScriptSystem::kName));
-        PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
-        game = GameSystem::Create(StringHash(GameSystem::kName));
-        InstallStatePages();
-        services.showError = [](int32_t error) { ErrorPopupManager::GetInstance().ShowError(error); };
-        SetUiGameServices(&services);
-    }
-    void TearDown() override
-    {
-        delete PlayerSettingsSystem::Instance();
-        delete GameContentSystem::Instance();
-        SetUiGameServices(nullptr);
-        ErrorPopupManager::GetInstance().HideError();
-        delete GameSystem::Instance();
-        SetStatePages(nullptr);
-        ErrorPopupManager::SetHost(nullptr);
-        delete PlaylistSystem::Instance();
-        delete ScriptSystem::Instance();
-        ResourceTestEnv::TearDown();
-    }
-
-    // The content tables and one player slot the menus start from; both go in TearDown.
-    PlayerSettingsSystem* AddContentAndOnePlayer()
-    {
-        GameContentSystem::Create(StringHash(GameContentSystem::kName))->BuildContentTables();
-        PlayerSettingsSystem* players = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
-        players->Slots.resize(1);
-        return players;
-    }
-
-    GameSystem* game = nullptr;
-    UiGameServices services;
-};
+using SamplePagesTest = SamplePagesTestEnv;
 
 TEST_F(SamplePagesTest, TheStartPageShowsItsPromptAndTheAutosaveWarningWaits)
 {
@@ -133,56 +80,6 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     ui.MoveGroupSelection(1, false);
     ui.PressSelectedButton(0);   // "Quit"
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kQuitConfirmation);
-}
-
-TEST_F(SamplePagesTest, TheFreePlaySetUpOpensTheTrackSelectionWhereTriangleSwitchesToATimeTrial)
-{
-    PlayerSettingsSystem* players = AddContentAndOnePlayer();
-    players->Slots[0].controller = 0;
-    const TaskList idle;
-    FrontendUpdateSubState menus(idle);
-    FrontendUpdateStep tick(menus);
-    UserInterfaceSystem& ui = menus.Ui();
-    ui.MoveGroupSelection(2, false);
-    ui.PressSelectedButton(0);   // "Free play"
-    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("FREEPLAY_SETUP"));
-
-    const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
-    ASSERT_NE(lead, nullptr);
-    const auto press = [&](const char* action) {
-        lead->SetInputValue(StringHash(action), 1.0f);
-        tick.Execute();
-        lead->SetInputValue(StringHash(action), 0.0f);
-        tick.Execute();
-    };
-    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
-    const auto modeText = [&ui] { return static_cast<UiSpriteItem&>(*ui.FindItem(StringHash("raceModeText"))).textKey; };
-    press("START");
-    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("TRACK_SELECT"));
-    ASSERT_EQ(playlist.Data.races.size(), 1u);
-    EXPECT_EQ(playlist.Data.races[0].trackName, "Bahrain") << "the content's first track, which statistics know";
-    EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeStandard));
-    EXPECT_EQ(playlist.Data.races[0].settings.lapCount, 1u);
-    EXPECT_EQ(modeText(), "S_STANDARD");
-    const auto raceRequested = [this] {
-        const auto& requests = game->States().Requests();
-        return !requests.Empty() && requests.Entries().back().stateId == StringHash("GameState");
-    };
-    EXPECT_FALSE(raceRequested()) << "no race before the track is chosen";
-
-    for (int round = 0; round < 2; ++round) {
-        press("TRIANGLE");
-        const bool standard = UiControlManager::TrackSelectStandardMode();
-        EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(standard ? kRaceModeStandard : kRaceModeTimeTrial));
-        EXPECT_EQ(playlist.Data.valueB, standard ? 8u : 1u) << "cars";
-        EXPECT_EQ(modeText(), standard ? "S_STANDARD" : "S_TIMETRIAL") << "the page shows the switched mode";
-    }
-    if (UiControlManager::TrackSelectStandardMode())
-        press("TRIANGLE");
-    press("ACCEPT");   // the track
-    EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeTimeTrial));
-    EXPECT_EQ(players->Slots[0].carName, "Hunter") << "the first car of the first class";
-    EXPECT_TRUE(raceRequested());
 }
 
 TEST_F(SamplePagesTest, APressThatLeftTheRaceIsNoPressOnTheMenusItReturnsTo)

@@ -1,4 +1,138 @@
--- The page "CARSELECTION_PAGE" of the menus, empty until the menus fill it; the menus' runner calls createCarSelectionPage.
+-- The car selection "CAR_SELECT": the race class's cars in a carousel (left and right turn it,
+-- the selected car in the middle with its name and ratings below) and the skins the car packs
+-- give the selected car in a list beside it (up and down choose). Cars and skins are locked until unlocked; the class's
+-- first car and the first skin never are. Each local player chooses in turn; A gives the player
+-- the car and skin and, after the last player, starts the race. The page holds one carousel per
+-- class, named "player" and the class name, and shows the race's class's.
+skinCount = 8
+local choosingPlayer = 0
+local choosingClass = 0
+
+function isCarUnlocked(class, position)
+    if position == 0 then
+        return isClassUnlocked(class)
+    end
+    return UnlockManager.isUnlocked(GameContent.getClass(class) .. "Car" .. (position + 1))
+end
+
+function isSkinUnlocked(skin)
+    return skin == 0 or UnlockManager.isUnlocked("Skin" .. skin)
+end
+
+-- The skins of the selected car: those the car packs give it (its own paint alone when they
+-- give none), up to one per skin unlock.
+local carSkins = 1
+
+function showCarInfo(position)
+    local car = carsOfClass(choosingClass)[position + 1]
+    if car == nil then
+        return
+    end
+    carSkins = math.min(math.max(GameContent.getCarSkinsTotal(car), 1), skinCount)
+    for skin = 0, skinCount - 1 do
+        UserInterfaceSystem.renderItem("CAR_SELECT", "carSkin" .. skin, skin < carSkins)
+    end
+    if UserInterfaceSystem.getGroupIndex("carSkins") >= carSkins then
+        UserInterfaceSystem.setGroupIndex("carSkins", 0, 0)
+    end
+    UserInterfaceSystem.updateFontText("carNameText", GameContent.getCarName(car))
+    UserInterfaceSystem.updateFontText("carRatingsText",
+        GameContent.getCarStatSpeed(car) .. " / " .. GameContent.getCarStatGrip(car))
+    UserInterfaceSystem.updateFontText("carLockText", isCarUnlocked(choosingClass, position) and "" or "S_LOCKED")
+end
+
+-- The menus' controls name the player who chooses: 0 in a single-player playlist, else the
+-- player's number.
+function setCarSelectPlayerIndex(player)
+    UserInterfaceSystem.updateFontText("carSelectPlayerText", player > 0 and ("S_PLAYER_" .. player) or "")
+end
+
+function openCarSelection()
+    choosingClass = Playlist.getRaceClassIndex(0)
+    choosingPlayer = 0
+    PlayerSettings.initialise()
+    UserInterfaceSystem.changeToPage("CAR_SELECT")
+    for class = 0, GameContent.getClassesTotal() - 1 do
+        if class ~= choosingClass then
+            UserInterfaceSystem.renderItem("CAR_SELECT", "player" .. GameContent.getClass(class), false)
+        end
+    end
+    UserInterfaceSystem.setPageGroupId("CAR_SELECT", 0, "player" .. GameContent.getClass(choosingClass))
+    UserInterfaceSystem.setPageSubGroupId("CAR_SELECT", 0, "carSkins")
+    local stored = Playlist.getStoredCarIndex()
+    UserInterfaceSystem.setCurrentGroupIndex(0, isCarUnlocked(choosingClass, stored) and stored or 0)
+    local skin = Playlist.getStoredSkinIndex()
+    UserInterfaceSystem.setGroupIndex("carSkins", 0, isSkinUnlocked(skin) and skin or 0)
+    showCarInfo(UserInterfaceSystem.getCurrentSelectableGroupIndex(0))
+    UiControlManager.firstPageCarSelect()
+end
+
+function onCarChosen(position)
+    local skin = UserInterfaceSystem.getGroupIndex("carSkins")
+    if skin >= carSkins or not isSkinUnlocked(skin) then
+        UserInterfaceSystem.updateFontText("carLockText", "S_SKIN_LOCKED")
+        return
+    end
+    UiControlManager.setPlayerCar(GameContent.getCar(carsOfClass(choosingClass)[position + 1]))
+    UiControlManager.setPlayerSkin(skin)
+    Playlist.storeCarIndex(position)
+    Playlist.storeSkinIndex(skin)
+    choosingPlayer = choosingPlayer + 1
+    if choosingPlayer < UiControlManager.getNumActivePlayers() then
+        UiControlManager.nextPageCarSelect()
+    else
+        UiControlManager.changeToState("GameState")
+    end
+end
+
+local function addClassCarousel(page, class)
+    local group = "player" .. GameContent.getClass(class)
+    local cars = carsOfClass(class)
+    local slots = {0.5, 0.7, 0.86, 0.3, 0.14}   -- selected, next, next but one, previous, previous but one
+    for position, car in ipairs(cars) do
+        addChoiceButton(page, group .. "Car" .. position, GameContent.getCarName(car), 0.5, 0.55, "onCarChosen",
+            position - 1)
+    end
+    UiScrollGroup.create(group, UiScrollGroup.getGroupType("HORIZONTAL"), "Frontend")
+    for position = 1, #cars do
+        UiScrollGroup.addSelectableButtonToGroup(group .. "Car" .. position, isCarUnlocked(class, position - 1))
+    end
+    for _, x in ipairs(slots) do
+        UiScrollGroup.addSlot(x, 0.55, 0, true, 0, 0, 0)
+    end
+    UiScrollGroup.setSelectedScale(1.2, 1.2, 1)
+    UiScrollGroup.setSideScales(0.9, 0.9, 1, 0.7, 0.7, 1)
+    UiScrollGroup.setSideOpacity(0.8, 0.5)
+    UiScrollGroup.addFunctionToGroup("showCarInfo")
+    UserInterfaceSystem.addScrollGroup(page, UiScrollGroup.initialise())
+end
+
 function createCarSelectionPage()
-    UserInterfaceSystem.addPage("CARSELECTION_PAGE", false, "DEFAULT")
+    local page = "CAR_SELECT"
+    UserInterfaceSystem.addPage(page, false, "player" .. GameContent.getClass(0))
+    addTitle(page, "carSelectTitle", "S_CAR_SELECT")
+    addText(page, "carSelectPlayerText", "", 0.5, 0.86, 20)
+    addBox(page, "carInfoBox", 0.5, 0.3, 2.4, 1.2)
+    for class = 0, GameContent.getClassesTotal() - 1 do
+        addClassCarousel(page, class)
+    end
+    addText(page, "carNameText", "", 0.5, 0.34, 28)
+    addText(page, "carRatingsText", "", 0.5, 0.27, 20)
+    addText(page, "carLockText", "", 0.5, 0.21, 20)
+
+    addText(page, "carSkinTitle", "S_SKIN", 0.92, 0.44, 20)
+    for skin = 0, skinCount - 1 do
+        UiSprite.createButton("carSkin" .. skin, UiSprite.createParams("menu_skin", 0.92, 0.4 - 0.035 * skin, 0), true,
+            "Frontend")
+        UiSprite.addRollOver("menu_skin_rollover", 0.92, 0.4 - 0.035 * skin, 0, false)
+        UiSprite.addButtonString(tostring(skin + 1), 0.92, 0.4 - 0.035 * skin, 0, "CENTER")
+        UiSprite.addButtonFont("DejaVuSans", 20)
+        UserInterfaceSystem.addUiSpriteButton(page, UiSprite.setBrightness(isSkinUnlocked(skin) and 1.0 or 0.4))
+    end
+    UiHighlightGroup.create("carSkins", UiHighlightGroup.getGroupType("VERTICAL"), "Frontend")
+    for skin = 0, skinCount - 1 do
+        UiHighlightGroup.addButtonToGroup("carSkin" .. skin)
+    end
+    UserInterfaceSystem.addUiHighlightGroup(page, UiHighlightGroup.initialise())
+    addText(page, "carSelectTip", "S_CAR_SELECT_TIP", 0.5, 0.1, 20)
 end

@@ -10,7 +10,7 @@ function onQuit()
 end
 
 function onFreePlay()
-    UserInterfaceSystem.changeToPage("FREEPLAY_SETUP")
+    openFreePlaySetup()
 end
 
 function onPlay()

@@ -4,7 +4,7 @@
 -- joiners and the statistics name it) on "PLAYLIST_PAGE" (START there calls startHost, which
 -- hosts the session) and whose "Find a race" searches the network and opens "SEARCH_PAGE".
 -- There "Join" joins the first race found; the page shows what the search found so far. Once
--- the session is ready the lobby takes over.
+-- the session is ready the lobby takes over. "Championship" opens the championship's stage selector.
 function onOnlinePlay()
     Playlist.setGameType("ONLINE")
     UserInterfaceSystem.changeToPage("ONLINE_PAGE")
@@ -58,7 +58,10 @@ local function addLine(page, name, text, y)
 end
 
 function createPlayMenuPage()
-    addButtonPage("PLAYMENU_PAGE", {{"onlinePlayButton", "S_ONLINE", "onOnlinePlay"}})
+    addButtonPage("PLAYMENU_PAGE", {
+        {"onlinePlayButton", "S_ONLINE", "onOnlinePlay"},
+        {"championshipButton", "S_CHAMPIONSHIP", "openStageSelector"},
+    })
     addButtonPage("ONLINE_PAGE", {
         {"hostRaceButton", "S_HOST_RACE", "onHostRace"},
         {"findRaceButton", "S_FIND_RACE", "onFindRace"},

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Plays the game headless from an input script, on the stepped clock, and keeps its run report:
+# play_run.sh <build folder> <work folder> <input script> [zarnith arguments...]
+# The work folder holds exports/ (built from data/ on the first play, or a link to the folder
+# that ZARNITH_RUN_EXPORTS names), userdata/ (the user data folder: kept between plays, so a
+# second play loads the first one's save), runtime/ (the single-instance lock) and report.txt,
+# the run report of the last play with pointer values masked. Exits with zarnith's code. Host
+# settings (ZARNITH_HOST_...) set by the caller pass through; the frame limit is 12900 unless set.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build=$(realpath "$1") work=$2 script=$(realpath "$3")
+shift 3
+mkdir -p "$work/userdata" "$work/runtime"
+work=$(realpath "$work")
+
+if [ ! -e "$work/exports" ]; then
+    if [ -n "${ZARNITH_RUN_EXPORTS:-}" ]; then
+        ln -s "$(realpath "$ZARNITH_RUN_EXPORTS")" "$work/exports"
+    else
+        bash "$root/tools/build_exports.sh" "$build/tools" "$work/exports"
+    fi
+fi
+
+status=0
+(
+    cd "$work"
+    export XDG_DATA_HOME="$work/userdata" XDG_RUNTIME_DIR="$work/runtime"
+    export ZARNITH_HOST_INPUT_SCRIPT="$script" ZARNITH_HOST_STEPPED_CLOCK=1
+    export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-12900}"
+    exec "$build/app/zarnith" "$@"
+) 2> "$work/report.raw" || status=$?
+sed -E 's/0x[0-9a-fA-F]{6,}/0x......../g' "$work/report.raw" > "$work/report.txt"
+rm -f "$work/report.raw"
+exit "$status"
