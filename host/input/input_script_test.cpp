@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -97,6 +98,40 @@ TEST(InputScriptParse, AMalformedLineIsNamedAndNothingIsReturned)
         EXPECT_EQ(error.rfind(std::string("line 2: ") + c.reason, 0), 0u) << c.line << ": " << error;
         EXPECT_EQ(events.size(), 1u) << c.line << ": the output is left alone";
     }
+}
+
+// A stretch of changes plays in time order, whatever order its lines are in. The game's own
+// scripts list every stretch in the order it plays, so that a press written for a later page
+// with no await before it (which counts its time from the earlier page's await) cannot slip in
+// among the earlier page's presses unseen.
+TEST(InputScriptParse, TheGamesScriptsListEveryStretchInTheOrderItPlays)
+{
+    int scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(BRISOLT_DATA_DIR "/runs")) {
+        if (entry.path().extension() != ".input")
+            continue;
+        ++scripts;
+        const std::string name = entry.path().filename().string();
+        std::ifstream file(entry.path());
+        std::string line;
+        int number = 0;
+        int64_t previous = 0;
+        while (std::getline(file, line)) {
+            ++number;
+            std::vector<cInputScriptEvent> events;
+            std::string error;
+            ASSERT_TRUE(input_host::ParseInputScript(line, &events, &error)) << name << " line " << number << ": " << error;
+            if (events.empty())
+                continue;
+            if (!events[0].awaited.empty()) {
+                previous = 0;
+                continue;
+            }
+            EXPECT_GE(events[0].timeNanoseconds, previous) << name << " line " << number << " plays before the line above it";
+            previous = events[0].timeNanoseconds;
+        }
+    }
+    EXPECT_GE(scripts, 4);
 }
 
 // The environment's script played on the stepped clock: a buffered keyboard on window 1 and
