@@ -7,7 +7,8 @@
 # game's lobby. Once its run report shows the lobby, the two joiners start on
 # data/runs/lobby_join.input: they search the lobbies, join the one found and go ready; once both
 # are ready the host goes ready and starts the race. The three results tables must be identical,
-# with every car finished, and every machine then goes back to the lobby.
+# with every car finished, and every machine then goes back to the menus (the playlist's last
+# race is over).
 #
 # Then a host migration: three new processes race again, and once the race runs on every machine
 # the host stops without a word. The lobby passes to the member that joined first, the other
@@ -25,14 +26,18 @@ ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 765
 p2p=$((20000 + ($$ * 17) % 20000))
 
 # Starts process `index` (as player `index` mod 3) with its Steam ID, its Steam peers (the
-# processes of its round) and the shared Steam folder.
+# processes of its round) and the shared Steam folder. The stand-in writes a member's presence
+# into its lobbies from the game's frames, and a member silent for the stand-in's silence time is
+# dropped from them: a host loading the race's level on a loaded machine can go that long without
+# a frame, so this run's silence time is 20 s (the migration waits that long for the stopped host).
 start_member() {   # index input
   local index=$1 first=$(($1 / 3 * 3)) peers="" other
   for other in $first $((first + 1)) $((first + 2)); do
     [ "$other" = "$index" ] || peers+="${ids[$other]}@$race_net.$((other % 3 + 1)):$p2p,"
   done
   start_game "$index" "$2" ZARNITH_HOST_STEAM_USER_ID="${ids[$index]}" ZARNITH_HOST_STEAM_P2P_PORT=$p2p \
-    ZARNITH_HOST_STEAM_PEERS="${peers%,}" ZARNITH_HOST_STEAM_ROOT="$work/steam$first" ZARNITH_HOST_STEAM_P2P_ACCEPT=1
+    ZARNITH_HOST_STEAM_PEERS="${peers%,}" ZARNITH_HOST_STEAM_ROOT="$work/steam$first" ZARNITH_HOST_STEAM_P2P_ACCEPT=1 \
+    ZARNITH_HOST_STEAM_SILENCE_MS=20000
 }
 
 status=0
@@ -46,7 +51,7 @@ for index in 0 1 2; do
   await_report $index "race result:" 3 600 || status=1
 done
 for index in 0 1 2; do
-  await_report $index "state change LobbyState" 2 120 || status=1
+  await_report $index "state change FrontendState" 2 120 || status=1
 done
 kill $(jobs -p) 2>/dev/null
 wait
