@@ -5,13 +5,14 @@
 # The input scripts wait for the run report lines they act on (the input script's await), and
 # the harness waits for report lines by the wall clock, in seconds. Uses the release build and
 # the exports/ of tools/run.sh, run first. With RACE_LOGS naming a folder, the run reports are
-# kept there as log0 (the host), log1, ...
+# kept there as log0 (the host), log1, ..., with the core file of any process that crashed.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 program=$PWD/build/release/app/zarnith
 [ -x "$program" ] && [ -f exports/stub.exp ] || { echo "$(basename "$0"): run tools/run.sh first" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait; [ -n "${RACE_LOGS:-}" ] && mkdir -p "$RACE_LOGS" && cp "$work"/log? "$RACE_LOGS"/; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; wait; [ -n "${RACE_LOGS:-}" ] && mkdir -p "$RACE_LOGS" && cp "$work"/log? "$RACE_LOGS"/ && cp "$work"/game/core* "$RACE_LOGS"/ 2>/dev/null; rm -rf "$work"' EXIT
+ulimit -c unlimited 2>/dev/null
 
 # The game reads exports/ below its working folder: this run's has every export of the sample
 # data but a stub content whose local settings let the race AI drive the players' cars, and any
