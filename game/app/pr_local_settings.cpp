@@ -18,6 +18,7 @@ void cPRLocalSettings::DeclareProperties(cClassRecord& record)
                                &C::SetEnableBrisoltInputSystem);
     declare.Add<cPropertyBool>("HUDDisabled", &C::HUDDisabled);
     declare.Add<cPropertyBool>("RaceAiDrivesLocalPlayers", &C::RaceAiDrivesLocalPlayers);
+    declare.Add<cPropertyBool>("OnlinePlayOverLan", &C::OnlinePlayOverLan);
 }
 
 cPRLocalSettings::cPRLocalSettings()

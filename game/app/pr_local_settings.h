@@ -26,6 +26,7 @@ public:
     bool MovieAndDebugCamerasEnabled = false;
     bool HUDDisabled = false;
     bool RaceAiDrivesLocalPlayers = false;  // the race AI drives this machine's human players' cars too
+    bool OnlinePlayOverLan = false;  // the menus' online play goes over the LAN, not match-making
 
     // The settings of the process; null before the servers are created.
     static const cPRLocalSettings* Instance()

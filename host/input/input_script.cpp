@@ -14,9 +14,14 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace input_host {
 namespace {
+
+// The thread that runs the static initialisers: the process's main thread, whose polls feed the
+// game (an engine input thread may poll the pads too).
+const std::thread::id kMainThread = std::this_thread::get_id();
 
 // Later times would overflow the clock's nanoseconds.
 constexpr double kLatestSeconds = 1e7;
@@ -133,19 +138,23 @@ bool ParseChange(const std::vector<std::string_view>& words, cInputScriptEvent* 
     return true;
 }
 
-// The environment's script as it plays: its changes, the next one due and the time it started.
+// The environment's script as it plays: its changes, the next one due, the time its current
+// stretch started (the first poll, or the moment an await let go) and which awaits have seen
+// their line.
 struct cScriptPlayer {
     std::mutex lock;
-    bool loaded = false;
+    bool parsed = false;
+    bool started = false;
     std::vector<cInputScriptEvent> events;
     size_t next = 0;
     int64_t start = 0;
+    std::vector<bool> seen;   // per line: an await whose line has been printed
     WORD buttons[XUSER_MAX_COUNT] = {};
+    WORD unread[XUSER_MAX_COUNT] = {};   // pressed by the script, not yet read by a poll of the pad
 
-    void Load()
+    void Parse()
     {
-        loaded = true;
-        start = win32_host::ClockNanoseconds();
+        parsed = true;
         const char* path = std::getenv("ZARNITH_HOST_INPUT_SCRIPT");
         if (path == nullptr || *path == '\0')
             return;
@@ -159,6 +168,7 @@ struct cScriptPlayer {
         std::string error;
         if (!ParseInputScript(text.str(), &events, &error))
             std::fprintf(stderr, "input script: %s: %s\n", path, error.c_str());
+        seen.assign(events.size(), false);
     }
 
     void Apply(const cInputScriptEvent& event)
@@ -169,10 +179,36 @@ struct cScriptPlayer {
         }
         WORD& held = buttons[event.pad];
         held = event.down ? WORD(held | event.button) : WORD(held & ~event.button);
+        if (event.down)
+            unread[event.pad] = WORD(unread[event.pad] | event.button);
         XINPUT_GAMEPAD pad = PadState(event.pad);
         pad.wButtons = held;
         ConnectPad(event.pad, true);
         SetPadState(event.pad, pad);
+    }
+
+    // Whether the line of the first await from the next change on has been printed.
+    bool NextAwaitSeen() const
+    {
+        size_t i = next;
+        while (i < events.size() && events[i].awaited.empty())
+            ++i;
+        return i < events.size() && seen[i];
+    }
+
+    // A printed line satisfies the first await it matches, not yet satisfied, among the awaits
+    // next in turn: those from the next await on up to the first change after it.
+    void Note(std::string_view line)
+    {
+        size_t i = next;
+        while (i < events.size() && events[i].awaited.empty())
+            ++i;
+        for (; i < events.size() && !events[i].awaited.empty(); ++i) {
+            if (!seen[i] && line.find(events[i].awaited) != std::string_view::npos) {
+                seen[i] = true;
+                return;
+            }
+        }
     }
 };
 
@@ -187,6 +223,13 @@ cScriptPlayer& Player()
 bool ParseInputScript(std::string_view text, std::vector<cInputScriptEvent>* events, std::string* error)
 {
     std::vector<cInputScriptEvent> parsed;
+    size_t stretchStart = 0;   // the first change after the last await
+    const auto sortStretch = [&] {
+        std::stable_sort(parsed.begin() + std::ptrdiff_t(stretchStart), parsed.end(),
+                         [](const cInputScriptEvent& a, const cInputScriptEvent& b) {
+                             return a.timeNanoseconds < b.timeNanoseconds;
+                         });
+    };
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -198,38 +241,84 @@ bool ParseInputScript(std::string_view text, std::vector<cInputScriptEvent>* eve
             continue;
         cInputScriptEvent event;
         std::string reason;
-        if (!ParseChange(words, &event, &reason)) {
+        if (words.size() >= 2 && words[1] == "await") {
+            if (words.size() < 3)
+                reason = "expected <seconds> await <text>";
+            else if (!ParseSeconds(words[0], &event.timeNanoseconds))
+                reason = "bad time";
+            else
+                event.awaited = std::string(words[2].data(), size_t(words.back().data() + words.back().size() - words[2].data()));
+        } else {
+            ParseChange(words, &event, &reason);
+        }
+        if (!reason.empty()) {
             *error = "line " + std::to_string(lineNumber) + ": " + reason;
             return false;
         }
-        parsed.push_back(event);
+        if (!event.awaited.empty()) {
+            sortStretch();
+            stretchStart = parsed.size() + 1;
+        }
+        parsed.push_back(std::move(event));
     }
-    std::stable_sort(parsed.begin(), parsed.end(), [](const cInputScriptEvent& a, const cInputScriptEvent& b) {
-        return a.timeNanoseconds < b.timeNanoseconds;
-    });
+    sortStretch();
     *events = std::move(parsed);
     return true;
 }
 
-void ApplyDueScriptedInput()
+void ApplyDueScriptedInput(int readPad)
 {
     cScriptPlayer& player = Player();
     std::lock_guard guard(player.lock);
-    if (!player.loaded)
-        player.Load();
-    const int64_t elapsed = win32_host::ClockNanoseconds() - player.start;
-    while (player.next < player.events.size() && player.events[player.next].timeNanoseconds <= elapsed)
-        player.Apply(player.events[player.next++]);
+    if (!player.parsed)
+        player.Parse();
+    const int64_t now = win32_host::ClockNanoseconds();
+    if (!player.started) {
+        player.started = true;
+        player.start = now;
+    }
+    while (player.next < player.events.size()) {
+        const cInputScriptEvent& event = player.events[player.next];
+        const bool skipping = event.awaited.empty() && player.NextAwaitSeen();
+        if (!skipping && event.timeNanoseconds > now - player.start)
+            break;
+        // A press is read at least once: its release waits for a poll of its pad.
+        if (event.awaited.empty() && !event.key && !event.down && (player.unread[event.pad] & event.button) != 0)
+            break;
+        if (event.awaited.empty()) {
+            if (!(skipping && event.down))
+                player.Apply(event);
+        } else if (player.seen[player.next]) {
+            player.start = now;
+        } else {
+            break;
+        }
+        ++player.next;
+    }
+    if (readPad >= 0 && readPad < int(XUSER_MAX_COUNT) && std::this_thread::get_id() == kMainThread)
+        player.unread[readPad] = 0;
+}
+
+void NoteRunReportLine(std::string_view line)
+{
+    cScriptPlayer& player = Player();
+    std::lock_guard guard(player.lock);
+    if (!player.parsed)
+        player.Parse();
+    player.Note(line);
 }
 
 void ResetInputScript()
 {
     cScriptPlayer& player = Player();
     std::lock_guard guard(player.lock);
-    player.loaded = false;
+    player.parsed = false;
+    player.started = false;
     player.events.clear();
     player.next = 0;
+    player.seen.clear();
     std::fill(std::begin(player.buttons), std::end(player.buttons), WORD{0});
+    std::fill(std::begin(player.unread), std::end(player.unread), WORD{0});
 }
 
 }  // namespace input_host

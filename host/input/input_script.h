@@ -9,6 +9,15 @@
 //                                         DPAD_DOWN, DPAD_LEFT, DPAD_RIGHT, LEFT_SHOULDER,
 //                                         RIGHT_SHOULDER, LEFT_THUMB, RIGHT_THUMB (any case)
 //   <seconds> key <scan code> down|up     scan code 0..255, decimal or 0x hex
+//   <seconds> await <text>                waits, from <seconds> on, until the run report has
+//                                         printed a line holding <text>; the times of the
+//                                         lines after it count from the moment it let go
+// A report line counts for an await once the await before it has let go (any line, from the
+// start, for the first); each line counts for one await only, the first that it matches among
+// the awaits that follow one another with no change between them, so that such a run of awaits
+// takes lines in any order. Once the line of the next await has been printed, the changes before
+// it that still wait are skipped (presses dropped, releases applied at once), so that a stretch
+// can press a button again and again until the page it waits for answers.
 // Blank lines and lines starting with '#' are skipped. A pad named by the script is connected
 // when its first change is applied. Changes of the same time apply in file order.
 //
@@ -25,7 +34,8 @@
 namespace input_host {
 
 struct cInputScriptEvent {
-    int64_t timeNanoseconds = 0;
+    int64_t timeNanoseconds = 0;   // since the start, or since the last await that let go
+    std::string awaited;   // the run report text an await line waits for; empty for a change
     bool key = false;      // a key of the keyboard, else a pad button
     DWORD pad = 0;
     WORD button = 0;       // an XINPUT_GAMEPAD_ flag
@@ -33,13 +43,17 @@ struct cInputScriptEvent {
     bool down = false;
 };
 
-// The changes of a script in time order; false with the line and reason in `error` when a line
+// The changes of a script in time order (between awaits); false with the line and reason in `error` when a line
 // is malformed (nothing is returned then).
 bool ParseInputScript(std::string_view text, std::vector<cInputScriptEvent>* events, std::string* error);
 
 // Applies the changes of the environment's script that are due by now; called by the stand-ins'
-// polls. Thread-safe.
-void ApplyDueScriptedInput();
+// polls, with the pad that the poll reads then (-1: none). A button the script pressed stays
+// down until a poll on the main thread has read its pad, however soon its release is due, so
+// that a slow frame loses no press and a press released at once lasts one frame. Thread-safe.
+void ApplyDueScriptedInput(int readPad = -1);
+// A line the run report printed, which an await of the script may be waiting for. Thread-safe.
+void NoteRunReportLine(std::string_view line);
 // Forgets the loaded script: the next poll reads the environment's file again and starts its
 // time from then.
 void ResetInputScript();

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -47,6 +48,24 @@ TEST(InputScriptParse, LinesBecomeChangesInTimeOrder)
     EXPECT_FALSE(events[3].down);
 }
 
+TEST(InputScriptParse, AnAwaitKeepsItsPlaceAndTheChangesAreOrderedBetweenAwaits)
+{
+    const char* const text = "2 pad0 a down\n"
+                             "1 pad0 b down\n"
+                             "0.5 await state change  LobbyState \n"
+                             "0 pad0 a up\n";
+    std::vector<cInputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(input_host::ParseInputScript(text, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].button, XINPUT_GAMEPAD_B);
+    EXPECT_EQ(events[1].button, XINPUT_GAMEPAD_A);
+    EXPECT_EQ(events[2].awaited, "state change  LobbyState") << "the text between the first and last word";
+    EXPECT_EQ(events[2].timeNanoseconds, kSecond / 2);
+    EXPECT_TRUE(events[3].awaited.empty());
+    EXPECT_FALSE(events[3].down);
+}
+
 TEST(InputScriptParse, AMalformedLineIsNamedAndNothingIsReturned)
 {
     const struct {
@@ -68,6 +87,8 @@ TEST(InputScriptParse, AMalformedLineIsNamedAndNothingIsReturned)
         {"1 key 0x down", "bad scan code"},
         {"1 key -1 down", "bad scan code"},
         {"1 key 28 pressed", "expected down or up"},
+        {"1 await", "expected <seconds> await <text>"},
+        {"soon await race start", "bad time"},
     };
     for (const auto& c : cases) {
         std::vector<cInputScriptEvent> events(1);
@@ -77,6 +98,40 @@ TEST(InputScriptParse, AMalformedLineIsNamedAndNothingIsReturned)
         EXPECT_EQ(error.rfind(std::string("line 2: ") + c.reason, 0), 0u) << c.line << ": " << error;
         EXPECT_EQ(events.size(), 1u) << c.line << ": the output is left alone";
     }
+}
+
+// A stretch of changes plays in time order, whatever order its lines are in. The game's own
+// scripts list every stretch in the order it plays, so that a press written for a later page
+// with no await before it (which counts its time from the earlier page's await) cannot slip in
+// among the earlier page's presses unseen.
+TEST(InputScriptParse, TheGamesScriptsListEveryStretchInTheOrderItPlays)
+{
+    int scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(BRISOLT_DATA_DIR "/runs")) {
+        if (entry.path().extension() != ".input")
+            continue;
+        ++scripts;
+        const std::string name = entry.path().filename().string();
+        std::ifstream file(entry.path());
+        std::string line;
+        int number = 0;
+        int64_t previous = 0;
+        while (std::getline(file, line)) {
+            ++number;
+            std::vector<cInputScriptEvent> events;
+            std::string error;
+            ASSERT_TRUE(input_host::ParseInputScript(line, &events, &error)) << name << " line " << number << ": " << error;
+            if (events.empty())
+                continue;
+            if (!events[0].awaited.empty()) {
+                previous = 0;
+                continue;
+            }
+            EXPECT_GE(events[0].timeNanoseconds, previous) << name << " line " << number << " plays before the line above it";
+            previous = events[0].timeNanoseconds;
+        }
+    }
+    EXPECT_GE(scripts, 4);
 }
 
 // The environment's script played on the stepped clock: a buffered keyboard on window 1 and
@@ -168,6 +223,79 @@ TEST_F(InputScriptPlay, ChangesApplyWhenPolledOnceTheirTimeHasComeOnTheSteppedCl
     Passes(1);
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
     EXPECT_TRUE(Keys().empty()) << "each change applies once";
+}
+
+TEST_F(InputScriptPlay, AnAwaitHoldsTheScriptUntilItsLineIsPrintedSinceTheLastAwait)
+{
+    Play("0 pad0 a down\n0.5 await state change LobbyState\n0.25 pad0 a up\n0 await race start\n0 pad0 b down\n");
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
+    input_host::NoteRunReportLine("state change FrontendState");
+    input_host::NoteRunReportLine("race start");
+    Passes(60);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A) << "other lines do not count, nor one for a later await";
+    input_host::NoteRunReportLine("frontend: state change LobbyState now");
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
+    Passes(14);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A) << "the next change counts from the moment the await let go";
+    Passes(1);
+    EXPECT_EQ(Buttons(), 0);
+    Passes(60);
+    EXPECT_EQ(Buttons(), 0) << "the second await counts only lines since the first let go";
+    input_host::NoteRunReportLine("race start");
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
+}
+
+TEST_F(InputScriptPlay, AwaitsWithNoChangeBetweenThemTakeTheirLinesInAnyOrderOneLineEach)
+{
+    Play("0 await player Ann ready\n0 await player Bob ready\n0 pad0 a down\n0 await LobbyState\n0 await LobbyState\n"
+         "0 pad0 a up\n");
+    EXPECT_EQ(Buttons(), -1);
+    input_host::NoteRunReportLine("lobby player Bob ready");
+    input_host::NoteRunReportLine("lobby player Bob ready");
+    EXPECT_EQ(Buttons(), -1) << "Bob's line counts once";
+    input_host::NoteRunReportLine("lobby player Ann ready");
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
+    input_host::NoteRunReportLine("state change LobbyState");
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A) << "one line for each of two awaits of the same text";
+    input_host::NoteRunReportLine("state change LobbyState");
+    EXPECT_EQ(Buttons(), 0);
+}
+
+TEST_F(InputScriptPlay, OnceTheNextAwaitsLineIsPrintedTheChangesBeforeItThatStillWaitAreSkipped)
+{
+    Play("0 await menus\n1 pad0 start down\n1.2 pad0 start up\n3 pad0 start down\n3.2 pad0 start up\n"
+         "0 await state change FrontendState\n0 pad0 a down\n");
+    input_host::NoteRunReportLine("menus");
+    EXPECT_EQ(Buttons(), -1);
+    Passes(60);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_START);
+    input_host::NoteRunReportLine("state change FrontendState");
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A) << "the held start is released, the second press dropped";
+}
+
+TEST_F(InputScriptPlay, AnAwaitLetsGoNoEarlierThanItsTime)
+{
+    Play("1 await race start\n0 pad0 b down\n");
+    EXPECT_EQ(Buttons(), -1);
+    input_host::NoteRunReportLine("race start");
+    Passes(59);
+    EXPECT_EQ(Buttons(), -1);
+    Passes(1);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B) << "a line printed before the await's time counts";
+}
+
+TEST_F(InputScriptPlay, APressDueWithItsReleaseIsReadOnceByAPollOfItsPad)
+{
+    Play("0 pad0 a down\n0.1 pad0 a up\n0.1 pad1 b down\n");
+    XINPUT_STATE other{};
+    XInputGetState(1, &other);
+    Passes(30);
+    XInputGetState(1, &other);
+    EXPECT_EQ(other.Gamepad.wButtons, 0) << "pad 1's poll does not count as a read of pad 0: the release waits";
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A) << "a slow frame still sees the press";
+    EXPECT_EQ(Buttons(), 0);
+    XInputGetState(1, &other);
+    EXPECT_EQ(other.Gamepad.wButtons, XINPUT_GAMEPAD_B);
 }
 
 TEST_F(InputScriptPlay, AScriptPressKeepsTheSticksAndTriggersTestsSet)

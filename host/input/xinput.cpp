@@ -62,7 +62,7 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state)
 {
     if (userIndex >= XUSER_MAX_COUNT || state == nullptr)
         return ERROR_BAD_ARGUMENTS;
-    input_host::ApplyDueScriptedInput();
+    input_host::ApplyDueScriptedInput(int(userIndex));
     cPadTable& table = Pads();
     std::lock_guard guard(table.lock);
     const cVirtualPad& pad = table.pads[userIndex];

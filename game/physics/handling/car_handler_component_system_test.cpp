@@ -233,6 +233,27 @@ TEST_F(CarHandlingTest, EachSituationPostsExactlyItsForces)
              s.overturnTime = 4.0f;
          },
          {{{0, 0.5f, 0}, zero, 1}, {{0, -0.5f, 0}, zero, 1}, {{1, 0, 0}, {0, -123.75f, 0}, 0}, {{-1, 0, 0}, {0, 123.75f, 0}, 0}}},
+        {"on its left side (up axis level, right side raised) for more than 4 s: pushed over to the left, onto its wheels",
+         [](auto&, auto& v, auto& s) {
+             for (float& contact : v.wheelContact)
+                 contact = 0.0f;
+             v.upAxis = {-1.0f, 0.0f, 0.0f};
+             s.overturnTime = 4.0f;
+         },
+         {{{0, 0.5f, 0}, zero, 1}, {{0, -0.5f, 0}, zero, 1}, {{1, 0, 0}, {123.75f, 0, 0}, 0}, {{-1, 0, 0}, {-123.75f, 0, 0}, 0}}},
+        {"on its right side, up 0.2, for more than 4 s: held down as an upright car is, and rolled back onto its wheels",
+         [](auto&, auto& v, auto& s) {
+             for (float& contact : v.wheelContact)
+                 contact = 0.0f;
+             v.upAxis = {0.98f, 0.2f, 0.0f};
+             s.overturnTime = 4.0f;
+         },
+         {{{0, 0.5f, 0}, zero, 1},
+          {{0, -0.5f, 0}, zero, 1},
+          {zero, {0, -1800, 0}, 0},
+          {zero, {0, 30, 0}, 0},
+          {{1, 0, 0}, {0.98f * 123.75f, 0.2f * 123.75f, 0}, 0},
+          {{-1, 0, 0}, {-0.98f * 123.75f, -0.2f * 123.75f, 0}, 0}}},
         {"rolling backwards with throttle: the reverse yaw couple, no yaw correction",
          [](auto&, auto& v, auto&) {
              v.linearVelocity = {0.0f, 0.0f, -2.0f};
@@ -535,7 +556,7 @@ TEST_F(CarHandlingTest, NoCarEverPostsMoreThan22ForcesInATick)
     size_t most = 0;
     for (int wheels = 0; wheels < 16; ++wheels)
         for (int walls = 0; walls < 16; walls += 5)
-            for (float up : {1.0f, -0.5f, -1.0f})
+            for (float up : {1.0f, 0.2f, -0.5f, -1.0f})
                 for (float speed : {-3.0f, -0.5f, 0.0f, 5.0f})
                     for (int pedals = 0; pedals < 4; ++pedals) {
                         vehicle = HandlingVehicle();

@@ -68,29 +68,42 @@ void DampRollAndReverseYaw(CarHandlingTick& tick)
     }
 }
 
-// Holds an upright car down, and rights one that has lain on its roof for more than 4 s.
+// Below this height of its up axis a car lies on its side or its roof: overturned.
+constexpr float kOverturnedUp = 0.3f;
+
+// Holds an upright car down, and rights one that has lain overturned for more than 4 s: a couple
+// along its up axis at its sides rolls it about its forward axis, whichever way brings its up
+// axis to the sky (on its roof, world down at its right side and up at its left).
 void KeepAttitude(CarHandlingTick& tick)
 {
-    const float up = tick.vehicle.upAxis.y;
+    const VehicleComponentData& vehicle = tick.vehicle;
+    const float up = vehicle.upAxis.y;
     const float3 centre = {};
     const float3 down = {0.0f, -2000.0f * (1.0f - 0.5f * up), 0.0f};
     if (up > -0.9f && tick.grounded > 2)
         tick.PostWorld(centre, down);
     float& overturnTime = tick.state.overturnTime;
     if (up > 0.0f) {
-        overturnTime -= overturnTime * tick.dt;
         if (tick.grounded < 4)
             tick.PostWorld(centre, down);
         if (4 - tick.grounded > 2 || tick.wallWheels > 0)
             tick.vehicle.steerGrip = kLostSteerGrip;
         if (tick.grounded < 4 || tick.wallWheels > 0)
             tick.PostWorld(centre, {0.0f, 30.0f, 0.0f});
+    }
+    if (up > kOverturnedUp) {
+        overturnTime -= overturnTime * tick.dt;
         return;
     }
     overturnTime += tick.dt;
     if (overturnTime > 4.0f) {
-        tick.PostWorld({1.0f, 0.0f, 0.0f}, {0.0f, -30.0f * overturnTime, 0.0f});
-        tick.PostWorld({-1.0f, 0.0f, 0.0f}, {0.0f, 30.0f * overturnTime, 0.0f});
+        // The right side's height decides the way: raised, the car rolls back to its left.
+        const float3& u = vehicle.upAxis;
+        const float3& f = vehicle.forwardAxis;
+        const float rightHeight = u.z * f.x - u.x * f.z;
+        const float push = (rightHeight > 0.0f ? -30.0f : 30.0f) * overturnTime;
+        tick.PostWorld({1.0f, 0.0f, 0.0f}, u * push);
+        tick.PostWorld({-1.0f, 0.0f, 0.0f}, u * -push);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_driving.h"
 #include "game/race/systems/race_ai_records.h"
+#include "game/race/systems/race_ai_reset.h"
 #include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
 
@@ -215,6 +216,15 @@ void RaceAiComponentSystem::UpdateCar(CarBody& car, std::span<CarBody* const> ca
     default:
         ai.state = RaceAiRecord::kStart;
         break;
+    }
+
+    if (ai.state != RaceAiRecord::kStart && !(car.aiControlled != 0 && car.recoveryCount >= 4) &&
+        RaceAi::CarHasStalled(m_routeProgress[car.Id()], ai.node, m_nodeCount, dt)) {
+        RaceAi::PlaceCar(car, RaceAi::PoseOnRoute(m_raceLine, m_routeProgress[car.Id()].furthestNode));
+        ai.state = RaceAiRecord::kDrive;
+        ai.stuckTime = 0.0f;
+        ai.recoverTime = 0.0f;
+        car.lastRecoveryTime = context.now;
     }
 
     if (ai.laneTimer > 0.0f) {

@@ -4,7 +4,8 @@
 // multipliers from its gap to the leading human car, its start group and the race's difficulty)
 // and a controller step (sense the pose, run Start, Drive or Recover, move the lane, shape the
 // steering, then write STEERING, BRAKE, ACCELERATE and BOOST into the CAR_CONTROL context of the
-// car's controller slot, as a pad would). Race loading makes it after the track (filed under
+// car's controller slot, as a pad would); a car that has stalled for kStallSeconds is put back on
+// the race line (race_ai_reset.h). Race loading makes it after the track (filed under
 // "RaceAiComponentSystem"); the lane table is built once then.
 //
 // On a race line of fewer than 3 points the AI stays inactive: it writes controls of 0. Main
@@ -12,8 +13,10 @@
 
 #include "engine/core/math/vector.h"
 #include "game/app/component_system_base.h"
+#include "game/race/systems/race_ai_reset.h"
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -69,4 +72,6 @@ private:
     // Per-tick scratch, kept to spare allocations: the race's cars, the other cars' positions.
     std::vector<CarBody*> m_cars;
     std::vector<float3> m_otherPositions;
+    // How far each car (by id) has come along the line, for the reset of a stalled car.
+    std::map<uint32_t, RaceAi::RouteProgress> m_routeProgress;
 };

@@ -6,6 +6,7 @@
 #include "engine/net/transport/net_transport.h"
 #include "engine/world/game/game.h"
 #include "game/app/app_hooks.h"
+#include "game/session/game/online_play.h"
 #include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/net/session_net_link.h"
@@ -49,11 +50,13 @@ void UpdateGameSessionNetwork()
     if (manager == nullptr || api == nullptr || !Link())
         return;
     DeliverWhileTheWorldWaits(*api);
+    FollowOnlinePlay();
     UpdateSessionNetwork(*manager);
 }
 
 void StopSessionNetwork()
 {
+    StopOnlinePlay();
     InstallSessionNetwork({});
     Link().reset();
 }

@@ -5,6 +5,8 @@
 #include "game/session/game/game_session_control.h"
 #include "game/session/game/match_search_results.h"
 #include "game/session/game_session_manager.h"
+#include "game/session/session_manager.h"
+#include "game/ui/state/run_report.h"
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cMatchSessionFlow);
 
@@ -16,8 +18,10 @@ constexpr int32_t kGameSearchType = 0;
 // The lobby's flags: nobody joins while its race runs.
 constexpr uint32_t kLobbyFlags = 0;
 
-constexpr int32_t kCodes[] = {cMatchAPI::kMsgInitialized, cMatchAPI::kMsgSessionCreated, cMatchAPI::kMsgSessionJoined,
-                              cMatchAPI::kMsgSearchFinished, cMatchAPI::kMsgInvitationReceived};
+constexpr int32_t kCodes[] = {cMatchAPI::kMsgInitialized,          cMatchAPI::kMsgSessionCreated,
+                              cMatchAPI::kMsgSessionJoined,        cMatchAPI::kMsgHostMigrationStarted,
+                              cMatchAPI::kMsgHostMigrationFinished, cMatchAPI::kMsgSessionLost,
+                              cMatchAPI::kMsgSearchFinished,       cMatchAPI::kMsgInvitationReceived};
 
 iMatchAPISlave* Slave()
 {
@@ -89,29 +93,69 @@ bool cMatchSessionFlow::JoinResult(uint32_t result)
     return slave->JoinSession(slave->SearchResults()[result]) == kOnlineInProgress;
 }
 
-void cMatchSessionFlow::OnMatchMessage(cObject*, const cMessage& message)
+void cMatchSessionFlow::LeaveLobby()
 {
+    if (iMatchAPISlave* slave = Slave())
+        slave->LeaveSession();
+}
+
+void cMatchSessionFlow::Update(GameSessionManager& manager)
+{
+    const SessionManager* sessions = SessionManager::Instance();
+    iMatchAPISlave* slave = Slave();
+    if (!m_restartSession || sessions == nullptr || sessions->CurrentSession != nullptr || slave == nullptr)
+        return;
+    m_restartSession = false;
+    int32_t localPlayer = -1;
+    if (slave->GetLocalPlayerId(&localPlayer) != kOnlineOK)
+        return;
+    // The lobby's owner runs the network server, under player id 0.
+    if (localPlayer == 0)
+        HostSessionHere(manager);
+    else
+        OpenSessionForJoining(manager, kNoCloseValue);
+}
+
+void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& message)
+{
+    auto& flow = *static_cast<cMatchSessionFlow*>(receiver);
     cMatchAPI* api = cMatchAPI::Instance();
     iMatchAPISlave* slave = Slave();
     GameSessionManager* manager = GameSessionManager::Instance();
     switch (message.type.b) {
     case cMatchAPI::kMsgInitialized:
+        ReportRun("match-making online");
         if (api != nullptr && FirstTruth(message))
             api->SetInvitationGate(true);
         break;
     case cMatchAPI::kMsgSessionCreated:
+        ReportRun("match-making lobby %s", FirstTruth(message) ? "made" : "not made");
         if (manager != nullptr && FirstTruth(message))
             HostSessionHere(*manager);
         break;
     case cMatchAPI::kMsgSessionJoined:
+        ReportRun("match-making lobby %s", FirstTruth(message) ? "joined" : "not joined");
         if (manager != nullptr && FirstTruth(message))
             OpenSessionForJoining(*manager, kNoCloseValue);
         break;
+    case cMatchAPI::kMsgHostMigrationStarted:
+        ReportRun("match-making host migration started");
+        flow.m_migrating = true;
+        break;
+    case cMatchAPI::kMsgHostMigrationFinished:
+        ReportRun("match-making host migration finished");
+        flow.m_migrating = false;
+        flow.m_restartSession = true;
+        break;
+    case cMatchAPI::kMsgSessionLost: ReportRun("match-making lobby lost"); break;
     case cMatchAPI::kMsgSearchFinished:
-        if (manager != nullptr && slave != nullptr)
+        if (manager != nullptr && slave != nullptr) {
             TakeMatchSearchResults(*manager, slave->SearchResults());
+            ReportRun("match-making search found %zu", slave->SearchResults().size());
+        }
         break;
     case cMatchAPI::kMsgInvitationReceived:
+        ReportRun("match-making invitation%s", FirstTruth(message) ? " to this lobby" : "");
         if (slave != nullptr && !FirstTruth(message))
             slave->JoinInvitedSession();
         break;

@@ -8,7 +8,10 @@
 //   3  a lobby was joined: the game session is opened for joining its host, as a LAN join is;
 //   16 a search finished: the lobbies found become the manager's search results;
 //   18 an invitation: its lobby is joined, unless this machine is in it already.
-// One flow a process; main thread only.
+// While a host migration runs (messages 4 to 5) the lobby is kept when the game session closes;
+// once it has finished, the game session starts again in the lobby: hosted here when this
+// machine now owns it, else opened for joining the new owner. Each message handled, and a lost
+// lobby, is a run report line ("match-making ..."). One flow a process; main thread only.
 
 #include "engine/core/messages/message_server.h"
 
@@ -34,10 +37,19 @@ public:
     bool StartSearch();
     // Joins the lobby of the manager's search result; false unless the slave started the join.
     bool JoinResult(uint32_t result);
+    // Leaves the lobby this machine is in, if any.
+    void LeaveLobby();
+    // Whether a closing game session keeps the lobby: a host migration runs or has just ended.
+    bool KeepsLobby() const { return m_migrating || m_restartSession; }
+    // Once per frame: after a host migration, starts the game session again once the old one
+    // has closed.
+    void Update(GameSessionManager& manager);
 
 private:
     static void OnMatchMessage(cObject* receiver, const cMessage& message);
     void Subscribe(bool subscribe);
 
     static inline cMatchSessionFlow* s_active = nullptr;
+    bool m_migrating = false;
+    bool m_restartSession = false;
 };

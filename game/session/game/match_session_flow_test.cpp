@@ -22,7 +22,11 @@ public:
     int32_t Initialize(const int32_t*) override { return kOnlineInProgress; }
     int32_t Terminate() override { return kOnlineInProgress; }
     int32_t GetSessionJoinable(uint8_t*) override { return kOnlineNoSession; }
-    int32_t GetLocalPlayerId(int32_t*) override { return kOnlineNoSession; }
+    int32_t GetLocalPlayerId(int32_t* id) override
+    {
+        *id = localPlayerId;
+        return localPlayerId < 0 ? kOnlineNoSession : kOnlineOK;
+    }
     int32_t CreateSession(const MatchSessionParameters& parameters) override
     {
         m_log.push_back("create " + std::to_string(parameters.publicSlots) + "+" + std::to_string(parameters.privateSlots));
@@ -41,7 +45,11 @@ public:
     int32_t ShowInviteDialog() override { return kOnlineFailed; }
     int32_t StartGame() override { return kOnlineFailed; }
     int32_t EndGame() override { return kOnlineFailed; }
-    int32_t LeaveSession() override { return kOnlineFailed; }
+    int32_t LeaveSession() override
+    {
+        m_log.push_back("leave");
+        return kOnlineOK;
+    }
     int32_t ShowPlayerProfile(int32_t) override { return kOnlineFailed; }
     int32_t FindSessions(const MatchSearchParameters& parameters) override
     {
@@ -61,6 +69,8 @@ public:
     int32_t Update() override { return kOnlineOK; }
     uint64_t SessionId() const override { return 0; }
 
+    int32_t localPlayerId = -1;   // the network API's id of this machine in the lobby; -1 none
+
 private:
     std::vector<std::string>& m_log;
 };
@@ -69,7 +79,8 @@ class MatchSessionFlowTest : public testing::Test {
 protected:
     MatchSessionFlowTest()
     {
-        match.AdoptSlave(new cLobbySlave(log));
+        slave = new cLobbySlave(log);
+    match.AdoptSlave(slave);
         SessionManager::Create(1);
         manager = GameSessionManager::Create(2);
         PlayerSettingsSystem::Create(3);
@@ -88,6 +99,7 @@ protected:
     cMessageServer messages;
     cMatchAPI match;
     std::vector<std::string> log;
+    cLobbySlave* slave = nullptr;
     GameSessionManager* manager = nullptr;
 };
 
@@ -128,6 +140,37 @@ TEST_F(MatchSessionFlowTest, HostingMakesALobbyFirst)
     ASSERT_NE(SessionManager::Instance()->CurrentSession, nullptr);
     EXPECT_TRUE(SessionManager::Instance()->CurrentSession->GetHostPeer()->IsLocal());
     EXPECT_EQ(GetGameSessionChangeMessageQueue().size(), 1u);
+}
+
+TEST_F(MatchSessionFlowTest, AfterAHostMigrationTheSessionStartsAgainInTheLobby)
+{
+    const struct {
+        int32_t localPlayerId;
+        bool hostHere;
+    } cases[] = {{0, true}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.localPlayerId);
+        cMatchSessionFlow flow;
+        log.clear();
+        slave->localPlayerId = c.localPlayerId;
+        match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+        EXPECT_TRUE(flow.KeepsLobby()) << "the closing session keeps the lobby";
+        match.Post(cMatchAPI::kMsgHostMigrationFinished, {});
+        EXPECT_TRUE(flow.KeepsLobby()) << "until the session has started again";
+        OpenSessionForJoining(*manager, kNoCloseValue);
+        flow.Update(*manager);
+        EXPECT_TRUE(flow.KeepsLobby()) << "the old session has not closed yet";
+        SessionManager::Instance()->ReleaseSession(SessionManager::Instance()->CurrentSession.get());
+        ASSERT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
+        flow.Update(*manager);
+        EXPECT_FALSE(flow.KeepsLobby());
+        const std::shared_ptr<PeerSession> session = SessionManager::Instance()->CurrentSession;
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->GetHostPeer()->IsLocal(), c.hostHere);
+        EXPECT_TRUE(log.empty()) << "the lobby is not left";
+        SessionManager::Instance()->ReleaseSession(session.get());
+        manager->joining = false;
+    }
 }
 
 TEST_F(MatchSessionFlowTest, TheGateOpensOnlineAndAnInvitationJoinsItsLobbyUnlessThere)

@@ -18,6 +18,7 @@
 #include "game/states/lobby_state.h"
 #include "game/ui/base/string_ids.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <memory>
 
@@ -131,6 +132,8 @@ void PlayerPolicy::OnPlayerStatus(const PlayerStatus& message)
     if (!Accept(message))
         return;
     OwnerPlayer().status_ = uint32_t(message.status);
+    ReportRun("lobby player %s %s", RunReportText(OwnerPlayer().entry_.name_).c_str(),
+              message.status == PlayerStatus::kReady ? "ready" : "busy");
 }
 
 void PlayerPolicy::OnStartLobbyCountdown(const StartLobbyCountdown& message)

@@ -3,6 +3,7 @@
 #include "engine/core/messages/message_server.h"
 #include "engine/net/api/net_api.h"
 #include "engine/net/game/net_game_finder.h"
+#include "game/session/game/match_session_flow.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/net/session_net_link.h"
 #include "game/session/session_manager.h"
@@ -156,7 +157,12 @@ void UpdateSessionNetwork(GameSessionManager& manager)
     }
     if (g_leaving) {
         g_leaving = false;
-        if (network.api->Hosting())
+        // A lobby's member leaves through match-making, which stops the API's side itself; a lobby
+        // that passes to a new owner is kept.
+        if (cMatchSessionFlow* flow = cMatchSessionFlow::Active()) {
+            if (!flow->KeepsLobby())
+                flow->LeaveLobby();
+        } else if (network.api->Hosting())
             network.api->StopHosting(false);
         else if (network.api->HasClient())
             network.api->Disconnect(false);

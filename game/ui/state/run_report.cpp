@@ -1,6 +1,7 @@
 #include "game/ui/state/run_report.h"
 
 #include "engine/core/object/local_settings.h"
+#include "host/input/input_script.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -13,9 +14,21 @@ void ReportRun(const char* format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    char line[512];
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    std::fputc('\n', stderr);
+    if (length < 0)
+        return;
+    // A longer line is written whole; an input script's await reads its first part.
+    if (size_t(length) < sizeof line) {
+        std::fprintf(stderr, "%s\n", line);
+    } else {
+        va_start(arguments, format);
+        std::vfprintf(stderr, format, arguments);
+        va_end(arguments);
+        std::fputc('\n', stderr);
+    }
+    input_host::NoteRunReportLine(line);
 }
 
 std::string RunReportTime(float seconds)

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Lobby races between three processes of the game itself (tools/race_processes.sh), through the
+# match-making lobbies of the Steam stand-in: each process has a Steam ID of its own, receives
+# Steam peer packets on its own loopback address, and all share the stand-in's folder, where the
+# lobbies live. The host plays data/runs/lobby_host.input: through the menus' online pages it
+# hosts a one-race, two-lap playlist on the sample track, which makes a lobby, and waits in the
+# game's lobby. Once its run report shows the lobby, the two joiners start on
+# data/runs/lobby_join.input: they search the lobbies, join the one found and go ready; once both
+# are ready the host goes ready and starts the race. The three results tables must be identical,
+# with every car finished, and every machine then goes back to the menus (the playlist's last
+# race is over).
+#
+# Then a host migration: three new processes race again, and once the race runs on every machine
+# the host stops without a word. The lobby passes to the member that joined first, the other
+# follows it ("match-making host migration finished" on both), and the race in progress ends for
+# both: they go back to the menus.
+#
+# Every process is bounded by `timeout`; the games run on the real-time host clock. With
+# RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
+# migration's as log3 to log5).
+#
+#     tools/lobby_race.sh
+source "$(dirname "$0")/race_processes.sh"
+
+ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906)
+p2p=$((20000 + ($$ * 17) % 20000))
+
+# Starts process `index` (as player `index` mod 3) with its Steam ID, its Steam peers (the
+# processes of its round) and the shared Steam folder. The stand-in writes a member's presence
+# into its lobbies from the game's frames, and a member silent for the stand-in's silence time is
+# dropped from them: a host loading the race's level on a loaded machine can go that long without
+# a frame, so this run's silence time is 20 s (the migration waits that long for the stopped host).
+start_member() {   # index input
+  local index=$1 first=$(($1 / 3 * 3)) peers="" other
+  for other in $first $((first + 1)) $((first + 2)); do
+    [ "$other" = "$index" ] || peers+="${ids[$other]}@$race_net.$((other % 3 + 1)):$p2p,"
+  done
+  start_game "$index" "$2" ZARNITH_HOST_STEAM_USER_ID="${ids[$index]}" ZARNITH_HOST_STEAM_P2P_PORT=$p2p \
+    ZARNITH_HOST_STEAM_PEERS="${peers%,}" ZARNITH_HOST_STEAM_ROOT="$work/steam$first" ZARNITH_HOST_STEAM_P2P_ACCEPT=1 \
+    ZARNITH_HOST_STEAM_SILENCE_MS=20000
+}
+
+status=0
+
+# The lobby race.
+start_member 0 lobby_host.input
+await_report 0 "state change LobbyState" 1 300 || exit 1
+start_member 1 lobby_join.input
+start_member 2 lobby_join.input
+for index in 0 1 2; do
+  await_report $index "race result:" 3 600 || status=1
+done
+for index in 0 1 2; do
+  await_report $index "state change FrontendState" 2 120 || status=1
+done
+kill $(jobs -p) 2>/dev/null
+wait
+check_results 3 0 1 2 || status=1
+
+# The host migration.
+start_member 3 lobby_host.input
+await_report 3 "state change LobbyState" 1 300 || exit 1
+start_member 4 lobby_join.input
+start_member 5 lobby_join.input
+for index in 3 4 5; do
+  await_report $index "race start" 1 300 || status=1
+done
+kill "${race_pids[3]}"
+for index in 4 5; do
+  await_report $index "match-making host migration finished" 1 120 || status=1
+  await_report $index "state change FrontendState" 2 120 || status=1
+done
+kill $(jobs -p) 2>/dev/null
+wait
+[ $status -eq 0 ] && echo "host migration: the lobby passed on and the race ended for the others"
+exit $status

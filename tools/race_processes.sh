@@ -1,0 +1,81 @@
+# Sourced by tools/lan_race.sh and tools/lobby_race.sh: three or more processes of the game
+# itself, headless, race one another from the menus, each with its own loopback address,
+# runtime folder, data folder, profile name and input script; the race AI drives every machine's
+# own car (the local setting RaceAiDrivesLocalPlayers, set in a stub content of this run's own).
+# The input scripts wait for the run report lines they act on (the input script's await), and
+# the harness waits for report lines by the wall clock, in seconds. Uses the release build and
+# the exports/ of tools/run.sh, run first. With RACE_LOGS naming a folder, the run reports are
+# kept there as log0 (the host), log1, ..., with the core file of any process that crashed.
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+program=$PWD/build/release/app/zarnith
+[ -x "$program" ] && [ -f exports/stub.exp ] || { echo "$(basename "$0"): run tools/run.sh first" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; wait; [ -n "${RACE_LOGS:-}" ] && mkdir -p "$RACE_LOGS" && cp "$work"/log? "$RACE_LOGS"/ && cp "$work"/game/core* "$RACE_LOGS"/ 2>/dev/null; rm -rf "$work"' EXIT
+ulimit -c unlimited 2>/dev/null
+
+# The game reads exports/ below its working folder: this run's has every export of the sample
+# data but a stub content whose local settings let the race AI drive the players' cars, and any
+# further local settings lines that RACE_LOCAL_SETTINGS holds.
+mkdir -p "$work/game/exports"
+for file in "$PWD"/exports/*; do ln -s "$file" "$work/game/exports/"; done
+rm "$work/game/exports/stub.exp"
+awk -v add="RaceAiDrivesLocalPlayers = 1${RACE_LOCAL_SETTINGS:+
+$RACE_LOCAL_SETTINGS}" '{ print } $0 == "[cPRLocalSettings]" { print add }' data/stub_content.txt > "$work/stub_content.txt"
+build/release/tools/make_stub_content "$work/stub_content.txt" "$work/game/exports/stub.exp" || exit 1
+
+unset ZARNITH_HOST_STEPPED_CLOCK ZARNITH_HOST_QUIT_AFTER_FRAMES
+race_names=(Host Joiner1 Joiner2)
+# The loopback network of this run, RACE_NET (127.0.0 unless set): process i has RACE_NET.(i%3+1),
+# so that runs on different networks do not meet.
+race_net=${RACE_NET:-127.0.0}
+
+# Starts process `index` on data/runs/<input> in the background as player `index` mod 3 (the
+# host, or a joiner), with the environment's ZARNITH_HOST_* settings and any NAME=VALUE given
+# after the input; bounded by `timeout`. Its run report is log<index>; race_pids[index] is the
+# process to signal.
+start_game() {   # index input [NAME=VALUE...]
+  local index=$1 input=$2
+  shift 2
+  mkdir -p "$work/data$index" "$work/runtime$index"
+  (cd "$work/game" && exec env ZARNITH_HOST_NET_ADDRESSES=$race_net.$((index % 3 + 1)) XDG_DATA_HOME="$work/data$index" \
+    XDG_RUNTIME_DIR="$work/runtime$index" ZARNITH_HOST_INPUT_SCRIPT="$OLDPWD/data/runs/$input" \
+    ZARNITH_HOST_STEAM_PERSONA=${race_names[$((index % 3))]} "$@" timeout "${RACE_PROCESS_SECONDS:-600}" "$program" \
+    2> "$work/log$index" > /dev/null) &
+  race_pids[$index]=$!
+}
+
+# Waits until the run report of process `index` holds `count` lines with `marker`; false after
+# `seconds` of the wall clock.
+await_report() {   # index marker count seconds
+  local deadline=$((SECONDS + $4))
+  until [ "$(grep -c -- "$2" "$work/log$1" 2>/dev/null)" -ge "$3" ] 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && { echo "$(basename "$0"): process $1 never reached \"$2\" ($3)" >&2; return 1; }
+    sleep 0.2
+  done
+}
+
+# The results tables of the processes given must be identical, with `cars` rows, every car
+# finished; prints the first. False otherwise.
+check_results() {   # cars index...
+  local cars=$1 status=0 first=$2 index
+  shift
+  for index in "$@"; do
+    grep "race result:" "$work/log$index" > "$work/results$index"
+  done
+  echo "results:"
+  cat "$work/results$first"
+  for index in "$@"; do
+    if ! diff "$work/results$first" "$work/results$index" > /dev/null; then
+      echo "$(basename "$0"): process $index's results differ from process $first's:" >&2
+      diff "$work/results$first" "$work/results$index" >&2
+      status=1
+    fi
+  done
+  [ "$(wc -l < "$work/results$first")" -eq "$cars" ] || { echo "$(basename "$0"): not $cars results" >&2; status=1; }
+  if grep -v " finished$" "$work/results$first" > /dev/null; then
+    echo "$(basename "$0"): a car did not finish" >&2
+    status=1
+  fi
+  return $status
+}
