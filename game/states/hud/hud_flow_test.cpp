@@ -56,8 +56,13 @@ TEST(HudModeScripts, FollowTheModeTheGameTypeAndTheNumberOfRaces)
     EXPECT_EQ(Functions(kRaceModeTimeTrial, kGameTypeSingle, 2),
               (Names{"createRaceUnlockPage", "createTimeTrialOnline", "createTimeTrialResult", "createLaurelPage"}));
     EXPECT_EQ(Functions(kRaceModeTimeTrial, kGameTypeOnline, 1), (Names{"createLaurelPage"}));
-    for (uint32_t gameType : {kGameTypeSingle, kGameTypeMultiplayer, kGameTypeOnline})
-        EXPECT_TRUE(Functions(kRaceModeHotSpot, gameType, 1).empty()) << "a hot-spot race runs no mode script";
+    Names hotSpot = {"createEndRaceLaurelPage", "createRaceUnlockPage"};
+    hotSpot.insert(hotSpot.end(), results.begin(), results.end());
+    hotSpot.push_back("createLaurelPage");
+    EXPECT_EQ(Functions(kRaceModeHotSpot, kGameTypeSingle, 1), hotSpot) << "the pages its race end changes to exist";
+    Names hotSpotSplit = results;
+    hotSpotSplit.push_back("createLaurelPage");
+    EXPECT_EQ(Functions(kRaceModeHotSpot, kGameTypeMultiplayer, 1), hotSpotSplit);
 }
 
 void PostStatus(const char16_t* text)

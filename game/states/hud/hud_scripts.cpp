@@ -49,6 +49,15 @@ std::vector<HudScript> HudModeScripts(uint32_t raceMode, uint32_t gameType, uint
         AppendResultScripts(scripts);
         scripts.push_back(kLaurelPage);
         break;
+    case kRaceModeHotSpot:
+        // The race-end pages a hot-spot race changes to (the laurel page alone, the results board
+        // in split screen) must exist, or the race never leaves them: the laurel and results
+        // scripts that the other modes run; its in-race panels come with the fly-by script.
+        if (gameType == kGameTypeSingle)
+            scripts = {kEndRaceLaurelPage, kRaceUnlock};
+        AppendResultScripts(scripts);
+        scripts.push_back(kLaurelPage);
+        break;
     case kRaceModeTimeTrial:
         if (gameType == kGameTypeSingle) {
             scripts = {kRaceUnlock};
