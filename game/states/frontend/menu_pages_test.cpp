@@ -2,6 +2,7 @@
 // each opens from its menu with what it must show, calling the Lua class behind it.
 
 #include "engine/online/leaderboard.h"
+#include "engine/online/row_profile_leaderboard_test_support.h"
 #include "game/frontend/game_stats_manager.h"
 #include "game/states/frontend/sample_pages_test_env.h"
 #include "game/ui/items/ui_font_item.h"
@@ -138,21 +139,6 @@ TEST_F(MenuPagesTest, ASettingRowShowsWhatItsClassReadsBack)
     Call("onSettingPressed", "optionsCameraFollow");
     EXPECT_EQ(TextOf("optionsCameraFollowValue"), "S_ON") << "no race camera to switch: the row keeps showing on";
 }
-
-// A leaderboard service that records the rows whose user's page it shows.
-class cRowProfileLeaderboard : public cLeaderboard {
-    BRISOLT_CLASS(cRowProfileLeaderboard, cLeaderboard);
-
-public:
-    int32_t PlatformStartWrite() override { return kStarted; }
-    int32_t ShowRowUser(int32_t row) override
-    {
-        rows.push_back(row);
-        return kDone;
-    }
-
-    std::vector<int32_t> rows;
-};
 
 TEST_F(MenuPagesTest, LbOnALeaderboardShowsTheProfileOfTheSelectedLineOnceTheBoardIsRead)
 {

@@ -1,6 +1,7 @@
 #include "game/states/pause/pause_menu_control_manager.h"
 
 #include "engine/online/leaderboard.h"
+#include "engine/online/row_profile_leaderboard_test_support.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/states/hud/hud_test_env.h"
 #include "game/states/pause/pause_menu.h"
@@ -152,21 +153,6 @@ TEST_F(PauseMenuPagesTest, TheLeaderboardsAndOptionsMenusOpenEveryPageTheyListAn
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("PAUSE_MAIN_MENU_PAGE")) << "the roll ends where it began";
     EXPECT_TRUE(Paused());
 }
-
-// A leaderboard service that records the rows whose user's page it shows.
-class cRowProfileLeaderboard : public cLeaderboard {
-    BRISOLT_CLASS(cRowProfileLeaderboard, cLeaderboard);
-
-public:
-    int32_t PlatformStartWrite() override { return kStarted; }
-    int32_t ShowRowUser(int32_t row) override
-    {
-        rows.push_back(row);
-        return kDone;
-    }
-
-    std::vector<int32_t> rows;
-};
 
 TEST(PauseMenuServicesTest, TheProfileOverlayShowsTheUserOfTheLeaderboardRow)
 {
