@@ -15,6 +15,7 @@
 #include "game/race/car_body.h"
 #include "game/race/game_events.h"
 #include "game/race/vehicle_component_data.h"
+#include "game/ui/state/run_report.h"
 
 BRISOLT_REGISTER_CLASS(cZNTEventsWrapper);
 
@@ -369,6 +370,7 @@ void cZNTEventsWrapper::TriggerFireworks()
     if (world == nullptr)
         return;
     const cMPtrArray<cEntity>& entities = world->Entities();
+    ReportRun("race fireworks fired: told %d entities", int(entities.Count()));
     for (int32_t i = 0; i < entities.Count(); ++i)
         SendGameEvent(entities[i], GameEvent::kFireworksTrigger);
 }

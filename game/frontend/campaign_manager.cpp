@@ -13,8 +13,10 @@
 #include "game/frontend/user_save_data.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
+#include <string>
 
 BRISOLT_REGISTER_CLASS(cCampaignManager);
 
@@ -43,6 +45,33 @@ int32_t ClampedIndex(int32_t index, int32_t count)
 bool IsPodium(int32_t place)
 {
     return place <= kPodiumPlaces;
+}
+
+// The medal that a place earns an event: gold, silver and bronze for the podium.
+const char* MedalOfPlace(int32_t place)
+{
+    switch (place) {
+    case 1:
+        return "gold medal";
+    case 2:
+        return "silver medal";
+    case 3:
+        return "bronze medal";
+    default:
+        return "no medal";
+    }
+}
+
+// How the run report names an event: its ID, or "event" for one without.
+std::string CampaignEventName(const ZNTCampaignEvent* event)
+{
+    return event != nullptr && event->ID.Length() > 0 ? std::string(event->ID.CStr()) : std::string("event");
+}
+
+std::string UnlockName(int32_t index)
+{
+    const std::string_view name = unlock::Name(index);
+    return name.empty() ? std::string("Invalid") : std::string(name);
 }
 
 // The player id of the current player's statistics record; 0 when there is none.
@@ -81,33 +110,46 @@ void TallyEventResults(const cPlayerStageResults& stage, ResultTally& tally)
     }
 }
 
-// Grants each condition's item whose count (by Type: wins, podiums, finishes) reaches CountNeeded.
-void EvaluateUnlocks(const cMPtrArray<ZNTCampaignUnlock>& conditions, const ResultTally& tally)
+bool HasUnlock(int32_t index)
 {
+    const cUnlockManager* unlocks = cUnlockManager::Instance();
+    return unlocks != nullptr && unlocks->IsUnlocked(index);
+}
+
+// Grants each condition's item whose count (by Type: wins, podiums, finishes) reaches CountNeeded.
+// Each check goes to the run report under `scope` (the event, stage or campaign judged).
+void EvaluateUnlocks(const cMPtrArray<ZNTCampaignUnlock>& conditions, const ResultTally& tally, const std::string& scope)
+{
+    static constexpr const char* kCountNames[] = {"wins", "podiums", "finishes"};
     cUnlockManager* unlocks = cUnlockManager::Instance();
     for (const cObject* object : conditions) {
         const auto* condition = static_cast<const ZNTCampaignUnlock*>(object);
         if (condition == nullptr || unlocks == nullptr)
             continue;
+        const bool known = condition->Type >= 0 && condition->Type <= 2;
         const int32_t count = condition->Type == 0   ? tally.wins
                               : condition->Type == 1 ? tally.podiums
                               : condition->Type == 2 ? tally.finishes
                                                      : 0;
-        if (count >= condition->CountNeeded)
+        const bool met = count >= condition->CountNeeded;
+        const bool had = HasUnlock(condition->Unlock);
+        if (met)
             unlocks->Unlock(condition->Unlock);
+        const char* outcome = !met ? "not yet" : had ? "already unlocked" : HasUnlock(condition->Unlock) ? "unlocked" : "not granted";
+        ReportRun("campaign unlock check %s: %s at %d of %d %s: %s", scope.c_str(), UnlockName(condition->Unlock).c_str(),
+                  count, condition->CountNeeded, known ? kCountNames[condition->Type] : "of no count", outcome);
     }
 }
 
+// A fixed reward; one newly granted goes to the run report.
 void GrantUnlock(int32_t index)
 {
-    if (cUnlockManager* unlocks = cUnlockManager::Instance())
-        unlocks->Unlock(index);
-}
-
-bool HasUnlock(int32_t index)
-{
-    const cUnlockManager* unlocks = cUnlockManager::Instance();
-    return unlocks != nullptr && unlocks->IsUnlocked(index);
+    cUnlockManager* unlocks = cUnlockManager::Instance();
+    if (unlocks == nullptr || unlocks->IsUnlocked(index))
+        return;
+    unlocks->Unlock(index);
+    if (unlocks->IsUnlocked(index))
+        ReportRun("campaign reward: %s unlocked", UnlockName(index).c_str());
 }
 
 RaceSettings CampaignRace(const char* className, int32_t classIndex)
@@ -207,6 +249,7 @@ void cCampaignManager::StartEvent()
     eventTime = 0.0f;
     allRacesWon = true;
     barrelsHit = 0;
+    m_championshipPending = false;
     if (g_campaignRaceChecks.pickBotNames != nullptr)
         g_campaignRaceChecks.pickBotNames();
 }
@@ -223,10 +266,19 @@ void cCampaignManager::OnRaceFinished(int32_t place, float time)
     const int32_t raceIndex = int32_t(playlist->Data.currentRaceIndex);
     const bool lastRace = raceIndex >= raceCount - 1;
     const ZNTCampaignEvent* event = SelectedEvent();
-    if (event != nullptr && raceIndex >= 0 && raceIndex < event->EventItems.Count()) {
-        const ZNTCampaignEventItem& item = *event->EventItems[raceIndex];
-        if (cUnlockManager* unlocks = cUnlockManager::Instance())
-            unlocks->UnlockRaceContent(item.LevelIndex(), item.ModeIndex(), item.Reverse, item.Short, item.Shortcuts);
+    const std::string name = CampaignEventName(event);
+    const ZNTCampaignEventItem* item =
+        event != nullptr && raceIndex >= 0 && raceIndex < event->EventItems.Count() ? event->EventItems[raceIndex] : nullptr;
+    const bool timeTrial = item != nullptr && item->ModeIndex() == int32_t(kRaceModeTimeTrial);
+    ReportRun("campaign %s race %d of %d: %s %d in %s", name.c_str(), raceIndex + 1, raceCount,
+              timeTrial ? "medal grade" : "place", place, RunReportTime(time).c_str());
+    cUnlockManager* unlocks = cUnlockManager::Instance();
+    if (item != nullptr && unlocks != nullptr) {
+        const std::size_t listed = unlocks->CurrentRaceUnlocks().size();
+        unlocks->UnlockRaceContent(item->LevelIndex(), item->ModeIndex(), item->Reverse, item->Short, item->Shortcuts);
+        for (std::size_t i = listed; i < unlocks->CurrentRaceUnlocks().size(); ++i)
+            ReportRun("campaign %s race %d unlocked %s", name.c_str(), raceIndex + 1,
+                      UnlockName(unlocks->CurrentRaceUnlocks()[i]).c_str());
     }
     allRacesWon = allRacesWon && place == 1;
     eventTime += time;
@@ -236,8 +288,16 @@ void cCampaignManager::OnRaceFinished(int32_t place, float time)
         AwardSpecialUnlocks(raceIndex, place, false, false);
         return;
     }
-    if (lastRace)
-        FinishChampionship();
+    if (lastRace && raceCount > 1)
+        m_championshipPending = true;
+}
+
+void cCampaignManager::FinishPendingChampionship()
+{
+    if (!m_championshipPending)
+        return;
+    m_championshipPending = false;
+    FinishChampionship();
 }
 
 void cCampaignManager::CollectRaceResult()
@@ -256,6 +316,7 @@ void cCampaignManager::CollectRaceResult()
         else
             OnRaceFinished(int32_t(row.place), row.raceValue);
     }
+    FinishPendingChampionship();
 }
 
 void cCampaignManager::FinishChampionship()
@@ -300,24 +361,28 @@ void cCampaignManager::RecordEventResult(int32_t place, float time)
     results->WinCount += place == 1 ? 1 : 0;
 
     const ZNTCampaignEvent* event = SelectedEvent();
+    const std::string name = CampaignEventName(event);
+    ReportRun("campaign %s recorded: place %d in %s, %s; best result %d, wins %d, podiums %d, finishes %d", name.c_str(),
+              place, RunReportTime(time).c_str(), MedalOfPlace(place), results->BestResult, results->WinCount,
+              results->PodiumCount, results->FinishCount);
     ResultTally eventTally;
     eventTally.wins = results->WinCount;
     eventTally.podiums = results->PodiumCount;
     eventTally.finishes = results->FinishCount;
-    EvaluateUnlocks(event->EventUnlocks, eventTally);
+    EvaluateUnlocks(event->EventUnlocks, eventTally, name);
 
     const cPlayerCampaignResults& all = FindCurrentProfileSaveData()->PlayerCampaignResults;
     const int32_t stage = ClampedIndex(stageIndex, campaign.Stages.Count());
     ResultTally stageTally;
     TallyEventResults(*all.StageResults[stage], stageTally);
-    EvaluateUnlocks(campaign.Stages[stage]->StageUnlocks, stageTally);
+    EvaluateUnlocks(campaign.Stages[stage]->StageUnlocks, stageTally, "stage " + std::to_string(stage + 1));
 
     ResultTally campaignTally;
     for (const cObject* stageResults : all.StageResults) {
         if (stageResults != nullptr)
             TallyEventResults(*static_cast<const cPlayerStageResults*>(stageResults), campaignTally);
     }
-    EvaluateUnlocks(campaign.CampaignUnlocks, campaignTally);
+    EvaluateUnlocks(campaign.CampaignUnlocks, campaignTally, "campaign");
 
     AwardSpecialUnlocks(int32_t(playlist->Data.currentRaceIndex), place, true, extraDifficulty);
     RequestCurrentProfileSave();

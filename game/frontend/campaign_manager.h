@@ -8,8 +8,11 @@
 // Race results: the game state sets racePending when a race starts; the first report after that
 // (OnRaceFinished, from the race rules, or CollectRaceResult from the race data) is taken, later
 // ones are ignored. A one-race event is recorded at once, a championship after its last race with
-// the player's standings place and the summed race time. Results are grown to the campaign's shape
-// first (EnsureResultSlots) and never shrink. Without a current profile nothing is read or written.
+// the player's standings place and the summed race time. The last race is reported when the
+// player finishes, before that race's points reach the standings, so the championship waits for
+// the race rules to settle the standings (FinishPendingChampionship). Results are grown to the
+// campaign's shape first (EnsureResultSlots) and never shrink. Without a current profile nothing
+// is read or written. Each step goes to the run report ("campaign <ID> ...").
 //
 // Indices that the menu scripts pass (stageIndex, eventIndex) are not trusted: a stage or event
 // past the end of its list addresses the last one (an empty list: nothing). Main thread only.
@@ -55,8 +58,12 @@ public:
     // The result of a finished race of the running event: the place 1 to 8, or a time trial's
     // medal grade 1 to 4, and the race time in seconds. Only the first call after a race start counts.
     void OnRaceFinished(int32_t place, float time);
-    // Takes a pending result of the current player from the game state's race data.
+    // Takes a pending result of the current player from the game state's race data; a
+    // championship whose last race that was is recorded with the standings as they stand.
     void CollectRaceResult();
+    // The standings hold the current race's points: a championship whose last race was taken is
+    // recorded now. Nothing otherwise, and nothing a second time.
+    void FinishPendingChampionship();
     void RecordEventResult(int32_t place, float time);
     void FinishChampionship();
     // Grows the results to at least the campaign's stages and events.
@@ -89,4 +96,6 @@ private:
     cPlayerEventResults* SelectedEventResults();
     void AwardStageReward(int32_t raceIndex, bool podium, bool eventComplete, bool extraDifficulty, int32_t place);
     void AwardPodiumStreak(bool podium);
+
+    bool m_championshipPending = false;   // the last race was taken, the standings not yet settled
 };

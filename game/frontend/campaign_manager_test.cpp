@@ -1,10 +1,13 @@
 #include "game/frontend/campaign_manager.h"
 
+#include "engine/core/object/local_settings.h"
 #include "engine/core/reflection/property.h"
 #include "game/frontend/campaign_test_support.h"
 #include "game/frontend/unlock_table.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -156,13 +159,54 @@ TEST_F(CampaignManagerTest, AChampionshipIsRecordedAfterItsLastRaceWithStandings
     world.Finish(1, 60.0f);
     world.Finish(4, 70.0f);
     EXPECT_EQ(world.Results(0, 0).FinishCount, 0) << "nothing recorded before race 3";
-    world.SetStandingsPlace(2);
+    world.SetStandingsPlace(3);
     world.Finish(2, 80.0f);
+    EXPECT_EQ(world.Results(0, 0).FinishCount, 0) << "race 3's points are not in the standings yet";
+    world.SetStandingsPlace(2);
+    world.campaign.FinishPendingChampionship();
     const cPlayerEventResults& results = world.Results(0, 0);
-    EXPECT_EQ(results.BestResult, 2);
+    EXPECT_EQ(results.BestResult, 2) << "the standings with race 3's points";
     EXPECT_EQ(results.BestTime, 210.0f);
     EXPECT_EQ(results.FinishCount, 1);
     EXPECT_FALSE(world.campaign.allRacesWon);
+    world.campaign.FinishPendingChampionship();
+    EXPECT_EQ(results.FinishCount, 1) << "recorded once";
+}
+
+TEST_F(CampaignManagerTest, TheRunReportNamesEachRaceTheRecordedMedalAndEveryUnlockCheck)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    ZNTCampaignStage& stage = AddStage(campaign, 1, {{0}, {2, 0, true}});
+    stage.Events[0]->ID = cString("C1E1");
+    stage.Events[0]->EventUnlocks.PushBack(Condition(unlock::IndexOf("Class1Car2"), kPodium, 1));
+    stage.StageUnlocks.PushBack(Condition(unlock::IndexOf("Class2Final"), kWin, 2));
+    world.Start(0, 0);
+    testing::internal::CaptureStderr();
+    world.Finish(3, 20.5f);
+    world.SetStandingsPlace(2);
+    world.Finish(1, 19.25f);
+    world.campaign.FinishPendingChampionship();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report, "campaign C1E1 race 1 of 2: place 3 in 00:20.50\n"
+                      "campaign C1E1 race 2 of 2: place 1 in 00:19.25\n"
+                      "campaign C1E1 race 2 unlocked Belgium\n"
+                      "campaign C1E1 race 2 unlocked BelgiumReverse\n"
+                      "campaign C1E1 recorded: place 2 in 00:39.75, silver medal; best result 2, wins 0, podiums 1, "
+                      "finishes 1\n"
+                      "campaign unlock check C1E1: Class1Car2 at 1 of 1 podiums: unlocked\n"
+                      "campaign unlock check stage 1: Class2Final at 0 of 2 wins: not yet\n");
+
+    world.Start(0, 0);
+    world.Finish(4, 20.0f);
+    world.SetStandingsPlace(3);
+    testing::internal::CaptureStderr();
+    world.Finish(2, 20.0f);
+    world.campaign.FinishPendingChampionship();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "campaign unlock check C1E1: Class1Car2 at 2 of 1 podiums: already unlocked\n"),
+              std::string::npos);
 }
 
 TEST_F(CampaignManagerTest, AWonEventRacesAtTheExtraDifficultyAndStoresThePlaceLessThree)
@@ -263,6 +307,7 @@ TEST_F(CampaignManagerTest, FixedRewards)
     world.Finish(1, 1.0f);
     world.SetStandingsPlace(2);
     world.Finish(2, 1.0f);
+    world.campaign.FinishPendingChampionship();
     EXPECT_TRUE(Unlocked("CarreerFinished")) << "a championship of the last stage on the podium";
     EXPECT_FALSE(Unlocked("Skin7")) << "won at the normal difficulty";
 }

@@ -136,13 +136,15 @@ public:
         AddStage(campaign.campaign, 1);
     }
 
-    // Waits for the next race's result: a fresh event of one race is pending.
-    void Arm()
+    // Waits for the next race's result: the last race of a fresh event of `races` races (copies of
+    // the playlist's first) is pending.
+    void Arm(uint32_t races = 1)
     {
         PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
         if (playlist->Data.races.empty())
             playlist->AddRace(RaceSettings{}, "track", 0);
-        playlist->Data.races.resize(1);
+        playlist->Data.races.resize(races, playlist->Data.races.front());
+        playlist->Data.currentRaceIndex = races - 1;
         playlist->isCampaignEvent = true;
         profiles.Profile(0)->Find<ZNTUserSaveData>()->PlayerCampaignResults.StageResults.Clear();
         campaign.racePending = true;

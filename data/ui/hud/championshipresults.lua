@@ -1,7 +1,11 @@
 -- The championship standings after a race of a longer playlist ("CHAMPIONSHIP_RESULTS_PAGE").
+-- "champResultsNext" runs the next race; after the playlist's last race it opens the trophy page.
 qxLuaDoFile("game/script/hud/hudfunctions.lua")
 function champResultsNext()
     HudControlManager.nextRace()
+    if Playlist.getPlaylistFinished() then
+        UserInterfaceSystem.changeToPage("CHAMP_TROPHY_PAGE")
+    end
 end
 
 function createChampionshipResult()

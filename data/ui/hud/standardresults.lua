@@ -1,11 +1,16 @@
 -- The results board of standard and elimination races ("RESULTS_PAGE"): track and mode titles,
 -- the driver score, eight rows of player, car, time, points and driver score with a highlight
--- per place, and the buttons: "standardResultsNext" ends the race (after a playlist's last race
--- the session is left) and goes back to the menus, "playAgain" runs the next race.
+-- per place, and the buttons: "standardResultsNext" ends a one-race playlist (the session is
+-- left) and goes back to the menus, or in a playlist of several races opens the championship
+-- standings, which go on to the next race; "playAgain" runs the next race.
 qxLuaDoFile("game/script/hud/hudfunctions.lua")
 function standardResultsNext()
-    HudControlManager.nextRace()
-    HudControlManager.changeToState("FrontendState")
+    if Playlist.getIsSingleRaceEvent() then
+        HudControlManager.nextRace()
+        HudControlManager.changeToState("FrontendState")
+    else
+        UserInterfaceSystem.changeToPage("CHAMPIONSHIP_RESULTS_PAGE")
+    end
 end
 
 function playAgain()

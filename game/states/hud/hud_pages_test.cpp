@@ -142,4 +142,45 @@ TEST_F(HudPagesTest, TheResultsLeadThroughTheLaurelPageAndTheBoardBackToTheMenus
     EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
 }
 
+TEST_F(HudPagesTest, AChampionshipsBoardLeadsThroughTheStandingsToItsNextRaceAndAfterTheLastToTheTrophy)
+{
+    StartHud(kRaceModeStandard, kGameTypeSingle, 2);
+    const auto press = [&] {
+        hud->EndPages()->Input().ready = 1;
+        Ui().PressSelectedButton(0);
+    };
+    // The state asked for since the race's board opened; 0 for none.
+    std::size_t asked = 0;
+    const auto requested = [&] {
+        const std::vector<StateRequest>& requests = game->States().Requests().Entries();
+        return requests.size() > asked ? requests.back().stateId : 0u;
+    };
+    for (uint32_t race = 0; race < 2; ++race) {
+        if (race > 0) {   // the race state is entered again with a new HUD
+            state = std::make_shared<GameState>();
+            hud = std::make_shared<HudControlManager>(*state);
+            hud->StartRace();
+        }
+        asked = game->States().Requests().Entries().size();
+        RaceData& data = Race();
+        data.raceFinished = data.raceOver = 1;
+        data.resultRows = {FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 1, 24.5f, 0.0f)};
+        hud->Execute();
+        press();
+        ASSERT_EQ(Ui().GetCurrentPageId(), StringHash("RESULTS_PAGE")) << race;
+        press();
+        EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("CHAMPIONSHIP_RESULTS_PAGE")) << "the standings after race " << race;
+        EXPECT_EQ(requested(), 0u) << "the race is not left before the standings";
+        press();
+        if (race == 0) {
+            EXPECT_EQ(requested(), StringHash("GameState")) << "the second race";
+            EXPECT_EQ(playlist->Data.currentRaceIndex, 1u);
+        }
+    }
+    EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("CHAMP_TROPHY_PAGE")) << "after the last race";
+    EXPECT_EQ(requested(), 0u);
+    press();
+    EXPECT_EQ(requested(), StringHash("FrontendState"));
+}
+
 }  // namespace

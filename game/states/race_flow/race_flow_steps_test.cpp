@@ -2,6 +2,7 @@
 #include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
+#include "game/app/events_wrapper.h"
 #include "game/frontend/campaign_test_support.h"
 #include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
@@ -198,6 +199,18 @@ TEST(RaceRunner, TheRaceThatStartsIsTheCampaignsPendingResultWithNoUnlocksYet)
     const RaceRunner runner(TaskList(), state);
     EXPECT_TRUE(world.campaign.racePending);
     EXPECT_TRUE(world.unlocks.CurrentRaceUnlocks().empty());
+    RemoveGameSystem(StringHash(ProgressSystem::kName));
+}
+
+TEST(RaceRunner, EachRaceStartRearmsTheFireworksThatTheRaceBeforeFired)
+{
+    cZNTEventsWrapper::Get().TriggerFireworks();
+    ASSERT_TRUE(cZNTEventsWrapper::Get().FireworksTriggered());
+
+    GameState state;
+    const RaceRunner runner(TaskList(), state);
+    EXPECT_FALSE(cZNTEventsWrapper::Get().FireworksTriggered())
+        << "the second race of a championship fires its own fireworks on its final lap";
     RemoveGameSystem(StringHash(ProgressSystem::kName));
 }
 

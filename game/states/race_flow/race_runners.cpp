@@ -2,6 +2,7 @@
 
 #include "engine/effects/effect_server.h"
 #include "game/app/car_global_parameters.h"
+#include "game/app/events_wrapper.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_manager.h"
 #include "game/frontend/current_race.h"
@@ -176,6 +177,8 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
         AddGameSystem(StringHash(ProgressSystem::kName), progress);
         progress->PlaceCars();
     }
+    // Every race of a playlist has its own fireworks.
+    cZNTEventsWrapper::Get().ClearFireworks();
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
         LeaveRaceToFrontend();

@@ -1,14 +1,17 @@
 #include "game/states/race_rules/championship_points.h"
 
 #include "game/app/entity_database.h"
+#include "game/frontend/campaign_manager.h"
 #include "game/frontend/game_stats_current_race.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/car_body.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -30,6 +33,36 @@ void AwardPointsTo(const RaceResultRow& row, PlaylistSystem& playlist)
     found->lastPoints = row.points;
     found->championshipPoints += row.points;
     found->lastPlace = row.place;
+}
+
+// "campaign <ID>" while a campaign event runs, else "championship".
+std::string StandingsTitle(const PlaylistSystem& playlist)
+{
+    const cCampaignManager* campaign = cCampaignManager::Instance();
+    const ZNTCampaignEvent* event = playlist.isCampaignEvent && campaign != nullptr ? campaign->SelectedEvent() : nullptr;
+    if (event == nullptr)
+        return "championship";
+    return "campaign " + std::string(event->ID.Length() > 0 ? event->ID.CStr() : "event");
+}
+
+void ReportStandings(const std::vector<RaceResultRow>& rows)
+{
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
+    if (playlist == nullptr || playlist->Data.races.size() < 2)
+        return;
+    const std::string title = StandingsTitle(*playlist);
+    const std::size_t races = playlist->Data.races.size();
+    const std::size_t race = std::min<std::size_t>(playlist->Data.currentRaceIndex, races - 1) + 1;
+    const int32_t current = int32_t(race) - 1;
+    for (std::size_t i = 0; i < playlist->Players.size(); ++i) {
+        const PlaylistPlayer& player = playlist->Players[i];
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const RaceResultRow& candidate) { return candidate.playerKey == player.playerKey; });
+        const std::string name = row != rows.end() ? RunReportText(row->displayName) : "car " + std::to_string(player.playerKey);
+        const int32_t gained = player.lastAwardedRace == current ? player.lastPoints : 0;
+        ReportRun("%s standings after race %zu of %zu: %zu %s %d %s (+%d)", title.c_str(), race, races, i + 1,
+                  name.c_str(), player.championshipPoints, player.championshipPoints == 1 ? "point" : "points", gained);
+    }
 }
 
 void AddFinishStatistics(const RaceResultRow& row, PlayerStatsRecord& record)
@@ -83,6 +116,13 @@ void SortPlaylistPlayers()
         std::stable_sort(playlist->Players.begin(), playlist->Players.end(),
                          [](const PlaylistPlayer& a, const PlaylistPlayer& b) { return a.championshipPoints > b.championshipPoints; });
     }
+}
+
+void SettleStandings(const std::vector<RaceResultRow>& rows)
+{
+    ReportStandings(rows);
+    if (cCampaignManager* campaign = cCampaignManager::Instance())
+        campaign->FinishPendingChampionship();
 }
 
 void FillPlaylistPlayers()

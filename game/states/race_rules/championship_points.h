@@ -23,6 +23,12 @@ void AwardPointsPass(std::vector<RaceResultRow>& rows, bool humans);
 // Orders the playlist players by championship points, the leader first; equal points keep order.
 void SortPlaylistPlayers();
 
+// The sorted standings hold the current race's points. In a playlist of several races they go to
+// the run report, one line per player in standings order with its points and what this race gave
+// it, named as in `rows` ("campaign C1E1 standings ..." in a campaign event, else "championship
+// standings ..."); a campaign championship whose last race was run is recorded with them.
+void SettleStandings(const std::vector<RaceResultRow>& rows);
+
 // Before the playlist's first race: one playlist player per car entity, in entity order, keyed
 // by the car's id; nothing once the players are filled.
 void FillPlaylistPlayers();

@@ -274,6 +274,7 @@ void Elimination::Finalise()
     SortPlaylistPlayers();
     m_data.resultsFinal = 1;
     ReportResultRows(m_data.resultRows);
+    SettleStandings(m_data.resultRows);
     CloseRaceStatistics();
     GameStatsRecorder::Get().FinishRace();
 }

@@ -194,6 +194,7 @@ void StandardRace::AwardPoints()
     AwardPointsPass(m_data.resultRows, false);
     m_data.resultsFinal = 1;
     SortPlaylistPlayers();
+    SettleStandings(m_data.resultRows);
     AwardChampionshipTrophies(m_data);
     CloseStatistics();
 }

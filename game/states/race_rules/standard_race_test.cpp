@@ -1,5 +1,6 @@
 #include "game/states/race_rules/standard_race.h"
 
+#include "game/frontend/campaign_test_support.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/race_rules/championship_points.h"
@@ -125,6 +126,28 @@ TEST_F(StandardRaceTest, ASecondPointsPassLeavesPointsAndStatisticsAsTheFirstLef
     EXPECT_EQ(PlaylistSystem::Instance()->Players[0].playerKey, uint32_t(Key(1))) << "standings by points";
     EXPECT_EQ(Standing(0).championshipPoints, 2);
     EXPECT_EQ(human.statistics.totalRaces_, 1u);
+}
+
+TEST_F(StandardRaceTest, ACampaignChampionshipIsRecordedWithTheStandingsThatItsLastRacesPointsMake)
+{
+    campaign_test::OneRaceCampaign campaign;
+    Start(1, 2);
+    campaign.Arm(2);
+    // After the first race the computer driver of car 1 leads the player by a point.
+    Standing(1).championshipPoints = 10;
+    Standing(0).championshipPoints = 9;
+    SortPlaylistPlayers();
+
+    FinishCar(0, 60.0f);
+    FinishCar(2, 61.0f);
+    FinishCar(1, 62.0f);
+    EXPECT_EQ(campaign.RecordedCount(), 0) << "the player's finish comes before the race's points";
+    rules.AwardPoints();
+    EXPECT_EQ(campaign.RecordedCount(), 1);
+    EXPECT_EQ(campaign.RecordedPlace(), 1) << "the win takes the player to the top of the standings, 12 to 11";
+    EXPECT_EQ(campaign.RecordedTime(), 60.0f);
+    rules.AwardPoints();
+    EXPECT_EQ(campaign.RecordedCount(), 1) << "recorded once";
 }
 
 TEST_F(StandardRaceTest, APlayerWhoLeavesAfterFinishingIsNotCountedAsLeft)

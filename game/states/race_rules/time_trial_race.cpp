@@ -211,6 +211,8 @@ void TimeTrialRace::BuildResultsSingle()
         ReportResultRows(m_data.resultRows);
     }
     SortPlaylistPlayers();
+    if (cCampaignManager* campaign = cCampaignManager::Instance())
+        campaign->FinishPendingChampionship();
     CloseStatistics();
 }
 
@@ -256,6 +258,7 @@ void TimeTrialRace::BuildResultsOnline()
         RecordLap(row.playerKey, row.bestLap);
     }
     SortPlaylistPlayers();
+    SettleStandings(m_data.resultRows);
     m_data.resultsFinal = 1;
     CloseStatistics();
 }
