@@ -300,8 +300,20 @@ TEST_F(CampaignManagerTest, FixedRewards)
     EXPECT_FALSE(Unlocked("Skin1")) << "4 barrels";
     world.Start(0, 3);
     world.campaign.barrelsHit = 5;
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    testing::internal::CaptureStderr();
     world.Finish(3, 1.0f);
+    world.Start(0, 3);
+    world.campaign.barrelsHit = 5;
+    world.Finish(3, 1.0f);
+    const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Unlocked("Skin1")) << "5 barrels and a podium";
+    EXPECT_EQ(report.find("campaign reward: Skin1 unlocked\n"), report.rfind("campaign reward: Skin1 unlocked\n"))
+        << "reported when granted, not again\n"
+        << report;
+    EXPECT_NE(report.find("campaign reward: Skin1 unlocked\n"), std::string::npos) << report;
 
     world.Start(3, 0);
     world.Finish(1, 1.0f);
