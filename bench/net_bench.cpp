@@ -4,6 +4,8 @@
 // echo is back). Both run their protocol as it is: our client steps every 10 ms and our server
 // every 20 ms with six reliable packets in flight per channel; ENet's client host is serviced
 // every 10 ms and its server host every 20 ms, each on its own thread, bound to 127.0.0.1.
+// On both sides the client's own thread hands over each batch at its tick, and the main thread
+// sleeps until the last echo is back: the harness adds no thread wake-ups of its own to either.
 // Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, and the
 // process's context switches per message, "ours_switches" and "enet_switches".
 
@@ -18,27 +20,12 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
 #include <enet/enet.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
-
-// Counts the Data packets that come back instead of decoding them.
-class cBenchClient : public cNetClient {
-    BRISOLT_CLASS(cBenchClient, cNetClient);
-
-protected:
-    NetResult OnDataPacket(cNetPacket* packet) override
-    {
-        pool.Release(packet);
-        received.fetch_add(1, std::memory_order_release);
-        return NetResult::OK;
-    }
-
-public:
-    std::atomic<int64_t> received{0};
-};
-BRISOLT_REGISTER_CLASS(cBenchClient);
 
 namespace {
 
@@ -50,6 +37,73 @@ constexpr auto kClientTick = std::chrono::milliseconds(10);
 constexpr auto kServerTick = std::chrono::milliseconds(20);
 constexpr int64_t kOfferSeconds = 3;
 constexpr int64_t kBatches = kOfferSeconds * 100;    // one per client tick
+
+// Messages due by the end of batch `index` when `total` are spread evenly over the batches.
+int64_t DueBy(int64_t index, int64_t total)
+{
+    return total * (index + 1) / kBatches;
+}
+
+}  // namespace
+
+// Sends its share of an offered load at each of its steps, as ENet's client thread does at its
+// ticks, and counts the Data packets that come back instead of decoding them.
+class cBenchClient : public cNetClient {
+    BRISOLT_CLASS(cBenchClient, cNetClient);
+
+public:
+    // Starts sending `total` messages of `size` bytes, spread evenly over kBatches steps; under
+    // the lock.
+    void StartOffer(int64_t size, int64_t total)
+    {
+        m_message.assign(static_cast<size_t>(size), 0x5A);
+        m_total = total;
+        m_batch = 0;
+        m_sent = 0;
+        std::lock_guard<std::mutex> guard(m_countLock);
+        m_expected = m_received + total;
+    }
+
+    // Sleeps until every echo of the offer is back; false when `limit` passes first.
+    bool AwaitEchoes(Clock::duration limit)
+    {
+        std::unique_lock<std::mutex> guard(m_countLock);
+        return m_echoed.wait_for(guard, limit, [this] { return m_received >= m_expected; });
+    }
+
+    void Update() override
+    {
+        if (m_batch < kBatches && State() == NetClientState::Connected) {
+            for (; m_sent < DueBy(m_batch, m_total); ++m_sent)
+                SendData(kEchoToSender, static_cast<uint32_t>(m_message.size()), m_message.data(), true, 0);
+            ++m_batch;
+        }
+        cNetClient::Update();
+    }
+
+protected:
+    NetResult OnDataPacket(cNetPacket* packet) override
+    {
+        pool.Release(packet);
+        std::lock_guard<std::mutex> guard(m_countLock);
+        if (++m_received == m_expected)
+            m_echoed.notify_one();
+        return NetResult::OK;
+    }
+
+private:
+    std::vector<uint8_t> m_message;     // under the interface's lock, as the three below
+    int64_t m_total = 0;
+    int64_t m_batch = 0;
+    int64_t m_sent = 0;
+    std::mutex m_countLock;
+    std::condition_variable m_echoed;
+    int64_t m_received = 0;             // under m_countLock, as m_expected
+    int64_t m_expected = 0;
+};
+BRISOLT_REGISTER_CLASS(cBenchClient);
+
+namespace {
 
 // What the whole process has spent so far: CPU seconds (user and system) and context switches.
 struct cCost {
@@ -67,14 +121,7 @@ cCost ProcessCost()
     return {seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw)};
 }
 
-// Messages due by the end of batch `index` when `total` are spread evenly over the batches.
-int64_t DueBy(int64_t index, int64_t total)
-{
-    return total * (index + 1) / kBatches;
-}
-
-// Checks once a client tick, as ENet's client thread services its host, so that the wait for
-// the last echoes costs both the same.
+// Checks once a client tick until `done`; false when kGiveUp passes first.
 template <typename Done>
 bool Await(Done done)
 {
@@ -139,23 +186,14 @@ public:
         m_system->Destroy();
     }
 
-    // Hands the client a batch on every client tick; true once every echo is back.
+    // The client sends a batch at each of its steps; true once every echo is back.
     bool Offer(int64_t size, int64_t total)
     {
-        const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
-        const int64_t expected = m_client->received.load() + total;
-        auto tick = Clock::now();
-        int64_t sent = 0;
-        for (int64_t batch = 0; batch < kBatches; ++batch) {
-            {
-                cThreadLockGuard guard(m_client->lock);
-                for (; sent < DueBy(batch, total); ++sent)
-                    m_client->SendData(kEchoToSender, static_cast<uint32_t>(size), message.data(), true, 0);
-            }
-            tick += kClientTick;
-            std::this_thread::sleep_until(tick);
+        {
+            cThreadLockGuard guard(m_client->lock);
+            m_client->StartOffer(size, total);
         }
-        return Await([&] { return m_client->received.load(std::memory_order_acquire) >= expected; });
+        return m_client->AwaitEchoes(kGiveUp);
     }
 
     bool ready = false;
