@@ -6,8 +6,10 @@
 // every 10 ms and its server host every 20 ms, each on its own thread, bound to 127.0.0.1.
 // On both sides the client's own thread hands over each batch at its tick, and the main thread
 // sleeps until the last echo is back: the harness adds no thread wake-ups of its own to either.
-// Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, and the
-// process's context switches per message, "ours_switches" and "enet_switches".
+// Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, the process's
+// context switches per message, "ours_switches" and "enet_switches", and the milliseconds from
+// the last batch to the last echo, "ours_tail_ms" and "enet_tail_ms": a long tail means a side
+// did not carry the load and spent the tail draining a backlog.
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/class_registry.h"
@@ -23,6 +25,7 @@
 #include <condition_variable>
 #include <enet/enet.h>
 #include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -44,6 +47,11 @@ int64_t DueBy(int64_t index, int64_t total)
     return total * (index + 1) / kBatches;
 }
 
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
 }  // namespace
 
 // Sends its share of an offered load at each of its steps, as ENet's client thread does at its
@@ -60,6 +68,7 @@ public:
         m_total = total;
         m_batch = 0;
         m_sent = 0;
+        m_lastBatch = {};
         std::lock_guard<std::mutex> guard(m_countLock);
         m_expected = m_received + total;
     }
@@ -71,12 +80,16 @@ public:
         return m_echoed.wait_for(guard, limit, [this] { return m_received >= m_expected; });
     }
 
+    // When the offer's last batch was handed over; under the lock.
+    Clock::time_point LastBatch() const { return m_lastBatch; }
+
     void Update() override
     {
         if (m_batch < kBatches && State() == NetClientState::Connected) {
             for (; m_sent < DueBy(m_batch, m_total); ++m_sent)
                 SendData(kEchoToSender, static_cast<uint32_t>(m_message.size()), m_message.data(), true, 0);
-            ++m_batch;
+            if (++m_batch == kBatches)
+                m_lastBatch = Clock::now();
         }
         cNetClient::Update();
     }
@@ -92,10 +105,11 @@ protected:
     }
 
 private:
-    std::vector<uint8_t> m_message;     // under the interface's lock, as the three below
+    std::vector<uint8_t> m_message;     // under the interface's lock, as the four below
     int64_t m_total = 0;
     int64_t m_batch = 0;
     int64_t m_sent = 0;
+    Clock::time_point m_lastBatch;
     std::mutex m_countLock;
     std::condition_variable m_echoed;
     int64_t m_received = 0;             // under m_countLock, as m_expected
@@ -186,14 +200,18 @@ public:
         m_system->Destroy();
     }
 
-    // The client sends a batch at each of its steps; true once every echo is back.
-    bool Offer(int64_t size, int64_t total)
+    // The client sends a batch at each of its steps; the tail once every echo is back.
+    std::optional<double> Offer(int64_t size, int64_t total)
     {
         {
             cThreadLockGuard guard(m_client->lock);
             m_client->StartOffer(size, total);
         }
-        return m_client->AwaitEchoes(kGiveUp);
+        if (!m_client->AwaitEchoes(kGiveUp))
+            return std::nullopt;
+        const auto lastEcho = Clock::now();
+        cThreadLockGuard guard(m_client->lock);
+        return Seconds(lastEcho - m_client->LastBatch());
     }
 
     bool ready = false;
@@ -266,11 +284,11 @@ public:
         enet_deinitialize();
     }
 
-    // The client's thread sends a batch on every tick and services its host; true once every
+    // The client's thread sends a batch on every tick and services its host; the tail once every
     // echo is back.
-    bool Offer(int64_t size, int64_t total)
+    std::optional<double> Offer(int64_t size, int64_t total)
     {
-        bool complete = false;
+        std::optional<double> tail;
         std::thread client([&] {
             const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
             int64_t received = 0;
@@ -288,15 +306,17 @@ public:
                 tick += kClientTick;
                 ServiceUntil(m_client, tick, count);
             }
+            const auto lastBatch = Clock::now();
             const auto deadline = Clock::now() + kGiveUp;
             while (received < total && Clock::now() < deadline) {
                 tick += kClientTick;
                 ServiceUntil(m_client, tick, count);
             }
-            complete = received >= total;
+            if (received >= total)
+                tail = Seconds(Clock::now() - lastBatch);
         });
         client.join();
-        return complete;
+        return tail;
     }
 
     bool ready = false;
@@ -321,15 +341,22 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-// What the whole process spends per message while the session carries the load.
+// What the whole process spends per message while the session carries the load, and the tail.
+struct cOutcome {
+    cCost perMessage;
+    double tailSeconds;
+};
+
 template <typename Session>
-cCost CostPerMessage(Session& session, int64_t size, int64_t total, bool& complete)
+std::optional<cOutcome> Measure(Session& session, int64_t size, int64_t total)
 {
     const cCost start = ProcessCost();
-    complete = session.Offer(size, total);
+    const std::optional<double> tail = session.Offer(size, total);
     const cCost end = ProcessCost();
+    if (!tail)
+        return std::nullopt;
     const double messages = static_cast<double>(total);
-    return {(end.cpuSeconds - start.cpuSeconds) / messages, (end.switches - start.switches) / messages};
+    return cOutcome{{(end.cpuSeconds - start.cpuSeconds) / messages, (end.switches - start.switches) / messages}, *tail};
 }
 
 // Arguments: message size in bytes, messages offered per second.
@@ -337,19 +364,18 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
 {
     const int64_t size = state.range(0);
     const int64_t total = state.range(1) * kOfferSeconds;
-    cCost ours{};
-    cCost enet{};
+    std::optional<cOutcome> ours;
+    std::optional<cOutcome> enet;
     for (auto _ : state) {
-        bool complete = false;
         {
             cOurSession session;
             if (!session.ready) {
                 state.SkipWithError("no session of ours");
                 return;
             }
-            ours = CostPerMessage(session, size, total, complete);
+            ours = Measure(session, size, total);
         }
-        if (!complete) {
+        if (!ours) {
             state.SkipWithError("our echoes missing");
             return;
         }
@@ -359,28 +385,32 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
                 state.SkipWithError("no ENet session");
                 return;
             }
-            enet = CostPerMessage(session, size, total, complete);
+            enet = Measure(session, size, total);
         }
-        if (!complete) {
+        if (!enet) {
             state.SkipWithError("ENet's echoes missing");
             return;
         }
     }
-    state.counters["ours_cpu_us"] = 1e6 * ours.cpuSeconds;
-    state.counters["enet_cpu_us"] = 1e6 * enet.cpuSeconds;
-    state.counters["ratio"] = ours.cpuSeconds / enet.cpuSeconds;
-    state.counters["ours_switches"] = ours.switches;
-    state.counters["enet_switches"] = enet.switches;
+    state.counters["ours_cpu_us"] = 1e6 * ours->perMessage.cpuSeconds;
+    state.counters["enet_cpu_us"] = 1e6 * enet->perMessage.cpuSeconds;
+    state.counters["ratio"] = ours->perMessage.cpuSeconds / enet->perMessage.cpuSeconds;
+    state.counters["ours_switches"] = ours->perMessage.switches;
+    state.counters["enet_switches"] = enet->perMessage.switches;
+    state.counters["ours_tail_ms"] = 1e3 * ours->tailSeconds;
+    state.counters["enet_tail_ms"] = 1e3 * enet->tailSeconds;
 }
 
 }  // namespace
 
-// Loads our protocol carries: six packets in flight per channel and direction, acknowledged on
-// the server's 20 ms step, hold an echoed stream to about 300 single-packet messages a second,
-// and a 4,000-byte message travels as five fragments.
+// Loads both protocols carry. Six packets in flight per channel and direction, refilled as the
+// acknowledgements come back at the peer's step, carry an echoed stream of about 150 packets a
+// second: at 200 single-packet messages a second a backlog of about 150 messages built up over
+// the three seconds and drained in a tail of about a second. A 4,000-byte message travels as
+// five fragments.
 BENCHMARK(BM_CpuPerReliableMessage)
-    ->Args({100, 200})
-    ->Args({4000, 40})
+    ->Args({100, 150})
+    ->Args({4000, 30})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
