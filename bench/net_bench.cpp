@@ -107,7 +107,7 @@ protected:
 private:
     std::vector<uint8_t> m_message;     // under the interface's lock, as the four below
     int64_t m_total = 0;
-    int64_t m_batch = 0;
+    int64_t m_batch = kBatches;         // kBatches while no offer runs
     int64_t m_sent = 0;
     Clock::time_point m_lastBatch;
     std::mutex m_countLock;
