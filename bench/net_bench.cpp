@@ -4,8 +4,12 @@
 // echo is back). Both run their protocol as it is: our client steps every 10 ms and our server
 // every 20 ms with six reliable packets in flight per channel; ENet's client host is serviced
 // every 10 ms and its server host every 20 ms, each on its own thread, bound to 127.0.0.1.
-// Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, and the
-// process's context switches per message, "ours_switches" and "enet_switches".
+// On both sides the client's own thread hands over each batch at its tick, and the main thread
+// sleeps until the last echo is back: the harness adds no thread wake-ups of its own to either.
+// Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, the process's
+// context switches per message, "ours_switches" and "enet_switches", and the milliseconds from
+// the last batch to the last echo, "ours_tail_ms" and "enet_tail_ms": a long tail means a side
+// did not carry the load and spent the tail draining a backlog.
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/class_registry.h"
@@ -18,27 +22,13 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
 #include <enet/enet.h>
+#include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
-
-// Counts the Data packets that come back instead of decoding them.
-class cBenchClient : public cNetClient {
-    BRISOLT_CLASS(cBenchClient, cNetClient);
-
-protected:
-    NetResult OnDataPacket(cNetPacket* packet) override
-    {
-        pool.Release(packet);
-        received.fetch_add(1, std::memory_order_release);
-        return NetResult::OK;
-    }
-
-public:
-    std::atomic<int64_t> received{0};
-};
-BRISOLT_REGISTER_CLASS(cBenchClient);
 
 namespace {
 
@@ -50,6 +40,84 @@ constexpr auto kClientTick = std::chrono::milliseconds(10);
 constexpr auto kServerTick = std::chrono::milliseconds(20);
 constexpr int64_t kOfferSeconds = 3;
 constexpr int64_t kBatches = kOfferSeconds * 100;    // one per client tick
+
+// Messages due by the end of batch `index` when `total` are spread evenly over the batches.
+int64_t DueBy(int64_t index, int64_t total)
+{
+    return total * (index + 1) / kBatches;
+}
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+}  // namespace
+
+// Sends its share of an offered load at each of its steps, as ENet's client thread does at its
+// ticks, and counts the Data packets that come back instead of decoding them.
+class cBenchClient : public cNetClient {
+    BRISOLT_CLASS(cBenchClient, cNetClient);
+
+public:
+    // Starts sending `total` messages of `size` bytes, spread evenly over kBatches steps; under
+    // the lock.
+    void StartOffer(int64_t size, int64_t total)
+    {
+        m_message.assign(static_cast<size_t>(size), 0x5A);
+        m_total = total;
+        m_batch = 0;
+        m_sent = 0;
+        m_lastBatch = {};
+        std::lock_guard<std::mutex> guard(m_countLock);
+        m_expected = m_received + total;
+    }
+
+    // Sleeps until every echo of the offer is back; false when `limit` passes first.
+    bool AwaitEchoes(Clock::duration limit)
+    {
+        std::unique_lock<std::mutex> guard(m_countLock);
+        return m_echoed.wait_for(guard, limit, [this] { return m_received >= m_expected; });
+    }
+
+    // When the offer's last batch was handed over; under the lock.
+    Clock::time_point LastBatch() const { return m_lastBatch; }
+
+    void Update() override
+    {
+        if (m_batch < kBatches && State() == NetClientState::Connected) {
+            for (; m_sent < DueBy(m_batch, m_total); ++m_sent)
+                SendData(kEchoToSender, static_cast<uint32_t>(m_message.size()), m_message.data(), true, 0);
+            if (++m_batch == kBatches)
+                m_lastBatch = Clock::now();
+        }
+        cNetClient::Update();
+    }
+
+protected:
+    NetResult OnDataPacket(cNetPacket* packet) override
+    {
+        pool.Release(packet);
+        std::lock_guard<std::mutex> guard(m_countLock);
+        if (++m_received == m_expected)
+            m_echoed.notify_one();
+        return NetResult::OK;
+    }
+
+private:
+    std::vector<uint8_t> m_message;     // under the interface's lock, as the four below
+    int64_t m_total = 0;
+    int64_t m_batch = kBatches;         // kBatches while no offer runs
+    int64_t m_sent = 0;
+    Clock::time_point m_lastBatch;
+    std::mutex m_countLock;
+    std::condition_variable m_echoed;
+    int64_t m_received = 0;             // under m_countLock, as m_expected
+    int64_t m_expected = 0;
+};
+BRISOLT_REGISTER_CLASS(cBenchClient);
+
+namespace {
 
 // What the whole process has spent so far: CPU seconds (user and system) and context switches.
 struct cCost {
@@ -67,14 +135,7 @@ cCost ProcessCost()
     return {seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw)};
 }
 
-// Messages due by the end of batch `index` when `total` are spread evenly over the batches.
-int64_t DueBy(int64_t index, int64_t total)
-{
-    return total * (index + 1) / kBatches;
-}
-
-// Checks once a client tick, as ENet's client thread services its host, so that the wait for
-// the last echoes costs both the same.
+// Checks once a client tick until `done`; false when kGiveUp passes first.
 template <typename Done>
 bool Await(Done done)
 {
@@ -139,23 +200,18 @@ public:
         m_system->Destroy();
     }
 
-    // Hands the client a batch on every client tick; true once every echo is back.
-    bool Offer(int64_t size, int64_t total)
+    // The client sends a batch at each of its steps; the tail once every echo is back.
+    std::optional<double> Offer(int64_t size, int64_t total)
     {
-        const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
-        const int64_t expected = m_client->received.load() + total;
-        auto tick = Clock::now();
-        int64_t sent = 0;
-        for (int64_t batch = 0; batch < kBatches; ++batch) {
-            {
-                cThreadLockGuard guard(m_client->lock);
-                for (; sent < DueBy(batch, total); ++sent)
-                    m_client->SendData(kEchoToSender, static_cast<uint32_t>(size), message.data(), true, 0);
-            }
-            tick += kClientTick;
-            std::this_thread::sleep_until(tick);
+        {
+            cThreadLockGuard guard(m_client->lock);
+            m_client->StartOffer(size, total);
         }
-        return Await([&] { return m_client->received.load(std::memory_order_acquire) >= expected; });
+        if (!m_client->AwaitEchoes(kGiveUp))
+            return std::nullopt;
+        const auto lastEcho = Clock::now();
+        cThreadLockGuard guard(m_client->lock);
+        return Seconds(lastEcho - m_client->LastBatch());
     }
 
     bool ready = false;
@@ -228,11 +284,11 @@ public:
         enet_deinitialize();
     }
 
-    // The client's thread sends a batch on every tick and services its host; true once every
+    // The client's thread sends a batch on every tick and services its host; the tail once every
     // echo is back.
-    bool Offer(int64_t size, int64_t total)
+    std::optional<double> Offer(int64_t size, int64_t total)
     {
-        bool complete = false;
+        std::optional<double> tail;
         std::thread client([&] {
             const std::vector<uint8_t> message(static_cast<size_t>(size), 0x5A);
             int64_t received = 0;
@@ -250,15 +306,17 @@ public:
                 tick += kClientTick;
                 ServiceUntil(m_client, tick, count);
             }
+            const auto lastBatch = Clock::now();
             const auto deadline = Clock::now() + kGiveUp;
             while (received < total && Clock::now() < deadline) {
                 tick += kClientTick;
                 ServiceUntil(m_client, tick, count);
             }
-            complete = received >= total;
+            if (received >= total)
+                tail = Seconds(Clock::now() - lastBatch);
         });
         client.join();
-        return complete;
+        return tail;
     }
 
     bool ready = false;
@@ -283,15 +341,22 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-// What the whole process spends per message while the session carries the load.
+// What the whole process spends per message while the session carries the load, and the tail.
+struct cOutcome {
+    cCost perMessage;
+    double tailSeconds;
+};
+
 template <typename Session>
-cCost CostPerMessage(Session& session, int64_t size, int64_t total, bool& complete)
+std::optional<cOutcome> Measure(Session& session, int64_t size, int64_t total)
 {
     const cCost start = ProcessCost();
-    complete = session.Offer(size, total);
+    const std::optional<double> tail = session.Offer(size, total);
     const cCost end = ProcessCost();
+    if (!tail)
+        return std::nullopt;
     const double messages = static_cast<double>(total);
-    return {(end.cpuSeconds - start.cpuSeconds) / messages, (end.switches - start.switches) / messages};
+    return cOutcome{{(end.cpuSeconds - start.cpuSeconds) / messages, (end.switches - start.switches) / messages}, *tail};
 }
 
 // Arguments: message size in bytes, messages offered per second.
@@ -299,19 +364,18 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
 {
     const int64_t size = state.range(0);
     const int64_t total = state.range(1) * kOfferSeconds;
-    cCost ours{};
-    cCost enet{};
+    std::optional<cOutcome> ours;
+    std::optional<cOutcome> enet;
     for (auto _ : state) {
-        bool complete = false;
         {
             cOurSession session;
             if (!session.ready) {
                 state.SkipWithError("no session of ours");
                 return;
             }
-            ours = CostPerMessage(session, size, total, complete);
+            ours = Measure(session, size, total);
         }
-        if (!complete) {
+        if (!ours) {
             state.SkipWithError("our echoes missing");
             return;
         }
@@ -321,28 +385,32 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
                 state.SkipWithError("no ENet session");
                 return;
             }
-            enet = CostPerMessage(session, size, total, complete);
+            enet = Measure(session, size, total);
         }
-        if (!complete) {
+        if (!enet) {
             state.SkipWithError("ENet's echoes missing");
             return;
         }
     }
-    state.counters["ours_cpu_us"] = 1e6 * ours.cpuSeconds;
-    state.counters["enet_cpu_us"] = 1e6 * enet.cpuSeconds;
-    state.counters["ratio"] = ours.cpuSeconds / enet.cpuSeconds;
-    state.counters["ours_switches"] = ours.switches;
-    state.counters["enet_switches"] = enet.switches;
+    state.counters["ours_cpu_us"] = 1e6 * ours->perMessage.cpuSeconds;
+    state.counters["enet_cpu_us"] = 1e6 * enet->perMessage.cpuSeconds;
+    state.counters["ratio"] = ours->perMessage.cpuSeconds / enet->perMessage.cpuSeconds;
+    state.counters["ours_switches"] = ours->perMessage.switches;
+    state.counters["enet_switches"] = enet->perMessage.switches;
+    state.counters["ours_tail_ms"] = 1e3 * ours->tailSeconds;
+    state.counters["enet_tail_ms"] = 1e3 * enet->tailSeconds;
 }
 
 }  // namespace
 
-// Loads our protocol carries: six packets in flight per channel and direction, acknowledged on
-// the server's 20 ms step, hold an echoed stream to about 300 single-packet messages a second,
-// and a 4,000-byte message travels as five fragments.
+// Loads both protocols carry. Six packets in flight per channel and direction, refilled as the
+// acknowledgements come back at the peer's step, carry an echoed stream of about 150 packets a
+// second: at 200 single-packet messages a second a backlog of about 150 messages built up over
+// the three seconds and drained in a tail of about a second. A 4,000-byte message travels as
+// five fragments.
 BENCHMARK(BM_CpuPerReliableMessage)
-    ->Args({100, 200})
-    ->Args({4000, 40})
+    ->Args({100, 150})
+    ->Args({4000, 30})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "engine/net/interface/net_interface.h"
 
+#include "engine/core/app/idle_back_off.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_tuning.h"
 #include "host/sockets/winsock.h"
@@ -93,9 +94,12 @@ void cNetInterface::DrainReceiveQueue()
     }
 }
 
+// An interface notices the stop at its next turn and a receive worker at the end of its socket
+// wait, up to a period away: the wait yields a few times, then sleeps a millisecond at a time.
 void StopThreadAndWait(cThread* thread)
 {
     thread->RequestStop();
+    cIdleBackOff backOff(1);
     while ((thread->Flags() & kThreadRunning) != 0)
-        Sleep(0);
+        backOff.Wait();
 }

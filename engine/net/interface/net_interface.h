@@ -61,5 +61,5 @@ private:
     void DrainReceiveQueue();
 };
 
-// Asks the thread to stop and yields until it has ended.
+// Asks the thread to stop and waits until it has ended, yielding at first, then sleeping.
 void StopThreadAndWait(cThread* thread);
