@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UiSpriteClassTest, TheClassRegistersItsFortyThreeFunctionsInOrderWithTheirTypes)
+TEST_F(UiSpriteClassTest, TheClassRegistersItsFortyFiveFunctionsInOrderWithTheirTypes)
 {
     const std::vector<std::string> expected = {
         "createParams(sfff)p",          "createButton(spbs)p",         "addRollOver(sfffb)p",
@@ -60,7 +60,7 @@ TEST_F(UiSpriteClassTest, TheClassRegistersItsFortyThreeFunctionsInOrderWithThei
         "addSpriteStringColor(ffff)p",  "setRollOverVisible(sb)",      "addSpriteTransition(sffffbf)p",
         "addButtonTransition(sffffbf)p", "addButtonHighlighter(sffffb)p", "addSpriteBehaviour(sffff)p",
         "addButtonBehaviour(sffff)p",   "setSpriteOpacity(f)p",        "addOpacityOverride(b)p",
-        "setSpriteOffset(fff)p"};
+        "setSpriteOffset(fff)p",        "addSpriteExitTransition(sffffbf)p", "addSpriteCurveTransition(fffffffbfb)p"};
     EXPECT_EQ(ScriptSignatures(sprites), expected);
 }
 
