@@ -136,8 +136,6 @@ void UserInterfaceSystem::ReportShownPage()
 
 void UserInterfaceSystem::Update(float dt)
 {
-    if (m_leavingPageId != kNullPageId && !PageExitRunning())
-        FinishPageExit();
     if (reportShownPages)
         ReportShownPage();
     const uint32_t currentId = m_leavingPageId != kNullPageId ? m_leavingPageId : GetCurrentPageId();
@@ -147,6 +145,8 @@ void UserInterfaceSystem::Update(float dt)
         if (!pageHistory.empty() && page->id == currentId)
             UpdatePage(*page, dt);
     }
+    if (m_leavingPageId != kNullPageId && !PageExitRunning())
+        FinishPageExit();
     if (UiSpriteItem* icon = SavingIcon())
         icon->Update(dt);
 }

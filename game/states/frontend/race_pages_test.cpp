@@ -16,6 +16,7 @@
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/ui/items/ui_font_item.h"
 #include "game/ui/items/ui_sprite_button.h"
+#include "game/ui/items/ui_transition.h"
 
 #include <functional>
 #include <memory>
@@ -120,7 +121,8 @@ protected:
                                  "AIMODE_POPUP_PAGE", "CLASS_PAGE", "CLASS_POPUP_PAGE", "LAP_POPUP_PAGE",
                                  "RACEINFO_POPUP_PAGE", "TRACK_SELECT", "TRACK_POPUP_PAGE", "CAR_SELECT",
                                  "STAGESELECTOR_PAGE", "EVENTSELECTOR_PAGE", "CHAMPIONSHIP_SELECT",
-                                 "CHAMP_AIMODE_POPUP_PAGE", "CHAMPIONSHIP_INFO_POPUP_PAGE", "CAREEREND_PAGE"}) {
+                                 "CHAMP_AIMODE_POPUP_PAGE", "CHAMPIONSHIP_INFO_POPUP_PAGE", "CAREEREND_PAGE",
+                                 "PLAYLIST_PAGE"}) {
             if (StringHash(page) == id)
                 return page;
         }
@@ -187,6 +189,7 @@ struct PageCase {
 };
 
 constexpr const char* kFreePlay = "DOWN DOWN A ";
+constexpr const char* kHostRace = "DOWN DOWN DOWN A A A";
 
 const PageCase kPages[] = {
     {kFreePlay, "FREEPLAY_SETUP",
@@ -225,7 +228,7 @@ const PageCase kPages[] = {
      "not UserInterfaceSystem.checkCurrentPageId('RACEINFO_POPUP_PAGE')"},
     {"DOWN DOWN A START", "TRACK_SELECT",
      {{"trackButton0", "Bahrain"}, {"trackDescriptionText", "S_TRACK_BAHRAIN_DESCRIPTION"}, {"trackLockText", ""},
-      {"raceModeText", "S_STANDARD"}},
+      {"raceModeText", "S_STANDARD"}, {"trackCaptions0Text", "1 / 3"}, {"trackCaptions1Text", "S_LOCKED"}},
      {"trackButton1", "trackButton8"}, "Playlist.getMaxLaps(0) == 3 and Playlist.getGameType() == 'SINGLE'"},
     {"DOWN DOWN A START DOWN", "TRACK_SELECT",
      {{"trackDescriptionText", "S_TRACK_LONGBEACH_DESCRIPTION"}, {"trackLockText", "S_LOCKED"}}, {}, "true"},
@@ -238,7 +241,7 @@ const PageCase kPages[] = {
     {"DOWN DOWN A START A A", "CAR_SELECT",
      {{"carNameText", "Hunter"}, {"carRatingsText", "70 / 75"}, {"carLockText", ""}, {"carSkin0", "1"}},
      {"playerClass1Car2", "playerClass1Car5"}, "not Playlist.getTrackShort(0) and not Playlist.getTrackShortcuts(0)"},
-    {"DOWN DOWN A START A A RIGHT", "CAR_SELECT", {{"carNameText", "Python"}, {"carLockText", "S_LOCKED"}}, {},
+    {"DOWN DOWN A START A A WAIT RIGHT", "CAR_SELECT", {{"carNameText", "Python"}, {"carLockText", "S_LOCKED"}}, {},
      "UserInterfaceSystem.getCurrentSelectableGroupIndex(0) == 1"},
     {"DOWN DOWN DOWN A DOWN A", "STAGESELECTOR_PAGE", {{"stageButton0", "n-Dura"}, {"stageButton1", "Evo GT"}},
      {"stageButton1"}, "true"},
@@ -262,6 +265,15 @@ const PageCase kPages[] = {
     {"DOWN DOWN DOWN A DOWN A A A DOWN A A", "CHAMPIONSHIP_SELECT", {}, {}, "true"},
     {"DOWN DOWN DOWN A DOWN A A A A", "CAR_SELECT", {{"carNameText", "Hunter"}}, {},
      "Playlist.getRaceClass(0) == 'Class1' and Playlist.isCampaignEvent()"},
+    // The online playlist's grid: a row per race, left and right across its track and laps.
+    {kHostRace, "PLAYLIST_PAGE", {{"playlistTrack0", "Bahrain"}, {"playlistLaps0", "2 x"}}, {},
+     "Playlist.getPlaylistSize() == 1 and Playlist.getGameType() == 'ONLINE'"},
+    {"DOWN DOWN DOWN A A A RIGHT A A", "PLAYLIST_PAGE", {{"playlistLaps0", "4 x"}}, {}, "Playlist.getMaxLaps(0) == 4"},
+    {"DOWN DOWN DOWN A A A LEFT A", "PLAYLIST_PAGE", {{"playlistLaps0", "3 x"}}, {}, "Playlist.getMaxLaps(0) == 3"},
+    {"DOWN DOWN DOWN A A A X", "PLAYLIST_PAGE", {{"playlistTrack1", "Bahrain"}, {"playlistLaps1", "5 x"}}, {},
+     "Playlist.getPlaylistSize() == 2 and Playlist.getMaxLaps(1) == 5 and Playlist.getMaxLaps(0) == 2"},
+    {"DOWN DOWN DOWN A A A X RIGHT A UP A", "PLAYLIST_PAGE", {{"playlistLaps0", "3 x"}, {"playlistLaps1", "6 x"}}, {},
+     "Playlist.getMaxLaps(1) == 6 and Playlist.getMaxLaps(0) == 3"},
 };
 
 class RacePageTest : public RacePagesTest, public testing::WithParamInterface<PageCase> {};
@@ -297,7 +309,7 @@ TEST_F(RacePagesTest, TheCarSelectionStartsTheSetUpRaceWithTheChosenCarAndSkin)
         Manager().AddResource(skin);
     }
     OpenMenus();
-    Press(std::string(kFreePlay) + "DOWN DOWN DOWN A UP A START A A");
+    Press(std::string(kFreePlay) + "DOWN DOWN DOWN A UP A START A A WAIT");
     EXPECT_FALSE(Visible("carSkin1")) << "the first car has its own paint only";
     Press("RIGHT WAIT DOWN");
     EXPECT_EQ(TextOf("carNameText"), "Python");
@@ -320,7 +332,7 @@ TEST_F(RacePagesTest, TheCarSelectionStartsTheSetUpRaceWithTheChosenCarAndSkin)
 TEST_F(RacePagesTest, ALockedSkinOrCarStartsNoRace)
 {
     OpenMenus();
-    Press(std::string(kFreePlay) + "START A A DOWN A");   // the second skin, locked
+    Press(std::string(kFreePlay) + "START A A WAIT DOWN A");   // the second skin, locked
     EXPECT_EQ(TextOf("carLockText"), "S_SKIN_LOCKED");
     Press("UP RIGHT WAIT A");   // the second car, locked
     EXPECT_FALSE(RaceRequested());
@@ -344,7 +356,7 @@ TEST_F(RacePagesTest, TriangleOnTheTrackSelectionSwitchesToATimeTrialForALonePla
     }
     if (UiControlManager::TrackSelectStandardMode())
         Press("Y");
-    Press("A A A");
+    Press("A A WAIT A");
     EXPECT_TRUE(RaceRequested());
     EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeTimeTrial));
     EXPECT_EQ(playlist.Data.valueB, 1u);
@@ -363,6 +375,64 @@ TEST_F(RacePagesTest, UnlockedLayoutsAndTheReverseDirectionCanBeChosen)
     EXPECT_TRUE(race.reverse);
     EXPECT_TRUE(race.shortcuts);
     EXPECT_FALSE(race.shortLayout);
+}
+
+// Each track's captions are a display group that its button links to: on the button's line, and
+// shown exactly while the button is in the list's window of five.
+TEST_F(RacePagesTest, TheTracksCaptionsScrollWithTheirTracks)
+{
+    OpenMenus();
+    Press(std::string(kFreePlay) + "START");
+    const auto y = [this](const std::string& item) {
+        return static_cast<const UiSpriteItem&>(*menus->Ui().FindItem(StringHash(item))).position.y;
+    };
+    for (int track = 0; track < 9; ++track) {
+        const std::string captions = "trackCaptions" + std::to_string(track);
+        EXPECT_EQ(Visible((captions + "Tag").c_str()), track < 5) << track;
+        EXPECT_EQ(Visible((captions + "Text").c_str()), track < 5) << track;
+    }
+    Press("DOWN DOWN DOWN DOWN DOWN");
+    EXPECT_FALSE(Visible("trackCaptions0Text")) << "scrolled out with its track";
+    EXPECT_TRUE(Visible("trackCaptions5Tag"));
+    EXPECT_TRUE(Visible("trackCaptions5Text"));
+    EXPECT_FLOAT_EQ(y("trackCaptions5Text"), y("trackButton5"));
+    EXPECT_FLOAT_EQ(y("trackCaptions1Tag"), y("trackButton1"));
+    EXPECT_NE(y("trackCaptions1Tag"), y("trackCaptions5Tag"));
+}
+
+// Leaving the track selection, its box leaves along its curve before the car selection shows,
+// whose box then swings in along its own; a press meanwhile is not taken. (Each tick of the
+// menus here is a frame of 0.1 s.)
+TEST_F(RacePagesTest, TheTrackSelectionLeavesAlongItsCurveBeforeTheCarSelectionShows)
+{
+    OpenMenus();
+    Press(std::string(kFreePlay) + "START A A");
+    UserInterfaceSystem& ui = menus->Ui();
+    const auto box = [&ui](const char* name) -> const UiSpriteItem& {
+        return static_cast<const UiSpriteItem&>(*ui.FindItem(StringHash(name)));
+    };
+    const auto pageVisible = [&ui](const char* page) {
+        for (const std::shared_ptr<UiPage>& each : ui.pages) {
+            if (each->id == StringHash(page))
+                return each->visible;
+        }
+        return false;
+    };
+    EXPECT_EQ(PadPage(), "CAR_SELECT");
+    EXPECT_TRUE(pageVisible("TRACK_SELECT")) << "0.2 s into its exit of 0.25 s";
+    EXPECT_FALSE(pageVisible("CAR_SELECT"));
+    EXPECT_GT(box("trackInfoBox").position.y, box("trackInfoBox").homePosition.y + 0.1f) << "on its way up the curve";
+    EXPECT_LT(box("trackInfoBox").opacity, 0.5f) << "fading out";
+    Press("A");
+    EXPECT_FALSE(RaceRequested()) << "pressed before the car selection showed";
+    EXPECT_FALSE(pageVisible("TRACK_SELECT"));
+    EXPECT_TRUE(pageVisible("CAR_SELECT"));
+    EXPECT_FLOAT_EQ(box("trackInfoBox").position.y, box("trackInfoBox").homePosition.y) << "put back once hidden";
+    EXPECT_LT(box("carInfoBox").position.x, box("carInfoBox").homePosition.x - 0.1f) << "swinging in from the left";
+    ui.Update(0.2f);
+    EXPECT_FLOAT_EQ(box("carInfoBox").position.x, box("carInfoBox").homePosition.x);
+    Press("A");
+    EXPECT_TRUE(RaceRequested());
 }
 
 TEST_F(RacePagesTest, APageFunctionThatFailsLeavesTheOtherPagesWorking)
