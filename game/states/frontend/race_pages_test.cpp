@@ -377,6 +377,34 @@ TEST_F(RacePagesTest, UnlockedLayoutsAndTheReverseDirectionCanBeChosen)
     EXPECT_FALSE(race.shortLayout);
 }
 
+// Each class's button links to the list of its cars, which becomes the page's sub-group while the
+// class is selected: up and down browse it, one car shown at a time, and it keeps its car when the
+// selection goes to another class and back.
+TEST_F(RacePagesTest, TheClassPagesSubGroupBrowsesTheSelectedClasssCars)
+{
+    OpenMenus();
+    Press(std::string(kFreePlay) + "DOWN DOWN A");
+    ASSERT_EQ(PadPage(), "CLASS_PAGE");
+    EXPECT_EQ(TextOf("classCars0Car1"), "Hunter   70 / 75");
+    EXPECT_TRUE(Visible("classCars0Car1"));
+    EXPECT_FALSE(Visible("classCars0Car2"));
+    EXPECT_FALSE(Visible("classCars1Car1")) << "the other classes' lists are hidden";
+    Press("DOWN");
+    EXPECT_FALSE(Visible("classCars0Car1"));
+    EXPECT_TRUE(Visible("classCars0Car2"));
+    Press("RIGHT");
+    EXPECT_FALSE(Visible("classCars0Car2"));
+    EXPECT_TRUE(Visible("classCars1Car1"));
+    Press("UP");
+    EXPECT_TRUE(Visible("classCars1Car5")) << "up from the first car wraps to the last";
+    Press("LEFT");
+    EXPECT_TRUE(Visible("classCars0Car2")) << "back on the first class, on the car browsed there";
+    EXPECT_FALSE(Visible("classCars1Car5"));
+    Press("A A");
+    EXPECT_EQ(PadPage(), "FREEPLAY_SETUP");
+    EXPECT_TRUE(LuaHolds("Playlist.getRaceClassIndex(0) == 0"));
+}
+
 // Each track's captions are a display group that its button links to: on the button's line, and
 // shown exactly while the button is in the list's window of five.
 TEST_F(RacePagesTest, TheTracksCaptionsScrollWithTheirTracks)
