@@ -86,13 +86,14 @@ protected:
     }
 
     // Pad presses of the lead controller, one tick down and one up each: "A", "B", "X", "Y",
-    // "START" and the D-pad's "UP", "DOWN", "LEFT", "RIGHT", separated by spaces; "WAIT" lets
+    // "START", "REMOVE" and the D-pad's "UP", "DOWN", "LEFT", "RIGHT", separated by spaces; "WAIT" lets
     // half a second of the pages' animations pass (the menus' ticks here take no time).
     void Press(const std::string& presses)
     {
         static const std::pair<const char*, const char*> kActions[] = {
             {"A", "ACCEPT"}, {"B", "BACK"}, {"X", "SQUARE"}, {"Y", "TRIANGLE"}, {"START", "START"},
-            {"UP", "MOVE_UP"}, {"DOWN", "MOVE_DOWN"}, {"LEFT", "MOVE_LEFT"}, {"RIGHT", "MOVE_RIGHT"}};
+            {"UP", "MOVE_UP"}, {"DOWN", "MOVE_DOWN"}, {"LEFT", "MOVE_LEFT"}, {"RIGHT", "MOVE_RIGHT"},
+            {"REMOVE", "REMOVE"}};
         const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
         ASSERT_NE(lead, nullptr);
         std::istringstream words(presses);
@@ -375,6 +376,33 @@ TEST_F(RacePagesTest, UnlockedLayoutsAndTheReverseDirectionCanBeChosen)
     EXPECT_TRUE(race.reverse);
     EXPECT_TRUE(race.shortcuts);
     EXPECT_FALSE(race.shortLayout);
+}
+
+// The playlist's grid shows five of its races at a time and holds ten at most: X adds a race (and
+// selects it) until then, REMOVE takes the last away, and up and down scroll the rows.
+TEST_F(RacePagesTest, ThePlaylistGridScrollsItsRacesAndHoldsTenAtMost)
+{
+    OpenMenus();
+    Press(std::string(kHostRace) + " X X X X X");
+    ASSERT_EQ(PadPage(), "PLAYLIST_PAGE");
+    EXPECT_TRUE(LuaHolds("Playlist.getPlaylistSize() == 6"));
+    EXPECT_FALSE(Visible("playlistTrack0")) << "scrolled above the five shown";
+    EXPECT_TRUE(Visible("playlistTrack1"));
+    EXPECT_TRUE(Visible("playlistLaps5"));
+    EXPECT_TRUE(LuaHolds("UserInterfaceSystem.getCurrentSelectableGroupIndex(0) == 5"));
+    Press("X X X X X");
+    EXPECT_TRUE(LuaHolds("Playlist.getPlaylistSize() == 10")) << "no eleventh race";
+    EXPECT_TRUE(Visible("playlistRace9"));
+    EXPECT_FALSE(Visible("playlistRace4"));
+    Press("REMOVE");
+    EXPECT_TRUE(LuaHolds("Playlist.getPlaylistSize() == 9"));
+    EXPECT_TRUE(LuaHolds("UserInterfaceSystem.getCurrentSelectableGroupIndex(0) == 8"));
+    Press("UP UP UP UP UP UP UP UP");
+    EXPECT_TRUE(Visible("playlistTrack0"));
+    EXPECT_FALSE(Visible("playlistTrack5"));
+    Press("RIGHT A");
+    EXPECT_EQ(TextOf("playlistLaps0"), "3 x");
+    EXPECT_TRUE(LuaHolds("Playlist.getMaxLaps(0) == 3 and Playlist.getMaxLaps(8) == 5"));
 }
 
 // Each class's button links to the list of its cars, which becomes the page's sub-group while the
