@@ -23,27 +23,7 @@ void ShowPage(UiPage& page)
 void UserInterfaceSystem::changeToPage(uint32_t pageId)
 {
     FinishPageExit();
-    const bool exits = !pageHistory.empty() && pageHistory.back() != pageId && PageHasExit(pageHistory.back());
-    for (const std::shared_ptr<UiPage>& page : pages) {
-        if (!pageHistory.empty() && page->id == pageHistory.back()) {
-            if (exits) {
-                StartPageExit(*page);
-                continue;
-            }
-            ResetPageElements(*page);
-            EnablePageTransitions(*page, true);
-            page->visible = false;
-        } else if (page->id == pageId) {
-            if (exits)
-                ResetPageElements(*page);
-            else
-                ShowPage(*page);
-        }
-    }
-    if (exits) {
-        m_leavingPageId = pageHistory.back();
-        m_enteringPageId = pageId;
-    }
+    LeavePageFor(pageHistory.empty() ? kNullPageId : pageHistory.back(), pageId, true);
     pageHistory.push_back(pageId);
     const std::shared_ptr<UiElement> group = GetCurrentPageGroup(0);
     if (!group)
@@ -60,18 +40,26 @@ bool UserInterfaceSystem::backToPreviousPage()
     if (pageHistory.size() < 2)
         return false;
     FinishPageExit();
-    const uint32_t current = pageHistory.back();
-    const uint32_t previous = pageHistory[pageHistory.size() - 2];
-    const bool exits = current != previous && PageHasExit(current);
+    LeavePageFor(pageHistory.back(), pageHistory[pageHistory.size() - 2], false);
+    pageHistory.pop_back();
+    RefreshTicker(0);
+    return true;
+}
+
+void UserInterfaceSystem::LeavePageFor(uint32_t left, uint32_t shown, bool rearmLeft)
+{
+    const bool exits = left != shown && PageHasExit(left);
     for (const std::shared_ptr<UiPage>& page : pages) {
-        if (page->id == current) {
+        if (page->id == left) {
             if (exits) {
                 StartPageExit(*page);
                 continue;
             }
-            page->visible = false;
             ResetPageElements(*page);
-        } else if (page->id == previous) {
+            if (rearmLeft)
+                EnablePageTransitions(*page, true);
+            page->visible = false;
+        } else if (page->id == shown) {
             if (exits)
                 ResetPageElements(*page);
             else
@@ -79,12 +67,9 @@ bool UserInterfaceSystem::backToPreviousPage()
         }
     }
     if (exits) {
-        m_leavingPageId = current;
-        m_enteringPageId = previous;
+        m_leavingPageId = left;
+        m_enteringPageId = shown;
     }
-    pageHistory.pop_back();
-    RefreshTicker(0);
-    return true;
 }
 
 bool UserInterfaceSystem::PageHasExit(uint32_t pageId) const

@@ -153,6 +153,10 @@ public:
 
 private:
     void ReportShownPage();
+    // Leaves the pages of id `left` for those of id `shown`: hidden and reset at once (their
+    // transitions re-armed with `rearmLeft`) while those shown are reset and shown, or, when they
+    // have exit transitions, left drawn while these run and those shown only reset meanwhile.
+    void LeavePageFor(uint32_t left, uint32_t shown, bool rearmLeft);
     // The exit of a page left: whether its sprites have exit transitions, arming them, whether
     // one still runs, and hiding it to show the page it left for.
     bool PageHasExit(uint32_t pageId) const;

@@ -143,14 +143,13 @@ void UiSpriteItem::UpdateTransitions(float dt)
         transition->Update(*this, dt);
 }
 
-bool UiSpriteItem::StartExitTransitions()
+void UiSpriteItem::StartExitTransitions()
 {
     for (const std::shared_ptr<UiTransition>& transition : exitTransitions) {
         transition->elapsed = 0;
         transition->Reset(*this);
         transition->active = true;
     }
-    return !exitTransitions.empty();
 }
 
 bool UiSpriteItem::ExitTransitionRunning() const

@@ -61,8 +61,8 @@ public:
     // the exit transitions.
     void ResetTransitions();
     void UpdateTransitions(float dt);
-    // Arms the exit transitions from their start; false when the item has none.
-    bool StartExitTransitions();
+    // Arms the exit transitions from their start.
+    void StartExitTransitions();
     bool ExitTransitionRunning() const;
     void UpdateBehaviours(float dt);
     // Stops every behaviour and empties the list.
