@@ -3,12 +3,12 @@
 -- a one-race, two-lap race on the content's first track (under the content's name for it, as the
 -- joiners and the statistics name it) on "PLAYLIST_PAGE" (START there calls startHost, which
 -- hosts the session) and whose "Find a race" searches the network and opens "SEARCH_PAGE".
+-- There "Join" joins the first race found; the page shows what the search found so far. Once
+-- the session is ready the lobby takes over. "Championship" opens the championship's stage selector.
 -- "PLAYLIST_PAGE" shows the playlist's races in a grid, a row each (ten at most, five shown at a
 -- time): the race's number, its track and its laps. Up and down choose the race, left and right
 -- its track or laps, which A steps on (the next open track; 1 to 10 laps); X adds a race (the
 -- first track, 5 laps) and REMOVE takes the last one away (the menus' controls do both).
--- There "Join" joins the first race found; the page shows what the search found so far. Once
--- the session is ready the lobby takes over. "Championship" opens the championship's stage selector.
 function onOnlinePlay()
     Playlist.setGameType("ONLINE")
     UserInterfaceSystem.changeToPage("ONLINE_PAGE")
