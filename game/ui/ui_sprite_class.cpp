@@ -81,6 +81,35 @@ void AddTransition(UiSpriteItem& item, UiSpriteClass& owner, const ScriptValueLi
     owner.Keep(std::move(transition));
 }
 
+// The transition runs when the item's page is left: it waits disarmed until then.
+void AddExitTransition(UiSpriteItem& item, UiSpriteClass& owner, std::shared_ptr<UiTransition> transition)
+{
+    transition->active = false;
+    item.exitTransitions.push_back(transition);
+    owner.Keep(std::move(transition));
+}
+
+void AddExitTransitionOfKind(UiSpriteItem& item, UiSpriteClass& owner, const ScriptValueList& a)
+{
+    std::shared_ptr<UiTransition> transition =
+        CreateTransition(a.StringAt(0).c_str(), VectorAt(a, 1), a.FloatAt(4), a.BoolAt(5), a.FloatAt(6));
+    if (transition)
+        AddExitTransition(item, owner, std::move(transition));
+}
+
+// Control point, end point, duration, forward, delay, and whether it runs on leaving the page.
+void AddCurveTransition(UiSpriteItem& item, UiSpriteClass& owner, const ScriptValueList& a)
+{
+    auto transition = std::make_shared<UiCurveTransition>(VectorAt(a, 0), VectorAt(a, 3), a.FloatAt(6), a.BoolAt(7),
+                                                          a.FloatAt(8));
+    if (a.BoolAt(9)) {
+        AddExitTransition(item, owner, std::move(transition));
+        return;
+    }
+    item.transitions.push_back(transition);
+    owner.Keep(std::move(transition));
+}
+
 void AddBehaviour(UiSpriteItem& item, UiSpriteClass& owner, const ScriptValueList& a)
 {
     std::shared_ptr<UiBehaviour> behaviour = CreateBehaviour(a.StringAt(0).c_str(), VectorAt(a, 1), a.FloatAt(4));
@@ -184,6 +213,8 @@ const Decoration kDecorations[] = {
      [](UiSpriteItem& item, UiSpriteClass&, const ScriptValueList& a) { item.opacityOverride = a.BoolAt(0); }},
     {"setSpriteOffset", "fff", Target::Sprite,
      [](UiSpriteItem& item, UiSpriteClass&, const ScriptValueList& a) { item.offset = VectorAt(a, 0); }},
+    {"addSpriteExitTransition", "sffffbf", Target::Sprite, AddExitTransitionOfKind},
+    {"addSpriteCurveTransition", "fffffffbfb", Target::Sprite, AddCurveTransition},
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 // sprite buttons. "createParams" makes a parameter record (texture and position), which
 // "createSprite" and "createButton" build an item from; the other functions decorate the last
 // sprite or the last button made (texts, fonts, colours, links, functions, transitions,
-// behaviours, highlighters) and return its handle, which the script hands to the user interface
+// behaviours, highlighters; "addSpriteExitTransition" and the curve's flag give the sprite
+// transitions that run when its page is left) and return its handle, which the script hands to the user interface
 // system to copy the item into a page:
 //
 //     local params = UiSprite.createParams("play_button", 0.5, 0.6, 0)
@@ -32,7 +33,7 @@ public:
     // `ui` gives the buttons of "setRollOverVisible" and must outlive the class object.
     explicit UiSpriteClass(UserInterfaceSystem& ui) : ScriptObject(kTableClass), m_ui(ui) {}
 
-    // Registers the class in L with its 43 functions; false when Lua has no room.
+    // Registers the class in L with its 45 functions; false when Lua has no room.
     bool Bind(lua_State* L);
 
     const std::vector<std::unique_ptr<UiSpriteItem>>& Sprites() const { return m_sprites.Objects(); }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/ui/items/ui_group_test_env.h"
+#include "game/ui/items/ui_transition.h"
 #include "game/ui/script_signature_test_support.h"
 #include "game/ui/user_interface_system.h"
 
@@ -43,7 +44,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UiSpriteClassTest, TheClassRegistersItsFortyThreeFunctionsInOrderWithTheirTypes)
+TEST_F(UiSpriteClassTest, TheClassRegistersItsFortyFiveFunctionsInOrderWithTheirTypes)
 {
     const std::vector<std::string> expected = {
         "createParams(sfff)p",          "createButton(spbs)p",         "addRollOver(sfffb)p",
@@ -60,7 +61,7 @@ TEST_F(UiSpriteClassTest, TheClassRegistersItsFortyThreeFunctionsInOrderWithThei
         "addSpriteStringColor(ffff)p",  "setRollOverVisible(sb)",      "addSpriteTransition(sffffbf)p",
         "addButtonTransition(sffffbf)p", "addButtonHighlighter(sffffb)p", "addSpriteBehaviour(sffff)p",
         "addButtonBehaviour(sffff)p",   "setSpriteOpacity(f)p",        "addOpacityOverride(b)p",
-        "setSpriteOffset(fff)p"};
+        "setSpriteOffset(fff)p",        "addSpriteExitTransition(sffffbf)p", "addSpriteCurveTransition(fffffffbfb)p"};
     EXPECT_EQ(ScriptSignatures(sprites), expected);
 }
 
@@ -113,6 +114,28 @@ TEST_F(UiSpriteClassTest, FunctionsOfAKindNotMadeYetAreRefusedAndUnknownKindsAdd
     EXPECT_EQ(sprite.transitions.size(), 1u);
     EXPECT_EQ(sprite.behaviours.size(), 1u);
     EXPECT_TRUE(sprite.tickerShader);
+}
+
+// Exit transitions (of a kind word, or a curve with its flag set) wait disarmed in their own list;
+// a curve without the flag runs as the page shows.
+TEST_F(UiSpriteClassTest, ExitTransitionsAndCurvesGoToTheirListsOfTheLastSprite)
+{
+    Run("local p = UiSprite.createParams('', 0.5, 0.5, 0) UiSprite.createSprite('s', p, true)"
+        "UiSprite.addSpriteExitTransition('FADE', 0, 0, 0, 0.25, false, 0)"
+        "UiSprite.addSpriteExitTransition('WOBBLE', 0, 0, 0, 0.25, false, 0)"
+        "UiSprite.addSpriteCurveTransition(0.1, 0.5, 0, 0.5, 0.1, 0, 0.25, true, 0, true)"
+        "u = UiSprite.addSpriteCurveTransition(-0.3, 0.3, 0, -0.6, 0, 0, 0.25, false, 0, false)");
+    const UiSpriteItem& sprite = *sprites.Sprites()[0];
+    EXPECT_EQ(Pointer("u"), &sprite);
+    ASSERT_EQ(sprite.exitTransitions.size(), 2u) << "an unknown word makes none";
+    EXPECT_NE(dynamic_cast<const UiFadeBehaviour*>(sprite.exitTransitions[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<const UiCurveTransition*>(sprite.exitTransitions[1].get()), nullptr);
+    for (const auto& exit : sprite.exitTransitions)
+        EXPECT_FALSE(exit->active);
+    ASSERT_EQ(sprite.transitions.size(), 1u);
+    EXPECT_NE(dynamic_cast<const UiCurveTransition*>(sprite.transitions[0].get()), nullptr);
+    EXPECT_TRUE(sprite.transitions[0]->active);
+    EXPECT_FALSE(sprite.transitions[0]->forward);
 }
 
 TEST_F(UiSpriteClassTest, RollOverVisibilityIsSetOnTheButtonOfThatNameInAnyPage)

@@ -5,6 +5,7 @@
 #include "game/ui/items/ui_selectable_group.h"
 #include "game/ui/items/ui_selectable_scroll_group.h"
 #include "game/ui/items/ui_sprite_item.h"
+#include "game/ui/state/run_report.h"
 #include "game/ui/ui_sound_slot.h"
 #include "game/ui/user_interface_system.h"
 
@@ -21,15 +22,8 @@ void ShowPage(UiPage& page)
 
 void UserInterfaceSystem::changeToPage(uint32_t pageId)
 {
-    for (const std::shared_ptr<UiPage>& page : pages) {
-        if (!pageHistory.empty() && page->id == pageHistory.back()) {
-            ResetPageElements(*page);
-            EnablePageTransitions(*page, true);
-            page->visible = false;
-        } else if (page->id == pageId) {
-            ShowPage(*page);
-        }
-    }
+    FinishPageExit();
+    LeavePageFor(pageHistory.empty() ? kNullPageId : pageHistory.back(), pageId, true);
     pageHistory.push_back(pageId);
     const std::shared_ptr<UiElement> group = GetCurrentPageGroup(0);
     if (!group)
@@ -45,19 +39,91 @@ bool UserInterfaceSystem::backToPreviousPage()
 {
     if (pageHistory.size() < 2)
         return false;
-    const uint32_t current = pageHistory.back();
-    const uint32_t previous = pageHistory[pageHistory.size() - 2];
-    for (const std::shared_ptr<UiPage>& page : pages) {
-        if (page->id == current) {
-            page->visible = false;
-            ResetPageElements(*page);
-        } else if (page->id == previous) {
-            ShowPage(*page);
-        }
-    }
+    FinishPageExit();
+    LeavePageFor(pageHistory.back(), pageHistory[pageHistory.size() - 2], false);
     pageHistory.pop_back();
     RefreshTicker(0);
     return true;
+}
+
+void UserInterfaceSystem::LeavePageFor(uint32_t left, uint32_t shown, bool rearmLeft)
+{
+    const bool exits = left != shown && PageHasExit(left);
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id == left) {
+            if (exits) {
+                StartPageExit(*page);
+                continue;
+            }
+            ResetPageElements(*page);
+            if (rearmLeft)
+                EnablePageTransitions(*page, true);
+            page->visible = false;
+        } else if (page->id == shown) {
+            if (exits)
+                ResetPageElements(*page);
+            else
+                ShowPage(*page);
+        }
+    }
+    if (exits) {
+        m_leavingPageId = left;
+        m_enteringPageId = shown;
+    }
+}
+
+bool UserInterfaceSystem::PageHasExit(uint32_t pageId) const
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id != pageId)
+            continue;
+        for (const std::shared_ptr<UiElement>& element : page->elements) {
+            if (IsSpriteKind(*element) && !static_cast<const UiSpriteItem&>(*element).exitTransitions.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+void UserInterfaceSystem::StartPageExit(UiPage& page)
+{
+    for (const std::shared_ptr<UiElement>& element : page.elements) {
+        if (IsSpriteKind(*element))
+            static_cast<UiSpriteItem&>(*element).StartExitTransitions();
+    }
+}
+
+bool UserInterfaceSystem::PageExitRunning() const
+{
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id != m_leavingPageId)
+            continue;
+        for (const std::shared_ptr<UiElement>& element : page->elements) {
+            if (IsSpriteKind(*element) && static_cast<const UiSpriteItem&>(*element).ExitTransitionRunning())
+                return true;
+        }
+    }
+    return false;
+}
+
+void UserInterfaceSystem::FinishPageExit()
+{
+    if (m_leavingPageId == kNullPageId)
+        return;
+    for (const std::shared_ptr<UiPage>& page : pages) {
+        if (page->id == m_leavingPageId) {
+            page->visible = false;
+            ResetPageElements(*page);
+        } else if (page->id == m_enteringPageId) {
+            EnablePageTransitions(*page, true);
+            page->visible = true;
+        }
+    }
+    const int32_t left = FindPageIndex(m_leavingPageId);
+    if (reportShownPages && left >= 0 && !pages[size_t(left)]->name.empty())
+        ReportRun("page %s left", pages[size_t(left)]->name.c_str());
+    m_leavingPageId = kNullPageId;
+    m_enteringPageId = kNullPageId;
 }
 
 bool UserInterfaceSystem::GoBackWithSound()
@@ -72,6 +138,7 @@ void UserInterfaceSystem::ClearPageHistory()
 {
     if (pageHistory.size() < 2)
         return;
+    FinishPageExit();
     const uint32_t current = pageHistory.back();
     pageHistory.assign(1, current);
     for (const std::shared_ptr<UiPage>& page : pages) {

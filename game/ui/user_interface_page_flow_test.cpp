@@ -6,6 +6,7 @@
 #include "game/ui/items/ui_group_test_env.h"
 #include "game/ui/items/ui_selectable_highlight_group.h"
 #include "game/ui/items/ui_selectable_highlight_scroll_group.h"
+#include "game/ui/items/ui_transition.h"
 #include "game/ui/ui_sound_slot.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,52 @@ TEST_F(PageFlowTest, ChangingPagesShowsTheTargetHidesTheCurrentAndGoingBackRetur
     ui.changeToPage(kPageA);
     EXPECT_FALSE(ui.pages[0]->visible) << "changing to the current page hides it";
     EXPECT_EQ(ui.pageHistory, (std::vector<uint32_t>{kPageA, kPageA}));
+}
+
+// Page A's sprite fades out over 0.5 s as A is left: A stays drawn meanwhile and B, already
+// current, shows (replaying its transitions) only once the fade has run; going back runs it too.
+TEST_F(PageFlowTest, APageLeftRunsItsExitTransitionsBeforeTheNextPageShows)
+{
+    AddMenuPages(2);
+    auto fading = AddSprite(kPageA, "fading");
+    auto fade = std::make_shared<UiFadeBehaviour>(0.5f, false, 0.0f);
+    fade->active = false;
+    fading->exitTransitions.push_back(fade);
+    auto arriving = AddSprite(kPageB, "arriving");
+    auto fadeIn = std::make_shared<UiFadeBehaviour>(0.25f, true, 0.0f);
+    arriving->transitions.push_back(fadeIn);
+    ui.changeToPage(kPageA);
+    ui.Update(0.25f);
+    EXPECT_FALSE(fade->active) << "an exit transition waits for its page to be left";
+    EXPECT_EQ(fading->opacity, 1.0f);
+    fadeIn->active = false;
+
+    ui.changeToPage(kPageB);
+    EXPECT_EQ(ui.GetCurrentPageId(), kPageB);
+    EXPECT_TRUE(ui.IsCurrentPageAnimating());
+    EXPECT_EQ(ui.PressSelectedButton(0), 0) << "the page not yet shown takes no press";
+    ui.Update(0.25f);
+    EXPECT_TRUE(ui.pages[0]->visible);
+    EXPECT_FALSE(ui.pages[1]->visible);
+    EXPECT_FLOAT_EQ(fading->opacity, 0.5f);
+    ui.Update(0.25f);
+    ui.Update(0.01f);
+    EXPECT_FALSE(ui.pages[0]->visible);
+    EXPECT_TRUE(ui.pages[1]->visible);
+    EXPECT_FALSE(ui.IsCurrentPageAnimating());
+    EXPECT_EQ(fading->opacity, 1.0f) << "the page left is reset";
+    EXPECT_TRUE(fadeIn->active) << "the page shown replays its transitions";
+
+    ui.changeToPage(kPageA);
+    ui.backToPreviousPage();
+    ui.Update(0.01f);
+    EXPECT_TRUE(ui.pages[0]->visible) << "going back runs the exit too";
+    EXPECT_FALSE(ui.pages[1]->visible);
+    ui.changeToPage(kPageA);
+    EXPECT_TRUE(ui.pages[0]->visible) << "a further change ends the running exit at once";
+    EXPECT_FALSE(ui.pages[1]->visible);
+    EXPECT_FALSE(ui.IsCurrentPageAnimating());
+    EXPECT_EQ(ui.pageHistory, (std::vector<uint32_t>{kPageA, kPageB, kPageA}));
 }
 
 TEST_F(PageFlowTest, ChangingToAPageLaysOutItsMainGroupAndClearingTheHistoryKeepsTheCurrentPage)

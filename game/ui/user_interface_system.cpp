@@ -110,6 +110,8 @@ uint32_t UserInterfaceSystem::StringIdOfString(std::string_view text)
 
 bool UserInterfaceSystem::IsCurrentPageAnimating() const
 {
+    if (m_leavingPageId != kNullPageId)
+        return true;
     const UiPage* page = GetCurrentPage();
     if (page == nullptr)
         return false;
@@ -124,7 +126,7 @@ bool UserInterfaceSystem::IsCurrentPageAnimating() const
 void UserInterfaceSystem::ReportShownPage()
 {
     const uint32_t shown = popupActive ? popupPageId : GetCurrentPageId();
-    if (shown == m_reportedPage)
+    if (shown == m_reportedPage || m_leavingPageId != kNullPageId)
         return;
     m_reportedPage = shown;
     const int32_t index = FindPageIndex(shown);
@@ -136,13 +138,15 @@ void UserInterfaceSystem::Update(float dt)
 {
     if (reportShownPages)
         ReportShownPage();
-    const uint32_t currentId = GetCurrentPageId();
+    const uint32_t currentId = m_leavingPageId != kNullPageId ? m_leavingPageId : GetCurrentPageId();
     for (const std::shared_ptr<UiPage>& page : pages) {
         if (popupActive && page->id == popupPageId)
             UpdatePage(*page, dt);
         if (!pageHistory.empty() && page->id == currentId)
             UpdatePage(*page, dt);
     }
+    if (m_leavingPageId != kNullPageId && !PageExitRunning())
+        FinishPageExit();
     if (UiSpriteItem* icon = SavingIcon())
         icon->Update(dt);
 }

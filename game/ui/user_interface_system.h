@@ -53,12 +53,16 @@ public:
     int32_t GetCurrentGroupLayout() const;
     int32_t GetCurrentSubGroupLayout() const;
     static uint32_t StringIdOfString(std::string_view text);
-    // True while a sprite item or button of the current page runs its timed transition.
+    // True while a sprite item or button of the current page runs its timed transition, and while
+    // the page left runs its exit transitions.
     bool IsCurrentPageAnimating() const;
 
     // Page flow (user_interface_page_flow.cpp). The page left is hidden and reset; the page
     // shown is reset, replays its transitions and becomes current (changing to the current page
-    // hides it and pushes it again).
+    // hides it and pushes it again). A page left whose sprites have exit transitions stays drawn
+    // while they run, and only then is hidden and the page shown replays its transitions; the
+    // page shown is current, but not visible, meanwhile. A further page change ends a running
+    // exit at once.
     void changeToPage(uint32_t pageId);
     // Back to the page before the current one; false, changing nothing, with fewer than two.
     bool backToPreviousPage();
@@ -128,8 +132,10 @@ public:
     // while the application is inactive.
     void Render();
     // Once per frame: the popup page while active, the history's page (twice when it is also the
-    // active popup page), then the saving icon. With reportShownPages, first the run report's
-    // "page <name> shown" when the current page is another than at the last Update.
+    // active popup page) or, while it runs its exit, the page left, then the saving icon. With
+    // reportShownPages, first the run report's "page <name> shown" when the current page is
+    // another than at the last Update (once it is visible), and "page <name> left" when a page's
+    // exit has run.
     void Update(float dt);
     // Puts every element of the page back where its transitions start.
     static void ResetPageElements(UiPage& page);
@@ -147,6 +153,16 @@ public:
 
 private:
     void ReportShownPage();
+    // Leaves the pages of id `left` for those of id `shown`: hidden and reset at once (their
+    // transitions re-armed with `rearmLeft`) while those shown are reset and shown, or, when they
+    // have exit transitions, left drawn while these run and those shown only reset meanwhile.
+    void LeavePageFor(uint32_t left, uint32_t shown, bool rearmLeft);
+    // The exit of a page left: whether its sprites have exit transitions, arming them, whether
+    // one still runs, and hiding it to show the page it left for.
+    bool PageHasExit(uint32_t pageId) const;
+    static void StartPageExit(UiPage& page);
+    bool PageExitRunning() const;
+    void FinishPageExit();
     int32_t FindPageIndex(uint32_t pageId) const;
     int32_t LayoutOf(uint32_t groupId) const;
     // True for slot 0, and for any slot on a multi-controller current page.
@@ -161,6 +177,8 @@ private:
     int32_t PassPressToLinkedList(const UiSelectableGroup& group, int32_t result);
 
     uint32_t m_reportedPage = kNullPageId;
+    uint32_t m_leavingPageId = kNullPageId;     // the page whose exit runs
+    uint32_t m_enteringPageId = kNullPageId;    // the page shown once it has run
 };
 
 // True when the user interface may be drawn: a main window exists, does not close, is not

@@ -16,6 +16,7 @@
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/ui/items/ui_font_item.h"
 #include "game/ui/items/ui_sprite_button.h"
+#include "game/ui/items/ui_transition.h"
 
 #include <functional>
 #include <memory>
@@ -85,13 +86,14 @@ protected:
     }
 
     // Pad presses of the lead controller, one tick down and one up each: "A", "B", "X", "Y",
-    // "START" and the D-pad's "UP", "DOWN", "LEFT", "RIGHT", separated by spaces; "WAIT" lets
+    // "START", "REMOVE" and the D-pad's "UP", "DOWN", "LEFT", "RIGHT", separated by spaces; "WAIT" lets
     // half a second of the pages' animations pass (the menus' ticks here take no time).
     void Press(const std::string& presses)
     {
         static const std::pair<const char*, const char*> kActions[] = {
             {"A", "ACCEPT"}, {"B", "BACK"}, {"X", "SQUARE"}, {"Y", "TRIANGLE"}, {"START", "START"},
-            {"UP", "MOVE_UP"}, {"DOWN", "MOVE_DOWN"}, {"LEFT", "MOVE_LEFT"}, {"RIGHT", "MOVE_RIGHT"}};
+            {"UP", "MOVE_UP"}, {"DOWN", "MOVE_DOWN"}, {"LEFT", "MOVE_LEFT"}, {"RIGHT", "MOVE_RIGHT"},
+            {"REMOVE", "REMOVE"}};
         const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
         ASSERT_NE(lead, nullptr);
         std::istringstream words(presses);
@@ -120,7 +122,8 @@ protected:
                                  "AIMODE_POPUP_PAGE", "CLASS_PAGE", "CLASS_POPUP_PAGE", "LAP_POPUP_PAGE",
                                  "RACEINFO_POPUP_PAGE", "TRACK_SELECT", "TRACK_POPUP_PAGE", "CAR_SELECT",
                                  "STAGESELECTOR_PAGE", "EVENTSELECTOR_PAGE", "CHAMPIONSHIP_SELECT",
-                                 "CHAMP_AIMODE_POPUP_PAGE", "CHAMPIONSHIP_INFO_POPUP_PAGE", "CAREEREND_PAGE"}) {
+                                 "CHAMP_AIMODE_POPUP_PAGE", "CHAMPIONSHIP_INFO_POPUP_PAGE", "CAREEREND_PAGE",
+                                 "PLAYLIST_PAGE"}) {
             if (StringHash(page) == id)
                 return page;
         }
@@ -187,6 +190,7 @@ struct PageCase {
 };
 
 constexpr const char* kFreePlay = "DOWN DOWN A ";
+constexpr const char* kHostRace = "DOWN DOWN DOWN A A A";
 
 const PageCase kPages[] = {
     {kFreePlay, "FREEPLAY_SETUP",
@@ -225,7 +229,7 @@ const PageCase kPages[] = {
      "not UserInterfaceSystem.checkCurrentPageId('RACEINFO_POPUP_PAGE')"},
     {"DOWN DOWN A START", "TRACK_SELECT",
      {{"trackButton0", "Bahrain"}, {"trackDescriptionText", "S_TRACK_BAHRAIN_DESCRIPTION"}, {"trackLockText", ""},
-      {"raceModeText", "S_STANDARD"}},
+      {"raceModeText", "S_STANDARD"}, {"trackCaptions0Text", "1 / 3"}, {"trackCaptions1Text", "S_LOCKED"}},
      {"trackButton1", "trackButton8"}, "Playlist.getMaxLaps(0) == 3 and Playlist.getGameType() == 'SINGLE'"},
     {"DOWN DOWN A START DOWN", "TRACK_SELECT",
      {{"trackDescriptionText", "S_TRACK_LONGBEACH_DESCRIPTION"}, {"trackLockText", "S_LOCKED"}}, {}, "true"},
@@ -238,7 +242,7 @@ const PageCase kPages[] = {
     {"DOWN DOWN A START A A", "CAR_SELECT",
      {{"carNameText", "Hunter"}, {"carRatingsText", "70 / 75"}, {"carLockText", ""}, {"carSkin0", "1"}},
      {"playerClass1Car2", "playerClass1Car5"}, "not Playlist.getTrackShort(0) and not Playlist.getTrackShortcuts(0)"},
-    {"DOWN DOWN A START A A RIGHT", "CAR_SELECT", {{"carNameText", "Python"}, {"carLockText", "S_LOCKED"}}, {},
+    {"DOWN DOWN A START A A WAIT RIGHT", "CAR_SELECT", {{"carNameText", "Python"}, {"carLockText", "S_LOCKED"}}, {},
      "UserInterfaceSystem.getCurrentSelectableGroupIndex(0) == 1"},
     {"DOWN DOWN DOWN A DOWN A", "STAGESELECTOR_PAGE", {{"stageButton0", "n-Dura"}, {"stageButton1", "Evo GT"}},
      {"stageButton1"}, "true"},
@@ -262,6 +266,15 @@ const PageCase kPages[] = {
     {"DOWN DOWN DOWN A DOWN A A A DOWN A A", "CHAMPIONSHIP_SELECT", {}, {}, "true"},
     {"DOWN DOWN DOWN A DOWN A A A A", "CAR_SELECT", {{"carNameText", "Hunter"}}, {},
      "Playlist.getRaceClass(0) == 'Class1' and Playlist.isCampaignEvent()"},
+    // The online playlist's grid: a row per race, left and right across its track and laps.
+    {kHostRace, "PLAYLIST_PAGE", {{"playlistTrack0", "Bahrain"}, {"playlistLaps0", "2 x"}}, {},
+     "Playlist.getPlaylistSize() == 1 and Playlist.getGameType() == 'ONLINE'"},
+    {"DOWN DOWN DOWN A A A RIGHT A A", "PLAYLIST_PAGE", {{"playlistLaps0", "4 x"}}, {}, "Playlist.getMaxLaps(0) == 4"},
+    {"DOWN DOWN DOWN A A A LEFT A", "PLAYLIST_PAGE", {{"playlistLaps0", "3 x"}}, {}, "Playlist.getMaxLaps(0) == 3"},
+    {"DOWN DOWN DOWN A A A X", "PLAYLIST_PAGE", {{"playlistTrack1", "Bahrain"}, {"playlistLaps1", "5 x"}}, {},
+     "Playlist.getPlaylistSize() == 2 and Playlist.getMaxLaps(1) == 5 and Playlist.getMaxLaps(0) == 2"},
+    {"DOWN DOWN DOWN A A A X RIGHT A UP A", "PLAYLIST_PAGE", {{"playlistLaps0", "3 x"}, {"playlistLaps1", "6 x"}}, {},
+     "Playlist.getMaxLaps(1) == 6 and Playlist.getMaxLaps(0) == 3"},
 };
 
 class RacePageTest : public RacePagesTest, public testing::WithParamInterface<PageCase> {};
@@ -297,7 +310,7 @@ TEST_F(RacePagesTest, TheCarSelectionStartsTheSetUpRaceWithTheChosenCarAndSkin)
         Manager().AddResource(skin);
     }
     OpenMenus();
-    Press(std::string(kFreePlay) + "DOWN DOWN DOWN A UP A START A A");
+    Press(std::string(kFreePlay) + "DOWN DOWN DOWN A UP A START A A WAIT");
     EXPECT_FALSE(Visible("carSkin1")) << "the first car has its own paint only";
     Press("RIGHT WAIT DOWN");
     EXPECT_EQ(TextOf("carNameText"), "Python");
@@ -320,7 +333,7 @@ TEST_F(RacePagesTest, TheCarSelectionStartsTheSetUpRaceWithTheChosenCarAndSkin)
 TEST_F(RacePagesTest, ALockedSkinOrCarStartsNoRace)
 {
     OpenMenus();
-    Press(std::string(kFreePlay) + "START A A DOWN A");   // the second skin, locked
+    Press(std::string(kFreePlay) + "START A A WAIT DOWN A");   // the second skin, locked
     EXPECT_EQ(TextOf("carLockText"), "S_SKIN_LOCKED");
     Press("UP RIGHT WAIT A");   // the second car, locked
     EXPECT_FALSE(RaceRequested());
@@ -344,7 +357,7 @@ TEST_F(RacePagesTest, TriangleOnTheTrackSelectionSwitchesToATimeTrialForALonePla
     }
     if (UiControlManager::TrackSelectStandardMode())
         Press("Y");
-    Press("A A A");
+    Press("A A WAIT A");
     EXPECT_TRUE(RaceRequested());
     EXPECT_EQ(playlist.Data.races[0].settings.raceMode, uint32_t(kRaceModeTimeTrial));
     EXPECT_EQ(playlist.Data.valueB, 1u);
@@ -363,6 +376,119 @@ TEST_F(RacePagesTest, UnlockedLayoutsAndTheReverseDirectionCanBeChosen)
     EXPECT_TRUE(race.reverse);
     EXPECT_TRUE(race.shortcuts);
     EXPECT_FALSE(race.shortLayout);
+}
+
+// The playlist's grid shows five of its races at a time and holds ten at most: X adds a race (and
+// selects it) until then, REMOVE takes the last away, and up and down scroll the rows.
+TEST_F(RacePagesTest, ThePlaylistGridScrollsItsRacesAndHoldsTenAtMost)
+{
+    OpenMenus();
+    Press(std::string(kHostRace) + " X X X X X");
+    ASSERT_EQ(PadPage(), "PLAYLIST_PAGE");
+    EXPECT_TRUE(LuaHolds("Playlist.getPlaylistSize() == 6"));
+    EXPECT_FALSE(Visible("playlistTrack0")) << "scrolled above the five shown";
+    EXPECT_TRUE(Visible("playlistTrack1"));
+    EXPECT_TRUE(Visible("playlistLaps5"));
+    EXPECT_TRUE(LuaHolds("UserInterfaceSystem.getCurrentSelectableGroupIndex(0) == 5"));
+    Press("X X X X X");
+    EXPECT_TRUE(LuaHolds("Playlist.getPlaylistSize() == 10")) << "no eleventh race";
+    EXPECT_TRUE(Visible("playlistRace9"));
+    EXPECT_FALSE(Visible("playlistRace4"));
+    Press("REMOVE");
+    EXPECT_TRUE(LuaHolds("Playlist.getPlaylistSize() == 9"));
+    EXPECT_TRUE(LuaHolds("UserInterfaceSystem.getCurrentSelectableGroupIndex(0) == 8"));
+    Press("UP UP UP UP UP UP UP UP");
+    EXPECT_TRUE(Visible("playlistTrack0"));
+    EXPECT_FALSE(Visible("playlistTrack5"));
+    Press("RIGHT A");
+    EXPECT_EQ(TextOf("playlistLaps0"), "3 x");
+    EXPECT_TRUE(LuaHolds("Playlist.getMaxLaps(0) == 3 and Playlist.getMaxLaps(8) == 5"));
+}
+
+// Each class's button links to the list of its cars, which becomes the page's sub-group while the
+// class is selected: up and down browse it, one car shown at a time, and it keeps its car when the
+// selection goes to another class and back.
+TEST_F(RacePagesTest, TheClassPagesSubGroupBrowsesTheSelectedClasssCars)
+{
+    OpenMenus();
+    Press(std::string(kFreePlay) + "DOWN DOWN A");
+    ASSERT_EQ(PadPage(), "CLASS_PAGE");
+    EXPECT_EQ(TextOf("classCars0Car1"), "Hunter   70 / 75");
+    EXPECT_TRUE(Visible("classCars0Car1"));
+    EXPECT_FALSE(Visible("classCars0Car2"));
+    EXPECT_FALSE(Visible("classCars1Car1")) << "the other classes' lists are hidden";
+    Press("DOWN");
+    EXPECT_FALSE(Visible("classCars0Car1"));
+    EXPECT_TRUE(Visible("classCars0Car2"));
+    Press("RIGHT");
+    EXPECT_FALSE(Visible("classCars0Car2"));
+    EXPECT_TRUE(Visible("classCars1Car1"));
+    Press("UP");
+    EXPECT_TRUE(Visible("classCars1Car5")) << "up from the first car wraps to the last";
+    Press("LEFT");
+    EXPECT_TRUE(Visible("classCars0Car2")) << "back on the first class, on the car browsed there";
+    EXPECT_FALSE(Visible("classCars1Car5"));
+    Press("A A");
+    EXPECT_EQ(PadPage(), "FREEPLAY_SETUP");
+    EXPECT_TRUE(LuaHolds("Playlist.getRaceClassIndex(0) == 0"));
+}
+
+// Each track's captions are a display group that its button links to: on the button's line, and
+// shown exactly while the button is in the list's window of five.
+TEST_F(RacePagesTest, TheTracksCaptionsScrollWithTheirTracks)
+{
+    OpenMenus();
+    Press(std::string(kFreePlay) + "START");
+    const auto y = [this](const std::string& item) {
+        return static_cast<const UiSpriteItem&>(*menus->Ui().FindItem(StringHash(item))).position.y;
+    };
+    for (int track = 0; track < 9; ++track) {
+        const std::string captions = "trackCaptions" + std::to_string(track);
+        EXPECT_EQ(Visible((captions + "Tag").c_str()), track < 5) << track;
+        EXPECT_EQ(Visible((captions + "Text").c_str()), track < 5) << track;
+    }
+    Press("DOWN DOWN DOWN DOWN DOWN");
+    EXPECT_FALSE(Visible("trackCaptions0Text")) << "scrolled out with its track";
+    EXPECT_TRUE(Visible("trackCaptions5Tag"));
+    EXPECT_TRUE(Visible("trackCaptions5Text"));
+    EXPECT_FLOAT_EQ(y("trackCaptions5Text"), y("trackButton5"));
+    EXPECT_FLOAT_EQ(y("trackCaptions1Tag"), y("trackButton1"));
+    EXPECT_NE(y("trackCaptions1Tag"), y("trackCaptions5Tag"));
+}
+
+// Leaving the track selection, its box leaves along its curve before the car selection shows,
+// whose box then swings in along its own; a press meanwhile is not taken. (Each tick of the
+// menus here is a frame of 0.1 s.)
+TEST_F(RacePagesTest, TheTrackSelectionLeavesAlongItsCurveBeforeTheCarSelectionShows)
+{
+    OpenMenus();
+    Press(std::string(kFreePlay) + "START A A");
+    UserInterfaceSystem& ui = menus->Ui();
+    const auto box = [&ui](const char* name) -> const UiSpriteItem& {
+        return static_cast<const UiSpriteItem&>(*ui.FindItem(StringHash(name)));
+    };
+    const auto pageVisible = [&ui](const char* page) {
+        for (const std::shared_ptr<UiPage>& each : ui.pages) {
+            if (each->id == StringHash(page))
+                return each->visible;
+        }
+        return false;
+    };
+    EXPECT_EQ(PadPage(), "CAR_SELECT");
+    EXPECT_TRUE(pageVisible("TRACK_SELECT")) << "0.2 s into its exit of 0.25 s";
+    EXPECT_FALSE(pageVisible("CAR_SELECT"));
+    EXPECT_GT(box("trackInfoBox").position.y, box("trackInfoBox").homePosition.y + 0.1f) << "on its way up the curve";
+    EXPECT_LT(box("trackInfoBox").opacity, 0.5f) << "fading out";
+    Press("A");
+    EXPECT_FALSE(RaceRequested()) << "pressed before the car selection showed";
+    EXPECT_FALSE(pageVisible("TRACK_SELECT"));
+    EXPECT_TRUE(pageVisible("CAR_SELECT"));
+    EXPECT_FLOAT_EQ(box("trackInfoBox").position.y, box("trackInfoBox").homePosition.y) << "put back once hidden";
+    EXPECT_LT(box("carInfoBox").position.x, box("carInfoBox").homePosition.x - 0.1f) << "swinging in from the left";
+    ui.Update(0.2f);
+    EXPECT_FLOAT_EQ(box("carInfoBox").position.x, box("carInfoBox").homePosition.x);
+    Press("A");
+    EXPECT_TRUE(RaceRequested());
 }
 
 TEST_F(RacePagesTest, APageFunctionThatFailsLeavesTheOtherPagesWorking)

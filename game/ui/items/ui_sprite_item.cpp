@@ -122,6 +122,11 @@ void UiSpriteItem::SetOpacity(float value)
 
 void UiSpriteItem::ResetTransitions()
 {
+    for (const std::shared_ptr<UiTransition>& transition : exitTransitions) {
+        transition->active = false;
+        transition->elapsed = 0;
+        transition->Reset(*this);
+    }
     for (const std::shared_ptr<UiTransition>& transition : transitions) {
         if (transition)
             transition->Reset(*this);
@@ -134,6 +139,26 @@ void UiSpriteItem::UpdateTransitions(float dt)
         if (transition)
             transition->Update(*this, dt);
     }
+    for (const std::shared_ptr<UiTransition>& transition : exitTransitions)
+        transition->Update(*this, dt);
+}
+
+void UiSpriteItem::StartExitTransitions()
+{
+    for (const std::shared_ptr<UiTransition>& transition : exitTransitions) {
+        transition->elapsed = 0;
+        transition->Reset(*this);
+        transition->active = true;
+    }
+}
+
+bool UiSpriteItem::ExitTransitionRunning() const
+{
+    for (const std::shared_ptr<UiTransition>& transition : exitTransitions) {
+        if (transition->active)
+            return true;
+    }
+    return false;
 }
 
 void UiSpriteItem::UpdateBehaviours(float dt)

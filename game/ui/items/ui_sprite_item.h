@@ -8,6 +8,9 @@
 // The timed transition: whoever starts it writes `transitionDuration` (above 0 while it runs),
 // `transitionElapsed` = 0, the three deltas and `opacityFrom` / `opacityTo`; the item applies
 // the share elapsed / duration of each delta every frame and ends it by itself.
+//
+// Exit transitions wait, disarmed, until the item's page is left (`StartExitTransitions`); the
+// page stays drawn while any of them runs.
 
 #include "engine/core/math/mat4x4.h"
 #include "engine/core/math/vector.h"
@@ -54,8 +57,13 @@ public:
     // Stores the value as `appliedOpacity` and gives the text its alpha (clamped to 0..1);
     // `opacity` is not changed.
     void SetOpacity(float value);
+    // Puts the item back where its exit transitions, then its transitions, start, and disarms
+    // the exit transitions.
     void ResetTransitions();
     void UpdateTransitions(float dt);
+    // Arms the exit transitions from their start.
+    void StartExitTransitions();
+    bool ExitTransitionRunning() const;
     void UpdateBehaviours(float dt);
     // Stops every behaviour and empties the list.
     void StopBehaviours();
@@ -103,6 +111,7 @@ public:
     float3 textPosition{0, 0, 0};
     float3 textHomePosition{0, 0, 0};
     std::vector<std::shared_ptr<UiTransition>> transitions;
+    std::vector<std::shared_ptr<UiTransition>> exitTransitions;
     std::vector<std::shared_ptr<UiBehaviour>> behaviours;
     bool visible = false;
     bool textFromKey = false;

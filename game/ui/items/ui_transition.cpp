@@ -19,6 +19,13 @@ float PerSecond(float amount, float duration)
     return duration > 0.0f ? amount / duration : 0.0f;
 }
 
+// The item and its text, moved from their home positions.
+void MoveFromHome(UiSpriteItem& item, const float3& moved)
+{
+    item.position = item.homePosition + moved;
+    item.textPosition = item.textHomePosition + moved;
+}
+
 }  // namespace
 
 float TransitionEasing(float u, bool forward)
@@ -51,14 +58,10 @@ bool UiSlideTransition::Update(UiSpriteItem& item, float dt)
     elapsed += dt;
     const float time = std::max(elapsed - delay, 0.0f);
     if (duration > time) {
-        const float3 moved = distance * TransitionEasing(time / duration, forward);
-        item.position = item.homePosition + moved;
-        item.textPosition = item.textHomePosition + moved;
+        MoveFromHome(item, distance * TransitionEasing(time / duration, forward));
         return true;
     }
-    const float3 moved = forward ? distance : float3{0, 0, 0};
-    item.position = item.homePosition + moved;
-    item.textPosition = item.textHomePosition + moved;
+    MoveFromHome(item, forward ? distance : float3{0, 0, 0});
     active = false;
     elapsed = 0;
     return false;
@@ -66,8 +69,7 @@ bool UiSlideTransition::Update(UiSpriteItem& item, float dt)
 
 void UiSlideTransition::Reset(UiSpriteItem& item)
 {
-    item.position = item.homePosition;
-    item.textPosition = item.textHomePosition;
+    MoveFromHome(item, {0, 0, 0});
     elapsed = 0;
 }
 
@@ -129,6 +131,41 @@ bool UiRotateTransition::Update(UiSpriteItem& item, float dt)
 void UiRotateTransition::Reset(UiSpriteItem& item)
 {
     item.rotation = kRotation3Identity;
+}
+
+UiCurveTransition::UiCurveTransition(const float3& control, const float3& end, float duration, bool forward,
+                                     float delay)
+    : UiTransition(duration, forward, delay), m_curve(std::make_shared<QuadraticBezierCurve>())
+{
+    const float3 home{0, 0, 0};
+    m_curve->points = forward ? std::vector<float3>{home, control, end} : std::vector<float3>{end, control, home};
+    m_follower.SetCurve(m_curve, duration);
+}
+
+void UiCurveTransition::Reset(UiSpriteItem& item)
+{
+    m_follower.SetElapsed(0);
+    elapsed = 0;
+    MoveFromHome(item, m_curve->Evaluate(0));
+}
+
+bool UiCurveTransition::Update(UiSpriteItem& item, float dt)
+{
+    if (!active)
+        return false;
+    elapsed += dt;
+    const float time = elapsed - delay;
+    if (time < 0.0f)
+        return true;
+    float3 moved;
+    const CurveFollower::Progress progress = m_follower.Advance(std::min(dt, time), moved);
+    MoveFromHome(item, moved);
+    if (progress != CurveFollower::kArrived)
+        return true;
+    m_follower.SetElapsed(0);
+    active = false;
+    elapsed = 0;
+    return false;
 }
 
 std::shared_ptr<UiTransition> CreateTransition(const char* kind, const float3& vector, float duration, bool forward,

@@ -9,6 +9,7 @@
 // curve run backwards in time.
 
 #include "engine/core/math/vector.h"
+#include "game/ui/base/quadratic_bezier_curve.h"
 
 #include <memory>
 
@@ -81,6 +82,21 @@ public:
     bool Update(UiSpriteItem& item, float dt) override;
 
     float rate;     // turns / duration; 0 for a duration of 0
+};
+
+// CURVE: the item and its text move along the quadratic Bezier curve from their home positions
+// through home + control to home + end (forward), or back along it from home + end to home,
+// over the duration after the delay, at the curve follower's even pace in the curve's parameter.
+class UiCurveTransition : public UiTransition {
+public:
+    UiCurveTransition(const float3& control, const float3& end, float duration, bool forward, float delay);
+    // Puts the item and its text where the curve starts.
+    void Reset(UiSpriteItem& item) override;
+    bool Update(UiSpriteItem& item, float dt) override;
+
+private:
+    std::shared_ptr<QuadraticBezierCurve> m_curve;     // the offsets from home, in the order run
+    CurveFollower m_follower;
 };
 
 // The transition of a kind word ("SCALE" to the vector, "SLIDE" by the vector, "FADE", "ROTATE"

@@ -187,3 +187,39 @@ TEST(UiTransition, FontTransitionsAreLinearAndTheFontFadeClampsItsAlpha)
     EXPECT_EQ(font.opacity, 1.0f);
     EXPECT_FALSE(fade.active);
 }
+
+TEST(UiTransition, ACurveCarriesTheItemAndItsTextAlongTheBezierCurveAfterItsDelay)
+{
+    UiSpriteItem item = Item();
+    // Home (0.5, 0.5), through home + (0.2, 0.4) to home + (0.4, 0): halfway in time the curve is
+    // at 0.25 P0 + 0.5 P1 + 0.25 P2 = home + (0.2, 0.2).
+    UiCurveTransition curve({0.2f, 0.4f, 0}, {0.4f, 0, 0}, 1.0f, true, 0.5f);
+    EXPECT_TRUE(curve.Update(item, 0.5f)) << "waits for its delay";
+    EXPECT_FLOAT_EQ(item.position.x, 0.5f);
+    EXPECT_TRUE(curve.Update(item, 0.5f));
+    EXPECT_FLOAT_EQ(item.position.x, 0.7f);
+    EXPECT_FLOAT_EQ(item.position.y, 0.7f);
+    EXPECT_FLOAT_EQ(item.textPosition.x, 0.8f) << "the text keeps its place beside the quad";
+    EXPECT_FALSE(curve.Update(item, 0.75f)) << "arrived";
+    EXPECT_FLOAT_EQ(item.position.x, 0.9f);
+    EXPECT_FLOAT_EQ(item.position.y, 0.5f);
+    EXPECT_FALSE(curve.active);
+    EXPECT_FALSE(curve.Update(item, 0.25f));
+    EXPECT_FLOAT_EQ(item.position.x, 0.9f) << "an ended curve keeps the end";
+
+    // Backward, the same curve runs from its end home, where Reset puts the item first.
+    UiCurveTransition back({0.2f, 0.4f, 0}, {0.4f, 0, 0}, 1.0f, false, 0.0f);
+    back.Reset(item);
+    EXPECT_FLOAT_EQ(item.position.x, 0.9f);
+    back.Update(item, 0.5f);
+    EXPECT_FLOAT_EQ(item.position.y, 0.7f);
+    EXPECT_FALSE(back.Update(item, 0.5f));
+    EXPECT_FLOAT_EQ(item.position.x, 0.5f);
+    EXPECT_FLOAT_EQ(item.textPosition.x, 0.6f);
+
+    // Armed again, it runs the whole curve again from its start.
+    curve.active = true;
+    curve.delay = 0;
+    curve.Update(item, 0.5f);
+    EXPECT_FLOAT_EQ(item.position.x, 0.7f);
+}

@@ -3,7 +3,8 @@
 -- give the selected car in a list beside it (up and down choose). Cars and skins are locked until unlocked; the class's
 -- first car and the first skin never are. Each local player chooses in turn; A gives the player
 -- the car and skin and, after the last player, starts the race. The page holds one carousel per
--- class, named "player" and the class name, and shows the race's class's.
+-- class, named "player" and the class name, and shows the race's class's. The car's box swings in
+-- along a curve as the page shows.
 skinCount = 8
 local choosingPlayer = 0
 local choosingClass = 0
@@ -112,7 +113,7 @@ function createCarSelectionPage()
     UserInterfaceSystem.addPage(page, false, "player" .. GameContent.getClass(0))
     addTitle(page, "carSelectTitle", "S_CAR_SELECT")
     addText(page, "carSelectPlayerText", "", 0.5, 0.86, 20)
-    addBox(page, "carInfoBox", 0.5, 0.3, 2.4, 1.2)
+    addCurvedBox(page, "carInfoBox", 0.5, 0.3, 2.4, 1.2, {-0.3, 0.3}, {-0.6, 0}, false)
     for class = 0, GameContent.getClassesTotal() - 1 do
         addClassCarousel(page, class)
     end

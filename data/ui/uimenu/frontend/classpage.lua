@@ -1,6 +1,9 @@
 -- The class page "CLASS_PAGE" of the free-play set-up: the car classes side by side (left and
 -- right choose), the selected one's cars below. A class is locked until the campaign unlocks it;
--- A on an unlocked class opens the class popup with its cars' ratings, where it is chosen.
+-- A on an unlocked class opens the class popup with its cars' ratings, where it is chosen. Each
+-- class's button links to the list of its cars with their ratings, shown one at a time: the
+-- selected class's list is the page's sub-group, which up and down browse; it keeps the car
+-- browsed when the selection leaves the class and comes back.
 
 -- The content's car indices of a class, in content order.
 function carsOfClass(class)
@@ -40,6 +43,23 @@ function onClassPressed(class)
     end
 end
 
+-- A class's cars, one line each of its name and ratings at the same place, in a vertical group of
+-- which only the selected line shows.
+function addClassCars(page, class)
+    local group = "classCars" .. class
+    for position, car in ipairs(carsOfClass(class)) do
+        UiSprite.createSprite(group .. "Car" .. position, UiSprite.createParams("", 0.5, 0.16, 0), false)
+        UiSprite.addSpriteStringId(GameContent.getCarName(car) .. "   " .. GameContent.getCarStatSpeed(car) .. " / " ..
+            GameContent.getCarStatGrip(car), 0.5, 0.16, 0, "CENTER")
+        UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 20))
+    end
+    UiAppearenceGroup.create(group, UiAppearenceGroup.getGroupType("VERTICAL"), "Frontend")
+    for position = 1, #carsOfClass(class) do
+        UiAppearenceGroup.addSpriteToGroup(group .. "Car" .. position)
+    end
+    UserInterfaceSystem.addAppearenceGroup(page, UiAppearenceGroup.setIgnoreRepositioning(true))
+end
+
 function createClassSelectionPage()
     local page = "CLASS_PAGE"
     UserInterfaceSystem.addPage(page, false, "classSelect")
@@ -48,7 +68,11 @@ function createClassSelectionPage()
     local count = GameContent.getClassesTotal()
     for class = 0, count - 1 do
         local x = 0.5 + 0.22 * (class - (count - 1) / 2)
-        addChoiceButton(page, "classButton" .. class, GameContent.getClassName(class), x, 0.6, "onClassPressed", class)
+        addChoiceButton(page, "classButton" .. class, GameContent.getClassName(class), x, 0.6, "onClassPressed", class,
+            "classCars" .. class)
+    end
+    for class = 0, count - 1 do
+        addClassCars(page, class)
     end
     UiHighlightGroup.create("classSelect", UiHighlightGroup.getGroupType("HORIZONTAL"), "Frontend")
     for class = 0, count - 1 do

@@ -69,13 +69,17 @@ function addTitle(page, name, text)
 end
 
 -- A menu button at (x, y) that calls the function with the index when pressed; its rollover and
--- a pulse mark it while it is selected.
-function addChoiceButton(page, name, text, x, y, func, index)
+-- a pulse mark it while it is selected. With a link, the button links to that element (the
+-- group or display group that goes with it).
+function addChoiceButton(page, name, text, x, y, func, index, link)
     UiSprite.createButton(name, UiSprite.createParams("menu_button", x, y, 0), true, "Frontend")
     UiSprite.addRollOver("menu_rollover", x, y, 0, false)
     UiSprite.addButtonStringId(text, x, y, 0, "CENTER")
     UiSprite.addButtonFont("DejaVuSans", 20)
     UiSprite.addButtonHighlighter("PULSE", 0.04, 0.04, 0, 0.6, false)
+    if link ~= nil then
+        UiSprite.setButtonLinkId(link)
+    end
     UserInterfaceSystem.addUiSpriteButton(page, UiSprite.addFunctionToButtonIndex(func, index or 0))
 end
 

@@ -5,6 +5,10 @@
 -- hosts the session) and whose "Find a race" searches the network and opens "SEARCH_PAGE".
 -- There "Join" joins the first race found; the page shows what the search found so far. Once
 -- the session is ready the lobby takes over. "Championship" opens the championship's stage selector.
+-- "PLAYLIST_PAGE" shows the playlist's races in a grid, a row each (ten at most, five shown at a
+-- time): the race's number, its track and its laps. Up and down choose the race, left and right
+-- its track or laps, which A steps on (the next open track; 1 to 10 laps); X adds a race (the
+-- first track, 5 laps) and REMOVE takes the last one away (the menus' controls do both).
 function onOnlinePlay()
     Playlist.setGameType("ONLINE")
     UserInterfaceSystem.changeToPage("ONLINE_PAGE")
@@ -15,6 +19,45 @@ function onHostRace()
     Playlist.setTrackName(0, GameContent.getTrack(0), 0)
     Playlist.setMaxLaps(0, 2)
     UserInterfaceSystem.changeToPage("PLAYLIST_PAGE")
+    showPlaylistRaces()
+end
+
+local playlistRows = 10
+
+-- The track and laps texts of a playlist race; a row the playlist does not hold yet shows the race
+-- that X adds there.
+local function playlistRaceTexts(race)
+    if race < Playlist.getPlaylistSize() then
+        return GameContent.getTrackName(Playlist.getTrackIndex(race)), Playlist.getMaxLaps(race) .. " x"
+    end
+    return GameContent.getTrackName(0), "5 x"
+end
+
+function showPlaylistRaces()
+    for race = 0, playlistRows - 1 do
+        local track, laps = playlistRaceTexts(race)
+        UserInterfaceSystem.updateButtonText("playlistTrack" .. race, track)
+        UserInterfaceSystem.updateButtonText("playlistLaps" .. race, laps)
+    end
+end
+
+-- A on a race's track (even setting numbers) or laps (odd ones).
+function onPlaylistSetting(setting)
+    local race = math.floor(setting / 2)
+    if race >= Playlist.getPlaylistSize() then
+        return
+    end
+    if setting % 2 == 0 then
+        local count = GameContent.getTracksTotal()
+        local index = Playlist.getTrackIndex(race)
+        repeat
+            index = (index + 1) % count
+        until isTrackUnlocked(GameContent.getTrack(index), "")
+        Playlist.setTrackName(race, GameContent.getTrack(index), index)
+    else
+        Playlist.setMaxLaps(race, Playlist.getMaxLaps(race) % 10 + 1)
+    end
+    showPlaylistRaces()
 end
 
 function onFindRace()
@@ -57,6 +100,35 @@ local function addLine(page, name, text, y)
     UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 20))
 end
 
+-- The playlist's grid: a row of the race's number, track and laps on each of ten slots, of which
+-- the first five are on the page and the rest park the rows scrolled away.
+local function addPlaylistGrid(page)
+    local function slotY(slot)
+        return 0.66 - 0.09 * math.min(slot, 4)
+    end
+    for race = 0, playlistRows - 1 do
+        local y = slotY(race)
+        UiSprite.createSprite("playlistRace" .. race, UiSprite.createParams("menu_skin", 0.2, y, 0), true)
+        UiSprite.addSpriteString(tostring(race + 1), 0.2, y, 0, "CENTER")
+        UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 20))
+        addChoiceButton(page, "playlistTrack" .. race, "", 0.42, y, "onPlaylistSetting", 2 * race)
+        addChoiceButton(page, "playlistLaps" .. race, "", 0.7, y, "onPlaylistSetting", 2 * race + 1)
+        UiGroup.create("playlistRow" .. race, UiGroup.getGroupType("HORIZONTAL"), "Frontend")
+        UiGroup.addToGroup("playlistRace" .. race)
+        UiGroup.addToGroup("playlistTrack" .. race)
+        UserInterfaceSystem.addGroup(page, UiGroup.addToGroup("playlistLaps" .. race))
+    end
+    UiGridGroup.create("playlistGrid", UiGridGroup.getGroupType("GRID"), "Frontend")
+    for race = 0, playlistRows - 1 do
+        UiGridGroup.addGroupToGroup("playlistRow" .. race)
+    end
+    for slot = 0, playlistRows - 1 do
+        UiGridGroup.addSlot(0.5, slotY(slot), 0, slot == 0)
+    end
+    UiGridGroup.addFunctionToGroup("showPlaylistRaces")
+    UserInterfaceSystem.addGridGroup(page, UiGridGroup.initialise())
+end
+
 function createPlayMenuPage()
     addButtonPage("PLAYMENU_PAGE", {
         {"onlinePlayButton", "S_ONLINE", "onOnlinePlay"},
@@ -66,8 +138,9 @@ function createPlayMenuPage()
         {"hostRaceButton", "S_HOST_RACE", "onHostRace"},
         {"findRaceButton", "S_FIND_RACE", "onFindRace"},
     })
-    UserInterfaceSystem.addPage("PLAYLIST_PAGE", false, "DEFAULT")
-    addLine("PLAYLIST_PAGE", "playlistTitle", "S_PLAYLIST_TIP", 0.6)
+    UserInterfaceSystem.addPage("PLAYLIST_PAGE", false, "playlistGrid")
+    addPlaylistGrid("PLAYLIST_PAGE")
+    addLine("PLAYLIST_PAGE", "playlistTitle", "S_PLAYLIST_TIP", 0.8)
     addButtonPage("SEARCH_PAGE", {{"joinRaceButton", "S_JOIN_RACE", "onJoinRace"}})
     addLine("SEARCH_PAGE", "searchResultLine", "S_NO_RACE_FOUND", 0.7)
 end

@@ -4,6 +4,9 @@
 -- race's track and opens the track popup, where its layout and direction are chosen. TRIANGLE
 -- switches the mode between a standard race and a time trial (the menus' controls do, on the
 -- playlist), so the menus' update shows the playlist's mode each frame the page is shown.
+-- Beside each track in the list its captions (how many of its layouts are open, or that it is
+-- locked) scroll with it: each track's button links to a display group of them. Leaving the page,
+-- its boxes fade out and the track's box leaves along a curve before the next page shows.
 function showSelectedTrack(index)
     local track = GameContent.getTrack(index)
     UserInterfaceSystem.updateFontText("trackDescriptionText", trackDescriptions[track] or "")
@@ -19,6 +22,46 @@ function onTrackChosen(index)
     openTrackPopup()
 end
 
+-- A box of the menus' panel colour, centred on (x, y) and scaled from its 256 x 144 texture, that
+-- fades in as its page shows and moves along the quadratic curve through home + control to
+-- home + finish: arriving home as the page shows (onExit false) or leaving home, fading out, as
+-- the page is left (onExit true).
+function addCurvedBox(page, name, x, y, width, height, control, finish, onExit)
+    UiSprite.createSprite(name, UiSprite.createParams("menu_panel", x, y, 0), true)
+    UiSprite.setSpriteScale(width, height, 1)
+    UiSprite.addSpriteTransition("FADE", 0, 0, 0, 0.25, true, 0)
+    if onExit then
+        UiSprite.addSpriteExitTransition("FADE", 0, 0, 0, 0.25, false, 0)
+    end
+    UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteCurveTransition(control[1], control[2], 0, finish[1],
+        finish[2], 0, 0.25, onExit, 0, onExit))
+end
+
+-- The caption beside a track: the number of its layouts open, or that it is locked.
+local function trackCaption(track)
+    if not isTrackUnlocked(track, "") then
+        return "S_LOCKED"
+    end
+    local open = 0
+    for _, layout in ipairs(trackLayouts) do
+        open = open + (isTrackUnlocked(track, layout[3]) and 1 or 0)
+    end
+    return open .. " / " .. #trackLayouts
+end
+
+-- A track's display group of captions, on the line of the track's button as the list scrolls.
+local function addTrackCaptions(page, index, y)
+    local group = "trackCaptions" .. index
+    UiSprite.createSprite(group .. "Tag", UiSprite.createParams("menu_skin", 0.47, y, 0), true)
+    UserInterfaceSystem.addUiSpriteItem(page, UiSprite.setSpriteScale(2.2, 1, 1))
+    UiSprite.createSprite(group .. "Text", UiSprite.createParams("", 0.47, y, 0), true)
+    UiSprite.addSpriteStringId(trackCaption(GameContent.getTrack(index)), 0.47, y, 0, "CENTER")
+    UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 16))
+    UiDisplayGroup.create(group)
+    UiDisplayGroup.addSpriteToGroup(group .. "Tag")
+    UserInterfaceSystem.addDisplayGroup(page, UiDisplayGroup.addSpriteToGroup(group .. "Text"))
+end
+
 function createTrackSelectionPage()
     local page = "TRACK_SELECT"
     UserInterfaceSystem.addPage(page, false, "trackSelect")
@@ -28,7 +71,9 @@ function createTrackSelectionPage()
     local shown = math.min(5, count)
     for index = 0, count - 1 do
         local y = 0.7 - 0.09 * math.min(index, shown - 1)
-        addChoiceButton(page, "trackButton" .. index, GameContent.getTrackName(index), 0.3, y, "onTrackChosen", index)
+        addTrackCaptions(page, index, y)
+        addChoiceButton(page, "trackButton" .. index, GameContent.getTrackName(index), 0.3, y, "onTrackChosen", index,
+            "trackCaptions" .. index)
     end
     UiHighlightScrollGroup.create("trackSelect", UiHighlightScrollGroup.getGroupType("VERTICAL"), "Frontend")
     for index = 0, count - 1 do
@@ -43,7 +88,7 @@ function createTrackSelectionPage()
     UiHighlightScrollGroup.addFunctionToGroup("showSelectedTrack")
     UserInterfaceSystem.addUiHighlightScrollGroup(page, UiHighlightScrollGroup.initialise())
 
-    addBox(page, "trackInfoBox", 0.72, 0.5, 1.6, 3.4)
+    addCurvedBox(page, "trackInfoBox", 0.72, 0.5, 1.6, 3.4, {0.1, 0.5}, {0.5, 0.1}, true)
     addText(page, "raceModeText", "S_STANDARD", 0.72, 0.7, 28)
     addText(page, "trackDescriptionText", "", 0.72, 0.55, 20)
     addText(page, "trackLockText", "", 0.72, 0.45, 20)
