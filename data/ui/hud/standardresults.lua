@@ -1,11 +1,17 @@
--- The results board of standard and elimination races ("RESULTS_PAGE"): track and mode titles,
+-- The results board ("RESULTS_PAGE") of standard and elimination races: track and mode titles,
 -- the driver score, eight rows of player, car, time, points and driver score with a highlight
 -- per place, and the buttons: "standardResultsNext" ends the race (after a playlist's last race
--- the session is left) and goes back to the menus, "playAgain" runs the next race.
+-- the session is left) and goes back to the menus, "playAgain" runs the next race. A hot-spot
+-- race gets its own board on the page instead: titles, eight rows of player, car, score and
+-- points with the player's place marks, and "hotSpotResultsNext" back to the menus.
 qxLuaDoFile("game/script/hud/hudfunctions.lua")
 function standardResultsNext()
     HudControlManager.nextRace()
     HudControlManager.changeToState("FrontendState")
+end
+
+function hotSpotResultsNext()
+    standardResultsNext()
 end
 
 function playAgain()
@@ -13,6 +19,10 @@ function playAgain()
 end
 
 function createStandardResult()
+    if Playlist.getRaceMode(Playlist.getCurrentPlaylistIndex()) == "S_HOTSPOT" then
+        createHotSpotResult()
+        return
+    end
     local page = "RESULTS_PAGE"
     UserInterfaceSystem.addPage(page, false, "standardResultsButtons")
     hudText(page, "resultTrackTitle", "", 0.3, 0.92, true)
@@ -26,4 +36,18 @@ function createStandardResult()
     hudButton(page, "standardResultsNext", "S_CONTINUE", 0.65, 0.2, "standardResultsNext")
     hudButton(page, "playAgain", "S_PLAY_AGAIN", 0.35, 0.2, "playAgain")
     hudButtonGroup(page, "standardResultsButtons", {"standardResultsNext", "playAgain"})
+end
+
+function createHotSpotResult()
+    local page = "RESULTS_PAGE"
+    UserInterfaceSystem.addPage(page, false, "hotSpotResultsButtons")
+    hudText(page, "resultTrackTitle", "", 0.3, 0.92, true)
+    hudText(page, "resultModeTitle", "", 0.7, 0.92, true)
+    hudBoardRows(page, {"resultPlayer", "resultModel", "resultTime", "resultPoints"}, 0.86)
+    for place = 1, 8 do
+        hudSprite(page, "hotSpotPlayerPosition" .. place, "hud_icon", 0.05, 0.86 - 0.06 * place, false)
+        hudSprite(page, "hotSpotPlayerHighlight" .. place, "hud_panel", 0.5, 0.86 - 0.06 * place, false)
+    end
+    hudButton(page, "hotSpotResultsNext", "S_CONTINUE", 0.5, 0.2, "hotSpotResultsNext")
+    hudButtonGroup(page, "hotSpotResultsButtons", {"hotSpotResultsNext"})
 end
