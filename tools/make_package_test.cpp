@@ -264,7 +264,7 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
     }
     const auto* blast = static_cast<const cSoundEffectItemBase*>(
         cEffectServer::FindTemplate(cString("game/effects/exploding_barrel.fxb"))->Items()[3]);
-    EXPECT_EQ(blast->GetSoundName(), cString("sound/sfx/impact"));
+    EXPECT_EQ(blast->GetSoundName(), cString("sound/sfx/impact.bankdesc")) << "the sound package's impact bank";
     const auto* splash = static_cast<const cSlowParticleBase*>(
         cEffectServer::FindTemplate(cString("game/effects/water_barrel.fxb"))->Items()[0]);
     ASSERT_NE(splash->ParticlePos, nullptr);

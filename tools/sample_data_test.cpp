@@ -18,6 +18,7 @@
 #include "engine/scene/material_loader/material_loader.h"
 #include "engine/scene/model/mesh_resource.h"
 #include "engine/scene/model/model_setup.h"
+#include "engine/scene/node/three_d_node.h"
 #include "engine/scene/spline/spline.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_system.h"
@@ -484,6 +485,10 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesSlidesItsVaneAndLoopsItsLampsWaveFr
     EXPECT_EQ(mover.NodeName, cString("vane"));
     EXPECT_EQ(mover.AxisType, 1) << "up and down the mast";
     EXPECT_EQ(mover.Amplitude, 0.5f);
+    // The loaded level keeps the model its template gave the windmill, so the items find their nodes.
+    ASSERT_NE(windmill->GetModelNode(), nullptr);
+    EXPECT_NE(c3DNode::FindByName(windmill->GetModelNode(), cString("blades")), nullptr);
+    EXPECT_NE(c3DNode::FindByName(windmill->GetModelNode(), cString("vane")), nullptr);
 
     // The animation's one node is the lamp, found by its path from the windmill's model; its
     // "wave" track is one period of bobbing.

@@ -5,6 +5,7 @@
 #include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_int.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_item_display.h"
 #include "engine/effects/effect_random.h"
 
@@ -95,6 +96,9 @@ void cCameraDirtSSE::Update()
     const bool active = m_sprites.Update(
         base->MaxCount, [](cCameraDirtRecord&) {}, [this](cCameraDirtRecord& record) { Spawn(record); });
     m_instanceCount = active ? m_sprites.records.Count() : 0;
+    if (m_instanceCount > 0) {
+        NoteEffectActivity(kEffectActivityScreenDirt);
+    }
     m_draw.Draw(m_instanceCount, [this](int32_t i, float* vertex) {
         const cCameraDirtRecord& r = m_sprites.records[i];
         WriteSpritePlacement(vertex, r);

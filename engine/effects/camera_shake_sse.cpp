@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
+#include "engine/effects/effect_activity.h"
 
 BRISOLT_REGISTER_CLASS(cCameraShakeSSEBase);
 BRISOLT_REGISTER_CLASS(cCameraShakeSSE);
@@ -20,6 +21,9 @@ void cCameraShakeSSEBase::DeclareProperties(cClassRecord& record)
 
 void cCameraShakeSSE::AddStrength(cObject* camera, float strength)
 {
+    if (strength > 0.0f) {
+        NoteEffectActivity(kEffectActivityCameraShake);
+    }
     for (cStrength& entry : m_strengths) {
         if (entry.camera.Get() == camera) {
             entry.strength += strength;

@@ -38,7 +38,8 @@ public:
     static void SetReceiver(cCameraShakeReceiver* receiver) { s_receiver = receiver; }
     static cCameraShakeReceiver* Receiver() { return s_receiver; }
 
-    // Adds to the camera's sum of this frame.
+    // Adds to the camera's sum of this frame; a strength above 0 marks the camera shake's
+    // activity (effect_activity.h).
     void AddStrength(cObject* camera, float strength);
     // Hands the driven camera's sum (0 without a report) to the receiver, then forgets all sums.
     void Update() override;

@@ -8,6 +8,7 @@
 #include "engine/core/reflection/property_pointer_array.h"
 #include "engine/core/resources/resource.h"
 #include "engine/core/resources/resource_manager.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/quad_geometry.h"
 #include "engine/scene/buffers/three_d_vertex_buffer.h"
 #include "engine/scene/engine/three_d_engine.h"
@@ -312,6 +313,7 @@ void cEffectServer::Clear()
         itemTemplate->ReleaseSharedDisplay();
     }
     s_displayBatches.SetCount(0);
+    ForgetEffectActivity();
 }
 
 void cEffectServer::ClearTemplate(const cEffectBase* effectTemplate)

@@ -51,8 +51,9 @@ public:
     cEffect* FindByName(const cString& name) const;
     // Stops the effect FindByName finds.
     void StopByName(const cString& name);
-    // Destroys every pending and running effect at once, resets the screen-space effects and
-    // releases the shared displays of the display-batch list.
+    // Destroys every pending and running effect at once, resets the screen-space effects,
+    // releases the shared displays of the display-batch list and forgets the effect activity
+    // marks (effect_activity.h).
     void Clear();
     // Destroys every pending and running effect of the template at once and takes its item
     // templates off the display-batch list; its resource calls this before the template goes.

@@ -2,6 +2,7 @@
 #include "engine/effects/camera_dirt_sse.h"
 #include "engine/effects/camera_shake.h"
 #include "engine/effects/camera_shake_sse.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/effect_test_support.h"
 #include "engine/effects/water_drop_sse.h"
@@ -138,6 +139,36 @@ TEST_F(ScreenSpace, ShakeSumsPerCameraAndHandsTheDrivenOnesOn)
     EXPECT_FLOAT_EQ(receiver.levels[0], 0.8f);
     EXPECT_EQ(receiver.levels[1], 0.0f) << "no report: 0 at once";
     EXPECT_EQ(shake.ReportedCameras(), 0);
+}
+
+// The activity marks: a shake of 0 or dirt with nothing alive marks nothing; each kind that acts
+// is handed out once, however often it acts, until the server's clear forgets the marks.
+TEST_F(ScreenSpace, ShakeAndDirtThatActMarkTheirKindOnceUntilTheServerIsCleared)
+{
+    InstallScreenSpaceList();
+    TakeNewEffectActivity();
+    auto* shake = static_cast<cCameraShakeSSE*>(server.ScreenSpaceEffect(0));
+    cObject camera;
+    camera.MarkMemberOwned();
+
+    shake->AddStrength(&camera, 0.0f);
+    Dirt()->Update();
+    EXPECT_EQ(TakeNewEffectActivity(), 0u) << "nothing acted";
+
+    shake->AddStrength(&camera, 0.4f);
+    Dirt()->PendingCount() = 2;
+    Dirt()->Update();
+    EXPECT_EQ(TakeNewEffectActivity(), uint32_t(kEffectActivityCameraShake | kEffectActivityScreenDirt));
+    shake->AddStrength(&camera, 0.4f);
+    Dirt()->Update();
+    EXPECT_EQ(TakeNewEffectActivity(), 0u) << "handed out once";
+
+    server.Clear();
+    shake->AddStrength(&camera, 0.4f);
+    EXPECT_EQ(TakeNewEffectActivity(), uint32_t(kEffectActivityCameraShake)) << "forgotten by the clear";
+    for (uint32_t kind = 1; kind < 1u << kEffectActivityKinds; kind <<= 1)
+        EXPECT_NE(EffectActivityName(kind), nullptr) << kind;
+    EXPECT_EQ(EffectActivityName(kEffectActivityCameraShake | kEffectActivitySound), nullptr);
 }
 
 TEST_F(ScreenSpace, DirtItemSpawnsAfterItsDelayWhileTheCameraIsInRange)

@@ -6,6 +6,7 @@
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_string.h"
 #include "engine/core/reflection/property_vector.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_sound_port.h"
 
 BRISOLT_REGISTER_CLASS(cSoundEffectItemBase);
@@ -180,6 +181,7 @@ void cSoundEffectItem::Play()
     const float2* distances = base->DistanceMinMax.x > 0.0f ? &base->DistanceMinMax : nullptr;
     port->Play(*SoundSystemSound, effect->Position, volume, distances);
     PositionDirty = false;
+    NoteEffectActivity(kEffectActivitySound);
 }
 
 void cSoundEffectItem::Update()

@@ -4,6 +4,7 @@
 #include "engine/core/reflection/property_float.h"
 #include "engine/core/reflection/property_global_ptr.h"
 #include "engine/core/reflection/property_int.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_item_display.h"
 #include "engine/effects/effect_random.h"
 
@@ -94,6 +95,9 @@ void cWaterDropSSE::Update()
         },
         [this](cWaterDropRecord& record) { Spawn(record); });
     m_instanceCount = active ? m_sprites.records.Count() : 0;
+    if (m_instanceCount > 0) {
+        NoteEffectActivity(kEffectActivityWaterDrops);
+    }
     m_draw.Draw(m_instanceCount, [this, base](int32_t i, float* vertex) {
         const cWaterDropRecord& r = m_sprites.records[i];
         WriteSpritePlacement(vertex, r);

@@ -16,6 +16,7 @@
 #include "engine/world/entity/entity_enums.h"
 #include "engine/world/entity/world.h"
 #include "game/race/game_events.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 
@@ -259,6 +260,10 @@ void cSimpleAnimator::StartTrack(int32_t index)
             m_control.Tracks[i].weight = 0.0f;
         }
         EvaluateNodes();
+    }
+    if (!track.Reported) {
+        track.Reported = true;
+        ReportRun("race animator: track %s plays", entry.name.CStr());
     }
     RaiseTrackEvent(int32_t(GameEvent::kAnimTrackStarted), index);
 }

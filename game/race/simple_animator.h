@@ -5,7 +5,8 @@
 // messages their cAnimTrackProperties name (game events, entity messages or any other message
 // type), may loop over a frame range, exclude the other playing tracks of their category (0 or
 // more), and report "AnimTrack Started", "Stopped" and "Finished" with (track name, index) on
-// the entity. A track without properties of its name never starts. Main thread only.
+// the entity. A track without properties of its name never starts. The first start of each track
+// shows in the run report: "race animator: track wave plays". Main thread only.
 
 #include "engine/core/object/global_object.h"
 #include "engine/core/object/global_ref.h"
@@ -55,6 +56,7 @@ public:
     int32_t MinFrame = 0;
     int32_t MaxFrame = -1;
     bool Triggered = false;
+    bool Reported = false;   // the run report has named the track's first start
 
 private:
     cWPtr m_properties;

@@ -11,6 +11,7 @@
 #include "engine/core/reflection/property_string.h"
 #include "engine/scene/node/three_d_node.h"
 #include "engine/world/entity/entity.h"
+#include "game/ui/state/run_report.h"
 
 #include <cmath>
 #include <numbers>
@@ -177,8 +178,14 @@ void cSimpleAnimatorItem::Update(float seconds)
     if (m_state == kStopped)
         return;
     AdvanceMotion(seconds);
-    if (c3DNode* node = Node())
-        node->SetLocalMatrix(Pose());
+    c3DNode* node = Node();
+    if (node == nullptr)
+        return;
+    node->SetLocalMatrix(Pose());
+    if (!m_reportedMoving) {
+        m_reportedMoving = true;
+        ReportRun("race animator: %s %s moves", Kind(), Template().NodeName.CStr());
+    }
 }
 
 void cSimpleAnimatorItem::Advance(float& angle, float speed, float seconds) const

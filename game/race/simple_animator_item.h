@@ -9,7 +9,8 @@
 // Motion states: 0 stopped, 1 speeding up, 2 slowing down, 3 at top speed. Start puts an enabled
 // item at top speed; SetEnabled(true) speeds a stopped or slowing item up, SetEnabled(false)
 // slows a moving one down. An item whose node is not found integrates its speed and moves
-// nothing. Main thread only.
+// nothing. The first time an item moves its node the run report says so, once per item:
+// "race animator: mover vane moves". Main thread only.
 
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/math/vector.h"
@@ -123,6 +124,8 @@ protected:
     virtual void StartMotion(cRandom* random) = 0;
     virtual void AdvanceMotion(float seconds) = 0;
     virtual mat4x3 Pose() const = 0;
+    // "rotator", "mover" or "mover-rotator", for the run report.
+    virtual const char* Kind() const = 0;
 
     static float Uniform(cRandom* random);
 
@@ -130,6 +133,7 @@ private:
     void FindNode(cEntity* entity);
 
     bool m_enabled = true;
+    bool m_reportedMoving = false;
     MotionState m_state = kStopped;
     cWPtr m_node;
     float m_topSpeed = 0.0f;
@@ -147,6 +151,7 @@ protected:
     void StartMotion(cRandom* random) override;
     void AdvanceMotion(float seconds) override;
     mat4x3 Pose() const override;
+    const char* Kind() const override { return "rotator"; }
 
 private:
     float m_angle = 0.0f;
@@ -162,6 +167,7 @@ protected:
     void StartMotion(cRandom* random) override;
     void AdvanceMotion(float seconds) override;
     mat4x3 Pose() const override;
+    const char* Kind() const override { return "mover"; }
 
 private:
     float m_phase = 0.0f;
@@ -174,6 +180,7 @@ protected:
     void StartMotion(cRandom* random) override;
     void AdvanceMotion(float seconds) override;
     mat4x3 Pose() const override;
+    const char* Kind() const override { return "mover-rotator"; }
 
 private:
     float m_phase = 0.0f;

@@ -1,6 +1,7 @@
 #include "engine/effects/particle/particle_fluid.h"
 
 #include "engine/core/object/object.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_physics_port.h"
 #include "engine/effects/particle/particle_pos.h"
 #include "engine/effects/particle/slow_particle.h"
@@ -185,8 +186,11 @@ void cParticleFluid::AddParticle(const cCommand& command)
     data.bufferPos = const_cast<float*>(&command.position.x);
     data.bufferVel = const_cast<float*>(&command.velocity.x);
     data.bufferLife = const_cast<float*>(&command.life);
-    if (m_fluid->addParticles(data) == 1 && m_createdCount >= 1) {
-        m_idMap[static_cast<size_t>(command.index)] = static_cast<int32_t>(m_createdIds[0]);
+    if (m_fluid->addParticles(data) == 1) {
+        NoteEffectActivity(kEffectActivityPhysicalParticles);
+        if (m_createdCount >= 1) {
+            m_idMap[static_cast<size_t>(command.index)] = static_cast<int32_t>(m_createdIds[0]);
+        }
     }
 }
 
@@ -197,8 +201,12 @@ void cParticleFluid::AddObject(const cCommand& command)
         return;
     }
     RemoveObject(command.index);
-    m_objects[static_cast<size_t>(command.index)] = port->CreateParticleObject(
-        command.position, command.velocity, m_physicalSize, m_enableGravity, m_emitter.Display.ModelNode(command.index));
+    cObject*& object = m_objects[static_cast<size_t>(command.index)];
+    object = port->CreateParticleObject(command.position, command.velocity, m_physicalSize, m_enableGravity,
+                                        m_emitter.Display.ModelNode(command.index));
+    if (object != nullptr) {
+        NoteEffectActivity(kEffectActivityPhysicalParticles);
+    }
 }
 
 void cParticleFluid::RemoveObject(int32_t index)

@@ -58,7 +58,9 @@ void cEntity::DeclareProperties(cClassRecord& record)
         .Attribute<cAttributeInt>(kPropAttrScriptAccess, 1);
     declare.Add<cPropertyFloat3>("Scale", &cEntity::GetScaleLengths, &cEntity::SetScale);
     declare.Add<cPropertyFloat3>("Rotate", &cEntity::GetRotate, &cEntity::SetRotation);
-    declare.Add<cPropertySPtr>("Model", &cEntity::m_modelNode);
+    // Made from the template's model by InitFromBase, so never stored: a level's entity loaded
+    // with a stored (null) model would lose the node its template gave it.
+    declare.Add<cPropertySPtr>("Model", &cEntity::m_modelNode).Flag(kPropAttrHidden).Flag(kPropAttrNotStored);
     declare.Add<cPropertyColor>("ModelColor", &cEntity::GetModelColor, &cEntity::SetModelColor);
     declare.Add<cPropertyMat4x3>("LocalMatrix", &cEntity::GetWorldMatrix, &cEntity::SetLocalMatrix).Flag(kPropAttrHidden);
     declare.Add<cPropertyMat4x3>("WorldMatrix", &cEntity::GetWorldMatrix, &cEntity::SetMatrix).Flag(kPropAttrHidden);

@@ -15,6 +15,7 @@
 #include "game/session/player.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 BRISOLT_REGISTER_CLASS(cZNTCarComponentBase);
 BRISOLT_REGISTER_CLASS(cZNTCarComponent);
@@ -162,6 +163,10 @@ void cZNTCarComponent::Fade(float alpha)
         replace(m_car->EngineEntity(), kVehicle, kVehicleAlphaTest);
         for (cEntity* wheel : wheels)
             replace(wheel, kWheel, kWheelAlphaTest);
+    }
+    if (begins && !m_fadeReported) {
+        m_fadeReported = true;
+        ReportRun("race elimination fade: %s fading", RunReportDriverName(*m_car).c_str());
     }
     m_alpha = alpha;
     const cColor colour{{255, 255, 255, uint8_t(alpha * 255.0f)}};

@@ -4,7 +4,8 @@
 // while braking hard at speed, "BoostOn"/"BoostOff", "Elimination Threat On"/"Off" in an
 // elimination race) raised only when a state flips, and fades the car that is about to be
 // eliminated: its body and wheels switch to the alpha-tested materials and their model alpha
-// follows the race's elimination fraction. Main thread only.
+// follows the race's elimination fraction. The first fade of each car shows in the run report:
+// "race elimination fade: <driver> fading". Main thread only.
 
 #include "engine/world/entity/component.h"
 #include "engine/world/sound/car_sound_source.h"
@@ -63,6 +64,7 @@ private:
     uint8_t m_threatened = 0;
     float m_alpha = 1.0f;
     uint8_t m_disabled = 0;
+    bool m_fadeReported = false;
 };
 
 // Binds the car to its component. With more than one local player slot, the slot whose player

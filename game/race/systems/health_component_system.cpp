@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -32,25 +31,13 @@ void PostIndicator(const CarBody& car, float ratio, int32_t phase)
                 std::make_shared<PitStopIndicatorPositionMessage>(car.Id(), std::move(transform), ratio, phase));
 }
 
-// The run report's name of the car: its driver's, as the race's progress lists it.
-std::string DriverName(const CarBody& car)
-{
-    if (const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)))
-        for (const ProgressEntry& entry : progress->Entries())
-            if (entry.car.get() == &car)
-                return RunReportText(entry.playerName);
-    char id[16];
-    std::snprintf(id, sizeof id, "car %08x", unsigned(car.Id()));
-    return id;
-}
-
 // Players' pit stops only: the computer drivers' would fill the report every lap.
 void ReportPitStop(const CarBody& car, const char* what)
 {
     if (AnyRaceAiComponents(car))
         return;
     const VehicleComponentData& vehicle = *car.vehicleRecord;
-    ReportRun("race pit stop: %s %s %u of %u health", DriverName(car).c_str(), what, unsigned(vehicle.health),
+    ReportRun("race pit stop: %s %s %u of %u health", RunReportDriverName(car).c_str(), what, unsigned(vehicle.health),
               unsigned(vehicle.maxHealth));
 }
 

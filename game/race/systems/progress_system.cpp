@@ -18,10 +18,12 @@
 #include "game/session/player.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 #include "host/win32/standard_rand.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -367,4 +369,15 @@ void ProgressSystem::OnLapInfo(const LapInfo& message, int32_t senderPlayerKey)
             return;
         }
     }
+}
+
+std::string RunReportDriverName(const CarBody& car)
+{
+    if (const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)))
+        for (const ProgressEntry& entry : progress->Entries())
+            if (entry.car.get() == &car)
+                return RunReportText(entry.playerName);
+    char id[16];
+    std::snprintf(id, sizeof id, "car %08x", unsigned(car.Id()));
+    return id;
 }

@@ -116,3 +116,7 @@ private:
     bool m_updating = false;
     std::vector<int32_t> m_finishedDuringUpdate;
 };
+
+// The run report's name of the car: its driver's, as the race's progress system lists it, else
+// "car <id in hex>".
+std::string RunReportDriverName(const CarBody& car);

@@ -1,8 +1,10 @@
 #include "game/race/systems/race_tick_updates.h"
 
+#include "engine/effects/effect_activity.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/component_system_base.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <cstdint>
 
@@ -16,6 +18,14 @@ constexpr std::array<uint32_t, kRaceTickSystems.size()> kRaceTickSystemIds = [] 
     return ids;
 }();
 
+void ReportNewEffectActivity()
+{
+    const uint32_t kinds = TakeNewEffectActivity();
+    for (int32_t i = 0; i < kEffectActivityKinds; ++i)
+        if ((kinds & (1u << i)) != 0)
+            ReportRun("race effect: %s", EffectActivityName(1u << i));
+}
+
 }  // namespace
 
 void UpdateRaceTickSystems()
@@ -23,4 +33,5 @@ void UpdateRaceTickSystems()
     for (const uint32_t id : kRaceTickSystemIds)
         if (const auto system = GetGameSystem(id))
             system->Update();
+    ReportNewEffectActivity();
 }

@@ -4,6 +4,8 @@
 // barrel indicator, the light indicator, the oil, exploding and water barrels and the cone and
 // tyre fade; then the pit-stop and hot-spot indicators, whose queues would otherwise grow for the
 // whole race. Systems are found by name in GameSystem's system map; a missing one is skipped.
+// Then the run report names each kind of effect output that has acted for the first time since
+// the world was loaded: "race effect: camera shake" (effect_activity.h).
 
 #include <array>
 

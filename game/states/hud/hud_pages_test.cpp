@@ -183,4 +183,36 @@ TEST_F(HudPagesTest, AChampionshipsBoardLeadsThroughTheStandingsToItsNextRaceAnd
     EXPECT_EQ(requested(), StringHash("FrontendState"));
 }
 
+// A hot-spot race's board is its own: the scores with one decimal, the player's place marks, and
+// its continue button back to the menus; the standard board's buttons are not on the page.
+TEST_F(HudPagesTest, AHotSpotRaceEndsOnItsOwnBoardOfScoresBackToTheMenus)
+{
+    StartHud(kRaceModeHotSpot, kGameTypeSingle);
+    RaceData& race = Race();
+    race.raceFinished = race.raceOver = 1;
+    race.resultRows.push_back(FinishedRow("Computer_1", u"Lena", "Stinger", 1, 957.0f, 0.0f));
+    race.resultRows.push_back(FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 2, 891.0f, 0.0f));
+    hud->Execute();
+    EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("END_RACE_LAUREL_PAGE"));
+    EXPECT_EQ(TextOf("resultPlayer2"), "S_PLAYER_1");
+    EXPECT_EQ(TextOf("resultTime1"), "957.0");
+    EXPECT_EQ(TextOf("resultTime2"), "891.0");
+    EXPECT_EQ(TextOf("resultPoints1"), "10");
+    EXPECT_EQ(TextOf("resultModeTitle"), "S_HOTSPOT");
+    EXPECT_TRUE(Visible("hotSpotPlayerPosition2"));
+    EXPECT_TRUE(Visible("hotSpotPlayerHighlight2"));
+    EXPECT_FALSE(Visible("hotSpotPlayerHighlight1"));
+    EXPECT_EQ(Ui().FindItem(StringHash("standardResultsNext")), nullptr);
+    EXPECT_EQ(Ui().FindItem(StringHash("playAgain")), nullptr);
+
+    hud->EndPages()->Input().ready = 1;
+    hud->Execute();
+    EXPECT_TRUE(Visible("hotSpotResultsNext"));
+    Ui().PressSelectedButton(0);
+    EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("RESULTS_PAGE"));
+    Ui().PressSelectedButton(0);
+    ASSERT_FALSE(game->States().Requests().Empty());
+    EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
+}
+
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+// What the effects have shown outside their own models since the world was last cleared: one
+// mark per kind of output (the camera shaken, a sound item's sound played, physical particles
+// made, dirt or water drops on the screen), set the first time an output of that kind acts. The
+// game takes the new marks once a race tick to name each kind once in its run report; the effect
+// server's Clear, when a world unloads, forgets them. Any thread.
+
+#include <cstdint>
+
+enum eEffectActivity : uint32_t {
+    kEffectActivityCameraShake = 1u << 0,
+    kEffectActivitySound = 1u << 1,
+    kEffectActivityPhysicalParticles = 1u << 2,
+    kEffectActivityScreenDirt = 1u << 3,
+    kEffectActivityWaterDrops = 1u << 4,
+};
+inline constexpr int32_t kEffectActivityKinds = 5;
+
+// Marks the kind; a kind already marked costs one load.
+void NoteEffectActivity(eEffectActivity kind);
+// The kinds marked since the last take or forget, each handed out once.
+uint32_t TakeNewEffectActivity();
+// Forgets every mark, so that each kind is handed out again when it next acts.
+void ForgetEffectActivity();
+// "camera shake", "sound item", "physical particles", "screen dirt", "water drops"; null for a
+// value that is not a single kind.
+const char* EffectActivityName(uint32_t kind);
