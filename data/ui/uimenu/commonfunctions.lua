@@ -150,6 +150,27 @@ function cameraFollowRow(name)
         show = function(value) return onOffText(value == 1) end}
 end
 
+-- A row of choices that texts names, texts[value + 1] showing each value.
+function choiceRow(name, label, read, write, texts)
+    return {name = name, label = label, count = #texts, read = read, write = write,
+        show = function(value) return texts[value + 1] or " " end}
+end
+
+function brightnessRow(name)
+    return {name = name, label = "S_BRIGHTNESS", count = 11, read = GameSettings.getScreenBrightness,
+        write = GameSettings.setScreenBrightness, show = tostring}
+end
+
+function screenRatioRow(name)
+    return choiceRow(name, "S_SCREEN_RATIO", GameSettings.getScreenRatio, GameSettings.setScreenRatio,
+        {"S_RATIO_WIDE", "S_RATIO_NORMAL"})
+end
+
+function controllerConfigRow(name)
+    return choiceRow(name, "S_CONTROLLER_CONFIG", GameSettings.getControllerConfig, GameSettings.setControllerConfig,
+        {"S_LAYOUT_STANDARD", "S_LAYOUT_ALTERNATIVE"})
+end
+
 function onOffText(on)
     if on then return "S_ON" end
     return "S_OFF"
