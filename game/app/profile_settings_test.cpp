@@ -141,3 +141,5 @@ TEST_F(LoadedSettingsTest, AProfileWithoutSettingsGetsTheDefaults)
 }
 
 }  // namespace
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cLoadedSettingsTestProfiles);

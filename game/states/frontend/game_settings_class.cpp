@@ -4,6 +4,7 @@
 #include "engine/platform/string_hash.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "game/app/display_modes.h"
 #include "game/app/pr_game.h"
 #include "game/app/profile_settings.h"
 #include "game/app/user_settings.h"
@@ -85,12 +86,6 @@ void SetGamma(int32_t index)
     StoreProfileSetting(&cUserSettings::Gamma, index, "gamma", index);
     if (cRC3DToRI* queue = cRC3DToRI::Current())
         EnqueueSetGamma(*queue, gamma);
-}
-
-DisplayModes* GameDisplayModes()
-{
-    cPRGame* game = cPRGame::Instance();
-    return game != nullptr ? &game->GetDisplayModes() : nullptr;
 }
 
 // A setting of the GameSettingsSystem that the profile keeps: its Lua functions, its name in the
@@ -224,14 +219,14 @@ bool GameSettingsClass::BindDisplayMethods()
     bound = bound && AddMethod(
                          "changeResolution",
                          [](Values& a, Values&) {
-                             if (DisplayModes* modes = GameDisplayModes())
+                             if (DisplayModes* modes = DisplayModes::Current())
                                  modes->TryDisplayMode(a.IntAt(0));
                          },
                          Values::Of("i"), {});
     bound = bound && AddMethod(
                          "getResolutionTextNum",
                          [](Values&, Values& r) {
-                             const DisplayModes* modes = GameDisplayModes();
+                             const DisplayModes* modes = DisplayModes::Current();
                              const int32_t count = modes != nullptr ? modes->Count() : 0;
                              r.SetInt(&count);
                          },
@@ -239,7 +234,7 @@ bool GameSettingsClass::BindDisplayMethods()
     bound = bound && AddMethod(
                          "getResolutionText",
                          [](Values& a, Values& r) {
-                             const DisplayModes* modes = GameDisplayModes();
+                             const DisplayModes* modes = DisplayModes::Current();
                              const int32_t index = a.IntAt(0);
                              const bool listed = modes != nullptr && index >= 0 && index < modes->Count();
                              r.SetString(listed ? std::string(modes->Name(index).CStr()) : std::string());
@@ -248,7 +243,7 @@ bool GameSettingsClass::BindDisplayMethods()
     bound = bound && AddMethod(
                          "getCurrentResolutionIndex",
                          [](Values&, Values& r) {
-                             const DisplayModes* modes = GameDisplayModes();
+                             const DisplayModes* modes = DisplayModes::Current();
                              const int32_t index = modes != nullptr ? modes->SelectedIndex() : -1;
                              r.SetInt(&index);
                          },
