@@ -220,6 +220,28 @@ function leaderboardStatusText(scope)
     return leaderboardScopes[scope + 1]
 end
 
+-- The lines of a leaderboard page, written again whenever the board's status changes: the status
+-- line (the font item statusItem, with the scope that scope () gives) and the rowCount lines of
+-- the list prefix, line (i) each. refresh () writes them when the status has changed since it last
+-- did; forget () makes the next refresh write them (a new board asked for).
+function leaderboardLines(statusItem, scope, prefix, rowCount, line)
+    local lines = {}
+    local shownStatus = nil
+    function lines.forget()
+        shownStatus = nil
+    end
+    function lines.refresh()
+        local status = StatsManager.getLeaderBoardStatus()
+        if status == shownStatus then
+            return
+        end
+        shownStatus = status
+        UserInterfaceSystem.updateFontText(statusItem, leaderboardStatusText(scope()))
+        showListRows(prefix, rowCount, line)
+    end
+    return lines
+end
+
 -- A how-to-play page: its title, its lines and a "Next" button that opens the next page (names
 -- without the prefix).
 function addHowToPlayPage(name, title, lines, nextPage)

@@ -173,6 +173,37 @@ TEST_F(MenuPagesTest, TheBrightnessRatioAndLayoutRowsStepTheGameSettingsAndShowW
     delete settings;
 }
 
+TEST_F(MenuPagesTest, ALeaderboardsStatusLineFollowsTheBoardAndANewQueryWritesItAgain)
+{
+    GameStatsManager& stats = GameStatsManager::Get();
+    const struct {
+        const char* opener;
+        const char* status;       // the status line's font item
+        const char* scopeSwitch;  // the menus' controls' call for X
+    } boards[] = {
+        {"openDriverScorePage", "driverScoreStatus", "switchLeaderboardGlobal"},
+        {"openTimeLeaderboardPage", "timeLeaderboardStatus", "switchTimeLeaderboardGlobal"},
+    };
+    for (const auto& board : boards) {
+        stats.status = GameStatsManager::kQuerying;
+        Call(board.opener);
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_LB_QUERYING") << board.opener;
+        stats.status = GameStatsManager::kFailed;
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_LB_FAILED") << board.opener;
+        Call(board.scopeSwitch, {}, 1);   // no leaderboard service: the query fails at once
+        stats.status = GameStatsManager::kIdle;
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_SCOPE_TOP") << board.opener;
+        Call(board.scopeSwitch, {}, 2);
+        stats.status = GameStatsManager::kIdle;   // the same status: only the new query writes the line again
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_SCOPE_FRIENDS") << board.opener;
+        Call(board.scopeSwitch, {}, 0);
+    }
+}
+
 TEST_F(MenuPagesTest, LbOnALeaderboardShowsTheProfileOfTheSelectedLineOnceTheBoardIsRead)
 {
     cRowProfileLeaderboard leaderboard;
