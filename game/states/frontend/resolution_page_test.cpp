@@ -113,7 +113,9 @@ protected:
     void Press(std::initializer_list<WORD> buttons)
     {
         for (const WORD button : buttons) {
-            input_host::SetPadState(0, XINPUT_GAMEPAD{button, 0, 0, 0, 0, 0});
+            XINPUT_GAMEPAD pad{};
+            pad.wButtons = button;
+            input_host::SetPadState(0, pad);
             Frame();
             input_host::SetPadState(0, XINPUT_GAMEPAD{});
             Frame();
