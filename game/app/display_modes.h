@@ -24,6 +24,9 @@ public:
 
     // The window manager's primary display, else its first; null without displays.
     static const cDisplayModeRecord* MainDisplay();
+    // The list the menus use: the game application's while it exists; null without one.
+    static DisplayModes* Current() { return s_current; }
+    static void SetCurrent(DisplayModes* modes) { s_current = modes; }
 
     explicit DisplayModes(ApplyVideoMode apply) : m_apply(std::move(apply)) {}
 
@@ -52,6 +55,8 @@ public:
 private:
     // The size of mode `index` of the main display; false outside the list.
     bool ModeSize(int32_t index, int32_t& width, int32_t& height) const;
+
+    static inline DisplayModes* s_current = nullptr;
 
     ApplyVideoMode m_apply;
     cString m_names[kMaxModes];

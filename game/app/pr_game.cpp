@@ -126,6 +126,7 @@ cPRGame::cPRGame() : m_displayModes([this](int32_t& width, int32_t& height) { Ap
     m_leaderboards.SetTopPageSource(&cPRGame::TopStatePage);
     FrontendState::SetEnterHook(&cPRGame::OnFrontendEntered);
     ErrorPopupManager::SetButtonAction(&cPRGame::OnErrorButton);
+    DisplayModes::SetCurrent(&m_displayModes);
 }
 
 cPRGame::~cPRGame()
@@ -139,6 +140,8 @@ cPRGame::~cPRGame()
     SetUiGameServices(nullptr);
     FrontendState::SetEnterHook(nullptr);
     ErrorPopupManager::SetButtonAction(nullptr);
+    if (DisplayModes::Current() == &m_displayModes)
+        DisplayModes::SetCurrent(nullptr);
 }
 
 cPRGame* cPRGame::Instance()

@@ -8,6 +8,7 @@
 #include "engine/sound/sound_groups.h"
 #include "engine/sound/sound_system.h"
 #include "game/app/user_settings.h"
+#include "game/frontend/game_settings_system.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
@@ -51,6 +52,25 @@ bool IsResolution(int32_t width, int32_t height)
     return unchosen || (width > 0 && height > 0 && width <= kLargestResolution && height <= kLargestResolution);
 }
 
+// A value of one of the menus' choices, 0 to count - 1; any other the default.
+int32_t OfferedChoice(int32_t value, int32_t count, int32_t fallback)
+{
+    return value >= 0 && value < count ? value : fallback;
+}
+
+void ApplyProfileGameSettings(const cPlayerProfile& profile)
+{
+    GameSettingsSystem* system = GameSettingsSystem::Instance();
+    if (system == nullptr)
+        return;
+    if (const cUserSettings* settings = profile.Find<cUserSettings>())
+        system->ControllerConfig = settings->ControllerConfig;
+    if (const cVideoUserSettings* video = profile.Find<cVideoUserSettings>()) {
+        system->Brightness() = video->ScreenBrightness;
+        system->ScreenRatio = video->ScreenRatio;
+    }
+}
+
 }  // namespace
 
 void SetMusicVolume(float volume)
@@ -86,6 +106,7 @@ void ApplyProfileAudioSettings()
     const float gamma = GammaOfStep(settings->Gamma, kNoGamma);
     if (cRC3DToRI* queue = cRC3DToRI::Current(); queue != nullptr && gamma != kNoGamma)
         EnqueueSetGamma(*queue, gamma);
+    ApplyProfileGameSettings(*profile);
 }
 
 void CheckLoadedSettings(cPlayerProfile& profile)
@@ -99,13 +120,23 @@ void CheckLoadedSettings(cPlayerProfile& profile)
         settings->VolumeVoiceOver = SafeVolume(settings->VolumeVoiceOver, defaults.VolumeVoiceOver);
         if (GammaOfStep(settings->Gamma, kNoGamma) == kNoGamma)
             settings->Gamma = defaults.Gamma;
+        settings->ControllerConfig =
+            OfferedChoice(settings->ControllerConfig, GameSettingsSystem::kControllerConfigs, defaults.ControllerConfig);
     }
+    const cVideoUserSettings videoDefaults;
     cVideoUserSettings* video = profile.GetOrCreate<cVideoUserSettings>();
-    if (video != nullptr && !IsResolution(video->ResolutionWidth, video->ResolutionHeight)) {
-        video->ResolutionWidth = -1;
-        video->ResolutionHeight = -1;
+    if (video != nullptr) {
+        if (!IsResolution(video->ResolutionWidth, video->ResolutionHeight)) {
+            video->ResolutionWidth = -1;
+            video->ResolutionHeight = -1;
+        }
+        video->ScreenBrightness = std::clamp(video->ScreenBrightness, 0, GameSettingsSystem::kBrightnessValues - 1);
+        video->ScreenRatio = OfferedChoice(video->ScreenRatio, GameSettingsSystem::kScreenRatios, videoDefaults.ScreenRatio);
     }
     if (settings != nullptr && video != nullptr)
-        ReportRun("settings loaded: music %d, effects %d, gamma %d, resolution %d X %d", VolumeLevel(settings->VolumeMusic),
-                  VolumeLevel(settings->VolumeSFX), settings->Gamma, video->ResolutionWidth, video->ResolutionHeight);
+        ReportRun("settings loaded: music %d, effects %d, gamma %d, resolution %d X %d, brightness %d, screen ratio %d, "
+                  "controller layout %d",
+                  VolumeLevel(settings->VolumeMusic), VolumeLevel(settings->VolumeSFX), settings->Gamma,
+                  video->ResolutionWidth, video->ResolutionHeight, video->ScreenBrightness, video->ScreenRatio,
+                  settings->ControllerConfig);
 }

@@ -4,18 +4,30 @@
 #include "game/app/profile_settings.h"
 
 #include "engine/core/localization/localization_server.h"
+#include "engine/core/messages/message_server.h"
 #include "engine/core/object/platform_object.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/online/player_profile.h"
+#include "engine/online/profile_system.h"
+#include "engine/platform/string_hash.h"
 #include "game/app/user_settings.h"
+#include "game/frontend/game_settings_system.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 namespace {
+
+class cLoadedSettingsTestProfiles : public cProfileSystem {
+    BRISOLT_CLASS(cLoadedSettingsTestProfiles, cProfileSystem);
+
+public:
+    void BuildFileNames() override {}
+};
 
 class LoadedSettingsTest : public ::testing::Test {
 protected:
@@ -71,6 +83,49 @@ TEST_F(LoadedSettingsTest, HostileValuesAreClampedOrRefusedAndTheRestOfTheProfil
     }
 }
 
+TEST_F(LoadedSettingsTest, TheDisplayAndControllerChoicesAreClampedOrRefusedThenGoToTheGameSettings)
+{
+    GameSettingsSystem* system = GameSettingsSystem::Create(StringHash(GameSettingsSystem::kName));
+    cMessageServer messages;
+    cLoadedSettingsTestProfiles profiles;
+    for (cObject* object : std::initializer_list<cObject*>{&messages, &profiles})
+        object->MarkMemberOwned();
+    profiles.AddProfile(profile.release());
+    profiles.SetCurrentProfile(0);
+    cPlayerProfile& current = *profiles.CurrentProfile();
+    const struct {
+        int32_t brightness, ratio, controller;
+        int32_t brightnessLoaded, ratioLoaded, controllerLoaded;
+    } cases[] = {
+        {4, 1, 1, 4, 1, 1},                          // the menus' values stay
+        {0, 0, 0, 0, 0, 0},
+        {11, 2, 2, 10, 0, 0},                        // just past the menus' values
+        {-1, -1, -1, 0, 0, 0},
+        {INT32_MAX, INT32_MIN, INT32_MAX, 10, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto* user = current.GetOrCreate<cUserSettings>();
+        auto* video = current.GetOrCreate<cVideoUserSettings>();
+        user->ControllerConfig = c.controller;
+        user->Gamma = 5;
+        video->ScreenBrightness = c.brightness;
+        video->ScreenRatio = c.ratio;
+        video->ResolutionWidth = 1280;
+        video->ResolutionHeight = 720;
+        CheckLoadedSettings(current);
+        EXPECT_EQ(video->ScreenBrightness, c.brightnessLoaded) << c.brightness;
+        EXPECT_EQ(video->ScreenRatio, c.ratioLoaded) << c.ratio;
+        EXPECT_EQ(user->ControllerConfig, c.controllerLoaded) << c.controller;
+        EXPECT_EQ(user->Gamma, 5) << "the rest of the profile is kept";
+        EXPECT_EQ(video->ResolutionWidth, 1280);
+        ApplyProfileAudioSettings();
+        EXPECT_EQ(system->Brightness(), c.brightnessLoaded);
+        EXPECT_EQ(system->ScreenRatio, c.ratioLoaded);
+        EXPECT_EQ(system->ControllerConfig, c.controllerLoaded);
+    }
+    delete system;
+}
+
 TEST_F(LoadedSettingsTest, AProfileWithoutSettingsGetsTheDefaults)
 {
     CheckLoadedSettings(*profile);
@@ -80,6 +135,11 @@ TEST_F(LoadedSettingsTest, AProfileWithoutSettingsGetsTheDefaults)
     ASSERT_NE(video, nullptr);
     EXPECT_FLOAT_EQ(user->VolumeMusic, cUserSettings().VolumeMusic);
     EXPECT_EQ(video->ResolutionWidth, -1);
+    EXPECT_EQ(video->ScreenBrightness, 10);
+    EXPECT_EQ(video->ScreenRatio, 0);
+    EXPECT_EQ(user->ControllerConfig, 0);
 }
 
 }  // namespace
+
+BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cLoadedSettingsTestProfiles);

@@ -19,6 +19,7 @@ void cUserSettings::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyInt>("Gamma", &C::Gamma);
     declare.Add<cPropertyBool>("InvertedPitch", &C::InvertedPitch);
     declare.Add<cPropertyBool>("VibrationEnabled", &C::VibrationEnabled);
+    declare.Add<cPropertyInt>("ControllerConfig", &C::ControllerConfig);
 }
 
 void cVideoUserSettings::DeclareProperties(cClassRecord& record)
@@ -31,4 +32,6 @@ void cVideoUserSettings::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyU32>("ParticleQuality", &C::ParticleQuality);
     declare.Add<cPropertyInt>("ResolutionWidth", &C::ResolutionWidth);
     declare.Add<cPropertyInt>("ResolutionHeight", &C::ResolutionHeight);
+    declare.Add<cPropertyInt>("ScreenBrightness", &C::ScreenBrightness);
+    declare.Add<cPropertyInt>("ScreenRatio", &C::ScreenRatio);
 }

@@ -19,6 +19,7 @@ public:
     int32_t Gamma = 3;
     bool InvertedPitch = false;
     bool VibrationEnabled = true;
+    int32_t ControllerConfig = 0;     // the GameSettingsSystem's controller configuration
 };
 
 class cVideoUserSettings : public cPlayerProfileComponent {
@@ -33,4 +34,6 @@ public:
     uint32_t ParticleQuality = 1;
     int32_t ResolutionWidth = -1;     // -1: not chosen
     int32_t ResolutionHeight = -1;
+    int32_t ScreenBrightness = 10;    // the GameSettingsSystem's brightness and screen ratio
+    int32_t ScreenRatio = 0;
 };

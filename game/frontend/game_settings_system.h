@@ -12,6 +12,11 @@ class GameSettingsSystem : public SingleGameSystem<GameSettingsSystem> {
 public:
     static constexpr const char* kName = "GameSettingsSystem";
     static constexpr int32_t kBrightnessLevel = 2;
+    // The values the menus offer: brightness 0 to 10, screen ratio 0 (16:9) or 1 (4:3),
+    // controller configuration 0 (standard) or 1 (alternative).
+    static constexpr int32_t kBrightnessValues = 11;
+    static constexpr int32_t kScreenRatios = 2;
+    static constexpr int32_t kControllerConfigs = 2;
 
     int32_t& Brightness() { return Levels[kBrightnessLevel]; }
 

@@ -1,5 +1,7 @@
 #include "game/states/game_state.h"
 
+#include "game/states/state_pages.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -23,6 +25,8 @@ void GameState::PushPauseSubState()
 
 void GameState::Enter(uint32_t /*previousStateId*/)
 {
+    if (StatePages* pages = GetStatePages())
+        m_errorMenu = pages->MakeErrorMenu();
     if (m_setUp != nullptr)
         m_setUp->Enter(*this);
 }
@@ -31,6 +35,7 @@ void GameState::Exit(uint32_t /*stateId*/)
 {
     if (m_setUp != nullptr)
         m_setUp->Exit(*this);
+    m_errorMenu.reset();
 }
 
 RaceData* GameState::GetRaceData()

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class ErrorMenuControlManager;
 class GameState;
 class HudControlManager;
 class PauseMenuControlManager;
@@ -203,6 +204,10 @@ public:
     // Pushes the pause runner over the race's runner; nothing while no builder is set.
     void PushPauseSubState();
 
+    // The popup of the race's confirmations (the pause menu's quit and restart) and errors, from
+    // the installed page builders (state_pages.h) on entry until the exit; empty without them.
+    const std::shared_ptr<ErrorMenuControlManager>& ErrorMenu() const { return m_errorMenu; }
+
     // The race's time-trial target; empty when it has none.
     std::shared_ptr<TimeTrialTarget> timeTrialTarget;
     // The race's HUD and pause menu, made by the race set-up when the state is entered; empty
@@ -216,4 +221,5 @@ private:
 
     std::shared_ptr<RaceSetUp> m_setUp;
     std::shared_ptr<RaceData> m_raceData;
+    std::shared_ptr<ErrorMenuControlManager> m_errorMenu;
 };

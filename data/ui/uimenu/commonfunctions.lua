@@ -150,6 +150,27 @@ function cameraFollowRow(name)
         show = function(value) return onOffText(value == 1) end}
 end
 
+-- A row of choices that texts names, texts[value + 1] showing each value.
+function choiceRow(name, label, read, write, texts)
+    return {name = name, label = label, count = #texts, read = read, write = write,
+        show = function(value) return texts[value + 1] or " " end}
+end
+
+function brightnessRow(name)
+    return {name = name, label = "S_BRIGHTNESS", count = 11, read = GameSettings.getScreenBrightness,
+        write = GameSettings.setScreenBrightness, show = tostring}
+end
+
+function screenRatioRow(name)
+    return choiceRow(name, "S_SCREEN_RATIO", GameSettings.getScreenRatio, GameSettings.setScreenRatio,
+        {"S_RATIO_WIDE", "S_RATIO_NORMAL"})
+end
+
+function controllerConfigRow(name)
+    return choiceRow(name, "S_CONTROLLER_CONFIG", GameSettings.getControllerConfig, GameSettings.setControllerConfig,
+        {"S_LAYOUT_STANDARD", "S_LAYOUT_ALTERNATIVE"})
+end
+
 function onOffText(on)
     if on then return "S_ON" end
     return "S_OFF"
@@ -197,6 +218,28 @@ function leaderboardStatusText(scope)
     if status == 1 then return "S_LB_QUERYING" end
     if status == 3 then return "S_LB_FAILED" end
     return leaderboardScopes[scope + 1]
+end
+
+-- The lines of a leaderboard page, written again whenever the board's status changes: the status
+-- line (the font item statusItem, with the scope that scope () gives) and the rowCount lines of
+-- the list prefix, line (i) each. refresh () writes them when the status has changed since it last
+-- did; forget () makes the next refresh write them (a new board asked for).
+function leaderboardLines(statusItem, scope, prefix, rowCount, line)
+    local lines = {}
+    local shownStatus = nil
+    function lines.forget()
+        shownStatus = nil
+    end
+    function lines.refresh()
+        local status = StatsManager.getLeaderBoardStatus()
+        if status == shownStatus then
+            return
+        end
+        shownStatus = status
+        UserInterfaceSystem.updateFontText(statusItem, leaderboardStatusText(scope()))
+        showListRows(prefix, rowCount, line)
+    end
+    return lines
 end
 
 -- A how-to-play page: its title, its lines and a "Next" button that opens the next page (names

@@ -7,6 +7,7 @@
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_frame.h"
 #include "game/states/frontend_state.h"
+#include "game/states/game_state.h"
 #include "game/states/start_state.h"
 #include "game/ui/game_system.h"
 #include "game/ui/items/ui_selectable_group.h"
@@ -130,6 +131,8 @@ std::shared_ptr<ErrorMenuControlManager> ErrorMenuOf(StateBase& state)
         return start->ErrorMenu();
     if (const auto* frontend = dynamic_cast<FrontendState*>(&state))
         return frontend->ErrorMenu();
+    if (const auto* race = dynamic_cast<GameState*>(&state))
+        return race->ErrorMenu();
     return nullptr;
 }
 

@@ -27,13 +27,13 @@ private:
 };
 
 // Draws the pages of the state on top: StartState's start page or FrontendState's menus, then
-// the popup of its error menu; other states draw an empty frame.
+// the popup of its error menu (GameState's alone); other states draw an empty frame.
 class ErrorDrawStep : public Task {
 public:
     uint32_t Execute() override;
 };
 
-// The error menu of StartState or FrontendState; null for any other state.
+// The error menu of StartState, FrontendState or GameState; null for any other state.
 std::shared_ptr<ErrorMenuControlManager> ErrorMenuOf(StateBase& state);
 // Pops the error runner of the state on top; false (nothing popped) when its top runner is
 // none.

@@ -4,6 +4,7 @@
 #include "engine/platform/string_hash.h"
 #include "engine/render/commands/frame_commands.h"
 #include "engine/render/queue/rc3d_to_ri.h"
+#include "game/app/display_modes.h"
 #include "game/app/pr_game.h"
 #include "game/app/profile_settings.h"
 #include "game/app/user_settings.h"
@@ -35,16 +36,18 @@ cUserSettings* CurrentUserSettings()
     return profile != nullptr ? profile->Find<cUserSettings>() : nullptr;
 }
 
-// Stores the value into the profile's user settings, when it has them, and arms its save; the
-// run report names the setting and its value as the menus show it.
-template <class T>
-void StoreUserSetting(T cUserSettings::*member, T value, const char* name, int32_t shown)
+// Stores the value into the profile's settings component, when it has one, and arms its save;
+// the run report names the setting and its value as the menus show it.
+template <class Settings, class T>
+void StoreProfileSetting(T Settings::*member, T value, const char* name, int32_t shown)
 {
-    if (cUserSettings* settings = CurrentUserSettings()) {
-        settings->*member = value;
-        CurrentProfile()->RequestSave(kSettingsSaveDelay);
-        ReportRun("setting %s saved %d", name, shown);
-    }
+    cPlayerProfile* profile = CurrentProfile();
+    Settings* settings = profile != nullptr ? profile->Find<Settings>() : nullptr;
+    if (settings == nullptr)
+        return;
+    settings->*member = value;
+    profile->RequestSave(kSettingsSaveDelay);
+    ReportRun("setting %s saved %d", name, shown);
 }
 
 int32_t LevelOfVolume(float volume)
@@ -80,21 +83,50 @@ void SetGamma(int32_t index)
     const float gamma = GammaOfStep(index, kNoGamma);
     if (gamma == kNoGamma)
         return;
-    StoreUserSetting(&cUserSettings::Gamma, index, "gamma", index);
+    StoreProfileSetting(&cUserSettings::Gamma, index, "gamma", index);
     if (cRC3DToRI* queue = cRC3DToRI::Current())
         EnqueueSetGamma(*queue, gamma);
 }
 
-DisplayModes* GameDisplayModes()
+// A setting of the GameSettingsSystem that the profile keeps: its Lua functions, its name in the
+// run report, the number of values the menus offer, where the system and the profile hold it.
+struct SystemSetting {
+    const char* setter;
+    const char* getter;
+    const char* name;
+    int32_t count;
+    int32_t& (*field)(GameSettingsSystem&);
+    void (*store)(int32_t value, const char* name);
+};
+
+const SystemSetting kSystemSettings[] = {
+    {"setScreenBrightness", "getScreenBrightness", "brightness", GameSettingsSystem::kBrightnessValues,
+     [](GameSettingsSystem& s) -> int32_t& { return s.Brightness(); },
+     [](int32_t value, const char* name) { StoreProfileSetting(&cVideoUserSettings::ScreenBrightness, value, name, value); }},
+    {"setScreenRatio", "getScreenRatio", "screen ratio", GameSettingsSystem::kScreenRatios,
+     [](GameSettingsSystem& s) -> int32_t& { return s.ScreenRatio; },
+     [](int32_t value, const char* name) { StoreProfileSetting(&cVideoUserSettings::ScreenRatio, value, name, value); }},
+    {"setControllerConfig", "getControllerConfig", "controller layout", GameSettingsSystem::kControllerConfigs,
+     [](GameSettingsSystem& s) -> int32_t& { return s.ControllerConfig; },
+     [](int32_t value, const char* name) { StoreProfileSetting(&cUserSettings::ControllerConfig, value, name, value); }},
+};
+
+// A value the menus offer goes to the system and the profile; any other changes nothing.
+void SetSystemValue(const SystemSetting& setting, int32_t value)
 {
-    cPRGame* game = cPRGame::Instance();
-    return game != nullptr ? &game->GetDisplayModes() : nullptr;
+    if (value < 0 || value >= setting.count)
+        return;
+    if (GameSettingsSystem* settings = GameSettingsSystem::Instance())
+        setting.field(*settings) = value;
+    setting.store(value, setting.name);
 }
 
-void SetSystemValue(int32_t& (*field)(GameSettingsSystem&), int32_t value)
+// The system's value; the value it starts with when there is none.
+int32_t SystemValue(const SystemSetting& setting)
 {
-    if (GameSettingsSystem* settings = GameSettingsSystem::Instance())
-        field(*settings) = value;
+    GameSettingsSystem* settings = GameSettingsSystem::Instance();
+    GameSettingsSystem initial;
+    return setting.field(settings != nullptr ? *settings : initial);
 }
 
 }  // namespace
@@ -114,7 +146,7 @@ bool GameSettingsClass::BindAudioMethods()
         "setMusicVolume",
         [](Values& a, Values&) {
             const float volume = VolumeOfLevel(a.IntAt(0));
-            StoreUserSetting(&cUserSettings::VolumeMusic, volume, "music volume", LevelOfVolume(volume));
+            StoreProfileSetting(&cUserSettings::VolumeMusic, volume, "music volume", LevelOfVolume(volume));
             SetMusicVolume(volume);
             if (RaceRunning())
                 PlayTestSound(cUISounds::kMusicTest);
@@ -124,7 +156,7 @@ bool GameSettingsClass::BindAudioMethods()
                          "setSfxVolume",
                          [](Values& a, Values&) {
                              const float volume = VolumeOfLevel(a.IntAt(0));
-                             StoreUserSetting(&cUserSettings::VolumeSFX, volume, "effects volume", LevelOfVolume(volume));
+                             StoreProfileSetting(&cUserSettings::VolumeSFX, volume, "effects volume", LevelOfVolume(volume));
                              SetSfxVolume(volume);
                              PlayTestSound(cUISounds::kSfxTest);
                          },
@@ -157,23 +189,18 @@ bool GameSettingsClass::BindAudioMethods()
 
 bool GameSettingsClass::BindDisplayMethods()
 {
-    bool bound = AddMethod(
-        "setScreenBrightness",
-        [](Values& a, Values&) { SetSystemValue([](GameSettingsSystem& s) -> int32_t& { return s.Brightness(); }, a.IntAt(0)); },
-        Values::Of("i"), {});
-    bound = bound && AddMethod(
-                         "setScreenRatio",
-                         [](Values& a, Values&) {
-                             SetSystemValue([](GameSettingsSystem& s) -> int32_t& { return s.ScreenRatio; }, a.IntAt(0));
-                         },
-                         Values::Of("i"), {});
-    bound = bound && AddMethod(
-                         "setControllerConfig",
-                         [](Values& a, Values&) {
-                             SetSystemValue([](GameSettingsSystem& s) -> int32_t& { return s.ControllerConfig; },
-                                            a.IntAt(0));
-                         },
-                         Values::Of("i"), {});
+    bool bound = true;
+    for (const SystemSetting& setting : kSystemSettings) {
+        bound = bound && AddMethod(setting.setter, [&setting](Values& a, Values&) { SetSystemValue(setting, a.IntAt(0)); },
+                                   Values::Of("i"), {});
+        bound = bound && AddMethod(
+                             setting.getter,
+                             [&setting](Values&, Values& r) {
+                                 const int32_t value = SystemValue(setting);
+                                 r.SetInt(&value);
+                             },
+                             {}, Values::Of("i"));
+    }
     bound = bound && AddMethod(
                          "setCameraFollow",
                          [](Values& a, Values&) {
@@ -192,14 +219,14 @@ bool GameSettingsClass::BindDisplayMethods()
     bound = bound && AddMethod(
                          "changeResolution",
                          [](Values& a, Values&) {
-                             if (DisplayModes* modes = GameDisplayModes())
+                             if (DisplayModes* modes = DisplayModes::Current())
                                  modes->TryDisplayMode(a.IntAt(0));
                          },
                          Values::Of("i"), {});
     bound = bound && AddMethod(
                          "getResolutionTextNum",
                          [](Values&, Values& r) {
-                             const DisplayModes* modes = GameDisplayModes();
+                             const DisplayModes* modes = DisplayModes::Current();
                              const int32_t count = modes != nullptr ? modes->Count() : 0;
                              r.SetInt(&count);
                          },
@@ -207,7 +234,7 @@ bool GameSettingsClass::BindDisplayMethods()
     bound = bound && AddMethod(
                          "getResolutionText",
                          [](Values& a, Values& r) {
-                             const DisplayModes* modes = GameDisplayModes();
+                             const DisplayModes* modes = DisplayModes::Current();
                              const int32_t index = a.IntAt(0);
                              const bool listed = modes != nullptr && index >= 0 && index < modes->Count();
                              r.SetString(listed ? std::string(modes->Name(index).CStr()) : std::string());
@@ -216,7 +243,7 @@ bool GameSettingsClass::BindDisplayMethods()
     bound = bound && AddMethod(
                          "getCurrentResolutionIndex",
                          [](Values&, Values& r) {
-                             const DisplayModes* modes = GameDisplayModes();
+                             const DisplayModes* modes = DisplayModes::Current();
                              const int32_t index = modes != nullptr ? modes->SelectedIndex() : -1;
                              r.SetInt(&index);
                          },

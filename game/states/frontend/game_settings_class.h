@@ -5,7 +5,11 @@
 //                      and applied to the channel groups at once; the effects test sound plays,
 //                      the music test sound only during a race
 //     getMusicVolume / getSfxVolume () -> int  the stored level, 0 without a profile
-//     setScreenBrightness, setScreenRatio, setControllerConfig (value)   the GameSettingsSystem's
+//     setScreenBrightness / getScreenBrightness, setScreenRatio / getScreenRatio,
+//     setControllerConfig / getControllerConfig   the GameSettingsSystem's (the values when it
+//                      was made without one), also kept in the current profile's settings (its
+//                      save armed); a value the menus do not offer (GameSettingsSystem's ranges)
+//                      changes nothing
 //     setGamma (index) / getGamma () -> int   the profile's gamma step and the display gamma of
 //                      the platform's gamma list; an index outside the list changes nothing;
 //                      -1 without a profile

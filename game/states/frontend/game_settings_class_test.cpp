@@ -47,6 +47,7 @@ protected:
             localization.PlatformObjects.PushBack(
                 static_cast<cPlatformObject*>(cClassRecord::CreateInstance(cPlatformObject::Class(), 0)));
         world.profiles.Profile(0)->GetOrCreate<cUserSettings>();
+        world.profiles.Profile(0)->GetOrCreate<cVideoUserSettings>();
         system = ScriptSystem::Create(StringHash(ScriptSystem::kName));
         settingsSystem = GameSettingsSystem::Create(StringHash(GameSettingsSystem::kName));
         L = system->CreateState(1);
@@ -141,13 +142,44 @@ TEST_F(GameSettingsTest, GammaQueuesItsTableValueAndAnIndexOutsideTheTableChange
     EXPECT_EQ(queue.Journal().Entries().size(), 1u) << "nothing queued for an index outside the table";
 }
 
-TEST_F(GameSettingsTest, TheSystemsSettingsTheCameraFollowAndTheResolutionsWithoutAList)
+TEST_F(GameSettingsTest, TheSystemsSettingsReachTheProfileAndValuesTheMenusDoNotOfferChangeNothing)
 {
-    Lua("GameSettings.setScreenBrightness(7) GameSettings.setScreenRatio(2) GameSettings.setControllerConfig(1)");
+    EXPECT_EQ(Lua("return GameSettings.getScreenBrightness()"), "10");
+    Lua("GameSettings.setScreenBrightness(7) GameSettings.setScreenRatio(1) GameSettings.setControllerConfig(1)");
     EXPECT_EQ(settingsSystem->Brightness(), 7);
-    EXPECT_EQ(settingsSystem->ScreenRatio, 2);
+    EXPECT_EQ(settingsSystem->ScreenRatio, 1);
     EXPECT_EQ(settingsSystem->ControllerConfig, 1);
     EXPECT_EQ(settingsSystem->Levels[0], 10) << "only the third level is the brightness";
+    const cVideoUserSettings* video = world.profiles.Profile(0)->Find<cVideoUserSettings>();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->ScreenBrightness, 7);
+    EXPECT_EQ(video->ScreenRatio, 1);
+    EXPECT_EQ(User().ControllerConfig, 1);
+    EXPECT_TRUE(world.profiles.Profile(0)->IsSavePending());
+
+    const struct {
+        const char* function;
+        const char* value;
+    } refused[] = {{"ScreenBrightness", "11"}, {"ScreenBrightness", "-1"}, {"ScreenRatio", "2"},
+                   {"ControllerConfig", "-2147483648"}, {"ControllerConfig", "2"}};
+    for (const auto& c : refused) {
+        const std::string name = c.function;
+        EXPECT_EQ(Lua(("GameSettings.set" + name + "(" + c.value + ") return GameSettings.get" + name + "()").c_str()),
+                  name == "ScreenBrightness" ? "7" : "1")
+            << name << " " << c.value;
+    }
+    EXPECT_EQ(video->ScreenBrightness, 7);
+    EXPECT_EQ(video->ScreenRatio, 1);
+    EXPECT_EQ(User().ControllerConfig, 1);
+
+    world.profiles.SetCurrentProfile(-1);
+    EXPECT_EQ(Lua("GameSettings.setScreenRatio(0) return GameSettings.getScreenRatio()"), "0")
+        << "without a profile the system still changes";
+    EXPECT_EQ(video->ScreenRatio, 1);
+}
+
+TEST_F(GameSettingsTest, TheCameraFollowAndTheResolutionsWithoutAList)
+{
 
     EXPECT_EQ(Lua("return GameSettings.getCameraFollow()"), "true");
     EXPECT_EQ(Lua("GameSettings.setCameraFollow(false) return GameSettings.getCameraFollow()"), "false");

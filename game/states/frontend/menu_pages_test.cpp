@@ -3,6 +3,7 @@
 
 #include "engine/online/leaderboard.h"
 #include "engine/online/row_profile_leaderboard_test_support.h"
+#include "game/frontend/game_settings_system.h"
 #include "game/frontend/game_stats_manager.h"
 #include "game/states/frontend/sample_pages_test_env.h"
 #include "game/ui/items/ui_font_item.h"
@@ -138,6 +139,69 @@ TEST_F(MenuPagesTest, ASettingRowShowsWhatItsClassReadsBack)
     Call("onOptions");
     Call("onSettingPressed", "optionsCameraFollow");
     EXPECT_EQ(TextOf("optionsCameraFollowValue"), "S_ON") << "no race camera to switch: the row keeps showing on";
+}
+
+TEST_F(MenuPagesTest, TheBrightnessRatioAndLayoutRowsStepTheGameSettingsAndShowWhatTheyReadBack)
+{
+    GameSettingsSystem* settings = GameSettingsSystem::Create(StringHash(GameSettingsSystem::kName));
+    const struct {
+        const char* opener;
+        const char* row;
+        const char* shown;        // before a press, after one and after a second
+        const char* stepped;
+        const char* again;
+        std::function<int32_t()> value;
+        int32_t steppedValue;
+    } rows[] = {
+        {"onOptions", "optionsBrightness", "10", "0", "1", [settings] { return settings->Brightness(); }, 0},
+        {"onOptions", "optionsScreenRatio", "S_RATIO_WIDE", "S_RATIO_NORMAL", "S_RATIO_WIDE", [settings] { return settings->ScreenRatio; }, 1},
+        {"onControls", "controlsLayout", "S_LAYOUT_STANDARD", "S_LAYOUT_ALTERNATIVE", "S_LAYOUT_STANDARD",
+         [settings] { return settings->ControllerConfig; }, 1},
+    };
+    for (const auto& row : rows) {
+        Call("createOptionsMenuPage");   // the rows read their values as their page is made
+        Call("createControlsPage");
+        Call(row.opener);
+        const std::string value = std::string(row.row) + "Value";
+        EXPECT_EQ(TextOf(value.c_str()), row.shown) << row.row;
+        Call("onSettingPressed", row.row);
+        EXPECT_EQ(TextOf(value.c_str()), row.stepped) << row.row;
+        EXPECT_EQ(row.value(), row.steppedValue) << row.row;
+        Call("onSettingPressed", row.row);
+        EXPECT_EQ(TextOf(value.c_str()), row.again) << row.row << ": past the last value, the first";
+    }
+    delete settings;
+}
+
+TEST_F(MenuPagesTest, ALeaderboardsStatusLineFollowsTheBoardAndANewQueryWritesItAgain)
+{
+    GameStatsManager& stats = GameStatsManager::Get();
+    const struct {
+        const char* opener;
+        const char* status;       // the status line's font item
+        const char* scopeSwitch;  // the menus' controls' call for X
+    } boards[] = {
+        {"openDriverScorePage", "driverScoreStatus", "switchLeaderboardGlobal"},
+        {"openTimeLeaderboardPage", "timeLeaderboardStatus", "switchTimeLeaderboardGlobal"},
+    };
+    for (const auto& board : boards) {
+        stats.status = GameStatsManager::kQuerying;
+        Call(board.opener);
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_LB_QUERYING") << board.opener;
+        stats.status = GameStatsManager::kFailed;
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_LB_FAILED") << board.opener;
+        Call(board.scopeSwitch, {}, 1);   // no leaderboard service: the query fails at once
+        stats.status = GameStatsManager::kIdle;
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_SCOPE_TOP") << board.opener;
+        Call(board.scopeSwitch, {}, 2);
+        stats.status = GameStatsManager::kIdle;   // the same status: only the new query writes the line again
+        tick->Execute();
+        EXPECT_EQ(TextOf(board.status), "S_SCOPE_FRIENDS") << board.opener;
+        Call(board.scopeSwitch, {}, 0);
+    }
 }
 
 TEST_F(MenuPagesTest, LbOnALeaderboardShowsTheProfileOfTheSelectedLineOnceTheBoardIsRead)

@@ -161,6 +161,38 @@ TEST_F(StatePagesTest, AnErrorOverStartStateShowsThePopupAndItsButtonPopsItFromI
     EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
 }
 
+TEST_F(StatePagesTest, ARacesConfirmationShowsOnGameStatesPopupWhoseYesRunsThePauseMenusAnswer)
+{
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(GameState::kName), 0.0f});
+    game->States().Update(0.0f);
+    auto& race = static_cast<GameState&>(Top());
+    ASSERT_EQ(race.Name(), GameState::kName);
+    const std::shared_ptr<ErrorMenuControlManager> errorMenu = race.ErrorMenu();
+    ASSERT_NE(errorMenu, nullptr);
+    race.PushTaskList();   // stands for the pause runner
+    const std::shared_ptr<TaskListRunner> pause = race.Runners().back();
+    ScriptSystem::Instance()->CreateState(StringHash("PauseMenu"));
+    ASSERT_EQ(RunLua("PauseMenu", "function funcQuitToMenu() quitToMenu = true end"), "");
+
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.ShowError(12);   // the pause menu's "Quit"
+    ASSERT_NE(dynamic_cast<ErrorSubState*>(race.Runners().back().get()), nullptr);
+    EXPECT_EQ(ErrorMenuOf(race), errorMenu);
+    EXPECT_TRUE(errorMenu->IsPrepared()) << "the popup a player answers";
+    ASSERT_EQ(RunLua("ErrorMenu", "function update() ErrorController.button1() end"), "");
+    race.Update();
+    EXPECT_EQ(race.Runners().back(), pause);
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
+    lua_State* L = ScriptSystem::Instance()->GetState(StringHash("PauseMenu"));
+    lua_getglobal(L, "quitToMenu");
+    EXPECT_TRUE(lua_toboolean(L, -1)) << "the pause menu's answer ran";
+    lua_pop(L, 1);
+
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(StartState::kName), 0.0f});
+    game->States().Update(0.0f);
+    EXPECT_EQ(race.ErrorMenu(), nullptr);
+}
+
 TEST_F(StatePagesTest, AButtonTheErrorDoesNotOfferDoesNothing)
 {
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();

@@ -193,7 +193,8 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     list.Add(std::make_shared<AchievementStep>());
     list.Add(std::make_shared<RaceAiUpdateStep>());
     list.Add(std::make_shared<RaceSessionWatchStep>());
-    // The menus keep no controller configuration yet: human cars steer.
+    // Human cars always steer: the alternative controller layout is kept in the settings, but
+    // taking the steering away under it would leave its player unable to drive.
     list.Add(std::make_shared<CarInputStep>(false));
     list.Add(std::make_shared<RaceSystemsUpdateTask>());
     list.Add(std::make_shared<PhysicsAndEffectsStep>());

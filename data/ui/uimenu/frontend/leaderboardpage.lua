@@ -6,7 +6,11 @@
 -- ("PAUSE_DRIVERSCORE_PAGE").
 driverScoreRows = 10
 driverScoreScope = 0
-local shownStatus = nil
+local driverScoreLines = leaderboardLines("driverScoreStatus", function() return driverScoreScope end, "driverScore",
+    driverScoreRows, function(i)
+        return StatsManager.getDriverScoreLeaderBoardRank(i) .. "   " .. StatsManager.getDriverScoreLeaderBoardUserName(i) ..
+            "   " .. StatsManager.getDriverScoreLeaderBoardScore(i)
+    end)
 
 function queryDriverScore()
     if driverScoreScope == 1 then
@@ -16,7 +20,7 @@ function queryDriverScore()
     else
         StatsManager.getDriverScorePlayer(driverScoreRows)
     end
-    shownStatus = nil
+    driverScoreLines.forget()
 end
 
 function openDriverScorePage()
@@ -41,19 +45,9 @@ end
 
 -- The lines follow the board whenever its status changes.
 local function refreshDriverScoreRows()
-    if not UserInterfaceSystem.checkCurrentPageId(menuPagePrefix .. "DRIVERSCORE_PAGE") then
-        return
+    if UserInterfaceSystem.checkCurrentPageId(menuPagePrefix .. "DRIVERSCORE_PAGE") then
+        driverScoreLines.refresh()
     end
-    local status = StatsManager.getLeaderBoardStatus()
-    if status == shownStatus then
-        return
-    end
-    shownStatus = status
-    UserInterfaceSystem.updateFontText("driverScoreStatus", leaderboardStatusText(driverScoreScope))
-    showListRows("driverScore", driverScoreRows, function(i)
-        return StatsManager.getDriverScoreLeaderBoardRank(i) .. "   " .. StatsManager.getDriverScoreLeaderBoardUserName(i) ..
-            "   " .. StatsManager.getDriverScoreLeaderBoardScore(i)
-    end)
 end
 
 function createLeaderboardPage()

@@ -1,5 +1,6 @@
 -- The options menu "OPTIONS_PAGE", reached from the main menu's "Options": the sound, controls
--- and display pages, the gamma and the race camera (A steps each), how to play and the credits.
+-- and display pages, the gamma, the screen brightness and ratio and the race camera (A steps
+-- each), how to play and the credits.
 function onAudio()
     UserInterfaceSystem.changeToPage("AUDIO_PAGE")
 end
@@ -29,8 +30,10 @@ function createOptionsMenuPage()
         {"controlsButton", "S_CONTROLS", "onControls"},
         {"displayButton", "S_DISPLAY", "onDisplay"},
         settingButton(gammaRow("optionsGamma")),
+        settingButton(brightnessRow("optionsBrightness")),
+        settingButton(screenRatioRow("optionsScreenRatio")),
         settingButton(cameraFollowRow("optionsCameraFollow")),
         {"howToPlayButton", "S_HOW_TO_PLAY", "onHowToPlay"},
         {"creditsButton", "S_CREDITS", "onCredits"},
-    }, 0.76, 0.09)
+    }, 0.78, 0.075)
 end

@@ -7,7 +7,12 @@
 timeLeaderboardRows = 10
 timeLeaderboardScope = 0
 local shownBoard = nil
-local shownStatus = nil
+local timeLeaderboardLines = leaderboardLines("timeLeaderboardStatus", function() return timeLeaderboardScope end,
+    "timeLeaderboard", timeLeaderboardRows, function(i)
+        return StatsManager.getTimeTrialLeaderBoardRank(i) .. "   " .. StatsManager.getTimeTrialLeaderBoardUserName(i) ..
+            "   " .. StatsManager.getTimeTrialLeaderBoardTime(i) .. "   " ..
+            GameContent.getCarName(StatsManager.getTimeTrialLeaderBoardCar(i))
+    end)
 
 local function selectedBoard()
     return GameContent.getLeaderboardCarClassIndex(), GameContent.getLeaderboardTrackIndex(),
@@ -24,7 +29,7 @@ function queryTimeLeaderboard()
         StatsManager.getTimeTrialPlayer(class, track, timeLeaderboardRows, variant)
     end
     shownBoard = class .. " " .. track .. " " .. variant
-    shownStatus = nil
+    timeLeaderboardLines.forget()
     local direction = "S_FORWARD"
     if variant >= 3 then direction = "S_REVERSE" end
     UserInterfaceSystem.updateFontText("timeLeaderboardClass", GameContent.getClassName(class))
@@ -58,17 +63,7 @@ local function refreshTimeLeaderboard()
     if class .. " " .. track .. " " .. variant ~= shownBoard then
         queryTimeLeaderboard()
     end
-    local status = StatsManager.getLeaderBoardStatus()
-    if status == shownStatus then
-        return
-    end
-    shownStatus = status
-    UserInterfaceSystem.updateFontText("timeLeaderboardStatus", leaderboardStatusText(timeLeaderboardScope))
-    showListRows("timeLeaderboard", timeLeaderboardRows, function(i)
-        return StatsManager.getTimeTrialLeaderBoardRank(i) .. "   " .. StatsManager.getTimeTrialLeaderBoardUserName(i) ..
-            "   " .. StatsManager.getTimeTrialLeaderBoardTime(i) .. "   " ..
-            GameContent.getCarName(StatsManager.getTimeTrialLeaderBoardCar(i))
-    end)
+    timeLeaderboardLines.refresh()
 end
 
 function createTimeLeaderboardPage()
