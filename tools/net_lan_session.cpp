@@ -1,7 +1,8 @@
 // net_lan_session_tests host KIND PORT | join KIND PORT [HOST_STEAM_ID]
 //
 // One machine of a LAN session through the game's network API, for the two-process test
-// (net_lan_session.sh). The host hosts on PORT with transport KIND and waits for two clients;
+// (net_lan_session.sh). The host hosts on PORT with transport KIND ("hosting" on standard error
+// once it listens) and waits for two clients;
 // each client sends a test message on channels 0, 1 and 2; once the host has all six it sends
 // one to everybody, and the clients leave when it arrives; the host then stops politely. A
 // UDP client (KIND 0) finds the host by browsing the LAN; a Steam client (KIND 4) joins the
@@ -134,6 +135,7 @@ bool Host(cSession& session, int32_t kind)
     params.transportKind = kind;
     if (session.api->Host(&params) != NetResult::OK)
         return false;
+    Say("hosting");
     if (!session.RunUntil("two clients joined", [&] { return session.api->PeerCount() == 3; }))
         return false;
     if (!session.RunUntil("six messages arrived", [] {

@@ -15,9 +15,9 @@ uint64_t SteadyMilliseconds()
 bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,
                const std::function<bool()>& done, const std::function<void()>& pump, const WaitEnd& lost)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    const auto turns = std::chrono::duration_cast<std::chrono::milliseconds>(limit) / pause;
+    for (auto turn = turns; !done(); --turn) {
+        if (turn <= 0) {
             std::fprintf(stderr, "%s: timed out waiting until %s\n", who, what);
             return false;
         }

@@ -15,8 +15,10 @@ uint64_t SteadyMilliseconds();
 using WaitEnd = std::function<const char*()>;
 
 // Runs `pump`, then sleeps for `pause`, until `done` holds. Prints "<who>: <what>" and answers
-// true; or answers false, printing "<who>: timed out waiting until <what>" once `limit` passed,
-// or "<who>: gave up waiting until <what>: <why>" as soon as `lost` gives a reason.
+// true; or answers false, printing "<who>: timed out waiting until <what>" after `limit` / `pause`
+// turns, or "<who>: gave up waiting until <what>: <why>" as soon as `lost` gives a reason. The
+// limit counts this process's turns, not the wall clock: on a loaded machine, where a 2 ms sleep
+// can last a second, a process held back waits as many turns for its peers, held back as well.
 bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,
                const std::function<bool()>& done, const std::function<void()>& pump, const WaitEnd& lost = {});
 

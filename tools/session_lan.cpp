@@ -1,7 +1,8 @@
 // session_lan_tests host KIND PORT | join KIND PORT NAME [HOST_STEAM_ID]
 //
 // One machine of a multiplayer session over the game's network API, for the three-process test
-// (session_lan.sh). The host hosts on PORT with transport KIND and adds its player; a joiner
+// (session_lan.sh). The host hosts on PORT with transport KIND ("hosting" on standard error once
+// it listens) and adds its player; a joiner
 // finds the host by browsing the LAN (UDP, KIND 0) or connects to its Steam ID (KIND 4), joins
 // the session as NAME and adds its player. Every machine waits at sync point 1; the host
 // signals it once all three players wait. Each machine then prints its view of the session to
@@ -162,6 +163,7 @@ bool Host(cMachine& machine, int32_t kind)
     if (!machine.manager.CreateSession(Settings(), 0, nullptr) || !machine.Session()->HostSession() ||
         machine.api->Host(&params) != NetResult::OK)
         return false;
+    Say("hosting");
     Route(*machine.Session()->GetHostPeer(), vell::PlayersAddRequest{Endpoint::kHostId, {PlayerOf("host")}});
     if (!machine.RunUntil("three players joined", [&] {
             return machine.Session()->peers_.size() == 3 && machine.Session()->CountPlayers() == kPlayers;
