@@ -246,7 +246,11 @@ public:
     WaitEnd lost;   // of the waits while this machine's connection must last
 
 private:
-    static void Record(cObject*, const cMessage& message) { g_netCodes.push_back(message.type.b); }
+    static void Record(cObject*, const cMessage& message)
+    {
+        g_netCodes.push_back(message.type.b);
+        SayConnectionEnd(g_role, message);
+    }
 };
 
 void HostPlaylist()

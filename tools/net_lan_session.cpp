@@ -125,7 +125,11 @@ public:
     cNetAPI_Game* api;
 
 private:
-    static void Record(cObject*, const cMessage& message) { g_messages.push_back(message); }
+    static void Record(cObject*, const cMessage& message)
+    {
+        g_messages.push_back(message);
+        SayConnectionEnd(g_role, message);
+    }
 };
 
 bool Host(cSession& session, int32_t kind)

@@ -2,6 +2,7 @@
 // What the multi-process session tests share: each process pumps its machine until the step it
 // waits for has happened, bounded in time, and names each step on standard error for the log.
 
+#include "engine/core/messages/message_server.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <chrono>
@@ -21,6 +22,10 @@ using WaitEnd = std::function<const char*()>;
 // can last a second, a process held back waits as many turns for its peers, held back as well.
 bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,
                const std::function<bool()>& done, const std::function<void()>& pump, const WaitEnd& lost = {});
+
+// Prints "<who>: <message> <reason>" for a network API message that ends a connection or a peer's
+// (a failed connect, a disconnect, a peer that left), so that the log shows why.
+void SayConnectionEnd(const char* who, const cMessage& message);
 
 // Why a joiner's connection has ended, given which of the network API's messages have come
 // (`seen` answers for a message code); null while it lasts. A joiner waiting on what its

@@ -152,7 +152,11 @@ public:
     WaitEnd lost;   // of the waits while this machine's connection must last
 
 private:
-    static void Record(cObject*, const cMessage& message) { g_netCodes.push_back(message.type.b); }
+    static void Record(cObject*, const cMessage& message)
+    {
+        g_netCodes.push_back(message.type.b);
+        SayConnectionEnd(g_role, message);
+    }
 };
 
 bool Host(cMachine& machine, int32_t kind)
