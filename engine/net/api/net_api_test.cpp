@@ -444,7 +444,7 @@ void StopBrowsingWhenFound(cObject*, const cMessage&)
         cThreadLockGuard guard(finder->lock);
         taken->store(true);
     });
-    gFinderLockFree = SpinUntil([&] { return taken->load(); }, 5000);
+    gFinderLockFree = SpinUntil([&] { return taken->load(); });
     if (gFinderLockFree)
         gStoppedBrowsing = gBrowsingApi->StopBrowsing() == NetResult::OK;
 }
