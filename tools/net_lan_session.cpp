@@ -195,6 +195,10 @@ bool Join(cSession& session, int32_t kind, uint64_t hostSteamId)
     }
     if (!session.RunUntil("the host's message arrived", [] { return HasMark(0); }, lost))
         return false;
+    // The goodbye tells the host at once, which need not find this client gone by a ping.
+    session.api->DisconnectClient(NetReason(NetDisconnectReason::Quit), false);
+    if (!session.RunUntil("said goodbye", [] { return Seen(cNetAPI::NET_DISCONNECTED); }))
+        return false;
     session.api->Disconnect(false);
     return session.RunUntil("left", [] { return Seen(cNetAPI::NET_CLIENT_STOPPED); });
 }

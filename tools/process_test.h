@@ -39,13 +39,12 @@ inline void TuneSessionTestProcess()
     NetTuning().HandshakeTimeout = 5000;
 }
 
-// The network tuning of a session test's host. Its clients' processes end once they have left,
-// without a word to the host, which finds each one gone by an unanswered ping: asked after two
-// seconds of silence instead of four (and given as long for the answer, room for a process
-// that a loaded machine holds back for a second), and the gone client's record then lingers a
-// tenth of a second instead of two before a polite stop can end.
+// The network tuning of a session test's host: a gone client's record lingers a tenth of a
+// second instead of two before a polite stop can end. Its clients say goodbye before they end,
+// or, through the game's session, end without a word and are found gone by an unanswered ping,
+// asked after the default four seconds of silence and given as long for the answer: room for a
+// process that a loaded machine holds back for seconds.
 inline void TuneSessionTestHost()
 {
-    NetTuning().PingIdleTime = 2000;
     NetTuning().ServerDisconnectLinger = 100;
 }

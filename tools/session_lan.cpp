@@ -229,6 +229,10 @@ bool Join(cMachine& machine, int32_t kind, const std::string& name, uint64_t hos
     Route(*machine.Session()->GetHostPeer(), vell::PeerLeave{own});
     if (!machine.RunUntil("left the session", [&] { return machine.Session() == nullptr; }))
         return false;
+    // The goodbye tells the host at once, which need not find this machine gone by a ping.
+    machine.api->DisconnectClient(NetReason(NetDisconnectReason::Quit), false);
+    if (!machine.RunUntil("said goodbye", [] { return SeenNetCode(cNetAPI::NET_DISCONNECTED); }))
+        return false;
     machine.api->Disconnect(false);
     return machine.RunUntil("disconnected", [] { return SeenNetCode(cNetAPI::NET_CLIENT_STOPPED); });
 }
