@@ -106,9 +106,13 @@ public:
         api->Init();
         link = new SessionNetLink(*SessionManager::Instance(), *api);
         InstallSessionNetwork({api, link, kNetTransportUdp, onlineId});
+        // Each result's machine and car are taken as it comes: a machine that has all results
+        // leaves, and its player may be gone from this session before the table is printed.
         GetNetworkRace().raceOver = [this](const RaceOver& message) {
-            for (const RaceOverRecord& record : message.records)
+            for (const RaceOverRecord& record : message.records) {
                 results[record.sessionPlayerId] = record;
+                drivers[record.sessionPlayerId] = DriverOf(int16_t(record.sessionPlayerId));
+            }
         };
     }
     ~cMachine()
@@ -212,6 +216,14 @@ public:
         return RunUntil("every result is in", [this] { return results.size() == kPlayers; });
     }
 
+    // "machine <endpoint id> in <car>" of the player, as this session holds it now.
+    std::string DriverOf(int16_t playerId) const
+    {
+        const std::shared_ptr<Player> player = Session() != nullptr ? Session()->FindPlayer(playerId) : nullptr;
+        const int32_t machine = player != nullptr && player->owner_ != nullptr ? player->owner_->endpointId_ : -1;
+        return "machine " + std::to_string(machine) + " in " + (player != nullptr ? player->record->carName : "?");
+    }
+
     // The results table, by best lap: the players' and their machines' endpoint ids as the host
     // gave them, their cars and results.
     void PrintResults() const
@@ -223,12 +235,9 @@ public:
                   [](const RaceOverRecord& a, const RaceOverRecord& b) { return a.bestLap < b.bestLap; });
         int place = 1;
         for (const RaceOverRecord& row : rows) {
-            const std::shared_ptr<Player> player = Session()->FindPlayer(int16_t(row.sessionPlayerId));
-            const int32_t machine = player != nullptr && player->owner_ != nullptr ? player->owner_->endpointId_ : -1;
-            const std::string car = player != nullptr ? player->record->carName : "?";
-            std::printf("%d. player %d of machine %d in %s: best lap %.2f, %d laps, segment %d at %.2f\n", place++,
-                        int32_t(row.sessionPlayerId), machine, car.c_str(), row.bestLap, row.progressLap, row.segment,
-                        row.segmentDistance);
+            std::printf("%d. player %d of %s: best lap %.2f, %d laps, segment %d at %.2f\n", place++,
+                        int32_t(row.sessionPlayerId), drivers.at(row.sessionPlayerId).c_str(), row.bestLap,
+                        row.progressLap, row.segment, row.segmentDistance);
         }
         std::fflush(stdout);
     }
@@ -240,13 +249,18 @@ public:
     cNetAPI_Game* api;
     SessionNetLink* link;
     std::map<uint16_t, RaceOverRecord> results;
+    std::map<uint16_t, std::string> drivers;   // of each result, as it came
     bool started = false;
     bool sampling = false;
     int32_t tick = 0;
     WaitEnd lost;   // of the waits while this machine's connection must last
 
 private:
-    static void Record(cObject*, const cMessage& message) { g_netCodes.push_back(message.type.b); }
+    static void Record(cObject*, const cMessage& message)
+    {
+        g_netCodes.push_back(message.type.b);
+        SayConnectionEnd(g_role, message);
+    }
 };
 
 void HostPlaylist()

@@ -5,7 +5,8 @@
 # it by browsing and join; all go ready in the lobby and the host starts; each sends car samples
 # until it holds every other car's, and routes its result as RaceOver. Each process prints the
 # results table the RaceOver messages gave it; the three must be identical. The joiners start
-# only once the host hosts, and every process is bounded in time.
+# only once the host hosts. Each process bounds its own waits by its turns (tools/process_test.h);
+# `timeout` only ends one that hangs.
 #
 #     lan_session_race.sh PROGRAM
 set -uo pipefail
@@ -20,15 +21,13 @@ run() {   # index output role...
   shift 2
   mkdir -p "$work/data$index" "$work/runtime$index"
   ZARNITH_HOST_NET_ADDRESSES=127.0.0.$((index + 1)) XDG_DATA_HOME="$work/data$index" \
-    XDG_RUNTIME_DIR="$work/runtime$index" timeout 100 "$program" "$@" > "$output" 2> >(tee "$output.log" >&2)
+    XDG_RUNTIME_DIR="$work/runtime$index" timeout 600 "$program" "$@" > "$output" 2> >(tee "$output.log" >&2)
 }
 
 run 0 "$work/host" host "$port" &
 host=$!
-tries=300
-until grep -q "hosting" "$work/host.log" 2>/dev/null || [ $tries -eq 0 ]; do
+until grep -q "hosting" "$work/host.log" 2>/dev/null || ! kill -0 $host 2>/dev/null; do
   sleep 0.1
-  tries=$((tries - 1))
 done
 run 1 "$work/first" join "$port" first &
 first=$!

@@ -4,7 +4,8 @@
 # filtered search and join over Steam packets; the host stops; the member that joined first
 # takes over and the other reconnects to it; a fourth joins with "+connect_lobby". The three
 # then list the same members. Peer-to-peer sessions must be accepted, so packets flow only between
-# members. Every process is bounded in time.
+# members. Each process bounds its own waits by its turns (tools/process_test.h); `timeout`
+# only ends one that hangs, and the script waits for a process's marker only while it runs.
 #
 #     lobby_session.sh PROGRAM
 set -uo pipefail
@@ -25,38 +26,37 @@ run() {   # index role...
   ZARNITH_HOST_NET_ADDRESSES=127.0.0.$((index + 1)) ZARNITH_HOST_STEAM_USER_ID=${ids[$index]} \
     ZARNITH_HOST_STEAM_P2P_PORT=$p2p ZARNITH_HOST_STEAM_PEERS=${peers%,} ZARNITH_HOST_STEAM_ROOT="$work/steam" \
     ZARNITH_HOST_STEAM_P2P_ACCEPT=1 \
-    XDG_DATA_HOME="$work/data$index" timeout 60 "$program" "$work" "$@"
+    XDG_DATA_HOME="$work/data$index" timeout 600 "$program" "$work" "$@"
 }
 
-wait_for() {   # file seconds
-  local tries=$(($2 * 10))
-  while [ ! -e "$1" ] && [ $tries -gt 0 ]; do
+wait_for() {   # file pid: the file that process pid writes
+  while [ ! -e "$1" ] && kill -0 "$2" 2>/dev/null; do
     sleep 0.1
-    tries=$((tries - 1))
   done
   [ -e "$1" ] || { echo "lobby_session: no $(basename "$1")" >&2; return 1; }
 }
 
 run 0 host &
 host=$!
-wait_for "$work/lobby" 20 || exit 1
+wait_for "$work/lobby" $host || exit 1
 run 1 join &
 first=$!
-wait_for "$work/steam/lobbies" 1
+wait_for "$work/steam/lobbies" $host
 sleep 0.5
 run 2 join &
 second=$!
-wait_for "$work/hosted" 30 || exit 1
-wait_for "$work/${ids[1]}.joined" 30 || exit 1
-wait_for "$work/${ids[2]}.joined" 30 || exit 1
+wait_for "$work/hosted" $host || exit 1
+wait_for "$work/${ids[1]}.joined" $first || exit 1
+wait_for "$work/${ids[2]}.joined" $second || exit 1
 touch "$work/stop_host"
 wait "$host" || exit 1
-wait_for "$work/${ids[1]}.migrated" 30 || exit 1
-wait_for "$work/${ids[2]}.migrated" 30 || exit 1
+wait_for "$work/${ids[1]}.migrated" $first || exit 1
+wait_for "$work/${ids[2]}.migrated" $second || exit 1
 run 3 invite "$(cat "$work/lobby")" &
 fourth=$!
+members=([1]=$first [2]=$second [3]=$fourth)
 for index in 1 2 3; do
-  wait_for "$work/${ids[$index]}.members" 40 || exit 1
+  wait_for "$work/${ids[$index]}.members" ${members[$index]} || exit 1
 done
 touch "$work/done"
 status=0

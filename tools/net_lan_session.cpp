@@ -1,7 +1,8 @@
 // net_lan_session_tests host KIND PORT | join KIND PORT [HOST_STEAM_ID]
 //
 // One machine of a LAN session through the game's network API, for the two-process test
-// (net_lan_session.sh). The host hosts on PORT with transport KIND and waits for two clients;
+// (net_lan_session.sh). The host hosts on PORT with transport KIND ("hosting" on standard error
+// once it listens) and waits for two clients;
 // each client sends a test message on channels 0, 1 and 2; once the host has all six it sends
 // one to everybody, and the clients leave when it arrives; the host then stops politely. A
 // UDP client (KIND 0) finds the host by browsing the LAN; a Steam client (KIND 4) joins the
@@ -124,7 +125,11 @@ public:
     cNetAPI_Game* api;
 
 private:
-    static void Record(cObject*, const cMessage& message) { g_messages.push_back(message); }
+    static void Record(cObject*, const cMessage& message)
+    {
+        g_messages.push_back(message);
+        SayConnectionEnd(g_role, message);
+    }
 };
 
 bool Host(cSession& session, int32_t kind)
@@ -134,6 +139,7 @@ bool Host(cSession& session, int32_t kind)
     params.transportKind = kind;
     if (session.api->Host(&params) != NetResult::OK)
         return false;
+    Say("hosting");
     if (!session.RunUntil("two clients joined", [&] { return session.api->PeerCount() == 3; }))
         return false;
     if (!session.RunUntil("six messages arrived", [] {
@@ -188,6 +194,10 @@ bool Join(cSession& session, int32_t kind, uint64_t hostSteamId)
             return false;
     }
     if (!session.RunUntil("the host's message arrived", [] { return HasMark(0); }, lost))
+        return false;
+    // The goodbye tells the host at once, which need not find this client gone by a ping.
+    session.api->DisconnectClient(NetReason(NetDisconnectReason::Quit), false);
+    if (!session.RunUntil("said goodbye", [] { return Seen(cNetAPI::NET_DISCONNECTED); }))
         return false;
     session.api->Disconnect(false);
     return session.RunUntil("left", [] { return Seen(cNetAPI::NET_CLIENT_STOPPED); });

@@ -1,5 +1,6 @@
 #include "tools/process_test.h"
 
+#include "engine/core/reflection/variant_stack.h"
 #include "engine/net/api/net_api.h"
 
 #include <cstdio>
@@ -15,9 +16,9 @@ uint64_t SteadyMilliseconds()
 bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,
                const std::function<bool()>& done, const std::function<void()>& pump, const WaitEnd& lost)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    const auto turns = std::chrono::duration_cast<std::chrono::milliseconds>(limit) / pause;
+    for (auto turn = turns; !done(); --turn) {
+        if (turn <= 0) {
             std::fprintf(stderr, "%s: timed out waiting until %s\n", who, what);
             return false;
         }
@@ -30,6 +31,23 @@ bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, st
     }
     std::fprintf(stderr, "%s: %s\n", who, what);
     return true;
+}
+
+void SayConnectionEnd(const char* who, const cMessage& message)
+{
+    const char* what = message.type.b == cNetAPI::NET_CONNECT_FAILED ? "connect failed"
+                       : message.type.b == cNetAPI::NET_DISCONNECTED ? "disconnected"
+                       : message.type.b == cNetAPI::NET_PEER_LEFT    ? "peer left"
+                                                                     : nullptr;
+    const auto* payload = static_cast<const cVariantStack*>(message.payload.Get());
+    if (what == nullptr || payload == nullptr || payload->Count() == 0)
+        return;
+    const int32_t at = message.type.b == cNetAPI::NET_PEER_LEFT ? 1 : 0;
+    if (at >= payload->Count() || &payload->TypeAt(at) != &ValueType(eValueType::Int))
+        return;
+    cString reason;
+    cNetAPI::GetReasonName(reason, *static_cast<const int32_t*>(payload->ValueAt(at)));
+    std::fprintf(stderr, "%s: %s: %s\n", who, what, reason.CStr());
 }
 
 const char* JoinerConnectionEnd(const std::function<bool(int32_t)>& seen)

@@ -1,7 +1,8 @@
 // session_lan_tests host KIND PORT | join KIND PORT NAME [HOST_STEAM_ID]
 //
 // One machine of a multiplayer session over the game's network API, for the three-process test
-// (session_lan.sh). The host hosts on PORT with transport KIND and adds its player; a joiner
+// (session_lan.sh). The host hosts on PORT with transport KIND ("hosting" on standard error once
+// it listens) and adds its player; a joiner
 // finds the host by browsing the LAN (UDP, KIND 0) or connects to its Steam ID (KIND 4), joins
 // the session as NAME and adds its player. Every machine waits at sync point 1; the host
 // signals it once all three players wait. Each machine then prints its view of the session to
@@ -151,7 +152,11 @@ public:
     WaitEnd lost;   // of the waits while this machine's connection must last
 
 private:
-    static void Record(cObject*, const cMessage& message) { g_netCodes.push_back(message.type.b); }
+    static void Record(cObject*, const cMessage& message)
+    {
+        g_netCodes.push_back(message.type.b);
+        SayConnectionEnd(g_role, message);
+    }
 };
 
 bool Host(cMachine& machine, int32_t kind)
@@ -162,6 +167,7 @@ bool Host(cMachine& machine, int32_t kind)
     if (!machine.manager.CreateSession(Settings(), 0, nullptr) || !machine.Session()->HostSession() ||
         machine.api->Host(&params) != NetResult::OK)
         return false;
+    Say("hosting");
     Route(*machine.Session()->GetHostPeer(), vell::PlayersAddRequest{Endpoint::kHostId, {PlayerOf("host")}});
     if (!machine.RunUntil("three players joined", [&] {
             return machine.Session()->peers_.size() == 3 && machine.Session()->CountPlayers() == kPlayers;
@@ -222,6 +228,10 @@ bool Join(cMachine& machine, int32_t kind, const std::string& name, uint64_t hos
     machine.lost = {};
     Route(*machine.Session()->GetHostPeer(), vell::PeerLeave{own});
     if (!machine.RunUntil("left the session", [&] { return machine.Session() == nullptr; }))
+        return false;
+    // The goodbye tells the host at once, which need not find this machine gone by a ping.
+    machine.api->DisconnectClient(NetReason(NetDisconnectReason::Quit), false);
+    if (!machine.RunUntil("said goodbye", [] { return SeenNetCode(cNetAPI::NET_DISCONNECTED); }))
         return false;
     machine.api->Disconnect(false);
     return machine.RunUntil("disconnected", [] { return SeenNetCode(cNetAPI::NET_CLIENT_STOPPED); });

@@ -3,8 +3,9 @@
 # its own loopback address (the sockets stand-in's simulated LAN), all on one DefaultPort. With
 # UDP the joiners find the host by browsing; with Steam (kind 4) they connect to its Steam ID
 # over the Steam stand-in's packets between processes. Each process prints its view of the
-# session once the sync point is signalled; the three views must agree. Every process is
-# bounded in time.
+# session once the sync point is signalled; the three views must agree. The joiners start once
+# the host listens. Each process bounds its own waits by its turns (tools/process_test.h);
+# `timeout` only ends one that hangs.
 #
 #     session_lan.sh PROGRAM KIND
 set -uo pipefail
@@ -23,12 +24,16 @@ run() {   # address steam-id peers output role...
   local address=$1 id=$2 peers=$3 output=$4
   shift 4
   ZARNITH_HOST_NET_ADDRESSES=$address ZARNITH_HOST_STEAM_USER_ID=$id ZARNITH_HOST_STEAM_P2P_PORT=$p2p \
-    ZARNITH_HOST_STEAM_PEERS=$peers timeout 60 "$program" "$@" > "$output"
+    ZARNITH_HOST_STEAM_PEERS=$peers timeout 600 "$program" "$@" > "$output" 2> >(tee "$output.log" >&2)
 }
 
+# The joiners start once the host listens: a Steam joiner connects at once, and a host still
+# starting on a loaded machine would let its handshake time out.
 run 127.0.0.1 $host_id "$first_id@127.0.0.2:$p2p,$second_id@127.0.0.3:$p2p" "$out/host" host "$kind" "$port" &
 host=$!
-sleep 0.3
+until grep -q "hosting" "$out/host.log" 2>/dev/null || ! kill -0 $host 2>/dev/null; do
+  sleep 0.1
+done
 run 127.0.0.2 $first_id "$host_id@127.0.0.1:$p2p" "$out/first" join "$kind" "$port" first $host_id &
 first=$!
 sleep 0.3

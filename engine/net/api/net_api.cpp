@@ -682,14 +682,18 @@ NetResult cNetAPI::StartBrowsing()
     return Store(NetResult::OK);
 }
 
+// The message goes out after the finder's lock is let go: a handler that stops browsing waits
+// for the finder's threads, which take that lock.
 void cNetAPI::UpdateBrowsing(float)
 {
     if (m_finder == nullptr)
         return;
-    cThreadLockGuard guard(m_finder->lock);
-    if (!m_finder->changed)
-        return;
-    m_finder->changed = false;
+    {
+        cThreadLockGuard guard(m_finder->lock);
+        if (!m_finder->changed)
+            return;
+        m_finder->changed = false;
+    }
     cMessageServer* messages = cMessageServer::Instance();
     if (messages == nullptr)
         return;

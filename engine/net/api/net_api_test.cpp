@@ -9,6 +9,9 @@
 #include "host/sockets/simulated_lan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -386,11 +389,10 @@ TEST_F(NetApiTest, APoliteStopAsksTheClientsToLeaveThenStopsTheThreads)
     EXPECT_FALSE(api->Stopping());
 }
 
-TEST_F(NetApiTest, BrowsingFindsAServerAndPostsTheFinder)
+// Answers the finder's first ServerBrowse from a server socket on 127.0.0.1 with a
+// ServerInformation of an empty identity.
+void AnswerFirstBrowse(cNetTransport& server)
 {
-    NetTuning().DefaultPort = TestPort();
-    ASSERT_EQ(api->StartBrowsing(), NetResult::OK);
-    cNetTransport server;
     ASSERT_EQ(server.Open(kNetTransportUdp, NetTuning().DefaultPort, NetIPv4(127, 0, 0, 1)), NetResult::OK);
     uint8_t buffer[2048];
     cNetAddress source;
@@ -398,7 +400,6 @@ TEST_F(NetApiTest, BrowsingFindsAServerAndPostsTheFinder)
         uint32_t size = sizeof buffer;
         return server.ReceiveFrom(buffer, size, &source) == NetResult::OK;
     }));
-    // A ServerInformation with an empty identity.
     const uint8_t reply[] = {14, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     cNetPacketPool pool;
     cNetPacket* packet = pool.Acquire();
@@ -406,6 +407,14 @@ TEST_F(NetApiTest, BrowsingFindsAServerAndPostsTheFinder)
     packet->Finalize();
     ASSERT_EQ(server.SendTo(source, packet->bytes.GetData(), packet->Size()), NetResult::OK);
     pool.Release(packet);
+}
+
+TEST_F(NetApiTest, BrowsingFindsAServerAndPostsTheFinder)
+{
+    NetTuning().DefaultPort = TestPort();
+    ASSERT_EQ(api->StartBrowsing(), NetResult::OK);
+    cNetTransport server;
+    ASSERT_NO_FATAL_FAILURE(AnswerFirstBrowse(server));
     ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_SERVERS_FOUND) > 0; }));
     EXPECT_EQ(gSeen.back().object, api->Finder());
     {
@@ -414,6 +423,50 @@ TEST_F(NetApiTest, BrowsingFindsAServerAndPostsTheFinder)
         EXPECT_EQ(api->Finder()->Record(0).address.ipv4, NetIPv4(127, 0, 0, 1));
     }
     EXPECT_EQ(api->StopBrowsing(), NetResult::OK);
+}
+
+// What the handler below saw: whether another thread could take the finder's lock while it ran
+// (that thread is joined once the message has gone), and whether it stopped browsing.
+cNetAPI* gBrowsingApi = nullptr;
+std::thread gLockTaker;
+bool gFinderLockFree = false;
+bool gStoppedBrowsing = false;
+
+// Stops browsing as soon as servers are found, as a menu that joins the first one would; only
+// when the finder's lock is free, since stopping waits for the finder's threads, which take it.
+void StopBrowsingWhenFound(cObject*, const cMessage&)
+{
+    cNetServerFinder* finder = gBrowsingApi->Finder();
+    if (finder == nullptr || gLockTaker.joinable())
+        return;
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    gLockTaker = std::thread([finder, taken] {
+        cThreadLockGuard guard(finder->lock);
+        taken->store(true);
+    });
+    gFinderLockFree = SpinUntil([&] { return taken->load(); });
+    if (gFinderLockFree)
+        gStoppedBrowsing = gBrowsingApi->StopBrowsing() == NetResult::OK;
+}
+
+TEST_F(NetApiTest, AHandlerOfTheServersFoundMessageRunsOutsideTheFindersLockAndMayStopBrowsing)
+{
+    NetTuning().DefaultPort = TestPort();
+    gBrowsingApi = api.get();
+    cObject stopper;
+    const cMessageType found{cNetAPI::Class()->Index(), cNetAPI::NET_SERVERS_FOUND};
+    services->messages.Subscribe(&stopper, &StopBrowsingWhenFound, found);
+    ASSERT_EQ(api->StartBrowsing(), NetResult::OK);
+    cNetTransport server;
+    ASSERT_NO_FATAL_FAILURE(AnswerFirstBrowse(server));
+    const bool handled = services->TickUntil([] { return gLockTaker.joinable(); });
+    services->messages.Unsubscribe(&stopper, found);
+    if (gLockTaker.joinable())
+        gLockTaker.join();
+    ASSERT_TRUE(handled);
+    EXPECT_TRUE(gFinderLockFree);
+    EXPECT_TRUE(gStoppedBrowsing);
+    EXPECT_EQ(api->Finder(), nullptr);
 }
 
 }  // namespace

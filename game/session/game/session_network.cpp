@@ -68,13 +68,13 @@ cNetAddress NetAddressOf(const PeerAddress& address)
                           address.port);
 }
 
-// The servers the LAN finder holds, in the order found, as search results.
+// The servers the LAN finder holds, in the order found, as search results. Read at every update:
+// the finder's changed flag belongs to the network API's browse step, which clears it as it posts
+// NET_SERVERS_FOUND, and on a loaded machine, whose frames are long, that step comes first in
+// every frame.
 void TakeFoundServers(GameSessionManager& manager, cNetServerFinder& finder, uint16_t port)
 {
     cThreadLockGuard guard(finder.lock);
-    if (!finder.changed)
-        return;
-    finder.changed = false;
     manager.searchResults.clear();
     for (int32_t i = 0; i < finder.RecordCount(); ++i) {
         const auto& record = static_cast<const cNetServerRecord_Game&>(finder.Record(i));
