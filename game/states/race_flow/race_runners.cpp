@@ -189,7 +189,7 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<AchievementStep>());
     list.Add(std::make_shared<RaceAiUpdateStep>());
-    list.Add(std::make_shared<RaceSessionWatchStep>());
+    list.Add(std::make_shared<RaceSessionWatchStep>(state.GetRaceData()));
     // The menus keep no controller configuration yet: human cars steer.
     list.Add(std::make_shared<CarInputStep>(false));
     list.Add(std::make_shared<RaceSystemsUpdateTask>());
