@@ -192,20 +192,23 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
 {
     struct Case {
         uint32_t gameType;
-        uint8_t raceOver;
+        uint8_t raceFinished;
+        uint8_t resultsFinal;
         bool popup;
     };
     const Case cases[] = {
-        {kGameTypeOnline, 0, true},
-        {kGameTypeOnline, 1, false},   // the results are in: back to the menus without it
-        {kGameTypeSingle, 0, false},   // a local session closing is no lost host
+        {kGameTypeOnline, 0, 0, true},
+        {kGameTypeOnline, 1, 0, true},    // finished here, the others' results still to come
+        {kGameTypeOnline, 1, 1, false},   // the results are in: back to the menus without it
+        {kGameTypeSingle, 0, 0, false},   // a local session closing is no lost host
     };
     PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
     for (const Case& test : cases) {
-        SCOPED_TRACE(testing::Message() << test.gameType << " " << int(test.raceOver));
+        SCOPED_TRACE(testing::Message() << test.gameType << " " << int(test.raceFinished) << int(test.resultsFinal));
         playlist->Data.valueA = test.gameType;
         RaceData race;
-        race.raceOver = test.raceOver;
+        race.raceFinished = test.raceFinished;
+        race.resultsFinal = test.resultsFinal;
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
         RaceSessionWatchStep step(&race);
