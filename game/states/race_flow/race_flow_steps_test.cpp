@@ -193,22 +193,23 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
     struct Case {
         uint32_t gameType;
         uint8_t raceFinished;
-        uint8_t resultsFinal;
+        size_t results;
         bool popup;
     };
     const Case cases[] = {
         {kGameTypeOnline, 0, 0, true},
-        {kGameTypeOnline, 1, 0, true},    // finished here, the others' results still to come
-        {kGameTypeOnline, 1, 1, false},   // the results are in: back to the menus without it
+        {kGameTypeOnline, 1, 2, true},    // finished here, a player's result still to come
+        {kGameTypeOnline, 1, 3, false},   // the results are in: back to the menus without it
         {kGameTypeSingle, 0, 0, false},   // a local session closing is no lost host
     };
     PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
     for (const Case& test : cases) {
-        SCOPED_TRACE(testing::Message() << test.gameType << " " << int(test.raceFinished) << int(test.resultsFinal));
+        SCOPED_TRACE(testing::Message() << test.gameType << " " << int(test.raceFinished) << test.results);
         playlist->Data.valueA = test.gameType;
         RaceData race;
+        race.playerCount = 3;
         race.raceFinished = test.raceFinished;
-        race.resultsFinal = test.resultsFinal;
+        race.resultRows.assign(test.results, RaceResultRow(RaceProgressRecord(), 0, 0, 0.0f, 0.0f, 0.0f, RaceResultRow::kFinished, 0.0f));
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
         RaceSessionWatchStep step(&race);

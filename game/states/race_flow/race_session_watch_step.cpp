@@ -11,7 +11,7 @@
 // An online race whose session is gone: a race still under way ends with the popup.
 void RaceSessionWatchStep::ReportLostOnlineRace(const GameSessionChangeMessage& change) const
 {
-    const bool underWay = m_race == nullptr || m_race->resultsFinal == 0;
+    const bool underWay = m_race == nullptr || m_race->raceFinished == 0 || !m_race->ResultsComplete();
     ReportRun("race left: session %s%s", change.code == GameSessionChangeMessage::kLost ? "lost" : "ended",
               underWay ? " during the race" : "");
     if (underWay)
