@@ -10,10 +10,12 @@
 # with every car finished, and every machine then goes back to the menus (the playlist's last
 # race is over).
 #
-# Then a host migration: three new processes race again, and once the race runs on every machine
-# the host stops without a word. The lobby passes to the member that joined first, the other
-# follows it ("match-making host migration finished" on both), and the race in progress ends for
-# both: they go back to the menus.
+# Then a host migration: three new processes race again, the joiners on
+# data/runs/lobby_migration_join.input, and once the race runs on every machine the host stops
+# without a word. The lobby passes to the member that joined first, the other follows it
+# ("match-making host migration finished" on both), and the race in progress ends for both: the
+# menus show the network-lost popup, the player answers it, and both are back in the lobby, with
+# the game session started again under the new owner, who lists the other member.
 #
 # Every process is bounded by `timeout`; the games run on the real-time host clock. With
 # RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
@@ -27,9 +29,9 @@ p2p=$((20000 + ($$ * 17) % 20000))
 
 # Starts process `index` (as player `index` mod 3) with its Steam ID, its Steam peers (the
 # processes of its round) and the shared Steam folder. The stand-in writes a member's presence
-# into its lobbies from the game's frames, and a member silent for the stand-in's silence time is
-# dropped from them: a host loading the race's level on a loaded machine can go that long without
-# a frame, so this run's silence time is 20 s (the migration waits that long for the stopped host).
+# into its lobbies from a thread of its own, whatever the game's frames do, and drops a member
+# silent for the silence time: 6 s here, twice the stand-in's own, for a loaded machine that
+# leaves that thread waiting (the migration waits that long for the stopped host).
 start_member() {   # index input
   local index=$1 first=$(($1 / 3 * 3)) peers="" other
   for other in $first $((first + 1)) $((first + 2)); do
@@ -37,7 +39,7 @@ start_member() {   # index input
   done
   start_game "$index" "$2" ZARNITH_HOST_STEAM_USER_ID="${ids[$index]}" ZARNITH_HOST_STEAM_P2P_PORT=$p2p \
     ZARNITH_HOST_STEAM_PEERS="${peers%,}" ZARNITH_HOST_STEAM_ROOT="$work/steam$first" ZARNITH_HOST_STEAM_P2P_ACCEPT=1 \
-    ZARNITH_HOST_STEAM_SILENCE_MS=20000
+    ZARNITH_HOST_STEAM_SILENCE_MS=6000
 }
 
 status=0
@@ -60,17 +62,20 @@ check_results 3 0 1 2 || status=1
 # The host migration.
 start_member 3 lobby_host.input
 await_report 3 "state change LobbyState" 1 300 || exit 1
-start_member 4 lobby_join.input
-start_member 5 lobby_join.input
+start_member 4 lobby_migration_join.input
+start_member 5 lobby_migration_join.input
 for index in 3 4 5; do
-  await_report $index "race start" 1 300 || status=1
+  await_report $index "race hud page HUD_PAGE" 1 300 || status=1
 done
 kill "${race_pids[3]}"
 for index in 4 5; do
   await_report $index "match-making host migration finished" 1 120 || status=1
-  await_report $index "state change FrontendState" 2 120 || status=1
+  await_report $index "race left: session lost during the race" 1 120 || status=1
+  await_report $index "error popup S_NETWORKLOST_LEADERBOARD_WARNING answered" 1 120 || status=1
+  await_report $index "state change LobbyState" 2 120 || status=1
 done
+grep -q "race result:" "$work/log4" "$work/log5" && { echo "$(basename "$0"): a race without its host went on to its results" >&2; status=1; }
 kill $(jobs -p) 2>/dev/null
 wait
-[ $status -eq 0 ] && echo "host migration: the lobby passed on and the race ended for the others"
+[ $status -eq 0 ] && echo "host migration: the lobby passed on, the race ended for the others with the popup, and both are back in the lobby"
 exit $status

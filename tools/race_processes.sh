@@ -5,13 +5,14 @@
 # The input scripts wait for the run report lines they act on (the input script's await), and
 # the harness waits for report lines by the wall clock, in seconds. Uses the release build and
 # the exports/ of tools/run.sh, run first. With RACE_LOGS naming a folder, the run reports are
-# kept there as log0 (the host), log1, ..., with the core file of any process that crashed.
+# kept there as log0 (the host), log1, ..., with the core file of any process that crashed and
+# the threads' stacks of any that never reached a line awaited (stack<index>, through gdb).
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 program=$PWD/build/release/app/zarnith
 [ -x "$program" ] && [ -f exports/stub.exp ] || { echo "$(basename "$0"): run tools/run.sh first" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait; [ -n "${RACE_LOGS:-}" ] && mkdir -p "$RACE_LOGS" && cp "$work"/log? "$RACE_LOGS"/ && cp "$work"/game/core* "$RACE_LOGS"/ 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; wait; [ -n "${RACE_LOGS:-}" ] && mkdir -p "$RACE_LOGS" && cp "$work"/log? "$RACE_LOGS"/ && cp "$work"/stack? "$work"/game/core* "$RACE_LOGS"/ 2>/dev/null; rm -rf "$work"' EXIT
 ulimit -c unlimited 2>/dev/null
 
 # The game reads exports/ below its working folder: this run's has every export of the sample
@@ -45,12 +46,23 @@ start_game() {   # index input [NAME=VALUE...]
   race_pids[$index]=$!
 }
 
+# With RACE_LOGS set, the stacks of every thread of process `index`'s game, as stack<index>.
+keep_stacks() {   # index
+  local game
+  game=$(pgrep -P "${race_pids[$1]}" | head -1)
+  [ -n "${RACE_LOGS:-}" ] && [ -n "$game" ] && timeout 60 gdb -batch -p "$game" -ex "thread apply all bt" > "$work/stack$1" 2>&1
+}
+
 # Waits until the run report of process `index` holds `count` lines with `marker`; false after
-# `seconds` of the wall clock.
+# `seconds` of the wall clock, keeping the process's stacks.
 await_report() {   # index marker count seconds
   local deadline=$((SECONDS + $4))
   until [ "$(grep -c -- "$2" "$work/log$1" 2>/dev/null)" -ge "$3" ] 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && { echo "$(basename "$0"): process $1 never reached \"$2\" ($3)" >&2; return 1; }
+    if [ $SECONDS -ge $deadline ]; then
+      echo "$(basename "$0"): process $1 never reached \"$2\" ($3)" >&2
+      keep_stacks "$1"
+      return 1
+    fi
     sleep 0.2
   done
 }

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -154,8 +156,9 @@ void PostDataUpdate(uint64_t lobby, bool success)
     steam_host::PostCallback(kSteamLobbyDataUpdateCallback, &update, sizeof(update));
 }
 
-// Under both locks: marks this user present and drops the members silent for too long.
-bool Refresh(cLobbyFile& lobby, uint64_t lobbyId, uint64_t user, int64_t now)
+// Under both locks: marks this user present, unless that was written less than the presence
+// interval ago.
+bool MarkPresent(cLobbyFile& lobby, uint64_t lobbyId, uint64_t user, int64_t now)
 {
     bool changed = false;
     for (cLobbyMember& member : lobby.members) {
@@ -165,6 +168,13 @@ bool Refresh(cLobbyFile& lobby, uint64_t lobbyId, uint64_t user, int64_t now)
             changed = true;
         }
     }
+    return changed;
+}
+
+// Under both locks: marks this user present and drops the members silent for too long.
+bool Refresh(cLobbyFile& lobby, uint64_t lobbyId, uint64_t user, int64_t now)
+{
+    bool changed = MarkPresent(lobby, lobbyId, user, now);
     std::vector<uint64_t> silent;
     for (const cLobbyMember& member : lobby.members) {
         if (member.id != user && now - member.seenMs > State().silenceMs)
@@ -215,6 +225,69 @@ void WatchLobbies()
         it->second = std::move(*file);
         ++it;
     }
+}
+
+// Writes this user's presence into the lobbies it is in, as the Steam client does beside the
+// game: a member stays in its lobbies while its game goes without frames (a level loading on a
+// loaded machine), and falls silent only once its process is gone. The callbacks stay with
+// SteamAPI_RunCallbacks.
+class cPresenceWriter {
+public:
+    ~cPresenceWriter()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void Start()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(kPresenceIntervalMs), [this] { return m_stop; })) {
+            lock.unlock();
+            WritePresence();
+            lock.lock();
+        }
+    }
+
+    static void WritePresence()
+    {
+        const uint64_t user = steam_host::UserSteamId();
+        const int64_t now = NowMs();
+        std::lock_guard<std::mutex> guard(gMatchmakingLock);
+        if (State().joined.empty())
+            return;
+        cLobbyFolderLock folderLock(LobbyFolder());
+        for (const auto& joined : State().joined) {
+            std::optional<cLobbyFile> file = ReadLobbyFile(LobbyPath(joined.first));
+            if (file && MarkPresent(*file, joined.first, user, now))
+                WriteLobbyFile(LobbyPath(joined.first), *file);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Under the lock: this user is in a lobby, so its presence is written from now on.
+void KeepPresence()
+{
+    static cPresenceWriter writer;
+    writer.Start();
 }
 
 // Answers the pings started since the last run.
@@ -283,8 +356,10 @@ SteamAPICall_t cSteamMatchmaking::CreateLobby(int, int maxMembers)
     cLobbyFolderLock folderLock(LobbyFolder());
     const uint64_t id = NewLobbyId();
     const bool written = WriteLobbyFile(LobbyPath(id), lobby);
-    if (written)
+    if (written) {
         State().joined[id] = lobby;
+        KeepPresence();
+    }
     Complete(call, cSteamLobbyCreated{written ? k_EResultOK : k_EResultFail, written ? id : 0});
     return call;
 }
@@ -306,9 +381,10 @@ SteamAPICall_t cSteamMatchmaking::JoinLobby(uint64_t lobbyId)
         response = k_EChatRoomEnterResponseFull;
     if (response == k_EChatRoomEnterResponseSuccess) {
         lobby->Add(steam_host::UserSteamId(), NowMs());
-        if (WriteLobbyFile(LobbyPath(lobbyId), *lobby))
+        if (WriteLobbyFile(LobbyPath(lobbyId), *lobby)) {
             State().joined[lobbyId] = *lobby;
-        else
+            KeepPresence();
+        } else
             response = k_EChatRoomEnterResponseNotAllowed;
     }
     Complete(call, cSteamLobbyEnter{lobbyId, 0, 0, response});

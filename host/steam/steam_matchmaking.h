@@ -4,8 +4,10 @@
 // <root>/lobbies/.lock to a temporary file and renamed, so any process on the machine sees
 // them. Every SteamAPI_RunCallbacks compares the lobbies this user is in with their files and
 // raises LobbyChatUpdate (506) for members entered or gone, LobbyDataUpdate (505) for changed
-// data and LobbyKicked (512) when this user was removed; it also marks this user present. A
-// member not present for longer than the silence time (default 3000 ms) is removed as
+// data and LobbyKicked (512) when this user was removed. This user's presence is marked there
+// too, and by a thread of its own every 500 ms from the first lobby made or joined on, as the
+// Steam client beside a game keeps it in its lobbies however seldom the game runs its callbacks.
+// A member not present for longer than the silence time (default 3000 ms) is removed as
 // disconnected by the next process that notices, and the member that joined first becomes the
 // owner when the owner goes. Call results (CreateLobby 513, JoinLobby 504, RequestLobbyList 510)
 // complete at the next SteamAPI_RunCallbacks.

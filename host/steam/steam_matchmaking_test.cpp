@@ -1,5 +1,6 @@
 #include "host/steam/steam_matchmaking.h"
 
+#include "host/steam/steam_lobby_file.h"
 #include "host/steam/steam_networking.h"
 #include "host/steam/steam_user.h"
 
@@ -217,4 +218,39 @@ TEST_F(SteamMatchmakingTest, ARegisteredServerAnswersAPingWithItsSteamId)
     EXPECT_EQ(steam_host::TakePings(), (std::vector<std::string>{"127.0.0.2:27015", "127.0.0.2:27016"}));
 }
 
+}
+
+namespace {
+
+// This user's last-seen time in the lobby's file; 0 when not a member.
+int64_t SeenInFile(const std::filesystem::path& root, uint64_t lobby)
+{
+    const std::optional<cLobbyFile> file = ReadLobbyFile(root / "lobbies" / std::to_string(lobby));
+    const cLobbyMember* member = file ? file->Find(kMe) : nullptr;
+    return member != nullptr ? member->seenMs : 0;
+}
+
+}  // namespace
+
+TEST_F(SteamMatchmakingTest, AMemberStaysPresentWhileItsGameRunsNoCallbacks)
+{
+    steam_host::SetMemberSilenceMs(60000);
+    const uint64_t lobby = steam_host::CreateLobbyAs(kOther, 4, {{"name", "x"}});
+    cRecorder<cSteamLobbyEnter> entered;
+    SteamAPI_RegisterCallResult(&entered, SteamMatchmaking()->JoinLobby(lobby));
+    SteamAPI_RunCallbacks();
+    ASSERT_EQ(entered.seen.size(), 1u);
+    // No callbacks from here on, as in a game loading a level: the presence still moves on, twice
+    // (the wait counts those writes; its bound only stops a broken build from hanging).
+    int64_t seen = SeenInFile(root, lobby);
+    ASSERT_NE(seen, 0);
+    int writes = 0;
+    for (int wait = 0; writes < 2 && wait < 60000; wait += 10) {
+        ::usleep(10000);
+        const int64_t now = SeenInFile(root, lobby);
+        writes += now != seen ? 1 : 0;
+        seen = now;
+    }
+    EXPECT_EQ(writes, 2) << "the presence was written without SteamAPI_RunCallbacks";
+    EXPECT_EQ(SteamMatchmaking()->GetNumLobbyMembers(lobby), 2);
 }

@@ -8,6 +8,8 @@
 #include "game/session/session_manager.h"
 #include "game/ui/state/run_report.h"
 
+#include <utility>
+
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cMatchSessionFlow);
 
 namespace {
@@ -101,8 +103,13 @@ void cMatchSessionFlow::LeaveLobby()
 
 void cMatchSessionFlow::Update(GameSessionManager& manager)
 {
-    const SessionManager* sessions = SessionManager::Instance();
+    SessionManager* sessions = SessionManager::Instance();
     iMatchAPISlave* slave = Slave();
+    if (std::exchange(m_closeOldSession, false) && sessions != nullptr && sessions->CurrentSession != nullptr) {
+        ReportRun("match-making game session of the old host closed");
+        sessions->ReleaseSession(sessions->CurrentSession.get());
+        return;
+    }
     if (!m_restartSession || sessions == nullptr || sessions->CurrentSession != nullptr || slave == nullptr)
         return;
     m_restartSession = false;
@@ -141,6 +148,7 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
     case cMatchAPI::kMsgHostMigrationStarted:
         ReportRun("match-making host migration started");
         flow.m_migrating = true;
+        flow.m_closeOldSession = true;
         break;
     case cMatchAPI::kMsgHostMigrationFinished:
         ReportRun("match-making host migration finished");

@@ -8,9 +8,10 @@
 //   3  a lobby was joined: the game session is opened for joining its host, as a LAN join is;
 //   16 a search finished: the lobbies found become the manager's search results;
 //   18 an invitation: its lobby is joined, unless this machine is in it already.
-// While a host migration runs (messages 4 to 5) the lobby is kept when the game session closes;
-// once it has finished, the game session starts again in the lobby: hosted here when this
-// machine now owns it, else opened for joining the new owner. Each message handled, and a lost
+// A host migration (messages 4 to 5) closes the game session, whose host is gone, at the next
+// update (the race in progress ends with it) and keeps the lobby; once the migration has
+// finished, the game session starts again in the lobby: hosted here when this machine now owns
+// it, else opened for joining the new owner. Each message handled, and a lost
 // lobby, is a run report line ("match-making ..."). One flow a process; main thread only.
 
 #include "engine/core/messages/message_server.h"
@@ -41,8 +42,8 @@ public:
     void LeaveLobby();
     // Whether a closing game session keeps the lobby: a host migration runs or has just ended.
     bool KeepsLobby() const { return m_migrating || m_restartSession; }
-    // Once per frame: after a host migration, starts the game session again once the old one
-    // has closed.
+    // Once per frame: once a host migration has started, closes the game session of the old
+    // host; after the migration, starts the game session again once the old one has closed.
     void Update(GameSessionManager& manager);
 
 private:
@@ -51,5 +52,7 @@ private:
 
     static inline cMatchSessionFlow* s_active = nullptr;
     bool m_migrating = false;
+    // The game session of the host that left is still open.
+    bool m_closeOldSession = false;
     bool m_restartSession = false;
 };

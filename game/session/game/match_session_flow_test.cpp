@@ -142,7 +142,7 @@ TEST_F(MatchSessionFlowTest, HostingMakesALobbyFirst)
     EXPECT_EQ(GetGameSessionChangeMessageQueue().size(), 1u);
 }
 
-TEST_F(MatchSessionFlowTest, AfterAHostMigrationTheSessionStartsAgainInTheLobby)
+TEST_F(MatchSessionFlowTest, AHostMigrationClosesTheOldSessionAndStartsItAgainInTheLobby)
 {
     const struct {
         int32_t localPlayerId;
@@ -153,15 +153,21 @@ TEST_F(MatchSessionFlowTest, AfterAHostMigrationTheSessionStartsAgainInTheLobby)
         cMatchSessionFlow flow;
         log.clear();
         slave->localPlayerId = c.localPlayerId;
+        OpenSessionForJoining(*manager, kNoCloseValue);
+        GetGameSessionChangeMessageQueue().clear();
         match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
         EXPECT_TRUE(flow.KeepsLobby()) << "the closing session keeps the lobby";
+        ASSERT_NE(SessionManager::Instance()->CurrentSession, nullptr) << "closed at the next update, not in the message";
+        flow.Update(*manager);
+        EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "the old host's session is closed";
+        ASSERT_EQ(GetGameSessionChangeMessageQueue().size(), 1u) << "the race in progress learns of it";
+        EXPECT_EQ(GetGameSessionChangeMessageQueue().front()->code, GameSessionChangeMessage::kLost);
+        GetGameSessionChangeMessageQueue().clear();
+        flow.Update(*manager);
+        EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "nothing starts while the migration runs";
+
         match.Post(cMatchAPI::kMsgHostMigrationFinished, {});
         EXPECT_TRUE(flow.KeepsLobby()) << "until the session has started again";
-        OpenSessionForJoining(*manager, kNoCloseValue);
-        flow.Update(*manager);
-        EXPECT_TRUE(flow.KeepsLobby()) << "the old session has not closed yet";
-        SessionManager::Instance()->ReleaseSession(SessionManager::Instance()->CurrentSession.get());
-        ASSERT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
         flow.Update(*manager);
         EXPECT_FALSE(flow.KeepsLobby());
         const std::shared_ptr<PeerSession> session = SessionManager::Instance()->CurrentSession;
@@ -170,7 +176,25 @@ TEST_F(MatchSessionFlowTest, AfterAHostMigrationTheSessionStartsAgainInTheLobby)
         EXPECT_TRUE(log.empty()) << "the lobby is not left";
         SessionManager::Instance()->ReleaseSession(session.get());
         manager->joining = false;
+        GetGameSessionChangeMessageQueue().clear();
     }
+}
+
+TEST_F(MatchSessionFlowTest, AMigrationThatFinishesBeforeTheNextUpdateStillClosesTheOldSessionFirst)
+{
+    cMatchSessionFlow flow;
+    slave->localPlayerId = 0;
+    OpenSessionForJoining(*manager, kNoCloseValue);
+    match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+    match.Post(cMatchAPI::kMsgHostMigrationFinished, {});
+    flow.Update(*manager);
+    EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
+    flow.Update(*manager);
+    const std::shared_ptr<PeerSession> session = SessionManager::Instance()->CurrentSession;
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->GetHostPeer()->IsLocal()) << "hosted here, where the lobby now is, not the old one joined";
+    SessionManager::Instance()->ReleaseSession(session.get());
+    manager->joining = false;
 }
 
 TEST_F(MatchSessionFlowTest, TheGateOpensOnlineAndAnInvitationJoinsItsLobbyUnlessThere)

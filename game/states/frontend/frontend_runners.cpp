@@ -15,6 +15,7 @@
 #include "game/session/game/player_settings_class.h"
 #include "game/states/frontend/game_settings_class.h"
 #include "game/states/frontend/playlist_class.h"
+#include "game/states/frontend/session_lost_popup.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager_script.h"
 #include "game/states/frontend/ui_frame.h"
@@ -132,6 +133,7 @@ FrontendUpdateSubState::FrontendUpdateSubState(const TaskList& current)
     OwnList()->Add(std::make_shared<ControllerUpdateStep>());
     OwnList()->Add(std::make_shared<AchievementStep>());
     OwnList()->Add(std::make_shared<FrontendUpdateStep>(*this));
+    OwnList()->Add(std::make_shared<SessionLostPopupStep>());
     OwnList()->Add(std::make_shared<SessionChangeStep>());
     OwnList()->Add(std::make_shared<FrontendDrawStep>(Ui()));
     OwnList()->Add(std::make_shared<ErrorPopupPrepareStep>());

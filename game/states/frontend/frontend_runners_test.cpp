@@ -73,7 +73,7 @@ TEST_F(FrontendRunnerTest, BuildingTheMenusRunsTheScriptsThenCallsTheGlobalsInOr
             calls += std::string(global) + ";";
         EXPECT_EQ(Global("files"), files);
         EXPECT_EQ(Global("calls"), calls);
-        EXPECT_EQ(runner.OwnList()->Tasks().size(), 6u);
+        EXPECT_EQ(runner.OwnList()->Tasks().size(), 7u);
     }
     EXPECT_EQ(PlayerSettingsSystem::Instance()->Slots.size(), 1u);
     EXPECT_EQ(ScriptSystem::Instance()->GetState(StringHash(FrontendUpdateSubState::kLuaState)), nullptr)

@@ -9,6 +9,7 @@
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/session_lost_popup.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/game_session_change.h"
@@ -241,6 +242,30 @@ TEST_F(StatePagesTest, TheSessionChangeStepGoesToTheLobbyOnlyForAnOnlinePlaylist
         EXPECT_EQ(RequestedStates(queued), c.states) << "game type " << c.gameType;
         EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty());
     }
+}
+
+TEST_F(StatePagesTest, ARaceThatLostItsSessionShowsThePopupOverTheMenusAndTheLobbyWaitsForTheAnswer)
+{
+    PlaylistSystem::Instance()->Data.valueA = 2;
+    RaiseSessionLostPopupInMenus();
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
+    game->States().Update(0.0f);
+    auto& frontend = static_cast<FrontendState&>(Top());
+    frontend.Update();   // the menus come
+    // The session starts again (after a host migration) while the popup is still to be answered.
+    PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(0));
+    const size_t queued = game->States().Requests().Entries().size();
+    frontend.Update();
+    EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), kSessionLostError);
+    ASSERT_NE(dynamic_cast<ErrorSubState*>(frontend.Runners().back().get()), nullptr);
+    EXPECT_FALSE(SessionLostPopupPending()) << "shown once";
+    frontend.Update();
+    EXPECT_EQ(RequestedStates(queued), std::vector<uint32_t>{}) << "the menus wait while the popup shows";
+
+    ErrorPopupManager::GetInstance().HideError();
+    frontend.Update();
+    EXPECT_EQ(RequestedStates(queued), std::vector<uint32_t>{StringHash(LobbyState::kName)});
+    EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError);
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_test_support.h"
+#include "game/frontend/playlist_system.h"
+#include "game/states/frontend/session_lost_popup.h"
 #include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_control.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
 #include "game/states/race_flow/race_rules_task.h"
@@ -184,6 +187,38 @@ TEST(RaceSessionWatchStep, ALostOrEndedSessionStopsTheListAndOtherChangesAreDrop
         EXPECT_EQ(step.Execute(), test.result) << test.codes.size();
         EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty()) << "every change is taken";
     }
+}
+
+TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPopup)
+{
+    struct Case {
+        uint32_t gameType;
+        uint8_t raceFinished;
+        size_t results;
+        bool popup;
+    };
+    const Case cases[] = {
+        {kGameTypeOnline, 0, 0, true},
+        {kGameTypeOnline, 1, 2, true},    // finished here, a player's result still to come
+        {kGameTypeOnline, 1, 3, false},   // the results are in: back to the menus without it
+        {kGameTypeSingle, 0, 0, false},   // a local session closing is no lost host
+    };
+    PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.gameType << " " << int(test.raceFinished) << test.results);
+        playlist->Data.valueA = test.gameType;
+        RaceData race;
+        race.playerCount = 3;
+        race.raceFinished = test.raceFinished;
+        race.resultRows.assign(test.results, RaceResultRow(RaceProgressRecord(), 0, 0, 0.0f, 0.0f, 0.0f, RaceResultRow::kFinished, 0.0f));
+        PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
+        PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
+        RaceSessionWatchStep step(&race);
+        EXPECT_EQ(step.Execute(), kTaskStop);
+        EXPECT_EQ(SessionLostPopupPending(), test.popup);
+        CancelSessionLostPopup();
+    }
+    delete playlist;
 }
 
 TEST(RaceRunner, TheRaceThatStartsIsTheCampaignsPendingResultWithNoUnlocksYet)

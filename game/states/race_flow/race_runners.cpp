@@ -192,7 +192,7 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     list.Add(std::make_shared<ControllerUpdateStep>());
     list.Add(std::make_shared<AchievementStep>());
     list.Add(std::make_shared<RaceAiUpdateStep>());
-    list.Add(std::make_shared<RaceSessionWatchStep>());
+    list.Add(std::make_shared<RaceSessionWatchStep>(state.GetRaceData()));
     // Human cars always steer: the alternative controller layout is kept in the settings, but
     // taking the steering away under it would leave its player unable to drive.
     list.Add(std::make_shared<CarInputStep>(false));

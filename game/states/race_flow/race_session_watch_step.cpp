@@ -2,8 +2,21 @@
 
 #include "game/session/game/game_session_control.h"
 #include "game/session/game_session_manager.h"
+#include "game/states/frontend/session_lost_popup.h"
 #include "game/states/game_session_change.h"
+#include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/ui/state/run_report.h"
+
+// An online race whose session is gone: a race still under way ends with the popup.
+void RaceSessionWatchStep::ReportLostOnlineRace(const GameSessionChangeMessage& change) const
+{
+    const bool underWay = m_race == nullptr || m_race->raceFinished == 0 || !m_race->ResultsComplete();
+    ReportRun("race left: session %s%s", change.code == GameSessionChangeMessage::kLost ? "lost" : "ended",
+              underWay ? " during the race" : "");
+    if (underWay)
+        RaiseSessionLostPopupInMenus();
+}
 
 uint32_t RaceSessionWatchStep::Execute()
 {
@@ -12,10 +25,14 @@ uint32_t RaceSessionWatchStep::Execute()
     uint32_t result = kTaskGoOn;
     MessageQueue<GameSessionChangeMessage> changes(GetGameSessionChangeMessageQueue());
     while (const std::shared_ptr<GameSessionChangeMessage> change = changes.Pop()) {
-        if (change->code == GameSessionChangeMessage::kLost || change->code == GameSessionChangeMessage::kEnded) {
+        if (change->code != GameSessionChangeMessage::kLost && change->code != GameSessionChangeMessage::kEnded)
+            continue;
+        if (result != kTaskStop) {
+            if (PlaylistGameType() == kGameTypeOnline)
+                ReportLostOnlineRace(*change);
             LeaveRaceToFrontend();
-            result = kTaskStop;
         }
+        result = kTaskStop;
     }
     return result;
 }
