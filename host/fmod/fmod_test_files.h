@@ -17,7 +17,8 @@ inline void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 inline void PutTag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)   // byte by byte: g++ 12 warns wrongly on a range insert into an empty vector
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 // A WAV file of interleaved samples in -1..1: format 1 (PCM, 8, 16 or 24 bits) or 3 (float, 32).
