@@ -329,9 +329,21 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     ASSERT_NE(server, nullptr);
     server->AddRef();
     cNetTransport serverTransport;
+    // Stops the server's threads before its transport goes, however the test ends.
+    struct cServerThreads {
+        cNetServer* server;
+        cNetSocketConnection* worker = nullptr;
+        ~cServerThreads()
+        {
+            if (worker != nullptr)
+                StopAndRelease(worker);
+            StopAndRelease(server);
+        }
+    } threads{server};
     ASSERT_EQ(serverTransport.Open(kNetTransportUdp, 0, NetIPv4(127, 0, 0, 1)), NetResult::OK);
     cNetSocketConnection* serverWorker = StartReceiveWorker(&serverTransport, server);
     ASSERT_NE(serverWorker, nullptr);
+    threads.worker = serverWorker;
     {
         cThreadLockGuard serverGuard(server->lock);
         cThreadLockGuard clientGuard(hostClient.client->lock);
@@ -356,10 +368,6 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     EXPECT_EQ(api->Disconnect(true), NetResult::OK);
     EXPECT_EQ(services->Count(cNetAPI::NET_CLIENT_STOPPED), 1);
     EXPECT_TRUE(cServices::AllOnThread(GetCurrentThreadId()));
-
-    StopAndRelease(serverWorker);
-    StopAndRelease(server);
-    serverTransport.Close();
 }
 
 TEST_F(NetApiTest, APoliteStopAsksTheClientsToLeaveThenStopsTheThreads)

@@ -59,14 +59,17 @@ public:
         scheduler.RunDueTicks();
         Sleep(1);
     }
-    // Ticks until `done` holds; false after the time-out.
+    // Ticks until `done` holds; false after `turns` ticks. Each tick sleeps at least 1 ms, so the
+    // limit is some 20 s on a quiet machine and grows with a loaded one's own slowness.
     template <typename Done>
-    bool TickUntil(Done done, uint64_t timeoutMilliseconds = 20000)
+    bool TickUntil(Done done, uint64_t turns = 20000)
     {
-        return SpinUntil([&] {
+        for (uint64_t turn = 0; turn < turns; ++turn) {
             Tick();
-            return done();
-        }, static_cast<DWORD>(timeoutMilliseconds));
+            if (done())
+                return true;
+        }
+        return false;
     }
     static int Count(int32_t code, std::vector<int32_t> values = {})
     {
