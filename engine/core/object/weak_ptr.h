@@ -35,7 +35,13 @@ public:
         Assign(target);
         return *this;
     }
-    ~cWPtr() { Assign(nullptr); }
+    // Inline: dropping a null pointer costs a compare.
+    ~cWPtr()
+    {
+        if (m_target != nullptr) {
+            Unlink();
+        }
+    }
 
     // Nothing when the target is unchanged; otherwise unlinks from the old target's list and,
     // for a non-null target, pushes this pointer at the head of the new target's list.
