@@ -124,10 +124,13 @@ inline int AlignFlags(std::size_t alignment)
     return alignment > kBaseAlignment ? MALLOCX_ALIGN(alignment) : 0;
 }
 
+// Fetches the next block's line while the caller fills this one: a list that has grown holds
+// blocks freed long ago, and reading their link word is what a pop waits for.
 inline void* Pop(cFreeList& list)
 {
     void* block = list.head;
     list.head = *static_cast<void**>(block);
+    __builtin_prefetch(list.head, 1);
     ++list.room;
     return block;
 }

@@ -14,7 +14,13 @@ class cObject;
 class cWPtr {
 public:
     cWPtr() = default;
-    explicit cWPtr(cObject* target) { Assign(target); }
+    // Inline: making a null pointer costs a compare.
+    explicit cWPtr(cObject* target)
+    {
+        if (target != nullptr) {
+            Assign(target);
+        }
+    }
     cWPtr(const cWPtr& other) { Assign(other.m_target); }
     cWPtr(cWPtr&& other) noexcept { TakePlaceOf(other); }
     cWPtr& operator=(const cWPtr& other)
