@@ -7,9 +7,11 @@
 // At one size (2000 parts, 6001 objects) each form reports MB/s. At two sizes side by side
 // (bench_ratio.h), 40,000 objects loaded once against 4,000 loaded ten times: "ratio" is the
 // per-object cost at ten times the size over the small one's (1.0: loading is linear).
+// "listed_KB": the free blocks the loading thread keeps for the next load.
 
 #include "bench/bench_ratio.h"
 #include "engine/core/io/memory_stream.h"
+#include "engine/core/memory/pool_heap.h"
 #include "engine/core/object/ptr_arrays.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
@@ -293,6 +295,8 @@ void LoadEach(benchmark::State& state, const cSceneFile& file)
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.bytes.size()));
+    // Free blocks the thread keeps for the next load (the pools' free lists).
+    state.counters["listed_KB"] = static_cast<double>(PoolHeapListedBytes()) / 1024;
 }
 
 // The large file once against the small one ten times: the same number of objects each side.

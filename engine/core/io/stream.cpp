@@ -340,6 +340,11 @@ int64_t cStream::GetBytesLeft()
 
 int32_t cStream::ReservableCount(uint32_t count, int64_t elementBytes)
 {
+    // Most stored counts are small: the buffer alone shows their elements are there.
+    const uint64_t least = uint64_t(std::clamp<int64_t>(elementBytes, 1, kBufferSize));
+    if ((m_mode & StreamRead) && count * least <= Buffered()) {
+        return static_cast<int32_t>(count);
+    }
     const int64_t bytesLeft = GetBytesLeft();
     if (bytesLeft <= 0) {
         return 0;

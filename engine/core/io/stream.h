@@ -124,7 +124,8 @@ public:
     // position), else -1. Readers that size storage from a count in the stream check it here.
     int64_t GetBytesLeft();
     // How many elements a count read from the stream may reserve, each element taking at least
-    // `elementBytes` stored bytes: no more than the stream still holds, 0 when it cannot tell.
+    // `elementBytes` stored bytes: no more than the stream still holds; when it cannot tell, what
+    // its buffer holds shows, else 0.
     // Readers reserve this much and let further elements grow the storage as they arrive.
     int32_t ReservableCount(uint32_t count, int64_t elementBytes);
 

@@ -148,6 +148,17 @@ TEST(StreamHostileInput, StoredCountsReserveNoMoreThanTheStreamHolds)
     }
 }
 
+// A stream that cannot tell its size still shows the elements its buffer holds, and no more.
+TEST(StreamHostileInput, AnUnsizedStreamReservesWhatItsBufferHolds)
+{
+    cUnsizedStream stream(FixtureBytes().U32(3).U32(1).U32(2).U32(3).Bytes());
+    uint32_t count = 0;
+    ASSERT_TRUE(stream.ReadU32(count));
+    EXPECT_EQ(stream.ReservableCount(count, 4), 3);
+    EXPECT_EQ(stream.ReservableCount(4, 4), 0);
+    EXPECT_EQ(stream.ReservableCount(0xFFFFFFFF, 4), 0);
+}
+
 TEST(StreamHostileInput, TruncatedEnvelopesAreData)
 {
     struct Case {

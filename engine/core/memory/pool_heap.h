@@ -18,6 +18,12 @@ bool PoolHeapCreate(cMemoryPool& pool);
 void* PoolHeapAlloc(int poolIndex, unsigned heap, std::size_t bytes, std::size_t alignment);
 void  PoolHeapFree(int poolIndex, void* base, std::size_t bytes, std::size_t alignment);
 
+// The bytes of free blocks the calling thread keeps for reuse: its size-class free lists, which
+// start with room for up to 32 KB each and together grow by at most kPoolListGrowthBudget for
+// the allocations that found them empty (0 in the malloc-backed heap, which keeps none).
+inline constexpr std::size_t kPoolListGrowthBudget = std::size_t(8) << 20;
+std::size_t PoolHeapListedBytes();
+
 // A block whose release came after a shutdown: it stays allocated for good, on purpose. The
 // malloc-backed heap tells LeakSanitizer so (the block and what it points to are not reported);
 // the jemalloc heaps need nothing.

@@ -4,7 +4,11 @@
 // pool 5 could be handed a cached block of pool 0. Each thread therefore keeps caches of its
 // own, one set per pool, and a released block always goes to the set of its own pool:
 //  - small blocks sit in the thread's size-class free lists, popped and pushed without a call
-//    into jemalloc (the path of nearly every allocation of the engine);
+//    into jemalloc (the path of nearly every allocation of the engine). A list starts with room
+//    for a few hundred blocks and grows, within a budget per thread, by the allocations that
+//    found it empty: a thread that builds and drops thousands of objects at a time (a level
+//    load) recycles them through its lists on the next round. A thread that only releases
+//    blocks others allocated keeps lists of the starting size;
 //  - larger or over-aligned blocks, and the free lists' misses and overflow, go through one
 //    explicit jemalloc cache per pool, which fills only from that pool's arena.
 #if defined(BRISOLT_POOLS_JEMALLOC)
@@ -23,8 +27,8 @@ namespace {
 
 constexpr std::size_t kBaseAlignment = 16;   // jemalloc's alignment of every block of 16 bytes or more
 constexpr std::size_t kMaxListedBytes = 1024;
-// A free list holds at most this much, and at most 512 blocks: a working set of a few hundred
-// small blocks of one size cycles through the list without reaching jemalloc.
+// A free list starts with room for at most this much, and at most 512 blocks: a working set of a
+// few hundred small blocks of one size cycles through the list without reaching jemalloc.
 constexpr std::size_t kListBytesCap = 32768;
 constexpr uint32_t kMaxListedBlocks = 512;
 
@@ -50,7 +54,7 @@ inline int SizeClassOf(std::size_t bytes)
     return kClassOfSixteenths[(bytes + 15) / 16];
 }
 
-// How many blocks one free list keeps, by size class.
+// How many blocks one free list starts with room for, by size class.
 constexpr auto kListLimits = [] {
     std::array<uint32_t, kSizeClassCount> limits{};
     for (int sizeClass = 0; sizeClass < kSizeClassCount; ++sizeClass)
@@ -60,10 +64,14 @@ constexpr auto kListLimits = [] {
 
 // Free blocks of one pool and size class, linked through their first word. `room` is how many
 // more blocks the list takes: 0 also before the thread's caches are armed and after the thread
-// has ended, so that a release checks one word on its fast path.
+// has ended, so that a release checks one word on its fast path. `limit` is the room of the
+// empty list (0 until armed); `misses` counts the allocations that found the list empty since it
+// last overflowed.
 struct cFreeList {
     void* head;
     uint32_t room;
+    uint32_t limit;
+    uint32_t misses;
 };
 
 enum class eThreadCaches : uint8_t { Unused, Live, Gone };
@@ -73,6 +81,8 @@ enum class eThreadCaches : uint8_t { Unused, Live, Gone };
 thread_local cFreeList t_freeLists[kMemoryPoolCount][kSizeClassCount];
 thread_local int t_jemallocCache[kMemoryPoolCount];
 thread_local eThreadCaches t_caches = eThreadCaches::Unused;
+// Bytes of list room the thread's lists have grown beyond their starting room.
+thread_local std::size_t t_grownBytes = 0;
 
 void ReleaseThreadCaches();
 
@@ -114,10 +124,13 @@ inline int AlignFlags(std::size_t alignment)
     return alignment > kBaseAlignment ? MALLOCX_ALIGN(alignment) : 0;
 }
 
+// Fetches the next block's line while the caller fills this one: a list that has grown holds
+// blocks freed long ago, and reading their link word is what a pop waits for.
 inline void* Pop(cFreeList& list)
 {
     void* block = list.head;
     list.head = *static_cast<void**>(block);
+    __builtin_prefetch(list.head, 1);
     ++list.room;
     return block;
 }
@@ -135,7 +148,17 @@ void ReleaseListed(cFreeList& list, int count, int poolIndex, int sizeClass)
         sdallocx(Pop(list), kClassBytes[sizeClass], JemallocCache(poolIndex));
 }
 
-// A release that finds its list without room: arms the list, or halves a full one.
+// Room a full list adds for the allocations that missed it: all of them when the thread's budget
+// affords it, else none (a working set that large gains nothing from a list holding part of it).
+uint32_t GrowthFor(const cFreeList& list, int sizeClass)
+{
+    const std::size_t affordable = (kPoolListGrowthBudget - t_grownBytes) / kClassBytes[sizeClass];
+    return list.misses <= affordable ? list.misses : 0;
+}
+
+// A release that finds its list without room: arms the list, or grows it by the allocations that
+// missed it since it last overflowed, or, when none did or the budget is spent, gives half its
+// blocks to jemalloc.
 void ReleaseToFullList(int poolIndex, int sizeClass, void* base)
 {
     cFreeList& list = t_freeLists[poolIndex][sizeClass];
@@ -143,10 +166,19 @@ void ReleaseToFullList(int poolIndex, int sizeClass, void* base)
         sdallocx(base, kClassBytes[sizeClass], JemallocCache(poolIndex));
         return;
     }
-    if (list.head)
-        ReleaseListed(list, static_cast<int>(kListLimits[sizeClass] / 2), poolIndex, sizeClass);
-    else
-        list.room = kListLimits[sizeClass];
+    if (list.limit == 0) {
+        list.limit = list.room = kListLimits[sizeClass];
+    } else {
+        const uint32_t growth = GrowthFor(list, sizeClass);
+        if (growth != 0) {
+            list.limit += growth;
+            list.room = growth;
+            t_grownBytes += std::size_t(growth) * kClassBytes[sizeClass];
+        } else {
+            ReleaseListed(list, static_cast<int>(list.limit / 2), poolIndex, sizeClass);
+        }
+        list.misses = 0;
+    }
     Push(list, base);
 }
 
@@ -156,8 +188,8 @@ void ReleaseThreadCaches()
     for (int pool = 0; pool < kMemoryPoolCount; ++pool) {
         for (int sizeClass = 0; sizeClass < kSizeClassCount; ++sizeClass) {
             cFreeList& list = t_freeLists[pool][sizeClass];
-            ReleaseListed(list, static_cast<int>(kListLimits[sizeClass]), pool, sizeClass);
-            list.room = 0;
+            ReleaseListed(list, static_cast<int>(list.limit), pool, sizeClass);
+            list = cFreeList{};
         }
         int& flags = t_jemallocCache[pool];
         if (flags != 0 && flags != MALLOCX_TCACHE_NONE) {
@@ -166,6 +198,7 @@ void ReleaseThreadCaches()
         }
         flags = MALLOCX_TCACHE_NONE;
     }
+    t_grownBytes = 0;
 }
 
 }  // namespace
@@ -187,6 +220,7 @@ void* PoolHeapAlloc(int poolIndex, unsigned heap, std::size_t bytes, std::size_t
         cFreeList& list = t_freeLists[poolIndex][sizeClass];
         if (list.head)
             return Pop(list);
+        ++list.misses;
         bytes = kClassBytes[sizeClass];
     }
     return mallocx(bytes, MALLOCX_ARENA(heap) | AlignFlags(alignment) | JemallocCache(poolIndex));
@@ -204,6 +238,16 @@ void PoolHeapFree(int poolIndex, void* base, std::size_t bytes, std::size_t alig
         return;
     }
     sdallocx(base, bytes, AlignFlags(alignment) | JemallocCache(poolIndex));
+}
+
+std::size_t PoolHeapListedBytes()
+{
+    std::size_t bytes = 0;
+    for (const auto& lists : t_freeLists) {
+        for (int sizeClass = 0; sizeClass < kSizeClassCount; ++sizeClass)
+            bytes += std::size_t(lists[sizeClass].limit - lists[sizeClass].room) * kClassBytes[sizeClass];
+    }
+    return bytes;
 }
 
 #endif

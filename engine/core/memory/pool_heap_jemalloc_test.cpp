@@ -3,6 +3,7 @@
 #if defined(BRISOLT_POOLS_JEMALLOC)
 
 #include "engine/core/memory/memory_pools.h"
+#include "engine/core/memory/pool_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,47 @@ TEST(PoolHeapJemalloc, EndingThreadHandsItsCachesBack)
     std::size_t size = sizeof(id);
     ASSERT_EQ(mallctl("tcache.create", &id, &size, nullptr, 0), 0) << "explicit caches exhausted";
     mallctl("tcache.destroy", nullptr, nullptr, &id, sizeof(id));
+}
+
+std::vector<void*> AllocBlocks(int pool, std::size_t size, std::size_t count)
+{
+    std::vector<void*> blocks(count);
+    for (void*& block : blocks)
+        block = AllocFromPool(pool, size);
+    return blocks;
+}
+
+void FreeBlocks(const std::vector<void*>& blocks)
+{
+    for (void* block : blocks)
+        FreeToPool(block);
+}
+
+// A thread's free lists grow by the blocks it allocated past them, so the next round of the same
+// work is served from them; the growth stays within the budget. A thread that only releases
+// blocks allocated elsewhere keeps lists of the starting size (32 KB each).
+TEST(PoolHeapJemalloc, FreeListsHoldTheBlocksAThreadReusesWithinTheirBudget)
+{
+    std::thread([] {
+        constexpr std::size_t kRound = 20000;
+        FreeBlocks(AllocBlocks(9, 100, kRound));
+        const std::size_t afterFirstRound = PoolHeapListedBytes();
+        EXPECT_GE(afterFirstRound, kRound * 100) << "the round's blocks are kept for the next one";
+        const std::vector<void*> again = AllocBlocks(9, 100, kRound);
+        EXPECT_LT(PoolHeapListedBytes(), afterFirstRound / 100) << "the next round takes them back";
+        FreeBlocks(again);
+        EXPECT_EQ(PoolHeapListedBytes(), afterFirstRound);
+
+        const std::size_t bigRound = 2 * kPoolListGrowthBudget / 500;
+        FreeBlocks(AllocBlocks(9, 500, bigRound));
+        EXPECT_LE(PoolHeapListedBytes(), kPoolListGrowthBudget + (std::size_t(1) << 20)) << "growth stays within the budget";
+    }).join();
+
+    const std::vector<void*> foreign = AllocBlocks(9, 500, 4000);
+    std::thread([&] {
+        FreeBlocks(foreign);
+        EXPECT_LE(PoolHeapListedBytes(), std::size_t(32768)) << "releases alone do not grow the lists";
+    }).join();
 }
 
 TEST(PoolHeapJemalloc, OverAlignedOperatorNewUsesPoolZerosArena)

@@ -38,6 +38,11 @@ void PoolHeapFree(int, void* base, std::size_t, std::size_t)
     std::free(base);
 }
 
+std::size_t PoolHeapListedBytes()
+{
+    return 0;
+}
+
 void PoolHeapKeep(const void* block)
 {
 #if defined(BRISOLT_LEAK_CHECKED)

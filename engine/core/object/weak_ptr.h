@@ -14,7 +14,13 @@ class cObject;
 class cWPtr {
 public:
     cWPtr() = default;
-    explicit cWPtr(cObject* target) { Assign(target); }
+    // Inline: making a null pointer costs a compare.
+    explicit cWPtr(cObject* target)
+    {
+        if (target != nullptr) {
+            Assign(target);
+        }
+    }
     cWPtr(const cWPtr& other) { Assign(other.m_target); }
     cWPtr(cWPtr&& other) noexcept { TakePlaceOf(other); }
     cWPtr& operator=(const cWPtr& other)
@@ -35,7 +41,13 @@ public:
         Assign(target);
         return *this;
     }
-    ~cWPtr() { Assign(nullptr); }
+    // Inline: dropping a null pointer costs a compare.
+    ~cWPtr()
+    {
+        if (m_target != nullptr) {
+            Unlink();
+        }
+    }
 
     // Nothing when the target is unchanged; otherwise unlinks from the old target's list and,
     // for a non-null target, pushes this pointer at the head of the new target's list.

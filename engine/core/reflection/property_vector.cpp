@@ -17,11 +17,15 @@ bool WriteWords(cStream& stream, const void* components, int32_t count)
     return stream.WriteU32Array(words, static_cast<std::size_t>(count));
 }
 
+// One word at a time: for at most four words the inline primitive costs less than setting up
+// the array reader.
 bool ReadWords(cStream& stream, void* components, int32_t count)
 {
     uint32_t words[kMaxWords];
-    if (stream.ReadU32Array(words, static_cast<std::size_t>(count)) != static_cast<std::size_t>(count)) {
-        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!stream.ReadU32(words[i])) {
+            return false;
+        }
     }
     std::memcpy(components, words, sizeof(uint32_t) * static_cast<std::size_t>(count));
     return true;
