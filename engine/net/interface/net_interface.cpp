@@ -67,12 +67,20 @@ void cNetInterface::Run()
     }
 }
 
+// A step judges deadlines and time-outs: what has already arrived goes in first, so that a
+// worker that fell behind does not take an answer left unread in its own queue for a missing one.
 void cNetInterface::Pump(bool stepDue)
 {
     if (stepDue) {
+        TakeReceived();
         mainConnection.Flush();
         Update();
     }
+    TakeReceived();
+}
+
+void cNetInterface::TakeReceived()
+{
     DrainReceiveQueue();
     if (!mainConnection.incoming.IsEmpty())
         ProcessIncoming();

@@ -1,9 +1,9 @@
 #pragma once
 // The common base of the network client, the network server and the LAN server finder: an
 // engine thread with a packet pool, a main connection and a queue of received datagrams. Its
-// worker loop flushes the main connection and runs the subclass's Update once per update
-// period, and moves every datagram that arrives into the main connection at once, then lets the
-// subclass process the connection's incoming packets.
+// worker loop moves every datagram that arrives into the main connection at once, then lets the
+// subclass process the connection's incoming packets; once per update period it also flushes the
+// main connection and runs the subclass's Update, after taking in what has already arrived.
 //
 // Locks, in this order only: a receive worker's own lock, the interface's `lock` (the
 // connection, the channels and all subclass state; the main thread holds it around every call
@@ -39,8 +39,9 @@ public:
     // Consulted once a stop has been requested.
     virtual bool AllowStop() { return true; }
 
-    // One turn of the worker loop, under the lock: with `stepDue` the flush and the Update, then
-    // the queued datagrams into the main connection and ProcessIncoming when packets arrived.
+    // One turn of the worker loop, under the lock: the queued datagrams into the main connection
+    // and ProcessIncoming when packets arrived; with `stepDue` this comes first, then the flush and
+    // the Update, then once more for what arrived meanwhile.
     void Pump(bool stepDue);
 
     // Queues a datagram for the interface and signals its event. Used by in-process
@@ -59,6 +60,8 @@ public:
 private:
     // Moves every queued datagram into the main connection; called under the interface lock.
     void DrainReceiveQueue();
+    // DrainReceiveQueue, then ProcessIncoming when packets arrived.
+    void TakeReceived();
 };
 
 // Asks the thread to stop and waits until it has ended, yielding at first, then sleeping.

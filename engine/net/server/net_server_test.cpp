@@ -439,6 +439,25 @@ TEST_F(NetServer, APingsDeadlineRunsFromWhenItLeaves)
     EXPECT_EQ(script.Locked([](cNetServer& server) { return server.Record(1)->state; }), NetRecordState::Connected);
 }
 
+// The server's worker stalls past a ping deadline with the client's Pong already received but
+// not yet read: the step that finally comes reads it before judging the deadline.
+TEST_F(NetServer, APongWaitingInTheServersQueueIsReadBeforeALateStepJudgesItsPing)
+{
+    NetTuning().PingIdleTime = 500;
+    cServerScript script;
+    cRemote& remote = script.AddRemote();
+    ASSERT_TRUE(script.Join(remote));
+    ASSERT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Ping) == 1; }, 2000));
+    Bytes ping;
+    remote.peer.Count(NetPacketType::Ping, &ping);
+    remote.peer.Send(NetPacketType::Pong, ping);
+    remote.peer.Step();
+    StepLate(script, NetTuning().PingIdleTime + 200, 1);
+    script.Run(200);
+    EXPECT_EQ(remote.Refusal(), -1) << "not dropped with PingTimeOut";
+    EXPECT_EQ(script.Locked([](cNetServer& server) { return server.Record(1)->state; }), NetRecordState::Connected);
+}
+
 // The record of a client that missed its Pong is deleted once its linger is over; a step that
 // comes after the linger still sends its Disconnect first.
 TEST_F(NetServer, ARecordDroppedByALateStepStillSendsItsDisconnect)
