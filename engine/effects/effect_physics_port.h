@@ -1,7 +1,10 @@
 #pragma once
 // cEffectPhysicsPort: how physical particles reach the physics system, which stands beside the
 // effects in the engine's order. The world, which sees both, registers its port at start-up and
-// runs the particles' queued commands before each physics step (cParticleFluid::RunAllCommands).
+// runs the particles' queued commands before each physics step (cParticleFluid::RunAllCommands);
+// a game that steps a physics scene of its own registers its port in the world's place while that
+// scene lives, runs the commands before its steps and releases the scene's fluids before the
+// scene goes (cParticleFluid::ReleaseFluidsIn).
 // Without a port physical particles get no fluid and no physics objects. Physics objects are the
 // physics system's objects, handed through as counted cObject. Main thread only.
 

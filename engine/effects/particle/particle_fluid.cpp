@@ -58,6 +58,22 @@ void cParticleFluid::RunAllCommands()
     }
 }
 
+void cParticleFluid::ReleaseFluidsIn(NxScene& scene)
+{
+    std::lock_guard<std::mutex> hold(g_fluidsLock);
+    for (cParticleFluid* fluid : g_fluids) {
+        if (fluid->m_scene != &scene) {
+            continue;
+        }
+        if (fluid->m_fluid != nullptr) {
+            scene.releaseFluid(*fluid->m_fluid);
+            fluid->m_fluid = nullptr;
+        }
+        fluid->m_scene = nullptr;
+        std::fill(fluid->m_idMap.begin(), fluid->m_idMap.end(), -1);
+    }
+}
+
 void cParticleFluid::CreateFluid(float physicalSize, int32_t capacity, bool enableGravity, bool particleInteraction)
 {
     m_enableGravity = enableGravity;

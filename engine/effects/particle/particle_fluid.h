@@ -32,6 +32,9 @@ public:
     // Carries out the queued commands of every fluid object; the world calls it on the main
     // thread before each physics step.
     static void RunAllCommands();
+    // Releases the fluids made in `scene`, which is about to go; their emitters keep their
+    // particles where they last were. Main thread, outside the emitters' steps.
+    static void ReleaseFluidsIn(NxScene& scene);
 
     // Kind 3: a fluid of `capacity` particles in the physics scene of the physics port.
     void CreateFluid(float physicalSize, int32_t capacity, bool enableGravity, bool particleInteraction);

@@ -1,5 +1,6 @@
 #include "game/physics/system/physx_component_system.h"
 
+#include "engine/effects/particle/particle_fluid.h"
 #include "engine/world/entity/entity.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
@@ -84,16 +85,29 @@ PhysXComponentSystem::PhysXComponentSystem()
     if (scene)
         scene->setGroupCollisionFlag(m_core.RegisterCollisionGroup(StringHash("Traffic_Cone_Collison_group_2")),
                                      m_core.RegisterCollisionGroup(StringHash("CarBodyCollisionGroup")), false);
+    m_previousEffectPort = cEffectPhysicsPort::Instance();
+    cEffectPhysicsPort::Register(&m_effectPort);
 }
 
 PhysXComponentSystem::~PhysXComponentSystem()
 {
+    ReleaseEffectFluids();
+    if (cEffectPhysicsPort::Instance() == &m_effectPort)
+        cEffectPhysicsPort::Register(m_previousEffectPort);
     GetCarDeleteMessageQueue().clear();
+}
+
+// Running effects may outlive the scene; their fluids must not.
+void PhysXComponentSystem::ReleaseEffectFluids()
+{
+    if (NxScene* scene = m_core.GetScene())
+        cParticleFluid::ReleaseFluidsIn(*scene);
 }
 
 void PhysXComponentSystem::Reset()
 {
     m_ready = false;
+    ReleaseEffectFluids();
     m_core.Init();
     m_ready = true;
     GetCarDeleteMessageQueue().clear();
@@ -108,6 +122,7 @@ void PhysXComponentSystem::Update()
     m_now = cPRGame::GetGameTime();
     SynchroniseCars();
     UpdateBarrels();
+    cParticleFluid::RunAllCommands();
     m_core.ApplyCarForces(m_stepTime, m_now);
 }
 

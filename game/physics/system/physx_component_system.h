@@ -5,11 +5,14 @@
 // UpdateCarWheelVisuals waits for the step and brings poses, skids and wheel surfaces back into
 // the race records. The constructor sets which collision-group pairs report contacts (and how)
 // and switches off collision between the second cone group and car bodies. While the simulation
-// flag is clear (the race loading) Update does nothing. Main thread only.
+// flag is clear (the race loading) Update does nothing. While it lives, the effects' physical
+// particles live in its scene: their queued commands run before each step, and its fluids are
+// released before the scene goes. Main thread only.
 
 #include "game/app/component_system_base.h"
 #include "game/app/race_physics.h"
 #include "game/physics/builders/physx_actor_factory.h"
+#include "game/physics/system/race_effect_physics.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,12 +60,15 @@ private:
     void RemoveDeletedCars();
     void SynchroniseCars();
     void UpdateBarrels();
+    void ReleaseEffectFluids();
     void ForgetTracked(uint32_t id);
     void UpdateCarPose(CarBody& car);
     void UpdateWheel(CarBody& car, int wheel, float speed);
 
     PhysXCore m_core;
     PhysXActorFactory m_factory{m_core};
+    RaceEffectPhysicsPort m_effectPort{m_core};
+    cEffectPhysicsPort* m_previousEffectPort = nullptr;
     float m_stepTime = 0.0f;
     float m_now = 0.0f;
     bool m_ready = true;
