@@ -56,6 +56,24 @@ function hudBoardRows(page, columns, y)
     end
 end
 
+-- A results board ("RESULTS_PAGE") of titles, eight rows of player, car, time or score and
+-- points, the player's place marks (<prefix>PlayerPosition1..8, <prefix>PlayerHighlight1..8) and
+-- one button, <prefix>ResultsNext, which runs the function of that name.
+function hudPlacesResultsBoard(prefix)
+    local page = "RESULTS_PAGE"
+    local nextButton = prefix .. "ResultsNext"
+    UserInterfaceSystem.addPage(page, false, prefix .. "ResultsButtons")
+    hudText(page, "resultTrackTitle", "", 0.3, 0.92, true)
+    hudText(page, "resultModeTitle", "", 0.7, 0.92, true)
+    hudBoardRows(page, {"resultPlayer", "resultModel", "resultTime", "resultPoints"}, 0.86)
+    for place = 1, 8 do
+        hudSprite(page, prefix .. "PlayerPosition" .. place, "hud_icon", 0.05, 0.86 - 0.06 * place, false)
+        hudSprite(page, prefix .. "PlayerHighlight" .. place, "hud_panel", 0.5, 0.86 - 0.06 * place, false)
+    end
+    hudButton(page, nextButton, "S_CONTINUE", 0.5, 0.2, nextButton)
+    hudButtonGroup(page, prefix .. "ResultsButtons", {nextButton})
+end
+
 -- The one-player HUD's pieces, which the mode scripts put together.
 -- Position "n/total": the car's place and the last place, as number displays.
 function hudPositionDigits(page)

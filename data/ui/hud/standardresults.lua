@@ -44,15 +44,5 @@ function createStandardResult()
 end
 
 function createHotSpotResult()
-    local page = "RESULTS_PAGE"
-    UserInterfaceSystem.addPage(page, false, "hotSpotResultsButtons")
-    hudText(page, "resultTrackTitle", "", 0.3, 0.92, true)
-    hudText(page, "resultModeTitle", "", 0.7, 0.92, true)
-    hudBoardRows(page, {"resultPlayer", "resultModel", "resultTime", "resultPoints"}, 0.86)
-    for place = 1, 8 do
-        hudSprite(page, "hotSpotPlayerPosition" .. place, "hud_icon", 0.05, 0.86 - 0.06 * place, false)
-        hudSprite(page, "hotSpotPlayerHighlight" .. place, "hud_panel", 0.5, 0.86 - 0.06 * place, false)
-    end
-    hudButton(page, "hotSpotResultsNext", "S_CONTINUE", 0.5, 0.2, "hotSpotResultsNext")
-    hudButtonGroup(page, "hotSpotResultsButtons", {"hotSpotResultsNext"})
+    hudPlacesResultsBoard("hotSpot")
 end

@@ -8,15 +8,5 @@ function timeTrialResultsNext()
 end
 
 function createTimeTrialResult()
-    local page = "RESULTS_PAGE"
-    UserInterfaceSystem.addPage(page, false, "timeTrialResultsButtons")
-    hudText(page, "resultTrackTitle", "", 0.3, 0.92, true)
-    hudText(page, "resultModeTitle", "", 0.7, 0.92, true)
-    hudBoardRows(page, {"resultPlayer", "resultModel", "resultTime", "resultPoints"}, 0.86)
-    for place = 1, 8 do
-        hudSprite(page, "timeTrialPlayerPosition" .. place, "hud_icon", 0.05, 0.86 - 0.06 * place, false)
-        hudSprite(page, "timeTrialPlayerHighlight" .. place, "hud_panel", 0.5, 0.86 - 0.06 * place, false)
-    end
-    hudButton(page, "timeTrialResultsNext", "S_CONTINUE", 0.5, 0.2, "timeTrialResultsNext")
-    hudButtonGroup(page, "timeTrialResultsButtons", {"timeTrialResultsNext"})
+    hudPlacesResultsBoard("timeTrial")
 end
