@@ -77,6 +77,7 @@ void RaceData::StartRace(float timeLimit, int32_t laps, int32_t humans, int32_t 
     eliminatedCount = 0;
     nextElimination = 1;
     eliminationsToRun = players - 1;
+    eliminationFraction = 1.0f;
     hotSpotTimer = 30.0f;
     currentHotSpot = 0;
     playersToReach = players;

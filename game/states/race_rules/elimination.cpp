@@ -33,6 +33,7 @@
 #include "game/ui/script_system.h"
 #include "game/ui/state/run_report.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -114,6 +115,7 @@ void Elimination::Tick(float dt)
             m_data.eliminationPaused = 1;
         }
     }
+    m_data.eliminationFraction = LastCarOpacity();
     if (RaceEnds())
         EndRace();
 }
@@ -159,6 +161,14 @@ void Elimination::EliminateLastCar()
         game->CurrentMusicCue() != kLastRoundsMusic && game->PendingMusicCue() != kLastRoundsMusic)
         game->RequestMusicCue(kLastRoundsMusic, true);
     BuildResults();
+}
+
+float Elimination::LastCarOpacity() const
+{
+    if (m_data.eliminationActive == 0 || m_data.eliminationPaused != 0 ||
+        m_data.nextElimination > m_data.eliminationsToRun)
+        return 1.0f;
+    return std::clamp(m_data.eliminationTimer / kFadeSeconds, 0.0f, 1.0f);
 }
 
 bool Elimination::RaceEnds() const

@@ -18,6 +18,8 @@ class Elimination {
 public:
     static constexpr float kEliminationSeconds = 10.0f;
     static constexpr float kPauseSeconds = 2.0f;
+    // The car in last place fades out over this last stretch before its elimination.
+    static constexpr float kFadeSeconds = 1.0f;
     // A clock within this of 0 has run out: a count of ticks of 1/60 s leaves a rounding residue
     // of a few millionths of a second, which would otherwise cost a round a whole tick.
     static constexpr float kClockResidue = 1e-4f;
@@ -39,6 +41,8 @@ private:
     void ReportWarmUpFinished();
     void EliminateLastCar();
     bool RaceEnds() const;
+    // The last car's opacity: below 1 while it fades before an elimination that is due.
+    float LastCarOpacity() const;
     // Points, statistics and standings of the complete table, once.
     void Finalise();
 

@@ -200,6 +200,26 @@ TEST(Elimination, TheStartIsAnnouncedOnce)
     EXPECT_EQ(run.data.eliminationActive, 1);
 }
 
+TEST(Elimination, TheLastCarFadesOverTheSecondBeforeEachEliminationOnly)
+{
+    EliminationRun run;
+    run.StartElimination(1, 2);
+    run.Order({0, 1, 2});
+    const auto opacityAfter = [&](float seconds) {
+        run.Run(seconds);
+        return run.data.eliminationFraction;
+    };
+    EXPECT_EQ(opacityAfter(1.0f), 1.0f) << "no fade during the warm-up";
+    run.rules.Start();
+    EXPECT_EQ(opacityAfter(8.5f), 1.0f);
+    EXPECT_NEAR(opacityAfter(1.0f), 0.5f, 2 * kTick) << "half a second before the first elimination";
+    EXPECT_EQ(opacityAfter(0.6f), 1.0f) << "the next last car starts opaque";
+    EXPECT_NEAR(opacityAfter(11.0f), 0.4f, 2 * kTick) << "0.6 s before the second elimination";
+    run.Run(1.0f);
+    EXPECT_EQ(run.data.eliminatedCount, 2);
+    EXPECT_EQ(run.data.eliminationFraction, 1.0f) << "no car fades once no elimination is due";
+}
+
 TEST(Elimination, APersonalBestNeedsTheCarsBestBeatingItsPreviousAndTheProfilesBest)
 {
     struct LapCase {
