@@ -2,13 +2,15 @@
 // the frame servers with the effect server, the main window's own 3D context and a scene of one
 // mesh seen through the main target's first camera. The queue's journal shows the commands of a
 // frame; the skip rules leave whole frames out; the effect server runs its passes once per frame;
-// and with the visualization thread, a frame waits for the one before it.
+// the shown view is drawn shaken while a camera shake is held; and with the visualization thread,
+// a frame waits for the one before it.
 
 #include "tests/frame/frame_package.h"
 #include "tests/frame/frame_scene.h"
 #include "tests/frame/headless_run.h"
 
 #include "engine/core/math/mat4x4.h"
+#include "engine/effects/camera_shake_sse.h"
 #include "engine/effects/effect_server.h"
 #include "engine/platform/main_target/main_target.h"
 #include "engine/platform/window/window.h"
@@ -20,6 +22,7 @@
 #include "engine/scene/engine/three_d_engine.h"
 #include "engine/platform/string_hash.h"
 #include "game/race/camera_manager.h"
+#include "game/race/camera_shake_offset.h"
 #include "game/race/path_camera.h"
 #include "game/race/race_camera_curves.h"
 #include "game/race/systems/graphic_component_system.h"
@@ -270,6 +273,44 @@ TEST(RaceFrame, ViewportsShowTheCurrentViewOrElseTheFirst)
         run.graphics->RenderViewports();
         EXPECT_NEAR(Mat4x3Column(camera.WorldMatrix(), 3).x, c.eyeX, 1e-4f) << c.currentView;
     }
+    delete cameras;
+}
+
+TEST(RaceFrame, TheShownViewShakesByTheHeldShakeAndComesToRest)
+{
+    RaceFrameRun run(false);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    CameraManager* cameras = CameraManager::Create(StringHash(CameraManager::kName));
+    ASSERT_NE(cameras, nullptr);
+    c3DCamera& camera = *run.scene->camera;
+    ASSERT_EQ(cameras->DrivenCamera(), &camera);
+    const auto point = std::make_shared<LinearSegment>(float3{0.0f, 5.0f, 0.0f}, float3{0.0f, 5.0f, 0.0f});
+    const auto target = std::make_shared<LinearSegment>(float3{0.0f, 0.0f, 10.0f}, float3{0.0f, 0.0f, 10.0f});
+    cameras->AddController(1, PathCamera(2.0f, false, {point}, {target}));
+    cameras->AddView(1, 1);
+    run.graphics->currentView = 1;
+    auto drawnEye = [&] {
+        run.graphics->RenderViewports();
+        return Mat4x3Column(camera.WorldMatrix(), 3);
+    };
+    const float3 rest = drawnEye();
+
+    cCameraShakeSSE shake;
+    shake.MarkMemberOwned();
+    shake.AddStrength(&camera, 1.0f);
+    shake.Update();
+    float3 previous = rest;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        const float3 eye = drawnEye();
+        EXPECT_NEAR(Length(eye - rest), kCameraShakeDistance, 1e-4f) << "frame " << frame;
+        EXPECT_GT(Length(eye - previous), 0.0f) << "frame " << frame;
+        previous = eye;
+    }
+    EXPECT_NEAR(Length(cameras->Views().front().state.eye - float3{0.0f, 5.0f, 0.0f}), 0.0f, 1e-6f)
+        << "the view's own state is not shaken";
+
+    shake.Update();
+    EXPECT_NEAR(Length(drawnEye() - rest), 0.0f, 1e-6f) << "no report: back at rest";
     delete cameras;
 }
 

@@ -2,7 +2,9 @@
 // RaceEffectPhysicsPort: the effects' physics port served by the race's own physics scene, so
 // that physical-fluid particles live in the scene that the race steps. The race's physics has
 // no physics objects that carry a scene node, so "Physical Object" particles get none in a race.
-// Main thread only.
+// The fluids keep the effects' coordinates, whose z is mirrored against the race scene's: that
+// changes nothing for particles that only fall along y and collide with no shape, so their
+// births and the positions drawn are handed through as they are. Main thread only.
 
 #include "engine/effects/effect_physics_port.h"
 

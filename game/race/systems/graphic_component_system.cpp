@@ -76,6 +76,17 @@ void ApplyWrittenState(const CameraState& state, c3DCamera* camera)
         ApplyCameraState(state, *camera);
 }
 
+// The shown view through the first viewport's camera, moved by the camera shake held for it; the
+// view's own state stays as its controller wrote it.
+void ApplyShownState(const CameraState& state, CameraManager& cameras, c3DCamera* camera)
+{
+    if (camera == nullptr || state.empty != 0)
+        return;
+    CameraState drawn = state;
+    cameras.ShakeView(drawn);
+    ApplyCameraState(drawn, *camera);
+}
+
 }  // namespace
 
 void ApplyCameraState(const CameraState& state, c3DCamera& camera)
@@ -195,7 +206,7 @@ void GraphicComponentSystem::RenderViewports()
     const cMainTarget* target = cMainTarget::Instance();
     if (target == nullptr)
         return;
-    ApplyWrittenState(shown->state, ViewportCamera(*target, 0));
+    ApplyShownState(shown->state, *cameras, ViewportCamera(*target, 0));
     const cPRGame* game = cPRGame::Instance();
     for (int32_t viewport = 1; viewport < std::min(target->ViewCount, kMainTargetPlayerCameras); ++viewport) {
         if (FollowCamera* follow = game != nullptr ? game->GetFollowCamera(viewport) : nullptr)

@@ -59,9 +59,10 @@ public:
     void Update() override { Render(); }
     void Reset() override {}
 
-    // Every view's controller, then the shown view (currentView, else the first) into viewport 0
-    // and the local players' follow cameras into viewports 1 to 3. A state that no controller has
-    // written yet (a follow camera without a car to follow) leaves its viewport's camera as it is.
+    // Every view's controller, then the shown view (currentView, else the first) into viewport 0,
+    // shaken by the camera manager's held shake, and the local players' follow cameras into
+    // viewports 1 to 3. A state that no controller has written yet (a follow camera without a car
+    // to follow) leaves its viewport's camera as it is.
     void RenderViewports();
     void BeginFrame();
     void Render();
