@@ -205,18 +205,39 @@ TEST(Elimination, TheLastCarFadesOverTheSecondBeforeEachEliminationOnly)
     EliminationRun run;
     run.StartElimination(1, 2);
     run.Order({0, 1, 2});
-    const auto opacityAfter = [&](float seconds) {
-        run.Run(seconds);
-        return run.data.eliminationFraction;
-    };
-    EXPECT_EQ(opacityAfter(1.0f), 1.0f) << "no fade during the warm-up";
-    run.rules.Start();
-    EXPECT_EQ(opacityAfter(8.5f), 1.0f);
-    EXPECT_NEAR(opacityAfter(1.0f), 0.5f, 2 * kTick) << "half a second before the first elimination";
-    EXPECT_EQ(opacityAfter(0.6f), 1.0f) << "the next last car starts opaque";
-    EXPECT_NEAR(opacityAfter(11.0f), 0.4f, 2 * kTick) << "0.6 s before the second elimination";
     run.Run(1.0f);
-    EXPECT_EQ(run.data.eliminatedCount, 2);
+    EXPECT_EQ(run.data.eliminationFraction, 1.0f) << "no fade during the warm-up";
+    run.rules.Start();
+
+    // Each stretch of ticks with a fading last car: its length, and whether its opacity fell
+    // at every tick and ended at an elimination.
+    struct Fade {
+        int ticks = 0;
+        bool falling = true;
+        bool endedInElimination = false;
+    };
+    std::vector<Fade> fades;
+    float previous = 1.0f;
+    while (run.data.raceFinished == 0 && run.data.eliminatedCount < 2) {
+        const int32_t eliminated = run.data.eliminatedCount;
+        run.rules.Tick(kTick);
+        const float opacity = run.data.eliminationFraction;
+        if (opacity < 1.0f) {
+            if (previous == 1.0f)
+                fades.emplace_back();
+            fades.back().ticks += 1;
+            fades.back().falling = fades.back().falling && opacity < previous;
+        } else if (previous < 1.0f) {
+            fades.back().endedInElimination = run.data.eliminatedCount == eliminated + 1;
+        }
+        previous = opacity;
+    }
+    ASSERT_EQ(fades.size(), 2u) << "one fade before each elimination";
+    for (const Fade& fade : fades) {
+        EXPECT_NEAR(fade.ticks, 60, 1) << "a second long";
+        EXPECT_TRUE(fade.falling);
+        EXPECT_TRUE(fade.endedInElimination);
+    }
     EXPECT_EQ(run.data.eliminationFraction, 1.0f) << "no car fades once no elimination is due";
 }
 
