@@ -98,7 +98,6 @@ protected:
         gCorruptRecords = 0;
         gGateOpen = true;
         cRIQueuePlatform::SetCurrent(&m_platform);
-        system = new cThreadSystem();
         system->Init();
         thread = cVisualizationThread::Current();
         ASSERT_NE(thread, nullptr);
@@ -119,8 +118,8 @@ protected:
         queue = nullptr;
     }
 
+    cThreadSystem* system = new cThreadSystem();   // made before the watchdog (test_watchdog.h)
     cTestWatchdog watchdog;
-    cThreadSystem* system = nullptr;
     cVisualizationThread* thread = nullptr;
     cRC3DToRI* queue = nullptr;
 
@@ -373,12 +372,12 @@ TEST(VisualizationThreadSeed, ThreadsMadeInTheSameSecondShareTheSeedOfThePackedL
 TEST(VisualizationThreadNotWoken, LeavesTheQueueSingleThreadedUntilTheThreadSystemInit)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* system = new cThreadSystem();
     cTestWatchdog watchdog;
     cTestQueuePlatform platform;
     cRIQueuePlatform::SetCurrent(&platform);
     gQueueLog.clear();
     gGateOpen = true;
-    auto* system = new cThreadSystem();
     cVisualizationThread* thread = cVisualizationThread::Current();
     ASSERT_NE(thread, nullptr) << "made by the thread system's constructor";
     while ((thread->Flags() & kThreadWaiting) == 0)
