@@ -34,7 +34,6 @@ class CrossThreadTexts : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_system = new cThreadSystem();
         m_system->Init();
         m_queue = new (5) cRC3DToRI();
         ASSERT_FALSE(m_queue->IsSingleThreaded()) << "the visualization thread drains";
@@ -55,8 +54,8 @@ protected:
         m_queue->Flush();
     }
 
+    cThreadSystem* m_system = new cThreadSystem();   // made before the watchdog (test_watchdog.h)
     cTestWatchdog m_watchdog;
-    cThreadSystem* m_system = nullptr;
     cRC3DToRI* m_queue = nullptr;
 };
 

@@ -93,10 +93,8 @@ protected:
         D3D9DeviceTest::SetUp();
         m_scene.device = m_device;
         cRIQueuePlatform::SetCurrent(&m_platform);
-        if (GetParam()) {
-            m_threads = new cThreadSystem();
+        if (m_threads != nullptr)
             m_threads->Init();
-        }
         queue = new (5) cRC3DToRI();
         ASSERT_EQ(queue->IsSingleThreaded(), !GetParam());
     }
@@ -111,12 +109,13 @@ protected:
         D3D9DeviceTest::TearDown();
     }
 
+    // Made before the watchdog (test_watchdog.h).
+    cThreadSystem* m_threads = GetParam() ? new cThreadSystem() : nullptr;
     cTestWatchdog watchdog;
     cRC3DToRI* queue = nullptr;
     cDeviceScene m_scene;
 
 private:
-    cThreadSystem* m_threads = nullptr;
     cDevicePlatform m_platform{m_scene};
 };
 

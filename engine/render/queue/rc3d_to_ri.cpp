@@ -94,10 +94,9 @@ bool cRC3DToRI::DrainCurrent()
 {
     gRunningDrains.fetch_add(1);
     cRC3DToRI* queue = gCurrentQueue.load();
-    if (queue != nullptr)
-        queue->Drain();
+    const bool executed = queue != nullptr && queue->Drain();
     gRunningDrains.fetch_sub(1);
-    return queue != nullptr;
+    return executed;
 }
 
 // ---- Producer side ----
@@ -113,6 +112,7 @@ bool cRC3DToRI::Claim(std::size_t recordBytes, cClaim* claim)
     // from the cursor, which another producer may have moved meanwhile.
     uint64_t cursor = m_producer.load(std::memory_order_acquire);
     uint32_t lapPolls = 0;
+    bool waited = false;
     for (;;) {
         const uint32_t slot = CursorSlot(cursor);
         const cPlacement placement =
@@ -120,6 +120,13 @@ bool cRC3DToRI::Claim(std::size_t recordBytes, cClaim* claim)
         const bool lapWait = placement.kind == cPlacementKind::WaitForConsumerLap;
         if (lapWait || placement.kind == cPlacementKind::WaitForConsumer ||
             IsRingFull(slot, m_consumerSlot.load(std::memory_order_acquire))) {
+            // The queue filled up while the visualization thread may have been in an idle sleep
+            // (it polled between batches or found the open batch empty): room comes only once it
+            // runs again.
+            if (!waited) {
+                waited = true;
+                Wake(cVisualizationThread::Current());
+            }
             if (lapWait)
                 WaitForLap(lapPolls);
             else
@@ -193,12 +200,12 @@ void cRC3DToRI::RecoverDevice()
 // ---- Consumer side ----
 
 // Each time the queue has drained, the threads waiting for that are woken. While the batch is
-// open and empty the wait backs off to short sleeps (cIdleBackOff): the frame marker and the
-// synchronous waits wake the thread.
-void cRC3DToRI::Drain()
+// open and empty the wait backs off to short sleeps (cIdleBackOff): the frame marker, the
+// synchronous waits and a claim that waits for room wake the thread.
+bool cRC3DToRI::Drain()
 {
     if (IsEmpty())
-        return;
+        return false;
     cIdleBackOff idle;
     for (;;) {
         const bool batchEnded = ExecuteNext() == &kEndOfBatch;
@@ -206,7 +213,7 @@ void cRC3DToRI::Drain()
         if (drained)
             WakeWaiters();
         if (batchEnded)
-            return;
+            return true;
         if (drained) {
             while (IsEmpty())
                 idle.Wait();

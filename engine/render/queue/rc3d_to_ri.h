@@ -16,7 +16,8 @@
 // (cRIJob), and the waits below back off (cIdleBackOff) until it has done the work: a few yields,
 // then a sleep that the visualization thread ends as soon as it has drained the queue or run the
 // fence or frame marker waited for (an engine thread sleeps until then; a thread without an
-// engine thread object re-checks every few milliseconds). Without one (single-threaded
+// engine thread object re-checks every few milliseconds). Every wait on the visualization
+// thread, a claim's wait for room included, first wakes it from an idle sleep. Without one (single-threaded
 // mode: tools, tests, servers made and destroyed before the thread system's Init), nothing
 // drains on its own: tests call Drain, and the synchronous waits (EnqueueAndWait, fences,
 // WaitForRenderThread, Flush, RecoverDevice, destruction) execute what is pending inline on the
@@ -65,8 +66,9 @@ public:
 
     // The queue producers and the visualization thread use; null when there is none.
     static cRC3DToRI* Current();
-    // Drains the current queue (the visualization thread's job). False, doing nothing, when
-    // there is none. The queue is not freed while a drain started here still runs on it.
+    // Drains the current queue (the visualization thread's job). True when it executed a
+    // command; false when there is no queue or it was empty. The queue is not freed while a
+    // drain started here still runs on it.
     static bool DrainCurrent();
 
     // ---- Producer side (any thread) ----
@@ -98,9 +100,9 @@ public:
     // ---- Consumer side (the visualization thread, or a test in single-threaded mode) ----
 
     // Executes commands in queue order up to and including the next end-of-batch marker,
-    // waiting for further commands while the batch is open. Returns at once when the queue is
-    // empty.
-    void Drain();
+    // waiting for further commands while the batch is open. Returns at once, false, when the
+    // queue is empty; true once it has executed the batch.
+    bool Drain();
 
     static void ExecEndOfBatch(cRINoPayload& record);
     static void ExecFence(cRINoPayload& record);

@@ -74,11 +74,11 @@ void Produce(cRC3DToRI* queue, uint32_t producer)
 TEST(RenderQueueStress, FourProducersKeepTheirOrderThroughRingAndArenaWrapsNothingLostOrDoubled)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    cThreadSystem* system = new cThreadSystem();
+    system->Init();
     cTestWatchdog watchdog;
     gWatchdog = &watchdog;
     gNextNumber.fill(0);
-    cThreadSystem* system = new cThreadSystem();
-    system->Init();
     auto* queue = new (5) cRC3DToRI();
     ASSERT_FALSE(queue->IsSingleThreaded()) << "the visualization thread drains";
 

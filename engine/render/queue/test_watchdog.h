@@ -5,6 +5,11 @@
 // hanging it. A test holds one watchdog and calls Frame() at the end of every frame or unit of
 // progress. The default limit (30 s) is sized for a loaded 2-core machine under the sanitizers,
 // where a frame that takes milliseconds on its own may wait seconds for a processor.
+//
+// A test makes its thread system before its watchdog: the first thread system of a program
+// probes the processor topology by moving its thread onto each processor in turn, and on a
+// loaded machine a move onto a busy processor has been seen to take over a minute. That is no
+// wait of the code under watch.
 
 #include <chrono>
 #include <condition_variable>

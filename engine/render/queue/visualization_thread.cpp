@@ -25,8 +25,7 @@ bool cVisualizationJob::Step()
 
 bool cRIJob::Step()
 {
-    cRC3DToRI::DrainCurrent();
-    return false;
+    return cRC3DToRI::DrainCurrent();
 }
 
 void cVisualizationThread::DeclareProperties(cClassRecord& record)

@@ -4,7 +4,7 @@
 // engine start-up (it is a leaf application thread with a factory, on ideal processor 1) and
 // stops it at shut-down. Its jobs are one instance of every leaf class below
 // cVisualizationJob: in this program exactly one cRIJob, which drains the queue, or only
-// yields while no queue exists yet.
+// backs off while there is nothing to drain.
 
 #include "engine/core/app/application_thread.h"
 
@@ -20,8 +20,9 @@ class cRIJob : public cVisualizationJob {
     BRISOLT_CLASS(cRIJob, cVisualizationJob);
 
 public:
-    // Drains the render command queue up to its next end-of-batch marker, or yields when there
-    // is no queue. Never reports work: the thread yields after every pass.
+    // Drains the render command queue up to its next end-of-batch marker. Reports work when it
+    // executed a batch, so that the thread goes straight on to the next one; only passes that
+    // find no queue or an empty one let the thread back off into its idle sleep.
     bool Step() override;
 };
 

@@ -26,9 +26,18 @@ struct cGateRecord {
     uint32_t number;
 };
 
+// The calling thread's system id, which names it below /proc/self/task.
+pid_t SystemThreadId()
+{
+    return pid_t(syscall(SYS_gettid));
+}
+
+std::atomic<pid_t> gDrainingSystemThread{0};   // the system id of the gate's thread
+
 // Notes its thread and waits until the test opens the gate.
 void ExecGate(cGateRecord& record)
 {
+    gDrainingSystemThread.store(SystemThreadId());
     gExecutingThread.store(GetCurrentThreadId());
     while (!gGateOpen.load())
         Sleep(0);
@@ -48,12 +57,6 @@ void ExecPause(cPauseRecord& record)
 }
 
 constexpr auto kPause = MakeRICommand<cPauseRecord, ExecPause>("ExecPause");
-
-// The calling thread's system id, which names it below /proc/self/task.
-pid_t SystemThreadId()
-{
-    return pid_t(syscall(SYS_gettid));
-}
 
 // True when the thread is blocked ("S" in its stat line), as a thread in a sleep without limit is.
 bool IsAsleep(pid_t thread)
@@ -95,7 +98,6 @@ protected:
         gCorruptRecords = 0;
         gGateOpen = true;
         cRIQueuePlatform::SetCurrent(&m_platform);
-        system = new cThreadSystem();
         system->Init();
         thread = cVisualizationThread::Current();
         ASSERT_NE(thread, nullptr);
@@ -116,8 +118,8 @@ protected:
         queue = nullptr;
     }
 
+    cThreadSystem* system = new cThreadSystem();   // made before the watchdog (test_watchdog.h)
     cTestWatchdog watchdog;
-    cThreadSystem* system = nullptr;
     cVisualizationThread* thread = nullptr;
     cRC3DToRI* queue = nullptr;
 
@@ -280,6 +282,44 @@ TEST_F(VisualizationThread, FramesBackToBackHandOverWithoutALostWakeUp)
     EXPECT_EQ(std::count(gQueueLog.begin(), gQueueLog.end(), "Present (empty)"), kFrames);
 }
 
+// Batches queued back to back, with nothing waiting on them: once the gate lets go, the
+// visualization thread runs one batch after the other and never sleeps while batches pend (an
+// idle sleep between batches would cost each batch a time-out that nothing ends early). The
+// thread is seen asleep only when it is so in several looks in a row taken while batches still
+// pended: the queue only empties meanwhile, so it pended at every look.
+TEST_F(VisualizationThread, BatchesQueuedBackToBackRunWithoutAnIdleSleepBetweenThem)
+{
+    MakeQueue();
+    gExecutingThread = 0;
+    gGateOpen = false;
+    queue->Enqueue(kGate, 0u);
+    queue->EnqueueEndOfBatch();
+    constexpr uint32_t kBatches = 400;
+    for (uint32_t batch = 1; batch <= kBatches; ++batch) {
+        queue->Enqueue(kLogged, batch);
+        queue->EnqueueEndOfBatch();
+    }
+    while (gExecutingThread.load() == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const pid_t drainer = gDrainingSystemThread.load();
+    gGateOpen = true;
+
+    int asleepInARow = 0;
+    int longestAsleep = 0;
+    while (!queue->IsEmpty()) {
+        const bool asleep = IsAsleep(drainer);
+        if (queue->IsEmpty())
+            break;
+        asleepInARow = asleep ? asleepInARow + 1 : 0;
+        longestAsleep = std::max(longestAsleep, asleepInARow);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    EXPECT_LT(longestAsleep, 5) << "asleep with batches pending";
+    queue->Flush();
+    ASSERT_EQ(gQueueLog.size(), kBatches + 2);
+    EXPECT_EQ(gQueueLog[kBatches], "command " + std::to_string(kBatches));
+}
+
 TEST_F(VisualizationThread, DestroyingTheQueueInAnOpenBatchRunsWhatPendsAndFreesTheThread)
 {
     MakeQueue();
@@ -332,12 +372,12 @@ TEST(VisualizationThreadSeed, ThreadsMadeInTheSameSecondShareTheSeedOfThePackedL
 TEST(VisualizationThreadNotWoken, LeavesTheQueueSingleThreadedUntilTheThreadSystemInit)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* system = new cThreadSystem();
     cTestWatchdog watchdog;
     cTestQueuePlatform platform;
     cRIQueuePlatform::SetCurrent(&platform);
     gQueueLog.clear();
     gGateOpen = true;
-    auto* system = new cThreadSystem();
     cVisualizationThread* thread = cVisualizationThread::Current();
     ASSERT_NE(thread, nullptr) << "made by the thread system's constructor";
     while ((thread->Flags() & kThreadWaiting) == 0)
