@@ -66,8 +66,8 @@ TEST_F(RenderPlatformTest, AQueryReadsPendingUntilItsAnswerArrives)
 TEST_F(RenderPlatformTest, TheGameThreadReadsTheCountWhileTheVisualizationThreadPolls)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* threads = new cThreadSystem();   // made before the watchdog (test_watchdog.h)
     cTestWatchdog watchdog;
-    auto* threads = new cThreadSystem();
     threads->Init();
     auto* queue = new (5) cRC3DToRI();
     ASSERT_FALSE(queue->IsSingleThreaded()) << "the visualization thread drains";

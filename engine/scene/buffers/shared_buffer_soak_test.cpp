@@ -44,8 +44,8 @@ constexpr auto kCheckHalf = MakeRICommand<cCheckHalfRecord, ExecCheckHalf>("Exec
 TEST_F(RenderPlatformTest, ASharedDynamicBufferWrittenEveryFrameNeverTearsAHalf)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* threads = new cThreadSystem();   // made before the watchdog (test_watchdog.h)
     cTestWatchdog watchdog;
-    auto* threads = new cThreadSystem();
     threads->Init();
     auto* queue = new (5) cRC3DToRI();
     ASSERT_FALSE(queue->IsSingleThreaded()) << "the visualization thread drains";

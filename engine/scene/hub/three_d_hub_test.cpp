@@ -142,8 +142,8 @@ TEST(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuit
 TEST(ThreeDHub, AHubNeverInitialisedIsTakenDownWhileTheVisualizationThreadWaitsForItsWake)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
+    auto* threads = new cThreadSystem();   // made before the watchdog (test_watchdog.h)
     cTestWatchdog watchdog;
-    auto* threads = new cThreadSystem();
     ASSERT_NE(cVisualizationThread::Current(), nullptr);
     c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
     ASSERT_NE(hub, nullptr);
