@@ -328,8 +328,10 @@ bool JoinLost(cMachine& machine)
     silent.address = SessionAddressOf(MakeNetAddress(NetIPv4(127, 0, 0, 1), uint16_t(NetTuning().DefaultPort)));
     manager.searchResults = {silent};
     NetTuning().HandshakeTimeout = 300;
-    if (!FindOrJoinGameSession(manager, 0) || machine.Session() == nullptr || !manager.joining)
+    if (!FindOrJoinGameSession(manager, 0) || machine.Session() == nullptr || !manager.joining) {
+        Say("the join did not start (is the port taken?)");
         return false;
+    }
     return machine.RunUntil("the failed join's session closed", [&] {
         return machine.Session() == nullptr && !manager.joining && SessionClosedPosted();
     }) && machine.RunUntil("the client stopped", [&] { return machine.SeenNetCode(cNetAPI::NET_CLIENT_STOPPED); });
