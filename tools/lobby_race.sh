@@ -17,7 +17,9 @@
 # menus show the network-lost popup, the player answers it, and both are back in the lobby, with
 # the game session started again under the new owner, who lists the other member.
 #
-# Every process is bounded by `timeout`; the games run on the real-time host clock. With
+# The games run on the real-time host clock; a wait fails when its process has ended or its run
+# report has gained no line for the seconds given (tools/race_processes.sh), so a loaded machine
+# that slows every process fails none of them. With
 # RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
 # migration's as log3 to log5).
 #

@@ -3,7 +3,9 @@
 # runtime folder, data folder, profile name and input script; the race AI drives every machine's
 # own car (the local setting RaceAiDrivesLocalPlayers, set in a stub content of this run's own).
 # The input scripts wait for the run report lines they act on (the input script's await), and
-# the harness waits for report lines by the wall clock, in seconds. Uses the release build and
+# the harness waits for report lines while the process makes progress: it fails an await when the
+# process has ended or its run report has gained no line for a given time, however long a loaded
+# machine makes the whole wait. Uses the release build and
 # the exports/ of tools/run.sh, run first. With RACE_LOGS naming a folder, the run reports are
 # kept there as log0 (the host), log1, ..., with the core file of any process that crashed and
 # the threads' stacks of any that never reached a line awaited (stack<index>, through gdb).
@@ -33,15 +35,17 @@ race_net=${RACE_NET:-127.0.0}
 
 # Starts process `index` on data/runs/<input> in the background as player `index` mod 3 (the
 # host, or a joiner), with the environment's ZARNITH_HOST_* settings and any NAME=VALUE given
-# after the input; bounded by `timeout`. Its run report is log<index>; race_pids[index] is the
-# process to signal.
+# after the input. Its run report is log<index>; race_pids[index] is the process to signal. The
+# harness ends its processes when it exits; `timeout` (RACE_PROCESS_SECONDS, an hour unless set)
+# only keeps one from outliving a harness that was killed outright, and is no limit of a wait: a
+# process started first must not end while the harness still waits on the others.
 start_game() {   # index input [NAME=VALUE...]
   local index=$1 input=$2
   shift 2
   mkdir -p "$work/data$index" "$work/runtime$index"
   (cd "$work/game" && exec env ZARNITH_HOST_NET_ADDRESSES=$race_net.$((index % 3 + 1)) XDG_DATA_HOME="$work/data$index" \
     XDG_RUNTIME_DIR="$work/runtime$index" ZARNITH_HOST_INPUT_SCRIPT="$OLDPWD/data/runs/$input" \
-    ZARNITH_HOST_STEAM_PERSONA=${race_names[$((index % 3))]} "$@" timeout "${RACE_PROCESS_SECONDS:-600}" "$program" \
+    ZARNITH_HOST_STEAM_PERSONA=${race_names[$((index % 3))]} "$@" timeout "${RACE_PROCESS_SECONDS:-3600}" "$program" \
     2> "$work/log$index" > /dev/null) &
   race_pids[$index]=$!
 }
@@ -53,13 +57,22 @@ keep_stacks() {   # index
   [ -n "${RACE_LOGS:-}" ] && [ -n "$game" ] && timeout 60 gdb -batch -p "$game" -ex "thread apply all bt" > "$work/stack$1" 2>&1
 }
 
-# Waits until the run report of process `index` holds `count` lines with `marker`; false after
-# `seconds` of the wall clock, keeping the process's stacks.
+# Waits until the run report of process `index` holds `count` lines with `marker`; false when the
+# process has ended before, or when its run report has gained no line for `seconds` of the wall
+# clock (the wait starts again at each new line, so a slow machine that keeps the process going
+# fails no wait), keeping the process's stacks then.
 await_report() {   # index marker count seconds
-  local deadline=$((SECONDS + $4))
+  local deadline=$((SECONDS + $4)) lines=0 now
   until [ "$(grep -c -- "$2" "$work/log$1" 2>/dev/null)" -ge "$3" ] 2>/dev/null; do
+    if ! kill -0 "${race_pids[$1]}" 2>/dev/null; then
+      [ "$(grep -c -- "$2" "$work/log$1" 2>/dev/null)" -ge "$3" ] 2>/dev/null && return 0
+      echo "$(basename "$0"): process $1 ended before \"$2\" ($3)" >&2
+      return 1
+    fi
+    now=$(wc -l < "$work/log$1" 2>/dev/null || echo 0)
+    [ "$now" -gt "$lines" ] && { lines=$now; deadline=$((SECONDS + $4)); }
     if [ $SECONDS -ge $deadline ]; then
-      echo "$(basename "$0"): process $1 never reached \"$2\" ($3)" >&2
+      echo "$(basename "$0"): process $1 never reached \"$2\" ($3): no report line for $4 s" >&2
       keep_stacks "$1"
       return 1
     fi

@@ -151,6 +151,7 @@ struct cScriptPlayer {
     std::vector<bool> seen;   // per line: an await whose line has been printed
     WORD buttons[XUSER_MAX_COUNT] = {};
     WORD unread[XUSER_MAX_COUNT] = {};   // pressed by the script, not yet read by a poll of the pad
+    WORD unreadRelease[XUSER_MAX_COUNT] = {};   // released by the script, not yet read by a poll
 
     void Parse()
     {
@@ -179,8 +180,8 @@ struct cScriptPlayer {
         }
         WORD& held = buttons[event.pad];
         held = event.down ? WORD(held | event.button) : WORD(held & ~event.button);
-        if (event.down)
-            unread[event.pad] = WORD(unread[event.pad] | event.button);
+        WORD& mark = event.down ? unread[event.pad] : unreadRelease[event.pad];
+        mark = WORD(mark | event.button);
         XINPUT_GAMEPAD pad = PadState(event.pad);
         pad.wButtons = held;
         ConnectPad(event.pad, true);
@@ -285,6 +286,11 @@ void ApplyDueScriptedInput(int readPad)
         // A press is read at least once: its release waits for a poll of its pad.
         if (event.awaited.empty() && !event.key && !event.down && (player.unread[event.pad] & event.button) != 0)
             break;
+        // And so is a release: the next press of the button waits for a poll, so that two taps
+        // due between two polls stay two presses.
+        if (event.awaited.empty() && !event.key && event.down && !skipping &&
+            (player.unreadRelease[event.pad] & event.button) != 0)
+            break;
         if (event.awaited.empty()) {
             if (!(skipping && event.down))
                 player.Apply(event);
@@ -295,8 +301,10 @@ void ApplyDueScriptedInput(int readPad)
         }
         ++player.next;
     }
-    if (readPad >= 0 && readPad < int(XUSER_MAX_COUNT) && std::this_thread::get_id() == kMainThread)
+    if (readPad >= 0 && readPad < int(XUSER_MAX_COUNT) && std::this_thread::get_id() == kMainThread) {
         player.unread[readPad] = 0;
+        player.unreadRelease[readPad] = 0;
+    }
 }
 
 void NoteRunReportLine(std::string_view line)
@@ -319,6 +327,7 @@ void ResetInputScript()
     player.seen.clear();
     std::fill(std::begin(player.buttons), std::end(player.buttons), WORD{0});
     std::fill(std::begin(player.unread), std::end(player.unread), WORD{0});
+    std::fill(std::begin(player.unreadRelease), std::end(player.unreadRelease), WORD{0});
 }
 
 }  // namespace input_host

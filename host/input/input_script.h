@@ -49,8 +49,10 @@ bool ParseInputScript(std::string_view text, std::vector<cInputScriptEvent>* eve
 
 // Applies the changes of the environment's script that are due by now; called by the stand-ins'
 // polls, with the pad that the poll reads then (-1: none). A button the script pressed stays
-// down until a poll on the main thread has read its pad, however soon its release is due, so
-// that a slow frame loses no press and a press released at once lasts one frame. Thread-safe.
+// down until a poll on the main thread has read its pad, however soon its release is due, and
+// one it released stays up until such a poll too, however soon its next press is due, so that a
+// slow frame loses no press, merges no two presses, and a press released at once lasts one
+// frame. Thread-safe.
 void ApplyDueScriptedInput(int readPad = -1);
 // A line the run report printed, which an await of the script may be waiting for. Thread-safe.
 void NoteRunReportLine(std::string_view line);

@@ -325,4 +325,14 @@ TEST_F(InputScriptPlay, AMissingOrBrokenScriptAppliesNothing)
     }
 }
 
+TEST_F(InputScriptPlay, TwoTapsDueBetweenTwoPollsAreTwoPressesWithTheButtonUpBetween)
+{
+    Play("0 pad0 a down\n0 pad0 a up\n0.5 pad0 a down\n0.5 pad0 a up\n0.5 pad0 b down\n");
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
+    Passes(60);
+    EXPECT_EQ(Buttons(), 0) << "a slow frame sees the release before the next press";
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
+}
+
 }  // namespace

@@ -265,11 +265,12 @@ private:
     static void WritePresence()
     {
         const uint64_t user = steam_host::UserSteamId();
-        const int64_t now = NowMs();
         std::lock_guard<std::mutex> guard(gMatchmakingLock);
         if (State().joined.empty())
             return;
         cLobbyFolderLock folderLock(LobbyFolder());
+        // The time the presence is written, however long the locks took.
+        const int64_t now = NowMs();
         for (const auto& joined : State().joined) {
             std::optional<cLobbyFile> file = ReadLobbyFile(LobbyPath(joined.first));
             if (file && MarkPresent(*file, joined.first, user, now))

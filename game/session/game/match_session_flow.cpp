@@ -39,6 +39,13 @@ bool FirstTruth(const cMessage& message)
     return arguments != nullptr && arguments->Count() >= 1 && *static_cast<const bool*>(arguments->ValueAt(0));
 }
 
+// The first value of a message whose first value is an integer (a lost lobby's reason); 0 without.
+int32_t FirstInteger(const cMessage& message)
+{
+    const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
+    return arguments != nullptr && arguments->Count() >= 1 ? *static_cast<const int32_t*>(arguments->ValueAt(0)) : 0;
+}
+
 }  // namespace
 
 cMatchSessionFlow::cMatchSessionFlow()
@@ -155,7 +162,7 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         flow.m_migrating = false;
         flow.m_restartSession = true;
         break;
-    case cMatchAPI::kMsgSessionLost: ReportRun("match-making lobby lost"); break;
+    case cMatchAPI::kMsgSessionLost: ReportRun("match-making lobby lost: reason %d", FirstInteger(message)); break;
     case cMatchAPI::kMsgSearchFinished:
         if (manager != nullptr && slave != nullptr) {
             TakeMatchSearchResults(*manager, slave->SearchResults());
