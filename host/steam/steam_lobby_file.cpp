@@ -1,5 +1,7 @@
 #include "host/steam/steam_lobby_file.h"
 
+#include "host/steam/steam_user.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <fstream>
@@ -169,18 +171,5 @@ std::optional<cLobbyFile> ReadLobbyFile(const std::filesystem::path& file)
 bool WriteLobbyFile(const std::filesystem::path& file, const cLobbyFile& lobby)
 {
     const std::string text = FormatLobbyFile(lobby);
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) {
-            std::error_code error;
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error)
-        std::filesystem::remove(temporary, error);
-    return !error;
+    return steam_host::WriteFileReplacing(file.string(), text.data(), text.size(), steam_host::Durability::Unsynced);
 }

@@ -51,8 +51,7 @@ private:
 };
 
 std::optional<cLobbyFile> ReadLobbyFile(const std::filesystem::path& file);
-// Written to "<file>.tmp" and renamed over the file (under the folder's lock), so a reader sees
-// the old lobby or the new one; not synced to the disk: a lobby lives only while its members
-// run, and a sync, which can take seconds on a busy disk, would hold the lock that long and
-// keep every member's presence from being written meanwhile.
+// Through steam_host::WriteFileReplacing, unsynced: a reader sees the old lobby or the new one;
+// a lobby lives only while its members run, and a sync, which can take seconds on a busy disk,
+// would hold the folder's lock that long and keep every member's presence from being written.
 bool WriteLobbyFile(const std::filesystem::path& file, const cLobbyFile& lobby);

@@ -160,23 +160,27 @@ void SyncFolder(const std::filesystem::path& folder)
     ::close(fd);
 }
 
-// Written to "<path>.tmp", synced to the disk, renamed over the file, then the folder synced: a
-// crash or a power cut at any moment leaves the old file or the new one, whole.
-bool WriteReplacing(const std::filesystem::path& path, const void* data, std::size_t size)
+// Written to "<path>.tmp", synced to the disk unless `durability` says otherwise, renamed over
+// the file, then the folder synced: a crash or a power cut at any moment leaves the old file or
+// the new one, whole. Unsynced, a reader still sees one or the other, whole.
+bool WriteReplacing(const std::filesystem::path& path, const void* data, std::size_t size,
+                    steam_host::Durability durability = steam_host::Durability::Synced)
 {
+    const bool sync = durability == steam_host::Durability::Synced;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     const std::filesystem::path temporary = path.string() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool whole = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    const bool whole = WriteAll(fd, data, size) && (!sync || ::fsync(fd) == 0);
     const bool closed = ::close(fd) == 0;
     if (!whole || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    SyncFolder(path.parent_path());
+    if (sync)
+        SyncFolder(path.parent_path());
     return true;
 }
 
@@ -408,9 +412,9 @@ void ResetUser()
     User() = cUserState();
 }
 
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size)
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size, Durability durability)
 {
-    return WriteReplacing(path, data, size);
+    return WriteReplacing(path, data, size, durability);
 }
 
 std::string StorageRoot()

@@ -101,10 +101,14 @@ namespace steam_host {
 void ResetUser();
 // The folder of every user's files.
 std::string StorageRoot();
-// Writes the bytes to "<path>.tmp", syncs it to the disk, renames it over the file (making its
-// folder) and syncs the folder; false, with the old file whole, on any failure. Every file of
-// the stand-in is written through it.
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size);
+// Synced: a file that must survive a crash. Unsynced: a file that lives only while the processes
+// using it run, written under a lock that a sync on a busy disk would hold for seconds.
+enum class Durability { Synced, Unsynced };
+// Writes the bytes to "<path>.tmp", syncs it to the disk (when Synced), renames it over the file
+// (making its folder) and syncs the folder (when Synced); false, with the old file whole, on any
+// failure. Every file of the stand-in is written through it.
+bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size,
+                        Durability durability = Durability::Synced);
 void SetStorageRoot(const std::string& folder);
 void SetPersonaName(const std::string& name);
 void SetLoggedOn(bool loggedOn);

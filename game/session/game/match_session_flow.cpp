@@ -31,19 +31,18 @@ iMatchAPISlave* Slave()
     return api != nullptr ? api->Slave() : nullptr;
 }
 
-// The first value of the message: its outcome, or for an invitation whether this machine is
-// in its lobby already.
-bool FirstTruth(const cMessage& message)
+// The first value of the message, of the type its sender posts (an outcome, whether an invited
+// machine is in the lobby already, a lost lobby's reason); `none` without one.
+template <typename T>
+T FirstValue(const cMessage& message, T none)
 {
     const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
-    return arguments != nullptr && arguments->Count() >= 1 && *static_cast<const bool*>(arguments->ValueAt(0));
+    return arguments != nullptr && arguments->Count() >= 1 ? *static_cast<const T*>(arguments->ValueAt(0)) : none;
 }
 
-// The first value of a message whose first value is an integer (a lost lobby's reason); 0 without.
-int32_t FirstInteger(const cMessage& message)
+bool FirstTruth(const cMessage& message)
 {
-    const auto* arguments = static_cast<const cVariantStack*>(message.payload.Get());
-    return arguments != nullptr && arguments->Count() >= 1 ? *static_cast<const int32_t*>(arguments->ValueAt(0)) : 0;
+    return FirstValue(message, false);
 }
 
 }  // namespace
@@ -162,7 +161,7 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         flow.m_migrating = false;
         flow.m_restartSession = true;
         break;
-    case cMatchAPI::kMsgSessionLost: ReportRun("match-making lobby lost: reason %d", FirstInteger(message)); break;
+    case cMatchAPI::kMsgSessionLost: ReportRun("match-making lobby lost: reason %d", FirstValue<int32_t>(message, 0)); break;
     case cMatchAPI::kMsgSearchFinished:
         if (manager != nullptr && slave != nullptr) {
             TakeMatchSearchResults(*manager, slave->SearchResults());
