@@ -68,10 +68,17 @@ void UnlockTutorialMark(cUnlockManager& unlocks, int32_t mark)
         ReportRun("unlock %d %s", mark, std::string(unlock::Name(mark)).c_str());
 }
 
+// An online playlist's race is hosted for the other players; any other race stays on this
+// machine, and no network port opens for it.
 void HostSession()
 {
-    if (GameSessionManager* sessions = GameSessionManager::Instance())
+    GameSessionManager* sessions = GameSessionManager::Instance();
+    if (sessions == nullptr)
+        return;
+    if (PlaylistClass::GameType() == PlaylistClass::kOnline)
         HostGameSession(*sessions);
+    else
+        HostLocalGameSession(*sessions);
 }
 
 }  // namespace
