@@ -126,15 +126,20 @@ bool HostGameSession(GameSessionManager& manager)
     return HostSessionHere(manager);
 }
 
-bool HostSessionHere(GameSessionManager&)
+bool HostSessionHere(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
     if (sessions == nullptr || sessions->CurrentSession)
         return false;
-    const PeerSessionSettings settings = HostSettings();
-    if (!HostOnNetwork(settings.capacity))
+    return HostOnNetwork(HostSettings().capacity) && HostLocalGameSession(manager);
+}
+
+bool HostLocalGameSession(GameSessionManager&)
+{
+    SessionManager* sessions = SessionManager::Instance();
+    if (sessions == nullptr || sessions->CurrentSession)
         return false;
-    sessions->CreateSession(settings, kNoCloseValue, std::make_shared<GameSessionListener>(*sessions));
+    sessions->CreateSession(HostSettings(), kNoCloseValue, std::make_shared<GameSessionListener>(*sessions));
     sessions->CurrentSession->HostSession();
     RequestLocalPlayers(*sessions);
     PostGameSessionChange(GameSessionChangeMessage::kReady);

@@ -23,6 +23,10 @@ void PostGameSessionChange(int32_t code);
 bool HostGameSession(GameSessionManager& manager);
 // Hosts the session on this machine (and on the installed network): the host step, then code 0.
 bool HostSessionHere(GameSessionManager& manager);
+// Hosts the session on this machine alone, whatever network is installed (an offline race, which
+// nobody else may join): the host step, then code 0. False, and nothing changed, while a session
+// exists.
+bool HostLocalGameSession(GameSessionManager& manager);
 // `result` indexes the manager's search results; -1 opens a search. False, and nothing changed,
 // while a session exists or for an index past the results. With match-making's flow
 // (match_session_flow.h) searches and joins go to its lobbies; with a network installed

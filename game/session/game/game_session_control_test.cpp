@@ -1,5 +1,6 @@
 #include "game/session/game/game_session_control.h"
 
+#include "engine/net/api/net_api.h"
 #include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
@@ -11,6 +12,7 @@
 #include "game/session/game/peer_policy.h"
 #include "game/session/game/player_policy.h"
 #include "game/session/game/player_slots.h"
+#include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/message_routing.h"
 #include "game/session/session_manager.h"
@@ -99,6 +101,20 @@ TEST_F(GameSessionControl, HostingAddsEveryLocalSlotWithItsCar)
     EXPECT_FALSE(static_cast<PlayerPolicy&>(*bot->gamePolicy_).HasCar());
     RequestLocalPlayers(*sessions);
     EXPECT_EQ(host->players_.size(), 3u);
+}
+
+TEST_F(GameSessionControl, ALocalSessionLeavesTheInstalledNetworkAlone)
+{
+    cNetAPI api;
+    api.MarkMemberOwned();
+    InstallSessionNetwork({&api, nullptr, 0, "machine"});
+    ASSERT_TRUE(HostLocalGameSession(*manager));
+    EXPECT_FALSE(api.Hosting()) << "an offline race opens no port";
+    EXPECT_TRUE(sessions->CurrentSession->GetHostPeer()->IsLocal());
+    EXPECT_EQ(sessions->CurrentSession->GetHostPeer()->players_.size(), 2u);
+    EXPECT_EQ(Codes(), std::vector<int32_t>{GameSessionChangeMessage::kReady});
+    EXPECT_FALSE(HostLocalGameSession(*manager)) << "a session exists";
+    InstallSessionNetwork({});
 }
 
 TEST_F(GameSessionControl, LocalPlayersJoinUnderTheirProfileNames)

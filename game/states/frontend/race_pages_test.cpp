@@ -13,15 +13,18 @@
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/lobby_page_runner.h"
 #include "game/states/frontend/sample_pages_test_env.h"
+#include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/ui/items/ui_font_item.h"
 #include "game/ui/items/ui_sprite_button.h"
 #include "game/ui/items/ui_transition.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,8 @@ protected:
         profiles->SetCurrentProfile(0);
         unlocks = std::make_unique<cUnlockManager>();
         unlocks->MarkMemberOwned();
+        SessionManager::Create(StringHash(SessionManager::kName));
+        GameSessionManager::Create(StringHash(GameSessionManager::kName));
         campaign = std::make_unique<cCampaignManager>();
         campaign->MarkMemberOwned();
         AddSampleCampaign(campaign->campaign);
@@ -72,6 +77,8 @@ protected:
         tick.reset();
         menus.reset();
         campaign.reset();
+        delete GameSessionManager::Instance();
+        delete SessionManager::Instance();
         unlocks.reset();
         profiles.reset();
         SamplePagesTestEnv::TearDown();
@@ -123,7 +130,7 @@ protected:
                                  "RACEINFO_POPUP_PAGE", "TRACK_SELECT", "TRACK_POPUP_PAGE", "CAR_SELECT",
                                  "STAGESELECTOR_PAGE", "EVENTSELECTOR_PAGE", "CHAMPIONSHIP_SELECT",
                                  "CHAMP_AIMODE_POPUP_PAGE", "CHAMPIONSHIP_INFO_POPUP_PAGE", "CAREEREND_PAGE",
-                                 "PLAYLIST_PAGE"}) {
+                                 "PLAYLIST_PAGE", "TUTORIAL_PAGE"}) {
             if (StringHash(page) == id)
                 return page;
         }
@@ -163,10 +170,19 @@ protected:
         return holds;
     }
 
+    // The game session hosted, which the menus' session step turns into the race.
     bool RaceRequested() const
     {
+        SessionChangeStep().Execute();
         const auto& requests = game->States().Requests();
         return !requests.Empty() && requests.Entries().back().stateId == StringHash("GameState");
+    }
+
+    // A player who has seen the tutorial of every race mode.
+    void MarkTutorialsSeen()
+    {
+        for (const char* mark : {"TutorialGeneralSeen", "TutorialTimeTrialSeen", "TutorialEliminationSeen"})
+            unlocks->Unlock(unlock::IndexOf(mark));
     }
 
     PlayerSettingsSystem* players = nullptr;
@@ -300,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, RacePageTest, testing::ValuesIn(kPages),
 
 TEST_F(RacePagesTest, TheCarSelectionStartsTheSetUpRaceWithTheChosenCarAndSkin)
 {
+    MarkTutorialsSeen();
     unlocks->Unlock(unlock::IndexOf("Class1Car2"));
     unlocks->Unlock(unlock::IndexOf("Skin2"));
     for (const char* id : {"skin0", "skin1", "skin2"}) {   // the car pack's skins of the second car
@@ -330,8 +347,62 @@ TEST_F(RacePagesTest, TheCarSelectionStartsTheSetUpRaceWithTheChosenCarAndSkin)
     EXPECT_EQ(stored.SkinIndex, 2);
 }
 
+// A first race of a mode: the race-mode popup's presses on the free-play set-up, the tutorial's
+// topic and the tutorial marks that accepting it sets.
+struct TutorialCase {
+    const char* name;
+    const char* modePresses;
+    const char* topic;
+    std::vector<const char*> marks;
+};
+
+const TutorialCase kTutorials[] = {
+    {"Standard", "", "S_HOWTO_BASICS", {"TutorialGeneralSeen"}},
+    {"Elimination", "A DOWN A ", "S_HOWTO_ELIMINATION", {"TutorialGeneralSeen", "TutorialEliminationSeen"}},
+    {"TimeTrial", "A DOWN DOWN A ", "S_HOWTO_TIMETRIAL", {"TutorialGeneralSeen", "TutorialTimeTrialSeen"}},
+    {"HotSpot", "A DOWN DOWN DOWN A ", "S_HOWTO_BASICS", {"TutorialGeneralSeen"}},
+};
+
+class TutorialTest : public RacePagesTest, public testing::WithParamInterface<TutorialCase> {};
+
+TEST_P(TutorialTest, AFirstRaceOfAModeShowsItsTutorialWhichOnlyContinueLeavesForTheRace)
+{
+    const TutorialCase& tutorial = GetParam();
+    OpenMenus();
+    Press(std::string(kFreePlay) + tutorial.modePresses + "START A A WAIT A");
+    ASSERT_EQ(PadPage(), "TUTORIAL_PAGE");
+    EXPECT_EQ(TextOf("TUTORIAL_PAGETitle"), tutorial.topic);
+    EXPECT_EQ(TextOf("TUTORIAL_PAGELine3"), std::string(tutorial.topic) + "_3");
+    EXPECT_FALSE(RaceRequested());
+    Press("B");
+    EXPECT_EQ(PadPage(), "TUTORIAL_PAGE") << "B does not leave the tutorial";
+    EXPECT_FALSE(RaceRequested());
+
+    Press("WAIT A");   // "Continue"
+    EXPECT_TRUE(RaceRequested());
+    EXPECT_FALSE(menus->Controls().IsTutorialShowing());
+    for (const char* mark : {"TutorialGeneralSeen", "TutorialTimeTrialSeen", "TutorialEliminationSeen"}) {
+        const bool set = std::find_if(tutorial.marks.begin(), tutorial.marks.end(), [&](const char* m) {
+                             return std::string_view(m) == mark;
+                         }) != tutorial.marks.end();
+        EXPECT_EQ(unlocks->IsUnlocked(unlock::IndexOf(mark)), set) << mark;
+    }
+
+    SessionManager::Instance()->CurrentSession.reset();   // the race ran and its session ended
+    const size_t requests = game->States().Requests().Entries().size();
+    ASSERT_TRUE(LuaHolds("pcall(openCarSelection)"));
+    Press("WAIT A");
+    EXPECT_EQ(PadPage(), "CAR_SELECT") << "a later race of the mode shows no tutorial";
+    EXPECT_TRUE(RaceRequested());
+    EXPECT_EQ(game->States().Requests().Entries().size(), requests + 1) << "the session is hosted at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TutorialTest, testing::ValuesIn(kTutorials),
+                         [](const testing::TestParamInfo<TutorialCase>& info) { return info.param.name; });
+
 TEST_F(RacePagesTest, ALockedSkinOrCarStartsNoRace)
 {
+    MarkTutorialsSeen();
     OpenMenus();
     Press(std::string(kFreePlay) + "START A A WAIT DOWN A");   // the second skin, locked
     EXPECT_EQ(TextOf("carLockText"), "S_SKIN_LOCKED");
@@ -344,6 +415,7 @@ TEST_F(RacePagesTest, ALockedSkinOrCarStartsNoRace)
 
 TEST_F(RacePagesTest, TriangleOnTheTrackSelectionSwitchesToATimeTrialForALonePlayer)
 {
+    MarkTutorialsSeen();
     OpenMenus();
     const PlaylistSystem& playlist = *PlaylistSystem::Instance();
     Press(std::string(kFreePlay) + "START");
@@ -461,6 +533,7 @@ TEST_F(RacePagesTest, TheTracksCaptionsScrollWithTheirTracks)
 // menus here is a frame of 0.1 s.)
 TEST_F(RacePagesTest, TheTrackSelectionLeavesAlongItsCurveBeforeTheCarSelectionShows)
 {
+    MarkTutorialsSeen();
     OpenMenus();
     Press(std::string(kFreePlay) + "START A A");
     UserInterfaceSystem& ui = menus->Ui();

@@ -1,6 +1,7 @@
 // Car selection of UiControlManager: the local players choose their cars one after another; in a
 // multiplayer playlist the choosing player's pad rumbles. After the last player the tutorial of
-// the race's mode shows, unless it was seen, and otherwise the game session starts.
+// the race's mode shows, unless it was seen, and otherwise the game session starts. Showing a
+// tutorial and each tutorial mark it grants go to the run report.
 
 #include "game/states/frontend/ui_control_manager.h"
 
@@ -9,10 +10,14 @@
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/unlock_manager.h"
+#include "game/frontend/unlock_table.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game_session_manager.h"
 #include "game/states/frontend/frontend_input_names.h"
 #include "game/states/frontend/playlist_class.h"
+#include "game/ui/state/run_report.h"
+
+#include <string>
 
 namespace {
 
@@ -39,20 +44,41 @@ uint32_t CurrentRaceMode()
     return race != nullptr ? race->settings.raceMode : kRaceModeStandard;
 }
 
-// The tutorial mark of the mode's own tutorial; the general one's for the other modes.
-int32_t ModeTutorialMark(uint32_t mode)
+struct ModeTutorial {
+    int32_t mark;       // the unlock that marks it seen
+    const char* name;   // as the run report names it
+};
+
+// The mode's own tutorial; the general one for the other modes.
+ModeTutorial TutorialOfMode(uint32_t mode)
 {
     if (mode == kRaceModeElimination)
-        return kTutorialEliminationSeen;
+        return {kTutorialEliminationSeen, "Elimination"};
     if (mode == kRaceModeTimeTrial)
-        return kTutorialTimeTrialSeen;
-    return kTutorialGeneralSeen;
+        return {kTutorialTimeTrialSeen, "TimeTrial"};
+    return {kTutorialGeneralSeen, "General"};
 }
 
+void UnlockTutorialMark(cUnlockManager& unlocks, int32_t mark)
+{
+    if (unlocks.IsUnlocked(mark))
+        return;
+    unlocks.Unlock(mark);
+    if (unlocks.IsUnlocked(mark))
+        ReportRun("unlock %d %s", mark, std::string(unlock::Name(mark)).c_str());
+}
+
+// An online playlist's race is hosted for the other players; any other race stays on this
+// machine, and no network port opens for it.
 void HostSession()
 {
-    if (GameSessionManager* sessions = GameSessionManager::Instance())
+    GameSessionManager* sessions = GameSessionManager::Instance();
+    if (sessions == nullptr)
+        return;
+    if (PlaylistClass::GameType() == PlaylistClass::kOnline)
         HostGameSession(*sessions);
+    else
+        HostLocalGameSession(*sessions);
 }
 
 }  // namespace
@@ -114,7 +140,7 @@ void UiControlManager::FinishCarSelect()
 {
     const cUnlockManager* unlocks = cUnlockManager::Instance();
     const uint32_t mode = CurrentRaceMode();
-    const bool seen = unlocks != nullptr && unlocks->IsUnlocked(ModeTutorialMark(mode));
+    const bool seen = unlocks != nullptr && unlocks->IsUnlocked(TutorialOfMode(mode).mark);
     if (seen)
         HostSession();
     else
@@ -123,6 +149,7 @@ void UiControlManager::FinishCarSelect()
 
 void UiControlManager::ShowTutorial()
 {
+    ReportRun("tutorial %s shown", TutorialOfMode(CurrentRaceMode()).name);
     RaiseFrontendEvent("showTutorial");
     m_tutorialShowing = true;
 }
@@ -130,10 +157,8 @@ void UiControlManager::ShowTutorial()
 void UiControlManager::TutorialSeen()
 {
     if (cUnlockManager* unlocks = cUnlockManager::Instance()) {
-        unlocks->Unlock(kTutorialGeneralSeen);
-        const uint32_t mode = CurrentRaceMode();
-        if (mode == kRaceModeElimination || mode == kRaceModeTimeTrial)
-            unlocks->Unlock(ModeTutorialMark(mode));
+        UnlockTutorialMark(*unlocks, kTutorialGeneralSeen);
+        UnlockTutorialMark(*unlocks, TutorialOfMode(CurrentRaceMode()).mark);
     }
     HostSession();
     m_tutorialShowing = false;

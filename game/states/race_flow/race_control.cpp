@@ -13,6 +13,7 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/ui/base/game_names.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ void HandleRaceControlActions(GameState& state)
     const uint32_t mode = race != nullptr ? race->settings.raceMode : kRaceModeStandard;
     switch (ReadRaceControlAction(carControl.get(), mode, mode == kRaceModeTimeTrial && LeaderCompletedLap())) {
     case RaceControlAction::kPause: state.PushPauseSubState(); break;
-    case RaceControlAction::kFinishTimeTrial: state.GetRaceData()->timeLeft = 0.0f; break;
+    case RaceControlAction::kFinishTimeTrial:
+        ReportRun("race time trial finished early");
+        state.GetRaceData()->timeLeft = 0.0f;
+        break;
     case RaceControlAction::kNone: break;
     }
 }

@@ -2,11 +2,13 @@
 -- the selected car in the middle with its name and ratings below) and the skins the car packs
 -- give the selected car in a list beside it (up and down choose). Cars and skins are locked until unlocked; the class's
 -- first car and the first skin never are. Each local player chooses in turn; A gives the player
--- the car and skin and, after the last player, starts the race. The page holds one carousel per
--- class, named "player" and the class name, and shows the race's class's. The car's box swings in
--- along a curve as the page shows.
+-- the car and skin, and after the last player the menus' controls end car selection: the race
+-- starts, or first the tutorial of its mode when the player has not seen it. The page holds one
+-- carousel per class, named "player" and the class name, and shows the race's class's. The car's
+-- box swings in along a curve as the page shows.
+-- The tutorial "TUTORIAL_PAGE" shows the how-to-play texts of the race's mode (racing for standard
+-- and hot-spot races); B does not leave it, and "Continue" marks it seen and starts the race.
 skinCount = 8
-local choosingPlayer = 0
 local choosingClass = 0
 
 function isCarUnlocked(class, position)
@@ -50,7 +52,6 @@ end
 
 function openCarSelection()
     choosingClass = Playlist.getRaceClassIndex(0)
-    choosingPlayer = 0
     PlayerSettings.initialise()
     UserInterfaceSystem.changeToPage("CAR_SELECT")
     for class = 0, GameContent.getClassesTotal() - 1 do
@@ -78,12 +79,30 @@ function onCarChosen(position)
     UiControlManager.setPlayerSkin(skin)
     Playlist.storeCarIndex(position)
     Playlist.storeSkinIndex(skin)
-    choosingPlayer = choosingPlayer + 1
-    if choosingPlayer < UiControlManager.getNumActivePlayers() then
-        UiControlManager.nextPageCarSelect()
-    else
-        UiControlManager.changeToState("GameState")
+    UiControlManager.nextPageCarSelect()
+end
+
+local tutorialTopics = {S_ELIMINATION = "S_HOWTO_ELIMINATION", S_TIMETRIAL = "S_HOWTO_TIMETRIAL"}
+
+function showTutorial()
+    local page = "TUTORIAL_PAGE"
+    local topic = tutorialTopics[Playlist.getRaceMode(Playlist.getCurrentPlaylistIndex())] or "S_HOWTO_BASICS"
+    UserInterfaceSystem.updateFontText(page .. "Title", topic)
+    for line = 1, 3 do
+        UserInterfaceSystem.updateFontText(page .. "Line" .. line, topic .. "_" .. line)
     end
+    UserInterfaceSystem.changeToPage(page)
+end
+
+function onTutorialContinue()
+    UiControlManager.tutorialSeen()
+end
+
+local function addTutorialPage()
+    local page = "TUTORIAL_PAGE"
+    addTitledPage(page, "S_HOWTO_BASICS")
+    addTextLines(page, {"S_HOWTO_BASICS_1", "S_HOWTO_BASICS_2", "S_HOWTO_BASICS_3"})
+    addButtonColumn(page, page, {{"tutorialContinueButton", "S_CONTINUE", "onTutorialContinue"}}, false, 0.2)
 end
 
 local function addClassCarousel(page, class)
@@ -136,4 +155,5 @@ function createCarSelectionPage()
     end
     UserInterfaceSystem.addUiHighlightGroup(page, UiHighlightGroup.initialise())
     addText(page, "carSelectTip", "S_CAR_SELECT_TIP", 0.5, 0.1, 20)
+    addTutorialPage()
 end
