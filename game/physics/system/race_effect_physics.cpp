@@ -1,12 +1,13 @@
 #include "game/physics/system/race_effect_physics.h"
 
 #include "engine/core/math/mat4x3.h"
-#include "engine/platform/string_hash.h"
+#include "engine/physics/ph_scene.h"
 #include "engine/scene/node/three_d_node.h"
 #include "game/physics/core/physx_core.h"
-#include "host/physx/nx_scene.h"
+#include "host/physx/nx_physics.h"
 
 #include <algorithm>
+#include <memory>
 
 cRaceParticleObject::~cRaceParticleObject()
 {
@@ -22,11 +23,6 @@ namespace {
 
 constexpr float kMinimumRadius = 0.005f;
 constexpr float kDensity = 1.0f;
-// The particles' own actor group: no contact reports for any pair.
-constexpr PhysXNameId kParticleObjectGroup = StringHash("ParticleObjectCollisionGroup");
-// A groups-mask bit that only the level's static actors carry (all bits): the spheres bounce off
-// the ground and the walls, never off a car or a prop.
-constexpr NxU32 kStaticOnlyMaskBit = 1u << 1;
 
 // z mirrored: between the effects' coordinates and the race scene's, both ways.
 NxVec3 Mirrored(const float3& v) { return {v.x, v.y, -v.z}; }
@@ -51,6 +47,32 @@ void Place(c3DNode& node, const mat4x3& pose)
     node.SetLocalMatrix(parent != nullptr ? Mat4x3Multiply(Mat4x3Inverse(parent->GetWorldMatrix()), pose) : pose);
 }
 
+// A copy of a static actor's solid shapes in `target`, on the default material; nothing for an
+// actor with none.
+void CopyStaticActor(NxActor& actor, NxScene& target)
+{
+    NxActorDesc desc;
+    actor.saveToDesc(desc);
+    desc.body = nullptr;
+    desc.userData = nullptr;
+    desc.name = nullptr;
+    std::vector<std::unique_ptr<NxShapeDesc>> shapes;
+    NxShape* const* sourceShapes = actor.getShapes();
+    for (NxU32 i = 0; i < actor.getNbShapes(); ++i) {
+        if (sourceShapes[i]->isTrigger())
+            continue;
+        std::unique_ptr<NxShapeDesc> shape = SaveShapeDesc(*sourceShapes[i]);
+        if (shape == nullptr)
+            continue;
+        shape->materialIndex = 0;
+        shape->userData = nullptr;
+        desc.shapes.push_back(shape.get());
+        shapes.push_back(std::move(shape));
+    }
+    if (!desc.shapes.empty())
+        target.createActor(desc);
+}
+
 }  // namespace
 
 RaceEffectPhysicsPort::~RaceEffectPhysicsPort()
@@ -63,21 +85,34 @@ NxScene* RaceEffectPhysicsPort::FluidScene()
     return m_core.GetScene();
 }
 
-bool RaceEffectPhysicsPort::Stepping() const
+NxScene* RaceEffectPhysicsPort::MakeParticleScene()
 {
-    const NxScene* scene = m_core.GetScene();
-    return scene != nullptr && scene->checkResults(NX_RIGID_BODY_FINISHED);
+    NxScene* race = m_core.GetScene();
+    NxPhysicsSDK* sdk = m_core.GetSdk();
+    if (m_particleScene != nullptr || race == nullptr || sdk == nullptr)
+        return m_particleScene;
+    NxSceneDesc desc;
+    desc.gravity = race->getGravity();
+    desc.groundPlane = false;
+    m_particleScene = sdk->createScene(desc);
+    if (m_particleScene == nullptr)
+        return nullptr;
+    m_particleScene->setTiming(PhysXCore::kStepLength, 1, NX_TIMESTEP_FIXED);
+    NxActor** actors = race->getActors();
+    for (NxU32 i = 0; i < race->getNbActors(); ++i)
+        if (!actors[i]->isDynamic())
+            CopyStaticActor(*actors[i], *m_particleScene);
+    return m_particleScene;
 }
 
 cObject* RaceEffectPhysicsPort::CreateParticleObject(const float3& position, const float3& velocity, float size,
                                                      bool gravity, c3DNode* node)
 {
-    NxScene* scene = m_core.GetScene();
-    if (scene == nullptr || Stepping())
+    NxScene* scene = MakeParticleScene();
+    if (scene == nullptr)
         return nullptr;
     NxSphereShapeDesc shape;
     shape.radius = std::max(size * 0.5f, kMinimumRadius);
-    shape.groupsMask.bits0 = kStaticOnlyMaskBit;
     NxBodyDesc body;
     body.linearVelocity = Mirrored(velocity);
     if (!gravity)
@@ -86,7 +121,6 @@ cObject* RaceEffectPhysicsPort::CreateParticleObject(const float3& position, con
     desc.shapes.push_back(&shape);
     desc.body = &body;
     desc.density = kDensity;
-    desc.group = m_core.RegisterCollisionGroup(kParticleObjectGroup);
     desc.globalPose.t = Mirrored(position);
     NxActor* actor = scene->createActor(desc);
     if (actor == nullptr)
@@ -119,26 +153,17 @@ void RaceEffectPhysicsPort::TakeOut(cRaceParticleObject& object)
 {
     std::erase(m_objects, &object);
     object.Port = nullptr;
-    if (object.Actor == nullptr)
-        return;
-    if (Stepping())
-        m_pendingReleases.push_back(object.Actor);
-    else if (NxScene* scene = m_core.GetScene())
-        scene->releaseActor(*object.Actor);
+    if (object.Actor != nullptr && m_particleScene != nullptr)
+        m_particleScene->releaseActor(*object.Actor);
     object.Actor = nullptr;
-}
-
-void RaceEffectPhysicsPort::ReleasePending()
-{
-    if (NxScene* scene = m_core.GetScene())
-        for (NxActor* actor : m_pendingReleases)
-            scene->releaseActor(*actor);
-    m_pendingReleases.clear();
 }
 
 void RaceEffectPhysicsPort::MoveParticleObjects()
 {
-    ReleasePending();
+    if (m_particleScene == nullptr || m_objects.empty())
+        return;
+    m_particleScene->simulate(PhysXCore::kStepLength);
+    m_particleScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     for (cRaceParticleObject* object : m_objects)
         if (object->Node != nullptr)
             Place(*object->Node, EffectPose(object->Actor->getGlobalPose()));
@@ -146,13 +171,12 @@ void RaceEffectPhysicsPort::MoveParticleObjects()
 
 void RaceEffectPhysicsPort::ReleaseParticleObjects()
 {
-    ReleasePending();
-    NxScene* scene = m_core.GetScene();
     for (cRaceParticleObject* object : m_objects) {
-        if (scene != nullptr)
-            scene->releaseActor(*object->Actor);
         object->Actor = nullptr;
         object->Port = nullptr;
     }
     m_objects.clear();
+    if (m_particleScene != nullptr)
+        m_particleScene->getPhysicsSDK().releaseScene(*m_particleScene);
+    m_particleScene = nullptr;
 }

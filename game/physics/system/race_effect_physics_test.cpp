@@ -130,19 +130,22 @@ TEST_F(RaceEffectPhysics, FluidsGoBeforeTheSceneAndThePreviousPortComesBack)
     server.Clear();
 }
 
-// A particle's object is a sphere in the race scene, born and moving with z mirrored, that
-// carries the particle's clone in the effects' coordinates; without gravity it keeps its height.
-TEST_F(RaceEffectPhysics, AParticleObjectIsAMirroredSphereOfTheRaceSceneThatCarriesItsClone)
+// A particle's object is a sphere born and moving with z mirrored, in the particles' scene and not
+// the race's, that carries the particle's clone in the effects' coordinates; without gravity it
+// keeps its height.
+TEST_F(RaceEffectPhysics, AParticleObjectIsAMirroredSphereThatCarriesItsClone)
 {
     cEffectPhysicsPort* port = cEffectPhysicsPort::Instance();
     ASSERT_NE(port, nullptr);
-    NxScene* scene = physics->Core().GetScene();
-    const NxU32 actors = scene->getNbActors();
+    NxScene* race = physics->Core().GetScene();
+    const NxU32 raceActors = race->getNbActors();
     c3DNode* clone = MakeNode();
     cObject* falling = port->CreateParticleObject({1, 5, 2}, {0, 0, 3}, 0.2f, true, clone);
     cObject* floating = port->CreateParticleObject({-1, 5, 0}, {0, 0, 0}, 0.004f, false, nullptr);
     ASSERT_TRUE(falling != nullptr && floating != nullptr);
-    EXPECT_EQ(scene->getNbActors(), actors + 2);
+    ASSERT_NE(RacePort().ParticleScene(), nullptr);
+    EXPECT_EQ(RacePort().ParticleScene()->getNbActors(), 2u);
+    EXPECT_EQ(race->getNbActors(), raceActors) << "the race scene is left alone";
     EXPECT_EQ(ActorOf(falling).getGlobalPosition(), NxVec3(1, 5, -2)) << "born in the race's frame";
     EXPECT_FLOAT_EQ(ActorOf(falling).getShapes()[0]->isSphere()->getRadius(), 0.1f);
     EXPECT_FLOAT_EQ(ActorOf(floating).getShapes()[0]->isSphere()->getRadius(), 0.005f) << "at least 5 mm";
@@ -152,7 +155,7 @@ TEST_F(RaceEffectPhysics, AParticleObjectIsAMirroredSphereOfTheRaceSceneThatCarr
         Tick();
     const mat4x3& at = clone->GetWorldMatrix();
     EXPECT_FLOAT_EQ(at.m[0][3], 1.0f);
-    EXPECT_LT(at.m[1][3], 5.0f) << "it fell";
+    EXPECT_LT(at.m[1][3], 5.0f) << "it fell with the race's steps";
     EXPECT_NEAR(at.m[2][3], 2.0f + 3.0f * 0.5f, 0.05f) << "and flew on along the effects' +z";
     EXPECT_FLOAT_EQ(ActorOf(floating).getGlobalPosition().y, 5.0f);
 
@@ -160,18 +163,17 @@ TEST_F(RaceEffectPhysics, AParticleObjectIsAMirroredSphereOfTheRaceSceneThatCarr
         port->RemoveParticleObject(*object);
         object->Release();
     }
-    EXPECT_EQ(scene->getNbActors(), actors);
+    EXPECT_EQ(RacePort().ParticleScene()->getNbActors(), 0u);
     EXPECT_EQ(RacePort().ParticleObjectCount(), 0);
     clone->Release();
 }
 
-// The spheres land on the level's static shapes and pass through the race's moving actors, so
-// an effect never pushes a car or a prop.
-TEST_F(RaceEffectPhysics, ParticleObjectsCollideWithStaticShapesOnly)
+// The spheres land on copies of the race scene's static shapes and pass where its moving actors
+// stand, which nothing pushes.
+TEST_F(RaceEffectPhysics, ParticleObjectsLandOnTheLevelButNeverTouchTheRacesMovingActors)
 {
-    PhysXCore& core = physics->Core();
-    NxScene* scene = core.GetScene();
-    auto box = [&](float y, bool isStatic) {
+    NxScene* race = physics->Core().GetScene();
+    auto box = [&](float x, float y, bool isStatic) {
         NxBoxShapeDesc shape;
         shape.dimensions = {2.0f, 0.1f, 2.0f};
         NxBodyDesc body;
@@ -180,13 +182,11 @@ TEST_F(RaceEffectPhysics, ParticleObjectsCollideWithStaticShapesOnly)
         desc.shapes.push_back(&shape);
         desc.body = isStatic ? nullptr : &body;
         desc.density = 1.0f;
-        desc.globalPose.t = {isStatic ? 0.0f : 10.0f, y, 0.0f};
-        NxActor* actor = scene->createActor(desc);
-        core.SetActorGroupsMask(*actor, core.GetGroupsMask(isStatic ? PhysXCore::kAllBits : PhysXCore::kBit0));
-        return actor;
+        desc.globalPose.t = {x, y, 0.0f};
+        return race->createActor(desc);
     };
-    box(0.0f, true);
-    NxActor* prop = box(2.0f, false);
+    box(0.0f, 0.0f, true);
+    NxActor* prop = box(10.0f, 2.0f, false);
     cEffectPhysicsPort* port = cEffectPhysicsPort::Instance();
     cObject* onGround = port->CreateParticleObject({0, 1, 0}, {}, 0.2f, true, nullptr);
     cObject* throughProp = port->CreateParticleObject({10, 3, 0}, {}, 0.2f, true, nullptr);
@@ -201,42 +201,33 @@ TEST_F(RaceEffectPhysics, ParticleObjectsCollideWithStaticShapesOnly)
     EXPECT_EQ(RacePort().ParticleObjectCount(), 0) << "a released object takes itself out";
 }
 
-// The emitter's births reach the race scene before the step; a sphere taken out during a step
-// leaves the scene after the fetch; a rebuilt scene leaves the particles' objects carrying nothing.
-TEST_F(RaceEffectPhysics, ParticleObjectsAreBornBeforeTheStepAndGoAfterTheFetchOrWithTheScene)
+// The emitter's births and deaths reach the particles' scene through the queued commands; a
+// rebuilt race scene takes the particles' scene with it and leaves the objects carrying nothing.
+TEST_F(RaceEffectPhysics, ParticleObjectsComeAndGoWithTheirCommandsAndTheScene)
 {
     cSlowParticle* emitter = PlayObjects();
     ASSERT_NE(emitter, nullptr);
     ASSERT_NE(emitter->Fluid, nullptr);
     cParticleFluid& fluid = *emitter->Fluid;
-    NxScene* scene = physics->Core().GetScene();
-    const NxU32 actors = scene->getNbActors();
     fluid.QueueAddObject({0, 5, 0}, {}, 0);
     fluid.QueueAddObject({1, 5, 0}, {}, 1);
     Tick();
     EXPECT_TRUE(fluid.HasObject(0) && fluid.HasObject(1));
-    EXPECT_EQ(scene->getNbActors(), actors + 2);
+    ASSERT_NE(RacePort().ParticleScene(), nullptr);
+    EXPECT_EQ(RacePort().ParticleScene()->getNbActors(), 2u);
 
     fluid.QueueRemoveObject(0);
-    fluid.RunCommands();
+    Tick();
     EXPECT_FALSE(fluid.HasObject(0));
-    EXPECT_EQ(scene->getNbActors(), actors + 1) << "between steps: at once";
+    EXPECT_EQ(RacePort().ParticleScene()->getNbActors(), 1u);
 
-    physics->Update();
-    cObject* late = cEffectPhysicsPort::Instance()->CreateParticleObject({}, {}, 0.2f, true, nullptr);
-    EXPECT_EQ(late, nullptr) << "no birth while the step runs";
-    fluid.QueueRemoveObject(1);
-    fluid.RunCommands();
-    EXPECT_EQ(scene->getNbActors(), actors + 1) << "during the step: kept";
-    physics->UpdateCarWheelVisuals();
-    EXPECT_EQ(scene->getNbActors(), actors) << "after the fetch: gone";
-
+    physics->Reset();
+    EXPECT_EQ(RacePort().ParticleScene(), nullptr);
+    EXPECT_EQ(RacePort().ParticleObjectCount(), 0);
+    EXPECT_TRUE(fluid.HasObject(1)) << "the particle keeps its object, which carries nothing";
     fluid.QueueAddObject({0, 5, 0}, {}, 2);
     Tick();
-    ASSERT_TRUE(fluid.HasObject(2));
-    physics->Reset();
-    EXPECT_EQ(RacePort().ParticleObjectCount(), 0);
-    EXPECT_TRUE(fluid.HasObject(2)) << "the particle keeps its object, which carries nothing";
+    EXPECT_TRUE(fluid.HasObject(2)) << "a new particles' scene beside the new race scene";
     server.Clear();
 }
 
