@@ -29,10 +29,13 @@
 //                                  a font resource: the bytes of a TrueType file that is not
 //                                  empty, as they are (an absolute file is read from the system,
 //                                  e.g. a Debian font)
+//     model game/effects/debris.mds MATERIAL NODE X Y Z SX SY SZ ...
+//                                  a model of boxes (tools/box_model.h): its mesh and model
+//                                  resources, stored before every other item
 //     effect game/effects/spark.fxb ../../effects/spark.fxb
 //                                  an effect template from its file in the text form, stored
-//                                  in the binary form; the textures it names by resource name
-//                                  must be listed above it
+//                                  in the binary form; the textures and models it names by
+//                                  resource name must be listed above it
 //     txtchgdesc game/cars/lightning_skin1.txtchgdesc ../cars/lightning_skin1.txtchgdesc
 //                                  a skin descriptor from its file in the text form, stored in
 //                                  the binary form
@@ -62,6 +65,7 @@
 #include "engine/core/object/global_object_manager.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
+#include "engine/core/resources/resource_manager.h"
 #include "engine/effects/effect_base.h"
 #include "engine/effects/effect_resource.h"
 #include "engine/render/programs/variation_key.h"
@@ -80,6 +84,7 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/shader_bytecode_writer.h"
 #include "tests/support/shader_payload_writer.h"
+#include "tools/box_model.h"
 #include "tools/data_file.h"
 
 #include <algorithm>
@@ -477,7 +482,17 @@ std::optional<cItem> ReadItem(const std::string& kind, std::istringstream& words
     return std::nullopt;
 }
 
-bool ReadSource(const char* sourceName, const std::filesystem::path& outputFolder, std::vector<cItem>& items)
+// The box models of a package, known by name to what is read after them.
+struct cModels {
+    cModels() { resources.MarkMemberOwned(); }
+    ~cModels() { resources.Shutdown(); }
+
+    cResourceManager resources;
+    cBoxModels boxes;
+};
+
+bool ReadSource(const char* sourceName, const std::filesystem::path& outputFolder, std::vector<cItem>& items,
+                cModels& models)
 {
     std::ifstream source(sourceName);
     if (!source)
@@ -495,6 +510,12 @@ bool ReadSource(const char* sourceName, const std::filesystem::path& outputFolde
                 return false;
             continue;
         }
+        if (kind == "model") {
+            std::string error;
+            if (!models.boxes.Add(words, models.resources, error))
+                return Fail(where, error);
+            continue;
+        }
         std::optional<cItem> item = ReadItem(kind, words, folder, outputFolder, where);
         if (!item)
             return false;
@@ -509,13 +530,16 @@ bool MakePackage(const char* sourceName, const char* outputName)
 {
     if (!cClassRegistry::Global().FinalizeHierarchy())
         return Fail("make_package", "two engine class names have the same hash");
-    // Effect templates find the textures listed before them by name.
+    // Effect templates find the textures and models listed before them by name.
     cGlobalObjectManager globals;
     globals.MarkMemberOwned();
+    cModels models;
     std::vector<cItem> items;
-    if (!ReadSource(sourceName, std::filesystem::path(outputName).parent_path(), items))
+    if (!ReadSource(sourceName, std::filesystem::path(outputName).parent_path(), items, models))
         return false;
     std::vector<cPackageEntry> entries;
+    for (const cBoxModelResource& model : models.boxes.Entries())
+        entries.push_back({model.resource, model.payload});
     for (cItem& item : items) {
         if (!item.programs.empty())
             item.payload = WriteShaderResourcePayload(item.programs);

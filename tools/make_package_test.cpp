@@ -4,10 +4,12 @@
 #include "engine/core/localization/localization_resource.h"
 #include "engine/core/localization/localization_server.h"
 #include "engine/core/lua/lua_resource.h"
+#include "engine/core/object/global_object.h"
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/effects/camera_dirt.h"
 #include "engine/effects/camera_shake.h"
 #include "engine/effects/effect_server.h"
+#include "engine/effects/particle/particle_display.h"
 #include "engine/effects/particle/particle_pos.h"
 #include "engine/effects/particle/slow_particle_base.h"
 #include "engine/effects/sound_effect_item.h"
@@ -225,7 +227,8 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
     ASSERT_EQ(BuildSample("effects"), 0);
     AddPackage("effects", 0, kExportGame);
     ASSERT_TRUE(Manager().LoadPackage(cString("effects"), 0));
-    // The particle items of every effect draw a texture with a shader.
+    // The particle items of every effect draw a texture with a shader, but for model particles,
+    // which draw their model.
     for (const char* name : {"Game\\Effects\\Exploding_Barrel.fxb", "game/effects/water_barrel.fxb",
                              "game/effects/oil_barrel.fxb", "game/effects/metal_sparks.fxb",
                              "game/effects/stone_sparks.fxb", "game/effects/gum_sparks.fxb",
@@ -237,15 +240,16 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
         ASSERT_TRUE(effect->Items()[0]->IsA(cSlowParticleBase::Class())) << name;
         for (int32_t i = 0; i < effect->Items().Count(); ++i) {
             const cEffectItemBase* item = effect->Items()[i];
-            if (!item->IsA(cSlowParticleBase::Class()))
+            if (!item->IsA(cSlowParticleBase::Class()) ||
+                static_cast<const cSlowParticleBase*>(item)->ParticleDisplayType == kParticleDisplayModel)
                 continue;
             EXPECT_NE(item->DisplayWrapper.Shader.object, nullptr) << name;
             EXPECT_NE(item->DisplayWrapper.Texture.object, nullptr) << name;
         }
     }
     // Every other item kind is played by some event: the blast shakes the camera and sounds, wheels
-    // on sand or in water put dirt or drops on the screen, a bursting water barrel throws drops of
-    // a physical fluid.
+    // on sand or in water put dirt or drops on the screen (and on sand scrub along), a bursting
+    // water barrel throws drops of a physical fluid.
     const struct {
         const char* effect;
         int32_t item;
@@ -254,6 +258,7 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
         {"game/effects/exploding_barrel.fxb", 2, cCameraShakeBase::Class()},
         {"game/effects/exploding_barrel.fxb", 3, cSoundEffectItemBase::Class()},
         {"game/effects/wheel_sand.fxb", 1, cCameraDirtBase::Class()},
+        {"game/effects/wheel_sand.fxb", 2, cSoundEffectItemBase::Class()},
         {"game/effects/wheel_water.fxb", 1, cWaterDropBase::Class()},
     };
     for (const auto& k : kinds) {
@@ -265,6 +270,15 @@ TEST_F(MakePackage, TheEffectsPackageCarriesTheGamesEffects)
     const auto* blast = static_cast<const cSoundEffectItemBase*>(
         cEffectServer::FindTemplate(cString("game/effects/exploding_barrel.fxb"))->Items()[3]);
     EXPECT_EQ(blast->GetSoundName(), cString("sound/sfx/impact.bankdesc")) << "the sound package's impact bank";
+    // The blast's shards: clones of the package's model, each carried by a physics object.
+    const auto* debris = static_cast<const cSlowParticleBase*>(
+        cEffectServer::FindTemplate(cString("game/effects/exploding_barrel.fxb"))->Items()[4]);
+    ASSERT_TRUE(debris->ParticleDisplay != nullptr && debris->ParticlePos != nullptr);
+    EXPECT_EQ(debris->ParticleDisplayType, kParticleDisplayModel);
+    const cGlobalObject* shard = debris->ParticleDisplay->Model.object;
+    ASSERT_NE(shard, nullptr);
+    EXPECT_EQ(shard->GetName(), cString("game/effects/barrel_debris.mds"));
+    EXPECT_EQ(debris->ParticlePos->Type, kParticlePosPhysicalObject);
     const auto* splash = static_cast<const cSlowParticleBase*>(
         cEffectServer::FindTemplate(cString("game/effects/water_barrel.fxb"))->Items()[0]);
     ASSERT_NE(splash->ParticlePos, nullptr);

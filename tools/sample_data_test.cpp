@@ -465,7 +465,7 @@ TEST_F(SampleTrack, TrackOneLoadsWithBothRaceLinesItsGridAndItsShortcut)
     }
 }
 
-TEST_F(SampleTrack, TheWindmillTurnsItsBladesSlidesItsVaneAndLoopsItsLampsWaveFromTheFireworks)
+TEST_F(SampleTrack, TheWindmillTurnsItsBladesSlidesItsVaneSwingsItsWeathercockAndLoopsItsLampsWaveFromTheFireworks)
 {
     ASSERT_EQ(RunTool(BRISOLT_MAKE_LEVEL_PACKAGE, "levels/track01/track01.txt", "exports/track01_pc.exp"), 0);
     ASSERT_TRUE(game.LoadLevelPackage(cString("game/levels/track01/track01.lvl")));
@@ -474,7 +474,7 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesSlidesItsVaneAndLoopsItsLampsWaveFr
     ASSERT_EQ(windmill->ComponentCount(), 2);
     ASSERT_TRUE(windmill->ComponentAt(0)->IsA(cSimpleAnimator::Class()));
     const auto* animator = static_cast<const cSimpleAnimator*>(windmill->ComponentAt(0));
-    ASSERT_EQ(animator->AnimatorItems.Count(), 2);
+    ASSERT_EQ(animator->AnimatorItems.Count(), 3);
     ASSERT_TRUE(animator->AnimatorItems[0]->IsA(cSimpleRotator::Class()));
     const auto& rotator = static_cast<const cSimpleRotatorBase&>(*animator->AnimatorItems[0]->Base());
     EXPECT_EQ(rotator.NodeName, cString("blades"));
@@ -485,10 +485,17 @@ TEST_F(SampleTrack, TheWindmillTurnsItsBladesSlidesItsVaneAndLoopsItsLampsWaveFr
     EXPECT_EQ(mover.NodeName, cString("vane"));
     EXPECT_EQ(mover.AxisType, 1) << "up and down the mast";
     EXPECT_EQ(mover.Amplitude, 0.5f);
+    ASSERT_TRUE(animator->AnimatorItems[2]->IsA(cSimpleMoverRotator::Class()));
+    const auto& swing = static_cast<const cSimpleMoverRotatorBase&>(*animator->AnimatorItems[2]->Base());
+    EXPECT_EQ(swing.NodeName, cString("weathercock"));
+    EXPECT_EQ(swing.AxisType, 1) << "bobbing up and down";
+    EXPECT_EQ(swing.RotationType, 0) << "swinging round the mast";
+    EXPECT_EQ(swing.MaxRotationSpeed, 30.0f);
     // The loaded level keeps the model its template gave the windmill, so the items find their nodes.
     ASSERT_NE(windmill->GetModelNode(), nullptr);
     EXPECT_NE(c3DNode::FindByName(windmill->GetModelNode(), cString("blades")), nullptr);
     EXPECT_NE(c3DNode::FindByName(windmill->GetModelNode(), cString("vane")), nullptr);
+    EXPECT_NE(c3DNode::FindByName(windmill->GetModelNode(), cString("weathercock")), nullptr);
 
     // The animation's one node is the lamp, found by its path from the windmill's model; its
     // "wave" track is one period of bobbing.

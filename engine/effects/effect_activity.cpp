@@ -41,6 +41,12 @@ const char* EffectActivityName(uint32_t kind)
         return "screen dirt";
     case kEffectActivityWaterDrops:
         return "water drops";
+    case kEffectActivitySoundMoved:
+        return "sound item moved";
+    case kEffectActivitySoundFading:
+        return "sound item fading";
+    case kEffectActivityPhysicalObjects:
+        return "physical objects";
     default:
         return nullptr;
     }

@@ -190,6 +190,7 @@ void cSoundEffectItem::Update()
     if (PositionDirty && SoundSystemSound != nullptr && port != nullptr) {
         port->SetPosition(*SoundSystemSound, Position);
         PositionDirty = false;
+        NoteEffectActivity(kEffectActivitySoundMoved);
     }
 }
 
@@ -206,6 +207,7 @@ void cSoundEffectItem::Finish()
     cEffectSoundPort* port = cEffectSoundPort::Instance();
     if (SoundSystemSound != nullptr && port != nullptr) {
         port->Stop(*SoundSystemSound, kFinishFadeSeconds);
+        NoteEffectActivity(kEffectActivitySoundFading);
     }
 }
 

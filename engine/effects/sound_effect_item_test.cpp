@@ -4,6 +4,7 @@
 
 #include "engine/effects/sound_effect_item.h"
 
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_server.h"
 #include "engine/effects/effect_sound_port.h"
 #include "engine/effects/effect_test_support.h"
@@ -168,8 +169,10 @@ TEST_F(SoundEffectItem, MovesAreSentOnUpdateOnlyTheLast)
     cSoundEffectItem* item = PlayAt(Template("engine.wav", &base), {});
     ASSERT_NE(item, nullptr);
     cEffect* effect = item->Effect();
+    ForgetEffectActivity();
     item->Update();
     EXPECT_TRUE(port.moves.empty()) << "the play placed it";
+    EXPECT_EQ(TakeNewEffectActivity(), 0u) << "nothing moved";
     // The effect tells its items of each move while its model is placed.
     mat4x3 m = kMat4x3Identity;
     for (float x : {5.0f, 9.0f}) {
@@ -181,6 +184,7 @@ TEST_F(SoundEffectItem, MovesAreSentOnUpdateOnlyTheLast)
     item->Update();
     ASSERT_EQ(port.moves.size(), 1u);
     EXPECT_EQ(port.moves[0].x, 9.0f);
+    EXPECT_EQ(TakeNewEffectActivity(), uint32_t(kEffectActivitySoundMoved)) << "named in the run report";
 }
 
 TEST_F(SoundEffectItem, PausesFadesOutSeeksAndCutsItsSound)
@@ -195,8 +199,10 @@ TEST_F(SoundEffectItem, PausesFadesOutSeeksAndCutsItsSound)
     item->SeekFrames(30);
     ASSERT_EQ(port.seeks.size(), 1u);
     EXPECT_FLOAT_EQ(port.seeks[0], 0.5f);
+    ForgetEffectActivity();
     effect->Stop();
     EXPECT_EQ(port.stops, (std::vector<float>{1.0f})) << "a one-second fade";
+    EXPECT_EQ(TakeNewEffectActivity(), uint32_t(kEffectActivitySoundFading)) << "named in the run report";
     cWPtr sound(item->SoundSystemSound);
     server.Clear();
     EXPECT_EQ(port.stops, (std::vector<float>{1.0f, 0.0f})) << "cut when the item goes";

@@ -23,21 +23,6 @@ std::unique_ptr<NxShapeDesc> SaveShape(Shape* shape)
     return desc;
 }
 
-// The shape's descriptor; null for a kind that cannot be copied.
-std::unique_ptr<NxShapeDesc> SaveShapeDesc(NxShape& shape)
-{
-    switch (shape.getType()) {
-    case NX_SHAPE_PLANE: return SaveShape<NxPlaneShape, NxPlaneShapeDesc>(shape.isPlane());
-    case NX_SHAPE_SPHERE: return SaveShape<NxSphereShape, NxSphereShapeDesc>(shape.isSphere());
-    case NX_SHAPE_BOX: return SaveShape<NxBoxShape, NxBoxShapeDesc>(shape.isBox());
-    case NX_SHAPE_CAPSULE: return SaveShape<NxCapsuleShape, NxCapsuleShapeDesc>(shape.isCapsule());
-    case NX_SHAPE_WHEEL: return SaveShape<NxWheelShape, NxWheelShapeDesc>(shape.isWheel());
-    case NX_SHAPE_CONVEX: return SaveShape<NxConvexShape, NxConvexShapeDesc>(shape.isConvexMesh());
-    case NX_SHAPE_MESH: return SaveShape<NxTriangleMeshShape, NxTriangleMeshShapeDesc>(shape.isTriangleMesh());
-    default: return nullptr;
-    }
-}
-
 template <typename Desc>
 NxJoint* CreateJointLike(const NxJoint& joint, NxActor* actor0, NxActor* actor1, NxScene& scene)
 {
@@ -100,6 +85,20 @@ void RemoveBySwap(cArray<T>& list, int32_t index)
 }
 
 }  // namespace
+
+std::unique_ptr<NxShapeDesc> SaveShapeDesc(NxShape& shape)
+{
+    switch (shape.getType()) {
+    case NX_SHAPE_PLANE: return SaveShape<NxPlaneShape, NxPlaneShapeDesc>(shape.isPlane());
+    case NX_SHAPE_SPHERE: return SaveShape<NxSphereShape, NxSphereShapeDesc>(shape.isSphere());
+    case NX_SHAPE_BOX: return SaveShape<NxBoxShape, NxBoxShapeDesc>(shape.isBox());
+    case NX_SHAPE_CAPSULE: return SaveShape<NxCapsuleShape, NxCapsuleShapeDesc>(shape.isCapsule());
+    case NX_SHAPE_WHEEL: return SaveShape<NxWheelShape, NxWheelShapeDesc>(shape.isWheel());
+    case NX_SHAPE_CONVEX: return SaveShape<NxConvexShape, NxConvexShapeDesc>(shape.isConvexMesh());
+    case NX_SHAPE_MESH: return SaveShape<NxTriangleMeshShape, NxTriangleMeshShapeDesc>(shape.isTriangleMesh());
+    default: return nullptr;
+    }
+}
 
 void RemoveSharedBySwap(cSPtrArrayBase& list, int32_t index)
 {

@@ -20,15 +20,21 @@
 #include "host/physx/nx_foundation.h"
 
 #include <cstdint>
+#include <memory>
 
 class NxActor;
 class NxJoint;
 class NxScene;
+class NxShape;
+struct NxShapeDesc;
 class cPHActor;
 class cPHBody;
 
 // Releases the element at `index` and moves the last element into its place.
 void RemoveSharedBySwap(cSPtrArrayBase& list, int32_t index);
+// The shape's descriptor, for a copy of the shape in another scene; null for a kind that cannot
+// be copied.
+std::unique_ptr<NxShapeDesc> SaveShapeDesc(NxShape& shape);
 
 class cPHScene : public cNamedObject {
     BRISOLT_CLASS(cPHScene, cNamedObject);

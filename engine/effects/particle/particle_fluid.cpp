@@ -218,10 +218,10 @@ void cParticleFluid::AddObject(const cCommand& command)
     }
     RemoveObject(command.index);
     cObject*& object = m_objects[static_cast<size_t>(command.index)];
-    object = port->CreateParticleObject(command.position, command.velocity, m_physicalSize, m_enableGravity,
-                                        m_emitter.Display.ModelNode(command.index));
-    if (object != nullptr) {
-        NoteEffectActivity(kEffectActivityPhysicalParticles);
+    c3DNode* clone = m_emitter.Display.ModelNode(command.index);
+    object = port->CreateParticleObject(command.position, command.velocity, m_physicalSize, m_enableGravity, clone);
+    if (object != nullptr && clone != nullptr) {
+        NoteEffectActivity(kEffectActivityPhysicalObjects);
     }
 }
 

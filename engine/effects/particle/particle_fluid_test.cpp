@@ -5,6 +5,7 @@
 
 #include "engine/effects/particle/particle_fluid.h"
 
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_physics_port.h"
 #include "engine/effects/particle/particle_test_support.h"
 #include "host/physx/nx_test_world.h"
@@ -179,8 +180,10 @@ TEST_F(ParticleFluid, ObjectParticlesGetAnObjectEachAndLoseItOnceWhenTheyDie)
     cParticleFluid& fluid = *emitter->Fluid;
     fluid.QueueAddObject(float3{1.0f, 2.0f, 3.0f}, float3{}, 0);
     EXPECT_FALSE(fluid.HasObject(0));
+    ForgetEffectActivity();
     Tick();
     ASSERT_TRUE(fluid.HasObject(0));
+    EXPECT_EQ(TakeNewEffectActivity(), 0u) << "an object without a model clone shows nothing";
     ASSERT_EQ(port.created.size(), 1u);
     EXPECT_EQ(port.created[0].position.y, 2.0f);
     EXPECT_FALSE(port.created[0].gravity);

@@ -3,6 +3,7 @@
 // "Physical Object" particle's clone shows only while its physics object exists.
 
 #include "engine/core/resources/resource.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/effects/effect_draw_env_test_support.h"
 #include "engine/effects/effect_physics_port.h"
 #include "engine/effects/effect_test_support.h"
@@ -157,8 +158,10 @@ TEST_F(ModelParticles, APhysicalObjectsCloneShowsOnlyWhileItsObjectExists)
     env.Frame();
     ASSERT_EQ(emitter->Display.InstanceCount, 3);
     EXPECT_TRUE(emitter->Display.ModelNodes[0]->IsTravelStop()) << "its object is only queued";
+    ForgetEffectActivity();
     cParticleFluid::RunAllCommands();
     EXPECT_EQ(port.carried, emitter->Display.ModelNodes[2]) << "the object carries the clone";
+    EXPECT_EQ(TakeNewEffectActivity(), uint32_t(kEffectActivityPhysicalObjects)) << "named in the run report";
     env.Frame();
     for (int32_t slot = 0; slot < 3; ++slot) {
         EXPECT_FALSE(emitter->Display.ModelNodes[slot]->IsTravelStop()) << slot;

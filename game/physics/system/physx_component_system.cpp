@@ -97,11 +97,12 @@ PhysXComponentSystem::~PhysXComponentSystem()
     GetCarDeleteMessageQueue().clear();
 }
 
-// Running effects may outlive the scene; their fluids must not.
+// Running effects may outlive the scene; their fluids and particle objects must not.
 void PhysXComponentSystem::ReleaseEffectFluids()
 {
     if (NxScene* scene = m_core.GetScene())
         cParticleFluid::ReleaseFluidsIn(*scene);
+    m_effectPort.ReleaseParticleObjects();
 }
 
 void PhysXComponentSystem::Reset()

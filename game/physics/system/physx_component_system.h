@@ -6,8 +6,9 @@
 // the race records. The constructor sets which collision-group pairs report contacts (and how)
 // and switches off collision between the second cone group and car bodies. While the simulation
 // flag is clear (the race loading) Update does nothing. While it lives, the effects' physical
-// particles live in its scene: their queued commands run before each step, and its fluids are
-// released before the scene goes. Main thread only.
+// particles live in its scene: their queued commands run before each step, the clones of their
+// physics objects follow them after it, and their fluids and objects are released before the
+// scene goes. Main thread only.
 
 #include "game/app/component_system_base.h"
 #include "game/app/race_physics.h"

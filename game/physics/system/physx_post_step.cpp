@@ -46,6 +46,7 @@ void PhysXComponentSystem::UpdateCarWheelVisuals()
 {
     if (NxScene* scene = m_core.GetScene())
         scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    m_effectPort.MoveParticleObjects();
     if (!m_spatialSystem)
         m_spatialSystem = GetGameSystemAs<SpatialComponentSystem>(StringHash(SpatialComponentSystem::kName));
     if (!m_spatialSystem)
