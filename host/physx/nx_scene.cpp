@@ -407,6 +407,7 @@ void NxScene::simulate(float elapsedTime)
             actor->applyDampingAndCap(elapsedTime);
         }
     }
+    m_world->dropMarkedPairs();
     m_world->world.stepSimulation(elapsedTime, 0, elapsedTime);
     for (const auto& fluid : m_fluids) {
         fluid->step(elapsedTime, m_gravity);
