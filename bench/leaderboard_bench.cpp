@@ -4,7 +4,8 @@
 // and the results page's read (find it again, download the ten entries around the player, the
 // entry count). "Race" runs it as one process does race after race; "RaceAfterAnotherWriter" has
 // another process rewrite the board before each race, so that every race reads the file again.
-// Timed on the calling thread's CPU; the sync of the file to the disk waits off the CPU.
+// "race_end_cpu_ms" is the calling (main) thread's CPU time, "race_end_wall_ms" the wall time it
+// spends in the calls; the board files are written by the stand-in's writer thread meanwhile.
 
 #include "bench/bench_ratio.h"
 #include "host/steam/steam_api.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -92,29 +94,34 @@ void Measure(benchmark::State& state, bool anotherWriter)
     int32_t time = 50000;
     int64_t round = 0;
     double spentNs = 0;
+    double wallNs = 0;
     for (auto _ : state) {
-        if (anotherWriter) {
-            state.PauseTiming();
+        // Races are minutes apart: the last race's writes are on the disk.
+        state.PauseTiming();
+        steam_host::WaitForLeaderboardWrites();
+        if (anotherWriter)
             folder.WriteBoard(state.range(0), ++round);
-            state.ResumeTiming();
-        }
+        state.ResumeTiming();
+        const auto wallStart = std::chrono::steady_clock::now();
         const auto start = cThreadCpuClock::now();
         RaceEnd(--time);    // a better time every race: the board is written every race
         spentNs += std::chrono::duration<double, std::nano>(cThreadCpuClock::now() - start).count();
+        wallNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wallStart).count();
     }
     state.counters["race_end_cpu_ms"] = spentNs / double(state.iterations()) * 1e-6;
+    state.counters["race_end_wall_ms"] = wallNs / double(state.iterations()) * 1e-6;
 }
 
 void BM_LeaderboardRace(benchmark::State& state)
 {
     Measure(state, false);
 }
-BENCHMARK(BM_LeaderboardRace)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_LeaderboardRace)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LeaderboardRaceAfterAnotherWriter(benchmark::State& state)
 {
     Measure(state, true);
 }
-BENCHMARK(BM_LeaderboardRaceAfterAnotherWriter)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_LeaderboardRaceAfterAnotherWriter)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -218,6 +218,32 @@ bool ReadEntry(std::string_view line, cBoard& board, cBoardEntry& entry)
     return true;
 }
 
+// A set of user ids in one block, open-addressed, for up to the count it is made for.
+class cUserSet {
+public:
+    explicit cUserSet(std::size_t count) : m_slots(std::bit_ceil(count * 2 + 2), kEmpty) {}
+    // False when the user is in the set already.
+    bool Insert(uint64_t user)
+    {
+        if (user == kEmpty)
+            return !std::exchange(m_hasEmptyId, true);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = std::size_t(user * 0x9E3779B97F4A7C15ull >> 20) & mask;; slot = (slot + 1) & mask) {
+            if (m_slots[slot] == user)
+                return false;
+            if (m_slots[slot] == kEmpty) {
+                m_slots[slot] = user;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    std::vector<uint64_t> m_slots;
+    bool m_hasEmptyId = false;
+};
+
 // The board in a file's text; false when its first line is not a board's. Entry lines that do
 // not read are skipped, and a user's later lines are ignored.
 bool ParseBoard(std::string_view text, cBoard& board)
@@ -231,9 +257,11 @@ bool ParseBoard(std::string_view text, cBoard& board)
         return false;
     if (board.sort != kSteamLeaderboardSortAscending)
         board.sort = kSteamLeaderboardSortDescending;
+    const std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
     board.entries.clear();
+    board.entries.reserve(lines);
     board.words.clear();
-    std::unordered_set<uint64_t> users;
+    cUserSet users(lines);
     while (lineEnd != std::string_view::npos) {
         const std::size_t lineStart = lineEnd + 1;
         lineEnd = text.find('\n', lineStart);
@@ -241,7 +269,7 @@ bool ParseBoard(std::string_view text, cBoard& board)
         cBoardEntry entry;
         if (!ReadEntry(line, board, entry))
             continue;
-        if (users.insert(entry.user).second)
+        if (users.Insert(entry.user))
             board.entries.push_back(entry);
         else
             board.words.resize(entry.firstWord);
