@@ -95,6 +95,8 @@ struct cLeaderboardState {
     std::map<std::string, cCachedBoard> cache;  // by board name
     std::map<uint64_t, std::string> personas;   // the persona names this process has written
     int failedWrites = 0;                       // board writes that failed, not yet reported
+    std::string readText;                       // the last board file read, kept for its room
+    std::vector<uint64_t> userSlots;            // the user set of the last read, kept likewise
 };
 
 std::mutex gBoardLock;
@@ -218,10 +220,14 @@ bool ReadEntry(std::string_view line, cBoard& board, cBoardEntry& entry)
     return true;
 }
 
-// A set of user ids in one block, open-addressed, for up to the count it is made for.
+// A set of user ids in one block, open-addressed, for up to the count it is made for; the block
+// is the caller's, kept from read to read so that a long board's read touches no new memory.
 class cUserSet {
 public:
-    explicit cUserSet(std::size_t count) : m_slots(std::bit_ceil(count * 2 + 2), kEmpty) {}
+    cUserSet(std::vector<uint64_t>& slots, std::size_t count) : m_slots(slots)
+    {
+        m_slots.assign(std::bit_ceil(count * 2 + 2), kEmpty);
+    }
     // False when the user is in the set already.
     bool Insert(uint64_t user)
     {
@@ -240,7 +246,7 @@ public:
 
 private:
     static constexpr uint64_t kEmpty = ~uint64_t(0);
-    std::vector<uint64_t> m_slots;
+    std::vector<uint64_t>& m_slots;
     bool m_hasEmptyId = false;
 };
 
@@ -261,7 +267,7 @@ bool ParseBoard(std::string_view text, cBoard& board)
     board.entries.clear();
     board.entries.reserve(lines);
     board.words.clear();
-    cUserSet users(lines);
+    cUserSet users(Boards().userSlots, lines);
     while (lineEnd != std::string_view::npos) {
         const std::size_t lineStart = lineEnd + 1;
         lineEnd = text.find('\n', lineStart);
@@ -324,7 +330,8 @@ cBoard* ReadBoard(const std::string& name, const cBoardAccess& access)
         ::close(fd);
         return cached->second.board.get();
     }
-    std::string text(std::size_t(std::max<off_t>(stamp.size, 0)), '\0');
+    std::string& text = Boards().readText;
+    text.resize(std::size_t(std::max<off_t>(stamp.size, 0)));
     std::size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
@@ -334,13 +341,17 @@ cBoard* ReadBoard(const std::string& name, const cBoardAccess& access)
     }
     ::close(fd);
     text.resize(got);
-    cCachedBoard read;
+    // A board no queued write holds is read into again, keeping its room.
+    cCachedBoard& read = cache[name];
+    if (read.board.use_count() > 1)
+        read.board = std::make_shared<cBoard>();
+    std::atomic_thread_fence(std::memory_order_acquire);
     read.stamp = stamp;
     if (!ParseBoard(text, *read.board)) {
         cache.erase(name);
         return nullptr;
     }
-    return (cache[name] = std::move(read)).board.get();
+    return read.board.get();
 }
 
 // This process's copy of a board it has read, to change: copied first when a queued write still
