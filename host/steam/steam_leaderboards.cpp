@@ -5,7 +5,6 @@
 #include "host/steam/steam_user.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -345,7 +344,6 @@ cBoard* ReadBoard(const std::string& name, const cBoardAccess& access)
     cCachedBoard& read = cache[name];
     if (read.board.use_count() > 1)
         read.board = std::make_shared<cBoard>();
-    std::atomic_thread_fence(std::memory_order_acquire);
     read.stamp = stamp;
     if (!ParseBoard(text, *read.board)) {
         cache.erase(name);
@@ -355,13 +353,12 @@ cBoard* ReadBoard(const std::string& name, const cBoardAccess& access)
 }
 
 // This process's copy of a board it has read, to change: copied first when a queued write still
-// holds it.
+// holds it (the writer's hold ends on this thread, in TakeWrittenBoards).
 cBoard& BoardToChange(const std::string& name)
 {
     std::shared_ptr<cBoard>& board = Boards().cache.at(name).board;
     if (board.use_count() > 1)
         board = std::make_shared<cBoard>(*board);
-    std::atomic_thread_fence(std::memory_order_acquire);    // after the writer's last read of it
     return *board;
 }
 

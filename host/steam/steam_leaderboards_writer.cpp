@@ -80,8 +80,7 @@ void cBoardFileWriter::Run()
         m_writing = true;
         guard.unlock();
         const std::string text = job.text();
-        job.text = nullptr;     // lets go of what the text was made from
-        cWritten written{job.path, steam_host::WriteFileReplacing(job.path, text.data(), text.size()), {}};
+        cWritten written{job.path, steam_host::WriteFileReplacing(job.path, text.data(), text.size()), {}, std::move(job.text)};
         written.ok = written.ok && ::stat(job.path.c_str(), &written.status) == 0;
         guard.lock();
         m_writing = false;

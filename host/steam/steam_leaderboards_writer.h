@@ -22,6 +22,9 @@ public:
         std::string path;
         bool ok = false;
         struct stat status {};     // of the file written, when ok
+        // The job's text maker, handed back so that the caller's thread lets go of what it holds
+        // (a board the caller may change once no queued write holds it).
+        std::function<std::string()> text;
     };
 
     cBoardFileWriter() = default;
