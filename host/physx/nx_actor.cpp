@@ -96,6 +96,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, NxU32 serial)
 
 NxActor::~NxActor()
 {
+    m_scene.world().forgetObject(*m_body);
     m_scene.world().world.removeRigidBody(m_body.get());
     for (NxShape* shape : m_shapes) {
         m_scene.forgetShape(*shape);
@@ -226,7 +227,11 @@ void NxActor::shapeFilterChanged()
 {
     if (m_body) {
         m_scene.world().dropCachedPairs(*m_body);
-        m_body->activate(true);
+        // A static actor stays at rest: awake, it would have every resting body it touches
+        // collided again each step, and its bounds recomputed.
+        if (isSimulated()) {
+            m_body->activate(true);
+        }
     }
 }
 

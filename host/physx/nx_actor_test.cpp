@@ -1,3 +1,4 @@
+#include "host/physx/nx_scene_world.h"
 #include "host/physx/nx_test_world.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,50 @@ TEST(NxActor, CapsuleAndSphereCompoundFallsOntoCookedGroundAndSleeps)
     EXPECT_TRUE(actor->isSleeping());
     EXPECT_NEAR(actor->getGlobalPosition().y, 0.3f, 0.03f) << "both shapes rest on the ground";
     EXPECT_NEAR(actor->getGlobalPose().M.m[1][1], 1.0f, 1e-3f) << "it lies flat";
+}
+
+struct AnyShape final : NxRayFilter {
+    bool accepts(const NxShape&) const override { return true; }
+};
+
+// The shape a ray straight down through (x, z) meets first, or null.
+const NxShape* ShapeBelow(NxScene& scene, float x, float z)
+{
+    NxRayHit hit;
+    return scene.world().castRay({x, 10.0f, z}, {0.0f, -1.0f, 0.0f}, 20.0f, AnyShape(), hit) ? hit.shape : nullptr;
+}
+
+TEST(NxActor, RestingBodiesSleepAndKeepTheirBoundsUntilMoved)
+{
+    NxTestWorld world;
+    NxActor* ground = world.ground();
+    ASSERT_NE(ground, nullptr);
+    ground->getShapes()[0]->setGroup(1);     // a filter change, as the game makes on every actor
+    std::vector<NxActor*> falling;
+    for (int i = 0; i < 10; ++i) {
+        falling.push_back(world.sphere({2.0f * float(i), 1.0f, 0.0f}));
+        ASSERT_NE(falling.back(), nullptr);
+    }
+    NxActor* fixed = world.sphere({0.0f, 0.5f, 10.0f}, 0.5f, false);
+    ASSERT_NE(fixed, nullptr);
+
+    fixed->getShapes()[0]->setGroup(1);
+    world.step(600);
+    for (const NxActor* actor : falling) {
+        EXPECT_TRUE(actor->isSleeping());
+    }
+    EXPECT_TRUE(ground->isSleeping()) << "a static actor is never woken";
+    EXPECT_TRUE(fixed->isSleeping());
+    const btDbvtBroadphase& broadphase = world.scene->world().broadphase;
+    const unsigned updates = broadphase.m_updates_call;
+    world.step(60);
+    EXPECT_EQ(broadphase.m_updates_call, updates) << "no bounds are recomputed while every body rests";
+
+    falling[0]->setGlobalPose(NxTranslation(30.0f, 0.5f, 30.0f));
+    fixed->setGlobalPose(NxTranslation(-30.0f, 0.5f, -30.0f));
+    EXPECT_EQ(ShapeBelow(*world.scene, 30.0f, 30.0f), falling[0]->getShapes()[0]) << "a sleeping body's bounds follow its move";
+    EXPECT_EQ(ShapeBelow(*world.scene, -30.0f, -30.0f), fixed->getShapes()[0]) << "a static body's bounds follow its move";
+    EXPECT_NE(ShapeBelow(*world.scene, 0.0f, 10.0f), fixed->getShapes()[0]);
 }
 
 TEST(NxActor, CentreOfMassOffsetAndActorFramePointsGiveTheExpectedTorque)

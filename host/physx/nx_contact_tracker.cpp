@@ -38,6 +38,12 @@ void NxContactTracker::collect(NxScene& scene, btCollisionDispatcher& dispatcher
         if (!actor0 || !actor1) {
             continue;
         }
+        // Only pairs whose groups ask for touch reports are followed: the many resting pairs that
+        // ask for none (props on the ground) cost a look-up each.
+        const NxU32 flags = scene.getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
+        if ((flags & (NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH)) == 0) {
+            continue;
+        }
         const bool swapped = actor0->serial() > actor1->serial();
         const float side = swapped ? -1.0f : 1.0f;
         NxContactPatch patch;
@@ -68,10 +74,6 @@ void NxContactTracker::collect(NxScene& scene, btCollisionDispatcher& dispatcher
         }
         const Key key = swapped ? Key(actor1->serial(), actor0->serial()) : Key(actor0->serial(), actor1->serial());
         touching.insert(key);
-        const NxU32 flags = scene.getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
-        if ((flags & (NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH)) == 0) {
-            continue;
-        }
         Pending& pending = m_pending[key];
         pending.pair.actors[0] = swapped ? actor1 : actor0;
         pending.pair.actors[1] = swapped ? actor0 : actor1;

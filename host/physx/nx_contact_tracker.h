@@ -29,5 +29,5 @@ private:
     };
 
     std::map<Key, Pending> m_pending;
-    std::set<Key> m_touching;   // pairs touching at the last step
+    std::set<Key> m_touching;   // pairs reported on that were touching at the last step
 };

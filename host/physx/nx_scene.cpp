@@ -407,6 +407,7 @@ void NxScene::simulate(float elapsedTime)
             actor->applyDampingAndCap(elapsedTime);
         }
     }
+    m_world->dropMarkedPairs();
     m_world->world.stepSimulation(elapsedTime, 0, elapsedTime);
     for (const auto& fluid : m_fluids) {
         fluid->step(elapsedTime, m_gravity);
@@ -478,12 +479,11 @@ void NxScene::forgetShape(const NxShape& shape)
 {
     m_world->contacts.shapeReleased(shape);
     m_world->triggers.shapeReleased(shape);
-    for (NxActor* actor : m_actors) {
-        for (NxU32 i = 0; i < actor->getNbShapes(); ++i) {
-            if (NxWheelShape* wheel = actor->getShapes()[i]->isWheel()) {
-                wheel->forget(shape);
-            }
-        }
+    // Only wheels hold other shapes (the ones under them): a level's many props leave in time
+    // linear in their number.
+    std::erase(m_wheels, &shape);
+    for (NxWheelShape* wheel : m_wheels) {
+        wheel->forget(shape);
     }
 }
 

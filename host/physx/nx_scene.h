@@ -172,6 +172,8 @@ public:
     // Material at a point of a shape: a mesh's triangle material where it has one.
     NxMaterialIndex materialAt(const NxShape& shape, int triangle) const;
     void destroyLater(std::unique_ptr<NxShape> shape);
+    // A wheel joins an actor of the scene.
+    void wheelCreated(NxWheelShape& wheel) { m_wheels.push_back(&wheel); }
     // A shape leaves its actor: nothing of the scene may point at it any more.
     void forgetShape(const NxShape& shape);
     NxU32 nextShapeSerial() { return m_nextShapeSerial++; }
@@ -200,6 +202,7 @@ private:
     NxUserTriggerReport* m_triggerReport;
     std::vector<std::unique_ptr<NxMaterial>> m_materials;   // by index; null for a free index
     std::vector<NxActor*> m_actors;                          // owned, in creation order
+    std::vector<NxWheelShape*> m_wheels;                     // every wheel of those actors
     std::vector<std::unique_ptr<NxForceFieldLinearKernel>> m_kernels;
     std::vector<std::unique_ptr<NxForceFieldShapeGroup>> m_shapeGroups;
     std::vector<std::unique_ptr<NxForceField>> m_fields;

@@ -164,6 +164,10 @@ NxSceneWorld::NxSceneWorld(NxScene& owner)
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
     gContactAddedCallback = ContactAdded;
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
+    // Only moving bodies get new bounds each step: a body at rest (static or asleep) keeps its
+    // bounds, so the broad phase moves it to its set of fixed objects and leaves it alone. Every
+    // change of an actor's pose or shapes while it rests updates its bounds itself.
+    world.setForceUpdateAllAabbs(false);
 }
 
 NxSceneWorld::~NxSceneWorld() = default;
@@ -246,9 +250,35 @@ bool NxSceneWorld::shapesOverlap(const NxShape& a, const NxShape& b)
 
 void NxSceneWorld::dropCachedPairs(btCollisionObject& object)
 {
-    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
-        world.getPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+    stalePairObjects.insert(&object);
+}
+
+void NxSceneWorld::dropMarkedPairs()
+{
+    struct Cleaner final : btOverlapCallback {
+        explicit Cleaner(NxSceneWorld& owner) : world(owner) {}
+        bool processOverlap(btBroadphasePair& pair) override
+        {
+            const auto& marked = world.stalePairObjects;
+            if (marked.count(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) != 0 ||
+                marked.count(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)) != 0) {
+                world.world.getPairCache()->cleanOverlappingPair(pair, &world.dispatcher);
+            }
+            return false;
+        }
+        NxSceneWorld& world;
+    };
+    if (stalePairObjects.empty()) {
+        return;
     }
+    Cleaner cleaner(*this);
+    world.getPairCache()->processAllOverlappingPairs(&cleaner, &dispatcher);
+    stalePairObjects.clear();
+}
+
+void NxSceneWorld::forgetObject(const btCollisionObject& object)
+{
+    stalePairObjects.erase(&object);
 }
 
 NxActor* NxActorOf(const btCollisionObject* object)

@@ -10,6 +10,8 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include <unordered_set>
+
 class NxScene;
 class NxShape;
 class NxWheelShape;
@@ -55,8 +57,14 @@ struct NxSceneWorld {
     bool castWheelRay(const NxWheelShape& wheel, const NxVec3& origin, const NxVec3& direction, float length, NxRayHit& hit);
     // Whether two convex shapes overlap where their actors stand now.
     static bool shapesOverlap(const NxShape& a, const NxShape& b);
-    // Drops the cached contact state of an actor's pairs.
+    // Drops the cached contact state of an object's pairs before the next step's collision
+    // detection. The objects changed between two steps are handled in one pass over the pairs, so
+    // that building many actors (each shape's filter set in turn) stays linear.
     void dropCachedPairs(btCollisionObject& object);
+    // Drops the cached state of the pairs of every object marked since the last call.
+    void dropMarkedPairs();
+    // Forgets an object that leaves the world.
+    void forgetObject(const btCollisionObject& object);
 
     NxScene& scene;
     btDefaultCollisionConfiguration configuration;
@@ -67,6 +75,7 @@ struct NxSceneWorld {
     NxBroadphaseFilter broadphaseFilter;
     NxContactTracker contacts;
     NxTriggerTracker triggers;
+    std::unordered_set<const btCollisionObject*> stalePairObjects;    // marked by dropCachedPairs
 };
 
 // The actor a Bullet object carries.

@@ -77,6 +77,7 @@ NxWheelShape::NxWheelShape(NxActor& actor, const NxWheelShapeDesc& desc)
       m_steerAngle(desc.steerAngle)
 {
     m_contact.contactPosition = m_radius + m_travel;
+    actor.getScene().wheelCreated(*this);
 }
 
 void NxWheelShape::saveToDesc(NxWheelShapeDesc& desc) const

@@ -3,7 +3,12 @@
 // cSteamUserStats (steam_user.h). Boards are files shared by every process on the machine:
 // <root>/leaderboards/<name>, one entry per user. Every change takes the folder's lock file
 // (exclusive; reads take it shared), writes a temporary file and renames it over the board, so
-// a reader sees the old board or the new one, never half.
+// a reader sees the old board or the new one, never half. Each process keeps the boards it has
+// read or written and reads a board file again only when another process has replaced it; ranks
+// are counted, not sorted, and an upload that changes nothing writes nothing, so that a board of
+// hundreds of thousands of entries costs a race little. The files are written by a thread of the
+// process (steam_leaderboards_writer.h), which holds the folder's lock until they are on the disk:
+// a result tells what the board holds, and a write that then fails makes the next call fail.
 //
 // A find creates "lb_driverscore" (highest score first) and every "lb_tt_*" board (lowest
 // first) on first use; another name is found only when its file exists. An upload keeps the
@@ -69,7 +74,11 @@ namespace steam_host {
 
 // The next n leaderboard calls complete with an input/output failure and change nothing.
 void FailLeaderboardCalls(int n);
-// Forgets this process's board handles, downloads and failures (the board files stay).
+// Forgets this process's board handles, downloads and failures once its board files are written
+// (the files stay).
 void ResetLeaderboards();
+// Returns once every board and persona file this process has queued is written, as another
+// process would see them.
+void WaitForLeaderboardWrites();
 
 }  // namespace steam_host

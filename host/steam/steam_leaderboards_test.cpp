@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -170,6 +172,32 @@ TEST_F(SteamLeaderboardsTest, DetailsAndPersonaNamesReachOtherReaders)
               k_uAPICallInvalid);
 }
 
+TEST_F(SteamLeaderboardsTest, AnotherProcessesChangeIsReadAndAFailedWriteFailsTheNextCall)
+{
+    const SteamLeaderboard_t board = Find("lb_driverscore");
+    Upload(kAlice, board, 10, {4});
+    steam_host::WaitForLeaderboardWrites();
+    const std::filesystem::path file = m_root / "leaderboards" / "lb_driverscore";
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_EQ(text.str(), "zarnith-board 2\n" + std::to_string(kAlice) + " 10 1 4\n") << "the upload is on the disk";
+
+    // Another process replaces the board: this one reads it again.
+    std::ofstream(file.string() + ".new") << "zarnith-board 2\n7 70 0\n" << kAlice << " 10 1 4\n";
+    std::filesystem::rename(file.string() + ".new", file);
+    EXPECT_EQ(Download(board, kSteamLeaderboardRequestGlobal, 1, 10), (Rows{{7, 1, 70}, {kAlice, 2, 10}}));
+
+    // The board's next write cannot be made (its temporary file's name is taken by a folder): the
+    // upload's result tells what the board held, the next call fails, and the board is unchanged.
+    std::filesystem::create_directories(file.string() + ".tmp/taken");
+    EXPECT_EQ(Upload(kBob, board, 80).globalRankNew, 1);
+    steam_host::WaitForLeaderboardWrites();
+    const auto failed = Await<cSteamLeaderboardScoresDownloaded>(
+        SteamUserStats()->DownloadLeaderboardEntries(board, kSteamLeaderboardRequestGlobal, 1, 10));
+    EXPECT_TRUE(failed.failed) << "the failed write is reported";
+    EXPECT_EQ(Download(board, kSteamLeaderboardRequestGlobal, 1, 10), (Rows{{7, 1, 70}, {kAlice, 2, 10}}));
+}
+
 TEST_F(SteamLeaderboardsTest, InjectedFailuresAndHostileBoardFiles)
 {
     const SteamLeaderboard_t board = Find("lb_driverscore");
@@ -178,6 +206,7 @@ TEST_F(SteamLeaderboardsTest, InjectedFailuresAndHostileBoardFiles)
     EXPECT_TRUE(failed.failed);
     EXPECT_EQ(SteamUserStats()->GetLeaderboardEntryCount(board), 0) << "a failed call changes nothing";
 
+    steam_host::WaitForLeaderboardWrites();     // as another process waits for the folder's lock
     std::ofstream(m_root / "leaderboards" / "lb_driverscore") << "zarnith-board 2\n"
                                                               << "7 70 2 1 2\n"
                                                               << "8 80 3 1\n"        // cut details

@@ -25,37 +25,20 @@ c3DTextureDesc AtlasDesc()
     return desc;
 }
 
-// The write lock of a cell in `channel`: the bits of every other channel are kept.
+constexpr uint32_t kTexelBytes = 2;
+constexpr uint32_t kAtlasPitch = kGlyphAtlasSize * kTexelBytes;
+
+// The write lock of a cell in `channel`: it holds only the cell's rectangle, and the bits of every
+// other channel are kept.
 uint32_t ChannelLockFlags(int32_t channel)
 {
-    uint32_t flags = kTextureLockWrite | kTextureLockKeepShared;
+    uint32_t flags = kTextureLockWrite | kTextureLockRectOnly;
     for (int32_t other = 0; other < kGlyphAtlasChannels; ++other) {
         if (other != channel) {
             flags |= 0x80u >> other;
         }
     }
     return flags;
-}
-
-// Runs `edit` on every 16-bit texel of the whole texture under a write lock.
-template <typename Edit>
-bool EditAllTexels(c3DTexture* texture, Edit edit)
-{
-    c3DTextureLock* lock = texture->Lock(nullptr, kTextureLockWrite);
-    if (lock == nullptr) {
-        return false;
-    }
-    uint8_t* bytes = lock->levelData->Bytes();
-    const uint32_t size = lock->levelData->Size();
-    for (uint32_t at = 0; at + 2 <= size; at += 2) {
-        uint16_t texel;
-        std::memcpy(&texel, bytes + at, 2);
-        texel = edit(texel);
-        std::memcpy(bytes + at, &texel, 2);
-    }
-    texture->Unlock(lock);
-    lock->Release();
-    return true;
 }
 
 }  // namespace
@@ -76,6 +59,10 @@ void cFontAtlasTexture::ReleaseAll()
         m_texture->Release();
         m_texture = nullptr;
     }
+    if (m_texels != nullptr) {
+        m_texels->Release();
+        m_texels = nullptr;
+    }
 }
 
 bool cFontAtlasTexture::Create()
@@ -95,10 +82,49 @@ bool cFontAtlasTexture::Create()
     }
     m_element = element;
     m_element->AddRef();
-    if (!EditAllTexels(m_texture, [](uint16_t) { return uint16_t(0); })) {
+    m_texels = c3DTextureLevelData::Make(kAtlasPitch * kGlyphAtlasSize);
+    if (m_texels == nullptr || !UploadAll()) {
         ReleaseAll();
         return false;
     }
+    return true;
+}
+
+c3DTextureLock* cFontAtlasTexture::LockRect(const cAtlasRect& rect, uint32_t flags)
+{
+    const c3DTextureRect area{rect.x, rect.y, rect.width, rect.height};
+    c3DTextureLock* lock = m_texture->Lock(&area, flags);
+    if (lock == nullptr) {
+        return nullptr;
+    }
+    const uint32_t rowBytes = uint32_t(rect.width) * kTexelBytes;
+    for (int32_t row = 0; row < rect.height; ++row) {
+        std::memcpy(lock->levelData->Bytes() + std::size_t(row) * lock->pitch,
+                    m_texels->Bytes() + std::size_t(rect.y + row) * kAtlasPitch + std::size_t(rect.x) * kTexelBytes, rowBytes);
+    }
+    return lock;
+}
+
+void cFontAtlasTexture::UnlockRect(c3DTextureLock*& lock)
+{
+    const c3DTextureRect& rect = lock->rect;
+    const uint32_t rowBytes = uint32_t(rect.width) * kTexelBytes;
+    for (int32_t row = 0; row < rect.height; ++row) {
+        std::memcpy(m_texels->Bytes() + std::size_t(rect.y + row) * kAtlasPitch + std::size_t(rect.x) * kTexelBytes,
+                    lock->levelData->Bytes() + std::size_t(row) * lock->pitch, rowBytes);
+    }
+    m_texture->Unlock(lock);
+    lock->Release();
+    lock = nullptr;
+}
+
+bool cFontAtlasTexture::UploadAll()
+{
+    c3DTextureLock* lock = LockRect({0, 0, int32_t(kGlyphAtlasSize), int32_t(kGlyphAtlasSize)}, kTextureLockWrite | kTextureLockRectOnly);
+    if (lock == nullptr) {
+        return false;
+    }
+    UnlockRect(lock);
     return true;
 }
 
@@ -108,13 +134,12 @@ cGlyphCell cFontAtlasTexture::LockCell(const cAtlasRect& rect, int32_t channel)
     if (m_texture == nullptr) {
         return {};
     }
-    const c3DTextureRect area{rect.x, rect.y, rect.width, rect.height};
-    m_lock = m_texture->Lock(&area, ChannelLockFlags(channel));
+    m_lock = LockRect(rect, ChannelLockFlags(channel));
     if (m_lock == nullptr) {
         return {};
     }
     cGlyphCell cell;
-    cell.texels = m_lock->levelData->Bytes() + m_lock->byteOffset;
+    cell.texels = m_lock->levelData->Bytes();
     cell.pitch = m_lock->pitch;
     cell.x = uint16_t(rect.x);
     cell.y = uint16_t(rect.y);
@@ -125,17 +150,32 @@ cGlyphCell cFontAtlasTexture::LockCell(const cAtlasRect& rect, int32_t channel)
 void cFontAtlasTexture::UnlockCell()
 {
     if (m_lock != nullptr) {
-        m_texture->Unlock(m_lock);
-        m_lock->Release();
-        m_lock = nullptr;
+        UnlockRect(m_lock);
     }
 }
 
 void cFontAtlasTexture::ClearChannel0()
 {
-    if (m_texture != nullptr) {
-        EditAllTexels(m_texture, [](uint16_t texel) { return uint16_t(texel & 0xfff0u); });
+    if (m_texture == nullptr) {
+        return;
     }
+    uint8_t* bytes = m_texels->Bytes();
+    for (uint32_t at = 0; at + kTexelBytes <= m_texels->Size(); at += kTexelBytes) {
+        uint16_t texel;
+        std::memcpy(&texel, bytes + at, kTexelBytes);
+        texel = uint16_t(texel & 0xfff0u);
+        std::memcpy(bytes + at, &texel, kTexelBytes);
+    }
+    UploadAll();
+}
+
+uint16_t cFontAtlasTexture::Texel(uint32_t x, uint32_t y) const
+{
+    uint16_t texel = 0;
+    if (m_texels != nullptr && x < kGlyphAtlasSize && y < kGlyphAtlasSize) {
+        std::memcpy(&texel, m_texels->Bytes() + std::size_t(y) * kAtlasPitch + std::size_t(x) * kTexelBytes, kTexelBytes);
+    }
+    return texel;
 }
 
 cObject* cFontAtlasTexture::AtlasElement() const

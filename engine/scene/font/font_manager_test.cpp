@@ -13,10 +13,7 @@ using FontManager = FontTest;
 
 uint16_t AtlasTexel(const cFontManager& manager, uint32_t x, uint32_t y)
 {
-    auto* atlas = static_cast<cFontAtlasTexture*>(manager.Atlas());
-    uint16_t texel;
-    std::memcpy(&texel, atlas->Texture()->MipLevels()[0]->Bytes() + (size_t(y) * kGlyphAtlasSize + x) * 2, 2);
-    return texel;
+    return static_cast<const cFontAtlasTexture*>(manager.Atlas())->Texel(x, y);
 }
 
 }  // namespace
@@ -84,6 +81,24 @@ TEST_F(FontManager, TheAtlasIsTheFontTextureWithAnElementOverIt)
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->Texture(), atlas->Texture());
     EXPECT_EQ(element->Coordinates().z, 1.0f);
+}
+
+TEST_F(FontManager, AGlyphCellLocksAndUploadsOnlyItsRectangle)
+{
+    ASSERT_NE(DejaVu(12)->GetGlyph('A'), nullptr);
+    auto* atlas = static_cast<cFontAtlasTexture*>(manager->Atlas());
+    ASSERT_NE(atlas, nullptr);
+    const cGlyphCell cell = manager->AllocateGlyphCell(20, 30);
+    ASSERT_NE(cell.texels, nullptr);
+    const c3DTextureLevelData* held = atlas->Texture()->MipLevels()[0];
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Size(), 20u * 30u * 2u) << "the lock holds the cell's texels only, not the whole atlas";
+    EXPECT_EQ(cell.pitch, 40u);
+    const uint16_t texel = uint16_t(0xf << (4 * cell.channel));
+    std::memcpy(cell.texels + 29 * cell.pitch + 19 * 2, &texel, 2);
+    manager->FinishGlyphCell();
+    EXPECT_EQ(atlas->Texture()->MipLevels()[0], nullptr) << "the cell's texels are dropped once uploaded";
+    EXPECT_EQ(atlas->Texel(cell.x + 19u, cell.y + 29u), texel);
 }
 
 TEST_F(FontManager, FillingEveryChannelResetsChannelZeroOnly)

@@ -17,10 +17,7 @@ using FTFontGenerator = FontTest;
 // The 4-bit value of the channel at texel (x, y) of the atlas.
 uint8_t AtlasTexel(const cFontManager& manager, uint32_t x, uint32_t y, uint8_t channel)
 {
-    auto* atlas = static_cast<cFontAtlasTexture*>(manager.Atlas());
-    const c3DTextureLevelData* level = atlas->Texture()->MipLevels()[0];
-    uint16_t texel;
-    std::memcpy(&texel, level->Bytes() + (size_t(y) * kGlyphAtlasSize + x) * 2, 2);
+    const uint16_t texel = static_cast<const cFontAtlasTexture*>(manager.Atlas())->Texel(x, y);
     return uint8_t((texel >> (4 * channel)) & 0xf);
 }
 

@@ -162,6 +162,7 @@ void PhysXCore::ReleaseAll()
     m_collisionGroups.clear();
     ReleaseMaterials();
     m_actorShapes.clear();
+    m_actorShapeOwners.clear();
     m_wheelRecords.clear();
     ReleaseTyreFunctions();
     m_bodyDescriptors.clear();

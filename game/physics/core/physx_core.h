@@ -26,6 +26,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 struct VehicleComponentData;
 struct ExplodingBarrelPhysicsState;
@@ -155,6 +156,7 @@ private:
 
     void InitScene();
     void RegisterShapeDescriptor(const PhysXShapeRecord& record, std::unique_ptr<NxShapeDesc> desc);
+    void AddActorShapeDescriptor(PhysXNameId shapeId, PhysXNameId owner, std::unique_ptr<NxShapeDesc> desc);
     void FillShapeDescriptor(const PhysXShapeRecord& record, NxShapeDesc& desc);
     void RegisterForceFieldShape(const PhysXShapeRecord& record, std::unique_ptr<NxForceFieldShapeDesc> desc);
     NxForceFieldShapeGroup* ExcludeGroupFor(PhysXNameId field, NxActor* actor);
@@ -168,6 +170,7 @@ private:
     float m_gameTime = 0.0f;
     std::map<PhysXNameId, NxMaterial*> m_materials;
     std::map<PhysXNameId, OwnedDescriptor<NxShapeDesc>> m_actorShapes;
+    std::set<std::pair<PhysXNameId, PhysXNameId>> m_actorShapeOwners;     // (owner, shape) of m_actorShapes
     std::map<PhysXNameId, OwnedDescriptor<NxForceFieldShapeDesc>> m_includeShapes;
     std::map<PhysXNameId, OwnedDescriptor<NxForceFieldShapeDesc>> m_excludeShapes;
     std::map<PhysXNameId, uint16_t> m_collisionGroups;

@@ -64,7 +64,13 @@ void PhysXCore::FillShapeDescriptor(const PhysXShapeRecord& record, NxShapeDesc&
 void PhysXCore::RegisterShapeDescriptor(const PhysXShapeRecord& record, std::unique_ptr<NxShapeDesc> desc)
 {
     FillShapeDescriptor(record, *desc);
-    m_actorShapes.emplace(record.shapeId, OwnedDescriptor<NxShapeDesc>{record.ownerId, std::move(desc)});
+    AddActorShapeDescriptor(record.shapeId, record.ownerId, std::move(desc));
+}
+
+void PhysXCore::AddActorShapeDescriptor(PhysXNameId shapeId, PhysXNameId owner, std::unique_ptr<NxShapeDesc> desc)
+{
+    if (m_actorShapes.emplace(shapeId, OwnedDescriptor<NxShapeDesc>{owner, std::move(desc)}).second)
+        m_actorShapeOwners.emplace(owner, shapeId);
 }
 
 void PhysXCore::RegisterForceFieldShape(const PhysXShapeRecord& record, std::unique_ptr<NxForceFieldShapeDesc> desc)
@@ -141,7 +147,7 @@ void PhysXCore::AddMeshShapeDescriptor(PhysXNameId shapeId, const PhysXShapeReco
     auto desc = std::make_unique<NxTriangleMeshShapeDesc>();
     desc->meshData = mesh;
     FillShapeDescriptor(record, *desc);
-    m_actorShapes.emplace(shapeId, OwnedDescriptor<NxShapeDesc>{record.ownerId, std::move(desc)});
+    AddActorShapeDescriptor(shapeId, record.ownerId, std::move(desc));
 }
 
 PhysXNameId PhysXCore::CreateActor(const PhysXActorRecord& record, const mat4x4& transform)
@@ -168,12 +174,14 @@ PhysXNameId PhysXCore::CreateActor(const PhysXActorRecord& record, const mat4x4&
 
     std::vector<PhysXNameId> shapeIds;
     int planes = 0;
-    for (const auto& [shapeId, shape] : m_actorShapes) {
-        if (shape.owner != record.actorId)
-            continue;
-        desc.shapes.push_back(shape.desc.get());
-        shapeIds.push_back(shapeId);
-        planes += shape.desc->getType() == NX_SHAPE_PLANE;
+    // The actor's shapes in shape-id order, found through the owner index: a level of many props
+    // builds in time linear in their number.
+    for (auto owned = m_actorShapeOwners.lower_bound({record.actorId, PhysXNameId()});
+         owned != m_actorShapeOwners.end() && owned->first == record.actorId; ++owned) {
+        NxShapeDesc* shape = m_actorShapes.at(owned->second).desc.get();
+        desc.shapes.push_back(shape);
+        shapeIds.push_back(owned->second);
+        planes += shape->getType() == NX_SHAPE_PLANE;
     }
     if (!record.isStatic && planes > 0)
         return kNoPhysXName;

@@ -1,0 +1,91 @@
+#include "host/steam/steam_leaderboards_writer.h"
+
+#include "host/steam/steam_user.h"
+
+#include <unistd.h>
+
+cBoardFileWriter::~cBoardFileWriter()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+bool cBoardFileWriter::PinIfHolding()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_lockFd < 0)
+        return false;
+    ++m_pins;
+    return true;
+}
+
+void cBoardFileWriter::Unpin()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    --m_pins;
+    ReleaseLockIfIdle();
+}
+
+void cBoardFileWriter::Write(std::string path, std::function<std::string()> text, int lockFd)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (lockFd >= 0) {
+            m_lockFd = lockFd;
+            ++m_pins;
+        }
+        m_jobs.push_back({std::move(path), std::move(text)});
+        if (!m_thread.joinable())
+            m_thread = std::thread(&cBoardFileWriter::Run, this);
+    }
+    m_changed.notify_all();
+}
+
+std::vector<cBoardFileWriter::cWritten> cBoardFileWriter::TakeWritten()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_written, {});
+}
+
+void cBoardFileWriter::Flush()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_changed.wait(guard, [this] { return m_jobs.empty() && !m_writing; });
+}
+
+void cBoardFileWriter::ReleaseLockIfIdle()
+{
+    if (m_jobs.empty() && !m_writing && m_pins == 0 && m_lockFd >= 0) {
+        ::close(m_lockFd);     // closing releases the lock
+        m_lockFd = -1;
+    }
+}
+
+void cBoardFileWriter::Run()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+        m_changed.wait(guard, [this] { return !m_jobs.empty() || m_stopping; });
+        if (m_jobs.empty())
+            return;
+        cJob job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_writing = true;
+        guard.unlock();
+        const std::string text = job.text();
+        cWritten written{job.path, steam_host::WriteFileReplacing(job.path, text.data(), text.size()), {}, std::move(job.text)};
+        written.ok = written.ok && ::stat(job.path.c_str(), &written.status) == 0;
+        guard.lock();
+        m_writing = false;
+        m_written.push_back(std::move(written));
+        ReleaseLockIfIdle();
+        m_changed.notify_all();
+    }
+}
