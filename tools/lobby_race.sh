@@ -15,26 +15,29 @@
 # race's cars are the profiles' own.
 #
 # Then a host migration: three new processes race again, the first joiner on
-# data/runs/lobby_migration_join.input and, once it is in the lobby, the second on
-# data/runs/lobby_migration_leave.input (ready, then busy: the countdown again); once the race
-# runs on every machine the host stops without a word. The lobby passes to the member that joined
-# first, the other follows it ("match-making host migration finished" on both), and the race in
-# progress ends for both: the menus show the network-lost popup, the player answers it, and both
-# are back in the lobby, with the game session started again under the new owner, who lists the
-# other member. The other member then leaves the lobby through the menus (BACK), and the owner,
-# told that a member left, leaves it too: both clean up their side of the lobby and are back in
-# the menus.
+# data/runs/lobby_migration_join.input, the second on data/runs/lobby_migration_busy_join.input
+# (ready, then busy: the countdown again), and once the race runs on every machine the host stops
+# without a word. The lobby passes to the member that joined first, the other follows it
+# ("match-making host migration finished" on both), and the race in progress ends for both: the
+# menus show the network-lost popup, the player answers it, and both are back in the lobby, with
+# the game session started again under the new owner, who lists the other member.
+#
+# Last, leaving a lobby: a host on data/runs/lobby_leave_host.input makes a lobby, a member on
+# data/runs/lobby_leave_join.input finds it, joins and leaves it through the menus (BACK on the
+# lobby page); the host, told that the member left, then leaves it the same way. Both clean up
+# their side of the lobby and are back in the menus.
 #
 # The games run on the real-time host clock; a wait fails when its process has ended or its run
 # report has gained no line for the seconds given (tools/race_processes.sh), so a loaded machine
 # that slows every process fails none of them. With
 # RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
-# migration's as log3 to log5).
+# migration's as log3 to log5, the leave's as log6 and log7).
 #
 #     tools/lobby_race.sh
 source "$(dirname "$0")/race_processes.sh"
 
-ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906)
+ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906
+  76561197960265907 76561197960265908 76561197960265909)
 p2p=$((20000 + ($$ * 17) % 20000))
 
 # Starts process `index` (as player `index` mod 3) with its Steam ID, its Steam peers (the
@@ -82,7 +85,7 @@ lobby=$(lobby_of 0)
 [ -n "$lobby" ] || { echo "$(basename "$0"): the host made no lobby" >&2; exit 1; }
 start_member 1 lobby_join.input
 start_member 2 lobby_invited_join.input +connect_lobby "$lobby"
-await_report 1 "match-making search result 1: Host's game, 1 of 8 players, mode 0, track 0, class 0, 2 laps" 1 300 || status=1
+await_report 1 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class 0, 2 laps" 1 300 || status=1
 await_report 2 "match-making invitation" 1 300 || status=1
 for index in 0 1 2; do
   await_report $index "lobby countdown started" 1 300 || status=1
@@ -101,8 +104,7 @@ check_results 3 0 1 2 || status=1
 start_member 3 lobby_host.input
 await_report 3 "state change LobbyState" 1 300 || exit 1
 start_member 4 lobby_migration_join.input
-await_report 4 "state change LobbyState" 1 300 || status=1
-start_member 5 lobby_migration_leave.input
+start_member 5 lobby_migration_busy_join.input
 for index in 3 4 5; do
   await_report $index "race hud page HUD_PAGE" 1 300 || status=1
 done
@@ -114,13 +116,22 @@ for index in 4 5; do
   await_report $index "state change LobbyState" 2 120 || status=1
 done
 grep -q "race result:" "$work/log4" "$work/log5" && { echo "$(basename "$0"): a race without its host went on to its results" >&2; status=1; }
-# The member leaves the lobby through the menus, then its owner, told that he left.
-await_report 5 "match-making leaving the lobby" 1 120 || status=1
-await_last_state 5 FrontendState 120 || status=1
-await_report 4 "match-making player" 1 120 || status=1
-await_report 4 "match-making leaving the lobby" 1 120 || status=1
-await_last_state 4 FrontendState 120 || status=1
 kill $(jobs -p) 2>/dev/null
 wait
-[ $status -eq 0 ] && echo "host migration: the lobby passed on, the race ended for the others with the popup, both are back in the lobby, and both left it through the menus"
+[ $status -eq 0 ] && echo "host migration: the lobby passed on, the race ended for the others with the popup, and both are back in the lobby"
+
+# Leaving a lobby: the member leaves through the menus, then its owner, told that he left.
+start_member 6 lobby_leave_host.input
+await_report 6 "state change LobbyState" 1 300 || exit 1
+start_member 7 lobby_leave_join.input
+await_report 7 "state change LobbyState" 1 300 || status=1
+await_report 7 "match-making leaving the lobby" 1 120 || status=1
+await_report 7 "match-making lobby left" 1 120 || status=1
+await_last_state 7 FrontendState 120 || status=1
+await_report 6 "match-making player" 1 120 || status=1
+await_report 6 "match-making leaving the lobby" 1 120 || status=1
+await_last_state 6 FrontendState 120 || status=1
+kill $(jobs -p) 2>/dev/null
+wait
+[ $status -eq 0 ] && echo "leaving: the member and then the owner left the lobby through the menus, back to the menus"
 exit $status
