@@ -4,29 +4,40 @@
 # Steam peer packets on its own loopback address, and all share the stand-in's folder, where the
 # lobbies live. The host plays data/runs/lobby_host.input: through the menus' online pages it
 # hosts a one-race, two-lap playlist on the sample track, which makes a lobby, and waits in the
-# game's lobby. Once its run report shows the lobby, the two joiners start on
-# data/runs/lobby_join.input: they search the lobbies, join the one found and go ready; once both
-# are ready the host goes ready and starts the race. The three results tables must be identical,
-# with every car finished, and every machine then goes back to the menus (the playlist's last
-# race is over).
+# game's lobby. Once its run report shows the lobby, the two joiners start: the first on
+# data/runs/lobby_join.input searches the lobbies (the search lists the lobby with its race:
+# mode, track, class, laps), joins the one found and goes ready; the second, started with
+# "+connect_lobby <the lobby's id>", plays data/runs/lobby_invited_join.input: match-making joins
+# it to the lobby of the invitation, where it goes ready and busy again. The host then goes ready
+# and starts the race, which, with a player busy, the lobby's countdown starts on every machine.
+# The three results tables must be identical, with every car finished, and every machine then
+# goes back to the menus (the playlist's last race is over). No process chooses a car: the lobby
+# race's cars are the profiles' own.
 #
-# Then a host migration: three new processes race again, the joiners on
-# data/runs/lobby_migration_join.input, and once the race runs on every machine the host stops
+# Then a host migration: three new processes race again, the first joiner on
+# data/runs/lobby_migration_join.input, the second on data/runs/lobby_migration_busy_join.input
+# (ready, then busy: the countdown again), and once the race runs on every machine the host stops
 # without a word. The lobby passes to the member that joined first, the other follows it
 # ("match-making host migration finished" on both), and the race in progress ends for both: the
 # menus show the network-lost popup, the player answers it, and both are back in the lobby, with
 # the game session started again under the new owner, who lists the other member.
 #
+# Last, leaving a lobby: a host on data/runs/lobby_leave_host.input makes a lobby, a member on
+# data/runs/lobby_leave_join.input finds it, joins and leaves it through the menus (BACK on the
+# lobby page); the host, told that the member left, then leaves it the same way. Both clean up
+# their side of the lobby and are back in the menus.
+#
 # The games run on the real-time host clock; a wait fails when its process has ended or its run
 # report has gained no line for the seconds given (tools/race_processes.sh), so a loaded machine
 # that slows every process fails none of them. With
 # RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
-# migration's as log3 to log5).
+# migration's as log3 to log5, the leave's as log6 and log7).
 #
 #     tools/lobby_race.sh
 source "$(dirname "$0")/race_processes.sh"
 
-ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906)
+ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906
+  76561197960265907 76561197960265908 76561197960265909)
 p2p=$((20000 + ($$ * 17) % 20000))
 
 # Starts process `index` (as player `index` mod 3) with its Steam ID, its Steam peers (the
@@ -34,14 +45,35 @@ p2p=$((20000 + ($$ * 17) % 20000))
 # into its lobbies from a thread of its own, whatever the game's frames do, and drops a member
 # silent for the silence time: 6 s here, twice the stand-in's own, for a loaded machine that
 # leaves that thread waiting (the migration waits that long for the stopped host).
-start_member() {   # index input
-  local index=$1 first=$(($1 / 3 * 3)) peers="" other
+start_member() {   # index input [ARGUMENT...]
+  local index=$1 input=$2 first=$(($1 / 3 * 3)) peers="" other
+  shift 2
   for other in $first $((first + 1)) $((first + 2)); do
     [ "$other" = "$index" ] || peers+="${ids[$other]}@$race_net.$((other % 3 + 1)):$p2p,"
   done
-  start_game "$index" "$2" ZARNITH_HOST_STEAM_USER_ID="${ids[$index]}" ZARNITH_HOST_STEAM_P2P_PORT=$p2p \
+  start_game "$index" "$input" ZARNITH_HOST_STEAM_USER_ID="${ids[$index]}" ZARNITH_HOST_STEAM_P2P_PORT=$p2p \
     ZARNITH_HOST_STEAM_PEERS="${peers%,}" ZARNITH_HOST_STEAM_ROOT="$work/steam$first" ZARNITH_HOST_STEAM_P2P_ACCEPT=1 \
-    ZARNITH_HOST_STEAM_SILENCE_MS=6000
+    ZARNITH_HOST_STEAM_SILENCE_MS=6000 -- "$@"
+}
+
+# The lobby of round `first` (0 or 3): the one lobby file of its Steam folder.
+lobby_of() {   # first
+  ls "$work/steam$1/lobbies" 2>/dev/null | grep -E '^[0-9]+$' | head -1
+}
+
+# Waits until the last state change in the run report of process `index` is to `state`; false
+# when the process has ended before or its report has gained no line for `seconds`.
+await_last_state() {   # index state seconds
+  local deadline=$((SECONDS + $3)) lines=0 now
+  until [ "$(grep -o "state change [A-Za-z]*" "$work/log$1" | tail -1)" = "state change $2" ]; do
+    now=$(wc -l < "$work/log$1")
+    [ "$now" -gt "$lines" ] && { lines=$now; deadline=$((SECONDS + $3)); }
+    if ! kill -0 "${race_pids[$1]}" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      echo "$(basename "$0"): process $1 never went back to $2" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
 }
 
 status=0
@@ -49,8 +81,15 @@ status=0
 # The lobby race.
 start_member 0 lobby_host.input
 await_report 0 "state change LobbyState" 1 300 || exit 1
+lobby=$(lobby_of 0)
+[ -n "$lobby" ] || { echo "$(basename "$0"): the host made no lobby" >&2; exit 1; }
 start_member 1 lobby_join.input
-start_member 2 lobby_join.input
+start_member 2 lobby_invited_join.input +connect_lobby "$lobby"
+await_report 1 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class 0, 2 laps" 1 300 || status=1
+await_report 2 "match-making invitation" 1 300 || status=1
+for index in 0 1 2; do
+  await_report $index "lobby countdown started" 1 300 || status=1
+done
 for index in 0 1 2; do
   await_report $index "race result:" 3 600 || status=1
 done
@@ -65,7 +104,7 @@ check_results 3 0 1 2 || status=1
 start_member 3 lobby_host.input
 await_report 3 "state change LobbyState" 1 300 || exit 1
 start_member 4 lobby_migration_join.input
-start_member 5 lobby_migration_join.input
+start_member 5 lobby_migration_busy_join.input
 for index in 3 4 5; do
   await_report $index "race hud page HUD_PAGE" 1 300 || status=1
 done
@@ -80,4 +119,19 @@ grep -q "race result:" "$work/log4" "$work/log5" && { echo "$(basename "$0"): a 
 kill $(jobs -p) 2>/dev/null
 wait
 [ $status -eq 0 ] && echo "host migration: the lobby passed on, the race ended for the others with the popup, and both are back in the lobby"
+
+# Leaving a lobby: the member leaves through the menus, then its owner, told that he left.
+start_member 6 lobby_leave_host.input
+await_report 6 "state change LobbyState" 1 300 || exit 1
+start_member 7 lobby_leave_join.input
+await_report 7 "state change LobbyState" 1 300 || status=1
+await_report 7 "match-making leaving the lobby" 1 120 || status=1
+await_report 7 "match-making lobby left" 1 120 || status=1
+await_last_state 7 FrontendState 120 || status=1
+await_report 6 "match-making player" 1 120 || status=1
+await_report 6 "match-making leaving the lobby" 1 120 || status=1
+await_last_state 6 FrontendState 120 || status=1
+kill $(jobs -p) 2>/dev/null
+wait
+[ $status -eq 0 ] && echo "leaving: the member and then the owner left the lobby through the menus, back to the menus"
 exit $status

@@ -35,18 +35,24 @@ race_net=${RACE_NET:-127.0.0}
 
 # Starts process `index` on data/runs/<input> in the background as player `index` mod 3 (the
 # host, or a joiner), with the environment's ZARNITH_HOST_* settings and any NAME=VALUE given
-# after the input. Its run report is log<index>; race_pids[index] is the process to signal. The
+# after the input, and the game's command-line arguments given after a "--". Its run report is
+# log<index>; race_pids[index] is the process to signal. The
 # harness ends its processes when it exits; `timeout` (RACE_PROCESS_SECONDS, an hour unless set)
 # only keeps one from outliving a harness that was killed outright, and is no limit of a wait: a
 # process started first must not end while the harness still waits on the others.
-start_game() {   # index input [NAME=VALUE...]
-  local index=$1 input=$2
+start_game() {   # index input [NAME=VALUE...] [-- ARGUMENT...]
+  local index=$1 input=$2 settings=()
   shift 2
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    settings+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
   mkdir -p "$work/data$index" "$work/runtime$index"
   (cd "$work/game" && exec env ZARNITH_HOST_NET_ADDRESSES=$race_net.$((index % 3 + 1)) XDG_DATA_HOME="$work/data$index" \
     XDG_RUNTIME_DIR="$work/runtime$index" ZARNITH_HOST_INPUT_SCRIPT="$OLDPWD/data/runs/$input" \
-    ZARNITH_HOST_STEAM_PERSONA=${race_names[$((index % 3))]} "$@" timeout "${RACE_PROCESS_SECONDS:-3600}" "$program" \
-    2> "$work/log$index" > /dev/null) &
+    ZARNITH_HOST_STEAM_PERSONA=${race_names[$((index % 3))]} "${settings[@]}" timeout "${RACE_PROCESS_SECONDS:-3600}" \
+    "$program" "$@" 2> "$work/log$index" > /dev/null) &
   race_pids[$index]=$!
 }
 

@@ -22,7 +22,9 @@ bool SerializeLimitedCount(ByteArchive& archive, uint32_t& count, std::size_t le
     return SerializeCount(archive, count, leastBytes) && (!archive.IsReading() || count <= limit);
 }
 
-bool SerializeData(ByteArchive& archive, PlaylistData& data, uint8_t& campaignEvent)
+}  // namespace
+
+bool SerializePlaylistData(ByteArchive& archive, PlaylistData& data, uint8_t& campaignEvent)
 {
     uint32_t raceCount = static_cast<uint32_t>(data.races.size());
     if (!SerializeLimitedCount(archive, raceCount, kLeastRaceBytes, PlaylistSystem::kMaxRaces))
@@ -47,8 +49,6 @@ bool SerializeData(ByteArchive& archive, PlaylistData& data, uint8_t& campaignEv
     archive.UInt(data.valueD);
     return !archive.Failed();
 }
-
-}  // namespace
 
 void PlaylistSystem::AddRace(RaceSettings settings, const std::string& trackName, uint32_t trackIndex)
 {
@@ -109,9 +109,9 @@ bool PlaylistSystem::Serialize(ByteArchive& archive)
 {
     uint8_t campaignEvent = isCampaignEvent ? 1 : 0;
     if (!archive.IsReading())
-        return SerializeData(archive, Data, campaignEvent);
+        return SerializePlaylistData(archive, Data, campaignEvent);
     PlaylistData read;
-    if (!SerializeData(archive, read, campaignEvent))
+    if (!SerializePlaylistData(archive, read, campaignEvent))
         return false;
     Data = std::move(read);
     isCampaignEvent = campaignEvent != 0;

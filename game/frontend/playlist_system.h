@@ -60,6 +60,10 @@ struct PlaylistData {
     bool operator==(const PlaylistData&) const = default;
 };
 
+// Writes the data and the campaign-event flag byte in the serialised order, or reads them in
+// place; false when a read fails (the data then half read).
+bool SerializePlaylistData(ByteArchive& archive, PlaylistData& data, uint8_t& campaignEvent);
+
 class PlaylistSystem : public SingleGameSystem<PlaylistSystem> {
 public:
     static constexpr const char* kName = "PlaylistSystem";

@@ -2,12 +2,14 @@
 
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/online/match_api.h"
+#include "game/frontend/playlist_system.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game/match_search_results.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
 #include "game/ui/state/run_report.h"
 
+#include <string>
 #include <utility>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cMatchSessionFlow);
@@ -23,7 +25,8 @@ constexpr uint32_t kLobbyFlags = 0;
 constexpr int32_t kCodes[] = {cMatchAPI::kMsgInitialized,          cMatchAPI::kMsgSessionCreated,
                               cMatchAPI::kMsgSessionJoined,        cMatchAPI::kMsgHostMigrationStarted,
                               cMatchAPI::kMsgHostMigrationFinished, cMatchAPI::kMsgSessionLost,
-                              cMatchAPI::kMsgSearchFinished,       cMatchAPI::kMsgInvitationReceived};
+                              cMatchAPI::kMsgSearchFinished,       cMatchAPI::kMsgInvitationReceived,
+                              cMatchAPI::kMsgSessionLeft,          cMatchAPI::kMsgPlayerLeft};
 
 iMatchAPISlave* Slave()
 {
@@ -43,6 +46,21 @@ T FirstValue(const cMessage& message, T none)
 bool FirstTruth(const cMessage& message)
 {
     return FirstValue(message, false);
+}
+
+// A report line per search result: what the search page shows of it.
+void ReportSearchResults(const GameSessionManager& manager)
+{
+    for (const SessionResult& result : manager.searchResults) {
+        std::string race = "no race";
+        if (!result.playlist.races.empty()) {
+            const RaceSettings& first = result.playlist.races.front().settings;
+            race = "mode " + std::to_string(first.raceMode) + ", track " + std::to_string(first.trackIndex) +
+                   ", class " + std::to_string(first.carClass) + ", " + std::to_string(first.lapCount) + " laps";
+        }
+        ReportRun("match-making search result %u: %s, %u of %u players, %s, strength %u", result.id + 1,
+                  result.name.c_str(), result.currentPlayers, result.maxPlayers, race.c_str(), unsigned(result.strength));
+    }
 }
 
 }  // namespace
@@ -78,8 +96,11 @@ bool cMatchSessionFlow::CreateLobby(uint32_t capacity, uint32_t reserved)
 {
     iMatchAPISlave* slave = Slave();
     const int32_t publicSlots = int32_t(capacity > reserved ? capacity - reserved : 0);
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
+    std::vector<MatchContext> contexts = playlist != nullptr ? LobbyContextsOf(playlist->Data) : std::vector<MatchContext>{};
     return slave != nullptr &&
-           slave->CreateSession({kLobbyFlags, publicSlots, int32_t(reserved), 0, {}}) == kOnlineInProgress;
+           slave->CreateSession({kLobbyFlags, publicSlots, int32_t(reserved), 0, std::move(contexts)}) ==
+               kOnlineInProgress;
 }
 
 bool cMatchSessionFlow::StartSearch()
@@ -104,7 +125,7 @@ bool cMatchSessionFlow::JoinResult(uint32_t result)
 void cMatchSessionFlow::LeaveLobby()
 {
     if (iMatchAPISlave* slave = Slave())
-        slave->LeaveSession();
+        ReportRun("match-making leaving the lobby: %s", OnlineResultName(slave->LeaveSession()));
 }
 
 void cMatchSessionFlow::Update(GameSessionManager& manager)
@@ -166,8 +187,11 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         if (manager != nullptr && slave != nullptr) {
             TakeMatchSearchResults(*manager, slave->SearchResults());
             ReportRun("match-making search found %zu", slave->SearchResults().size());
+            ReportSearchResults(*manager);
         }
         break;
+    case cMatchAPI::kMsgSessionLeft: ReportRun("match-making lobby left"); break;
+    case cMatchAPI::kMsgPlayerLeft: ReportRun("match-making player %d left", FirstValue<int32_t>(message, -1)); break;
     case cMatchAPI::kMsgInvitationReceived:
         ReportRun("match-making invitation%s", FirstTruth(message) ? " to this lobby" : "");
         if (slave != nullptr && !FirstTruth(message))

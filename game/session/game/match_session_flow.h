@@ -6,13 +6,16 @@
 //   0  match-making is online: the invitation gate opens, since the game now takes invitations;
 //   2  the lobby was made: the game session is hosted here, as on the LAN;
 //   3  a lobby was joined: the game session is opened for joining its host, as a LAN join is;
+//   7  the lobby was left (after a leave that had to wait for the network);
+//   15 a member left the lobby;
 //   16 a search finished: the lobbies found become the manager's search results;
 //   18 an invitation: its lobby is joined, unless this machine is in it already.
 // A host migration (messages 4 to 5) closes the game session, whose host is gone, at the next
 // update (the race in progress ends with it) and keeps the lobby; once the migration has
 // finished, the game session starts again in the lobby: hosted here when this machine now owns
-// it, else opened for joining the new owner. Each message handled, and a lost
-// lobby, is a run report line ("match-making ..."). One flow a process; main thread only.
+// it, else opened for joining the new owner. Each message handled, a lost lobby, a leave and
+// each search result (what the search page shows of it) is a run report line ("match-making
+// ..."). One flow a process; main thread only.
 
 #include "engine/core/messages/message_server.h"
 
@@ -31,8 +34,8 @@ public:
     // The flow of this process; null while there is none.
     static cMatchSessionFlow* Active() { return s_active; }
 
-    // A lobby for the players (public and reserved slots) through the slave; false unless the
-    // slave started making one.
+    // A lobby for the players (public and reserved slots) through the slave, carrying the
+    // playlist's first race for searches; false unless the slave started making one.
     bool CreateLobby(uint32_t capacity, uint32_t reserved);
     // A lobby search through the slave; false unless the slave started one.
     bool StartSearch();

@@ -2,12 +2,6 @@
 
 void Playlist::Serialize(ByteArchive& archive)
 {
-    // The playlist system owns the wire order; a detached instance carries the data through it.
-    PlaylistSystem carrier;
-    carrier.Data = data;
-    if (!carrier.Serialize(archive)) {
+    if (!SerializePlaylistData(archive, data, campaignEvent))
         archive.Fail();
-        return;
-    }
-    data = std::move(carrier.Data);
 }

@@ -3,7 +3,8 @@
 // HotSpotList, setup_messages.h). Each travels in the session envelope; bodies, little-endian:
 //
 //   RequestGameInfo             empty
-//   Playlist                    the playlist as PlaylistSystem serialises it
+//   Playlist                    the playlist as PlaylistSystem serialises it, its campaign-event
+//                               flag byte carried as read
 //   FinishedEliminationWarmUps  empty
 //   StartElimination            empty
 
@@ -21,6 +22,7 @@ struct Playlist {
     void Serialize(ByteArchive& archive);
 
     PlaylistData data;
+    uint8_t campaignEvent = 0;  // nonzero: the playlist is a campaign event
 };
 
 struct FinishedEliminationWarmUps {

@@ -139,6 +139,7 @@ void PeerPolicy::OnRequestGameInfo(const RequestGameInfo&)
         return;
     Playlist current;
     current.data = playlist->Data;
+    current.campaignEvent = playlist->isCampaignEvent ? 1 : 0;
     SendRemote(peer, current);
     CarDetails details;
     for (const std::shared_ptr<Peer>& each : session->peers_)
@@ -153,8 +154,10 @@ void PeerPolicy::OnPlaylist(const Playlist& message)
     if (!peer.IsHost() || peer.IsLocal() || !FromNetwork() || playlist == nullptr)
         return;
     PlaylistData data = message.data;
-    if (BindToContent(data))
-        playlist->Data = std::move(data);
+    if (!BindToContent(data))
+        return;
+    playlist->Data = std::move(data);
+    playlist->isCampaignEvent = message.campaignEvent != 0;
 }
 
 void PeerPolicy::OnCarDetails(const CarDetails& message)

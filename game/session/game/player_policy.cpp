@@ -144,8 +144,11 @@ void PlayerPolicy::OnStartLobbyCountdown(const StartLobbyCountdown& message)
     GameSystem* game = GameSystem::Instance();
     if (game == nullptr)
         return;
-    if (const auto lobby = std::dynamic_pointer_cast<LobbyState>(game->States().GetCurrentState()))
-        lobby->StartCountdown();
+    const auto lobby = std::dynamic_pointer_cast<LobbyState>(game->States().GetCurrentState());
+    if (lobby == nullptr || lobby->Countdown() != 0.0f)
+        return;
+    lobby->StartCountdown();
+    ReportRun("lobby countdown started: %.0f s", double(lobby->Countdown()));
 }
 
 void PlayerPolicy::UpdateCar()

@@ -169,6 +169,13 @@ TEST_F(NetworkRaceStart, TheHostPassesOnOnlyWhatAMachineMaySay)
     SendRemote(*host.Session()->GetHostPeer(), outside);
     network.Pump();
     EXPECT_EQ(PlaylistSystem::Instance()->Data.races.at(0).trackName, "kept");
+
+    // The host's playlist brings its campaign-event flag, set or clear.
+    for (uint8_t flag : {uint8_t(1), uint8_t(0)}) {
+        SendRemote(*host.Session()->GetHostPeer(), Playlist{PlaylistSystem::Instance()->Data, flag});
+        network.Pump();
+        EXPECT_EQ(PlaylistSystem::Instance()->isCampaignEvent, flag != 0);
+    }
 }
 
 TEST_F(NetworkRaceStart, EliminationStartsEverywhereOnlyFromTheHost)

@@ -3,7 +3,8 @@
 -- a one-race, two-lap race on the content's first track (under the content's name for it, as the
 -- joiners and the statistics name it) on "PLAYLIST_PAGE" (START there calls startHost, which
 -- hosts the session) and whose "Find a race" searches the network and opens "SEARCH_PAGE".
--- There "Join" joins the first race found; the page shows what the search found so far. Once
+-- There "Join" joins the first race found; the page shows what the search found so far: the
+-- session's name, players and connection strength, and its first race. Once
 -- the session is ready the lobby takes over. "Championship" opens the championship's stage selector.
 -- "PLAYLIST_PAGE" shows the playlist's races in a grid, a row each (ten at most, five shown at a
 -- time): the race's number, its track and its laps. Up and down choose the race, left and right
@@ -75,17 +76,31 @@ function startHost()
     UiControlManager.setToHost()
 end
 
--- The search page's line: the first race found, its name and players, or that none is found yet.
+-- The first race of a session found: its track, car class, mode and laps; empty when the session
+-- does not tell.
+local function searchResultRaceText(result)
+    if GameSession.getSessionRaceTotal(result) == 0 then
+        return ""
+    end
+    return GameSession.getSessionTrackName(result, 0) .. "  " .. GameSession.getSessionRaceClass(result, 0) .. "  " ..
+        GameSession.getSessionRaceMode(result, 0) .. "  " .. GameSession.getSessionLaps(result, 0) .. " x"
+end
+
+-- The search page's lines: the first race found, its name, players and connection strength (0 to
+-- 2 bars), and its first race; or that none is found yet.
 function refreshSearchResults()
     if not UserInterfaceSystem.checkCurrentPageId("SEARCH_PAGE") then
         return
     end
     local text = "S_NO_RACE_FOUND"
+    local race = ""
     if GameSession.getResultsSize() > 0 then
         text = GameSession.getSessionName(0) .. "  " .. GameSession.getSessionPlayerNumCurrent(0) .. "/" ..
-            GameSession.getSessionPlayerTotal(0)
+            GameSession.getSessionPlayerTotal(0) .. "  " .. string.rep("|", GameSession.getSessionConnectionStrengh(0) + 1)
+        race = searchResultRaceText(0)
     end
     UserInterfaceSystem.updateSpriteText("searchResultLine", text)
+    UserInterfaceSystem.updateSpriteText("searchRaceLine", race)
 end
 
 -- A page of buttons one below the other, in a vertical highlight group of the page's name.
@@ -143,4 +158,5 @@ function createPlayMenuPage()
     addLine("PLAYLIST_PAGE", "playlistTitle", "S_PLAYLIST_TIP", 0.8)
     addButtonPage("SEARCH_PAGE", {{"joinRaceButton", "S_JOIN_RACE", "onJoinRace"}})
     addLine("SEARCH_PAGE", "searchResultLine", "S_NO_RACE_FOUND", 0.7)
+    addLine("SEARCH_PAGE", "searchRaceLine", "", 0.64)
 end
