@@ -2,7 +2,8 @@
 // "fuzz/script.lua", which RunScriptFile runs in a fresh named state, spelled with capitals and
 // backslashes. The script may call qxLuaDoFile (itself included) and qxLuaCallGlobal into the
 // shared state. Past an instruction budget every instruction raises, so a script that loops
-// (or catches the error and loops on) ends.
+// (or catches the error and loops on) ends; one long library call (string.rep of a hundred million
+// characters) ends at the states' memory limit.
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/core/lua/lua_resource.h"

@@ -6,6 +6,8 @@
 #include "game/ui/script_object.h"
 #include "game/ui/script_test_package.h"
 
+#include <string>
+
 namespace {
 
 constexpr uint32_t kFrontend = StringHash("Frontend");
@@ -247,6 +249,26 @@ TEST_F(ScriptSystemTest, AScriptThatAsksForTooMuchMemoryGetsLuasMemoryError)
               0);
     EXPECT_EQ(Global("shared") + Global("named"), "0false");
     EXPECT_EQ(Global("after"), "ababcc") << "both states work on";
+}
+
+// Each state holds at most 16 MiB, so that one long library call (string.rep) fails early: a
+// script keeps megabyte strings until it is refused, and twenty megabytes of arguments do not fit
+// into the shared state.
+TEST_F(ScriptSystemTest, EachStateHoldsAtMostItsMemoryLimit)
+{
+    ASSERT_EQ(luaL_dostring(L, "local block = string.rep('x', 1024)\n"
+                               "while #block < 1048576 do block = block .. block end\n"
+                               "local blocks = {} for i = 1, 20 do blocks[i] = block end\n"
+                               "shared = select('#', qxLuaCallGlobal('string', 'format', string.rep('%s', 20),"
+                               " unpack(blocks)))\n"
+                               "local parts = {}\n"
+                               "while pcall(function() parts[#parts + 1] = block .. #parts end) do end\n"
+                               "held = #parts"),
+              0);
+    EXPECT_EQ(Global("shared"), "0");
+    const int held = std::stoi(Global("held"));
+    EXPECT_GE(held, 8) << "room for the game's scripts";
+    EXPECT_LT(held, 16);
 }
 
 TEST_F(ScriptSystemTest, StatesAreFiledByIdAndTheLowestStandsInForAnUnknownOne)

@@ -12,7 +12,11 @@
 inline constexpr int kLuaMemoryPool = 3;
 
 struct cLuaMemory {
-    static constexpr std::size_t kDefaultLimit = 64u << 20;
+    // Scripts' instruction budgets do not bound one long library call (string.rep of a hundred
+    // million characters runs in C); this limit does, as it fails the call's growing buffer. It
+    // stands far above what the game's scripts hold (under half a MiB a state), and low enough
+    // that such a call fails early.
+    static constexpr std::size_t kDefaultLimit = 16u << 20;
 
     std::size_t used = 0;
     std::size_t limit = kDefaultLimit;

@@ -475,6 +475,12 @@ TEST_F(RacePagesTest, ThePlaylistGridScrollsItsRacesAndHoldsTenAtMost)
     Press("RIGHT A");
     EXPECT_EQ(TextOf("playlistLaps0"), "3 x");
     EXPECT_TRUE(LuaHolds("Playlist.getMaxLaps(0) == 3 and Playlist.getMaxLaps(8) == 5"));
+    Press("B A");
+    ASSERT_EQ(PadPage(), "PLAYLIST_PAGE");
+    EXPECT_TRUE(LuaHolds("Playlist.getPlaylistSize() == 1"));
+    EXPECT_TRUE(Visible("playlistTrack0"));
+    EXPECT_FALSE(Visible("playlistTrack1")) << "hosting again starts the grid on its one race";
+    EXPECT_TRUE(LuaHolds("UserInterfaceSystem.getCurrentSelectableGroupIndex(0) == 0"));
 }
 
 // Each class's button links to the list of its cars, which becomes the page's sub-group while the
@@ -503,29 +509,44 @@ TEST_F(RacePagesTest, TheClassPagesSubGroupBrowsesTheSelectedClasssCars)
     Press("A A");
     EXPECT_EQ(PadPage(), "FREEPLAY_SETUP");
     EXPECT_TRUE(LuaHolds("Playlist.getRaceClassIndex(0) == 0"));
+    Press("DOWN DOWN A");
+    ASSERT_EQ(PadPage(), "CLASS_PAGE");
+    EXPECT_TRUE(Visible("classCars0Car1")) << "opened again, each class's list starts at its first car";
+    EXPECT_FALSE(Visible("classCars0Car2"));
 }
 
 // Each track's captions are a display group that its button links to: on the button's line, and
-// shown exactly while the button is in the list's window of five.
+// shown exactly while the button is in the list's window of five, its lock's group of pictures too.
 TEST_F(RacePagesTest, TheTracksCaptionsScrollWithTheirTracks)
 {
     OpenMenus();
     Press(std::string(kFreePlay) + "START");
-    const auto y = [this](const std::string& item) {
-        return static_cast<const UiSpriteItem&>(*menus->Ui().FindItem(StringHash(item))).position.y;
+    const auto position = [this](const std::string& item) {
+        return static_cast<const UiSpriteItem&>(*menus->Ui().FindItem(StringHash(item))).position;
     };
+    const auto x = [&position](const std::string& item) { return position(item).x; };
+    const auto y = [&position](const std::string& item) { return position(item).y; };
+    // Each lock is a group of two pictures in the captions, open (1) or locked (2): only the one
+    // that fits the track shows, and only while the track's line does.
     for (int track = 0; track < 9; ++track) {
         const std::string captions = "trackCaptions" + std::to_string(track);
         EXPECT_EQ(Visible((captions + "Tag").c_str()), track < 5) << track;
         EXPECT_EQ(Visible((captions + "Text").c_str()), track < 5) << track;
+        EXPECT_EQ(Visible((captions + "Lock1").c_str()), track == 0) << track;
+        EXPECT_EQ(Visible((captions + "Lock2").c_str()), track > 0 && track < 5) << track;
     }
     Press("DOWN DOWN DOWN DOWN DOWN");
     EXPECT_FALSE(Visible("trackCaptions0Text")) << "scrolled out with its track";
+    EXPECT_FALSE(Visible("trackCaptions0Lock1"));
     EXPECT_TRUE(Visible("trackCaptions5Tag"));
     EXPECT_TRUE(Visible("trackCaptions5Text"));
+    EXPECT_TRUE(Visible("trackCaptions5Lock2"));
     EXPECT_FLOAT_EQ(y("trackCaptions5Text"), y("trackButton5"));
     EXPECT_FLOAT_EQ(y("trackCaptions1Tag"), y("trackButton1"));
     EXPECT_NE(y("trackCaptions1Tag"), y("trackCaptions5Tag"));
+    EXPECT_FLOAT_EQ(y("trackCaptions5Lock1"), y("trackButton5")) << "the lock's group takes the line";
+    EXPECT_FLOAT_EQ(y("trackCaptions5Lock2"), y("trackButton5"));
+    EXPECT_FLOAT_EQ(x("trackCaptions5Lock2"), x("trackCaptions1Lock2")) << "and keeps its column";
 }
 
 // Leaving the track selection, its box leaves along its curve before the car selection shows,

@@ -3,7 +3,8 @@
 -- A on an unlocked class opens the class popup with its cars' ratings, where it is chosen. Each
 -- class's button links to the list of its cars with their ratings, shown one at a time: the
 -- selected class's list is the page's sub-group, which up and down browse; it keeps the car
--- browsed when the selection leaves the class and comes back.
+-- browsed when the selection leaves the class and comes back. Each time the page opens, every
+-- class's list starts again at its first car.
 
 -- The content's car indices of a class, in content order.
 function carsOfClass(class)
@@ -34,6 +35,7 @@ function openClassPage()
     UserInterfaceSystem.changeToPage("CLASS_PAGE")
     local class = Playlist.getRaceClassIndex(0)
     UserInterfaceSystem.setCurrentGroupIndex(0, class)
+    UserInterfaceSystem.reinitialiseAllSubSelection(0)
     showClassInfo(class)
 end
 

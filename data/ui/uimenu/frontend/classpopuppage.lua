@@ -31,7 +31,7 @@ end
 function createClassPopupPage()
     local page = "CLASS_POPUP_PAGE"
     UserInterfaceSystem.addPage(page, false, page)
-    addBox(page, "classPopupBox", 0.5, 0.5, 2.2, 3.8)
+    addPopupBox(page, "classPopupBox", 0.5, 0.5, 2.2, 3.8)
     addText(page, "classPopupTitle", "", 0.5, 0.84, 28)
     addText(page, "classPopupRatings", "S_SPEED_GRIP", 0.5, 0.76, 20)
     for row = 1, 5 do

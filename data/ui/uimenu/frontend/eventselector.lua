@@ -1,6 +1,7 @@
 -- The event selector "EVENTSELECTOR_PAGE" of the championship: the selected stage's events in a
 -- list (the page holds one list per stage, "eventsStage" and the stage's number, and shows the
--- selected stage's), the selected event's mode, laps, direction, medal and ticker beside it. The
+-- selected stage's), the selected event's mode, laps, direction, medal (with its picture, which
+-- turns once as the page shows, for a place on the podium) and ticker beside it. The
 -- events after the first one not yet finished on the podium are locked. A on an event starts it
 -- (the campaign builds its playlist) and opens the championship page. After an event the menus
 -- open here with the event's result, its medal and what the race unlocked.
@@ -32,7 +33,9 @@ function showEventInfo(event)
     UserInterfaceSystem.updateFontText("eventModeText", raceModeTitles[mode + 1] or "S_STANDARD")
     UserInterfaceSystem.updateFontText("eventLapsText", math.max(CampaignManager.getLapsNr(stage, event), 1) .. " x")
     UserInterfaceSystem.updateFontText("eventDirectionText", directionText(CampaignManager.isReverse(stage, event)))
-    UserInterfaceSystem.updateFontText("eventMedalText", medalText(CampaignManager.getEventResult(stage, event)))
+    local result = CampaignManager.getEventResult(stage, event)
+    UserInterfaceSystem.updateFontText("eventMedalText", medalText(result))
+    UserInterfaceSystem.renderItem("EVENTSELECTOR_PAGE", "eventMedal", result <= 3)
     UserInterfaceSystem.updateFontText("eventTickerText", unlocked and CampaignManager.getEventTicker(stage, event) or
         CampaignManager.getEventLockedTicker(stage, event))
 end
@@ -122,6 +125,10 @@ function createEventSelectorPages()
     addText(page, "eventLapsText", "", 0.72, 0.64, 20)
     addText(page, "eventDirectionText", "", 0.72, 0.58, 20)
     addText(page, "eventMedalText", "", 0.72, 0.5, 20)
+    -- The medal of an event won on the podium, beside its text: it turns once as the page shows.
+    UiSprite.createSprite("eventMedal", UiSprite.createParams("menu_medal", 0.84, 0.5, 0), false)
+    UiSprite.setSpriteScale(0.5, 0.5, 1)
+    UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteTransition("ROTATE", 0, 0, 1, 0.5, true, 0))
     addText(page, "eventTickerText", "", 0.72, 0.42, 20)
     addText(page, "eventResultText", "", 0.5, 0.18, 28)
     addText(page, "eventUnlocksText", "", 0.5, 0.11, 20)

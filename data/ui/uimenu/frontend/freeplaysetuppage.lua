@@ -76,6 +76,7 @@ function freePlayStartPressed()
         Playlist.setRaceMode(0, mode)
     end
     UserInterfaceSystem.changeToPage("TRACK_SELECT")
+    showTrackLocks()
     showSelectedTrack(Playlist.getTrackIndex(0))
 end
 

@@ -45,11 +45,21 @@ function backPageClearFinished()
 end
 
 -- A box of the menus' panel colour, centred on (x, y) and scaled from its 256 x 144 texture,
--- which fades in when its page shows.
-function addBox(page, name, x, y, width, height)
+-- which fades in when its page shows. A growing box also grows out of its centre meanwhile: the
+-- scale transition, run backwards, starts at a fifth of the box and eases out to its full size.
+function addBox(page, name, x, y, width, height, grows)
     UiSprite.createSprite(name, UiSprite.createParams("menu_panel", x, y, 0), true)
     UiSprite.setSpriteScale(width, height, 1)
-    UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteTransition("FADE", 0, 0, 0, 0.25, true, 0))
+    local box = UiSprite.addSpriteTransition("FADE", 0, 0, 0, 0.25, true, 0)
+    if grows then
+        box = UiSprite.addSpriteTransition("SCALE", width / 5, height / 5, 1, 0.2, false, 0)
+    end
+    UserInterfaceSystem.addUiSpriteItem(page, box)
+end
+
+-- A popup's box: it grows as the popup opens.
+function addPopupBox(page, name, x, y, width, height)
+    addBox(page, name, x, y, width, height, true)
 end
 
 -- A text of the interface font (a text key or a literal), fading in when its page shows.
@@ -70,8 +80,9 @@ end
 
 -- A menu button at (x, y) that calls the function with the index when pressed; its rollover and
 -- a pulse mark it while it is selected. With a link, the button links to that element (the
--- group or display group that goes with it).
-function addChoiceButton(page, name, text, x, y, func, index, link)
+-- group or display group that goes with it). A rising button (a popup's closing button) slides
+-- up into place from a little lower as its page opens.
+function addChoiceButton(page, name, text, x, y, func, index, link, rising)
     UiSprite.createButton(name, UiSprite.createParams("menu_button", x, y, 0), true, "Frontend")
     UiSprite.addRollOver("menu_rollover", x, y, 0, false)
     UiSprite.addButtonStringId(text, x, y, 0, "CENTER")
@@ -79,6 +90,9 @@ function addChoiceButton(page, name, text, x, y, func, index, link)
     UiSprite.addButtonHighlighter("PULSE", 0.04, 0.04, 0, 0.6, false)
     if link ~= nil then
         UiSprite.setButtonLinkId(link)
+    end
+    if rising then
+        UiSprite.addButtonTransition("SLIDE", 0, -0.04, 0, 0.2, false, 0)
     end
     UserInterfaceSystem.addUiSpriteButton(page, UiSprite.addFunctionToButtonIndex(func, index or 0))
 end
@@ -88,7 +102,7 @@ end
 -- with the entry's index. Locked entries show darkened and cannot be pressed.
 function addListPopup(page, title, entries, func, shown)
     UserInterfaceSystem.addPage(page, false, page)
-    addBox(page, page .. "Box", 0.5, 0.5, 1.6, 3.6)
+    addPopupBox(page, page .. "Box", 0.5, 0.5, 1.6, 3.6)
     addText(page, page .. "Title", title, 0.5, 0.82, 28)
     shown = math.min(shown or #entries, #entries)
     for i, entry in ipairs(entries) do

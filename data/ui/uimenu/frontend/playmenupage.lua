@@ -9,7 +9,8 @@
 -- "PLAYLIST_PAGE" shows the playlist's races in a grid, a row each (ten at most, five shown at a
 -- time): the race's number, its track and its laps. Up and down choose the race, left and right
 -- its track or laps, which A steps on (the next open track; 1 to 10 laps); X adds a race (the
--- first track, 5 laps) and REMOVE takes the last one away (the menus' controls do both).
+-- first track, 5 laps) and REMOVE takes the last one away (the menus' controls do both). Hosting
+-- starts the grid anew, on the one row of its one race, whatever an earlier visit left.
 function onOnlinePlay()
     Playlist.setGameType("ONLINE")
     UserInterfaceSystem.changeToPage("ONLINE_PAGE")
@@ -20,6 +21,7 @@ function onHostRace()
     Playlist.setTrackName(0, GameContent.getTrack(0), 0)
     Playlist.setMaxLaps(0, 2)
     UserInterfaceSystem.changeToPage("PLAYLIST_PAGE")
+    UserInterfaceSystem.reinitialiseCurrentGrid()
     showPlaylistRaces()
 end
 

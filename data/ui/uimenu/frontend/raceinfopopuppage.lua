@@ -39,7 +39,7 @@ end
 function createRaceInfoPopupPage()
     local page = "RACEINFO_POPUP_PAGE"
     UserInterfaceSystem.addPage(page, false, page)
-    addBox(page, "raceInfoBox", 0.5, 0.5, 2.0, 4.0)
+    addPopupBox(page, "raceInfoBox", 0.5, 0.5, 2.0, 4.0)
     addText(page, "raceInfoTitle", "S_RACE_INFO", 0.5, 0.85, 28)
     local labels = {"S_TRACK", "S_LAYOUT", "S_DIRECTION", "S_RACE_MODE", "S_LAPS", "S_CAR_CLASS", "S_AI_DRIVERS"}
     for i, label in ipairs(labels) do
@@ -47,7 +47,7 @@ function createRaceInfoPopupPage()
         addText(page, infoRows[i] .. "Label", label, 0.32, y, 20, "LEFT")
         addText(page, infoRows[i], "", 0.6, y, 20, "LEFT")
     end
-    addChoiceButton(page, "raceInfoOk", "S_OK", 0.5, 0.22, "onRaceInfoClosed")
+    addChoiceButton(page, "raceInfoOk", "S_OK", 0.5, 0.22, "onRaceInfoClosed", 0, nil, true)
     UiHighlightGroup.create(page, UiHighlightGroup.getGroupType("VERTICAL"), "Frontend")
     UiHighlightGroup.addButtonToGroup("raceInfoOk")
     UserInterfaceSystem.addUiHighlightGroup(page, UiHighlightGroup.initialise())

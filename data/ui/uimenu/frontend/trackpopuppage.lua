@@ -41,7 +41,7 @@ end
 function createTrackPopupPage()
     local page = "TRACK_POPUP_PAGE"
     UserInterfaceSystem.addPage(page, false, page)
-    addBox(page, "trackPopupBox", 0.5, 0.5, 1.8, 3.4)
+    addPopupBox(page, "trackPopupBox", 0.5, 0.5, 1.8, 3.4)
     addText(page, "trackPopupTitle", "", 0.5, 0.8, 28)
     for i, layout in ipairs(trackLayouts) do
         addChoiceButton(page, layout[1], layout[2], 0.5, 0.66 - 0.09 * (i - 1), "onTrackLayoutChosen", i - 1)

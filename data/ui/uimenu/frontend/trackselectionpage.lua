@@ -5,7 +5,8 @@
 -- switches the mode between a standard race and a time trial (the menus' controls do, on the
 -- playlist), so the menus' update shows the playlist's mode each frame the page is shown.
 -- Beside each track in the list its captions (how many of its layouts are open, or that it is
--- locked) scroll with it: each track's button links to a display group of them. Leaving the page,
+-- locked, and a lock's picture) scroll with it: each track's button links to a display group of
+-- them. Leaving the page,
 -- its boxes fade out and the track's box leaves along a curve before the next page shows.
 function showSelectedTrack(index)
     local track = GameContent.getTrack(index)
@@ -49,7 +50,25 @@ local function trackCaption(track)
     return open .. " / " .. #trackLayouts
 end
 
--- A track's display group of captions, on the line of the track's button as the list scrolls.
+-- The pictures of a track's lock, open or locked: one of them shows, that of the lock's group's
+-- selection.
+local lockPictures = {"menu_open", "menu_lock"}
+
+-- A track's lock: its two pictures at one place in an appearance group.
+local function addTrackLock(page, group, y)
+    for i, texture in ipairs(lockPictures) do
+        UserInterfaceSystem.addUiSpriteItem(page,
+            UiSprite.createSprite(group .. i, UiSprite.createParams(texture, 0.54, y, 0), true))
+    end
+    UiAppearenceGroup.create(group, UiAppearenceGroup.getGroupType("VERTICAL"), "Frontend")
+    for i = 1, #lockPictures do
+        UiAppearenceGroup.addSpriteToGroup(group .. i)
+    end
+    UserInterfaceSystem.addAppearenceGroup(page, UiAppearenceGroup.setIgnoreRepositioning(true))
+end
+
+-- A track's display group of captions, on the line of the track's button as the list scrolls:
+-- its tag, its text and its lock, whose group keeps its column and takes the line.
 local function addTrackCaptions(page, index, y)
     local group = "trackCaptions" .. index
     UiSprite.createSprite(group .. "Tag", UiSprite.createParams("menu_skin", 0.47, y, 0), true)
@@ -57,9 +76,21 @@ local function addTrackCaptions(page, index, y)
     UiSprite.createSprite(group .. "Text", UiSprite.createParams("", 0.47, y, 0), true)
     UiSprite.addSpriteStringId(trackCaption(GameContent.getTrack(index)), 0.47, y, 0, "CENTER")
     UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 16))
+    addTrackLock(page, group .. "Lock", y)
     UiDisplayGroup.create(group)
     UiDisplayGroup.addSpriteToGroup(group .. "Tag")
-    UserInterfaceSystem.addDisplayGroup(page, UiDisplayGroup.addSpriteToGroup(group .. "Text"))
+    UiDisplayGroup.addSpriteToGroup(group .. "Text")
+    UserInterfaceSystem.addDisplayGroup(page, UiDisplayGroup.addSpriteToGroup(group .. "Lock"))
+end
+
+-- On the shown page: each track's lock picture, open or locked; then the list's links again, so
+-- that each lock shows only while its track's line does.
+function showTrackLocks()
+    for index = 0, GameContent.getTracksTotal() - 1 do
+        local picture = isTrackUnlocked(GameContent.getTrack(index), "") and 0 or 1
+        UserInterfaceSystem.setGroupIndex("trackCaptions" .. index .. "Lock", 0, picture)
+    end
+    UserInterfaceSystem.setCurrentGroupIndex(0, UserInterfaceSystem.getCurrentSelectableGroupIndex(0))
 end
 
 function createTrackSelectionPage()
