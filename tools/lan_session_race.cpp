@@ -220,17 +220,18 @@ public:
     }
 
     // The race: samples until every remote car is placed, then this machine's result. The
-    // joiner that is dropped samples until it learns so, and sends no result; the host drops it
-    // once it has placed every remote car.
+    // joiner that is dropped then sends no result and waits until it learns that it was dropped;
+    // the host drops it once it has placed every remote car.
     bool Race()
     {
-        sampling = true;
-        if (std::strcmp(g_role, g_dropped) == 0) {
+        const bool dropped = std::strcmp(g_role, g_dropped) == 0;
+        if (dropped)
             lost = {};
-            return RunUntil("dropped: the session closed", [this] { return Session() == nullptr && SessionClosedPosted(); });
-        }
-        const bool placed = RunUntil("every remote car is placed", [this] { return HoldsEveryRemoteSample(); });
+        sampling = true;
+        const bool placed = RunUntil("every remote car is placed", [this] { return Session() == nullptr || HoldsEveryRemoteSample(); });
         sampling = false;
+        if (dropped)
+            return RunUntil("dropped: the session closed", [this] { return Session() == nullptr && SessionClosedPosted(); });
         if (!placed || (Session()->GetHostPeer()->IsLocal() && !DropJoiner()))
             return false;
         const std::shared_ptr<Player> own = Session()->GetLocalPeer()->players_.at(0);
