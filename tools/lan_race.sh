@@ -16,23 +16,48 @@
 # processes' clocks drift apart without bound. Every process is bounded by `timeout`. With
 # RACE_LOGS naming a folder, the three run reports are kept there.
 #
-#     tools/lan_race.sh
+# With --forge, once the host's run report shows the race's first lap, two forged datagrams
+# come in mid-race (tools/forge_datagram, through a raw socket: root only): a Ping on channel
+# 200, which no connection has, with a right checksum, from the first joiner's address to the
+# host and from the host's address to the second joiner. Nobody may leave the race for it: every
+# machine must still finish with the same results table, and the host's and the second joiner's
+# run reports must count a malformed datagram dropped.
+#
+#     tools/lan_race.sh [--forge]
+forge=0
+[ "${1:-}" = "--forge" ] && forge=1
 RACE_LOCAL_SETTINGS="OnlinePlayOverLan = 1"
 source "$(dirname "$0")/race_processes.sh"
 
 export ZARNITH_HOST_NET_LAN=$race_net.1,$race_net.2,$race_net.3
+if [ $forge = 1 ]; then
+  [ -x build/release/tools/forge_datagram ] || cmake --build build/release --target forge_datagram > /dev/null || exit 1
+  port=$(awk -F' *= *' '$1 == "DefaultPort" { print $2 }' data/stub_content.txt)
+fi
 
 start_game 0 lan_host.input
 await_report 0 "state change LobbyState" 1 300 || exit 1
 start_game 1 lan_join.input
 start_game 2 lan_join.input
 
-# Each machine lists the three cars' results; then the processes are ended.
 status=0
+if [ $forge = 1 ]; then
+  await_report 0 "race lap:" 1 600 || status=1
+  build/release/tools/forge_datagram $race_net.2:$port $race_net.1:$port 15 200 0 || status=1
+  build/release/tools/forge_datagram $race_net.1:$port $race_net.3:$port 15 200 0 || status=1
+fi
+
+# Each machine lists the three cars' results; then the processes are ended.
 for index in 0 1 2; do
   await_report $index "race result:" 3 600 || status=1
 done
 kill $(jobs -p) 2>/dev/null
 wait
 check_results 3 0 1 2 || status=1
+if [ $forge = 1 ]; then
+  for index in 0 2; do
+    grep -q "^network dropped .*malformed" "$work/log$index" ||
+      { echo "$(basename "$0"): process $index did not count the forged datagram" >&2; status=1; }
+  done
+fi
 exit $status

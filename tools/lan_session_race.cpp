@@ -1,4 +1,4 @@
-// lan_session_race_tests host PORT | join PORT NAME | lost-join PORT
+// lan_session_race_tests host PORT [DROPPED] | join PORT NAME [DROPPED] | lost-join PORT
 //
 // One machine of a LAN race's session, for the three-process test (lan_session_race.sh), driven
 // through the game session manager as the menus drive it. The host hosts a one-race, two-lap
@@ -11,6 +11,12 @@
 // results table that the RaceOver messages gave it (the same on every machine); the joiners
 // leave and disconnect, and the host leaves and stops hosting once they have gone. Exit code 0 when everything happened within the
 // time limit, 1 otherwise.
+//
+// With DROPPED, the online id of a joiner: once the host holds every remote car's sample, it
+// drops that joiner's connection (a kick) in mid-race. The dropped joiner sends no result; it
+// must learn that it was dropped (its session closes and the states hear so) and print nothing.
+// The host removes the dropped machine from the session and tells the other joiner, so both
+// print the table of the two results that remain.
 //
 // lost-join: alone, a joiner joins a result whose host never answers on PORT; the connection
 // fails, the join's session closes, `joining` clears and the states hear that the session closed.
@@ -60,11 +66,21 @@ constexpr auto kTimeLimit = std::chrono::seconds(40);
 constexpr std::size_t kPlayers = 3;
 constexpr uint32_t kLaps = 2;
 const char* g_role = "";
+const char* g_dropped = "";     // the online id of the joiner the host drops, empty for none
 std::vector<int32_t> g_netCodes;   // of the network API's engine messages, in order
 
 void Say(const char* text)
 {
     std::fprintf(stderr, "%s: %s\n", g_role, text);
+}
+
+// Whether the states were told that the session closed.
+bool SessionClosedPosted()
+{
+    const auto& changes = GetGameSessionChangeMessageQueue();
+    return std::any_of(changes.begin(), changes.end(), [](const auto& change) {
+        return change->code == GameSessionChangeMessage::kLost;
+    });
 }
 
 // The game systems the session manager works with, as the game makes them: the sample track and
@@ -180,7 +196,10 @@ public:
     // This machine's player's car sample: a place of its own along the x axis.
     void SendSample()
     {
-        const std::shared_ptr<Player> own = Session()->GetLocalPeer()->players_.at(0);
+        const std::shared_ptr<Peer> local = Session() != nullptr ? Session()->GetLocalPeer() : nullptr;
+        if (!local || local->players_.empty())
+            return;
+        const std::shared_ptr<Player> own = local->players_.at(0);
         CarSample sample;
         sample.orientation[0] = 1.0f;
         sample.position = {float(own->endpointId_), 0.0f, 0.0f};
@@ -200,20 +219,50 @@ public:
         return true;
     }
 
-    // The race: samples until every remote car is placed, then this machine's result.
+    // The race: samples until every remote car is placed, then this machine's result. The
+    // joiner that is dropped then sends no result and waits until it learns that it was dropped;
+    // the host drops it once it has placed every remote car.
     bool Race()
     {
+        const bool dropped = std::strcmp(g_role, g_dropped) == 0;
+        if (dropped)
+            lost = {};
         sampling = true;
-        const bool placed = RunUntil("every remote car is placed", [this] { return HoldsEveryRemoteSample(); });
+        const bool placed = RunUntil("every remote car is placed", [this] { return Session() == nullptr || HoldsEveryRemoteSample(); });
         sampling = false;
-        if (!placed)
+        if (dropped)
+            return RunUntil("dropped: the session closed", [this] { return Session() == nullptr && SessionClosedPosted(); });
+        if (!placed || (Session()->GetHostPeer()->IsLocal() && !DropJoiner()))
             return false;
         const std::shared_ptr<Player> own = Session()->GetLocalPeer()->players_.at(0);
         RaceOver over;
         const int32_t id = own->endpointId_;
         over.Append({uint16_t(id), 60.0f + float(id) / 4.0f, kLaps, 10 * id, 0.5f * float(id)});
         Route(*Session()->GetHostPeer(), over);
-        return RunUntil("every result is in", [this] { return results.size() == kPlayers; });
+        // Without the dropped joiner's, once it is gone from the session (a machine that has every
+        // result leaves, so fewer players may be left).
+        const std::size_t expected = *g_dropped != 0 ? kPlayers - 1 : kPlayers;
+        return RunUntil("every result is in", [this, expected] {
+            return results.size() == expected && CollectSessionPlayers().size() <= expected;
+        });
+    }
+
+    // On the host: the connection of the joiner named DROPPED ends (a kick); true without one.
+    bool DropJoiner()
+    {
+        if (*g_dropped == 0)
+            return true;
+        for (const std::shared_ptr<Peer>& peer : Session()->peers_) {
+            if (peer->onlineId_ != g_dropped)
+                continue;
+            for (int32_t i = 0; i < api->PeerCount(); ++i) {
+                if (SessionAddressOf(api->Peer(i).address) == peer->address_)
+                    return api->KickClient(api->Peer(i).clientId, NetReason(NetDisconnectReason::Server_Kicked), false) ==
+                           NetResult::OK;
+            }
+        }
+        Say("no joiner to drop");
+        return false;
     }
 
     // "machine <endpoint id> in <car>" of the player, as this session holds it now.
@@ -304,19 +353,12 @@ bool Join(cMachine& machine)
         }) ||
         !machine.Lobby() || !machine.Race())
         return false;
-    machine.PrintResults();
+    if (std::strcmp(g_role, g_dropped) != 0)
+        machine.PrintResults();
     machine.lost = {};
     LeaveGameSession(manager, kLeaveWithoutStatistics);
     return machine.RunUntil("left and disconnected", [&] {
         return machine.Session() == nullptr && machine.SeenNetCode(cNetAPI::NET_CLIENT_STOPPED);
-    });
-}
-
-bool SessionClosedPosted()
-{
-    const auto& changes = GetGameSessionChangeMessageQueue();
-    return std::any_of(changes.begin(), changes.end(), [](const auto& change) {
-        return change->code == GameSessionChangeMessage::kLost;
     });
 }
 
@@ -345,10 +387,14 @@ int main(int argc, char** argv)
     const bool join = argc >= 4 && std::strcmp(argv[1], "join") == 0;
     const bool lostJoin = argc >= 3 && std::strcmp(argv[1], "lost-join") == 0;
     if (!host && !join && !lostJoin) {
-        std::fprintf(stderr, "usage: %s host PORT | join PORT NAME | lost-join PORT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s host PORT [DROPPED] | join PORT NAME [DROPPED] | lost-join PORT\n", argv[0]);
         return 1;
     }
     g_role = host ? "host" : lostJoin ? "lost-join" : argv[3];
+    if (host && argc >= 4)
+        g_dropped = argv[3];
+    if (join && argc >= 5)
+        g_dropped = argv[4];
     if (!cClassRegistry::Global().FinalizeHierarchy())
         return 1;
     bool passed = false;

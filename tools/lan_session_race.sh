@@ -8,6 +8,10 @@
 # only once the host hosts. Each process bounds its own waits by its turns (tools/process_test.h);
 # `timeout` only ends one that hangs.
 #
+# Then a second round in which the host drops the second joiner in mid-race: that joiner must
+# learn it was dropped (its session closes), and the host and the first joiner must print the
+# same table of the two results that remain.
+#
 #     lan_session_race.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -24,27 +28,38 @@ run() {   # index output role...
     XDG_RUNTIME_DIR="$work/runtime$index" timeout 600 "$program" "$@" > "$output" 2> >(tee "$output.log" >&2)
 }
 
-run 0 "$work/host" host "$port" &
-host=$!
-until grep -q "hosting" "$work/host.log" 2>/dev/null || ! kill -0 $host 2>/dev/null; do
-  sleep 0.1
-done
-run 1 "$work/first" join "$port" first &
-first=$!
-run 2 "$work/second" join "$port" second &
-second=$!
+# One race: the three processes, the joiners once the host hosts; the host's and the first
+# joiner's results tables (and the second's, unless it is dropped) must be identical, with
+# `rows` rows.
+race() {   # rows [dropped]
+  local rows=$1 dropped=${2:-} status=0 pid joiner
+  rm -f "$work"/{host,first,second}{,.log}
+  run 0 "$work/host" host "$port" $dropped &
+  local host=$!
+  until grep -q "hosting" "$work/host.log" 2>/dev/null || ! kill -0 $host 2>/dev/null; do
+    sleep 0.1
+  done
+  run 1 "$work/first" join "$port" first $dropped &
+  local first=$!
+  run 2 "$work/second" join "$port" second $dropped &
+  local second=$!
+  for pid in $host $first $second; do
+    wait "$pid" || status=1
+  done
+  cat "$work/host"
+  for joiner in first second; do
+    [ "$joiner" = "$dropped" ] && continue
+    if ! diff "$work/host" "$work/$joiner" > /dev/null; then
+      echo "the $joiner joiner's results differ from the host's:" >&2
+      diff "$work/host" "$work/$joiner" >&2
+      status=1
+    fi
+  done
+  [ "$(wc -l < "$work/host")" -eq "$rows" ] || status=1
+  return $status
+}
 
 status=0
-for pid in $host $first $second; do
-  wait "$pid" || status=1
-done
-cat "$work/host"
-for joiner in first second; do
-  if ! diff "$work/host" "$work/$joiner" > /dev/null; then
-    echo "the $joiner joiner's results differ from the host's:" >&2
-    diff "$work/host" "$work/$joiner" >&2
-    status=1
-  fi
-done
-[ "$(wc -l < "$work/host")" -eq 3 ] || status=1
+race 3 || status=1
+race 2 second || status=1
 exit $status

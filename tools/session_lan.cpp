@@ -5,9 +5,10 @@
 // it listens) and adds its player; a joiner
 // finds the host by browsing the LAN (UDP, KIND 0) or connects to its Steam ID (KIND 4), joins
 // the session as NAME and adds its player. Every machine waits at sync point 1; the host
-// signals it once all three players wait. Each machine then prints its view of the session to
-// standard output (the same on every machine); the joiners leave the session and disconnect, and
-// the host stops once they have gone. Exit code 0 when everything happened within the time limit, 1 otherwise.
+// signals it once all three players wait. Each machine then prints its view of the session as it
+// was when the signal was handled (the same on every machine: a joiner that leaves at once may
+// be gone from a slower machine's session by the time that one prints); the joiners leave the
+// session and disconnect, and the host stops once they have gone. Exit code 0 when everything happened within the time limit, 1 otherwise.
 
 #include "engine/core/app/scheduler.h"
 #include "engine/core/app/thread_system.h"
@@ -102,9 +103,9 @@ public:
             lost);
     }
 
-    // The session as every machine sees it: peers and players by id, without this machine's
-    // own flags and addresses.
-    void Print() const
+    // The session as every machine sees it, sorted: peers and players by id, without this
+    // machine's own flags and addresses.
+    std::vector<std::string> View() const
     {
         std::vector<std::string> lines;
         for (const std::shared_ptr<Peer>& peer : Session()->peers_) {
@@ -114,20 +115,29 @@ public:
             std::fprintf(stderr, "%s: %s\n", g_role, peer->ToString().c_str());
         }
         std::sort(lines.begin(), lines.end());
-        for (const std::string& line : lines)
+        return lines;
+    }
+    // The view taken when the sync point was signalled, to standard output.
+    void Print() const
+    {
+        for (const std::string& line : signalledView)
             std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
 
     // Every local player waits at the sync point; the host signals it once every player waits.
-    // The signal is seen by a handler of the host peer's game policy, on every machine.
+    // The signal is seen by a handler of the host peer's game policy, on every machine, which
+    // takes the view of the session then.
     bool WaitForSignal()
     {
         bool signalled = false;
         std::shared_ptr<Peer> host = Session()->GetHostPeer();
         auto watch = std::make_shared<MessagePolicy>(host.get());
         AddHandler<vell::SyncPointSignal>(watch->handlers_, [&](const vell::SyncPointSignal& signal) {
-            signalled = signalled || signal.syncPointId == kSyncPoint;
+            if (signalled || signal.syncPointId != kSyncPoint)
+                return;
+            signalled = true;
+            signalledView = View();
         });
         host->gamePolicy_ = watch;
         std::shared_ptr<SyncPoint> syncPoint = Session()->GetSyncPoint(kSyncPoint);
@@ -150,6 +160,7 @@ public:
     SessionManager manager;
     SessionNetLink* link;
     WaitEnd lost;   // of the waits while this machine's connection must last
+    std::vector<std::string> signalledView;
 
 private:
     static void Record(cObject*, const cMessage& message)

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "host/win32/kill_after_line.h"
 #include "host/win32/performance_counter.h"
 #include "host/win32/stepped_clock.h"
 #include "host/win32/windows.h"
@@ -145,8 +146,10 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
             return TRUE;
         }
     }
-    if (removal & PM_REMOVE)
+    if (removal & PM_REMOVE) {
         win32_host::EndPumpPass();
+        win32_host::EndKillPass();
+    }
     if ((removal & PM_REMOVE) && QuitAfterFrames().EndPass()) {
         if (HWND mainWindow = win32_host::HeadlessMainWindow())
             PostMessageA(mainWindow, WM_CLOSE, 0, 0);

@@ -5,6 +5,7 @@
 #include "engine/net/server/net_server.h"
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <cstring>
@@ -97,14 +98,15 @@ void cNetClient::ProcessIncoming()
                                       : mainConnection.transport != nullptr &&
                                             SamePeer(packet->address, mainConnection.peerAddress);
         if (!fromServer) {
+            CountNetDrop(NetDropKind::UnknownSender);
             pool.Release(packet);
             continue;
         }
-        if (channels.Dispatch(packet) != NetResult::OK) {
-            Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
-            ReleaseIncoming();
-            return;
-        }
+        // The sender is unchecked (any machine can send with the server's address): a packet
+        // that the channels refuse is dropped and counted, never a reason to end the connection.
+        NetResult routed = channels.Dispatch(packet);
+        if (routed != NetResult::OK)
+            CountRefusedPacket(routed);
     }
 }
 
@@ -405,8 +407,10 @@ NetResult cNetClient::OnDataPacket(cNetPacket* packet)
     cNetMessage* message = nullptr;
     NetResult decoded = cNetMessage::Deserialize(*packet, message);
     pool.Release(packet);
-    if (decoded != NetResult::OK)
+    if (decoded != NetResult::OK) {
+        CountNetDrop(NetDropKind::Malformed);
         return decoded;
+    }
     DeliverReceived(message);
     return NetResult::OK;
 }

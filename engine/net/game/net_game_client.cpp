@@ -3,6 +3,7 @@
 #include "engine/net/game/net_game_target.h"
 #include "engine/net/message/net_message.h"
 #include "engine/net/transport/net_channel.h"
+#include "engine/net/transport/net_drop_counts.h"
 
 BRISOLT_REGISTER_CLASS(cNetClient_Game);
 
@@ -41,26 +42,28 @@ NetResult cNetClient_Game::WriteTarget(cNetPacket& packet, cNetChannel&, int32_t
 void cNetClient_Game::OnConnectedState(uint64_t now)
 {
     cNetClient::OnConnectedState(now);
-    if (state == NetClientState::Connected && DrainGameChannel(m_reliableGameChannel) &&
-        state == NetClientState::Connected)
+    if (state == NetClientState::Connected)
+        DrainGameChannel(m_reliableGameChannel);
+    if (state == NetClientState::Connected)
         DrainGameChannel(m_unreliableGameChannel);
 }
 
-bool cNetClient_Game::DrainGameChannel(cNetChannel* channel)
+// Any client can send the game channels' bytes to any other through the server's relay, and
+// nothing checks a datagram's sender: a message that cannot be decoded is dropped and counted,
+// never a reason to end the connection.
+void cNetClient_Game::DrainGameChannel(cNetChannel* channel)
 {
     if (channel == nullptr)
-        return true;
+        return;
     while (cNetPacket* packet = channel->PopReceived()) {
         cNetMessage* message = nullptr;
         NetResult decoded = cNetMessage::Deserialize(*packet, message);
         pool.Release(packet);
-        if (decoded != NetResult::OK) {
-            Disconnect(static_cast<int32_t>(NetDisconnectReason::BadProtocol), false);
-            return false;
-        }
-        DeliverReceived(message);
+        if (decoded != NetResult::OK)
+            CountNetDrop(NetDropKind::Malformed);
+        else
+            DeliverReceived(message);
     }
-    return true;
 }
 
 cNetClientInfo* cNetClient_Game::CreateClientInfo()

@@ -33,8 +33,8 @@ protected:
     cNetClientInfo* CreateClientInfo() override;
 
 private:
-    // False once the connection ended.
-    bool DrainGameChannel(cNetChannel* channel);
+    // Delivers the channel's messages; one that cannot be decoded is dropped and counted.
+    void DrainGameChannel(cNetChannel* channel);
 
     cNetChannel* m_reliableGameChannel = nullptr;
     cNetChannel* m_unreliableGameChannel = nullptr;

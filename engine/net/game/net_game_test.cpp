@@ -11,6 +11,7 @@
 #include "engine/net/game/net_game_server.h"
 #include "engine/net/game/net_game_target.h"
 #include "engine/net/message/net_message_test_suite.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_startup.h"
 
 #include <algorithm>
@@ -286,17 +287,23 @@ TEST_F(NetGameSession, GameChannelsRelayByTheOneByteTarget)
     ASSERT_TRUE(SpinUntil([&] { return Marks(*remote[0], 6) == 1; })) << "a client id on channel 1";
 }
 
-TEST_F(NetGameSession, AMalformedPacketOnAGameChannelDisconnectsButOnChannel0IsDropped)
+// Any client can relay bytes to another: a message that cannot be decoded is dropped and counted
+// on every channel, and the receiver stays connected.
+TEST_F(NetGameSession, AMalformedPacketOnAnyChannelIsDroppedAndCounted)
 {
     HostWith(2);
+    TakeNetDrops();
     const Bytes garbage = {0xFF, 0x01, 0x02};
-    ASSERT_EQ(SendBytes(*remote[0], garbage, remote[1]->OwnId(), 0), NetResult::OK);
-    ASSERT_EQ(Send(*remote[0], false, 7, remote[1]->OwnId(), 0), NetResult::OK);
-    ASSERT_TRUE(SpinUntil([&] { return Marks(*remote[1], 7) == 1; })) << "still connected after channel 0";
-    ASSERT_EQ(SendBytes(*remote[0], garbage, remote[1]->OwnId(), 1), NetResult::OK);
-    EXPECT_TRUE(SpinUntil([&] {
-        return remote[1]->Saw(NetEventKind::Disconnected, static_cast<int32_t>(NetDisconnectReason::BadProtocol));
-    }));
+    for (uint8_t channel = 0; channel < 3; ++channel) {
+        ASSERT_EQ(SendBytes(*remote[0], garbage, remote[1]->OwnId(), channel), NetResult::OK);
+        ASSERT_EQ(Send(*remote[0], false, 7 + channel, remote[1]->OwnId(), 1), NetResult::OK);
+        ASSERT_TRUE(SpinUntil([&] { return Marks(*remote[1], 7 + channel) == 1; }))
+            << "still connected after garbage on channel " << int(channel);
+    }
+    EXPECT_FALSE(remote[1]->Saw(NetEventKind::Disconnected, static_cast<int32_t>(NetDisconnectReason::BadProtocol)));
+    uint32_t malformed = 0;
+    SpinUntil([&] { return (malformed += TakeNetDrops()[size_t(NetDropKind::Malformed)]) >= 3; });
+    EXPECT_EQ(malformed, 3u);
 }
 
 TEST_F(NetGameSession, TheServerAnswersABrowseWithItsNameAndClientCounts)

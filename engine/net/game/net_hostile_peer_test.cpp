@@ -106,16 +106,6 @@ bool Join(cHostileScript& script, cScriptedPeer& peer)
     return peer.Count(NetPacketType::Connect) == 1;
 }
 
-// One datagram holding a single packet, sent at once past the peer's channels.
-void SendRawPacket(cScriptedPeer& peer, NetPacketType type, uint8_t channel, uint8_t sequence, const Bytes& payload)
-{
-    cNetPacket* packet = peer.pool.Acquire();
-    packet->WriteHeader(static_cast<uint8_t>(type), channel, sequence);
-    packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
-    packet->Finalize();
-    peer.connection.SendRaw(packet);
-}
-
 // A Groupped datagram packing `count` ServerBrowse packets.
 void SendPackedBrowses(cScriptedPeer& peer, uint16_t count)
 {
@@ -146,7 +136,7 @@ uint64_t PreLoginFlood(cHostileScript& script, uint8_t channel)
     uint8_t sequence = 2;   // channel 0 carried the Hello as 1
     for (int burst = 0; burst < 20; ++burst) {
         for (int i = 0; i < 100; ++i)
-            SendRawPacket(attacker, NetPacketType::Data, channel, channel == 0 ? sequence++ : 1, large);
+            attacker.SendRaw(NetPacketType::Data, channel, channel == 0 ? sequence++ : 1, large);
         script.Tick();
     }
     script.Run(100);
@@ -178,7 +168,7 @@ TEST_F(NetHostilePeer, EachAttackStaysWithinItsBound)
              SendHello(real);
              while (real.Count(NetPacketType::Welcome) == 0 && gNow - start < 10000) {
                  for (cScriptedPeer* peer : crowd)
-                     SendRawPacket(*peer, NetPacketType::Ping, 0, 100, Bytes(8, 0));
+                     peer->SendRaw(NetPacketType::Ping, 0, 100, Bytes(8, 0));
                  script.Run(100);
              }
              return gNow - start;
@@ -231,7 +221,7 @@ TEST_F(NetHostilePeer, ABrowsingFinderIsAnsweredOncePerPeriod)
     cHostileScript script;
     cScriptedPeer& finder = script.AddPeer();
     for (int second = 0; second < 3; ++second) {
-        SendRawPacket(finder, NetPacketType::ServerBrowse, 0, 0, {});
+        finder.SendRaw(NetPacketType::ServerBrowse, 0, 0, {});
         script.Run(1000);
     }
     EXPECT_EQ(script.AnswersTo(finder), 3);

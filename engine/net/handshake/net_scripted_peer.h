@@ -156,6 +156,15 @@ public:
         packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
         reliable->Send(packet);
     }
+    // One datagram holding a single packet, sent at once past the channels.
+    void SendRaw(NetPacketType type, uint8_t channel, uint8_t sequence, const Bytes& payload)
+    {
+        cNetPacket* packet = pool.Acquire();
+        packet->WriteHeader(static_cast<uint8_t>(type), channel, sequence);
+        packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
+        packet->Finalize();
+        connection.SendRaw(packet);
+    }
 
     // One worker step: sends what is due, then takes what arrived. A Hello with a new key
     // starts a new conversation.

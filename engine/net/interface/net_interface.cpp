@@ -2,6 +2,7 @@
 
 #include "engine/core/app/idle_back_off.h"
 #include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 #include "host/sockets/winsock.h"
 #include "host/win32/event_wait.h"
@@ -92,7 +93,10 @@ void cNetInterface::DrainReceiveQueue()
 {
     cThreadLockGuard guard(receiveQueue.lock);
     while (cNetPacket* received = receiveQueue.Pop()) {
-        cNetPacket* packet = mainConnection.Hears(received->address) ? pool.Acquire() : nullptr;
+        bool heard = mainConnection.Hears(received->address);
+        if (!heard)
+            CountNetDrop(NetDropKind::UnknownSender);
+        cNetPacket* packet = heard ? pool.Acquire() : nullptr;
         if (packet != nullptr &&
             packet->InitFromDatagram(received->address, received->bytes.GetData(), received->Size()) == NetResult::OK)
             mainConnection.ReceiveDatagram(packet);

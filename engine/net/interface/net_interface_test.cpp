@@ -8,6 +8,7 @@
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_startup.h"
 #include "engine/net/transport/net_transport.h"
 #include "host/steam/steam_api.h"
@@ -204,7 +205,9 @@ TEST(NetReceiveQueue, ShortDatagramsAndFloodsAreRefused)
     cNetReceiveQueue queue;
     std::vector<uint8_t> bytes(12, 0);
     cNetAddress source = MakeNetAddress(NetIPv4(127, 0, 0, 1), 9);
+    TakeNetDrops();
     EXPECT_EQ(queue.Push(source, bytes.data(), 11), NetResult::Packet_Read_CannotInit);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Short)], 1u);
     for (int32_t i = 0; i < kNetReceiveQueueLimit; ++i)
         ASSERT_EQ(queue.Push(source, bytes.data(), 12), NetResult::OK);
     EXPECT_EQ(queue.Push(source, bytes.data(), 12), NetResult::BufferOverflow);
@@ -275,6 +278,7 @@ TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArr
     pool.Release(packet);
 
     uint64_t server = steam_host::GameServerSteamId();
+    TakeNetDrops();
     ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, std::vector<uint8_t>(1025, 1)}));
     ASSERT_TRUE(steam_host::InjectP2PPacket({5, server, 0, small}));
     cThread::WakeUntilReleased(worker);
@@ -288,6 +292,7 @@ TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArr
         EXPECT_EQ(owner->unreliable, std::vector<uint8_t>{7});
         EXPECT_EQ(owner->updates.load(), 0);
     }
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Oversized)], 1u);
     owner->Release();
     transport.Close();
     SteamAPI_Shutdown();

@@ -1,5 +1,7 @@
 #include "engine/net/interface/net_receive_queue.h"
 
+#include "engine/net/transport/net_drop_counts.h"
+
 cNetReceiveQueue::cNetReceiveQueue() : packets(NetMemoryPool()) {}
 
 cNetReceiveQueue::~cNetReceiveQueue()
@@ -16,6 +18,8 @@ NetResult cNetReceiveQueue::Push(const cNetAddress& address, const uint8_t* byte
     if (packet == nullptr)
         return NetResult::InternalError;
     NetResult result = packet->InitFromDatagram(address, bytes, count);
+    if (result == NetResult::Packet_Read_CannotInit)
+        CountNetDrop(NetDropKind::Short);
     if (result == NetResult::OK && !packets.PushBack(packet))
         result = NetResult::InternalError;
     if (result != NetResult::OK)

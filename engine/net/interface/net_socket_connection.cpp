@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/attribute.h"
 #include "engine/net/interface/net_interface.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_transport.h"
 #include "engine/net/transport/net_tuning.h"
 
@@ -41,8 +42,10 @@ bool cNetSocketConnection::HandOverWaiting()
         NetResult read = transport->ReceiveFrom(receiveBuffer, size, &source);
         // An oversized Steam datagram is read so that it is dropped: left waiting, it would hold
         // back every datagram behind it.
-        if (read == NetResult::BadProtocol)
+        if (read == NetResult::BadProtocol) {
+            CountNetDrop(NetDropKind::Oversized);
             continue;
+        }
         if (read != NetResult::OK)
             break;
         handed = owner->receiveQueue.Push(source, receiveBuffer, size) == NetResult::OK || handed;

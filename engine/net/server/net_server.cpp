@@ -4,6 +4,7 @@
 #include "engine/net/client/net_client.h"
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_little_endian.h"
 #include "engine/net/transport/net_tuning.h"
 #include "host/win32/event_wait.h"
@@ -225,10 +226,13 @@ bool cNetServer::MayAnswerBrowse(const cNetAddress& sender)
     return m_browseAnswers.Count() < kNetMaxBrowseSenders && m_browseAnswers.PushBack(cBrowseAnswer{sender, now});
 }
 
+// Nothing checks a datagram's sender (any machine can send with a client's address): a packet
+// that the record's channels refuse is dropped and counted, never a reason to end the connection.
 void cNetServer::Route(cNetServerClient& record, cNetPacket* packet)
 {
-    if (record.Receive(packet) != NetResult::OK)
-        record.Disconnect(NetReason(NetDisconnectReason::BadProtocol), false);
+    NetResult routed = record.Receive(packet);
+    if (routed != NetResult::OK)
+        CountRefusedPacket(routed);
 }
 
 void cNetServer::ProcessIncoming()
@@ -251,6 +255,8 @@ void cNetServer::ProcessIncoming()
             continue;
         }
         if (packet->Type() != static_cast<uint8_t>(NetPacketType::Hello)) {
+            if (at < 0)
+                CountNetDrop(NetDropKind::UnknownSender);
             pool.Release(packet);
             continue;
         }
@@ -446,6 +452,8 @@ void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8
                 copy->WriteBytes(packet->bytes.GetData() + packet->readPosition, packet->Remaining());
                 channel->Send(copy);
             }
+        } else {
+            CountNetDrop(NetDropKind::Malformed);
         }
         pool.Release(packet);
     }

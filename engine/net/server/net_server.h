@@ -123,7 +123,7 @@ private:
     };
 
     void HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCount);
-    // Routes a packet into the record; a routing failure disconnects it with BadProtocol.
+    // Routes a packet into the record; one its channels refuse is dropped and counted.
     void Route(cNetServerClient& record, cNetPacket* packet);
     // Whether the sender may have an answer to a browse now; notes the answer when it may.
     bool MayAnswerBrowse(const cNetAddress& sender);

@@ -67,14 +67,16 @@ void cNetServerClient::StartHandshake()
     handshakeDeadline = NetNow() + NetTuning().HandshakeTimeout;
 }
 
+// The dispatch's result is the caller's, not the record's step result: a packet the channels
+// refuse says nothing of the connection.
 NetResult cNetServerClient::Receive(cNetPacket* packet)
 {
     lastReceiveTime = NetNow();
     if (state != NetRecordState::Connected && packet->Channel() != 0) {
         connection.pool->Release(packet);
-        return result = NetResult::OK;
+        return NetResult::OK;
     }
-    return result = channels.Dispatch(packet);
+    return channels.Dispatch(packet);
 }
 
 void cNetServerClient::QueueData(cNetPacket* packet)

@@ -6,6 +6,7 @@
 #include "engine/net/client/net_client.h"
 #include "engine/net/handshake/net_scripted_peer.h"
 #include "engine/net/message/net_message_test_suite.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <atomic>
@@ -543,20 +544,34 @@ TEST_F(NetServer, ALingeringRecordsNewHelloWaitsForHandshakeRoomLikeANewAddress)
     EXPECT_EQ(handshakes, kNetMaxPendingRecords);
 }
 
-TEST_F(NetServer, AConnectedClientWhosePacketCannotBeRoutedIsToldWhy)
+// Anyone can send a datagram with a connected client's address: one that the client's channels
+// refuse is dropped and counted, and the client stays.
+TEST_F(NetServer, APacketThatCannotBeRoutedIsDroppedAndCountedAndTheClientStays)
 {
-    cServerScript script;
-    cRemote& remote = script.AddRemote();
-    cRemote& other = script.AddRemote();
-    ASSERT_TRUE(script.Join(remote));
-    ASSERT_TRUE(script.Join(other));
-    remote.peer.Send(NetPacketType::Fragment_Block, {1, 2, 3});
-    ASSERT_TRUE(script.RunUntil([&] { return remote.Refusal() == 4; }, 1000))
-        << "a block without its head is BadProtocol, sent to the client";
-    ASSERT_TRUE(script.RunUntil([&] { return other.peer.Count(NetPacketType::Client_Lost) == 1; }, 1000));
-    Bytes lost;
-    other.peer.Count(NetPacketType::Client_Lost, &lost);
-    EXPECT_EQ(Read32(lost, 4), 4u);
+    struct Case {
+        const char* packet;
+        std::function<void(cScriptedPeer&)> send;
+    };
+    const Case cases[] = {
+        {"a Ping on channel 200, which no connection has",
+         [](cScriptedPeer& peer) { peer.SendRaw(NetPacketType::Ping, 200, 1, {}); }},
+        {"a Fragment_Block without its head", [](cScriptedPeer& peer) { peer.Send(NetPacketType::Fragment_Block, {1, 2, 3}); }},
+    };
+    for (const Case& c : cases) {
+        cServerScript script;
+        cRemote& remote = script.AddRemote();
+        cRemote& other = script.AddRemote();
+        ASSERT_TRUE(script.Join(remote));
+        ASSERT_TRUE(script.Join(other));
+        TakeNetDrops();
+        c.send(remote.peer);
+        script.Run(1000);
+        EXPECT_EQ(remote.Refusal(), -1) << c.packet;
+        EXPECT_EQ(other.peer.Count(NetPacketType::Client_Lost), 0) << c.packet;
+        EXPECT_EQ(script.Locked([](cNetServer& server) { return server.Record(1)->state; }), NetRecordState::Connected)
+            << c.packet;
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Malformed)], 1u) << c.packet;
+    }
 }
 
 // The server's worker is held inside a send to the host's client (the client's receive queue

@@ -3,6 +3,7 @@
 #include "engine/net/interface/net_interface.h"
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_transport.h"
 #include "engine/net/transport/net_tuning.h"
 
@@ -267,6 +268,8 @@ void cNetConnection::ReceiveDatagram(cNetPacket* packet)
     if (packet == nullptr)
         return;
     if (!open || !Hears(packet->address) || !packet->CheckCRC()) {
+        if (open)
+            CountNetDrop(Hears(packet->address) ? NetDropKind::BadCRC : NetDropKind::UnknownSender);
         pool->Release(packet);
         return;
     }
@@ -316,12 +319,17 @@ void cNetConnection::ReadGroupedPackets(cNetPacket& group)
     group.ReadU16(count);
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t size = 0;
-        if (group.ReadU16(size) != NetResult::OK)
+        if (group.ReadU16(size) != NetResult::OK) {
+            CountNetDrop(NetDropKind::Malformed);
             break;
+        }
         cNetPacket* packet = pool->Acquire();
         if (packet == nullptr)
             return;
-        if (cNetPacket::InitFromGroup(size, *packet, group) != NetResult::OK || !incoming.PushBack(packet))
+        bool built = cNetPacket::InitFromGroup(size, *packet, group) == NetResult::OK;
+        if (!built)
+            CountNetDrop(NetDropKind::Malformed);
+        if (!built || !incoming.PushBack(packet))
             pool->Release(packet);
     }
 }

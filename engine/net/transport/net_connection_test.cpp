@@ -1,5 +1,7 @@
 #include "engine/net/transport/net_connection.h"
 
+#include "engine/net/transport/net_drop_counts.h"
+
 #include "engine/net/transport/net_test_fixtures.h"
 #include "engine/net/transport/net_test_link.h"
 
@@ -185,6 +187,7 @@ TEST(NetConnection, StrangersAndTruncatedListsSettleNothingTheyShouldNot)
         std::vector<uint8_t> group;
         cNetAddress source;
         int32_t recordsLeft;
+        NetDropKind dropped;    // Count: none
         const char* why;
     };
     cNetAddress stranger = MakeNetAddress(NetIPv4(127, 0, 0, 9), 4000);
@@ -196,10 +199,10 @@ TEST(NetConnection, StrangersAndTruncatedListsSettleNothingTheyShouldNot)
     std::vector<uint8_t> corrupt = plain;
     corrupt.back() ^= 1;
     const Case cases[] = {
-        {plain, stranger, 2, "a stranger's acknowledgement of group 0 is dropped on arrival"},
-        {truncated, {}, 1, "the truncated list settles 5 and ends: group 0 stays"},
-        {plain, {}, 1, "group 0 from the peer settles"},
-        {corrupt, {}, 2, "a bad checksum drops the datagram"},
+        {plain, stranger, 2, NetDropKind::UnknownSender, "a stranger's acknowledgement of group 0 is dropped on arrival"},
+        {truncated, {}, 1, NetDropKind::Count, "the truncated list settles 5 and ends: group 0 stays"},
+        {plain, {}, 1, NetDropKind::Count, "group 0 from the peer settles"},
+        {corrupt, {}, 2, NetDropKind::BadCRC, "a bad checksum drops the datagram"},
     };
     for (const Case& c : cases) {
         cLink link(cSwitchSettings{});
@@ -210,9 +213,14 @@ TEST(NetConnection, StrangersAndTruncatedListsSettleNothingTheyShouldNot)
             link.a.connection.ackRecords.PushBack(record);
         }
         cNetAddress source = c.source.ipv4 != 0 ? c.source : cLink::AddressOf(link.b);
+        TakeNetDrops();
         link.a.connection.ReceiveDatagram(Datagram(link, c.group, source));
         EXPECT_EQ(link.a.connection.ackRecords.Count(), c.recordsLeft) << c.why;
         EXPECT_EQ(link.a.pool.InUseCount(), 0) << c.why;
+        NetDropCounts expected{};
+        if (c.dropped != NetDropKind::Count)
+            expected[size_t(c.dropped)] = 1;
+        EXPECT_EQ(TakeNetDrops(), expected) << c.why << ": counted as dropped";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/net/transport/net_transport.h"
 #include "engine/world/game/game.h"
 #include "game/app/app_hooks.h"
+#include "game/session/game/network_drop_report.h"
 #include "game/session/game/online_play.h"
 #include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
@@ -52,6 +53,7 @@ void UpdateGameSessionNetwork()
     DeliverWhileTheWorldWaits(*api);
     FollowOnlinePlay();
     UpdateSessionNetwork(*manager);
+    ReportNetworkDrops();
 }
 
 void StopSessionNetwork()

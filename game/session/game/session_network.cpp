@@ -20,7 +20,7 @@ SessionNetwork& Network()
 
 // The session closed: the network is left at the next update, outside the API's delivery.
 bool g_leaving = false;
-// The client's connection failed or dropped: a join still under way is closed at the next update.
+// The client's connection failed or dropped: its session is closed at the next update.
 bool g_connectionLost = false;
 
 constexpr int32_t kConnectionLostCodes[] = {cNetAPI::NET_CONNECT_FAILED, cNetAPI::NET_DISCONNECTED};
@@ -50,14 +50,17 @@ void WatchConnection(bool watch)
     }
 }
 
-// A join whose connection is gone ends: nobody else would close its session, and the states
-// waiting for it learn of the end (code 3) when it closes.
-void CloseLostJoin(const GameSessionManager& manager)
+// A machine whose connection to the host is gone, joining or joined, ends its session: nobody
+// else would close it, and the states learn of the end (code 3) when it closes, so a race under
+// way ends with the network-lost popup. A lobby that passes to a new owner keeps its session
+// until match-making closes it.
+void CloseLostSession()
 {
     SessionManager* sessions = SessionManager::Instance();
     const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
     const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
-    if (manager.joining && host && !host->IsLocal())
+    const cMatchSessionFlow* flow = cMatchSessionFlow::Active();
+    if (host && !host->IsLocal() && (flow == nullptr || !flow->KeepsLobby()))
         sessions->ReleaseSession(session.get());
 }
 
@@ -153,7 +156,7 @@ void UpdateSessionNetwork(GameSessionManager& manager)
     const SessionNetwork& network = Network();
     if (g_connectionLost) {
         g_connectionLost = false;
-        CloseLostJoin(manager);
+        CloseLostSession();
     }
     if (g_leaving) {
         g_leaving = false;

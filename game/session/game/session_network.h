@@ -5,8 +5,8 @@
 // a search result (its name and player counts, strength 0, no playlist) instead of opening a
 // session, so that a result can then be joined; joining a result connects to its address, and
 // once the link reaches the host it asks to join under the installed online id; when the
-// connection fails or drops before the join completes, the join's session is closed. Once the
-// session has closed, hosting stops or the client disconnects. Main thread only.
+// connection to the host fails or drops, during the join or after it, the session is closed.
+// Once the session has closed, hosting stops or the client disconnects. Main thread only.
 
 #include <cstdint>
 #include <string>

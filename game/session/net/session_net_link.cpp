@@ -90,13 +90,22 @@ void SessionNetLink::Update()
         host->LinkConnection(link.unreliable);
         present.emplace(peer.clientId, std::move(link));
     }
+    std::vector<int16_t> departed;
     for (auto& [clientId, link] : m_links) {
-        if (present.count(clientId) == 0) {
-            link.reliable->Close();
-            link.unreliable->Close();
-        }
+        if (present.count(clientId) != 0)
+            continue;
+        if (const std::shared_ptr<Peer> peer = session ? session->FindPeerByConnection(link.reliable.get()) : nullptr)
+            departed.push_back(peer->endpointId_);
+        link.reliable->Close();
+        link.unreliable->Close();
     }
     m_links = std::move(present);
+    // On the host, a machine whose connection is gone leaves the session as if it had said so:
+    // the others hear of it, and its players leave the race.
+    if (host && host->IsLocal()) {
+        for (int16_t endpointId : departed)
+            Route(*host, vell::PeerLeave{endpointId});
+    }
     if (m_joinPending && host && !host->IsLocal() && LinkedToHost()) {
         m_joinPending = false;
         Route(*host, vell::PeerJoinRequest{m_joinOnlineId});

@@ -57,8 +57,9 @@ public:
     // goes to the mirror of the host, once.
     void RequestJoin(std::string onlineId);
     // Makes the connections that the API's peer list now calls for and closes those of machines
-    // that left, then sends a pending join request. Call on the main thread after the API's
-    // update, and whenever the session's host peer was made.
+    // that left (on the host, a machine that left without a word leaves the session too, through
+    // a vell::PeerLeave), then sends a pending join request. Call on the main thread after the
+    // API's update, and whenever the session's host peer was made.
     void Update();
     // Received session bytes: to the session through the sender's connection of the kind.
     void Receive(const cSessionNetMessage& message);

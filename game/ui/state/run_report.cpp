@@ -2,6 +2,7 @@
 
 #include "engine/core/object/local_settings.h"
 #include "host/input/input_script.h"
+#include "host/win32/kill_after_line.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -29,6 +30,7 @@ void ReportRun(const char* format, ...)
         std::fputc('\n', stderr);
     }
     input_host::NoteRunReportLine(line);
+    win32_host::NoteReportLine(line);
 }
 
 std::string RunReportTime(float seconds)

@@ -1,0 +1,29 @@
+#pragma once
+// Counts of the datagrams and packets the network layer drops, by kind, process-wide, so that a
+// bad peer shows: the game reports them (rate-limited) in its run report. Counting is lock-free:
+// the receive workers and the net interfaces' workers count, the main thread takes the counts.
+
+#include "engine/net/transport/net_result.h"
+
+#include <array>
+#include <cstdint>
+
+enum class NetDropKind : uint8_t {
+    Short,          // shorter than a packet header
+    BadCRC,         // the checksum is wrong
+    UnknownSender,  // from an address the receiver has no connection with
+    Oversized,      // larger than the transport or a channel takes
+    Malformed,      // names a channel the connection lacks, or does not parse
+    Count
+};
+
+using NetDropCounts = std::array<uint32_t, static_cast<size_t>(NetDropKind::Count)>;
+
+void CountNetDrop(NetDropKind kind);
+// A received packet that a connection's channels refused (the result of their dispatch):
+// BufferOverflow counts as oversized, anything else as malformed.
+void CountRefusedPacket(NetResult refusal);
+// The counts since the last take (or the start), which start again at 0.
+NetDropCounts TakeNetDrops();
+// The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed".
+const char* NetDropKindName(NetDropKind kind);
