@@ -32,6 +32,7 @@
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
+#include "game/app/required_package.h"
 #include "game/frontend/current_race.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/game_stats_recorder.h"
@@ -49,6 +50,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 BRISOLT_REGISTER_CLASS(cPRGame);
 
@@ -63,7 +65,8 @@ constexpr int32_t kPreviewCue = 2;
 constexpr int32_t kCreditsCue = 8;
 constexpr int32_t kSignInChangeError = 0;
 
-constexpr const char* kPackages[] = {"cargfx", "common", "uiplatformdependent"};
+constexpr const char* kCommonPackage = "common";
+constexpr const char* kPackages[] = {"cargfx", kCommonPackage, "uiplatformdependent"};
 constexpr const char* kTextTable = "game/localization/znt_texts.loc";
 
 // The music slot request of each cue: play mode, start argument, fade; the preview (2) starts
@@ -160,9 +163,14 @@ void cPRGame::Init()
     }
     cGame::Init();
     StartRenderThread(0);
+    // Without "common" (the text table, the interface font) no page can show a text.
     if (cResourceManager* resources = cResourceManager::Instance()) {
-        for (const char* package : kPackages)
-            resources->LoadPackage(cString(package), 0);
+        for (const char* package : kPackages) {
+            if (std::string_view(package) == kCommonPackage)
+                LoadRequiredPackage(package);
+            else
+                resources->LoadPackage(cString(package), 0);
+        }
     }
     m_pendingMusicCue = kNoMusicCue;
     m_currentMusicCue = kNoMusicCue;
@@ -331,6 +339,7 @@ void cPRGame::Update()
 {
     UpdateSavingIcon();
     UpdateSignInPopup();
+    ShowDeferredStorageError();
 }
 
 void cPRGame::UpdateSavingIcon()

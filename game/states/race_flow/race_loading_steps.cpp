@@ -14,6 +14,7 @@
 #include "game/app/pr_local_settings.h"
 #include "game/app/pr_world.h"
 #include "game/app/record_fields.h"
+#include "game/app/required_package.h"
 #include "game/app/track_management_system.h"
 #include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
@@ -218,6 +219,12 @@ uint32_t CreateCarsStep::Execute()
             const std::shared_ptr<GameEntity> car =
                 vehicles->LoadCar(record.carName, record.playerId, IdText(record.playerId), record.skin);
             if (IsQuitRequested()) {
+                SetStatus(kTaskStop);
+                return kTaskStop;
+            }
+            if (car == nullptr && player->IsLocal()) {
+                // The race cannot be driven (nor end) without a local player's car.
+                QuitForMissingData(("car " + record.carName + " (" + PackageExportFile(LogoScreenStep::kCarDataPackage) + ")").c_str());
                 SetStatus(kTaskStop);
                 return kTaskStop;
             }
