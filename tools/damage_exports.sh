@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Plays the main job of the game (a quick race and a time trial through the menus, ending with
 # "Quit") once for each exported file damaged in turn, each way: cut to half its length
-# ("truncated"), cut to a quarter ("quarter"), one byte in its middle inverted ("flipped") and
-# byte 12, in the file's header, inverted ("header"). Every run must either play on, or end with
-# a line that names the damaged file and a non-zero exit code:
+# ("truncated"), the byte in its middle inverted ("flipped"), the byte at a quarter of its length
+# inverted ("flipped_quarter") and byte 12, in the file's header, inverted ("header"). Every run
+# must either play on, or end with a line that names the damaged file and a non-zero exit code:
 #  - a crash, a run killed by the time limit or a sanitizer report fails;
 #  - a run that ends with a non-zero code passes when its report names the damaged file;
 #  - a run that ends with code 0 either played the whole job: its report passes the states of
@@ -26,7 +26,7 @@ exports=$(realpath "$2")
 work=$(realpath -m "$3")
 frames=${4:-12900}
 shift $(($# < 4 ? $# : 4))
-damages=(truncated quarter flipped header)
+damages=(truncated flipped flipped_quarter header)
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -58,9 +58,10 @@ invert_byte() {
     printf "$(printf '\\%03o' $((255 - byte)))" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
 }
 
-# The states a report passes, in order.
+# The states a report passes, in order. (Pipes here end in a grep that reads all its input: with
+# pipefail, one that stops at its first match would fail the pipe it ends.)
 states() {
-    grep '^state ' "$1"
+    grep '^state ' "$1" || true
 }
 
 fresh_exports
@@ -95,8 +96,8 @@ for run in "${runs_of[@]}"; do
     cp "$exports/$name" "$target"
     case "$damage" in
     truncated) truncate -s $((size / 2)) "$target" ;;
-    quarter) truncate -s $((size / 4)) "$target" ;;
     flipped) invert_byte "$target" $((size / 2)) ;;
+    flipped_quarter) invert_byte "$target" $((size / 4)) ;;
     header) invert_byte "$target" 12 ;;
     *) echo "unknown damage $damage" >&2; exit 2 ;;
     esac
@@ -116,14 +117,14 @@ for run in "${runs_of[@]}"; do
             outcome="FAILED: ended with code $status without naming the file"
         fi
     elif ! states "$report" | cmp -s - "$work/reference.states"; then
-        if [ -n "$named" ] && grep -F -A100000 "$named" "$report" | grep -q '^state change FrontendState'; then
+        if [ -n "$named" ] && [ "$(grep -F -A100000 "$named" "$report" | grep -c '^state change FrontendState')" -gt 0 ]; then
             outcome="went back to the menus, named: $named"
         else
             outcome="FAILED: stalled or went another way (last: $(grep '^state ' "$report" | tail -n1))${named:+, named: $named}"
         fi
     elif cmp -s "$report" "$work/reference.txt"; then
         outcome="played normally"
-    elif ! diff "$work/reference.txt" "$report" | grep -q '^<'; then
+    elif [ "$(diff "$work/reference.txt" "$report" | grep -c '^<')" -eq 0 ]; then
         outcome="played normally, reporting: $(diff "$work/reference.txt" "$report" | grep -m1 '^>' | cut -c3-)"
     elif [ -n "$named" ]; then
         outcome="played on, named: $named"

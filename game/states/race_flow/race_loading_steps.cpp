@@ -222,14 +222,18 @@ uint32_t CreateCarsStep::Execute()
                 SetStatus(kTaskStop);
                 return kTaskStop;
             }
-            if (car == nullptr && player->IsLocal()) {
-                // The race cannot be driven (nor end) without a local player's car.
-                QuitForMissingData(("car " + record.carName + " (" + PackageExportFile(LogoScreenStep::kCarDataPackage) + ")").c_str());
-                SetStatus(kTaskStop);
-                return kTaskStop;
-            }
-            if (car == nullptr)
+            if (car == nullptr) {
+                // The race cannot be driven (nor end) without a local player's car; it goes on
+                // without any other.
+                const std::string file = PackageExportFile(LogoScreenStep::kCarDataPackage);
+                if (player->IsLocal() && player->entry_.type_ != PlayerEntry::kComputerType) {
+                    QuitForMissingData(("car " + record.carName + " (" + file + ")").c_str());
+                    SetStatus(kTaskStop);
+                    return kTaskStop;
+                }
+                ReportRun("race car %s for slot %d left out (%s)", record.carName.c_str(), record.controllerSlot, file.c_str());
                 continue;
+            }
             ++made;
             CarBody& body = car->BodyAs<CarBody>();
             SpawnCar(body, player);
