@@ -50,7 +50,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 BRISOLT_REGISTER_CLASS(cPRGame);
 
@@ -65,8 +64,12 @@ constexpr int32_t kPreviewCue = 2;
 constexpr int32_t kCreditsCue = 8;
 constexpr int32_t kSignInChangeError = 0;
 
-constexpr const char* kCommonPackage = "common";
-constexpr const char* kPackages[] = {"cargfx", kCommonPackage, "uiplatformdependent"};
+// The packages Init mounts; without "common" (the text table, the interface font) no page can
+// show a text, so the game cannot go on.
+constexpr struct {
+    const char* name;
+    bool required;
+} kPackages[] = {{"cargfx", false}, {"common", true}, {"uiplatformdependent", false}};
 constexpr const char* kTextTable = "game/localization/znt_texts.loc";
 
 // The music slot request of each cue: play mode, start argument, fade; the preview (2) starts
@@ -163,13 +166,12 @@ void cPRGame::Init()
     }
     cGame::Init();
     StartRenderThread(0);
-    // Without "common" (the text table, the interface font) no page can show a text.
     if (cResourceManager* resources = cResourceManager::Instance()) {
-        for (const char* package : kPackages) {
-            if (std::string_view(package) == kCommonPackage)
-                LoadRequiredPackage(package);
+        for (const auto& package : kPackages) {
+            if (package.required)
+                LoadRequiredPackage(package.name);
             else
-                resources->LoadPackage(cString(package), 0);
+                resources->LoadPackage(cString(package.name), 0);
         }
     }
     m_pendingMusicCue = kNoMusicCue;

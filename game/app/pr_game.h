@@ -67,9 +67,9 @@ public:
 
     // Nothing when a quit is pending. Otherwise the UI scale, cGame's Init, the packages
     // "cargfx", "common" (required: the game quits without it) and "uiplatformdependent", the
-    // text table "game/localization/znt_texts.loc", the user interface system, the game systems, the content
-    // tables, the achievements, OnFrame, game camera 0 and, when the stub content gave none, the
-    // default medal times, with the loading-screen render thread running meanwhile.
+    // text table "game/localization/znt_texts.loc", the user interface system, the game systems,
+    // the content tables, the achievements, OnFrame, game camera 0 and, when the stub content
+    // gave none, the default medal times, with the loading-screen render thread running meanwhile.
     void Init() override;
     // Per frame: the saving icon's fade-out, the delayed sign-in change popup and a failed save's
     // error that waited for the menus.
