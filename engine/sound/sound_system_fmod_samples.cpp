@@ -11,6 +11,7 @@
 #include "engine/sound/sound_system_fmod.h"
 #include "host/fmod/fmod.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -80,16 +81,20 @@ cSoundSystemSample* cSoundSystem_FMOD::LoadSample(const cSampleLoadRequest& requ
         return nullptr;
     const FMOD_MODE mode = SampleMode(*definition, request.Streaming);
     FMOD::Sound* sound = nullptr;
+    FMOD_RESULT created = FMOD_ERR_FILE_NOTFOUND;
     if (byName) {
         std::vector<uint8_t> bytes;
-        if (!ReadSampleFile(request.FileName, bytes) ||
-            CreateFromMemory(*m_system, bytes.data(), static_cast<uint32_t>(bytes.size()), mode, sound) != FMOD_OK)
-            return nullptr;
-    } else if (CreateFromMemory(*m_system, request.Data, request.Size, mode, sound) != FMOD_OK) {
+        if (ReadSampleFile(request.FileName, bytes))
+            created = CreateFromMemory(*m_system, bytes.data(), static_cast<uint32_t>(bytes.size()), mode, sound);
+    } else {
+        created = CreateFromMemory(*m_system, request.Data, request.Size, mode, sound);
+    }
+    if (created != FMOD_OK || sound == nullptr) {
+        // A damaged or unreadable sound bank is named; its sounds stay silent.
+        std::fprintf(stderr, "sound %s does not load (%s): it stays silent\n", request.Name.CStr(),
+                     created == FMOD_ERR_FILE_NOTFOUND ? "cannot be read" : "damaged");
         return nullptr;
     }
-    if (sound == nullptr)
-        return nullptr;
 
     auto* sample = AsBackEnd<cSoundSystemSample_FMOD>(request.CurrentSample);
     if (sample != nullptr) {

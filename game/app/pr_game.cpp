@@ -32,6 +32,7 @@
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
 #include "game/app/pr_app_data.h"
+#include "game/app/required_package.h"
 #include "game/frontend/current_race.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/game_stats_recorder.h"
@@ -63,7 +64,12 @@ constexpr int32_t kPreviewCue = 2;
 constexpr int32_t kCreditsCue = 8;
 constexpr int32_t kSignInChangeError = 0;
 
-constexpr const char* kPackages[] = {"cargfx", "common", "uiplatformdependent"};
+// The packages Init mounts; without "common" (the text table, the interface font) no page can
+// show a text, so the game cannot go on.
+constexpr struct {
+    const char* name;
+    bool required;
+} kPackages[] = {{"cargfx", false}, {"common", true}, {"uiplatformdependent", false}};
 constexpr const char* kTextTable = "game/localization/znt_texts.loc";
 
 // The music slot request of each cue: play mode, start argument, fade; the preview (2) starts
@@ -161,8 +167,12 @@ void cPRGame::Init()
     cGame::Init();
     StartRenderThread(0);
     if (cResourceManager* resources = cResourceManager::Instance()) {
-        for (const char* package : kPackages)
-            resources->LoadPackage(cString(package), 0);
+        for (const auto& package : kPackages) {
+            if (package.required)
+                LoadRequiredPackage(package.name);
+            else
+                resources->LoadPackage(cString(package.name), 0);
+        }
     }
     m_pendingMusicCue = kNoMusicCue;
     m_currentMusicCue = kNoMusicCue;
@@ -331,6 +341,7 @@ void cPRGame::Update()
 {
     UpdateSavingIcon();
     UpdateSignInPopup();
+    ShowDeferredStorageError();
 }
 
 void cPRGame::UpdateSavingIcon()

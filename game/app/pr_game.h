@@ -22,6 +22,7 @@
 #include "game/app/match_making_check.h"
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
+#include "game/frontend/error_popup_manager.h"
 #include "game/race/exploding_barrel_settings.h"
 #include "game/ui/ui_game_services.h"
 
@@ -65,12 +66,13 @@ public:
     static void SetGameTime(float seconds) { s_gameTime = seconds; }
 
     // Nothing when a quit is pending. Otherwise the UI scale, cGame's Init, the packages
-    // "cargfx", "common" and "uiplatformdependent", the text table
-    // "game/localization/znt_texts.loc", the user interface system, the game systems, the content
-    // tables, the achievements, OnFrame, game camera 0 and, when the stub content gave none, the
-    // default medal times, with the loading-screen render thread running meanwhile.
+    // "cargfx", "common" (required: the game quits without it) and "uiplatformdependent", the
+    // text table "game/localization/znt_texts.loc", the user interface system, the game systems,
+    // the content tables, the achievements, OnFrame, game camera 0 and, when the stub content
+    // gave none, the default medal times, with the loading-screen render thread running meanwhile.
     void Init() override;
-    // Per frame: the saving icon's fade-out and the delayed sign-in change popup.
+    // Per frame: the saving icon's fade-out, the delayed sign-in change popup and a failed save's
+    // error that waited for the menus.
     void Update() override;
     // Unloads the world and cancels OnFrame; cGame's own shut-down is not run.
     void Shutdown() override;
@@ -131,7 +133,8 @@ public:
     void OnProfileSignInChanged(int32_t index);
     // A save started: the icon fades in (unless it shows), stamped with the clock's time. A
     // finished save leaves the icon to Update; a failed one hides it and raises the storage
-    // error of the profile's storage error kind (0: 6, 1: 7, else 5).
+    // error of the profile's storage error kind (0: 6, 1: 7, else 5), at once in a race or on a
+    // page of the menus, else (the start-up screens, the start page) once Update finds one.
     void OnSaveStarted();
     void OnSaveFinished(int32_t index, bool success);
     void OnFocusLost();
@@ -208,6 +211,7 @@ private:
     static void OnErrorButton(int32_t error, int32_t buttonKind);
     void UpdateSavingIcon();
     void UpdateSignInPopup();
+    void ShowDeferredStorageError();
     void SetViewCameras(int32_t count);
     void SetRendererLayoutMode(int32_t mode);
     void RefreshMaterialPresets();
@@ -242,6 +246,7 @@ private:
     bool m_raceReady = false;
     bool m_blurSuppressed = false;
     int32_t m_signInCountdown = 0;
+    int32_t m_deferredStorageError = ErrorPopupManager::kNoError;   // a failed save's error waiting for the menus
     cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;
     cClockSource m_clock = &GetSynchronisedTime;
     int32_t m_selectedProfile = -1;

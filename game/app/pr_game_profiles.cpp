@@ -25,6 +25,7 @@
 #include "game/ui/game_system.h"
 #include "game/ui/saving_icon.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -189,9 +190,23 @@ void cPRGame::OnSaveFinished(int32_t index, bool success)
     HideSavingIcon();
     const cPlayerProfile* profile = ProfileAt(index);
     const int32_t kind = profile != nullptr ? profile->storageErrorKind : -1;
-    ErrorPopupManager::GetInstance().ShowError(kind == 0   ? kStorageRemovedError
-                                               : kind == 1 ? kStorageFullError
-                                                           : kStorageWriteError);
+    const int32_t error = kind == 0 ? kStorageRemovedError : kind == 1 ? kStorageFullError : kStorageWriteError;
+    m_deferredStorageError = std::min(m_deferredStorageError, error);
+    ShowDeferredStorageError();
+}
+
+// The start-up screens have no popup, and one on the start page would be left behind when the
+// autosave warning moves on to the menus: a failed save waits for the menus or a race to show it.
+void cPRGame::ShowDeferredStorageError()
+{
+    if (m_deferredStorageError == ErrorPopupManager::kNoError)
+        return;
+    const uint32_t top = TopStateId();
+    if (top != StringHash(GameState::kName) && (top != StringHash(FrontendState::kName) || TopStatePage() == 0))
+        return;
+    const int32_t error = m_deferredStorageError;
+    m_deferredStorageError = ErrorPopupManager::kNoError;
+    ErrorPopupManager::GetInstance().ShowError(error);
 }
 
 void cPRGame::OnFocusLost()

@@ -20,6 +20,7 @@
 #include "game/app/music_manager_script.h"
 #include "game/app/player_statistics_refresh.h"
 #include "game/app/pr_local_settings.h"
+#include "game/app/required_package.h"
 #include "game/app/presence_values.h"
 #include "game/app/profile_settings.h"
 #include "game/app/user_settings.h"
@@ -234,6 +235,33 @@ TEST_F(PRGameTest, APendingQuitMakesInitDoNothing)
     EXPECT_EQ(game.UserInterface(), nullptr);
     EXPECT_FALSE(Package("cargfx")->IsLoaded());
     EXPECT_EQ(game.TimeTrialBestTimesTracks().Count(), 0);
+}
+
+// A package the game cannot go on without quits the game for missing data, naming the export at
+// fault, or the stub content file when that lists no such package; a loaded one does not.
+TEST_F(PRGameTest, ARequiredPackageThatDoesNotLoadQuitsNamingTheFileAtFault)
+{
+    auto* missing = static_cast<cPackageDescriptor*>(cClassRecord::CreateInstance(cPackageDescriptor::Class(), 0));
+    missing->SetName(cString("uimenu"));
+    resources.GetPackageDescriptors().PushBack(missing);
+    const struct {
+        const char* package;
+        bool loads;
+        const char* line;
+    } cases[] = {
+        {"common", true, ""},
+        {"uimenu", false, "Cannot go on without package uimenu (exports/uimenu_pc.exp): quitting\n"},
+        {"uistart", false, "Cannot go on without package uistart (exports/stub.exp lists no such package): quitting\n"},
+    };
+    for (const auto& c : cases) {
+        cStub stub;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadRequiredPackage(c.package), c.loads) << c.package;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(c.loads ? said.empty() : said.ends_with(c.line)) << said;
+        EXPECT_EQ(stub.IsQuitRequested(), !c.loads) << c.package;
+    }
+    EXPECT_TRUE(HasQuitForMissingData());
 }
 
 TEST_F(PRGameTest, MedalTimesDefaultToNineTracksOfFourClasses)
@@ -687,6 +715,7 @@ TEST_F(PRGameProfileTest, ANameThatCannotBeShownKeepsTheSelectionWaiting)
 
 TEST_F(PRGameProfileTest, AFailedSaveRaisesTheErrorOfItsStorageKind)
 {
+    Show(GameState::kName);     // a race's end saves
     cPlayerProfile& player = AddProfile(kReady);
     const struct {
         int32_t kind;
@@ -701,6 +730,43 @@ TEST_F(PRGameProfileTest, AFailedSaveRaisesTheErrorOfItsStorageKind)
         EXPECT_EQ(Shown(), c.error) << c.kind;
         EXPECT_EQ(game.SavingIconStamp() == -1, !c.success) << c.kind;
     }
+}
+
+// A new profile's first save runs during the start-up screens, which have no popup: its error
+// waits for a page of the menus (the start page would leave the popup behind), shows once, and
+// of two failures meanwhile the more important error shows.
+TEST_F(PRGameProfileTest, ASaveFailedBeforeTheMenusShowsItsErrorOnceTheMenusShowAPage)
+{
+    static uint32_t s_page = 0;
+    g_gameAppHooks.frontendMenuPage = [] { return s_page; };
+    cPlayerProfile& player = AddProfile(kReady);
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    for (const char* before : {LogoState::kName, StartState::kName}) {
+        Show(before);
+        player.storageErrorKind = 2;
+        game.OnSaveStarted();
+        game.OnSaveFinished(0, false);
+        player.storageErrorKind = 1;
+        game.OnSaveFinished(0, false);
+        EXPECT_EQ(game.SavingIconStamp(), -1) << before;
+        const struct {
+            const char* state;
+            const char* page;
+        } waits[] = {{before, "MAIN_MENU_PAGE"}, {StartState::kName, "MAIN_MENU_PAGE"}, {FrontendState::kName, nullptr}};
+        for (const auto& wait : waits) {
+            Show(wait.state);
+            s_page = wait.page != nullptr ? StringHash(wait.page) : 0;
+            game.Update();
+            EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << before << ", then " << wait.state;
+        }
+        s_page = StringHash("MAIN_MENU_PAGE");
+        game.Update();
+        EXPECT_EQ(Shown(), 5) << before;
+        popup.OnDialogButton(true);
+        game.Update();
+        EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << before << ": shown once";
+    }
+    g_gameAppHooks.frontendMenuPage = nullptr;
 }
 
 TEST_F(PRGameProfileTest, SafemodeClearsTheFirstProfilesResolution)

@@ -5,6 +5,13 @@
 #include "engine/core/resources/resource_manager.h"
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+bool g_quitForMissingData = false;
+
+}  // namespace
 
 bool LoadRequiredPackage(const char* name)
 {
@@ -17,10 +24,30 @@ bool LoadRequiredPackage(const char* name)
     const cPackageDescriptor* descriptor = resources->FindPackage(package);
     if (descriptor != nullptr && descriptor->IsLoaded())
         return true;
+    QuitForMissingData((std::string("package ") + name + " (" + PackageExportFile(name) + ")").c_str());
+    return false;
+}
+
+std::string PackageExportFile(const char* name)
+{
+    cResourceManager* resources = cResourceManager::Instance();
+    const cPackageDescriptor* descriptor = resources != nullptr ? resources->FindPackage(cString(name)) : nullptr;
+    if (descriptor == nullptr)
+        return "exports/stub.exp lists no such package";
+    return std::string("exports/") + cPackageDescriptor::GetExportFileName(0, *descriptor).CStr();
+}
+
+void QuitForMissingData(const char* what)
+{
     cStub* stub = cStub::Instance();
     if (stub == nullptr || stub->IsQuitRequested())
-        return false;
-    std::fprintf(stderr, "Cannot go on without package %s: quitting\n", name);
+        return;
+    std::fprintf(stderr, "Cannot go on without %s: quitting\n", what);
+    g_quitForMissingData = true;
     stub->RequestQuit();
-    return false;
+}
+
+bool HasQuitForMissingData()
+{
+    return g_quitForMissingData;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/resources/resource_manager.h"
 #include "game/app/pr_game.h"
+#include "game/app/required_package.h"
 #include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/race_end_pages_input.h"
@@ -138,7 +139,7 @@ void HudControlManager::StartRace()
     ResetRaceState();
     if (cResourceManager* resources = cResourceManager::Instance()) {
         resources->UnloadPackage(cString("uimenu"));
-        resources->LoadPackage(cString(kPackage), 0);
+        LoadRequiredPackage(kPackage);
     }
     LoadHudPages();
     m_medalIcons.SetUi(Ui());

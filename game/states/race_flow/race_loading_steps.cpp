@@ -14,6 +14,7 @@
 #include "game/app/pr_local_settings.h"
 #include "game/app/pr_world.h"
 #include "game/app/record_fields.h"
+#include "game/app/required_package.h"
 #include "game/app/track_management_system.h"
 #include "game/frontend/current_race.h"
 #include "game/frontend/game_stats_recorder.h"
@@ -221,8 +222,18 @@ uint32_t CreateCarsStep::Execute()
                 SetStatus(kTaskStop);
                 return kTaskStop;
             }
-            if (car == nullptr)
+            if (car == nullptr) {
+                // The race cannot be driven (nor end) without a local player's car; it goes on
+                // without any other.
+                const std::string file = PackageExportFile(LogoScreenStep::kCarDataPackage);
+                if (player->IsLocal() && player->entry_.type_ != PlayerEntry::kComputerType) {
+                    QuitForMissingData(("car " + record.carName + " (" + file + ")").c_str());
+                    SetStatus(kTaskStop);
+                    return kTaskStop;
+                }
+                ReportRun("race car %s for slot %d left out (%s)", record.carName.c_str(), record.controllerSlot, file.c_str());
                 continue;
+            }
             ++made;
             CarBody& body = car->BodyAs<CarBody>();
             SpawnCar(body, player);
