@@ -5,6 +5,7 @@
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/object/object_set.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_global_ptr.h"
@@ -176,7 +177,8 @@ bool cResourceManager::LoadPackage(const cString& name, int32_t platform)
         }
         return false;
     }
-    const bool read = LoadPackageResources(file);
+    cArray<cResource*> added;
+    const bool read = ReadPackageResources(file, added);
     file.Close();
     if (!read) {
         if (!IsQuitRequested()) {
@@ -186,10 +188,21 @@ bool cResourceManager::LoadPackage(const cString& name, int32_t platform)
         return false;
     }
     descriptor->SetLoaded(true);
+    cWPtrList& entered = descriptor->Entered();
+    entered.Clear();
+    for (cResource* resource : added) {
+        entered.EmplaceBack(resource);
+    }
     return true;
 }
 
 bool cResourceManager::LoadPackageResources(cStream& stream)
+{
+    cArray<cResource*> added;
+    return ReadPackageResources(stream, added);
+}
+
+bool cResourceManager::ReadPackageResources(cStream& stream, cArray<cResource*>& added)
 {
     if (IsQuitRequested()) {
         return true;
@@ -200,7 +213,6 @@ bool cResourceManager::LoadPackageResources(cStream& stream)
     if (!stream.ReadU32(count)) {
         return false;
     }
-    cArray<cResource*> added;
     cPartStream part;
     for (uint32_t i = 0; i < count && !IsQuitRequested(); ++i) {
         if (ReadEntry(stream, part, error, added) == eEntry::Damaged) {
@@ -301,13 +313,20 @@ void cResourceManager::UnloadPackage(const cString& name)
     if (!descriptor->IsLoaded() && packageId != 0) {
         return;
     }
+    cObjectSet entered;
+    for (const cWPtr& resource : descriptor->Entered()) {
+        if (const cObject* object = resource.Get()) {
+            entered.Add(object);
+        }
+    }
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     for (int32_t i = m_resources.Count() - 1; i >= 0; --i) {
-        if (m_resources[i]->GetPackageID() == packageId) {
+        if (m_resources[i]->GetPackageID() == packageId || entered.Contains(m_resources[i])) {
             m_resources[i]->Unload();
             m_resources.RemoveAt(i);
         }
     }
+    descriptor->Entered().Clear();
     descriptor->SetLoaded(false);
 }
 

@@ -71,8 +71,8 @@ public:
     bool LoadPackage(const cString& name, int32_t platform);
     // Reads the entries of an open export stream; false on a damaged stream (nothing kept).
     bool LoadPackageResources(cStream& stream);
-    // Destroys, last first, every resource carrying the package's id, after Unload on each.
-    // Static packages stay; a package not loaded stays unless its id is 0.
+    // Destroys, last first, every resource carrying the package's id or entered by its load, after
+    // Unload on each. Static packages stay; a package not loaded stays unless its id is 0.
     void UnloadPackage(const cString& name);
     // Loads every DLC package not loaded yet and sends PackageLoaded for each one loaded.
     void LoadDLCPackages();
@@ -81,6 +81,8 @@ private:
     enum class eEntry { Read, Skipped, Damaged };
 
     void LoadStaticPackages();
+    // Reads the entries of an open export stream; every resource entered is noted in `added`.
+    bool ReadPackageResources(cStream& stream, cArray<cResource*>& added);
     eEntry ReadEntry(cStream& stream, cPartStream& part, int32_t error, cArray<cResource*>& added);
     bool EnterResource(cResource* resource, cStream& stream, cPartStream& part, uint32_t payloadSize, int32_t error);
     void RemoveResources(const cArray<cResource*>& added);
