@@ -177,8 +177,7 @@ bool cResourceManager::LoadPackage(const cString& name, int32_t platform)
         }
         return false;
     }
-    cArray<cResource*> added;
-    const bool read = ReadPackageResources(file, added);
+    const bool read = LoadPackageResources(file, descriptor->Entered());
     file.Close();
     if (!read) {
         if (!IsQuitRequested()) {
@@ -188,20 +187,28 @@ bool cResourceManager::LoadPackage(const cString& name, int32_t platform)
         return false;
     }
     descriptor->SetLoaded(true);
-    cWPtrList& entered = descriptor->Entered();
-    entered.Clear();
+    return true;
+}
+
+bool cResourceManager::LoadPackageResources(cStream& stream)
+{
+    cWPtrList entered;
+    return LoadPackageResources(stream, entered);
+}
+
+bool cResourceManager::LoadPackageResources(cStream& stream, cWPtrList& entered)
+{
+    cArray<cResource*> added;
+    if (!ReadPackageResources(stream, added)) {
+        return false;
+    }
     for (cResource* resource : added) {
         entered.EmplaceBack(resource);
     }
     return true;
 }
 
-bool cResourceManager::LoadPackageResources(cStream& stream)
-{
-    cArray<cResource*> added;
-    return ReadPackageResources(stream, added);
-}
-
+// Every resource entered is noted in `added`; a damaged stream destroys them again.
 bool cResourceManager::ReadPackageResources(cStream& stream, cArray<cResource*>& added)
 {
     if (IsQuitRequested()) {
@@ -313,21 +320,32 @@ void cResourceManager::UnloadPackage(const cString& name)
     if (!descriptor->IsLoaded() && packageId != 0) {
         return;
     }
-    cObjectSet entered;
-    for (const cWPtr& resource : descriptor->Entered()) {
+    ReleaseResources(descriptor->Entered(), true, packageId);
+    descriptor->SetLoaded(false);
+}
+
+void cResourceManager::UnloadResources(cWPtrList& resources)
+{
+    ReleaseResources(resources, false, 0);
+}
+
+void cResourceManager::ReleaseResources(cWPtrList& entered, bool byId, int32_t packageId)
+{
+    cObjectSet named;
+    for (const cWPtr& resource : entered) {
         if (const cObject* object = resource.Get()) {
-            entered.Add(object);
+            named.Add(object);
         }
     }
+    entered.Clear();
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     for (int32_t i = m_resources.Count() - 1; i >= 0; --i) {
-        if (m_resources[i]->GetPackageID() == packageId || entered.Contains(m_resources[i])) {
-            m_resources[i]->Unload();
+        cResource* resource = m_resources[i];
+        if ((byId && resource->GetPackageID() == packageId) || named.Contains(resource)) {
+            resource->Unload();
             m_resources.RemoveAt(i);
         }
     }
-    descriptor->Entered().Clear();
-    descriptor->SetLoaded(false);
 }
 
 void cResourceManager::LoadStaticPackages()
