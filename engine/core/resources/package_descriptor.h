@@ -2,13 +2,15 @@
 // cPackageDescriptor: one package the resource manager knows, filled from the stub content
 // file. A package is an export file ("exp") of resources; its export type decides when it is
 // loaded: Static by the manager's Init and never unloaded, DLC right after them, Level and Game
-// when the game asks.
+// when the game asks. Unloading releases the resources that carry the package's id and those
+// its load entered, so a package whose files carry no id (or another) leaves nothing behind.
 //
 // Properties: PackageName (through SetName; kept as given, not lower-cased; class attribute 68
 // names it), PackageID (through SetPackageID), ExportType (an eResourceExportType, flag
 // attribute 44, through SetExportType). The loaded flag is no property.
 
 #include "engine/core/object/object.h"
+#include "engine/core/object/ptr_arrays.h"
 #include "engine/core/reflection/attribute_enum.h"
 #include "engine/core/text/string.h"
 
@@ -39,6 +41,9 @@ public:
     int32_t GetExportType() const { return m_exportType; }
     bool IsLoaded() const { return m_loaded; }
     void SetLoaded(bool loaded) { m_loaded = loaded; }
+    // The resources the package's last load entered (weakly): its unload releases them whatever
+    // package id their stored objects carry.
+    cWPtrList& Entered() { return m_entered; }
 
     // The package name with "_" and the code of `platform` (0: the running platform) inserted
     // before its last ".", and the extension replaced by "exp": "uimenu" -> "uimenu_pc.exp".
@@ -50,6 +55,7 @@ private:
     int32_t m_packageId = -1;   // the PackageID that the package's resources carry
     int32_t m_exportType = kExportGame;
     bool m_loaded = false;      // set by a successful load, cleared by an unload
+    cWPtrList m_entered;
 };
 
 // Names of the export types: 0 "Level", 1 "Static", 2 "Game", 3 "DLC".

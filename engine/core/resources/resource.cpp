@@ -44,6 +44,15 @@ void cResource::SetName(const cString& name)
     }
 }
 
+void cResource::SetGlobalID(uint32_t id)
+{
+    cGlobalObjectManager* manager = cGlobalObjectManager::Instance();
+    if (id != m_globalId && m_globalId != 0 && manager != nullptr) {
+        manager->RemoveName(m_globalId, this);
+    }
+    cGlobalObject::SetGlobalID(id);
+}
+
 uint32_t cResource::ComputeResourceKey(const cString& name)
 {
     return ResourceNameKey(name);

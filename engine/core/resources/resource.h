@@ -43,6 +43,9 @@ public:
     // a generated id was filed) and the new key is filed. Two resources of one name are both
     // kept: a lookup by key finds the one filed first.
     void SetName(const cString& name) override;
+    // A new id (a stored GlobalID read after the Name) takes the resource's entry under the old
+    // key out of the name table, so that no entry outlives the word it was filed under.
+    void SetGlobalID(uint32_t id) override;
 
     // The zlib CRC-32 (initial value 0) of the name's bytes as given; 0 for an empty name.
     static uint32_t ComputeResourceKey(const cString& name);

@@ -5,6 +5,7 @@
 #include "engine/core/memory/memory_pools.h"
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/object/object_set.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_global_ptr.h"
@@ -176,7 +177,7 @@ bool cResourceManager::LoadPackage(const cString& name, int32_t platform)
         }
         return false;
     }
-    const bool read = LoadPackageResources(file);
+    const bool read = LoadPackageResources(file, descriptor->Entered());
     file.Close();
     if (!read) {
         if (!IsQuitRequested()) {
@@ -191,6 +192,25 @@ bool cResourceManager::LoadPackage(const cString& name, int32_t platform)
 
 bool cResourceManager::LoadPackageResources(cStream& stream)
 {
+    cWPtrList entered;
+    return LoadPackageResources(stream, entered);
+}
+
+bool cResourceManager::LoadPackageResources(cStream& stream, cWPtrList& entered)
+{
+    cArray<cResource*> added;
+    if (!ReadPackageResources(stream, added)) {
+        return false;
+    }
+    for (cResource* resource : added) {
+        entered.EmplaceBack(resource);
+    }
+    return true;
+}
+
+// Every resource entered is noted in `added`; a damaged stream destroys them again.
+bool cResourceManager::ReadPackageResources(cStream& stream, cArray<cResource*>& added)
+{
     if (IsQuitRequested()) {
         return true;
     }
@@ -200,7 +220,6 @@ bool cResourceManager::LoadPackageResources(cStream& stream)
     if (!stream.ReadU32(count)) {
         return false;
     }
-    cArray<cResource*> added;
     cPartStream part;
     for (uint32_t i = 0; i < count && !IsQuitRequested(); ++i) {
         if (ReadEntry(stream, part, error, added) == eEntry::Damaged) {
@@ -301,14 +320,32 @@ void cResourceManager::UnloadPackage(const cString& name)
     if (!descriptor->IsLoaded() && packageId != 0) {
         return;
     }
+    ReleaseResources(descriptor->Entered(), true, packageId);
+    descriptor->SetLoaded(false);
+}
+
+void cResourceManager::UnloadResources(cWPtrList& resources)
+{
+    ReleaseResources(resources, false, 0);
+}
+
+void cResourceManager::ReleaseResources(cWPtrList& entered, bool byId, int32_t packageId)
+{
+    cObjectSet named;
+    for (const cWPtr& resource : entered) {
+        if (const cObject* object = resource.Get()) {
+            named.Add(object);
+        }
+    }
+    entered.Clear();
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     for (int32_t i = m_resources.Count() - 1; i >= 0; --i) {
-        if (m_resources[i]->GetPackageID() == packageId) {
-            m_resources[i]->Unload();
+        cResource* resource = m_resources[i];
+        if ((byId && resource->GetPackageID() == packageId) || named.Contains(resource)) {
+            resource->Unload();
             m_resources.RemoveAt(i);
         }
     }
-    descriptor->SetLoaded(false);
 }
 
 void cResourceManager::LoadStaticPackages()

@@ -71,8 +71,12 @@ public:
     bool LoadPackage(const cString& name, int32_t platform);
     // Reads the entries of an open export stream; false on a damaged stream (nothing kept).
     bool LoadPackageResources(cStream& stream);
-    // Destroys, last first, every resource carrying the package's id, after Unload on each.
-    // Static packages stay; a package not loaded stays unless its id is 0.
+    // The same; the resources entered are appended (weakly) to `entered`, for UnloadResources.
+    bool LoadPackageResources(cStream& stream, cWPtrList& entered);
+    // Unload and destroys, last first, every listed resource the manager holds; empties the list.
+    void UnloadResources(cWPtrList& resources);
+    // Destroys, last first, every resource carrying the package's id or entered by its load, after
+    // Unload on each. Static packages stay; a package not loaded stays unless its id is 0.
     void UnloadPackage(const cString& name);
     // Loads every DLC package not loaded yet and sends PackageLoaded for each one loaded.
     void LoadDLCPackages();
@@ -81,9 +85,13 @@ private:
     enum class eEntry { Read, Skipped, Damaged };
 
     void LoadStaticPackages();
+    bool ReadPackageResources(cStream& stream, cArray<cResource*>& added);
     eEntry ReadEntry(cStream& stream, cPartStream& part, int32_t error, cArray<cResource*>& added);
     bool EnterResource(cResource* resource, cStream& stream, cPartStream& part, uint32_t payloadSize, int32_t error);
     void RemoveResources(const cArray<cResource*>& added);
+    // Unload and destroys, last first, the resources that `entered` names (emptied) and, with
+    // `byId`, those carrying `packageId`.
+    void ReleaseResources(cWPtrList& entered, bool byId, int32_t packageId);
     void SendPackageLoaded(int32_t packageId);
 
     static inline cResourceManager* s_instance = nullptr;

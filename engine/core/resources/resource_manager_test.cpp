@@ -7,11 +7,18 @@
 #include <string>
 #include <vector>
 
+#if defined(BRISOLT_SANITIZE)
+// The sanitizer runtime's count of bytes allocated and not freed: the pools' blocks among them.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 // A resource whose payload is {u32 n, n bytes of text}: Load refuses a short payload.
 class cTestTextResource : public cFileResource {
     BRISOLT_CLASS(cTestTextResource, cFileResource);
 
 public:
+    cTestTextResource() { ++s_live; }
+    ~cTestTextResource() override { --s_live; }
     bool Load(cStream& stream) override
     {
         uint32_t count = 0;
@@ -29,6 +36,7 @@ public:
 
     std::string text;
     static inline std::vector<std::string> s_unloaded;
+    static inline int s_live = 0;
 };
 
 // A resource filled by language: its payload is never read.
@@ -96,6 +104,17 @@ FixtureBytes GoodPackage()
     Entry(file, StoredResource(12, "ghost", 7), TextPayload("boo"));
     Entry(file, StoredResource(11, "voice/intro.wav", 7), FixtureBytes{});
     return Entry(file, StoredResource(10, "ui/help.txt", 7), TextPayload("Press start"));
+}
+
+// Bytes the sanitizer runtime counts as allocated, the pools' blocks among them; 0 in the other
+// builds, whose pool heaps do not count them.
+std::size_t AllocatedBytes()
+{
+#if defined(BRISOLT_SANITIZE)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return 0;
+#endif
 }
 
 class Packages : public ResourceTestEnv {
@@ -211,6 +230,37 @@ TEST_F(Packages, UnloadingReleasesThePackagesResourcesLastFirst)
     EXPECT_FALSE(common.IsLoaded());
     EXPECT_EQ(m_globals.FindInNames(cResource::ComputeResourceKey("ui/title.txt")), nullptr);
     EXPECT_TRUE(Manager().LoadPackage("common", 0)) << "loadable again";
+}
+
+// Package files that carry no package id (or another one than their descriptor's) are unloaded
+// all the same: loading, unloading and loading again leaves no resource, name or block behind.
+TEST_F(Packages, ReloadingAPackageWhoseFilesCarryAnotherIdKeepsNothingOfEarlierLoads)
+{
+    FixtureBytes file;
+    file.Envelope(0x01).U32(2);
+    Entry(file, StoredResource(10, "ui/title.txt", 0), TextPayload("Zarnith"));
+    Entry(file, StoredResource(10, "ui/help.txt", 0), TextPayload("Press start"));
+    WriteExport("uiingame_pc.exp", file.Bytes());
+    cPackageDescriptor& package = AddPackage("uiingame", 7, kExportGame);
+    const uint32_t title = cResource::ComputeResourceKey("ui/title.txt");
+    constexpr int kWarmUps = 2;
+    constexpr int kLoads = 20;
+    std::size_t bytesAfterWarmUp = 0;
+    for (int load = 1; load <= kLoads; ++load) {
+        ASSERT_TRUE(Manager().LoadPackage("uiingame", 0)) << "load " << load;
+        EXPECT_EQ(cTestTextResource::s_live, 2) << "load " << load;
+        Manager().UnloadPackage("uiingame");
+        EXPECT_FALSE(package.IsLoaded());
+        EXPECT_EQ(Manager().GetResources().Count(), 0) << "load " << load;
+        EXPECT_EQ(cTestTextResource::s_live, 0) << "load " << load << ": every resource of the load destroyed";
+        EXPECT_EQ(m_globals.FindInNames(title), nullptr) << "load " << load;
+        cTestTextResource::s_unloaded.clear();
+        if (load == kWarmUps) {
+            bytesAfterWarmUp = AllocatedBytes();
+        }
+    }
+    EXPECT_LE(AllocatedBytes(), bytesAfterWarmUp)
+        << "the blocks still allocated after " << kLoads << " loads are those after " << kWarmUps;
 }
 
 TEST_F(Packages, UnloadKeepsStaticAndUnloadedPackagesExceptPackageZero)

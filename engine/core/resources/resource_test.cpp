@@ -64,6 +64,22 @@ TEST_F(Resources, RenamingAndDestroyingTakeTheOldKeyOutOfTheNameTable)
     EXPECT_EQ(m_globals.FindInNames(other), nullptr);
 }
 
+// A stored resource may carry a GlobalID other than its name's key after its Name: the name
+// table entry filed under the key must leave with the id, or it outlives the resource.
+TEST_F(Resources, AnIdSetAfterTheNameTakesTheNameKeyOutOfTheNameTable)
+{
+    const uint32_t key = cResource::ComputeResourceKey("sound/sfx/smpdesc.smpdesc");
+    {
+        cFileResource resource;
+        resource.SetName("sound/sfx/smpdesc.smpdesc");
+        resource.SetGlobalID(0x2C553AEAu);
+        EXPECT_EQ(m_globals.FindInNames(key), nullptr) << "the key no longer names this resource";
+        EXPECT_EQ(m_globals.FindInObjects(0x2C553AEAu), &resource);
+    }
+    EXPECT_EQ(m_globals.FindInNames(key), nullptr) << "a destroyed resource leaves no entry";
+    EXPECT_EQ(m_globals.FindInObjects(0x2C553AEAu), nullptr);
+}
+
 TEST_F(Resources, AResourceWithoutNameGetsAGeneratedIdThatARenameTakesOut)
 {
     m_globals.Init();

@@ -1,5 +1,6 @@
 // A failed load destroys every object it made, also objects that hold one another through
-// shared references (a record referring to its own number or to an owner's); a successful one
+// shared references (a record referring to its own number or to an owner's), and a caller's
+// target it read into lets go of them and of itself; a successful one
 // destroys those that its root does not reach and nothing else holds, and lets go of the shared
 // references to its root, so that the root's release frees the graph: in both the binary and
 // the XML form.
@@ -276,6 +277,26 @@ TEST_F(ObjectFileCycles, BinaryLoadLetsGoOfSharedReferencesToItsRoot)
     }
 }
 
+// A failed load into a caller's node (record 1 is read into it) leaves it holding nothing the
+// load made nor itself: the node is the only one alive and its count is the caller's.
+template <typename Load>
+void ExpectFailedIntoTarget(const Load& load, const char* why)
+{
+    auto* target = static_cast<cCycleNode*>(cClassRecord::CreateInstance(cCycleNode::Class(), 0));
+    target->AddRef();
+    {
+        cObjectLoader loader;
+        EXPECT_EQ(load(loader, target), nullptr) << why;
+        EXPECT_TRUE(loader.HasError()) << why;
+    }
+    EXPECT_EQ(target->RefCount(), 1) << why << ": nothing holds the target but its caller";
+    EXPECT_EQ(cCycleNode::s_live, 1) << why << ": the nodes the load made are gone";
+    EXPECT_EQ(target->links.Count(), 0) << why;
+    target->Release();
+    EXPECT_EQ(cCycleNode::s_live, 0) << why;
+    cCycleNode::s_live = 0;
+}
+
 // Every case ends in a Weight cut short (two of its four bytes), which fails the load.
 TEST_F(ObjectFileCycles, FailedBinaryLoadDestroysObjectsThatHoldOneAnother)
 {
@@ -310,6 +331,11 @@ TEST_F(ObjectFileCycles, FailedBinaryLoadDestroysObjectsThatHoldOneAnother)
         EXPECT_TRUE(loader.HasError()) << c.why;
         EXPECT_EQ(cCycleNode::s_live, 0) << c.why;
         cCycleNode::s_live = 0;
+    }
+    for (const Case& c : cases) {
+        ExpectFailedIntoTarget([&](cObjectLoader& loader, cObject* target) {
+            return LoadFromBytes(loader, c.file.Bytes(), 0, target);
+        }, c.why);
     }
 }
 
@@ -351,6 +377,13 @@ TEST_F(ObjectFileCycles, FailedXmlLoadDestroysObjectsThatHoldOneAnother)
         EXPECT_TRUE(loader.HasError()) << c.why;
         EXPECT_EQ(cCycleNode::s_live, 0) << c.why;
         cCycleNode::s_live = 0;
+    }
+    for (const Case& c : cases) {
+        ExpectFailedIntoTarget([&](cObjectLoader& loader, cObject* target) {
+            cFixMemoryStream stream(c.file.data(), c.file.size());
+            EXPECT_TRUE(stream.Open(StreamRead | StreamNoHeader));
+            return loader.LoadFromStream(0, stream, target);
+        }, c.why);
     }
 }
 

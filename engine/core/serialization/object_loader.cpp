@@ -5,6 +5,7 @@
 #include "engine/core/object/base.h"
 #include "engine/core/object/global_object.h"
 #include "engine/core/object/global_object_manager.h"
+#include "engine/core/object/object_set.h"
 #include "engine/core/object/stub_content.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
@@ -52,6 +53,32 @@ void DropHeldObjects(cObject* object)
             property->Clear(object);
         } else {
             property->SetObject(object, -1, nullptr);
+        }
+    }
+}
+
+// Lets go of the references to objects of `set` that the stored properties of `owner` hold, an
+// embedded member's included: array elements are removed.
+void DropReferencesInto(cObject* owner, const cObjectSet& set)
+{
+    for (const cProperty* property : owner->GetClass()->Properties().Stored()) {
+        if (!property->HoldsObject()) {
+            continue;
+        }
+        if (property->IsA(cPropertyMObj::Class())) {
+            if (cObject* member = property->GetObject(owner, -1)) {
+                DropReferencesInto(member, set);
+            }
+        } else if (!property->IsArray()) {
+            if (set.Contains(property->GetObject(owner, -1))) {
+                property->SetObject(owner, -1, nullptr);
+            }
+        } else {
+            for (int32_t i = property->GetCount(owner) - 1; i >= 0; --i) {
+                if (set.Contains(property->GetObject(owner, i))) {
+                    property->RemoveAt(owner, i);
+                }
+            }
         }
     }
 }
@@ -210,6 +237,7 @@ cObject* cObjectLoader::ReadRoot(cObject* target)
     } else if (!ReadObjectHeader(number, entry)) {
         return Finish(nullptr);
     }
+    m_target = target;
     cObject* object = target != nullptr ? target : CreateObjectForClass(entry);
     if (object == nullptr) {
         return Finish(nullptr);
@@ -621,7 +649,9 @@ cObject* cObjectLoader::Finish(cObject* object)
 {
     if (m_error) {
         DropObjects(m_made);
+        ReleaseFromTarget();
     }
+    m_target = nullptr;
     ReleaseHeld();
     ResolveFixupsAsNone();
     DestroyUnowned();
@@ -641,6 +671,25 @@ cObject* cObjectLoader::Finish(cObject* object)
     m_rootCreated = false;
     m_depth = 0;
     return m_error ? nullptr : object;
+}
+
+// After a failure: the caller's target lets go of what the load hung on it, the made objects
+// (which hold nothing any more) and references to itself, so that nothing the load made
+// outlives the load and the target is held by no more than before it.
+void cObjectLoader::ReleaseFromTarget()
+{
+    cObject* target = m_target.Get();
+    if (target == nullptr) {
+        return;
+    }
+    cObjectSet loaded;
+    loaded.Add(target);
+    for (const cWPtr& made : m_made) {
+        if (cObject* object = made.Get()) {
+            loaded.Add(object);
+        }
+    }
+    DropReferencesInto(target, loaded);
 }
 
 // Without a shared reference by number the made objects hold one another as a tree, so what

@@ -53,8 +53,8 @@
 // Failures: every failure sets the error flag (HasError) and ends the load. Any failure gives
 // null: every object the load made is destroyed, also objects that hold one another (a record
 // that names its own number or an owner's): each first lets go of the objects its stored
-// properties hold. A target keeps the values read before the failure (its made objects hold
-// nothing any more). XML failures also include malformed XML (ErrorText tells where), an
+// properties hold. A target keeps the plain values read before the failure and lets go of the
+// objects the load made and of references to itself: it is held by no more than before. XML failures also include malformed XML (ErrorText tells where), an
 // unexpected element in "desc", a class named twice, a missing or malformed number or type id,
 // and a root element whose object cannot be made. A class this program does not know or cannot instance is no
 // failure: its records are read past and give no object (a root of such a class gives null
@@ -254,6 +254,8 @@ private:
     // destroys the made objects that neither `root` nor anything outside holds, and has the root
     // and the made objects let go of their shared references to the root.
     void ReleaseLeftBehind(cObject* root);
+    // After a failure: the target lets go of the made objects and of itself.
+    void ReleaseFromTarget();
     void ReleaseHeld();
 
     // ---- XML (object_loader_xml.cpp) ----
@@ -306,10 +308,10 @@ private:
                                                              // (unless a member took it over)
     cWPtrList m_made;                                        // every object this load made
     bool m_sharedByNumber = false;                           // made objects may hold one another
+    cWPtr m_target;                                          // the caller's object read into, until Finish
 
     // XML state. Every open element of the object state either pushed an item or set
     // m_skipNext; elements below a skipped one only count depth.
-    cWPtr m_target;
     bool m_rootRead = false;
     int32_t m_xmlDepth = 0;
     int32_t m_skipDepth = -1;                // -1: not skipping

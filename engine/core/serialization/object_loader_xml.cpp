@@ -67,9 +67,7 @@ cObject* cObjectLoader::ReadXML(int pool, cStream& stream, cObject* target)
     if (!Parse(stream) || !m_rootRead || (target != nullptr && m_target.Get() == nullptr)) {
         SetError();
     }
-    cObject* root = target != nullptr ? m_target.Get() : m_root;
-    m_target = nullptr;
-    return Finish(root);
+    return Finish(target != nullptr ? m_target.Get() : m_root);
 }
 
 void cObjectLoader::ResetXml()

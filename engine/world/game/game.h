@@ -8,7 +8,7 @@
 //   0 LoadWorld: the old world is gone and the new, empty one exists; 4 right after 0;
 //   6 the level's objects have been read; 1 the world has been initialised;
 //   2 UnloadWorld: the world is stopped and marked destroying; 3 it is destroyed and the
-//   level's resources released; 8 SetPaused changed the paused state.
+//   level's resources released (those its level and texture packages entered); 8 SetPaused changed the paused state.
 // Timer groups: group 2 (the world's) runs only while a world runs and the game is not paused;
 // group 4 only while a world runs.
 //
@@ -175,6 +175,7 @@ private:
 
     cWorld* m_world = nullptr;              // member-owned
     cTextureChangerPackageHandler* m_textureChangerPackages = nullptr;   // member-owned
+    cWPtrList m_levelResources;             // entered by the level's packages, released with its world
     cWPtr m_window;
     c3DScene* m_scene = nullptr;            // the default scene; one reference held
     c3DCamera* m_camera = nullptr;          // the game camera; one reference held

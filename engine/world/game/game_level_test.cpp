@@ -100,6 +100,23 @@ TEST_F(GameLevelTest, ReloadingPostsTheOldWorldsTwoAndThreeBeforeTheNewWorldsMes
     EXPECT_EQ(game.World(), nullptr);
 }
 
+// The level package's resources carry no package id: they go with the world that was loaded with
+// them, so loading the level race after race keeps one set.
+TEST_F(GameLevelTest, ALevelsResourcesAreReleasedWithItsWorld)
+{
+    for (int load = 1; load <= 3; ++load) {
+        ASSERT_TRUE(Load()) << "load " << load;
+        ASSERT_EQ(resources.GetResources().Count(), 1) << "load " << load << ": the previous level's template went";
+        cResource* cone = resources.FindResource(cString("entities/cone.base"));
+        ASSERT_NE(cone, nullptr);
+        ASSERT_EQ(game.World()->Entities().Count(), 2) << "load " << load;
+        EXPECT_EQ(game.World()->Entities()[0]->GetEntityBase(), cone->GetContent()) << "load " << load;
+    }
+    game.UnloadWorld();
+    EXPECT_EQ(resources.GetResources().Count(), 0);
+    EXPECT_EQ(resources.FindResource(cString("entities/cone.base")), nullptr);
+}
+
 TEST_F(GameLevelTest, EditorModeLoadsWithoutStartingAndGameModeStarts)
 {
     ASSERT_TRUE(Load());

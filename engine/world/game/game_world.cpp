@@ -77,10 +77,15 @@ bool cGame::LoadLevelPackage(const cString& levelPath, bool)
         std::fprintf(stderr, "level %s: %s cannot be opened\n", levelPath.CStr(), path.CStr());
         return false;
     }
+    // The previous level goes first, world and resources: names it holds would hide the new ones.
+    UnloadWorld();
     cResourceManager* resources = cResourceManager::Instance();
-    const bool resourcesRead = resources != nullptr && resources->LoadPackageResources(file);
+    cWPtrList entered;
+    const bool resourcesRead = resources != nullptr && resources->LoadPackageResources(file, entered);
     const bool read = resourcesRead && (IsQuitRequested() || LoadWorld(file));
     file.Close();
+    for (const cWPtr& resource : entered)
+        m_levelResources.PushBack(resource);
     if (!read && !IsQuitRequested())
         std::fprintf(stderr, "level %s: %s is damaged (%s does not read)\n", levelPath.CStr(), path.CStr(),
                      resourcesRead ? "its world" : "a resource entry");
@@ -96,7 +101,7 @@ bool cGame::LoadTexturePackage(const cString& worldFileName)
     cFile file;
     if (resources == nullptr || !file.Open(cString(name.c_str()), StreamRead | StreamBinaryObjects))
         return false;
-    const bool read = resources->LoadPackageResources(file);
+    const bool read = resources->LoadPackageResources(file, m_levelResources);
     file.Close();
     return read;
 }
@@ -187,8 +192,10 @@ void cGame::OnWorldUnloading()
 
 void cGame::OnWorldUnloaded()
 {
-    if (cResourceManager* resources = cResourceManager::Instance())
+    if (cResourceManager* resources = cResourceManager::Instance()) {
         resources->UnloadPackage(cString("stage specific"));
+        resources->UnloadResources(m_levelResources);
+    }
     if (m_textureChangerPackages != nullptr)
         m_textureChangerPackages->ReleaseAll();
     m_unloading = false;
