@@ -38,75 +38,71 @@ bool IsLoaded(const cProperty& property)
     return !property.HasAttribute(kPropAttrOwnerPointer) && !property.HasAttribute(kPropAttrNotStored);
 }
 
-// Lets go of every object the stored properties hold; an embedded member lets go of its own.
-void DropHeldObjects(cObject* object)
+// Calls `visit` (owner, property) for each stored property of `owner` that holds objects, going
+// into embedded members instead of handing them to `visit`.
+template <typename Visit>
+void ForEachObjectProperty(cObject* owner, const Visit& visit)
 {
-    for (const cProperty* property : object->GetClass()->Properties().Stored()) {
+    for (const cProperty* property : owner->GetClass()->Properties().Stored()) {
         if (!property->HoldsObject()) {
             continue;
         }
         if (property->IsA(cPropertyMObj::Class())) {
-            if (cObject* member = property->GetObject(object, -1)) {
-                DropHeldObjects(member);
+            if (cObject* member = property->GetObject(owner, -1)) {
+                ForEachObjectProperty(member, visit);
             }
-        } else if (property->IsArray()) {
-            property->Clear(object);
         } else {
-            property->SetObject(object, -1, nullptr);
+            visit(owner, property);
         }
     }
+}
+
+// Lets go of every object the stored properties hold; an embedded member lets go of its own.
+void DropHeldObjects(cObject* object)
+{
+    ForEachObjectProperty(object, [](cObject* owner, const cProperty* property) {
+        if (property->IsArray()) {
+            property->Clear(owner);
+        } else {
+            property->SetObject(owner, -1, nullptr);
+        }
+    });
 }
 
 // Lets go of the references to objects of `set` that the stored properties of `owner` hold, an
 // embedded member's included: array elements are removed.
 void DropReferencesInto(cObject* owner, const cObjectSet& set)
 {
-    for (const cProperty* property : owner->GetClass()->Properties().Stored()) {
-        if (!property->HoldsObject()) {
-            continue;
+    ForEachObjectProperty(owner, [&set](cObject* holder, const cProperty* property) {
+        if (!property->IsArray()) {
+            if (set.Contains(property->GetObject(holder, -1))) {
+                property->SetObject(holder, -1, nullptr);
+            }
+            return;
         }
-        if (property->IsA(cPropertyMObj::Class())) {
-            if (cObject* member = property->GetObject(owner, -1)) {
-                DropReferencesInto(member, set);
-            }
-        } else if (!property->IsArray()) {
-            if (set.Contains(property->GetObject(owner, -1))) {
-                property->SetObject(owner, -1, nullptr);
-            }
-        } else {
-            for (int32_t i = property->GetCount(owner) - 1; i >= 0; --i) {
-                if (set.Contains(property->GetObject(owner, i))) {
-                    property->RemoveAt(owner, i);
-                }
+        for (int32_t i = property->GetCount(holder) - 1; i >= 0; --i) {
+            if (set.Contains(property->GetObject(holder, i))) {
+                property->RemoveAt(holder, i);
             }
         }
-    }
+    });
 }
 
 // Lets go of the shared references to `root` that the stored properties of `owner` hold, an
 // embedded member's included: nothing but the root's last release could break such a cycle.
 void DropSharedReferencesTo(cObject* owner, const cObject* root)
 {
-    for (const cProperty* property : owner->GetClass()->Properties().Stored()) {
-        if (!property->HoldsObject()) {
-            continue;
-        }
-        if (property->IsA(cPropertyMObj::Class())) {
-            if (cObject* member = property->GetObject(owner, -1)) {
-                DropSharedReferencesTo(member, root);
-            }
-            continue;
-        }
+    ForEachObjectProperty(owner, [root](cObject* holder, const cProperty* property) {
         if ((property->Flags() & kPropertyShared) == 0) {
-            continue;
+            return;
         }
         const bool array = property->IsArray();
-        for (int32_t i = 0, count = array ? property->GetCount(owner) : 1; i < count; ++i) {
-            if (property->GetObject(owner, array ? i : -1) == root) {
-                property->SetObject(owner, array ? i : -1, nullptr);
+        for (int32_t i = 0, count = array ? property->GetCount(holder) : 1; i < count; ++i) {
+            if (property->GetObject(holder, array ? i : -1) == root) {
+                property->SetObject(holder, array ? i : -1, nullptr);
             }
         }
-    }
+    });
 }
 
 template <typename T>
