@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -93,7 +94,9 @@ struct cLeaderboardState {
     std::string personaRead;                // the text GetFriendPersonaName returned last
     std::map<std::string, cCachedBoard> cache;  // by board name
     std::map<uint64_t, std::string> personas;   // the persona names this process has written
-    int failedWrites = 0;                       // board writes that failed, not yet reported
+    uint64_t writeFailures = 0;                 // board writes that failed, ever
+    // Uploads whose result waits for their files to reach the disk, with the failures before them.
+    std::vector<std::tuple<SteamAPICall_t, cSteamLeaderboardScoreUploaded, uint64_t>> uploads;
     std::string readText;                       // the last board file read, kept for its room
     std::vector<uint64_t> userSlots;            // the user set of the last read, kept likewise
 };
@@ -288,7 +291,7 @@ cFileStamp StampOf(const struct stat& status)
 }
 
 // What the writer has written since the last call: a board's copy takes the stamp of its file,
-// or is forgotten when the write failed (its file is the older board), a failure the next call
+// or is forgotten when the write failed (its file is the older board), a failure its upload
 // reports.
 void TakeWrittenBoards()
 {
@@ -303,7 +306,7 @@ void TakeWrittenBoards()
         } else if (!written.ok) {
             if (cached != state.cache.end())
                 state.cache.erase(cached);
-            ++state.failedWrites;
+            ++state.writeFailures;
         }
     }
 }
@@ -455,11 +458,10 @@ SteamLeaderboard_t HandleOf(const std::string& name)
     return names.size();
 }
 
-// Whether this call fails: an injected failure, or a board write of an earlier call that failed.
+// Whether this call fails: an injected failure.
 bool TakeFailure()
 {
-    auto& state = Boards();
-    int& failures = state.failCalls > 0 ? state.failCalls : state.failedWrites;
+    int& failures = Boards().failCalls;
     if (failures <= 0)
         return false;
     --failures;
@@ -472,6 +474,25 @@ SteamAPICall_t Complete(const Record& record, bool ioFailure)
     const SteamAPICall_t call = steam_host::NewCallHandle();
     steam_host::CompleteCall(call, &record, sizeof record, ioFailure);
     return call;
+}
+
+// Completes the uploads queued since the last callbacks once their files are on the disk (the
+// writer has had the frame between to write them): an upload is reported finished only when
+// another process can read it, and failed when a write since it failed.
+void CompleteUploads()
+{
+    decltype(cLeaderboardState::uploads) uploads;
+    {
+        std::lock_guard<std::mutex> guard(gBoardLock);
+        uploads.swap(Boards().uploads);
+    }
+    if (uploads.empty())
+        return;
+    steam_host::WaitForLeaderboardWrites();
+    std::lock_guard<std::mutex> guard(gBoardLock);
+    TakeWrittenBoards();
+    for (const auto& [call, result, failuresBefore] : uploads)
+        steam_host::CompleteCall(call, &result, sizeof result, Boards().writeFailures > failuresBefore);
 }
 
 void AddRow(cDownload& download, const cBoard& board, std::size_t index, int32_t rank)
@@ -596,7 +617,10 @@ SteamAPICall_t cSteamUserStats::UploadLeaderboardScore(SteamLeaderboard_t handle
     }
     result.success = 1;
     WritePersona(self, access);
-    return Complete(result, false);
+    const SteamAPICall_t call = steam_host::NewCallHandle();
+    Boards().uploads.emplace_back(call, result, Boards().writeFailures);
+    steam_host::AddRunCallbacksPump(&CompleteUploads);
+    return call;
 }
 
 SteamAPICall_t cSteamUserStats::DownloadLeaderboardEntries(SteamLeaderboard_t handle, int request, int start, int end)

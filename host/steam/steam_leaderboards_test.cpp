@@ -172,7 +172,7 @@ TEST_F(SteamLeaderboardsTest, DetailsAndPersonaNamesReachOtherReaders)
               k_uAPICallInvalid);
 }
 
-TEST_F(SteamLeaderboardsTest, AnotherProcessesChangeIsReadAndAFailedWriteFailsTheNextCall)
+TEST_F(SteamLeaderboardsTest, AnotherProcessesChangeIsReadAndAFailedWriteFailsItsUpload)
 {
     const SteamLeaderboard_t board = Find("lb_driverscore");
     Upload(kAlice, board, 10, {4});
@@ -188,13 +188,12 @@ TEST_F(SteamLeaderboardsTest, AnotherProcessesChangeIsReadAndAFailedWriteFailsTh
     EXPECT_EQ(Download(board, kSteamLeaderboardRequestGlobal, 1, 10), (Rows{{7, 1, 70}, {kAlice, 2, 10}}));
 
     // The board's next write cannot be made (its temporary file's name is taken by a folder): the
-    // upload's result tells what the board held, the next call fails, and the board is unchanged.
+    // upload fails, and the board is unchanged.
     std::filesystem::create_directories(file.string() + ".tmp/taken");
-    EXPECT_EQ(Upload(kBob, board, 80).globalRankNew, 1);
-    steam_host::WaitForLeaderboardWrites();
-    const auto failed = Await<cSteamLeaderboardScoresDownloaded>(
-        SteamUserStats()->DownloadLeaderboardEntries(board, kSteamLeaderboardRequestGlobal, 1, 10));
-    EXPECT_TRUE(failed.failed) << "the failed write is reported";
+    steam_host::SetUserSteamId(kBob);
+    const auto failed = Await<cSteamLeaderboardScoreUploaded>(
+        SteamUserStats()->UploadLeaderboardScore(board, kSteamLeaderboardUploadKeepBest, 80, nullptr, 0));
+    EXPECT_TRUE(failed.failed) << "the failed write is reported by its upload";
     EXPECT_EQ(Download(board, kSteamLeaderboardRequestGlobal, 1, 10), (Rows{{7, 1, 70}, {kAlice, 2, 10}}));
 }
 

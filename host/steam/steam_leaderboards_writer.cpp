@@ -33,18 +33,35 @@ void cBoardFileWriter::Unpin()
     ReleaseLockIfIdle();
 }
 
+cBoardFileWriter::cWritten cBoardFileWriter::WriteFile(cJob& job)
+{
+    const std::string text = job.text();
+    cWritten written{job.path, steam_host::WriteFileReplacing(job.path, text.data(), text.size()), {}, std::move(job.text)};
+    written.ok = written.ok && ::stat(job.path.c_str(), &written.status) == 0;
+    return written;
+}
+
 void cBoardFileWriter::Write(std::string path, std::function<std::string()> text, int lockFd)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (lockFd >= 0) {
-            m_lockFd = lockFd;
-            ++m_pins;
-        }
-        m_jobs.push_back({std::move(path), std::move(text)});
-        if (!m_thread.joinable())
-            m_thread = std::thread(&cBoardFileWriter::Run, this);
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (lockFd >= 0) {
+        m_lockFd = lockFd;
+        ++m_pins;
     }
+    cJob job{std::move(path), std::move(text)};
+    if (m_threadProcess != 0 && m_threadProcess != ::getpid()) {
+        // A forked child: the writing thread, and the state of its wake-ups, stayed in the
+        // parent, so the child writes its files itself.
+        m_written.push_back(WriteFile(job));
+        ReleaseLockIfIdle();
+        return;
+    }
+    m_jobs.push_back(std::move(job));
+    if (!m_thread.joinable()) {
+        m_thread = std::thread(&cBoardFileWriter::Run, this);
+        m_threadProcess = ::getpid();
+    }
+    guard.unlock();
     m_changed.notify_all();
 }
 
@@ -79,9 +96,7 @@ void cBoardFileWriter::Run()
         m_jobs.pop_front();
         m_writing = true;
         guard.unlock();
-        const std::string text = job.text();
-        cWritten written{job.path, steam_host::WriteFileReplacing(job.path, text.data(), text.size()), {}, std::move(job.text)};
-        written.ok = written.ok && ::stat(job.path.c_str(), &written.status) == 0;
+        cWritten written = WriteFile(job);
         guard.lock();
         m_writing = false;
         m_written.push_back(std::move(written));

@@ -1,7 +1,8 @@
 #pragma once
 // The leaderboards' file writer (stand-in internal): board and persona files are written, synced
-// and renamed by one thread of the process, in the order queued, so that a race's end never waits
-// on the disk. While it has files to write it holds the board folder's lock, taken over from the
+// and renamed by one thread of the process, in the order queued, so that a race's end does not
+// wait on the disk (an upload's result, at the next callbacks, waits only for what is still
+// unwritten then). While it has files to write it holds the board folder's lock, taken over from the
 // caller, so that no other process reads a board whose new text is still on its way; meanwhile
 // the writing process's own copies of its boards are the current ones. Every queued file is
 // written before the process ends normally.
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -51,6 +53,7 @@ private:
         std::function<std::string()> text;
     };
 
+    static cWritten WriteFile(cJob& job);
     void Run();
     void ReleaseLockIfIdle();   // with m_lock held
 
@@ -63,4 +66,5 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     std::thread m_thread;
+    pid_t m_threadProcess = 0;   // the process that started m_thread
 };
