@@ -377,6 +377,7 @@ NetResult cNetAPI::AddAddressFilter(const cNetAddress& address, int32_t clientId
 {
     if (m_server == nullptr)
         return Store(NetResult::API_NoServer);
+    cThreadLockGuard guard(m_server->lock);
     return Store(m_server->AddAddressFilter(address, clientId));
 }
 
@@ -384,6 +385,7 @@ NetResult cNetAPI::RemoveAddressFilter(const cNetAddress& address)
 {
     if (m_server == nullptr)
         return Store(NetResult::API_NoServer);
+    cThreadLockGuard guard(m_server->lock);
     return Store(m_server->RemoveAddressFilter(address));
 }
 
