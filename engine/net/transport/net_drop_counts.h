@@ -6,6 +6,7 @@
 #include "engine/net/transport/net_result.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum class NetDropKind : uint8_t {
@@ -17,7 +18,7 @@ enum class NetDropKind : uint8_t {
     Count
 };
 
-using NetDropCounts = std::array<uint32_t, static_cast<size_t>(NetDropKind::Count)>;
+using NetDropCounts = std::array<uint32_t, static_cast<std::size_t>(NetDropKind::Count)>;
 
 void CountNetDrop(NetDropKind kind);
 // A received packet that a connection's channels refused (the result of their dispatch):
