@@ -11,7 +11,7 @@ namespace {
 
 struct cKillAfterLine {
     std::mutex lock;
-    std::string text;           // empty: never
+    std::string text;           // empty: never; set once, before any thread reads it
     uint64_t passes = 0;        // after the line's pass
     bool armed = false;
     std::thread::id pumper;     // the counted thread; none until one pumps
@@ -38,17 +38,18 @@ namespace win32_host {
 void NoteReportLine(std::string_view line)
 {
     cKillAfterLine& setting = Setting();
+    if (setting.text.empty() || line.find(setting.text) == std::string_view::npos)
+        return;
     std::lock_guard<std::mutex> guard(setting.lock);
-    if (!setting.text.empty() && line.find(setting.text) != std::string_view::npos)
-        setting.armed = true;
+    setting.armed = true;
 }
 
 void EndKillPass()
 {
     cKillAfterLine& setting = Setting();
-    std::lock_guard<std::mutex> guard(setting.lock);
     if (setting.text.empty())
-        return;
+        return;   // the usual case: no lock taken on every pass
+    std::lock_guard<std::mutex> guard(setting.lock);
     if (setting.pumper == std::thread::id())
         setting.pumper = std::this_thread::get_id();
     if (setting.pumper != std::this_thread::get_id() || !setting.armed)
