@@ -12,7 +12,9 @@
 #include "game/session/session_manager.h"
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 namespace {
 
@@ -29,6 +31,20 @@ void InstallEliminationStart(Peer& host)
             Route(*owner, StartElimination{});
     });
     AddHandler<StartElimination>(policy.handlers_, [](const StartElimination&) { DispatchStartElimination(); });
+}
+
+// A RaceOver that the session brought: one run report line per car it names that still runs here,
+// with the laps its machine counted.
+void ReportRaceOverRecords(const RaceOver& message)
+{
+    ProgressSystem* progress = Progress();
+    if (progress == nullptr)
+        return;
+    for (const RaceOverRecord& record : message.records) {
+        if (const ProgressEntry* entry = FindRunningEntryOfSessionPlayer(*progress, record.sessionPlayerId))
+            ReportRun("race over: %s %s running at lap %d", RunReportText(entry->playerName).c_str(),
+                      entry->recordName.c_str(), record.progressLap);
+    }
 }
 
 }  // namespace
@@ -64,7 +80,10 @@ void InstallRaceLapPolicies(PeerSession& session)
         DispatchLapCompleted({carEntityId, message.lapsCompleted});
     };
     race.playerLeft = [](const Player& player) { DispatchPlayerLeft(player); };
-    race.raceOver = [](const RaceOver& message) { DispatchRaceOver(message); };
+    race.raceOver = [](const RaceOver& message) {
+        ReportRaceOverRecords(message);
+        DispatchRaceOver(message);
+    };
     race.startElimination = [] { DispatchStartElimination(); };
     race.applyHotSpotUpdate = [](const HotSpotUpdate& message) { DispatchHotSpotUpdate(message); };
     for (const std::shared_ptr<Peer>& peer : session.peers_) {
