@@ -10,6 +10,7 @@
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
 #include "game/session/session_manager.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_rules/messages/race_over.h"
 #include "game/states/race_rules/race_rules_support.h"
@@ -33,12 +34,12 @@ void InstallEliminationStart(Peer& host)
     AddHandler<StartElimination>(policy.handlers_, [](const StartElimination&) { DispatchStartElimination(); });
 }
 
-// A RaceOver that the session brought: one run report line per car it names that still runs here,
-// with the laps its machine counted.
+// A RaceOver of an online race: one run report line per car it names that still runs here, with
+// the laps its machine counted.
 void ReportRaceOverRecords(const RaceOver& message)
 {
     ProgressSystem* progress = Progress();
-    if (progress == nullptr)
+    if (progress == nullptr || PlaylistGameType() != kGameTypeOnline)
         return;
     for (const RaceOverRecord& record : message.records) {
         if (const ProgressEntry* entry = FindRunningEntryOfSessionPlayer(*progress, record.sessionPlayerId))
