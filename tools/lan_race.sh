@@ -5,11 +5,21 @@
 # hosts a one-race, two-lap playlist on the sample track and waits in the lobby. Once its run
 # report shows the lobby, the two joiners start on data/runs/lan_join.input: they find the race
 # by browsing the LAN, join it and go ready in the lobby; once both are ready the host goes ready
-# and starts the race. The remote cars follow their car samples, and each machine's run report
-# ends the race with its results table, built from the laps and the RaceOver messages the session
-# brought ("race result" lines, one per car). Each process plays under a profile name of its own
-# (the Steam stand-in's persona: "Host", "Joiner1", "Joiner2"), which names its player in every
-# table. The three tables must be identical, and every car must have finished.
+# and starts the race. The remote cars follow their car samples. Each process plays under a
+# profile name of its own (the Steam stand-in's persona: "Host", "Joiner1", "Joiner2"), which
+# names its player in every table.
+#
+# The machines end their races at their own times, and each joiner's race goes its own way
+# (its input script's race steps follow lan_join.input). The second joiner pauses its race as it
+# starts and resumes it once the host's car has finished (data/runs/lan_join_no_finish.input):
+# its race ends 30 s later, the wait after the first finish, with its car still running, so it
+# routes a RaceOver to the host, which passes it on. The first joiner pauses after its first lap
+# and resumes once that RaceOver has come (data/runs/lan_join_finish_late.input): its car
+# finishes after the host's race ended. Each machine's run report ends the race with its results
+# table, built from the laps and the RaceOver messages the session brought ("race result" lines,
+# one per car). The three tables must be identical: the host's and the first joiner's cars
+# finished, the second joiner's still running; the host's run report must show the RaceOver
+# ("race over: Joiner2 ...") and the first joiner's finishing lap after its race's end.
 #
 # The games run on the real-time host clock, not the stepped one: under the stepped clock each
 # process's time, the network's time-outs with it, runs at the pace of its own frames, so three
@@ -37,8 +47,10 @@ fi
 
 start_game 0 lan_host.input
 await_report 0 "state change LobbyState" 1 300 || exit 1
-start_game 1 lan_join.input
-start_game 2 lan_join.input
+cat data/runs/lan_join.input data/runs/lan_join_finish_late.input > "$work/join1.input"
+cat data/runs/lan_join.input data/runs/lan_join_no_finish.input > "$work/join2.input"
+start_game 1 "$work/join1.input"
+start_game 2 "$work/join2.input"
 
 status=0
 if [ $forge = 1 ]; then
@@ -53,7 +65,12 @@ for index in 0 1 2; do
 done
 kill $(jobs -p) 2>/dev/null
 wait
+unfinished="^race result: [0-9]* Joiner2 .* running$"
 check_results 3 0 1 2 || status=1
+grep -q -- "$unfinished" "$work/results0" || { echo "$(basename "$0"): Joiner2's car is not listed running" >&2; status=1; }
+grep -q "^race over: Joiner2 " "$work/log0" || { echo "$(basename "$0"): the host shows no RaceOver of Joiner2" >&2; status=1; }
+sed -n '/^race end$/,$p' "$work/log0" | grep -q "^race lap: Joiner1 Hunter lap 2 " ||
+  { echo "$(basename "$0"): Joiner1's car did not finish after the host's race ended" >&2; status=1; }
 if [ $forge = 1 ]; then
   for index in 0 2; do
     grep -q "^network dropped .*malformed" "$work/log$index" ||

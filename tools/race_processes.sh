@@ -33,15 +33,16 @@ race_names=(Host Joiner1 Joiner2)
 # so that runs on different networks do not meet.
 race_net=${RACE_NET:-127.0.0}
 
-# Starts process `index` on data/runs/<input> in the background as player `index` mod 3 (the
-# host, or a joiner), with the environment's ZARNITH_HOST_* settings and any NAME=VALUE given
-# after the input, and the game's command-line arguments given after a "--". Its run report is
-# log<index>; race_pids[index] is the process to signal. The
-# harness ends its processes when it exits; `timeout` (RACE_PROCESS_SECONDS, an hour unless set)
-# only keeps one from outliving a harness that was killed outright, and is no limit of a wait: a
-# process started first must not end while the harness still waits on the others.
+# Starts process `index` on data/runs/<input> (or the input script at an absolute path) in the
+# background as player `index` mod 3 (the host, or a joiner), with the environment's
+# ZARNITH_HOST_* settings and any NAME=VALUE given after the input, and the game's command-line
+# arguments given after a "--". Its run report is log<index>; race_pids[index] is the process to
+# signal. The harness ends its processes when it exits; `timeout` (RACE_PROCESS_SECONDS, an hour
+# unless set) only keeps one from outliving a harness that was killed outright, and is no limit of
+# a wait: a process started first must not end while the harness still waits on the others.
 start_game() {   # index input [NAME=VALUE...] [-- ARGUMENT...]
   local index=$1 input=$2 settings=()
+  [[ $input = /* ]] || input=$PWD/data/runs/$input
   shift 2
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     settings+=("$1")
@@ -50,7 +51,7 @@ start_game() {   # index input [NAME=VALUE...] [-- ARGUMENT...]
   [ $# -gt 0 ] && shift
   mkdir -p "$work/data$index" "$work/runtime$index"
   (cd "$work/game" && exec env ZARNITH_HOST_NET_ADDRESSES=$race_net.$((index % 3 + 1)) XDG_DATA_HOME="$work/data$index" \
-    XDG_RUNTIME_DIR="$work/runtime$index" ZARNITH_HOST_INPUT_SCRIPT="$OLDPWD/data/runs/$input" \
+    XDG_RUNTIME_DIR="$work/runtime$index" ZARNITH_HOST_INPUT_SCRIPT="$input" \
     ZARNITH_HOST_STEAM_PERSONA=${race_names[$((index % 3))]} "${settings[@]}" timeout "${RACE_PROCESS_SECONDS:-3600}" \
     "$program" "$@" 2> "$work/log$index" > /dev/null) &
   race_pids[$index]=$!
@@ -87,7 +88,8 @@ await_report() {   # index marker count seconds
 }
 
 # The results tables of the processes given must be identical, with `cars` rows, every car
-# finished; prints the first. False otherwise.
+# finished but those whose rows match the pattern `unfinished` (none unless the caller sets it);
+# prints the first. False otherwise.
 check_results() {   # cars index...
   local cars=$1 status=0 first=$2 index
   shift
@@ -104,7 +106,7 @@ check_results() {   # cars index...
     fi
   done
   [ "$(wc -l < "$work/results$first")" -eq "$cars" ] || { echo "$(basename "$0"): not $cars results" >&2; status=1; }
-  if grep -v " finished$" "$work/results$first" > /dev/null; then
+  if grep -v " finished$" "$work/results$first" | grep -qv -- "${unfinished:-^$}"; then
     echo "$(basename "$0"): a car did not finish" >&2
     status=1
   fi

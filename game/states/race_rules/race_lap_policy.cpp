@@ -10,9 +10,12 @@
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
 #include "game/session/session_manager.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 namespace {
 
@@ -29,6 +32,20 @@ void InstallEliminationStart(Peer& host)
             Route(*owner, StartElimination{});
     });
     AddHandler<StartElimination>(policy.handlers_, [](const StartElimination&) { DispatchStartElimination(); });
+}
+
+// A RaceOver of an online race: one run report line per car it names that still runs here, with
+// the laps its machine counted.
+void ReportRaceOverRecords(const RaceOver& message)
+{
+    ProgressSystem* progress = Progress();
+    if (progress == nullptr || PlaylistGameType() != kGameTypeOnline)
+        return;
+    for (const RaceOverRecord& record : message.records) {
+        if (const ProgressEntry* entry = FindRunningEntryOfSessionPlayer(*progress, record.sessionPlayerId))
+            ReportRun("race over: %s %s running at lap %d", RunReportText(entry->playerName).c_str(),
+                      entry->recordName.c_str(), record.progressLap);
+    }
 }
 
 }  // namespace
@@ -64,7 +81,10 @@ void InstallRaceLapPolicies(PeerSession& session)
         DispatchLapCompleted({carEntityId, message.lapsCompleted});
     };
     race.playerLeft = [](const Player& player) { DispatchPlayerLeft(player); };
-    race.raceOver = [](const RaceOver& message) { DispatchRaceOver(message); };
+    race.raceOver = [](const RaceOver& message) {
+        ReportRaceOverRecords(message);
+        DispatchRaceOver(message);
+    };
     race.startElimination = [] { DispatchStartElimination(); };
     race.applyHotSpotUpdate = [](const HotSpotUpdate& message) { DispatchHotSpotUpdate(message); };
     for (const std::shared_ptr<Peer>& peer : session.peers_) {

@@ -5,7 +5,9 @@
 // listener of a network session) reach the rules through the NetworkRace hooks for completed laps
 // and players leaving. A host peer without the session's PeerPolicy (an offline race's) gets a
 // RaceOver handler that hands the message to the rules; the PeerPolicy of a network session
-// passes it on and hands it over through the NetworkRace hook. Main thread only.
+// passes it on and hands it over through the NetworkRace hook, which in an online race first
+// reports each car that it counts out ("race over: <name> <car> running at lap <n>"). Main thread
+// only.
 
 #include "game/session/message_policy.h"
 

@@ -86,7 +86,7 @@ void StandardRace::OnLapCompleted(const LapReport& report)
 {
     ProgressSystem* progress = Progress();
     ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, report.playerKey) : nullptr;
-    if (entry == nullptr || m_data.raceFinished != 0)
+    if (entry == nullptr)
         return;
     const bool human = IsHumanDriven(*entry->car);
     const bool single = PlaylistGameType() == kGameTypeSingle;

@@ -6,7 +6,9 @@
 // the record's lists (finished, still running at the end, left); the results are rebuilt at each
 // such change. At the end this machine tells the host which of its own cars were still running
 // (RaceOver). The race ends once: a second end in the same tick does nothing. Reports for cars
-// not running are ignored. Main thread only.
+// not running are ignored. A car of another machine that finishes there after this machine's race
+// ended (its machine's race ran on longer) still finishes here, as every machine's table lists it.
+// Main thread only.
 
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_rules_task.h"

@@ -100,6 +100,31 @@ TEST_F(StandardRaceTest, CarsStillRunningArePlacedBehindTheFinishersOrDidNotFini
     EXPECT_EQ(data.stillRunningCars.size(), 2u) << "a car is counted out once";
 }
 
+// Machines end their races at their own times: a car of another machine whose finish reaches this
+// one after its race ended is listed finished, as on its own machine, and not left running until
+// its player leaves (then shown "CNF" here alone).
+TEST_F(StandardRaceTest, ACarOfAnotherMachineThatFinishesAfterThisMachinesRaceEndedIsListedFinished)
+{
+    Start(1, 2);
+    cars[2]->player->flags_ &= uint16_t(~Endpoint::IS_LOCAL);
+    FinishCar(1, 60.0f);
+    rules.EndRace();
+    ASSERT_EQ(data.raceFinished, 1);
+
+    FinishCar(2, 75.0f);
+    RaceOver over;
+    over.records = {StillRunning(0, 1, 5)};
+    rules.OnRaceOver(over);
+    ASSERT_EQ(data.resultRows.size(), 3u);
+    EXPECT_EQ(data.resultRows[1].playerKey, uint32_t(Key(2)));
+    EXPECT_EQ(data.resultRows[1].status, RaceResultRow::kFinished);
+    EXPECT_EQ(data.resultRows[1].place, 2u);
+    EXPECT_FLOAT_EQ(data.resultRows[1].raceValue, 75.0f);
+    EXPECT_EQ(data.resultRows[2].status, RaceResultRow::kStillRunning);
+    rules.OnPlayerLeft(*cars[2]->player);
+    EXPECT_TRUE(data.leftCars.empty());
+}
+
 TEST_F(StandardRaceTest, ASecondPointsPassLeavesPointsAndStatisticsAsTheFirstLeftThem)
 {
     Start(1, 2);
