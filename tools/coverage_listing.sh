@@ -3,7 +3,8 @@
 # data tools with clang's source-based coverage in build/cov, plays every run that CI plays (the
 # run_* tests), the main job of tools/run.sh, tools/lan_race.sh and tools/lobby_race.sh, and
 # prints a line per listed function: its calls in all plays, its calls in the two multi-process
-# scripts alone (the network races), its name and file. Not played in CI (about 15 minutes).
+# scripts alone (the network races), its name and file, on standard output (what the build and
+# the plays print goes to standard error). Not played in CI (about 15 minutes).
 #
 #     tools/coverage_listing.sh <list file> [--list-only]
 #
@@ -128,7 +129,7 @@ count() {
   done < "$list"
 }
 
-[ "${2:-}" = "--list-only" ] || play
+[ "${2:-}" = "--list-only" ] || play >&2
 
 merge "$profiles/all.profdata" runs game lan_race lobby_race
 merge "$profiles/races.profdata" lan_race lobby_race
