@@ -20,6 +20,7 @@
 #include "game/session/game/peer_messages.h"
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
+#include "game/session/player.h"
 #include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
@@ -93,6 +94,7 @@ void PostEliminatedText(const std::u16string& name)
 
 void Elimination::Tick(float dt)
 {
+    m_raceClock += dt;
     if (m_data.eliminationActive == 0) {
         ReportWarmUpFinished();
         m_data.timeLeft -= dt;
@@ -147,7 +149,7 @@ void Elimination::EliminateLastCar()
         m_data.activeHumans -= 1;
         ReleaseHumanCar(*car);
     }
-    m_data.eliminatedCars.push_back(RecordOfEntry(entry));
+    m_data.eliminatedCars.push_back(RecordOfRunningCar(entry));
     ReportRun("race elimination: %s %s at %.2f s", RunReportText(entry.playerName).c_str(), entry.recordName.c_str(),
               double(m_phaseTime));
     PlayEliminationPoof(*car);
@@ -161,6 +163,14 @@ void Elimination::EliminateLastCar()
         game->CurrentMusicCue() != kLastRoundsMusic && game->PendingMusicCue() != kLastRoundsMusic)
         game->RequestMusicCue(kLastRoundsMusic, true);
     BuildResults();
+}
+
+RaceProgressRecord Elimination::RecordOfRunningCar(const ProgressEntry& entry) const
+{
+    RaceProgressRecord record = RecordOfEntry(entry);
+    if (entry.car->player != nullptr && !entry.car->player->IsLocal())
+        record.raceTime = m_raceClock;
+    return record;
 }
 
 float Elimination::LastCarOpacity() const
@@ -216,7 +226,7 @@ void Elimination::OnPlayerLeft(const Player& player)
     const std::shared_ptr<CarBody> car = entry->car;
     if (IsHumanDriven(*car))
         m_data.activeHumans -= 1;
-    m_data.leftCars.push_back(RecordOfEntry(*entry));
+    m_data.leftCars.push_back(RecordOfRunningCar(*entry));
     progress->RecordFinish(*car);
     m_data.eliminationsToRun -= 1;
     BuildResults();
@@ -249,7 +259,7 @@ void Elimination::BuildResults()
     const ProgressSystem* progress = Progress();
     if (m_data.raceFinished != 0 && progress != nullptr) {
         for (const ProgressEntry& entry : progress->Entries()) {
-            const RaceProgressRecord record = RecordOfEntry(entry);
+            const RaceProgressRecord record = RecordOfRunningCar(entry);
             if (timedOut)
                 m_data.resultRows.emplace_back(record, 0, 0, record.raceTime, 0.0f, record.bestLapTime,
                                                RaceResultRow::kDidNotFinish, record.distanceDriven);

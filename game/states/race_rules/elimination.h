@@ -5,9 +5,10 @@
 // place drops out 10 s after the phase started and after every 10 s plus a 2 s pause, until the
 // race has run its eliminations. The race ends offline when no human is left or one car is;
 // online when one human is left; and when the warm-up runs out of time (every car then counts as
-// not finished). The results are final once they hold a row for every player: points and
-// statistics go to the players then, and a later leave or lap report changes nothing. Main
-// thread only.
+// not finished). A car of another machine that drops out, or is placed at the race's end, takes
+// this machine's race clock as its race time. The results are final once they hold a row for
+// every player: points and statistics go to the players then, and a later leave or lap report
+// changes nothing. Main thread only.
 
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_rules_task.h"
@@ -45,10 +46,15 @@ private:
     float LastCarOpacity() const;
     // Points, statistics and standings of the complete table, once.
     void Finalise();
+    // The record of a car still running. A car of another machine has the race time of its last
+    // lap report only: it takes this machine's race clock, as this machine's own cars do.
+    RaceProgressRecord RecordOfRunningCar(const ProgressEntry& entry) const;
 
     RaceData& m_data;
     // Seconds since the elimination phase started, for the run report.
     float m_phaseTime = 0.0f;
+    // Seconds of race run on this machine.
+    float m_raceClock = 0.0f;
 };
 
 class EliminationTask final : public RaceRulesTask {
