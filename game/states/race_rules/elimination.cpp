@@ -137,12 +137,31 @@ void Elimination::ReportWarmUpFinished()
     }
 }
 
+const ProgressEntry& Elimination::LastCar(const ProgressSystem& progress) const
+{
+    const std::vector<ProgressEntry>& entries = progress.Entries();
+    if (PlaylistGameType() != kGameTypeOnline)
+        return entries.back();
+    const auto mark = [this](const ProgressEntry& entry) {
+        const auto found = m_lapMarks.find(entry.playerKey);
+        return found != m_lapMarks.end() ? found->second : LapMark{};
+    };
+    // The last of the standings among the cars furthest behind by their lap reports.
+    auto last = entries.begin();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        const LapMark a = mark(*entry), b = mark(*last);
+        if (a.laps < b.laps || (a.laps == b.laps && a.raceTime >= b.raceTime))
+            last = entry;
+    }
+    return *last;
+}
+
 void Elimination::EliminateLastCar()
 {
     ProgressSystem* progress = Progress();
     if (progress == nullptr || progress->Entries().size() < 2)
         return;
-    const ProgressEntry& entry = progress->Entries().back();
+    const ProgressEntry& entry = LastCar(*progress);
     const std::shared_ptr<CarBody> car = entry.car;
     DisableCarComponent(*car);
     if (IsHumanDriven(*car)) {
@@ -205,7 +224,11 @@ void Elimination::OnLapInfo(const LapReport& report)
 {
     ProgressSystem* progress = Progress();
     const ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, report.playerKey) : nullptr;
-    if (entry == nullptr || !IsHumanDriven(*entry->car))
+    if (entry == nullptr)
+        return;
+    // The progress system has just taken the report: the entry's race time is the report's.
+    m_lapMarks[report.playerKey] = LapMark{report.lapsDone, entry->raceTime};
+    if (!IsHumanDriven(*entry->car))
         return;
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
     const bool personalBest = current == nullptr || current->IsNewBestTime(entry->bestLapTime);

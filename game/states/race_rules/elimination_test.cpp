@@ -190,6 +190,30 @@ TEST(Elimination, OnlineTheOtherMachinesCarsTakeTheRaceClockNotTheirLastLapRepor
     }
 }
 
+// Each machine places the other machines' cars from samples a moment old, so its standings may
+// differ from another's where cars race close. Online the car that drops out is the one furthest
+// behind by the lap reports, which every machine shares: the one that completed its last lap
+// latest, whatever this machine's standings say; offline the standings' last.
+TEST(Elimination, OnlineTheCarThatDropsOutIsTheLastByTheLapReportsNotByTheStandings)
+{
+    for (const uint32_t gameType : {kGameTypeOnline, kGameTypeSingle}) {
+        EliminationRun run;
+        run.StartElimination(3, 0, gameType);
+        run.Order({0, 1, 2});
+        const float crossed[] = {18.0f, 20.0f, 19.0f};
+        for (int car = 0; car < 3; ++car) {
+            run.Entry(car)->raceTime = crossed[car];
+            run.rules.OnLapInfo({run.Key(car), 1});
+        }
+        run.rules.Start();
+        run.Run(60.0f);
+        ASSERT_GE(run.data.resultRows.size(), 3u);
+        const std::vector<int> places = gameType == kGameTypeOnline ? std::vector<int>{0, 2, 1} : std::vector<int>{0, 1, 2};
+        for (std::size_t row = 0; row < 3; ++row)
+            EXPECT_EQ(run.CarOfRow(row), places[row]) << gameType << " " << row;
+    }
+}
+
 TEST(Elimination, AWarmUpOutOfTimeLeavesEveryCarNotFinished)
 {
     EliminationRun run;
