@@ -22,22 +22,38 @@
 # menus show the network-lost popup, the player answers it, and both are back in the lobby, with
 # the game session started again under the new owner, who lists the other member.
 #
-# Last, leaving a lobby: a host on data/runs/lobby_leave_host.input makes a lobby, a member on
+# Then leaving a lobby: a host on data/runs/lobby_leave_host.input makes a lobby, a member on
 # data/runs/lobby_leave_join.input finds it, joins and leaves it through the menus (BACK on the
 # lobby page); the host, told that the member left, then leaves it the same way. Both clean up
 # their side of the lobby and are back in the menus.
+#
+# Last, the other modes over the network: three new processes race an elimination, the host on
+# data/runs/lobby_elimination_host.input, which makes its one race an elimination of one lap on
+# the playlist's grid, both joiners on data/runs/lobby_join.input (the search lists the lobby's
+# race as mode 1); with everyone ready the host starts the race at once. The host's StartElimination
+# starts the elimination phase on every machine once the leader has driven its lap, the last car
+# drops out 10 s and 22 s after, and the race ends with one player left. Every machine reports
+# both eliminations of the same cars, shows the elimination's board, and lists the same places,
+# players, cars, best laps and statuses, every car finished; a race time is the clock of the
+# machine that lists it (its owner's for its own car, the race clock elsewhere), which the network's
+# delay sets apart by a tick or two. Then three more race a hot-spot race of one spot the same way
+# (data/runs/lobby_hot_spot_host.input, mode 3): the host's HotSpotList places the spot on every
+# machine, each machine's car that reaches it tells the others its score, and the three results
+# tables are identical, every car finished.
 #
 # The games run on the real-time host clock; a wait fails when its process has ended or its run
 # report has gained no line for the seconds given (tools/race_processes.sh), so a loaded machine
 # that slows every process fails none of them. With
 # RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
-# migration's as log3 to log5, the leave's as log6 and log7).
+# migration's as log3 to log5, the leave's as log6 and log7, the elimination's as log9 to log11,
+# the hot-spot race's as log12 to log14).
 #
 #     tools/lobby_race.sh
 source "$(dirname "$0")/race_processes.sh"
 
 ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906
-  76561197960265907 76561197960265908 76561197960265909)
+  76561197960265907 76561197960265908 76561197960265909 76561197960265910 76561197960265911 76561197960265912
+  76561197960265913 76561197960265914 76561197960265915)
 p2p=$((20000 + ($$ * 17) % 20000))
 
 # Starts process `index` (as player `index` mod 3) with its Steam ID, its Steam peers (the
@@ -134,4 +150,40 @@ await_last_state 6 FrontendState 120 || status=1
 kill $(jobs -p) 2>/dev/null
 wait
 [ $status -eq 0 ] && echo "leaving: the member and then the owner left the lobby through the menus, back to the menus"
+
+# A race of another mode from round `first` (9 or 12): the host on `input` makes a lobby whose race
+# the joiners' search lists as `race`; every machine races it to its results and back to the menus.
+mode_race() {   # first input race
+  local first=$1 index
+  start_member "$first" "$2"
+  await_report "$first" "state change LobbyState" 1 300 || return 1
+  start_member $((first + 1)) lobby_join.input
+  start_member $((first + 2)) lobby_join.input
+  await_report $((first + 1)) "match-making search result 1: Host's game, [12] of 8 players, $3" 1 300 || status=1
+  for index in $first $((first + 1)) $((first + 2)); do
+    await_report $index "race result:" 3 600 || status=1
+  done
+  for index in $first $((first + 1)) $((first + 2)); do
+    await_report $index "state change FrontendState" 2 120 || status=1
+  done
+  kill $(jobs -p) 2>/dev/null
+  wait
+}
+
+# The elimination: both eliminations on every machine, its board, and the same results but for
+# the race times (the tables compared are log9e to log11e: the results without them).
+mode_race 9 lobby_elimination_host.input "mode 1, track 0, class 0, 1 laps" || status=1
+for index in 9 10 11; do
+  [ "$(grep -c "race elimination: " "$work/log$index")" -eq 2 ] || { echo "$(basename "$0"): process $index did not eliminate twice" >&2; status=1; }
+  grep -q "race board row 2: DNF" "$work/log$index" || { echo "$(basename "$0"): process $index showed no elimination board" >&2; status=1; }
+  grep "race result:" "$work/log$index" | awk '{ $6 = ""; print }' > "$work/log${index}e"
+done
+check_results 3 9e 10e 11e || status=1
+
+# The hot-spot race: the spot on every machine, each car's score, the same results.
+mode_race 12 lobby_hot_spot_host.input "mode 3, track 0, class 0, 1 laps" || status=1
+for index in 12 13 14; do
+  [ "$(grep -c "race hot spot: " "$work/log$index")" -eq 3 ] || { echo "$(basename "$0"): process $index did not score three arrivals" >&2; status=1; }
+done
+check_results 3 12 13 14 || status=1
 exit $status

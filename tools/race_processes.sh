@@ -14,7 +14,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 program=$PWD/build/release/app/zarnith
 [ -x "$program" ] && [ -f exports/stub.exp ] || { echo "$(basename "$0"): run tools/run.sh first" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait; [ -n "${RACE_LOGS:-}" ] && mkdir -p "$RACE_LOGS" && cp "$work"/log? "$RACE_LOGS"/ && cp "$work"/stack? "$work"/game/core* "$RACE_LOGS"/ 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; wait; [ -n "${RACE_LOGS:-}" ] && mkdir -p "$RACE_LOGS" && cp "$work"/log[0-9]* "$RACE_LOGS"/ && cp "$work"/stack[0-9]* "$work"/game/core* "$RACE_LOGS"/ 2>/dev/null; rm -rf "$work"' EXIT
 ulimit -c unlimited 2>/dev/null
 
 # The game reads exports/ below its working folder: this run's has every export of the sample

@@ -20,10 +20,7 @@ function createHotSpotHud()
     hudText(page, "hotSpotScore", "", 0.15, 0.9, true)
     hudText(page, "hotSpotCount", "", 0.85, 0.9, true)
     hudText(page, "hotSpotRedAlertCount", "", 0.85, 0.9, false)
-    for row = 1, 8 do
-        hudText(page, "pos_box" .. row, "", 0.1, 0.8 - 0.05 * row, true)
-        hudText(page, "pos_sml" .. row, "", 0.04, 0.8 - 0.05 * row, true)
-    end
+    hudScoreRows(page)
     hudRaceItems(page)
 end
 

@@ -130,6 +130,15 @@ function hudEliminationItems(page)
     hudSprite(page, "eliminationIcon", "hud_icon", 0.04, 0.8, false)
 end
 
+-- The eight score rows of an online race, each a name or score ("pos_box1" ...) beside its row
+-- number ("pos_sml1" ...).
+function hudScoreRows(page)
+    for row = 1, 8 do
+        hudText(page, "pos_box" .. row, "", 0.1, 0.8 - 0.05 * row, true)
+        hudText(page, "pos_sml" .. row, "", 0.04, 0.8 - 0.05 * row, true)
+    end
+end
+
 -- The split-screen HUD: one corner per local player 1 to 4 with its own position, damage, nitro
 -- and lap items named with the player's number ("racePositionGroupP1", "P1wrongWay"), the
 -- position's red-alert background, and for players 3 and 4 the extra backgrounds and icons.

@@ -48,7 +48,8 @@ TEST(HudModeScripts, FollowTheModeTheGameTypeAndTheNumberOfRaces)
     elimination.insert(elimination.end(), results.begin(), results.end());
     elimination.push_back("createLaurelPage");
     EXPECT_EQ(Functions(kRaceModeElimination, kGameTypeSingle, 1), elimination);
-    Names eliminationOnline = results;
+    Names eliminationOnline = {"createEliminationOnline", "createEndRaceLaurelPage"};
+    eliminationOnline.insert(eliminationOnline.end(), results.begin(), results.end());
     eliminationOnline.push_back("createLaurelPage");
     EXPECT_EQ(Functions(kRaceModeElimination, kGameTypeOnline, 1), eliminationOnline);
     EXPECT_EQ(Functions(kRaceModeTimeTrial, kGameTypeSingle, 1),
@@ -63,6 +64,10 @@ TEST(HudModeScripts, FollowTheModeTheGameTypeAndTheNumberOfRaces)
     Names hotSpotSplit = results;
     hotSpotSplit.push_back("createLaurelPage");
     EXPECT_EQ(Functions(kRaceModeHotSpot, kGameTypeMultiplayer, 1), hotSpotSplit);
+    Names hotSpotOnline = {"createEndRaceLaurelPage"};
+    hotSpotOnline.insert(hotSpotOnline.end(), results.begin(), results.end());
+    hotSpotOnline.push_back("createLaurelPage");
+    EXPECT_EQ(Functions(kRaceModeHotSpot, kGameTypeOnline, 1), hotSpotOnline);
 }
 
 void PostStatus(const char16_t* text)

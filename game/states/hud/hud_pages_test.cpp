@@ -79,6 +79,10 @@ TEST_F(HudPagesTest, EveryModeScriptBuildsTheItemsItsPanelNames)
          {common, onePlayer, {"positionBackground", "positionBackgroundRedAlert", "lapBackground", "eliminationTime",
                               "eliminationIcon", "nitroGroup"}}},
         {kRaceModeElimination, kGameTypeMultiplayer, 1, {common, split, {"eliminationTime", "eliminationIcon"}}},
+        {kRaceModeElimination, kGameTypeOnline, 1,
+         {common, onePlayer, {"racePositionGroup", "raceTotalPositionGroup", "positionBackground",
+                              "positionBackgroundRedAlert", "lapBackground", "eliminationTime", "eliminationIcon",
+                              "pos_box1", "pos_sml1", "pos_box8", "pos_sml8"}}},
         {kRaceModeTimeTrial, kGameTypeSingle, 1,
          {common, onePlayer, timeTrial, {"StarGroup", "timeTrialSummaryGroup", "sessionBest", "localRecord"}}},
         {kRaceModeTimeTrial, kGameTypeSingle, 2, {common, onePlayer, timeTrial, {"timeTrialResultsNext", "resultTime8"}}},
@@ -140,6 +144,32 @@ TEST_F(HudPagesTest, TheResultsLeadThroughTheLaurelPageAndTheBoardBackToTheMenus
     Ui().PressSelectedButton(0);
     ASSERT_FALSE(game->States().Requests().Empty());
     EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
+}
+
+// An online elimination or hot-spot race ends on the laurel page, which leads to its board and
+// the board back to the menus (the playlist's one race over).
+TEST_F(HudPagesTest, AnOnlineEliminationOrHotSpotRaceLeadsThroughTheLaurelPageAndItsBoardBackToTheMenus)
+{
+    for (const uint32_t mode : {kRaceModeElimination, kRaceModeHotSpot}) {
+        StartHud(mode, kGameTypeOnline);
+        RaceData& race = Race();
+        race.raceFinished = race.raceOver = 1;
+        race.resultRows.clear();
+        race.resultRows.push_back(FinishedRow("Computer_1", u"Lena", "Stinger", 1, 43.0f, 0.0f));
+        race.resultRows.push_back(FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 2, 40.0f, 0.0f));
+        hud->Execute();
+        hud->EndPages()->Input().ready = 1;
+        hud->Execute();
+        ASSERT_EQ(Ui().GetCurrentPageId(), StringHash("END_RACE_LAUREL_PAGE")) << mode;
+        EXPECT_EQ(TextOf("endRaceLaurelCurrentPlayer"), "S_PLAYER_1") << mode;
+        EXPECT_EQ(TextOf("resultPlayer2"), "S_PLAYER_1") << mode;
+        Ui().PressSelectedButton(0);
+        ASSERT_EQ(Ui().GetCurrentPageId(), StringHash("RESULTS_PAGE")) << mode;
+        const std::size_t requests = game->States().Requests().Entries().size();
+        Ui().PressSelectedButton(0);
+        ASSERT_GT(game->States().Requests().Entries().size(), requests) << mode;
+        EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState")) << mode;
+    }
 }
 
 TEST_F(HudPagesTest, AChampionshipsBoardLeadsThroughTheStandingsToItsNextRaceAndAfterTheLastToTheTrophy)

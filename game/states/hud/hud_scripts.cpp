@@ -10,6 +10,7 @@ constexpr HudScript kStandardMultiplayer{"game/script/Hud/StandardMultiplayer.lu
 constexpr HudScript kStandardOnline{"game/script/Hud/StandardOnline.lua", "createStandardOnline"};
 constexpr HudScript kEliminationSingle{"game/script/Hud/EliminationSingle.lua", "createEliminationSingle"};
 constexpr HudScript kEliminationMultiplayer{"game/script/Hud/EliminationMultiplayer.lua", "createEliminationMultiplayer"};
+constexpr HudScript kEliminationOnline{"game/script/Hud/EliminationOnline.lua", "createEliminationOnline"};
 constexpr HudScript kTimeTrialSingle{"game/script/Hud/TimeTrialSingle.lua", "createTimeTrialSingle"};
 constexpr HudScript kTimeTrialSummary{"game/script/Hud/TimeTrialSummary.lua", "createTimeTrialSummary"};
 constexpr HudScript kTimeTrialOnline{"game/script/Hud/TimeTrialOnline.lua", "createTimeTrialOnline"};
@@ -46,15 +47,19 @@ std::vector<HudScript> HudModeScripts(uint32_t raceMode, uint32_t gameType, uint
             scripts = {kEliminationSingle, kEndRaceLaurelPage, kRaceUnlock};
         else if (gameType == kGameTypeMultiplayer)
             scripts = {kEliminationMultiplayer};
+        else if (gameType == kGameTypeOnline)
+            scripts = {kEliminationOnline, kEndRaceLaurelPage};
         AppendResultScripts(scripts);
         scripts.push_back(kLaurelPage);
         break;
     case kRaceModeHotSpot:
-        // The race-end pages a hot-spot race changes to (the laurel page alone, the results board
-        // in split screen) must exist, or the race never leaves them: the laurel and results
-        // scripts that the other modes run; its in-race panels come with the fly-by script.
+        // The race-end pages a hot-spot race changes to (the laurel page alone, online too, the
+        // results board in split screen) must exist, or the race never leaves them: the laurel and
+        // results scripts that the other modes run; its in-race panels come with the fly-by script.
         if (gameType == kGameTypeSingle)
             scripts = {kEndRaceLaurelPage, kRaceUnlock};
+        else if (gameType == kGameTypeOnline)
+            scripts = {kEndRaceLaurelPage};
         AppendResultScripts(scripts);
         scripts.push_back(kLaurelPage);
         break;

@@ -11,7 +11,6 @@
 #include "game/app/events_wrapper.h"
 #include "game/app/id_text.h"
 #include "game/app/pr_game.h"
-#include "game/app/pr_local_settings.h"
 #include "game/app/pr_world.h"
 #include "game/app/record_fields.h"
 #include "game/app/required_package.h"
@@ -34,6 +33,7 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_grid.h"
 #include "game/states/race_flow/race_runners.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/states/setup_messages/setup_messages.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/run_report.h"
@@ -44,13 +44,6 @@
 namespace {
 
 constexpr const char* kRaceAiSystem = "RaceAiComponentSystem";
-
-// A local setting for unattended races: this machine's human players' cars drive themselves.
-bool RaceAiDrivesLocalPlayers()
-{
-    const cPRLocalSettings* settings = cPRLocalSettings::Instance();
-    return settings != nullptr && settings->RaceAiDrivesLocalPlayers;
-}
 
 // The level package that the first race of a run loads.
 void LoadLevelPreloadPackageOnce()

@@ -20,6 +20,7 @@
 #include "game/session/game/peer_messages.h"
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
+#include "game/session/player.h"
 #include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
@@ -93,6 +94,7 @@ void PostEliminatedText(const std::u16string& name)
 
 void Elimination::Tick(float dt)
 {
+    m_raceClock += dt;
     if (m_data.eliminationActive == 0) {
         ReportWarmUpFinished();
         m_data.timeLeft -= dt;
@@ -135,19 +137,38 @@ void Elimination::ReportWarmUpFinished()
     }
 }
 
+const ProgressEntry& Elimination::LastCar(const ProgressSystem& progress) const
+{
+    const std::vector<ProgressEntry>& entries = progress.Entries();
+    if (PlaylistGameType() != kGameTypeOnline)
+        return entries.back();
+    const auto mark = [this](const ProgressEntry& entry) {
+        const auto found = m_lapMarks.find(entry.playerKey);
+        return found != m_lapMarks.end() ? found->second : LapMark{};
+    };
+    // The last of the standings among the cars furthest behind by their lap reports.
+    auto last = entries.begin();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        const LapMark a = mark(*entry), b = mark(*last);
+        if (a.laps < b.laps || (a.laps == b.laps && a.raceTime >= b.raceTime))
+            last = entry;
+    }
+    return *last;
+}
+
 void Elimination::EliminateLastCar()
 {
     ProgressSystem* progress = Progress();
     if (progress == nullptr || progress->Entries().size() < 2)
         return;
-    const ProgressEntry& entry = progress->Entries().back();
+    const ProgressEntry& entry = LastCar(*progress);
     const std::shared_ptr<CarBody> car = entry.car;
     DisableCarComponent(*car);
     if (IsHumanDriven(*car)) {
         m_data.activeHumans -= 1;
         ReleaseHumanCar(*car);
     }
-    m_data.eliminatedCars.push_back(RecordOfEntry(entry));
+    m_data.eliminatedCars.push_back(RecordOfRunningCar(entry));
     ReportRun("race elimination: %s %s at %.2f s", RunReportText(entry.playerName).c_str(), entry.recordName.c_str(),
               double(m_phaseTime));
     PlayEliminationPoof(*car);
@@ -161,6 +182,14 @@ void Elimination::EliminateLastCar()
         game->CurrentMusicCue() != kLastRoundsMusic && game->PendingMusicCue() != kLastRoundsMusic)
         game->RequestMusicCue(kLastRoundsMusic, true);
     BuildResults();
+}
+
+RaceProgressRecord Elimination::RecordOfRunningCar(const ProgressEntry& entry) const
+{
+    RaceProgressRecord record = RecordOfEntry(entry);
+    if (entry.car->player != nullptr && !entry.car->player->IsLocal())
+        record.raceTime = m_raceClock;
+    return record;
 }
 
 float Elimination::LastCarOpacity() const
@@ -195,7 +224,11 @@ void Elimination::OnLapInfo(const LapReport& report)
 {
     ProgressSystem* progress = Progress();
     const ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, report.playerKey) : nullptr;
-    if (entry == nullptr || !IsHumanDriven(*entry->car))
+    if (entry == nullptr)
+        return;
+    // The progress system has just taken the report: the entry's race time is the report's.
+    m_lapMarks[report.playerKey] = LapMark{report.lapsDone, entry->raceTime};
+    if (!IsHumanDriven(*entry->car))
         return;
     const PlayerStatsRecord* current = GameStatsRecorder::Get().GetCurrentPlayerRecord();
     const bool personalBest = current == nullptr || current->IsNewBestTime(entry->bestLapTime);
@@ -216,7 +249,7 @@ void Elimination::OnPlayerLeft(const Player& player)
     const std::shared_ptr<CarBody> car = entry->car;
     if (IsHumanDriven(*car))
         m_data.activeHumans -= 1;
-    m_data.leftCars.push_back(RecordOfEntry(*entry));
+    m_data.leftCars.push_back(RecordOfRunningCar(*entry));
     progress->RecordFinish(*car);
     m_data.eliminationsToRun -= 1;
     BuildResults();
@@ -249,7 +282,7 @@ void Elimination::BuildResults()
     const ProgressSystem* progress = Progress();
     if (m_data.raceFinished != 0 && progress != nullptr) {
         for (const ProgressEntry& entry : progress->Entries()) {
-            const RaceProgressRecord record = RecordOfEntry(entry);
+            const RaceProgressRecord record = RecordOfRunningCar(entry);
             if (timedOut)
                 m_data.resultRows.emplace_back(record, 0, 0, record.raceTime, 0.0f, record.bestLapTime,
                                                RaceResultRow::kDidNotFinish, record.distanceDriven);

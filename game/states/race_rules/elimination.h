@@ -2,16 +2,21 @@
 // Elimination: the rules of an elimination race (mode 1) on the race record. The cars first drive
 // warm-up laps; once the leader has completed them this machine tells the session's host, every
 // tick, until the host's StartElimination starts the elimination phase. Then the car in last
-// place drops out 10 s after the phase started and after every 10 s plus a 2 s pause, until the
-// race has run its eliminations. The race ends offline when no human is left or one car is;
+// place (online: last by the lap reports, which every machine shares) drops out 10 s after the
+// phase started and after every 10 s plus a 2 s pause, until the race has run its eliminations. The race ends offline when no human is left or one car is;
 // online when one human is left; and when the warm-up runs out of time (every car then counts as
-// not finished). The results are final once they hold a row for every player: points and
-// statistics go to the players then, and a later leave or lap report changes nothing. Main
-// thread only.
+// not finished). A car of another machine that drops out, or is placed at the race's end, takes
+// this machine's race clock as its race time. The results are final once they hold a row for
+// every player: points and statistics go to the players then, and a later leave or lap report
+// changes nothing. Main thread only.
 
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_rules_task.h"
 
+#include <cstdint>
+#include <unordered_map>
+
+class ProgressSystem;
 struct ProgressEntry;
 
 class Elimination {
@@ -38,17 +43,36 @@ public:
     void BuildResults();
 
 private:
+    // What every machine learns of a car's progress from its lap reports: the laps completed and
+    // the race time at which the last of them was.
+    struct LapMark {
+        int32_t laps = 0;
+        float raceTime = 0.0f;
+    };
+
     void ReportWarmUpFinished();
+    // The car that drops out: the standings' last. Online, where each machine's standings place
+    // the other machines' cars from samples a moment old, the car furthest behind by the lap
+    // reports, which every machine receives alike: the fewest laps, and of those the one that
+    // completed its last lap latest (the standings' order among cars that reported alike).
+    const ProgressEntry& LastCar(const ProgressSystem& progress) const;
     void EliminateLastCar();
     bool RaceEnds() const;
     // The last car's opacity: below 1 while it fades before an elimination that is due.
     float LastCarOpacity() const;
     // Points, statistics and standings of the complete table, once.
     void Finalise();
+    // The record of a car still running. A car of another machine has the race time of its last
+    // lap report only: it takes this machine's race clock, as this machine's own cars do.
+    RaceProgressRecord RecordOfRunningCar(const ProgressEntry& entry) const;
 
     RaceData& m_data;
     // Seconds since the elimination phase started, for the run report.
     float m_phaseTime = 0.0f;
+    // Seconds of race run on this machine.
+    float m_raceClock = 0.0f;
+    // The lap reports so far, by player key.
+    std::unordered_map<int32_t, LapMark> m_lapMarks;
 };
 
 class EliminationTask final : public RaceRulesTask {

@@ -1,8 +1,11 @@
 #include "game/states/race_rules/elimination.h"
 
 #include "game/app/pr_game.h"
+#include "game/app/pr_local_settings.h"
+#include "game/session/player.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/race_rules_test_support.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +141,77 @@ TEST(Elimination, OnlineTheRaceEndsWhenOneHumanIsLeft)
     EXPECT_EQ(run.Run(60.0f).size(), 1u) << "eliminations remain, but only one human";
     EXPECT_EQ(run.data.raceFinished, 1);
     EXPECT_EQ(run.data.resultRows.size(), 5u);
+}
+
+// Unattended network races let the race AI drive each machine's own player (a local setting): that
+// car still counts as its human player's, so the machine whose own car is eliminated ends the race
+// with the others once one human is left, and a computer driver's car stays no human's.
+TEST(Elimination, OnlineACarThatTheRaceAiDrivesForItsLocalPlayerCountsAsHuman)
+{
+    cPRLocalSettings settings;
+    settings.RaceAiDrivesLocalPlayers = true;
+    EliminationRun run;
+    run.StartElimination(2, 2, kGameTypeOnline);
+    for (int remote : {0, 1})
+        run.race.GivePlayer(*run.cars[std::size_t(remote)], false);
+    run.cars[3]->player->entry_.type_ = PlayerEntry::kComputerType;
+    EXPECT_FALSE(IsHumanDriven(*run.cars[3]));
+    ASSERT_TRUE(IsHumanDriven(*run.cars[2])) << "the race AI races for this machine's player";
+    run.data.activeHumans = 3;
+    run.Order({0, 2, 1, 3});
+    run.rules.Start();
+    EXPECT_EQ(run.Run(60.0f).size(), 3u) << "the computer car, then two humans out leave one";
+    EXPECT_EQ(run.data.raceFinished, 1);
+    EXPECT_EQ(run.data.activeHumans, 1);
+    EXPECT_EQ(run.cars[2]->inputOff, 1) << "the eliminated player's controller lets go";
+}
+
+// A car of another machine keeps the race time of its last lap report; eliminated, or placed at the
+// race's end, it takes this machine's race clock then, while this machine's own car keeps its own.
+TEST(Elimination, OnlineTheOtherMachinesCarsTakeTheRaceClockNotTheirLastLapReport)
+{
+    EliminationRun run;
+    run.StartElimination(3, 0, kGameTypeOnline);
+    for (int remote : {1, 2}) {
+        run.race.GivePlayer(*run.cars[std::size_t(remote)], false);
+        run.Entry(remote)->raceTime = 5.0f;
+    }
+    run.Entry(0)->raceTime = 31.5f;
+    run.Order({1, 0, 2});
+    run.rules.Start();
+    run.Run(60.0f);
+    ASSERT_EQ(run.data.raceFinished, 1);
+    ASSERT_EQ(run.data.resultRows.size(), 3u);
+    const int cars[] = {1, 0, 2};
+    const float times[] = {22.0f, 31.5f, 10.0f};
+    for (std::size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(run.CarOfRow(row), cars[row]) << row;
+        EXPECT_NEAR(run.data.resultRows[row].raceValue, times[row], 2.0f * kTick) << row;
+    }
+}
+
+// Each machine places the other machines' cars from samples a moment old, so its standings may
+// differ from another's where cars race close. Online the car that drops out is the one furthest
+// behind by the lap reports, which every machine shares: the one that completed its last lap
+// latest, whatever this machine's standings say; offline the standings' last.
+TEST(Elimination, OnlineTheCarThatDropsOutIsTheLastByTheLapReportsNotByTheStandings)
+{
+    for (const uint32_t gameType : {kGameTypeOnline, kGameTypeSingle}) {
+        EliminationRun run;
+        run.StartElimination(3, 0, gameType);
+        run.Order({0, 1, 2});
+        const float crossed[] = {18.0f, 20.0f, 19.0f};
+        for (int car = 0; car < 3; ++car) {
+            run.Entry(car)->raceTime = crossed[car];
+            run.rules.OnLapInfo({run.Key(car), 1});
+        }
+        run.rules.Start();
+        run.Run(60.0f);
+        ASSERT_GE(run.data.resultRows.size(), 3u);
+        const std::vector<int> places = gameType == kGameTypeOnline ? std::vector<int>{0, 2, 1} : std::vector<int>{0, 1, 2};
+        for (std::size_t row = 0; row < 3; ++row)
+            EXPECT_EQ(run.CarOfRow(row), places[row]) << gameType << " " << row;
+    }
 }
 
 TEST(Elimination, AWarmUpOutOfTimeLeavesEveryCarNotFinished)

@@ -15,6 +15,7 @@
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -37,10 +38,21 @@ RaceProgressRecord RecordOf(const HotSpotPlayer& player)
     return record;
 }
 
+// The session's id of the player's endpoint, which every machine gives the player alike.
+int32_t SessionPlayerId(const HotSpotPlayer& player)
+{
+    return player.car != nullptr && player.car->player != nullptr ? player.car->player->endpointId_ : INT32_MAX;
+}
+
+// The highest score first; equal scores in the order of the players' session ids, so that every
+// machine lists them alike, whatever order it made the cars in.
 void SortByScore(std::vector<const HotSpotPlayer*>& players)
 {
-    std::stable_sort(players.begin(), players.end(),
-                     [](const HotSpotPlayer* a, const HotSpotPlayer* b) { return a->totalScore > b->totalScore; });
+    std::stable_sort(players.begin(), players.end(), [](const HotSpotPlayer* a, const HotSpotPlayer* b) {
+        if (a->totalScore != b->totalScore)
+            return a->totalScore > b->totalScore;
+        return SessionPlayerId(*a) < SessionPlayerId(*b);
+    });
 }
 
 }  // namespace

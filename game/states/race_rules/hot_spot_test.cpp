@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -179,6 +180,26 @@ TEST(HotSpot, ResultsRankByTotalScoreWithGapsToTheFirst)
     run.rules.BuildResults();
     EXPECT_EQ(run.Standing(0).championshipPoints, 1) << "applied once";
     EXPECT_EQ(run.data.resultsFinal, 0);
+}
+
+// Each machine makes the race's cars in an order of its own; equal scores still list alike
+// everywhere, in the order of the players' session ids.
+TEST(HotSpot, EqualScoresRankByTheSessionIdsWhateverOrderTheCarsWereMadeIn)
+{
+    for (const bool reversed : {false, true}) {
+        HotSpotRun run;
+        run.StartHotSpot(1);
+        if (reversed)
+            std::reverse(run.data.hotSpotPlayers.begin(), run.data.hotSpotPlayers.end());
+        for (HotSpotPlayer& player : run.data.hotSpotPlayers) {
+            player.totalScore = 891;
+            player.status = HotSpotPlayer::kFinished;
+        }
+        run.rules.BuildResults();
+        ASSERT_EQ(run.data.resultRows.size(), 3u);
+        for (std::size_t row = 0; row < 3; ++row)
+            EXPECT_EQ(run.data.resultRows[row].playerKey, run.cars[row]->Id()) << reversed << " " << row;
+    }
 }
 
 // The run report gives a hot-spot row its score, not a time made of the score.

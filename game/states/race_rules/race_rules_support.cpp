@@ -2,6 +2,7 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/app/pr_local_settings.h"
 #include "game/race/car_body.h"
 #include "game/race/systems/progress_system.h"
 #include "game/session/message_routing.h"
@@ -49,9 +50,20 @@ ProgressEntry* FindRunningEntryOfSessionPlayer(ProgressSystem& progress, uint16_
     return nullptr;
 }
 
+bool RaceAiDrivesLocalPlayers()
+{
+    const cPRLocalSettings* settings = cPRLocalSettings::Instance();
+    return settings != nullptr && settings->RaceAiDrivesLocalPlayers;
+}
+
 bool IsHumanDriven(const CarBody& car)
 {
-    return !AnyRaceAiComponents(car);
+    if (!AnyRaceAiComponents(car))
+        return true;
+    // The race AI that races for a local player (not a car handed over after its race) stands in
+    // for that player.
+    return RaceAiDrivesLocalPlayers() && car.aiControlled == 0 && car.player != nullptr && car.player->IsLocal() &&
+           car.player->entry_.TakesSlot();
 }
 
 bool IsLocalPlayerCar(const CarBody& car)

@@ -21,7 +21,10 @@ ProgressEntry* FindRunningEntryOf(ProgressSystem& progress, const Player& player
 // null when none.
 ProgressEntry* FindRunningEntryOfSessionPlayer(ProgressSystem& progress, uint16_t sessionPlayerId);
 
-// No race-AI component drives the car.
+// The local setting for unattended races: the race AI drives this machine's human players' cars.
+bool RaceAiDrivesLocalPlayers();
+// A human drives the car: no race-AI component drives it, or only the one that the local setting
+// lets race for a local human player.
 bool IsHumanDriven(const CarBody& car);
 // The car's session player is local to this machine.
 bool IsLocalPlayerCar(const CarBody& car);

@@ -7,10 +7,11 @@
 -- session's name, players and connection strength, and its first race. Once
 -- the session is ready the lobby takes over. "Championship" opens the championship's stage selector.
 -- "PLAYLIST_PAGE" shows the playlist's races in a grid, a row each (ten at most, five shown at a
--- time): the race's number, its track and its laps. Up and down choose the race, left and right
--- its track or laps, which A steps on (the next open track; 1 to 10 laps); X adds a race (the
--- first track, 5 laps) and REMOVE takes the last one away (the menus' controls do both). Hosting
--- starts the grid anew, on the one row of its one race, whatever an earlier visit left.
+-- time): the race's number, its track, its laps and its mode. Up and down choose the race, left
+-- and right its track, laps or mode, which A steps on (the next open track; 1 to 10 laps; the next
+-- race mode); X adds a race (the first track, 5 laps, a standard race) and REMOVE takes the last
+-- one away (the menus' controls do both). Hosting starts the grid anew, on the one row of its one
+-- race, whatever an earlier visit left.
 function onOnlinePlay()
     Playlist.setGameType("ONLINE")
     UserInterfaceSystem.changeToPage("ONLINE_PAGE")
@@ -27,38 +28,59 @@ end
 
 local playlistRows = 10
 
--- The track and laps texts of a playlist race; a row the playlist does not hold yet shows the race
--- that X adds there.
+-- The track, laps and mode texts of a playlist race; a row the playlist does not hold yet shows
+-- the race that X adds there.
 local function playlistRaceTexts(race)
     if race < Playlist.getPlaylistSize() then
-        return GameContent.getTrackName(Playlist.getTrackIndex(race)), Playlist.getMaxLaps(race) .. " x"
+        return GameContent.getTrackName(Playlist.getTrackIndex(race)), Playlist.getMaxLaps(race) .. " x",
+            Playlist.getRaceMode(race)
     end
-    return GameContent.getTrackName(0), "5 x"
+    return GameContent.getTrackName(0), "5 x", raceModeTitles[1]
 end
 
 function showPlaylistRaces()
     for race = 0, playlistRows - 1 do
-        local track, laps = playlistRaceTexts(race)
+        local track, laps, mode = playlistRaceTexts(race)
         UserInterfaceSystem.updateButtonText("playlistTrack" .. race, track)
         UserInterfaceSystem.updateButtonText("playlistLaps" .. race, laps)
+        UserInterfaceSystem.updateButtonText("playlistMode" .. race, mode)
     end
 end
 
--- A on a race's track (even setting numbers) or laps (odd ones).
+-- The cells of a playlist row, in the order of their setting numbers: a race's cells are numbered
+-- 3 x race + the cell.
+local playlistCells = 3
+local trackCell, lapsCell, modeCell = 0, 1, 2
+
+-- The race mode after the race's own, in the order of the race mode popup.
+local function nextRaceMode(race)
+    local current = Playlist.getRaceMode(race)
+    for i, title in ipairs(raceModeTitles) do
+        if title == current then
+            return raceModeTitles[i % #raceModeTitles + 1]
+        end
+    end
+    return raceModeTitles[1]
+end
+
+-- A on a race's track, laps or mode.
 function onPlaylistSetting(setting)
-    local race = math.floor(setting / 2)
+    local race = math.floor(setting / playlistCells)
+    local cell = setting % playlistCells
     if race >= Playlist.getPlaylistSize() then
         return
     end
-    if setting % 2 == 0 then
+    if cell == trackCell then
         local count = GameContent.getTracksTotal()
         local index = Playlist.getTrackIndex(race)
         repeat
             index = (index + 1) % count
         until isTrackUnlocked(GameContent.getTrack(index), "")
         Playlist.setTrackName(race, GameContent.getTrack(index), index)
-    else
+    elseif cell == lapsCell then
         Playlist.setMaxLaps(race, Playlist.getMaxLaps(race) % 10 + 1)
+    else
+        Playlist.setRaceMode(race, nextRaceMode(race))
     end
     showPlaylistRaces()
 end
@@ -117,23 +139,26 @@ local function addLine(page, name, text, y)
     UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 20))
 end
 
--- The playlist's grid: a row of the race's number, track and laps on each of ten slots, of which
--- the first five are on the page and the rest park the rows scrolled away.
+-- The playlist's grid: a row of the race's number, track, laps and mode on each of ten slots, of
+-- which the first five are on the page and the rest park the rows scrolled away.
 local function addPlaylistGrid(page)
     local function slotY(slot)
         return 0.66 - 0.09 * math.min(slot, 4)
     end
     for race = 0, playlistRows - 1 do
         local y = slotY(race)
-        UiSprite.createSprite("playlistRace" .. race, UiSprite.createParams("menu_skin", 0.2, y, 0), true)
-        UiSprite.addSpriteString(tostring(race + 1), 0.2, y, 0, "CENTER")
+        UiSprite.createSprite("playlistRace" .. race, UiSprite.createParams("menu_skin", 0.1, y, 0), true)
+        UiSprite.addSpriteString(tostring(race + 1), 0.1, y, 0, "CENTER")
         UserInterfaceSystem.addUiSpriteItem(page, UiSprite.addSpriteFont("DejaVuSans", 20))
-        addChoiceButton(page, "playlistTrack" .. race, "", 0.42, y, "onPlaylistSetting", 2 * race)
-        addChoiceButton(page, "playlistLaps" .. race, "", 0.7, y, "onPlaylistSetting", 2 * race + 1)
+        local first = playlistCells * race
+        addChoiceButton(page, "playlistTrack" .. race, "", 0.3, y, "onPlaylistSetting", first + trackCell)
+        addChoiceButton(page, "playlistLaps" .. race, "", 0.52, y, "onPlaylistSetting", first + lapsCell)
+        addChoiceButton(page, "playlistMode" .. race, "", 0.76, y, "onPlaylistSetting", first + modeCell)
         UiGroup.create("playlistRow" .. race, UiGroup.getGroupType("HORIZONTAL"), "Frontend")
         UiGroup.addToGroup("playlistRace" .. race)
         UiGroup.addToGroup("playlistTrack" .. race)
-        UserInterfaceSystem.addGroup(page, UiGroup.addToGroup("playlistLaps" .. race))
+        UiGroup.addToGroup("playlistLaps" .. race)
+        UserInterfaceSystem.addGroup(page, UiGroup.addToGroup("playlistMode" .. race))
     end
     UiGridGroup.create("playlistGrid", UiGridGroup.getGroupType("GRID"), "Frontend")
     for race = 0, playlistRows - 1 do
