@@ -146,6 +146,7 @@ await_report 7 "match-making lobby left" 1 120 || status=1
 await_last_state 7 FrontendState 120 || status=1
 await_report 6 "match-making player" 1 120 || status=1
 await_report 6 "match-making leaving the lobby" 1 120 || status=1
+await_report 6 "match-making lobby left" 1 120 || status=1
 await_last_state 6 FrontendState 120 || status=1
 kill $(jobs -p) 2>/dev/null
 wait
