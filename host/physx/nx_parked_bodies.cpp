@@ -7,6 +7,7 @@
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -91,11 +92,11 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
     std::sort(byIsland.begin(), byIsland.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : BySerial(a.second, b.second);
     });
-    std::vector<NxActor*> island;
+    std::vector<std::vector<NxActor*>> islands;
     for (size_t first = 0; first < byIsland.size();) {
         size_t end = first;
         bool parkable = true;
-        island.clear();
+        std::vector<NxActor*> island;
         for (; end < byIsland.size() && byIsland[end].first == byIsland[first].first; ++end) {
             const NxActor& actor = *byIsland[end].second;
             parkable = parkable && actor.body().getActivationState() == ISLAND_SLEEPING && !HasWheel(actor) &&
@@ -103,22 +104,48 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
             island.push_back(byIsland[end].second);
         }
         if (parkable) {
-            park(island);
+            islands.push_back(std::move(island));
         }
         first = end;
     }
+    park(islands);
 }
 
-void NxParkedBodies::park(const std::vector<NxActor*>& island)
+void NxParkedBodies::park(const std::vector<std::vector<NxActor*>>& islands)
 {
-    const unsigned id = m_nextIsland++;
-    for (NxActor* actor : island) {
-        const btDbvtVolume bounds = worldBounds(*actor);
-        m_world.removeRigidBody(&actor->body());
-        m_parked[actor] = {m_tree.insert(bounds, actor), id};
+    if (islands.empty()) {
+        return;
     }
-    m_islands[id] = island;
+    removePairs(islands);
+    for (const std::vector<NxActor*>& island : islands) {
+        const unsigned id = m_nextIsland++;
+        for (NxActor* actor : island) {
+            const btDbvtVolume bounds = worldBounds(*actor);
+            m_world.removeRigidBody(&actor->body());
+            m_parked[actor] = {m_tree.insert(bounds, actor), id};
+        }
+        m_islands[id] = island;
+    }
     std::erase_if(m_inWorld, [](const NxActor* actor) { return isParked(*actor); });
+}
+
+void NxParkedBodies::removePairs(const std::vector<std::vector<NxActor*>>& islands)
+{
+    struct Remover final : btOverlapCallback {
+        bool processOverlap(btBroadphasePair& pair) override
+        {
+            return leaving.count(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) != 0 ||
+                   leaving.count(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)) != 0;
+        }
+        std::unordered_set<const btCollisionObject*> leaving;
+    };
+    Remover remover;
+    for (const std::vector<NxActor*>& island : islands) {
+        for (const NxActor* actor : island) {
+            remover.leaving.insert(static_cast<const btCollisionObject*>(&actor->body()));
+        }
+    }
+    m_world.getPairCache()->processAllOverlappingPairs(&remover, m_world.getDispatcher());
 }
 
 void NxParkedBodies::unpark(NxActor& actor)

@@ -65,7 +65,10 @@ private:
         unsigned island;
     };
 
-    void park(const std::vector<NxActor*>& island);
+    void park(const std::vector<std::vector<NxActor*>>& islands);
+    // Drops the broad-phase pairs of the bodies about to leave in one walk over the pairs (each
+    // body leaving alone would walk them all).
+    void removePairs(const std::vector<std::vector<NxActor*>>& islands);
     void unparkIsland(unsigned island, bool wake);
     void unparkAll(const std::vector<NxActor*>& actors, bool wake);
 
