@@ -45,6 +45,7 @@ NxParkedBodies::~NxParkedBodies() = default;
 
 const btDbvtVolume& NxParkedBodies::worldBounds(const NxActor& actor)
 {
+    // The scene world's broad phase is a btDbvtBroadphase: its proxies hold their tree leaves.
     return static_cast<const btDbvtProxy*>(actor.body().getBroadphaseHandle())->leaf->volume;
 }
 
@@ -80,7 +81,8 @@ void NxParkedBodies::actorRemoved(NxActor& actor)
 void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& jointed)
 {
     // Simulated bodies in the world by Bullet's island of the last step; kinematic ones have none.
-    std::vector<std::pair<int, NxActor*>> byIsland;
+    std::vector<std::pair<int, NxActor*>>& byIsland = m_byIsland;
+    byIsland.clear();
     for (NxActor* actor : m_inWorld) {
         if (actor->isSimulated() && actor->body().getIslandTag() >= 0) {
             byIsland.emplace_back(actor->body().getIslandTag(), actor);

@@ -78,4 +78,5 @@ private:
     std::unordered_map<const NxActor*, Parked> m_parked;
     std::unordered_map<unsigned, std::vector<NxActor*>> m_islands;   // members by serial
     unsigned m_nextIsland = 0;
+    std::vector<std::pair<int, NxActor*>> m_byIsland;          // scratch of parkSleepingIslands
 };
