@@ -94,6 +94,9 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, NxU32 serial)
     scene.world().world.addRigidBody(m_body.get());
     if (m_dynamic) {
         scene.world().parked.actorAdded(*this);
+    } else {
+        // A static actor meets resting ones in the world's pairs (a trigger they stand in).
+        scene.world().parked.unparkOverlapping(NxParkedBodies::worldBounds(*this));
     }
 }
 

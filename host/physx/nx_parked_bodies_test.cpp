@@ -196,6 +196,12 @@ TEST_F(NxParkedBodiesTest, AParkedActorInsideATriggerStaysInside)
     row[2]->setGlobalPosition({20.0f, 0.5f, 0.0f});
     world.step();
     EXPECT_EQ(report.count[NX_TRIGGER_ON_LEAVE], 1) << "leaving when moved out";
+
+    desc.globalPose.t = {9.0f, 0.0f, 0.0f};
+    ASSERT_NE(world.scene->createActor(desc), nullptr);
+    report.count.clear();
+    world.step();
+    EXPECT_EQ(report.count[NX_TRIGGER_ON_ENTER], 1) << "a trigger made around a parked actor finds it inside";
 }
 
 TEST_F(NxParkedBodiesTest, AForceFieldPushesTheParkedActorsItHolds)
