@@ -98,15 +98,16 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
     for (size_t first = 0; first < byIsland.size();) {
         size_t end = first;
         bool parkable = true;
-        std::vector<NxActor*> island;
         for (; end < byIsland.size() && byIsland[end].first == byIsland[first].first; ++end) {
             const NxActor& actor = *byIsland[end].second;
             parkable = parkable && actor.body().getActivationState() == ISLAND_SLEEPING && !HasWheel(actor) &&
                        std::find(jointed.begin(), jointed.end(), &actor) == jointed.end();
-            island.push_back(byIsland[end].second);
         }
         if (parkable) {
-            islands.push_back(std::move(island));
+            std::vector<NxActor*>& island = islands.emplace_back();
+            for (size_t member = first; member < end; ++member) {
+                island.push_back(byIsland[member].second);
+            }
         }
         first = end;
     }
