@@ -92,12 +92,25 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, NxU32 serial)
     }
     configureBody();
     scene.world().world.addRigidBody(m_body.get());
+    if (m_dynamic) {
+        scene.world().parked.actorAdded(*this);
+    } else {
+        // A static actor meets resting ones in the world's pairs (a trigger they stand in).
+        scene.world().parked.unparkOverlapping(NxParkedBodies::worldBounds(*this));
+    }
 }
 
 NxActor::~NxActor()
 {
-    m_scene.world().forgetObject(*m_body);
-    m_scene.world().world.removeRigidBody(m_body.get());
+    NxSceneWorld& world = m_scene.world();
+    world.forgetObject(*m_body);
+    const bool parked = isParked();
+    if (m_dynamic) {
+        world.parked.actorRemoved(*this);
+    }
+    if (!parked) {
+        world.world.removeRigidBody(m_body.get());
+    }
     for (NxShape* shape : m_shapes) {
         m_scene.forgetShape(*shape);
         delete shape;
@@ -214,11 +227,24 @@ void NxActor::placeChildren()
     m_compound->recalculateLocalAabb();
 }
 
+bool NxActor::isParked() const
+{
+    return NxParkedBodies::isParked(*this);
+}
+
+void NxActor::unpark()
+{
+    if (isParked()) {
+        m_scene.world().parked.unpark(*this);
+    }
+}
+
 void NxActor::compoundChanged()
 {
     placeChildren();
     if (m_body) {
-        m_scene.world().world.updateSingleAabb(m_body.get());
+        unpark();
+        m_scene.world().boundsChanged(*this);
         m_scene.world().dropCachedPairs(*m_body);
     }
 }
@@ -226,6 +252,7 @@ void NxActor::compoundChanged()
 void NxActor::shapeFilterChanged()
 {
     if (m_body) {
+        unpark();
         m_scene.world().dropCachedPairs(*m_body);
         // A static actor stays at rest: awake, it would have every resting body it touches
         // collided again each step, and its bounds recomputed.
@@ -260,10 +287,11 @@ void NxActor::setGlobalPose(const NxMat34& pose)
     if (!pose.isFinite()) {
         return;
     }
+    unpark();
     const btTransform transform = ToBt(pose * m_massLocalPose);
     m_body->setWorldTransform(transform);
     m_body->setInterpolationWorldTransform(transform);
-    m_scene.world().world.updateSingleAabb(m_body.get());
+    m_scene.world().boundsChanged(*this);
     if (isSimulated()) {
         m_body->activate(true);
     }
@@ -296,6 +324,7 @@ void NxActor::setBodyFlags(NxU32 flags)
     if (!m_dynamic || flags == m_bodyFlags) {
         return;
     }
+    unpark();
     // Bullet sorts bodies into moving and resting ones when they join the world.
     const bool rejoin = ((flags ^ m_bodyFlags) & NX_BF_KINEMATIC) != 0;
     btDiscreteDynamicsWorld& world = m_scene.world().world;
@@ -335,6 +364,7 @@ void NxActor::setLinearVelocity(const NxVec3& velocity)
 {
     record("setLinearVelocity", velocity);
     if (isSimulated() && velocity.isFinite()) {
+        unpark();
         m_body->setLinearVelocity(ToBt(velocity));
         m_body->activate(true);
     }
@@ -349,6 +379,7 @@ void NxActor::setAngularVelocity(const NxVec3& velocity)
 {
     record("setAngularVelocity", velocity);
     if (isSimulated() && velocity.isFinite()) {
+        unpark();
         m_body->setAngularVelocity(ToBt(velocity));
         m_body->activate(true);
     }
@@ -384,6 +415,7 @@ void NxActor::addForceAtPos(const NxVec3& force, const NxVec3& position, NxForce
     if (!isSimulated() || !force.isFinite() || !position.isFinite()) {
         return;
     }
+    unpark();
     const btVector3 arm = ToBt(position) - m_body->getCenterOfMassPosition();
     const btVector3 f = ToBt(force);
     switch (mode) {
@@ -428,6 +460,7 @@ void NxActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeUp)
     if (!isSimulated() || !torque.isFinite()) {
         return;
     }
+    unpark();
     const btVector3 t = ToBt(torque);
     switch (mode) {
     case NX_FORCE: m_body->applyTorque(t); break;
@@ -454,6 +487,7 @@ void NxActor::setMass(float mass)
 {
     record("setMass", mass);
     if (m_dynamic && std::isfinite(mass) && mass > 0.0f) {
+        unpark();
         m_mass = mass;
         applyMassProperties();
     }
@@ -463,6 +497,7 @@ void NxActor::setMassSpaceInertiaTensor(const NxVec3& inertia)
 {
     record("setMassSpaceInertiaTensor", inertia);
     if (m_dynamic && inertia.isFinite() && inertia.x >= 0 && inertia.y >= 0 && inertia.z >= 0) {
+        unpark();
         m_inertia = inertia;
         applyMassProperties();
     }
@@ -480,11 +515,12 @@ void NxActor::setCMassOffsetLocalPosition(const NxVec3& position)
     if (!m_dynamic || !position.isFinite()) {
         return;
     }
+    unpark();
     const NxMat34 pose = getGlobalPose();
     m_massLocalPose.t = position;
     placeChildren();
     m_body->setCenterOfMassTransform(ToBt(pose * m_massLocalPose));
-    m_scene.world().world.updateSingleAabb(m_body.get());
+    m_scene.world().boundsChanged(*this);
 }
 
 void NxActor::updateMassFromShapes(float density, float totalMass)
@@ -493,6 +529,7 @@ void NxActor::updateMassFromShapes(float density, float totalMass)
     if (!m_dynamic) {
         return;
     }
+    unpark();
     const NxMat34 pose = getGlobalPose();
     computeMassFromShapes(density > 0.0f ? density : 1.0f);
     if (totalMass > 0.0f && m_mass > 0.0f) {
@@ -512,6 +549,7 @@ bool NxActor::isSleeping() const
 void NxActor::wakeUp(float)
 {
     if (m_dynamic) {
+        unpark();
         m_body->activate(true);
     }
 }
@@ -520,6 +558,7 @@ void NxActor::putToSleep()
 {
     record("putToSleep");
     if (isSimulated()) {
+        unpark();
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));
         m_body->setActivationState(ISLAND_SLEEPING);

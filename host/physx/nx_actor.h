@@ -181,6 +181,10 @@ public:
     void markReleased() { m_released = true; }
     bool isKinematic() const { return m_dynamic && readBodyFlag(NX_BF_KINEMATIC); }
     bool isSimulated() const { return m_dynamic && !isKinematic(); }
+    // Out of the Bullet world while it rests (nx_parked_bodies.h); unpark brings it back as it
+    // rests, before a change meets Bullet.
+    bool isParked() const;
+    void unpark();
     float contactReportThreshold() const { return m_contactReportThreshold; }
     // The shape a Bullet child shape belongs to.
     static NxShape* shapeOf(const btCollisionShape& child);

@@ -124,4 +124,34 @@ TEST(NxContactReport, ActorReleasedInsideTheReportIsMarkedDeletedInLaterPairs)
     EXPECT_EQ(world.scene->getNbActors(), 2u);
 }
 
+TEST(NxContactReport, ARestingPairReportsTouchWhileParkedAndStartsNoNewTouchWhenWoken)
+{
+    NxTestWorld world;
+    RecordingContactReport report;
+    world.scene->setUserContactReport(&report);
+    world.scene->setActorGroupPairFlags(kGround, kBall, NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH | NX_NOTIFY_FORCES);
+    NxActor* ground = world.ground();
+    ground->setGroup(kGround);
+    NxActor* ball = world.sphere({0.0f, 0.5f, 0.0f}, 0.5f);
+    ball->setGroup(kBall);
+    for (int i = 0; i < 1200 && !ball->isParked(); ++i) {
+        world.step();
+    }
+    ASSERT_TRUE(ball->isParked());
+
+    for (int i = 0; i < 3; ++i) {
+        report.notices.clear();
+        world.step();
+        ASSERT_EQ(report.notices.size(), 1u) << "parked, the pair is still touching";
+        EXPECT_EQ(report.notices[0].events, NxU32(NX_NOTIFY_ON_TOUCH));
+        EXPECT_EQ(report.notices[0].shapes[1], ball->getShapes()[0]);
+        EXPECT_NEAR(-report.notices[0].force.y, ball->getMass() * 9.8f, ball->getMass() * 9.8f * 0.15f) << "as it last rested";
+    }
+    ball->setLinearVelocity({0.5f, 0.0f, 0.0f});
+    report.notices.clear();
+    world.step();
+    ASSERT_EQ(report.notices.size(), 1u);
+    EXPECT_EQ(report.notices[0].events, NxU32(NX_NOTIFY_ON_TOUCH)) << "woken, it never stopped touching";
+}
+
 }  // namespace

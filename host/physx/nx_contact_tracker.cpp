@@ -27,6 +27,7 @@ NxShape* ContactShape(const NxActor& actor, int partId, int index)
 
 void NxContactTracker::collect(NxScene& scene, btCollisionDispatcher& dispatcher, float dt)
 {
+    std::map<Key, Pending> last = std::move(m_pending);
     m_pending.clear();
     std::set<Key> touching;
     const float skin = scene.skinWidth();
@@ -88,7 +89,25 @@ void NxContactTracker::collect(NxScene& scene, btCollisionDispatcher& dispatcher
         shapes.patches.push_back(std::move(patch));
         pending.stream.pairs.push_back(std::move(shapes));
     }
+    keepParkedPairs(scene, last, touching);
     m_touching = std::move(touching);
+}
+
+void NxContactTracker::keepParkedPairs(const NxScene& scene, std::map<Key, Pending>& last, std::set<Key>& touching)
+{
+    for (auto& [key, pending] : last) {
+        NxActor* const* actors = pending.pair.actors;
+        if (touching.count(key) || !actors[0] || !actors[1] || !(actors[0]->isParked() || actors[1]->isParked())) {
+            continue;
+        }
+        const NxU32 flags = scene.getActorGroupPairFlags(actors[0]->getGroup(), actors[1]->getGroup());
+        if ((flags & (NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH)) == 0) {
+            continue;
+        }
+        touching.insert(key);
+        pending.events = flags & NX_NOTIFY_ON_TOUCH;
+        m_pending.emplace(key, std::move(pending));
+    }
 }
 
 void NxContactTracker::deliver(NxUserContactReport* report)
@@ -100,7 +119,6 @@ void NxContactTracker::deliver(NxUserContactReport* report)
         pending.pair.stream = &pending.stream;
         report->onContactNotify(pending.pair, pending.events);
     }
-    m_pending.clear();
 }
 
 void NxContactTracker::actorReleased(const NxActor& actor)

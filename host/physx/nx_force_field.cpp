@@ -1,8 +1,10 @@
 #include "host/physx/nx_force_field.h"
 
 #include "host/physx/nx_actor.h"
+#include "host/physx/nx_bullet.h"
 #include "host/physx/nx_owned.h"
 #include "host/physx/nx_scene.h"
+#include "host/physx/nx_scene_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +70,16 @@ bool NxForceFieldShape::contains(const NxVec3& point) const
     }
     }
     return false;
+}
+
+float NxForceFieldShape::boundingRadius() const
+{
+    switch (m_type) {
+    case NX_FF_SHAPE_SPHERE: return m_radius;
+    case NX_FF_SHAPE_BOX: return m_dimensions.magnitude();
+    case NX_FF_SHAPE_CAPSULE: return 0.5f * m_height + m_radius;
+    }
+    return 0.0f;
 }
 
 NxForceFieldShapeGroup::NxForceFieldShapeGroup(const NxForceFieldShapeGroupDesc& desc)
@@ -188,6 +200,44 @@ bool NxForceField::reaches(const NxActor& actor) const
     return false;
 }
 
+bool NxForceField::pushes(const NxActor& actor, const NxMat34& toField) const
+{
+    if (!actor.isSimulated() || actor.isReleased()) {
+        return false;
+    }
+    const NxVec3 centre = actor.getCMassGlobalPosition();
+    const bool inside = std::any_of(m_groups.begin(), m_groups.end(), [&](const NxForceFieldShapeGroup* group) {
+        return group == m_include.get() ? group->contains(toField * centre)
+                                        : !(group->getFlags() & NX_FFSG_EXCLUDE_GROUP) && group->contains(centre);
+    });
+    if (!inside || !reaches(actor)) {
+        return false;
+    }
+    return std::none_of(m_groups.begin(), m_groups.end(), [&](const NxForceFieldShapeGroup* group) {
+        return (group->getFlags() & NX_FFSG_EXCLUDE_GROUP) && group->contains(centre);
+    });
+}
+
+void NxForceField::unparkPushed(const NxMat34& fieldFrame, const NxMat34& toField) const
+{
+    const NxParkedBodies& parked = m_scene.world().parked;
+    for (const NxForceFieldShapeGroup* group : m_groups) {
+        if (group != m_include.get() && (group->getFlags() & NX_FFSG_EXCLUDE_GROUP)) {
+            continue;
+        }
+        const NxMat34 shapesFrame = group == m_include.get() ? fieldFrame : NxMat34();
+        for (const auto& shape : group->shapes()) {
+            const btVector3 centre = ToBt(shapesFrame * shape->getPose().t);
+            const btVector3 reach(shape->boundingRadius(), shape->boundingRadius(), shape->boundingRadius());
+            for (NxActor* actor : parked.overlapping(btDbvtVolume::FromMM(centre - reach, centre + reach))) {
+                if (pushes(*actor, toField)) {
+                    actor->unpark();
+                }
+            }
+        }
+    }
+}
+
 void NxForceField::apply(NxU32& noiseState)
 {
     if (!m_kernel || m_rigidBodyType == NX_FF_TYPE_NO_INTERACTION) {
@@ -195,28 +245,13 @@ void NxForceField::apply(NxU32& noiseState)
     }
     const NxMat34 fieldFrame = frame();
     const NxMat34 toField = fieldFrame.inverseRT();
-    const bool includeActive = std::find(m_groups.begin(), m_groups.end(), m_include.get()) != m_groups.end();
-    NxActor** actors = m_scene.getActors();
-    for (NxU32 a = 0; a < m_scene.getNbActors(); ++a) {
-        NxActor& actor = *actors[a];
-        if (!actor.isSimulated() || actor.isReleased()) {
+    unparkPushed(fieldFrame, toField);
+    for (NxActor* actor : m_scene.world().parked.inWorld()) {
+        if (!pushes(*actor, toField)) {
             continue;
         }
-        const NxVec3 centre = actor.getCMassGlobalPosition();
-        const NxVec3 local = toField * centre;
-        const bool inside = std::any_of(m_groups.begin(), m_groups.end(), [&](const NxForceFieldShapeGroup* group) {
-            return group != m_include.get() && !(group->getFlags() & NX_FFSG_EXCLUDE_GROUP) && group->contains(centre);
-        });
-        if (!((includeActive && m_include->contains(local)) || inside) || !reaches(actor)) {
-            continue;
-        }
-        const bool excluded = std::any_of(m_groups.begin(), m_groups.end(), [&](const NxForceFieldShapeGroup* group) {
-            return (group->getFlags() & NX_FFSG_EXCLUDE_GROUP) && group->contains(centre);
-        });
-        if (excluded) {
-            continue;
-        }
-        const NxVec3 velocity = toField.M * actor.getLinearVelocity();
+        const NxVec3 local = toField * actor->getCMassGlobalPosition();
+        const NxVec3 velocity = toField.M * actor->getLinearVelocity();
         const NxVec3 noise(NoiseSample(noiseState), NoiseSample(noiseState), NoiseSample(noiseState));
         NxVec3 force;
         if (m_coordinates == NX_FFC_SPHERICAL || m_coordinates == NX_FFC_CYLINDRICAL) {
@@ -236,6 +271,6 @@ void NxForceField::apply(NxU32& noiseState)
         } else {
             force = fieldFrame.M * m_kernel->evaluate(local, velocity, noise);
         }
-        actor.addForce(force, m_rigidBodyType == NX_FF_TYPE_GRAVITATIONAL ? NX_ACCELERATION : NX_FORCE, true);
+        actor->addForce(force, m_rigidBodyType == NX_FF_TYPE_GRAVITATIONAL ? NX_ACCELERATION : NX_FORCE, true);
     }
 }

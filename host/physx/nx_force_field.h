@@ -118,6 +118,8 @@ public:
     float getRadius() const { return m_radius; }
     // Whether a point given in the frame the shape is posed in lies inside.
     bool contains(const NxVec3& point) const;
+    // The radius of a sphere about the pose's origin that holds the shape.
+    float boundingRadius() const;
 
     void* userData = nullptr;
 
@@ -148,6 +150,7 @@ public:
     NxForceFieldShape* getNextShape();
     // Whether any shape holds a point of the frame the shapes are posed in.
     bool contains(const NxVec3& point) const;
+    const std::vector<std::unique_ptr<NxForceFieldShape>>& shapes() const { return m_shapes; }
 
     void* userData = nullptr;
 
@@ -214,6 +217,11 @@ public:
 private:
     NxMat34 frame() const;
     bool reaches(const NxActor& actor) const;
+    // Whether the field pushes the actor this step; toField takes world points into its frame.
+    bool pushes(const NxActor& actor, const NxMat34& toField) const;
+    // Brings back the parked actors the field pushes, so that the walk over the actors in the
+    // world meets them: a field wakes whatever it pushes.
+    void unparkPushed(const NxMat34& fieldFrame, const NxMat34& toField) const;
 
     NxScene& m_scene;
     NxMat34 m_pose;

@@ -267,6 +267,9 @@ void NxJoint::build()
     const NxJointDesc& desc = *m_desc;
     btTransform frames[2];
     for (int i = 0; i < 2; ++i) {
+        if (desc.actor[i]) {
+            desc.actor[i]->unpark();   // jointed bodies stay in the world
+        }
         frames[i] = BodyFrame(desc.actor[i], desc.localAnchor[i], desc.localAxis[i], desc.localNormal[i],
                               desc.getType() == NX_JOINT_REVOLUTE);
         m_builtMassOffset[i] = desc.actor[i] ? desc.actor[i]->getCMassLocalPosition() : NxVec3();

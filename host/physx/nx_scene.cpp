@@ -87,9 +87,9 @@ void NxScene::releaseActor(NxActor& actor)
             field->setActor(nullptr);
         }
     }
+    m_world->contacts.actorReleased(actor);
     if (m_delivering) {
         actor.markReleased();
-        m_world->contacts.actorReleased(actor);
         m_releasedActors.push_back(&actor);
     } else {
         delete &actor;
@@ -401,18 +401,13 @@ void NxScene::simulate(float elapsedTime)
     for (const auto& joint : m_joints) {
         joint->followMassFrames();
     }
-    for (NxActor* actor : m_actors) {
-        if (actor->isSimulated()) {
-            NxStepWheels(*actor, elapsedTime);
-            actor->applyDampingAndCap(elapsedTime);
-        }
-    }
+    stepWheelsAndDamping(elapsedTime);
     m_world->dropMarkedPairs();
     m_world->world.stepSimulation(elapsedTime, 0, elapsedTime);
     for (const auto& fluid : m_fluids) {
         fluid->step(elapsedTime, m_gravity);
     }
-    for (NxActor* actor : m_actors) {
+    for (NxActor* actor : m_world->parked.inWorld()) {
         if (actor->isSimulated()) {
             actor->capAngularVelocity();
         }
@@ -420,7 +415,36 @@ void NxScene::simulate(float elapsedTime)
     m_world->contacts.collect(*this, m_world->dispatcher, elapsedTime);
     m_world->triggers.collect(*this, *m_world->world.getPairCache());
     recordActiveTransforms();
+    m_world->parked.parkSleepingIslands(jointedActors());
     m_stepPending = true;
+}
+
+void NxScene::stepWheelsAndDamping(float dt)
+{
+    // A wheel that pushes a parked actor brings it back into this list, in creation order: later
+    // actors are walked as they were before parking.
+    const std::vector<NxActor*>& actors = m_world->parked.inWorld();
+    for (size_t i = 0; i < actors.size(); ++i) {
+        NxActor* actor = actors[i];
+        if (actor->isSimulated()) {
+            NxStepWheels(*actor, dt);
+            actor->applyDampingAndCap(dt);
+        }
+        while (actors[i] != actor) {
+            ++i;
+        }
+    }
+}
+
+std::vector<const NxActor*> NxScene::jointedActors() const
+{
+    std::vector<const NxActor*> jointed;
+    for (const auto& joint : m_joints) {
+        NxActor* actors[2];
+        joint->getActors(&actors[0], &actors[1]);
+        jointed.insert(jointed.end(), actors, actors + 2);
+    }
+    return jointed;
 }
 
 bool NxScene::checkResults(NxSimulationStatus, bool) const
@@ -455,7 +479,7 @@ void NxScene::recordActiveTransforms()
     if (!(m_desc.flags & NX_SF_ENABLE_ACTIVETRANSFORMS)) {
         return;
     }
-    for (NxActor* actor : m_actors) {
+    for (NxActor* actor : m_world->parked.inWorld()) {
         if (actor->isSimulated() && actor->body().isActive()) {
             m_activeTransforms.push_back({actor, actor->userData, actor->getGlobalPose()});
         }

@@ -180,6 +180,10 @@ public:
 
 private:
     void collectReports(float dt);
+    // Before Bullet's step: each awake actor's wheels, then its damping.
+    void stepWheelsAndDamping(float dt);
+    // Actors held by joints (they stay in the Bullet world when they sleep).
+    std::vector<const NxActor*> jointedActors() const;
     void deliverReports();
     void destroyReleased();
     void recordActiveTransforms();

@@ -158,8 +158,22 @@ bool NxBroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBr
     return a && b && (a->isDynamic() || b->isDynamic());
 }
 
+NxDynamicsWorld::NxDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                                 btCollisionConfiguration* configuration, NxParkedBodies& parked)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_parked(parked)
+{
+}
+
+void NxDynamicsWorld::performDiscreteCollisionDetection()
+{
+    updateAabbs();
+    m_parked.unparkTouchedByAwake();
+    computeOverlappingPairs();
+    m_dispatcher1->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), m_dispatcher1);
+}
+
 NxSceneWorld::NxSceneWorld(NxScene& owner)
-    : scene(owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+    : scene(owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration, parked), parked(world)
 {
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
     gContactAddedCallback = ContactAdded;
@@ -178,6 +192,9 @@ bool NxSceneWorld::castRay(const NxVec3& origin, const NxVec3& direction, float 
     const btVector3 to = ToBt(origin + direction * length);
     CandidateCollector candidates(from, to);
     broadphase.rayTest(from, to, candidates);
+    for (NxActor* actor : parked.onRay(from, to)) {
+        candidates.objects.push_back(&actor->body());
+    }
 
     const btTransform fromTransform(btMatrix3x3::getIdentity(), from);
     const btTransform toTransform(btMatrix3x3::getIdentity(), to);
@@ -279,6 +296,14 @@ void NxSceneWorld::dropMarkedPairs()
 void NxSceneWorld::forgetObject(const btCollisionObject& object)
 {
     stalePairObjects.erase(&object);
+}
+
+void NxSceneWorld::boundsChanged(NxActor& actor)
+{
+    world.updateSingleAabb(&actor.body());
+    if (!actor.body().isActive()) {
+        parked.unparkOverlapping(NxParkedBodies::worldBounds(actor));
+    }
 }
 
 NxActor* NxActorOf(const btCollisionObject* object)

@@ -2,6 +2,7 @@
 // The Bullet world under a scene and the queries the stand-in runs on it (stand-in internal).
 
 #include "host/physx/nx_contact_tracker.h"
+#include "host/physx/nx_parked_bodies.h"
 #include "host/physx/nx_trigger_tracker.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -27,6 +28,18 @@ struct NxBroadphaseFilter : btOverlapFilterCallback {
 class NxConstraintSolver : public btSequentialImpulseConstraintSolver {
 protected:
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
+};
+
+// Bullet's world, which brings back the parked islands that awake bodies reach once their bounds
+// are updated, before it looks for the step's pairs.
+class NxDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    NxDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                    btCollisionConfiguration* configuration, NxParkedBodies& parked);
+    void performDiscreteCollisionDetection() override;
+
+private:
+    NxParkedBodies& m_parked;
 };
 
 struct NxRayHit {
@@ -65,13 +78,17 @@ struct NxSceneWorld {
     void dropMarkedPairs();
     // Forgets an object that leaves the world.
     void forgetObject(const btCollisionObject& object);
+    // New bounds for an actor in the world that the API moved or reshaped; parked islands that a
+    // resting one now meets come back, as they rest, to meet it as before.
+    void boundsChanged(NxActor& actor);
 
     NxScene& scene;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     NxConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    NxDynamicsWorld world;
+    NxParkedBodies parked;
     NxBroadphaseFilter broadphaseFilter;
     NxContactTracker contacts;
     NxTriggerTracker triggers;

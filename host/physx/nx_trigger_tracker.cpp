@@ -40,6 +40,14 @@ void NxTriggerTracker::collect(NxScene& scene, btOverlappingPairCache& pairs)
             gather(scene, *b, *a, now);
         }
     }
+    // A parked actor has no pairs: what it was inside is looked at as before.
+    for (const auto& [key, inside] : m_inside) {
+        const NxActor& triggerActor = inside.trigger->getActor();
+        const NxActor& other = inside.other->getActor();
+        if (triggerActor.isParked() || other.isParked()) {
+            gather(scene, triggerActor, other, now);
+        }
+    }
 
     m_events.clear();
     auto before = m_inside.begin();

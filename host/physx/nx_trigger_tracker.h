@@ -1,6 +1,7 @@
 #pragma once
 // Follows which actors are inside which trigger shapes from step to step and reports the
-// changes (stand-in internal).
+// changes (stand-in internal). Pairs of a parked actor (nx_parked_bodies.h) are not in Bullet's
+// pair cache: an actor inside a trigger when it was parked is looked at again each step.
 
 #include "host/physx/nx_trigger_report.h"
 

@@ -1,0 +1,229 @@
+#include "host/physx/nx_parked_bodies.h"
+
+#include "host/physx/nx_actor.h"
+#include "host/physx/nx_wheel_shape.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+bool BySerial(const NxActor* a, const NxActor* b)
+{
+    return a->serial() < b->serial();
+}
+
+bool HasWheel(const NxActor& actor)
+{
+    for (NxU32 i = 0; i < actor.getNbShapes(); ++i) {
+        if (actor.getShapes()[i]->isWheel()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether Bullet merges a body's island with those it meets, or (kinematic) wakes what it touches.
+bool WakesWhatItMeets(const btRigidBody& body)
+{
+    return body.isActive() && (body.mergesSimulationIslands() || body.isKinematicObject());
+}
+
+struct LeafCollector : btDbvt::ICollide {
+    void Process(const btDbvtNode* leaf) override { actors.push_back(static_cast<NxActor*>(leaf->data)); }
+    std::vector<NxActor*> actors;
+};
+
+}  // namespace
+
+NxParkedBodies::NxParkedBodies(btDiscreteDynamicsWorld& world) : m_world(world) {}
+
+NxParkedBodies::~NxParkedBodies() = default;
+
+const btDbvtVolume& NxParkedBodies::worldBounds(const NxActor& actor)
+{
+    // The scene world's broad phase is a btDbvtBroadphase: its proxies hold their tree leaves.
+    return static_cast<const btDbvtProxy*>(actor.body().getBroadphaseHandle())->leaf->volume;
+}
+
+bool NxParkedBodies::isParked(const NxActor& actor)
+{
+    return actor.body().getBroadphaseHandle() == nullptr;
+}
+
+void NxParkedBodies::actorAdded(NxActor& actor)
+{
+    m_inWorld.push_back(&actor);
+}
+
+void NxParkedBodies::actorRemoved(NxActor& actor)
+{
+    const auto parked = m_parked.find(&actor);
+    if (parked == m_parked.end()) {
+        const auto it = std::find(m_inWorld.rbegin(), m_inWorld.rend(), &actor);
+        if (it != m_inWorld.rend()) {
+            m_inWorld.erase(std::next(it).base());
+        }
+        return;
+    }
+    m_tree.remove(parked->second.leaf);
+    const auto island = m_islands.find(parked->second.island);
+    std::erase(island->second, &actor);
+    if (island->second.empty()) {
+        m_islands.erase(island);
+    }
+    m_parked.erase(parked);
+}
+
+void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& jointed)
+{
+    // Simulated bodies in the world by Bullet's island of the last step; kinematic ones have none.
+    std::vector<std::pair<int, NxActor*>>& byIsland = m_byIsland;
+    byIsland.clear();
+    for (NxActor* actor : m_inWorld) {
+        if (actor->isSimulated() && actor->body().getIslandTag() >= 0) {
+            byIsland.emplace_back(actor->body().getIslandTag(), actor);
+        }
+    }
+    if (byIsland.empty()) {
+        return;
+    }
+    std::sort(byIsland.begin(), byIsland.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : BySerial(a.second, b.second);
+    });
+    std::vector<std::vector<NxActor*>> islands;
+    for (size_t first = 0; first < byIsland.size();) {
+        size_t end = first;
+        bool parkable = true;
+        for (; end < byIsland.size() && byIsland[end].first == byIsland[first].first; ++end) {
+            const NxActor& actor = *byIsland[end].second;
+            parkable = parkable && actor.body().getActivationState() == ISLAND_SLEEPING && !HasWheel(actor) &&
+                       std::find(jointed.begin(), jointed.end(), &actor) == jointed.end();
+        }
+        if (parkable) {
+            std::vector<NxActor*>& island = islands.emplace_back();
+            for (size_t member = first; member < end; ++member) {
+                island.push_back(byIsland[member].second);
+            }
+        }
+        first = end;
+    }
+    park(islands);
+}
+
+void NxParkedBodies::park(const std::vector<std::vector<NxActor*>>& islands)
+{
+    if (islands.empty()) {
+        return;
+    }
+    removePairs(islands);
+    for (const std::vector<NxActor*>& island : islands) {
+        const unsigned id = m_nextIsland++;
+        for (NxActor* actor : island) {
+            const btDbvtVolume bounds = worldBounds(*actor);
+            m_world.removeRigidBody(&actor->body());
+            m_parked[actor] = {m_tree.insert(bounds, actor), id};
+        }
+        m_islands[id] = island;
+    }
+    std::erase_if(m_inWorld, [](const NxActor* actor) { return isParked(*actor); });
+}
+
+void NxParkedBodies::removePairs(const std::vector<std::vector<NxActor*>>& islands)
+{
+    struct Remover final : btOverlapCallback {
+        bool processOverlap(btBroadphasePair& pair) override
+        {
+            return leaving.count(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) != 0 ||
+                   leaving.count(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)) != 0;
+        }
+        std::unordered_set<const btCollisionObject*> leaving;
+    };
+    Remover remover;
+    for (const std::vector<NxActor*>& island : islands) {
+        for (const NxActor* actor : island) {
+            remover.leaving.insert(static_cast<const btCollisionObject*>(&actor->body()));
+        }
+    }
+    m_world.getPairCache()->processAllOverlappingPairs(&remover, m_world.getDispatcher());
+}
+
+void NxParkedBodies::unpark(NxActor& actor)
+{
+    const auto parked = m_parked.find(&actor);
+    if (parked != m_parked.end()) {
+        unparkIsland(parked->second.island, false);
+    }
+}
+
+void NxParkedBodies::unparkIsland(unsigned id, bool wake)
+{
+    const auto island = m_islands.find(id);
+    if (island == m_islands.end()) {
+        return;
+    }
+    const std::vector<NxActor*> actors = std::move(island->second);
+    m_islands.erase(island);
+    for (NxActor* actor : actors) {
+        const auto parked = m_parked.find(actor);
+        m_tree.remove(parked->second.leaf);
+        m_parked.erase(parked);
+        btRigidBody& body = actor->body();
+        m_world.addRigidBody(&body);
+        if (wake) {
+            body.setActivationState(WANTS_DEACTIVATION);
+            body.setDeactivationTime(0);
+        }
+        m_inWorld.insert(std::upper_bound(m_inWorld.begin(), m_inWorld.end(), actor, BySerial), actor);
+    }
+}
+
+void NxParkedBodies::unparkAll(const std::vector<NxActor*>& actors, bool wake)
+{
+    for (const NxActor* actor : actors) {
+        if (const auto parked = m_parked.find(actor); parked != m_parked.end()) {
+            unparkIsland(parked->second.island, wake);
+        }
+    }
+}
+
+void NxParkedBodies::unparkOverlapping(const btDbvtVolume& bounds)
+{
+    if (!m_parked.empty()) {
+        unparkAll(overlapping(bounds), false);
+    }
+}
+
+void NxParkedBodies::unparkTouchedByAwake()
+{
+    if (m_parked.empty()) {
+        return;
+    }
+    LeafCollector touched;
+    for (const NxActor* actor : m_inWorld) {
+        if (WakesWhatItMeets(actor->body())) {
+            m_tree.collideTV(m_tree.m_root, worldBounds(*actor), touched);
+        }
+    }
+    std::sort(touched.actors.begin(), touched.actors.end(), BySerial);
+    unparkAll(touched.actors, true);
+}
+
+std::vector<NxActor*> NxParkedBodies::overlapping(const btDbvtVolume& bounds) const
+{
+    LeafCollector found;
+    m_tree.collideTV(m_tree.m_root, bounds, found);
+    std::sort(found.actors.begin(), found.actors.end(), BySerial);
+    return std::move(found.actors);
+}
+
+std::vector<NxActor*> NxParkedBodies::onRay(const btVector3& from, const btVector3& to) const
+{
+    LeafCollector found;
+    btDbvt::rayTest(m_tree.m_root, from, to, found);
+    std::sort(found.actors.begin(), found.actors.end(), BySerial);
+    return std::move(found.actors);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Bodies at rest kept out of the Bullet world (stand-in internal).
+//
+// Bullet walks every pair, manifold and body of its world each step, asleep or not, so a level's
+// thousands of resting props would cost every step. After a step, each island that Bullet has put
+// to sleep leaves the world (its pairs and manifolds go with it) and its bodies' broad-phase
+// bounds go into a tree of parked bodies. A parked island comes back whole, before anything
+// could touch or change it:
+// - during a step, after the bounds are updated and before the pairs are found, when an awake
+//   body that merges islands (or a kinematic one) meets its bounds: it comes back awake, as
+//   Bullet wakes an island that an awake one merges with; a kinematic body then wakes it through
+//   its contacts, as Bullet does, or it falls asleep again;
+// - before every call that changes a parked actor or moves a resting one onto it: it comes back
+//   as it rests, and the call meets Bullet as it did before.
+// Islands with a wheel (wheels act while their actor sleeps) or a joint (Bullet ties jointed
+// bodies into islands through its own list of constraints) stay in the world.
+//
+// The stand-in's per-step walks go over `inWorld`, the dynamic actors that are not parked; ray
+// casts, triggers and contact reports also look at the parked ones.
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <unordered_map>
+#include <vector>
+
+class NxActor;
+class btDiscreteDynamicsWorld;
+
+class NxParkedBodies {
+public:
+    explicit NxParkedBodies(btDiscreteDynamicsWorld& world);
+    ~NxParkedBodies();
+    NxParkedBodies(const NxParkedBodies&) = delete;
+    NxParkedBodies& operator=(const NxParkedBodies&) = delete;
+
+    // Dynamic actors in the Bullet world, in creation order. An actor brought back while the list
+    // is walked goes to its place in that order: a walk by index finds the actor it was at again
+    // at the same index or later.
+    const std::vector<NxActor*>& inWorld() const { return m_inWorld; }
+    // A dynamic actor joined the world (the newest one), or is about to be destroyed.
+    void actorAdded(NxActor& actor);
+    void actorRemoved(NxActor& actor);
+
+    static bool isParked(const NxActor& actor);
+    // After a step: parks every island of the world whose bodies all sleep, unless one of them
+    // has a wheel or is one of `jointed`.
+    void parkSleepingIslands(const std::vector<const NxActor*>& jointed);
+    // Brings a parked actor's island back, resting as it was parked.
+    void unpark(NxActor& actor);
+    // Brings back, resting, every parked island whose bounds meet these.
+    void unparkOverlapping(const btDbvtVolume& bounds);
+    // Brings back, awake, every parked island whose bounds meet those of an awake body that
+    // merges islands or of a kinematic body (within a step, once the bounds are updated).
+    void unparkTouchedByAwake();
+    // Parked actors whose bounds meet a box or a segment, in creation order.
+    std::vector<NxActor*> overlapping(const btDbvtVolume& bounds) const;
+    std::vector<NxActor*> onRay(const btVector3& from, const btVector3& to) const;
+
+    // The bounds a body in the world has in the broad phase.
+    static const btDbvtVolume& worldBounds(const NxActor& actor);
+
+private:
+    struct Parked {
+        btDbvtNode* leaf;
+        unsigned island;
+    };
+
+    void park(const std::vector<std::vector<NxActor*>>& islands);
+    // Drops the broad-phase pairs of the bodies about to leave in one walk over the pairs (each
+    // body leaving alone would walk them all).
+    void removePairs(const std::vector<std::vector<NxActor*>>& islands);
+    void unparkIsland(unsigned island, bool wake);
+    void unparkAll(const std::vector<NxActor*>& actors, bool wake);
+
+    btDiscreteDynamicsWorld& m_world;
+    std::vector<NxActor*> m_inWorld;                          // by serial
+    btDbvt m_tree;                                            // leaf data: the NxActor
+    std::unordered_map<const NxActor*, Parked> m_parked;
+    std::unordered_map<unsigned, std::vector<NxActor*>> m_islands;   // members by serial
+    unsigned m_nextIsland = 0;
+    std::vector<std::pair<int, NxActor*>> m_byIsland;          // scratch of parkSleepingIslands
+};
