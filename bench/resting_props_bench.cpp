@@ -3,7 +3,9 @@
 // from data/levels/track01 with one "entity" line per cone. The race is set up as the race tests
 // do (race_test_fixture.h).
 //   RestingPropsLap: the CPU time of the main thread over a lap's worth of race ticks (20 s of
-//     race, one computer car driving) once the cones have settled; "lap_cpu_s" per lap.
+//     race, one computer car driving) once the cones have settled and fallen asleep (10 s of race:
+//     they drop onto the ground, rest, and sleep two seconds later, all together, which costs
+//     one long step), averaged over 20 laps; "lap_cpu_s" per lap.
 //   RestingPropsLevelLoad: the level's load (the track task's load and the world's start, which
 //     spawns the props' actors) side by side with the plain sample level's, on the main thread's
 //     CPU; "load_ms", "sample_load_ms", and "us_per_extra_cone" = the difference over the cones.
@@ -149,7 +151,7 @@ void BM_RestingPropsLap(benchmark::State& state)
         state.SkipWithError("the cone level did not load");
         return;
     }
-    race->Run(3 * 60);
+    race->Run(10 * 60);
     double seconds = 0;
     double last = 0;
     for (auto _ : state) {
@@ -163,7 +165,7 @@ void BM_RestingPropsLap(benchmark::State& state)
     state.counters["awake_bodies"] = ConeLevelRace::AwakeBodies();
     race.reset();
 }
-BENCHMARK(BM_RestingPropsLap)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestingPropsLap)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RestingPropsLevelLoad(benchmark::State& state)
 {
