@@ -24,7 +24,7 @@
 # The games run on the real-time host clock, not the stepped one: under the stepped clock each
 # process's time, the network's time-outs with it, runs at the pace of its own frames, so three
 # processes' clocks drift apart without bound. Every process is bounded by `timeout`. With
-# RACE_LOGS naming a folder, the three run reports are kept there.
+# RACE_LOGS naming a folder, the run reports are kept there.
 #
 # With --forge, once the host's run report shows the race's first lap, two forged datagrams
 # come in mid-race (tools/forge_datagram, through a raw socket: root only): a Ping on channel
@@ -32,6 +32,13 @@
 # host and from the host's address to the second joiner. Nobody may leave the race for it: every
 # machine must still finish with the same results table, and the host's and the second joiner's
 # run reports must count a malformed datagram dropped.
+#
+# Then a second round, a time trial: three new processes, the host on
+# data/runs/lan_time_trial_host.input, which makes its one race a time trial of one lap on the
+# playlist's grid, the joiners on data/runs/lan_join.input and then
+# data/runs/lan_join_to_menus.input. Every machine shows the time trial's HUD, ends its race on
+# the laurel page, goes on to the time trial's board and back to the menus, and lists the same
+# results table, every car finished. Its run reports are log3 to log5.
 #
 #     tools/lan_race.sh [--forge]
 forge=0
@@ -77,4 +84,28 @@ if [ $forge = 1 ]; then
       { echo "$(basename "$0"): process $index did not count the forged datagram" >&2; status=1; }
   done
 fi
+
+# The time trial: every machine races it to its results, through the laurel page and the board
+# back to the menus.
+unset unfinished
+start_game 3 lan_time_trial_host.input
+await_report 3 "state change LobbyState" 1 300 || exit 1
+cat data/runs/lan_join.input data/runs/lan_join_to_menus.input > "$work/join_time_trial.input"
+start_game 4 "$work/join_time_trial.input"
+start_game 5 "$work/join_time_trial.input"
+for index in 3 4 5; do
+  await_report $index "race result:" 3 600 || status=1
+done
+for index in 3 4 5; do
+  await_report $index "state change FrontendState" 2 120 || status=1
+done
+kill $(jobs -p) 2>/dev/null
+wait
+check_results 3 3 4 5 || status=1
+for index in 3 4 5; do
+  for page in HUD_PAGE END_RACE_LAUREL_PAGE RESULTS_PAGE; do
+    grep -q "^race hud page $page$" "$work/log$index" ||
+      { echo "$(basename "$0"): process $index never showed $page" >&2; status=1; }
+  done
+done
 exit $status

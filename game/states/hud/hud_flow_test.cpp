@@ -56,7 +56,8 @@ TEST(HudModeScripts, FollowTheModeTheGameTypeAndTheNumberOfRaces)
               (Names{"createRaceUnlockPage", "createTimeTrialSingle", "createTimeTrialSummary", "createLaurelPage"}));
     EXPECT_EQ(Functions(kRaceModeTimeTrial, kGameTypeSingle, 2),
               (Names{"createRaceUnlockPage", "createTimeTrialOnline", "createTimeTrialResult", "createLaurelPage"}));
-    EXPECT_EQ(Functions(kRaceModeTimeTrial, kGameTypeOnline, 1), (Names{"createLaurelPage"}));
+    EXPECT_EQ(Functions(kRaceModeTimeTrial, kGameTypeOnline, 1),
+              (Names{"createTimeTrialOnlineRace", "createEndRaceLaurelPage", "createTimeTrialResult", "createLaurelPage"}));
     Names hotSpot = {"createEndRaceLaurelPage", "createRaceUnlockPage"};
     hotSpot.insert(hotSpot.end(), results.begin(), results.end());
     hotSpot.push_back("createLaurelPage");

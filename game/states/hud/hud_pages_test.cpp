@@ -86,6 +86,8 @@ TEST_F(HudPagesTest, EveryModeScriptBuildsTheItemsItsPanelNames)
         {kRaceModeTimeTrial, kGameTypeSingle, 1,
          {common, onePlayer, timeTrial, {"StarGroup", "timeTrialSummaryGroup", "sessionBest", "localRecord"}}},
         {kRaceModeTimeTrial, kGameTypeSingle, 2, {common, onePlayer, timeTrial, {"timeTrialResultsNext", "resultTime8"}}},
+        {kRaceModeTimeTrial, kGameTypeOnline, 1,
+         {common, onePlayer, {"endRaceLaurelCurrentPlayer", "timeTrialResultsNext", "resultTime8"}}},
         {kRaceModeHotSpot, kGameTypeOnline, 1,
          {{"goIcon", "raceOver", "raceOverLeaderboardError", "statusMessageLine3", "damageGroup", "hotSpotCountdown", "hotSpotRedAlertCountdown", "hotSpotScore", "hotSpotCount",
            "hotSpotRedAlertCount", "pos_box8", "pos_sml8"}}},
@@ -146,11 +148,11 @@ TEST_F(HudPagesTest, TheResultsLeadThroughTheLaurelPageAndTheBoardBackToTheMenus
     EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
 }
 
-// An online elimination or hot-spot race ends on the laurel page, which leads to its board and
-// the board back to the menus (the playlist's one race over).
-TEST_F(HudPagesTest, AnOnlineEliminationOrHotSpotRaceLeadsThroughTheLaurelPageAndItsBoardBackToTheMenus)
+// An online elimination, hot-spot or time-trial race ends on the laurel page, which leads to its
+// board and the board back to the menus (the playlist's one race over).
+TEST_F(HudPagesTest, AnOnlineEliminationHotSpotOrTimeTrialRaceLeadsThroughTheLaurelPageAndItsBoardBackToTheMenus)
 {
-    for (const uint32_t mode : {kRaceModeElimination, kRaceModeHotSpot}) {
+    for (const uint32_t mode : {kRaceModeElimination, kRaceModeHotSpot, kRaceModeTimeTrial}) {
         StartHud(mode, kGameTypeOnline);
         RaceData& race = Race();
         race.raceFinished = race.raceOver = 1;

@@ -14,6 +14,7 @@ constexpr HudScript kEliminationOnline{"game/script/Hud/EliminationOnline.lua", 
 constexpr HudScript kTimeTrialSingle{"game/script/Hud/TimeTrialSingle.lua", "createTimeTrialSingle"};
 constexpr HudScript kTimeTrialSummary{"game/script/Hud/TimeTrialSummary.lua", "createTimeTrialSummary"};
 constexpr HudScript kTimeTrialOnline{"game/script/Hud/TimeTrialOnline.lua", "createTimeTrialOnline"};
+constexpr HudScript kTimeTrialOnlineRace{"game/script/Hud/TimeTrialOnlineRace.lua", "createTimeTrialOnlineRace"};
 constexpr HudScript kTimeTrialResults{"game/script/Hud/TimeTrialResults.lua", "createTimeTrialResult"};
 constexpr HudScript kLaurelPage{"game/script/Hud/LaurelPage.lua", "createLaurelPage"};
 constexpr HudScript kEndRaceLaurelPage{"game/script/Hud/EndRaceLaurelPage.lua", "createEndRaceLaurelPage"};
@@ -70,6 +71,10 @@ std::vector<HudScript> HudModeScripts(uint32_t raceMode, uint32_t gameType, uint
                 scripts.insert(scripts.end(), {kTimeTrialOnline, kTimeTrialResults});
             else
                 scripts.insert(scripts.end(), {kTimeTrialSingle, kTimeTrialSummary});
+        } else if (gameType == kGameTypeOnline) {
+            // An online time trial ends on the laurel page, which leads to the time-trial board:
+            // without them no machine could leave its race for the menus.
+            scripts = {kTimeTrialOnlineRace, kEndRaceLaurelPage, kTimeTrialResults};
         }
         scripts.push_back(kLaurelPage);
         break;
