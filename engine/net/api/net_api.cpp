@@ -685,7 +685,10 @@ NetResult cNetAPI::StartBrowsing()
 }
 
 // The message goes out after the finder's lock is let go: a handler that stops browsing waits
-// for the finder's threads, which take that lock.
+// for the finder's threads, which take that lock. The message holds a reference to the finder
+// until its payload is gone: otherwise a handler that stops browsing lets the finder's thread
+// drop the last one and unlink the payload's weak pointer on that thread while this one still
+// holds it.
 void cNetAPI::UpdateBrowsing(float)
 {
     if (m_finder == nullptr)
@@ -699,9 +702,14 @@ void cNetAPI::UpdateBrowsing(float)
     cMessageServer* messages = cMessageServer::Instance();
     if (messages == nullptr)
         return;
-    cVariantStack payload;
-    payload.PushObject(m_finder);
-    messages->Send(&payload, this, cMessageType{cNetAPI::Class()->Index(), NET_SERVERS_FOUND});
+    cNetServerFinder* finder = m_finder;
+    finder->AddRef();
+    {
+        cVariantStack payload;
+        payload.PushObject(finder);
+        messages->Send(&payload, this, cMessageType{cNetAPI::Class()->Index(), NET_SERVERS_FOUND});
+    }
+    finder->Release();
 }
 
 NetResult cNetAPI::StopBrowsing()
