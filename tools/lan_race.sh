@@ -93,14 +93,7 @@ await_report 3 "state change LobbyState" 1 300 || exit 1
 cat data/runs/lan_join.input data/runs/lan_join_to_menus.input > "$work/join_time_trial.input"
 start_game 4 "$work/join_time_trial.input"
 start_game 5 "$work/join_time_trial.input"
-for index in 3 4 5; do
-  await_report $index "race result:" 3 600 || status=1
-done
-for index in 3 4 5; do
-  await_report $index "state change FrontendState" 2 120 || status=1
-done
-kill $(jobs -p) 2>/dev/null
-wait
+await_race_end 3 4 5
 check_results 3 3 4 5 || status=1
 for index in 3 4 5; do
   for page in HUD_PAGE END_RACE_LAUREL_PAGE RESULTS_PAGE; do

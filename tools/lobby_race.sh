@@ -106,14 +106,7 @@ await_report 2 "match-making invitation" 1 300 || status=1
 for index in 0 1 2; do
   await_report $index "lobby countdown started" 1 300 || status=1
 done
-for index in 0 1 2; do
-  await_report $index "race result:" 3 600 || status=1
-done
-for index in 0 1 2; do
-  await_report $index "state change FrontendState" 2 120 || status=1
-done
-kill $(jobs -p) 2>/dev/null
-wait
+await_race_end 0 1 2
 check_results 3 0 1 2 || status=1
 
 # The host migration.
@@ -155,20 +148,13 @@ wait
 # A race of another mode from round `first` (9 or 12): the host on `input` makes a lobby whose race
 # the joiners' search lists as `race`; every machine races it to its results and back to the menus.
 mode_race() {   # first input race
-  local first=$1 index
+  local first=$1
   start_member "$first" "$2"
   await_report "$first" "state change LobbyState" 1 300 || return 1
   start_member $((first + 1)) lobby_join.input
   start_member $((first + 2)) lobby_join.input
   await_report $((first + 1)) "match-making search result 1: Host's game, [12] of 8 players, $3" 1 300 || status=1
-  for index in $first $((first + 1)) $((first + 2)); do
-    await_report $index "race result:" 3 600 || status=1
-  done
-  for index in $first $((first + 1)) $((first + 2)); do
-    await_report $index "state change FrontendState" 2 120 || status=1
-  done
-  kill $(jobs -p) 2>/dev/null
-  wait
+  await_race_end $first $((first + 1)) $((first + 2))
 }
 
 # The elimination: both eliminations on every machine, its board, and the same results but for

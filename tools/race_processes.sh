@@ -87,6 +87,20 @@ await_report() {   # index marker count seconds
   done
 }
 
+# Waits until each process given has its results and is back in the menus, then ends every
+# process of the round.
+await_race_end() {   # index...
+  local index
+  for index in "$@"; do
+    await_report $index "race result:" 3 600 || status=1
+  done
+  for index in "$@"; do
+    await_report $index "state change FrontendState" 2 120 || status=1
+  done
+  kill $(jobs -p) 2>/dev/null
+  wait
+}
+
 # The results tables of the processes given must be identical, with `cars` rows, every car
 # finished but those whose rows match the pattern `unfinished` (none unless the caller sets it);
 # prints the first. False otherwise.
