@@ -7,6 +7,7 @@
 
 #include "engine/platform/controller_manager.h"
 #include "game/frontend/current_race.h"
+#include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/unlock_manager.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr int32_t kTutorialGeneralSeen = 75;
 constexpr int32_t kTutorialTimeTrialSeen = 76;
 constexpr int32_t kTutorialEliminationSeen = 77;
+// The errors shown when the race's session is not hosted: "#failed to load|" for a race on this
+// machine, "S_NOTONLINE_WARNING" for an online one.
+constexpr int32_t kRaceNotStartedError = 8;
+constexpr int32_t kNotOnlineError = 10;
 
 int32_t UsedSlots()
 {
@@ -69,16 +74,19 @@ void UnlockTutorialMark(cUnlockManager& unlocks, int32_t mark)
 }
 
 // An online playlist's race is hosted for the other players; any other race stays on this
-// machine, and no network port opens for it.
+// machine, and no network port opens for it. A refusal (a session still open, a network that
+// does not open) is named and shown: the player stays on the page, told that the race did not
+// start, rather than pressing on without an answer.
 void HostSession()
 {
     GameSessionManager* sessions = GameSessionManager::Instance();
     if (sessions == nullptr)
         return;
-    if (PlaylistClass::GameType() == PlaylistClass::kOnline)
-        HostGameSession(*sessions);
-    else
-        HostLocalGameSession(*sessions);
+    const bool online = PlaylistClass::GameType() == PlaylistClass::kOnline;
+    if (online ? HostGameSession(*sessions) : HostLocalGameSession(*sessions))
+        return;
+    ReportRun("race session not hosted");
+    ErrorPopupManager::GetInstance().ShowError(online ? kNotOnlineError : kRaceNotStartedError);
 }
 
 }  // namespace

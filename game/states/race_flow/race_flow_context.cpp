@@ -2,6 +2,8 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/frontend/playlist_system.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
 #include "game/states/race_flow/race_grid.h"
 #include "game/ui/game_system.h"
@@ -33,4 +35,11 @@ void LeaveRaceToFrontend()
 {
     if (GameSystem* system = GameSystem::Instance())
         system->States().Requests().PushBack({StateRequest::kChange, StringHash("FrontendState"), 0.0f});
+}
+
+void AbandonRaceToFrontend()
+{
+    if (GameSessionManager* sessions = GameSessionManager::Instance())
+        LeaveGameSession(*sessions, kLeaveWithoutStatistics);
+    LeaveRaceToFrontend();
 }

@@ -31,3 +31,6 @@ uint32_t PlaylistGameType();
 int32_t PlaylistRacerCount();
 // Queues the change to FrontendState (no delay): the race is left.
 void LeaveRaceToFrontend();
+// A race that ends before it started (its level or a car did not load): its session closes,
+// without statistics, so that the next race can host one, and the race is left.
+void AbandonRaceToFrontend();

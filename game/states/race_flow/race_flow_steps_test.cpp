@@ -7,7 +7,14 @@
 #include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_test_support.h"
+#include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game/player_slots.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/message_routing.h"
+#include "game/session/session_manager.h"
+#include "game/session/session_messages.h"
 #include "game/states/frontend/session_lost_popup.h"
 #include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
@@ -18,6 +25,7 @@
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_flow/race_runners.h"
 #include "game/states/race_flow/race_session_watch_step.h"
+#include "game/states/race_rules/standard_results.h"
 #include "game/states/state_frame_time.h"
 #include "game/ui/game_system.h"
 #include "host/win32/standard_rand.h"
@@ -270,6 +278,76 @@ TEST(RaceRunner, TheRaceStartPlacesTheCarsAndGivesTheComputerDriversTheirStartGr
     for (const ProgressEntry& entry : progress->Entries())
         EXPECT_EQ(entry.worstPosition, position++);
     RemoveGameSystem(StringHash(ProgressSystem::kName));
+}
+
+TEST(RaceRunner, AComputerDriverWhoseCarWasLeftOutKeepsAResultLineAsACarThatDidNotFinish)
+{
+    race_ai_test::Race race;
+    CarBody& player = race.AddCar({0.0f, 0.0f, 0.0f}, 0.0f, false);
+    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    AddPlayerSlot(*slots, 0, 0);
+    ASSERT_TRUE(HostLocalGameSession(*manager));
+    const std::shared_ptr<Peer> host = sessions->CurrentSession->GetHostPeer();
+    host->players_.at(0)->record->playerId = player.Id();
+    PlayerEntry computer;
+    computer.type_ = PlayerEntry::kComputerType;
+    computer.name_ = u"Otto";
+    Route(*host, vell::PlayersAddRequest{host->endpointId_, {computer}});
+    ASSERT_EQ(host->players_.size(), 2u);
+    host->players_[1]->record->playerId = 555;   // no car of that id: left out
+    host->players_[1]->record->carName = "Lightning";
+
+    GameState state;
+    const RaceRunner runner(TaskList(), state);
+    RaceData& data = *state.GetRaceData();
+    std::vector<RaceProgressRecord> finished;
+    BuildStandardResults(data, finished);
+    ASSERT_EQ(data.resultRows.size(), 1u) << "the car left out; the player's is on its way";
+    const RaceResultRow& left = data.resultRows[0];
+    EXPECT_EQ(left.playerKey, 555u);
+    EXPECT_EQ(left.displayName, u"Otto");
+    EXPECT_EQ(left.carName, "Lightning");
+    EXPECT_EQ(left.status, uint32_t(RaceResultRow::kDidNotFinish));
+    EXPECT_EQ(left.place, 0u);
+
+    RemoveGameSystem(StringHash(ProgressSystem::kName));
+    LeaveGameSession(*manager, kLeaveWithoutStatistics);
+    GetGameSessionChangeMessageQueue().clear();
+    delete slots;
+    delete manager;
+    delete sessions;
+}
+
+TEST(RaceLoading, ARaceThatCannotLoadClosesItsSessionSoThatTheNextRaceHostsOne)
+{
+    // Neither step finds what it loads with (no race, no track, no vehicle system), as after a
+    // level or car that did not load.
+    struct Case {
+        const char* step;
+        std::shared_ptr<Task> task;
+    };
+    const Case cases[] = {
+        {"level preload", std::make_shared<LevelPreloadStep>()},
+        {"cars", std::make_shared<CreateCarsStep>()},
+    };
+    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    AddPlayerSlot(*slots, 0, 0);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.step);
+        ASSERT_TRUE(HostLocalGameSession(*manager));
+        EXPECT_EQ(test.task->Execute(), kTaskStop);
+        EXPECT_EQ(sessions->CurrentSession, nullptr) << "the race's session is closed";
+        EXPECT_TRUE(HostLocalGameSession(*manager)) << "the next race hosts its own";
+        LeaveGameSession(*manager, kLeaveWithoutStatistics);
+    }
+    GetGameSessionChangeMessageQueue().clear();
+    delete slots;
+    delete manager;
+    delete sessions;
 }
 
 }  // namespace

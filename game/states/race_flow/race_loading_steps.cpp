@@ -138,7 +138,7 @@ uint32_t LevelPreloadStep::Execute()
     const auto track = RaceSystem<TrackManagementSystem>();
     if (race == nullptr || track == nullptr) {
         SetStatus(kTaskStop);
-        LeaveRaceToFrontend();
+        AbandonRaceToFrontend();
         return kTaskStop;
     }
     if (m_phase == 1) {
@@ -150,7 +150,7 @@ uint32_t LevelPreloadStep::Execute()
         return kTaskStop;
     if (!LoadLevel()) {
         SetStatus(kTaskStop);
-        LeaveRaceToFrontend();
+        AbandonRaceToFrontend();
         return kTaskStop;
     }
     SetStatus(kTaskDone);
@@ -200,7 +200,7 @@ uint32_t CreateCarsStep::Execute()
     const auto vehicles = RaceSystem<VehicleManagementSystem>();
     if (session == nullptr || vehicles == nullptr) {
         SetStatus(kTaskStop);
-        LeaveRaceToFrontend();
+        AbandonRaceToFrontend();
         return kTaskStop;
     }
     int32_t made = 0;

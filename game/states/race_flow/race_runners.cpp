@@ -28,6 +28,7 @@
 #include "game/states/race_flow/race_steps.h"
 #include "game/ui/state/run_report.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -85,6 +86,27 @@ void StartRaceData(RaceData& race, const PeerSession& session)
                    int32_t(session.CountPlayers()));
     if (settings.raceMode == kRaceModeStandard)
         race.finishWait = settings.valueB;
+}
+
+// A player whose car was left out of the race (its car data did not load) keeps a line in the
+// results, as a car that did not finish.
+void ListCarsLeftOut(RaceData& race, const PeerSession& session, const ProgressSystem& progress)
+{
+    const std::vector<ProgressEntry>& entries = progress.Entries();
+    for (const std::shared_ptr<Peer>& peer : session.peers_) {
+        for (const std::shared_ptr<Player>& player : peer->players_) {
+            const PlayerRecord* record = player->record.get();
+            if (record == nullptr || std::any_of(entries.begin(), entries.end(), [&](const ProgressEntry& entry) {
+                    return uint32_t(entry.playerKey) == record->playerId;
+                }))
+                continue;
+            RaceProgressRecord left;
+            left.carId = left.playerKey = record->playerId;
+            left.displayName = player->entry_.name_;
+            left.carName = record->carName;
+            race.didNotFinishCars.push_back(std::move(left));
+        }
+    }
 }
 
 // The race that starts is the one whose result the campaign takes next, and what it unlocks is
@@ -186,6 +208,8 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     }
     ShowRaceView(RaceCameraSet::kSinglePlayer);
     StartRaceData(*state.GetRaceData(), *session);
+    if (const auto progress = RaceSystem<ProgressSystem>())
+        ListCarsLeftOut(*state.GetRaceData(), *session, *progress);
     m_rulesTask = MakeRaceRulesTask(state, race != nullptr ? race->settings.raceMode : kRaceModeStandard);
 
     TaskList& list = *OwnList();
