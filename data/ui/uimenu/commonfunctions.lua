@@ -70,7 +70,7 @@ end
 
 -- A text of the interface font (a font item named name) that fades in as its page opens; text is
 -- a key of the text table or a text of its own.
-function addText(page, name, text, x, y, align, size)
+function addText(page, name, text, x, y, size, align)
     UiFont.create(name, true)
     UiFont.setFont("DejaVuSans", size or 20)
     UiFont.addFontTransition("FADE", 0, 0, 0, 0.3, true)
@@ -80,7 +80,7 @@ end
 -- A page of its own main group (the page's name) under a title.
 function addTitledPage(page, title)
     UserInterfaceSystem.addPage(page, false, page)
-    addText(page, page .. "Title", title, 0.5, 0.9, "CENTER", 28)
+    addText(page, page .. "Title", title, 0.5, 0.9, 28)
 end
 
 -- A titled page of menu buttons (addButtonColumn's) from 0.75 down.
@@ -114,7 +114,7 @@ function addSettingColumn(page, buttons, top, spacing)
         local row = settingRows[button.argument or ""]
         if row then
             row.value = row.read()
-            addText(page, row.name .. "Value", row.show(row.value), 0.78, (top or 0.55) - (spacing or 0.12) * (i - 1), "LEFT")
+            addText(page, row.name .. "Value", row.show(row.value), 0.78, (top or 0.55) - (spacing or 0.12) * (i - 1), nil, "LEFT")
         end
     end
 end

@@ -44,12 +44,12 @@ end
 function createDriverComparisonPage()
     local page = menuPagePrefix .. "DRIVERCOMPARISON_PAGE"
     addTitledPage(page, "S_DRIVER_COMPARISON")
-    addText(page, "comparisonYou", "S_YOU", 0.55, 0.82, "LEFT")
-    addText(page, "comparisonThem", " ", 0.78, 0.82, "LEFT")
+    addText(page, "comparisonYou", "S_YOU", 0.55, 0.82, nil, "LEFT")
+    addText(page, "comparisonThem", " ", 0.78, 0.82, nil, "LEFT")
     addDriverStatLabels(page, 0.15)
     for i = 1, #driverStatCells do
-        addText(page, "comparisonYou" .. i, " ", 0.55, driverStatY(i), "LEFT")
-        addText(page, "comparisonThem" .. i, " ", 0.78, driverStatY(i), "LEFT")
+        addText(page, "comparisonYou" .. i, " ", 0.55, driverStatY(i), nil, "LEFT")
+        addText(page, "comparisonThem" .. i, " ", 0.78, driverStatY(i), nil, "LEFT")
     end
     addButtonColumn(page, page, {
         {"previousDriverButton", "S_PREVIOUS_DRIVER", "onPreviousDriver"},

@@ -15,7 +15,7 @@ end
 -- The labels of the statistics lines at x on a page.
 function addDriverStatLabels(page, x)
     for i, cell in ipairs(driverStatCells) do
-        addText(page, page .. "Label" .. i, cell[2], x, driverStatY(i), "LEFT")
+        addText(page, page .. "Label" .. i, cell[2], x, driverStatY(i), nil, "LEFT")
     end
 end
 
@@ -37,6 +37,6 @@ function createDriverStatsPage()
     addText(page, "driverStatsName", " ", 0.5, 0.82)
     addDriverStatLabels(page, 0.2)
     for i = 1, #driverStatCells do
-        addText(page, "driverStatsValue" .. i, " ", 0.65, driverStatY(i), "LEFT")
+        addText(page, "driverStatsValue" .. i, " ", 0.65, driverStatY(i), nil, "LEFT")
     end
 end

@@ -62,14 +62,6 @@ function addPopupBox(page, name, x, y, width, height)
     addBox(page, name, x, y, width, height, true)
 end
 
--- A text of the interface font (a text key or a literal), fading in when its page shows.
-function addText(page, name, text, x, y, size, align)
-    UiFont.create(name, true)
-    UiFont.addFontStringId(text, x, y, 0, align or "CENTER")
-    UiFont.setFont("DejaVuSans", size or 20)
-    UserInterfaceSystem.addUiFontItem(page, UiFont.addFontTransition("FADE", 0, 0, 0, 0.3, true))
-end
-
 -- A page's title: slides down into place as the page shows.
 function addTitle(page, name, text)
     UiFont.create(name, true)
