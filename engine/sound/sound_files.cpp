@@ -3,6 +3,8 @@
 #include "engine/core/io/file.h"
 #include "engine/core/serialization/object_loader.h"
 
+#include <cstdio>
+
 bool ReadSampleStream(cStream& stream, std::vector<uint8_t>& bytes)
 {
     const int64_t size = stream.GetBytesLeft();
@@ -16,6 +18,11 @@ bool ReadSampleFile(const cString& name, std::vector<uint8_t>& bytes)
 {
     cFile file;
     return file.Open(name, StreamRead) && ReadSampleStream(file, bytes);
+}
+
+void ReportSampleNotLoaded(const cString& name, bool damaged)
+{
+    std::fprintf(stderr, "sound %s does not load (%s): it stays silent\n", name.CStr(), damaged ? "damaged" : "cannot be read");
 }
 
 bool LoadSoundObject(cStream& stream, cObject* target)

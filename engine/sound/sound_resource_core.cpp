@@ -77,6 +77,8 @@ void cSoundResourceCore::LoadSampleFromFile(const cString& fileName)
     std::vector<uint8_t> bytes;
     if (ReadSampleFile(fileName, bytes))
         LoadSampleBytes(bytes, fileName);
+    else
+        ReportSampleNotLoaded(fileName, false);
 }
 
 void cSoundResourceCore::OpenSampleByName(const cString& fileName)

@@ -41,7 +41,8 @@ protected:
     // Hands the rest of the stream to the sound server with this resource's definitions; its
     // answer (null when refused) becomes the sample. Nothing for an empty, unsized or cut stream.
     void LoadSampleFrom(cStream& stream, const cString& name);
-    // The same with the whole content of a file; nothing when it does not open.
+    // The same with the whole content of a file; a file that cannot be read (missing, empty, a
+    // directory, cut short) is named, and the sample stays as it was.
     void LoadSampleFromFile(const cString& fileName);
     // Has the sound server open the file by name (streamed when Streaming is set); its answer
     // becomes the sample.

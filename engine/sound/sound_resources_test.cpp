@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace {
@@ -216,6 +217,39 @@ TEST_F(SoundResources, APackageLoadsSamplesStreamsAndBanks)
     int subSounds = 0;
     bank->getNumSubSounds(&subSounds);
     EXPECT_EQ(subSounds, 3);
+}
+
+TEST_F(SoundResources, ABankFileThatCannotBeReadIsNamedWhicheverWayItFails)
+{
+    Start();
+    cSampleDefinition* definition = Definition();
+    const std::vector<uint8_t> bank = fmod_test::MakeBank({SineWav(480), SineWav(960)});
+    const struct {
+        const char* bank;
+        const char* why;
+        std::function<void(const std::string& file)> damage;
+    } cases[] = {
+        {"missing", "cannot be read", [](const std::string&) {}},
+        {"empty", "cannot be read", [](const std::string& file) { WriteExport(file, {}); }},
+        {"folder", "cannot be read", [](const std::string& file) { std::filesystem::create_directories("exports/" + file); }},
+        {"cut", "damaged", [&bank](const std::string& file) { WriteExport(file, {bank.begin(), bank.begin() + bank.size() / 2}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bank);
+        const std::string file = std::string("sound/cars/") + c.bank + "_pc.fsb";
+        c.damage(file);
+        std::vector<uint8_t> package;
+        {
+            cSoundBankResource resource;
+            resource.SetName(cString((std::string("sound/cars/") + c.bank + ".bankdesc").c_str()));
+            resource.SampleDefinition = {definition, definition->GetGlobalID()};
+            package = PackageBytes({{&resource, SavedObjectBytes(resource)}});
+        }
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(LoadPackage(package));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "sound " + file + " does not load (" + c.why + "): it stays silent\n");
+    }
 }
 
 TEST_F(SoundResources, GroupsPlayTheirResolvedSamplesWithTheirWeights)

@@ -11,7 +11,6 @@
 #include "engine/sound/sound_system_fmod.h"
 #include "host/fmod/fmod.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -91,8 +90,7 @@ cSoundSystemSample* cSoundSystem_FMOD::LoadSample(const cSampleLoadRequest& requ
     }
     if (created != FMOD_OK || sound == nullptr) {
         // A damaged or unreadable sound bank is named; its sounds stay silent.
-        std::fprintf(stderr, "sound %s does not load (%s): it stays silent\n", request.Name.CStr(),
-                     created == FMOD_ERR_FILE_NOTFOUND ? "cannot be read" : "damaged");
+        ReportSampleNotLoaded(request.Name, created != FMOD_ERR_FILE_NOTFOUND);
         return nullptr;
     }
 

@@ -3,6 +3,7 @@
 #include "engine/core/lua/lua_globals.h"
 #include "engine/core/lua/lua_resource.h"
 #include "engine/core/lua/lua_state.h"
+#include "engine/core/resources/package_descriptor.h"
 #include "engine/core/resources/resource_manager.h"
 #include "game/ui/script_value_lua.h"
 #include "game/ui/state/run_report.h"
@@ -137,15 +138,36 @@ struct GlobalCall {
     ScriptValueList* results;
 };
 
-// The error message on top of L in the run report ("script error: <file>:<line>: <message>"),
-// once for each distinct message: a page's per-frame function that fails every frame is named
-// once.
-void ReportScriptError(lua_State* L)
+// The error message on top of L in the run report ("script error: <file>:<line>: <message>",
+// followed by " (in <package file>)" when the script's package is known), once for each distinct
+// message: a page's per-frame function that fails every frame is named once.
+void ReportScriptError(lua_State* L, const std::string& packageFile = {})
 {
     static std::set<std::string> reported;
     const char* message = lua_tostring(L, -1);
-    if (message != nullptr && reported.insert(message).second)
+    if (message == nullptr || !reported.insert(message).second)
+        return;
+    if (packageFile.empty())
         ReportRun("script error: %s", message);
+    else
+        ReportRun("script error: %s (in %s)", message, packageFile.c_str());
+}
+
+// The export file of the loaded package that entered the resource ("exports/<file>"); empty
+// when none did.
+std::string PackageFileOf(cResourceManager& manager, const cResource& resource)
+{
+    const cMPtrArray<cPackageDescriptor>& packages = manager.GetPackageDescriptors();
+    for (int32_t i = 0; i < packages.Count(); ++i) {
+        cPackageDescriptor* package = packages[i];
+        if (package == nullptr)
+            continue;
+        for (const cWPtr& entered : package->Entered()) {
+            if (entered.Get() == &resource)
+                return std::string("exports/") + cPackageDescriptor::GetExportFileName(0, *package).CStr();
+        }
+    }
+    return {};
 }
 
 // Runs protected in the named state: the call, then the reading of its results. A global that
@@ -251,6 +273,6 @@ void RunScriptFile(lua_State* L, const char* fileName)
         loaded = cLuaState::LoadChunk(L, fileName, stream, false);
     stream.Close();
     if ((loaded == eLuaChunk::Loaded && lua_pcall(L, 0, 0, 0) != 0) || loaded == eLuaChunk::Failed)
-        ReportScriptError(L);
+        ReportScriptError(L, PackageFileOf(*manager, *resource));
     lua_settop(L, top);
 }
