@@ -137,6 +137,8 @@ public:
     // another than at the last Update (once it is visible), and "page <name> left" when a page's
     // exit has run.
     void Update(float dt);
+    // The next Update names the shown page again, as a popup's system does each time it opens.
+    void ReportShownPageAgain() { m_reportedPage = kNullPageId; }
     // Puts every element of the page back where its transitions start.
     static void ResetPageElements(UiPage& page);
     // Arms (or disarms) every transition of the page's items.
@@ -149,7 +151,7 @@ public:
     float2 uiScale{1.0f, 1.0f};
     cWPtr activeTicker;     // the text the ticker shows
     float tickerScroll = 0;
-    bool reportShownPages = false;     // the menus' and the pause menu's systems set it
+    bool reportShownPages = false;     // the menus', the pause menu's and the error popup's systems set it
 
 private:
     void ReportShownPage();

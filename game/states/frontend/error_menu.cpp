@@ -130,7 +130,10 @@ void ErrorControllerScript::AutoRemove()
     popup.HideError();
 }
 
-ErrorMenuControlManager::ErrorMenuControlManager() : m_pages(StringHash(kLuaState)) {}
+ErrorMenuControlManager::ErrorMenuControlManager() : m_pages(StringHash(kLuaState))
+{
+    m_pages.Ui().reportShownPages = true;
+}
 
 uint32_t ErrorMenuControlManager::Execute()
 {

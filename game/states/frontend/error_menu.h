@@ -6,7 +6,8 @@
 // user interface system and the Lua state "ErrorMenu"; the popup page is built the first time it
 // is needed, from "game/script/errormenu/errorpopup.lua" ("createErrorPopup"), with the classes
 // the popup script may use. Each tick the error runner is current it calls the script's "update",
-// lets the page holder read the lead controller and updates the popup's pages.
+// lets the page holder read the lead controller and updates the popup's pages, whose page names
+// itself in the run report each time a popup opens ("page ERROR_POPUP_PAGE shown").
 //
 // ErrorMenuPageHolder: the object behind the Lua class "ErrorMenuControlManager" ("hideError",
 // "getCurrentDialogType" -> the shown error, 19 none). It gives every controller slot an

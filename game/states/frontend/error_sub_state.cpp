@@ -81,8 +81,10 @@ void ShowPopup(int32_t, const ErrorPopupEntry& entry)
     popup.luaStateId = ButtonLuaState(*state, entry, popup.luaStateId);
     const std::shared_ptr<ErrorMenuControlManager> errorMenu = ErrorMenuOf(*state);
     state->PushRunner(std::make_shared<ErrorSubState>(*state->CurrentTaskList(), errorMenu));
-    if (errorMenu != nullptr)
+    if (errorMenu != nullptr) {
         FillPopup(errorMenu->Ui(), entry);
+        errorMenu->Ui().ReportShownPageAgain();
+    }
 }
 
 // The shown popup's message becomes the text (a text key with its arguments).

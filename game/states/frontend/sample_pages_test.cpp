@@ -2,6 +2,8 @@
 
 #include "game/states/frontend/sample_pages_test_env.h"
 
+#include "engine/core/object/local_settings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,6 +182,44 @@ TEST_F(SamplePagesTest, ThePopupShowsTheErrorsButtonsAndItsScriptAsksWhichErrorS
     ASSERT_EQ(luaL_dostring(L, "ErrorMenuControlManager.hideError()"), 0);
     EXPECT_EQ(dialogType(), 19);
     EXPECT_EQ(start.Runners().size(), 1u);
+}
+
+TEST_F(SamplePagesTest, EachErrorPopupNamesItsPageInTheRunReportAsItOpens)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    game->States().Requests().PushBack({StateRequest::kPush, StringHash(StartState::kName), 0.0f});
+    game->States().Update(0.0f);
+    StateBase& start = *game->States().GetCurrentState();
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    testing::internal::CaptureStderr();
+    for (int shown = 0; shown < 2; ++shown) {
+        popup.ShowError(ErrorPopupManager::kQuitConfirmation);
+        start.Update();
+        start.Update();
+        popup.HideError();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "page ERROR_POPUP_PAGE shown\npage ERROR_POPUP_PAGE shown\n")
+        << "once each time it opens";
+}
+
+TEST_F(SamplePagesTest, EveryPageTextTakesItsSizeAndAlignmentInOneOrder)
+{
+    AddContentAndOnePlayer();
+    const TaskList idle;
+    FrontendUpdateSubState menus(idle);
+    lua_State* L = menus.Pages().LuaState();
+    ASSERT_EQ(luaL_dostring(L, R"(
+        fonts = ""
+        local setFont = UiFont.setFont
+        UiFont.setFont = function(face, size) fonts = fonts .. tostring(size) .. ";" return setFont(face, size) end
+        addTitledPage("TEXT_TEST_PAGE", "S_OPTIONS")
+        addText("TEXT_TEST_PAGE", "textTestLeft", "S_OPTIONS", 0.5, 0.5, nil, "LEFT")
+        addText("TEXT_TEST_PAGE", "textTestLarge", "S_OPTIONS", 0.5, 0.5, 28, "RIGHT")
+        return fonts)"), 0) << lua_tostring(L, -1);
+    EXPECT_STREQ(lua_tostring(L, -1), "28;20;28;") << "a title, a text of the standard size, one of its own";
+    lua_settop(L, 0);
 }
 
 }  // namespace

@@ -160,6 +160,10 @@ void UiControlManager::Update()
     ControllerManager* controllers = GameControllers();
     if (controllers == nullptr)
         return;
+    // A popup that an input of this tick closes took that input: the page beneath it sees
+    // nothing more of the tick, from any controller.
+    const bool popupShown = m_ui.popupActive;
+    const auto popupClosed = [&] { return popupShown && !m_ui.popupActive; };
     for (int32_t i = 0; i < kMenuControllers; ++i) {
         const std::shared_ptr<InputContext> context = controllers->FindContext(i, input_name::kNavigationControl);
         if (context == nullptr)
@@ -175,9 +179,11 @@ void UiControlManager::Update()
         if (i != lead && (page == menu_page::kFreeplaySetup || page == menu_page::kChampionshipSelect))
             JoinStep(i, *context);
         context->UpdateMenuNavigation();
-        if (i == lead && LeadStep(i, *context))
+        if ((i == lead && LeadStep(i, *context)) || popupClosed())
             return;
         NavigationStep(i, *context);
+        if (popupClosed())
+            return;
     }
 }
 

@@ -9,7 +9,9 @@
 //   - the lead controller's BACK, START and page buttons change pages and raise the menus' Lua
 //     events (ui_control_manager_lead.cpp);
 //   - every controller that may navigate moves the selection of the current page by its layout
-//     and presses its items (ui_control_manager_navigation.cpp).
+//     and presses its items (ui_control_manager_navigation.cpp);
+//   - an input that closes a popup was the popup's: the page beneath it sees nothing more of the
+//     tick, from any controller.
 // During multiplayer car selection only the choosing player's controller navigates, and its pad
 // rumbles for a quarter of a second (ui_control_manager_cars.cpp). The Lua events are globals of
 // the "Frontend" state; each raised one is written to the run report. Main thread only.

@@ -294,6 +294,51 @@ TEST_F(MenuInputTest, TheLeadControllersButtonsByPage)
     }
 }
 
+TEST_F(MenuInputTest, AnInputThatClosesAPopupIsNotSeenByThePageBeneathInTheSameTick)
+{
+    // A popup of one button that closes it; BACK closes it as the set-up pages' popups do.
+    Run(R"(
+UserInterfaceSystem.addPage("LIST_POPUP", false, "popupList")
+UiSprite.createButton("closer", UiSprite.createParams("", 0.5, 0.5, 0), true, "Frontend")
+UserInterfaceSystem.addUiSpriteButton("LIST_POPUP", UiSprite.addFunctionToButton("onClose", ""))
+UiHighlightGroup.create("popupList", UiHighlightGroup.getGroupType("VERTICAL"), "Frontend")
+UiHighlightGroup.addButtonToGroup("closer")
+UserInterfaceSystem.addUiHighlightGroup("LIST_POPUP", UiHighlightGroup.initialise())
+function openList()
+    UserInterfaceSystem.renderPage("LIST_POPUP", true)
+    UserInterfaceSystem.setPopupActive("LIST_POPUP", true)
+end
+function closeList()
+    UserInterfaceSystem.setPopupActive("LIST_POPUP", false)
+    UserInterfaceSystem.renderPage("LIST_POPUP", false)
+end
+function onClose() calls = calls .. "close;" closeList() end
+function backPageClear() calls = calls .. "backPageClear;" closeList() end
+)");
+    controls->SetControllerActive(1, true);
+    const struct {
+        const char* beneath;
+        std::vector<std::pair<int32_t, std::string>> presses;
+        const char* calls;
+    } rows[] = {
+        {"CAR_SELECT", {{0, "ACCEPT"}, {1, "ACCEPT"}}, "close;"},
+        {"CAR_SELECT", {{0, "BACK ACCEPT"}}, "backPageClear;backPageClearFinished;"},
+        {"PLAYLIST_PAGE", {{0, "BACK START"}}, "backPageClear;backPageClearFinished;"},
+        {"CAR_SELECT", {{0, "BACK"}, {1, "ACCEPT"}}, "backPageClear;backPageClearFinished;"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.calls);
+        pages->Ui().pageHistory.clear();
+        ShowPages({row.beneath});
+        Run("openList()");
+        Calls();
+        Tick(row.presses);
+        EXPECT_EQ(Calls(), row.calls);
+        EXPECT_FALSE(pages->Ui().popupActive);
+        EXPECT_EQ(pages->Ui().GetCurrentPageId(), StringHash(row.beneath)) << "no page changed beneath";
+    }
+}
+
 TEST_F(MenuInputTest, TriangleOnTheTrackSelectionSwitchesBetweenStandardRacesAndTimeTrials)
 {
     PlaylistSystem& playlist = world.Playlist();

@@ -87,8 +87,11 @@ void ToggleTrackSelectMode(bool standard)
 
 bool UiControlManager::LeadStep(int32_t controller, const InputContext& context)
 {
+    const bool popupShown = m_ui.popupActive;
     if (WasActionPressed(context, menu_action::kBack))
         LeadBack();
+    if (popupShown && !m_ui.popupActive)
+        return true;   // BACK closed the popup: the page beneath sees nothing of this tick
     if (m_ui.GetCurrentPageId() == menu_page::kQuickmatch) {
         QuickMatchPlaylist();
         return true;

@@ -33,12 +33,16 @@ void UiControlManager::NavigationStep(int32_t controller, const InputContext& co
     if (!MayNavigate(controller))
         return;
     const uint32_t accept = AcceptAction();
+    const bool popupShown = m_ui.popupActive;
     switch (m_ui.GetCurrentGroupLayout()) {
     case kGridLayout: NavigateGrid(context, accept); break;
     case kVerticalLayout: NavigateList(context, accept, false); break;
     case kHorizontalLayout: NavigateList(context, accept, true); break;
     default: break;
     }
+    // A press that closed a popup moves nothing on the page beneath.
+    if (popupShown && !m_ui.popupActive)
+        return;
     NavigateSubGroup(context);
 }
 
