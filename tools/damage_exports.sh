@@ -2,15 +2,18 @@
 # Plays the main job of the game (a quick race and a time trial through the menus, ending with
 # "Quit") once for each exported file damaged in turn, each way: cut to half its length
 # ("truncated"), the byte in its middle inverted ("flipped"), the byte at a quarter of its length
-# inverted ("flipped_quarter") and byte 12, in the file's header, inverted ("header"). Every run
-# must either play on, or end with a line that names the damaged file and a non-zero exit code:
+# inverted ("flipped_quarter"), byte 12, in the file's header, inverted ("header"), emptied
+# ("empty") and replaced by a directory ("directory"). Every run must either play on, or end with
+# a line that names the damaged file and a non-zero exit code:
 #  - a crash, a run killed by the time limit or a sanitizer report fails;
 #  - a run that ends with a non-zero code passes when its report names the damaged file;
 #  - a run that ends with code 0 either played the whole job: its report passes the states of
 #    the undamaged run in the same order, and holds every line of the undamaged run unless it
 #    names the damaged file; or it names the damaged file and then goes back to the menus (a
-#    level that does not load ends its race there), after which the job's input goes another way.
-#    A race or page that cannot be left never gets to the menus again: the frame limit ends it.
+#    level that does not load ends its race there), after which the job's input goes another way
+#    and plays on: a later race of it must start ("race start"), or the run fails. A race or page
+#    that cannot be left, or a race that can no longer start, never gets there: the frame limit
+#    ends the run.
 #
 #   tools/damage_exports.sh <build-dir> <exports-dir> <work-dir> [frames] [file[:damage]...]
 #
@@ -26,7 +29,7 @@ exports=$(realpath "$2")
 work=$(realpath -m "$3")
 frames=${4:-12900}
 shift $(($# < 4 ? $# : 4))
-damages=(truncated flipped flipped_quarter header)
+damages=(truncated flipped flipped_quarter header empty directory)
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -64,6 +67,11 @@ states() {
     grep '^state ' "$1" || true
 }
 
+# The lines of report $2 after its first return to the menus that follows line $1.
+after_menus() {
+    grep -F -A100000 "$1" "$2" | sed -n '/^state change FrontendState$/,$p' | tail -n +2
+}
+
 fresh_exports
 play "$work/reference.txt"
 status=$?
@@ -99,6 +107,8 @@ for run in "${runs_of[@]}"; do
     flipped) invert_byte "$target" $((size / 2)) ;;
     flipped_quarter) invert_byte "$target" $((size / 4)) ;;
     header) invert_byte "$target" 12 ;;
+    empty) : > "$target" ;;
+    directory) rm -f "$target" && mkdir "$target" ;;
     *) echo "unknown damage $damage" >&2; exit 2 ;;
     esac
     report="$work/${name//\//_}.$damage.txt"
@@ -118,7 +128,11 @@ for run in "${runs_of[@]}"; do
         fi
     elif ! states "$report" | cmp -s - "$work/reference.states"; then
         if [ -n "$named" ] && [ "$(grep -F -A100000 "$named" "$report" | grep -c '^state change FrontendState')" -gt 0 ]; then
-            outcome="went back to the menus, named: $named"
+            if [ "$(after_menus "$named" "$report" | grep -c '^race start$')" -gt 0 ]; then
+                outcome="went back to the menus and raced again, named: $named"
+            else
+                outcome="FAILED: went back to the menus, where no later race started, named: $named"
+            fi
         else
             outcome="FAILED: stalled or went another way (last: $(grep '^state ' "$report" | tail -n1))${named:+, named: $named}"
         fi
