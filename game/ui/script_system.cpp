@@ -136,11 +136,13 @@ struct GlobalCall {
     const char* function;
     const ScriptValueList* arguments;
     ScriptValueList* results;
+    std::string source;     // the chunk that defined the function, once found
 };
 
 // The error message on top of L in the run report ("script error: <file>:<line>: <message>",
-// followed by " (in <package file>)" when the script's package is known), once for each distinct
-// message: a page's per-frame function that fails every frame is named once.
+// followed by " (in <package file>)" when the package of the failing file, or of the file that
+// defined the called global, is known), once for each distinct message: a page's per-frame
+// function that fails every frame is named once.
 void ReportScriptError(lua_State* L, const std::string& packageFile = {})
 {
     static std::set<std::string> reported;
@@ -170,16 +172,31 @@ std::string PackageFileOf(cResourceManager& manager, const cResource& resource)
     return {};
 }
 
+// The export file of the package that carried the script file (a chunk's name); empty for
+// any other chunk.
+std::string PackageFileOfScript(const std::string& fileName)
+{
+    cResourceManager* manager = cResourceManager::Instance();
+    if (manager == nullptr || fileName.empty())
+        return {};
+    const cResource* resource = manager->FindResourceByPath(cString(fileName.c_str()));
+    return resource != nullptr ? PackageFileOf(*manager, *resource) : std::string();
+}
+
 // Runs protected in the named state: the call, then the reading of its results. A global that
 // is no function is not called.
 int CallGlobalProtected(lua_State* L)
 {
-    const auto* call = static_cast<const GlobalCall*>(lua_touserdata(L, 1));
+    auto* call = static_cast<GlobalCall*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
-    luaL_checkstack(L, int(call->arguments->Count()) + 1, "too many arguments");
+    luaL_checkstack(L, int(call->arguments->Count()) + 2, "too many arguments");
     lua_getfield(L, LUA_GLOBALSINDEX, call->function);
     if (!lua_isfunction(L, -1))
         return 0;
+    lua_Debug defined;
+    lua_pushvalue(L, -1);
+    if (lua_getinfo(L, ">S", &defined) != 0 && defined.source != nullptr)
+        call->source = defined.source;
     for (const std::shared_ptr<ScriptValue>& argument : *call->arguments) {
         if (!PushScriptValue(L, *argument))
             return 0;
@@ -254,9 +271,9 @@ void ScriptSystem::CallGlobal(uint32_t id, const char* function, const ScriptVal
     lua_State* L = GetState(id);
     if (L == nullptr || function == nullptr)
         return;
-    GlobalCall call{function, &arguments, results};
+    GlobalCall call{function, &arguments, results, {}};
     if (lua_cpcall(L, CallGlobalProtected, &call) != 0)
-        ReportScriptError(L);
+        ReportScriptError(L, PackageFileOfScript(call.source));
     lua_settop(L, 0);
 }
 

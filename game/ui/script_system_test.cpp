@@ -91,8 +91,9 @@ TEST_F(ScriptSystemTest, AFailingScriptOrGlobalIsReportedOnceWithItsFileAndLine)
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(report,
               "script error: [string \"game/script/broken.lua\"]:3: bad page (in exports/broken_pc.exp)\n"
-              "script error: [string \"game/script/broken.lua\"]:1: attempt to index local 'page' (a nil value)\n")
-        << "each failure once, a missing global never; a file's own error names its package";
+              "script error: [string \"game/script/broken.lua\"]:1: attempt to index local 'page' (a nil value) (in "
+              "exports/broken_pc.exp)\n")
+        << "each failure once, a missing global never; each names the package of the file that failed";
     EXPECT_EQ(Global("fine"), "1") << "the file ran up to its error";
     EXPECT_EQ(lua_gettop(L), 0);
 }
