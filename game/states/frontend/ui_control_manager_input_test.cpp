@@ -1,10 +1,16 @@
 #include "engine/core/messages/message_server.h"
+#include "engine/core/object/local_settings.h"
 #include "engine/core/reflection/class_registry.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
 #include "game/frontend/campaign_test_support.h"
+#include "game/frontend/error_popup_manager.h"
 #include "game/frontend/player_settings_system.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/session_manager.h"
+#include "game/states/game_session_change.h"
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/page_scripts.h"
 #include "game/states/frontend/playlist_class.h"
@@ -391,6 +397,35 @@ TEST_F(MenuInputTest, CarSelectionGoesThroughThePlayersThenTheTutorialOrTheSessi
     world.Playlist().Data.races[0].settings.raceMode = kRaceModeElimination;
     Run("UiControlManager.firstPageCarSelect() UiControlManager.nextPageCarSelect() UiControlManager.nextPageCarSelect()");
     EXPECT_EQ(Calls(), "setCarSelectPlayerIndex 0;setCarSelectPlayerIndex 0;setCarSelectPlayerIndex 0;showTutorial;");
+}
+
+TEST_F(MenuInputTest, ARaceWhoseSessionIsNotHostedIsNamedAndShown)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    world.unlocks.Unlock(75);   // the general tutorial seen: car selection hosts at once
+    world.Playlist().Data.valueA = PlaylistClass::kSingle;
+    ASSERT_TRUE(HostLocalGameSession(*manager)) << "a session left open";
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+
+    testing::internal::CaptureStderr();
+    Run("UiControlManager.firstPageCarSelect() UiControlManager.nextPageCarSelect()");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "frontend setCarSelectPlayerIndex 0\nfrontend setCarSelectPlayerIndex 0\nrace session not hosted\n");
+    EXPECT_EQ(popup.ShownError(), 8) << "\"#failed to load|\"";
+    popup.HideError();
+
+    LeaveGameSession(*manager, kLeaveWithoutStatistics);
+    Run("UiControlManager.firstPageCarSelect() UiControlManager.nextPageCarSelect()");
+    EXPECT_NE(sessions->CurrentSession, nullptr) << "hosted";
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
+    LeaveGameSession(*manager, kLeaveWithoutStatistics);
+    GetGameSessionChangeMessageQueue().clear();
+    delete manager;
+    delete sessions;
 }
 
 TEST_F(MenuInputTest, InAMultiplayerPlaylistTheChoosingPlayersPadRumblesForAQuarterSecond)
