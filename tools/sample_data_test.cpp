@@ -255,7 +255,7 @@ TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
     const std::vector<std::string> expected[kMusicSlotCount] = {
         {"sound/music/menu.wav"}, {"sound/music/menu.wav"}, {"sound/music/race.wav", "sound/music/menu.wav"},
         {"sound/ui/beep.wav"}, {"sound/music/race.wav"}, {"sound/ui/beep_go.wav"},
-        {"sound/ui/beep.wav"}, {"sound/music/race.wav"},
+        {"sound/ui/beep.wav"}, {"sound/sfx/last_rounds.wav"},   // the last rounds' chord, not looped
     };
     for (int32_t slot = 0; slot < kMusicSlotCount; ++slot) {
         std::vector<std::string> names;
