@@ -241,7 +241,7 @@ local function addMultiCarList(page, class)
     local group = multiCarGroup(class)
     local cars = carsOfClass(class)
     local function rowY(position)
-        return 0.5 - 0.07 * (position - 1)
+        return 0.56 - 0.06 * (position - 1)
     end
     for position, car in ipairs(cars) do
         addChoiceButton(page, group .. "Car" .. position, GameContent.getCarName(car), 0.5, rowY(position),
@@ -264,16 +264,16 @@ function createMultiCarSelectionPage()
     addTitle(page, "multiCarSelectTitle", "S_CAR_SELECT")
     addText(page, "multiCarSelectPlayerText", "", 0.5, 0.86, 20)
     for player = 1, maxLocalPlayers do
-        local y = 0.78 - 0.05 * (player - 1)
+        local y = 0.8 - 0.05 * (player - 1)
         addText(page, "multiPlayerName" .. player, "S_PLAYER_" .. player, 0.3, y, 20, "LEFT")
         addText(page, "multiPlayerCar" .. player, "", 0.6, y, 20, "LEFT")
     end
     addButtonColumn(page, "multiJoin", {
         {"multiAddPlayerButton", "S_ADD_PLAYER", "onMultiAddPlayer"},
         {"multiChooseCarsButton", "S_CHOOSE_CARS", "onMultiChooseCars"},
-    }, false, 0.26)
+    }, false, 0.22, 0.1)
     for class = 0, GameContent.getClassesTotal() - 1 do
         addMultiCarList(page, class)
     end
-    addText(page, "multiCarSelectTip", "S_MULTI_CAR_SELECT_TIP", 0.5, 0.06, 20)
+    addText(page, "multiCarSelectTip", "S_MULTI_CAR_SELECT_TIP", 0.5, 0.04, 20)
 end
