@@ -26,10 +26,12 @@
 #include "engine/world/entity/entity_base.h"
 #include "engine/world/gadgets/vg_effect.h"
 #include "engine/world/gadgets/vg_random.h"
+#include "engine/world/gadgets/vg_specials.h"
 #include "engine/world/gadgets/vg_toggle_node.h"
 #include "engine/world/gadgets/visual_gadgets_component.h"
 #include "engine/world/game/game_test_support.h"
 #include "engine/world/race_graph/race_graph.h"
+#include "engine/world/sound/activation_limiters.h"
 #include "engine/world/sound/ambient_sound.h"
 #include "engine/world/sound/engine_layer.h"
 #include "engine/world/sound/engine_skid.h"
@@ -253,7 +255,7 @@ TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
     const std::vector<std::string> expected[kMusicSlotCount] = {
         {"sound/music/menu.wav"}, {"sound/music/menu.wav"}, {"sound/music/race.wav", "sound/music/menu.wav"},
         {"sound/ui/beep.wav"}, {"sound/music/race.wav"}, {"sound/ui/beep_go.wav"},
-        {"sound/ui/beep.wav"}, {"sound/music/race.wav"},
+        {"sound/ui/beep.wav"}, {"sound/sfx/last_rounds.wav"},   // the last rounds' chord, not looped
     };
     for (int32_t slot = 0; slot < kMusicSlotCount; ++slot) {
         std::vector<std::string> names;
@@ -630,7 +632,7 @@ TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
     ASSERT_NE(found, nullptr);
     const cEngineSoundBase& engine = *found;
     EXPECT_FALSE(engine.AutoStartEngine);
-    ASSERT_EQ(engine.RunningItemBases.Count(), 5);
+    ASSERT_EQ(engine.RunningItemBases.Count(), 7);
     const float bands[3][4] = {{-1.0f, -0.5f, 0.3f, 0.45f}, {0.3f, 0.45f, 0.7f, 0.85f}, {0.7f, 0.85f, 2.0f, 3.0f}};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(engine.RunningItemBases[i]->IsA(cEngineLayerBase::Class())) << i;
@@ -644,6 +646,24 @@ TEST_F(SampleTrack, TheLightningCarPackLoadsItsSevenDatabasesAndTemplates)
     }
     EXPECT_TRUE(engine.RunningItemBases[3]->IsA(cEngineSkidBase::Class()));
     EXPECT_EQ(engine.RunningItemBases[4]->OnActivateMessageType, GameEventKey(GameEvent::kStartEngine));
+    // Two items that their activation limiters start: the rush of air while the car is more than
+    // 0.8 m up, a thud while it pitches beyond 10 degrees either way.
+    const struct {
+        const cClassRecord* limiterClass;
+        float min, max;
+        int32_t relation;
+    } limited[] = {{cASE_HeightLimiter::Class(), -1.0f, 0.8f, ecRelation::kMore},
+                   {cASE_PitchLimiter::Class(), -10.0f, 10.0f, ecRelation::kOutOfRange}};
+    for (int i = 0; i < 2; ++i) {
+        const cEngineItemBase& item = *engine.RunningItemBases[5 + i];
+        ASSERT_NE(item.SoundBase, nullptr) << i;
+        ASSERT_NE(item.ActivationEvent, nullptr) << i;
+        EXPECT_TRUE(item.ActivationEvent->IsA(limited[i].limiterClass)) << i;
+        EXPECT_EQ(item.ActivationEvent->MinMaxRange.x, limited[i].min) << i;
+        EXPECT_EQ(item.ActivationEvent->MinMaxRange.y, limited[i].max) << i;
+        EXPECT_EQ(item.ActivationEvent->Relation, limited[i].relation) << i;
+        EXPECT_EQ(item.OnActivateMessageType, kUnsetMessageType) << "the limiter alone starts it";
+    }
 }
 
 // The sample car's skins: two descriptors in package "cargfx" written for its chassis, their
@@ -706,8 +726,9 @@ TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightAn
     ASSERT_TRUE(model != nullptr && model->IsA(cModelResource::Class()));
     const cModelSetup* setup = static_cast<cModelResource*>(model)->ModelSetup();
     ASSERT_NE(setup, nullptr);
-    ASSERT_EQ(setup->Children.Count(), 2) << "the body and the brake light";
+    ASSERT_EQ(setup->Children.Count(), 3) << "the body, the brake light and the tilt light";
     EXPECT_EQ(Text(setup->Children[1]->GetName()), "light_brake");
+    EXPECT_EQ(Text(setup->Children[2]->GetName()), "light_tilt");
     const cMSNode& body = *setup->Children[0];
     EXPECT_EQ(Text(body.GetName()), "body");
     ASSERT_EQ(body.SubMeshes.Count(), 1);
@@ -719,8 +740,9 @@ TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightAn
     EXPECT_EQ(bodyMesh.Textures[0], paintTexture->GetGlobalID());
 
     ASSERT_NE(gadgets, nullptr);
-    ASSERT_EQ(gadgets->Events.Count(), 3);
-    ASSERT_EQ(gadgets->Gadgets.Count(), 2);
+    ASSERT_EQ(gadgets->Events.Count(), 5);
+    EXPECT_TRUE(gadgets->Events[4]->IsA(cVGEF_Specials::Class()));
+    ASSERT_EQ(gadgets->Gadgets.Count(), 3);
     const cVisualGadgetBase& light = *gadgets->Gadgets[0];
     ASSERT_TRUE(light.IsA(cVGToggleNodeBase::Class()));
     EXPECT_EQ(Text(light.NodeName), "light_brake");
@@ -739,6 +761,18 @@ TEST_F(SampleTrack, TheLightningChassisGathersItsTwoSkinsAndCarriesABrakeLightAn
     ASSERT_NE(metalSparks, nullptr);
     EXPECT_EQ(sparks.EffectResource.object, metalSparks) << "the effect the car pack names, already loaded";
     EXPECT_NE(static_cast<cEffectResource*>(metalSparks)->Template(), nullptr);
+
+    // The tilt light: hidden as the engine starts, shown while the car rolls or pitches past 10
+    // degrees (stored in radians).
+    const cVisualGadgetBase& tilt = *gadgets->Gadgets[2];
+    ASSERT_TRUE(tilt.IsA(cVGToggleNodeBase::Class()));
+    EXPECT_EQ(Text(tilt.NodeName), "light_tilt");
+    const cVGEventAction* start = tilt.FindAction(GameEventKey(GameEvent::kStartEngine));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->Action, cVGEventActionEnum::kStopHide);
+    ASSERT_EQ(tilt.Actions.Count(), 2);
+    ASSERT_TRUE(tilt.Actions[1]->IsA(cVGEA_Special_RollOrPitchThreshold::Class()));
+    EXPECT_NEAR(static_cast<const cVGEA_Special*>(tilt.Actions[1])->AngleThreshold, 10.0f * 0.017453292f, 1e-6f);
 }
 
 }  // namespace

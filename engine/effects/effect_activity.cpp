@@ -47,6 +47,10 @@ const char* EffectActivityName(uint32_t kind)
         return "sound item fading";
     case kEffectActivityPhysicalObjects:
         return "physical objects";
+    case kEffectActivityLimitedCarSound:
+        return "car sound limiter";
+    case kEffectActivityGadgetThreshold:
+        return "gadget threshold";
     default:
         return nullptr;
     }

@@ -2,8 +2,9 @@
 // What the effects have shown outside their own models since the world was last cleared: one
 // mark per kind of output (the camera shaken, a sound item's sound played, moved to its effect or
 // faded out by its effect's stop, physical-fluid particles or physics objects carrying particles'
-// model clones made, dirt or water drops on the screen), set the first time an output of that
-// kind acts. The game takes the new marks once a race tick to name each kind once in its run
+// model clones made, dirt or water drops on the screen, a car sound started by its activation
+// limiter, a visual gadget acting on a speed, roll or pitch threshold), set the first time an
+// output of that kind acts. The game takes the new marks once a race tick to name each kind once in its run
 // report; the effect server's Clear, when a world unloads, forgets them. Any thread.
 
 #include <cstdint>
@@ -17,8 +18,10 @@ enum eEffectActivity : uint32_t {
     kEffectActivitySoundMoved = 1u << 5,
     kEffectActivitySoundFading = 1u << 6,
     kEffectActivityPhysicalObjects = 1u << 7,
+    kEffectActivityLimitedCarSound = 1u << 8,
+    kEffectActivityGadgetThreshold = 1u << 9,
 };
-inline constexpr int32_t kEffectActivityKinds = 8;
+inline constexpr int32_t kEffectActivityKinds = 10;
 
 // Marks the kind; a kind already marked costs one load.
 void NoteEffectActivity(eEffectActivity kind);
@@ -27,5 +30,6 @@ uint32_t TakeNewEffectActivity();
 // Forgets every mark, so that each kind is handed out again when it next acts.
 void ForgetEffectActivity();
 // "camera shake", "sound item", "physical particles", "screen dirt", "water drops", "sound item
-// moved", "sound item fading", "physical objects"; null for a value that is not a single kind.
+// moved", "sound item fading", "physical objects", "car sound limiter", "gadget threshold"; null
+// for a value that is not a single kind.
 const char* EffectActivityName(uint32_t kind);

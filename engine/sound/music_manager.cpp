@@ -175,6 +175,7 @@ void cMusicManager::Update(float seconds)
             m_currentSlot = -1;
             m_pendingSlot = -1;
         } else {
+            ++m_nextTrackSteps;
             PlayState = current->PlayNext();
             if (PlayState == kMusicFadingIn || PlayState == kMusicCrossFading) {
                 m_countdown = FadeTime;
@@ -220,6 +221,7 @@ void cMusicManager::FinishFade(float seconds)
         m_pendingSlot = -1;
     } else if (cPlayListSlot* current = PlayList(m_currentSlot)) {
         current->FinishCrossFade();
+        ++m_slotCrossFades;
         m_pendingSlot = -1;
     }
     PlayState = kMusicPlaying;

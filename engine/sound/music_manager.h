@@ -106,6 +106,10 @@ public:
     int32_t PendingSlot() const { return m_pendingSlot; }
     float FadeCountdown() const { return m_countdown; }
     int32_t UpdateCount() const { return m_updates; }
+    // How often the current slot's track ended and the slot was asked for its next one (as its
+    // play mode gives it), and how often a cross-fade between two tracks of one slot finished.
+    int32_t NextTrackSteps() const { return m_nextTrackSteps; }
+    int32_t SlotCrossFadesFinished() const { return m_slotCrossFades; }
 
     struct cSlotRequest {
         int32_t playMode;
@@ -131,5 +135,7 @@ private:
     float m_countdown = -1.0f;
     cRandom* m_random = nullptr;
     int32_t m_updates = 0;
+    int32_t m_nextTrackSteps = 0;
+    int32_t m_slotCrossFades = 0;
     cSlotRequest m_lastRequest{0, -1, 0, false};
 };

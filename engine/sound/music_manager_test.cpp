@@ -107,6 +107,7 @@ TEST_F(MusicManager, AnotherSlotCrossFadesOverTheFadeTime)
     EXPECT_EQ(manager.PendingSlot(), -1);
     EXPECT_EQ(Slot(0).CurrentIndex, -1) << "the old slot stopped at once";
     EXPECT_FALSE(Slot(0).IsPlaying());
+    EXPECT_EQ(manager.SlotCrossFadesFinished(), 0) << "a cross-fade between two slots";
 }
 
 TEST_F(MusicManager, AnotherSlotWithoutCrossFadeSwitchesAtOnce)
@@ -136,6 +137,8 @@ TEST_F(MusicManager, AnotherTrackOfTheCurrentSlotCrossFadesBetweenItsChannels)
     EXPECT_EQ(Slot(0).CurrentIndex, 1);
     EXPECT_EQ(Slot(0).NextIndex, -1);
     EXPECT_NE(&Slot(0).CurrentChannel(), first) << "the channels swapped";
+    EXPECT_EQ(manager.SlotCrossFadesFinished(), 1);
+    EXPECT_EQ(manager.NextTrackSteps(), 0) << "no track ended";
 }
 
 TEST_F(MusicManager, TheSameSlotAndTrackRestartsNothing)
@@ -183,8 +186,11 @@ TEST_F(MusicManager, PlayModesGoOnAfterATrackEnds)
         SCOPED_TRACE(c.startTrack);
         manager.StopAll();
         ASSERT_EQ(manager.RequestPlaySlot(c.mode, 0, c.startTrack, false), kMusicPlaying);
+        const int32_t steps = manager.NextTrackSteps();
         EndTrack(0);
         Run(1);
+        EXPECT_EQ(manager.NextTrackSteps(), steps + (c.mode == 0 || c.mode == 5 ? 0 : 1))
+            << "the slot asked for its next track";
         EXPECT_EQ(manager.PlayState, c.state);
         if (c.next >= 0) {
             EXPECT_EQ(Slot(0).CurrentIndex, c.next);

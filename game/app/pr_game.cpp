@@ -246,11 +246,27 @@ void cPRGame::OnFrame(float tickLength)
         g_gameAppHooks.updateSessionNetwork();
     if (GameSystem* game = GameSystem::Instance())
         game->Update();
+    const int32_t nextTrackSteps = m_musicManager.NextTrackSteps();
+    const int32_t slotCrossFades = m_musicManager.SlotCrossFadesFinished();
     m_musicManager.Update(tickLength);
+    ReportMusicSteps(nextTrackSteps, slotCrossFades);
     UpdateMusicCueDelay(tickLength);
     m_displayModes.UpdateKeepSettingsCountdown(tickLength);
     m_credits.Update(tickLength);
     UpdateAutosaveWarning(tickLength);
+}
+
+void cPRGame::ReportMusicSteps(int32_t nextTrackSteps, int32_t slotCrossFades)
+{
+    const int32_t slot = m_musicManager.CurrentSlot();
+    if (!m_nextTrackReported && m_musicManager.NextTrackSteps() != nextTrackSteps) {
+        m_nextTrackReported = true;
+        ReportRun("music slot %d: its track ended, the next one plays", slot);
+    }
+    if (!m_slotCrossFadeReported && m_musicManager.SlotCrossFadesFinished() != slotCrossFades) {
+        m_slotCrossFadeReported = true;
+        ReportRun("music slot %d: cross-faded to another of its tracks", slot);
+    }
 }
 
 void cPRGame::ApplyVideoMode(int32_t& width, int32_t& height)

@@ -196,6 +196,9 @@ private:
     void SubscribeHandlers();
 
     void UpdateMusicCueDelay(float tickLength);
+    // Names in the run report, once a run, the first slot that went on to its next track and the
+    // first cross-fade between two tracks of one slot.
+    void ReportMusicSteps(int32_t nextTrackSteps, int32_t slotCrossFades);
     void UpdateAutosaveWarning(float tickLength);
     void DropProfileSelection();
     static void OnProfileEvent(cObject* receiver, const cMessage& message);
@@ -226,6 +229,8 @@ private:
     std::unique_ptr<FollowCamera> m_followCameras[kMaxGameCameras];    // views 1 to 3
     float m_musicCueDelay = -1.0f;
     int32_t m_lastPreviewIndex = -1;
+    bool m_nextTrackReported = false;
+    bool m_slotCrossFadeReported = false;
     int32_t m_pendingMusicCue = kNoMusicCue;
     int32_t m_currentMusicCue = kNoMusicCue;
     cProfileSystemCallbackWrapper m_profileCallback;        // member object

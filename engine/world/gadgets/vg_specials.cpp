@@ -4,6 +4,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property_declaration.h"
 #include "engine/core/reflection/property_float.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/world/entity/entity.h"
 #include "engine/world/gadgets/visual_gadgets_component.h"
 
@@ -82,9 +83,12 @@ void cVisualGadgetsSpecials::Update()
             const float up = 1.05f * threshold;
             const float down = 0.95f * threshold;
             if (value >= up) {
-                if (previous < up)
+                if (previous < up) {
+                    NoteEffectActivity(kEffectActivityGadgetThreshold);
                     gadget->PlayShow();
+                }
             } else if (previous > down && value <= down) {
+                NoteEffectActivity(kEffectActivityGadgetThreshold);
                 gadget->StopHide();
             }
         }

@@ -8,6 +8,7 @@
 #include "engine/core/reflection/property_message_type.h"
 #include "engine/core/reflection/property_pointer.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/effects/effect_activity.h"
 #include "engine/sound/gl_sound.h"
 #include "engine/sound/gl_sound_base.h"
 #include "engine/sound/sound_objects.h"
@@ -204,6 +205,7 @@ void cEngineItem::FollowLimiter(const float3& position)
             m_triggered = true;
         if (!m_triggered)
             return;
+        NoteEffectActivity(kEffectActivityLimitedCarSound);
         if (IsLoopPlaying())
             sound->SetPaused(false, base.FadeInOutDuration.x);
         else

@@ -92,16 +92,17 @@ protected:
         return menus->Ui();
     }
 
-    // Pad presses of the lead controller, one tick down and one up each: "A", "B", "X", "Y",
-    // "START", "REMOVE" and the D-pad's "UP", "DOWN", "LEFT", "RIGHT", separated by spaces; "WAIT" lets
-    // half a second of the pages' animations pass (the menus' ticks here take no time).
-    void Press(const std::string& presses)
+    // Pad presses of the lead controller (or of another), one tick down and one up each: "A", "B",
+    // "X", "Y", "START", "REMOVE" and the D-pad's "UP", "DOWN", "LEFT", "RIGHT", separated by spaces;
+    // "WAIT" lets half a second of the pages' animations pass (the menus' ticks here take no time).
+    void Press(const std::string& presses, uint32_t controller = 0)
     {
         static const std::pair<const char*, const char*> kActions[] = {
             {"A", "ACCEPT"}, {"B", "BACK"}, {"X", "SQUARE"}, {"Y", "TRIANGLE"}, {"START", "START"},
             {"UP", "MOVE_UP"}, {"DOWN", "MOVE_DOWN"}, {"LEFT", "MOVE_LEFT"}, {"RIGHT", "MOVE_RIGHT"},
             {"REMOVE", "REMOVE"}};
-        const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
+        const std::shared_ptr<InputContext> lead =
+            game->Controllers()->FindContext(controller, input_name::kNavigationControl);
         ASSERT_NE(lead, nullptr);
         std::istringstream words(presses);
         for (std::string word; words >> word;) {
@@ -130,7 +131,7 @@ protected:
                                  "RACEINFO_POPUP_PAGE", "TRACK_SELECT", "TRACK_POPUP_PAGE", "CAR_SELECT",
                                  "STAGESELECTOR_PAGE", "EVENTSELECTOR_PAGE", "CHAMPIONSHIP_SELECT",
                                  "CHAMP_AIMODE_POPUP_PAGE", "CHAMPIONSHIP_INFO_POPUP_PAGE", "CAREEREND_PAGE",
-                                 "PLAYLIST_PAGE", "TUTORIAL_PAGE"}) {
+                                 "PLAYLIST_PAGE", "TUTORIAL_PAGE", "MULTI_TRACK_POPUP_PAGE", "MULTI_CAR_SELECT"}) {
             if (StringHash(page) == id)
                 return page;
         }
@@ -459,6 +460,51 @@ TEST_F(RacePagesTest, UnlockedLayoutsAndTheReverseDirectionCanBeChosen)
     EXPECT_TRUE(race.reverse);
     EXPECT_TRUE(race.shortcuts);
     EXPECT_FALSE(race.shortLayout);
+}
+
+// The local multiplayer playlist: "Multiplayer" opens the playlist's grid, where A on a race's track
+// opens that race's track popup (X turns the direction); START opens the multiplayer car selection,
+// where the lead player adds pad 1's player and each player in turn chooses a car with his own pad,
+// the last choice starting the race of both.
+TEST_F(RacePagesTest, TheMultiplayerPlaylistLetsEachJoinedPlayerChooseACarOnHisOwnPad)
+{
+    MarkTutorialsSeen();
+    unlocks->Unlock(unlock::IndexOf("BahrainReverse"));
+    OpenMenus();
+    Press("DOWN DOWN DOWN A DOWN DOWN A");
+    ASSERT_EQ(PadPage(), "PLAYLIST_PAGE");
+    EXPECT_TRUE(LuaHolds("Playlist.getGameType() == 'MULTIPLAYER' and Playlist.getPlaylistSize() == 1"));
+    Press("A");
+    ASSERT_EQ(PadPage(), "MULTI_TRACK_POPUP_PAGE");
+    EXPECT_EQ(TextOf("multitrackPopupTitle"), "Bahrain");
+    Press("X");
+    EXPECT_EQ(TextOf("multitrackDirectionText"), "S_REVERSE");
+    Press("A");
+    EXPECT_EQ(PadPage(), "PLAYLIST_PAGE") << "the layout taken, back on the grid";
+    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    EXPECT_TRUE(playlist.Data.races.at(0).settings.reverse);
+
+    Press("START WAIT");
+    ASSERT_EQ(PadPage(), "MULTI_CAR_SELECT");
+    EXPECT_EQ(TextOf("multiPlayerCar1"), "S_JOINED");
+    EXPECT_EQ(TextOf("multiPlayerCar2"), "");
+    Press("A");   // "Add a player"
+    ASSERT_EQ(players->Slots.size(), 2u);
+    EXPECT_EQ(players->Slots[1].controller, 1);
+    EXPECT_EQ(TextOf("multiPlayerCar2"), "S_JOINED");
+    Press("DOWN A WAIT");   // "Choose the cars"
+    EXPECT_EQ(TextOf("multiCarSelectPlayerText"), "S_PLAYER_1");
+    Press("A", 1);
+    EXPECT_EQ(TextOf("multiCarSelectPlayerText"), "S_PLAYER_1") << "only the choosing player's pad chooses";
+    Press("A");
+    EXPECT_EQ(TextOf("multiPlayerCar1"), "Hunter");
+    EXPECT_EQ(TextOf("multiCarSelectPlayerText"), "S_PLAYER_2");
+    EXPECT_FALSE(RaceRequested());
+    Press("A", 1);
+    EXPECT_TRUE(RaceRequested());
+    EXPECT_EQ(players->Slots[0].carName, "Hunter");
+    EXPECT_EQ(players->Slots[1].carName, "Hunter");
+    EXPECT_TRUE(LuaHolds("Playlist.getGameType() == 'MULTIPLAYER'"));
 }
 
 // The playlist's grid shows five of its races at a time and holds ten at most: X adds a race (and

@@ -50,9 +50,10 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     FrontendUpdateSubState menus(idle);
     UserInterfaceSystem& ui = menus.Ui();
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("MAIN_MENU_PAGE"));
-    EXPECT_EQ(ui.pages.size(), FrontendUpdateSubState::kGlobals.size() - 2 + 3 + 1)
+    EXPECT_EQ(ui.pages.size(), FrontendUpdateSubState::kGlobals.size() - 2 + 3 + 2 + 1)
         << "a page from every builder but initialiseSelection and setupFrontend, the play menu's three "
-           "online pages and the car selection's tutorial page: no script failed";
+           "online pages, the car selection's tutorial and multiplayer pages and the multiplayer track "
+           "popup: no script failed";
 
     ui.PressSelectedButton(0);   // "Quick race"
     const PlaylistSystem& playlist = *PlaylistSystem::Instance();

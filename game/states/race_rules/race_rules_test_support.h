@@ -12,12 +12,14 @@
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_test_support.h"
 #include "game/states/game_state.h"
+#include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/ui/game_system.h"
 
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace rules_test {
@@ -75,6 +77,15 @@ public:
             content->GameModes = {"S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL"};
         if (content->Cars.empty())
             content->Cars = {{"car", 0}};
+    }
+    // The HUD status texts the rules posted since the last call, in order; the queue is emptied.
+    static std::vector<std::string> StatusLines()
+    {
+        std::vector<std::string> lines;
+        for (const auto& message : GetHudStatusDisplayMessageQueue())
+            lines.emplace_back(message->text.begin(), message->text.end());
+        GetHudStatusDisplayMessageQueue().clear();
+        return lines;
     }
     PlaylistPlayer& Standing(int car)
     {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -210,6 +212,42 @@ TEST_F(StandardRaceTest, TheClockEndsTheRaceOnceAndOnlyAnActiveFinishWaitCounts)
     EXPECT_EQ(data.resultRows.size(), rows) << "three reasons to end, one end";
     EXPECT_FLOAT_EQ(data.timeLeft, -0.5f);
 }
+
+// A lap that leaves one to go closes the pits for the car; a human of a single-player race is also
+// told that his final lap begins.
+struct FinalLapCase {
+    const char* why;
+    uint32_t gameType;
+    int car;   // car 0 is the human, car 1 a computer car
+    int32_t laps;
+    bool finalLap;
+    bool told;
+};
+
+class LapBeforeTheLast : public StandardRaceTest, public ::testing::WithParamInterface<FinalLapCase> {};
+
+TEST_P(LapBeforeTheLast, ClosesThePitsAndAnnouncesTheFinalLapToASinglePlayer)
+{
+    const FinalLapCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    RulesRace::Start(kRaceModeStandard, 1, 1, c.laps, 90.0f, c.gameType);
+    StatusLines();
+    ProgressEntry* entry = Entry(c.car);
+    ASSERT_NE(entry, nullptr);
+    entry->lapsCompleted = 1;
+    rules.OnLapCompleted({Key(c.car), 1});
+    const std::vector<std::string> lines = StatusLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "S_FINALLAP_HUD"), c.told ? 1 : 0);
+    EXPECT_EQ(cars[std::size_t(c.car)]->pitsAllowed, c.finalLap ? 0 : 1);
+    EXPECT_TRUE(data.resultRows.empty()) << "no car finished";
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardRace, LapBeforeTheLast,
+                         ::testing::Values(FinalLapCase{"single player, lap 1 of 2", 0, 0, 2, true, true},
+                                           FinalLapCase{"local multiplayer: no notice", 1, 0, 2, true, false},
+                                           FinalLapCase{"online: no notice", 2, 0, 2, true, false},
+                                           FinalLapCase{"a computer car: no notice", 0, 1, 2, true, false},
+                                           FinalLapCase{"lap 1 of 3 is not the last but one", 0, 0, 3, false, false}));
 
 TEST_F(StandardRaceTest, ReportsForCarsNotRunningAndHostileRaceOverRecordsChangeNothing)
 {

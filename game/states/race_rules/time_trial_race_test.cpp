@@ -70,14 +70,6 @@ struct TimeTrialRun : rules_test::RulesRace {
         entry.raceTime += lap;
         rules.OnLapCompleted({Key(car), lapsDone});
     }
-    std::vector<std::string> StatusLines()
-    {
-        std::vector<std::string> lines;
-        for (const auto& message : GetHudStatusDisplayMessageQueue())
-            lines.emplace_back(message->text.begin(), message->text.end());
-        GetHudStatusDisplayMessageQueue().clear();
-        return lines;
-    }
     // The profile of car 0 (controller 0) with a grid of `tracks` tracks per event.
     PlayerStatisticsEntry& Profile(int32_t tracks)
     {

@@ -47,7 +47,9 @@ end
 -- The menus' controls name the player who chooses: 0 in a single-player playlist, else the
 -- player's number.
 function setCarSelectPlayerIndex(player)
-    UserInterfaceSystem.updateFontText("carSelectPlayerText", player > 0 and ("S_PLAYER_" .. player) or "")
+    local text = player > 0 and ("S_PLAYER_" .. player) or ""
+    UserInterfaceSystem.updateFontText("carSelectPlayerText", text)
+    UserInterfaceSystem.updateFontText("multiCarSelectPlayerText", text)
 end
 
 function openCarSelection()
@@ -156,4 +158,122 @@ function createCarSelectionPage()
     UserInterfaceSystem.addUiHighlightGroup(page, UiHighlightGroup.initialise())
     addText(page, "carSelectTip", "S_CAR_SELECT_TIP", 0.5, 0.1, 20)
     addTutorialPage()
+    createMultiCarSelectionPage()
+end
+
+-- The local multiplayer car selection "MULTI_CAR_SELECT", opened by START on a multiplayer
+-- playlist's grid (the menus' controls call joinPlayer1 and displayMultiplayerCarSelect): the lead
+-- player is player 1; "Add a player" joins the player of the next pad (four at most), "Choose the
+-- cars" sets the race up for the players that joined and lets each in turn choose a car of the
+-- race's class with his own pad (the menus' controls let only the choosing player's pad move),
+-- after the last player the race starts (or first the tutorial of its mode). Each player's line
+-- shows whether he joined and the car he chose.
+local multiPage = "MULTI_CAR_SELECT"
+local maxLocalPlayers = 4
+local multiClass = 0
+local multiChoosing = 0
+local multiCars = {}
+
+local function multiCarGroup(class)
+    return "multiCars" .. GameContent.getClass(class)
+end
+
+local function showMultiPlayers()
+    local joined = UiControlManager.getNumActivePlayers()
+    for player = 1, maxLocalPlayers do
+        UserInterfaceSystem.updateFontText("multiPlayerCar" .. player,
+            multiCars[player] or (player <= joined and "S_JOINED" or ""))
+    end
+end
+
+function joinPlayer1()
+    multiCars = {}
+    showMultiPlayers()
+end
+
+function displayMultiplayerCarSelect()
+    multiClass = Playlist.getRaceClassIndex(0)
+    for class = 0, GameContent.getClassesTotal() - 1 do
+        UserInterfaceSystem.renderItem(multiPage, multiCarGroup(class), false)
+    end
+    UserInterfaceSystem.setPageGroupId(multiPage, 0, "multiJoin")
+    selectEntry(0)
+    UserInterfaceSystem.updateFontText("multiCarSelectPlayerText", "")
+end
+
+function onMultiAddPlayer()
+    for controller = 0, maxLocalPlayers - 1 do
+        if not UiControlManager.getPlayerActive(controller) then
+            UiControlManager.setPlayerActive(controller, true)
+            break
+        end
+    end
+    showMultiPlayers()
+end
+
+-- The race set up for the players that joined, as free play's START does, then the first player's
+-- choice.
+function onMultiChooseCars()
+    Playlist.finalizeSetup()
+    for race = 0, Playlist.getPlaylistSize() - 1 do
+        Playlist.setTimeLimit(race, freePlaySecondsPerLap * Playlist.getMaxLaps(race))
+    end
+    local group = multiCarGroup(multiClass)
+    UserInterfaceSystem.renderItem(multiPage, group, true)
+    UserInterfaceSystem.setPageGroupId(multiPage, 0, group)
+    selectEntry(0)
+    multiChoosing = 1
+    UiControlManager.firstPageCarSelect()
+end
+
+function onMultiCarChosen(position)
+    local car = carsOfClass(multiClass)[position + 1]
+    UiControlManager.setPlayerCar(GameContent.getCar(car))
+    UiControlManager.setPlayerSkin(0)
+    multiCars[multiChoosing] = GameContent.getCarName(car)
+    multiChoosing = multiChoosing + 1
+    showMultiPlayers()
+    UiControlManager.nextPageCarSelect()
+end
+
+-- A class's cars in a list, its locked cars not selectable.
+local function addMultiCarList(page, class)
+    local group = multiCarGroup(class)
+    local cars = carsOfClass(class)
+    local function rowY(position)
+        return 0.56 - 0.06 * (position - 1)
+    end
+    for position, car in ipairs(cars) do
+        addChoiceButton(page, group .. "Car" .. position, GameContent.getCarName(car), 0.5, rowY(position),
+            "onMultiCarChosen", position - 1)
+    end
+    UiHighlightScrollGroup.create(group, UiHighlightScrollGroup.getGroupType("VERTICAL"), "Frontend")
+    for position = 1, #cars do
+        UiHighlightScrollGroup.addSelectableButtonToGroup(group .. "Car" .. position, isCarUnlocked(class, position - 1))
+    end
+    for position = 1, #cars do
+        UiHighlightScrollGroup.addSlot(0.5, rowY(position), 0, true)
+    end
+    UiHighlightScrollGroup.setLooping(false)
+    UserInterfaceSystem.addUiHighlightScrollGroup(page, UiHighlightScrollGroup.initialise())
+end
+
+function createMultiCarSelectionPage()
+    local page = multiPage
+    UserInterfaceSystem.addPage(page, false, "multiJoin")
+    addTitle(page, "multiCarSelectTitle", "S_CAR_SELECT")
+    addText(page, "multiCarSelectPlayerText", "", 0.5, 0.86, 20)
+    for player = 1, maxLocalPlayers do
+        local y = 0.8 - 0.05 * (player - 1)
+        addText(page, "multiPlayerName" .. player, "S_PLAYER_" .. player, 0.3, y, 20, "LEFT")
+        addText(page, "multiPlayerCar" .. player, "", 0.6, y, 20, "LEFT")
+    end
+    addButtonColumn(page, "multiJoin", {
+        {"multiAddPlayerButton", "S_ADD_PLAYER", "onMultiAddPlayer"},
+        {"multiChooseCarsButton", "S_CHOOSE_CARS", "onMultiChooseCars"},
+    }, false, 0.22, 0.1)
+    for class = 0, GameContent.getClassesTotal() - 1 do
+        addMultiCarList(page, class)
+    end
+    addText(page, "multiCarSelectTip", "S_MULTI_CAR_SELECT_TIP", 0.5, 0.04, 20)
 end

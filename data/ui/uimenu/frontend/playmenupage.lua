@@ -12,6 +12,10 @@
 -- race mode); X adds a race (the first track, 5 laps, a standard race) and REMOVE takes the last
 -- one away (the menus' controls do both). Hosting starts the grid anew, on the one row of its one
 -- race, whatever an earlier visit left.
+-- "Multiplayer" sets up a local multiplayer playlist on the same grid, starting from one race of
+-- the first track; there A on a race's track steps it on and opens the race's track popup
+-- ("MULTI_TRACK_POPUP_PAGE": its layout and direction), and START opens the multiplayer car
+-- selection "MULTI_CAR_SELECT" (the menus' controls), where the players join and choose their cars.
 function onOnlinePlay()
     Playlist.setGameType("ONLINE")
     UserInterfaceSystem.changeToPage("ONLINE_PAGE")
@@ -23,6 +27,18 @@ function onHostRace()
     Playlist.setMaxLaps(0, 2)
     UserInterfaceSystem.changeToPage("PLAYLIST_PAGE")
     UserInterfaceSystem.reinitialiseCurrentGrid()
+    UserInterfaceSystem.updateSpriteText("playlistTitle", "S_PLAYLIST_TIP")
+    showPlaylistRaces()
+end
+
+function onMultiplayerPlay()
+    Playlist.clearPlaylist()
+    Playlist.createSingleRace()
+    Playlist.setTrackName(0, GameContent.getTrack(0), 0)
+    Playlist.setGameType("MULTIPLAYER")
+    UserInterfaceSystem.changeToPage("PLAYLIST_PAGE")
+    UserInterfaceSystem.reinitialiseCurrentGrid()
+    UserInterfaceSystem.updateSpriteText("playlistTitle", "S_MULTI_PLAYLIST_TIP")
     showPlaylistRaces()
 end
 
@@ -77,6 +93,9 @@ function onPlaylistSetting(setting)
             index = (index + 1) % count
         until isTrackUnlocked(GameContent.getTrack(index), "")
         Playlist.setTrackName(race, GameContent.getTrack(index), index)
+        if Playlist.getGameType() == "MULTIPLAYER" then
+            openMultiTrackPopup(race)
+        end
     elseif cell == lapsCell then
         Playlist.setMaxLaps(race, Playlist.getMaxLaps(race) % 10 + 1)
     else
@@ -175,6 +194,7 @@ function createPlayMenuPage()
     addButtonPage("PLAYMENU_PAGE", {
         {"onlinePlayButton", "S_ONLINE", "onOnlinePlay"},
         {"championshipButton", "S_CHAMPIONSHIP", "openStageSelector"},
+        {"multiplayerButton", "S_MULTIPLAYER", "onMultiplayerPlay"},
     })
     addButtonPage("ONLINE_PAGE", {
         {"hostRaceButton", "S_HOST_RACE", "onHostRace"},
