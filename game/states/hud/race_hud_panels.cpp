@@ -160,7 +160,7 @@ void HudPanels::SetLapCounter(UserInterfaceSystem& ui, uint32_t lapCountId, cons
                               uint32_t lapTotalId, int32_t totalLaps)
 {
     SetHudText(ui, lapCountId, std::to_string(LapCounterValue(entry.lapsCompleted, laps)));
-    SetHudText(ui, lapTotalId, "/" + std::to_string(totalLaps));
+    SetHudText(ui, lapTotalId, std::string("/").append(std::to_string(totalLaps)));
 }
 
 void HudPanels::UpdateRaceStartPage(UserInterfaceSystem& ui, float dt)

@@ -255,7 +255,7 @@ void ResultBoards::UpdateFinishedRows(const RaceOverContext& context, bool elimi
             time = i == 0 ? FormatRaceTime(EliminationWinnerTime(context.race, std::rand() % (kRandomMax + 1)), kBoardDecimals)
                           : "DNF";
         else
-            time = i == 0 ? FormatRaceTime(row.raceValue, kBoardDecimals) : "+" + FormatRaceTime(row.gap, kBoardDecimals);
+            time = i == 0 ? FormatRaceTime(row.raceValue, kBoardDecimals) : std::string("+").append(FormatRaceTime(row.gap, kBoardDecimals));
         SetHudText(ui, HudRowId(m_time, i), time);
         SetHudText(ui, HudRowId(m_points, i), IntToString(row.points, 0));
         if (!elimination) {
@@ -299,7 +299,7 @@ void ResultBoards::UpdateTimeTrialBoard(const RaceOverContext& context)
         switch (row.status) {
         case RaceResultRow::kFinished:
             SetHudText(ui, HudRowId(m_time, i),
-                       i == 0 ? FormatRaceTime(row.bestLap, kBoardDecimals) : "+" + FormatRaceTime(row.gap, kBoardDecimals));
+                       i == 0 ? FormatRaceTime(row.bestLap, kBoardDecimals) : std::string("+").append(FormatRaceTime(row.gap, kBoardDecimals)));
             break;
         case RaceResultRow::kLeftSession: SetHudText(ui, HudRowId(m_time, i), "CNF"); break;
         case RaceResultRow::kDidNotFinish: SetHudText(ui, HudRowId(m_time, i), "DNF"); break;
