@@ -567,6 +567,7 @@ void NxActor::putToSleep()
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));
         m_body->setActivationState(ISLAND_SLEEPING);
+        m_scene.world().parked.parkAlone(*this, m_scene.jointedActors());
     }
 }
 

@@ -169,6 +169,8 @@ public:
 
     bool isSleeping() const;
     void wakeUp(float wakeCounterValue = 0.4f);
+    // Asleep at once where it is, and out of the Bullet world until something meets it or a call
+    // changes it (nx_parked_bodies.h).
     void putToSleep();
 
     void* userData = nullptr;
