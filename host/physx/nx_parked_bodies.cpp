@@ -136,9 +136,11 @@ void NxParkedBodies::park(const std::vector<std::vector<NxActor*>>& islands)
             // searches it for each body, which parking a level's props all at once made quadratic.
             m_world.btCollisionWorld::removeCollisionObject(&actor->body());
             m_parked[actor] = {m_tree.insert(bounds, actor), id};
+            ++m_insertedSinceBuilt;
         }
         m_islands[id] = island;
     }
+    rebuildTreeOnceDoubled();
     btAlignedObjectArray<btRigidBody*>& moving = m_world.getNonStaticRigidBodies();
     int kept = 0;
     for (int i = 0; i < moving.size(); ++i) {
@@ -212,6 +214,14 @@ void NxParkedBodies::unparkOverlapping(const btDbvtVolume& bounds)
 {
     if (!m_parked.empty()) {
         unparkAll(overlapping(bounds), false);
+    }
+}
+
+void NxParkedBodies::rebuildTreeOnceDoubled()
+{
+    if (m_insertedSinceBuilt >= std::max(64, m_tree.m_leaves / 2)) {
+        m_tree.optimizeTopDown(8);   // below the default of 128 leaves, Bullet pairs leaves in cubic time
+        m_insertedSinceBuilt = 0;
     }
 }
 

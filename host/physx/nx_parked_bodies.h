@@ -75,6 +75,10 @@ private:
     // body leaving alone would walk them all).
     void removePairs(const std::vector<std::vector<NxActor*>>& islands);
     void unparkIsland(unsigned island, bool wake);
+    // Leaves inserted one by one in the order a level lists its props (rows of them) grow the
+    // tree into chains that every insert and query walks: it is built again, balanced, each time
+    // it has doubled (O(log n) a leaf over time).
+    void rebuildTreeOnceDoubled();
     void unparkAll(const std::vector<NxActor*>& actors, bool wake);
 
     btDiscreteDynamicsWorld& m_world;
@@ -83,5 +87,6 @@ private:
     std::unordered_map<const NxActor*, Parked> m_parked;
     std::unordered_map<unsigned, std::vector<NxActor*>> m_islands;   // members by serial
     unsigned m_nextIsland = 0;
+    int m_insertedSinceBuilt = 0;
     std::vector<std::pair<int, NxActor*>> m_byIsland;          // scratch of parkSleepingIslands
 };
