@@ -100,7 +100,7 @@ protected:
     cInstanceContainer content;
 };
 
-TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
+TEST_F(SampleStub, SetsTheBotNamesTheTwelveSurfaceMaterialsAndThePropsOwn)
 {
     ASSERT_EQ(RunTool(BRISOLT_MAKE_STUB_CONTENT, "stub_content.txt", "exports/stub.exp"), 0);
     cFile file;
@@ -123,9 +123,17 @@ TEST_F(SampleStub, SetsTheBotNamesAndTheTwelveSurfaceMaterials)
     cZNTPhysxMaterials& materials = cZNTPhysxMaterials::Get();
     ASSERT_TRUE(materials.HasFlags(kObjectFromFile));
     materials.Init();
-    ASSERT_EQ(materials.Materials.Count(), cZNTPhysxMaterials::kSurfaceKinds);
+    ASSERT_GE(materials.Materials.Count(), cZNTPhysxMaterials::kSurfaceKinds);
     for (int32_t kind = 0; kind < cZNTPhysxMaterials::kSurfaceKinds; ++kind)
         EXPECT_EQ(materials.SurfaceMaterialIndex[kind], uint32_t(kind)) << "every kind has its own material";
+    // The materials the prop builders name: without its own, a prop has the default material,
+    // whose friction is off, and a knocked one slides on for ever.
+    for (const char* prop : {"traffic_cone", "tyre_individual", "explodingBarrel", "waterBarrel", "oilBarrel"}) {
+        int32_t found = 0;
+        for (int32_t m = 0; m < materials.Materials.Count(); ++m)
+            found += Text(materials.Materials[m]->Name) == prop && materials.Materials[m]->DynamicFriction > 0.0f ? 1 : 0;
+        EXPECT_EQ(found, 1) << prop;
+    }
     EXPECT_EQ(materials.Materials[4]->FrictionCombineMode, PHYSX_MATERIAL_COMBINE_MIN) << "ice";
     EXPECT_GT(materials.BrakingForceOf(6), 0.0f) << "loose sand brakes";
 

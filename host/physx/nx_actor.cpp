@@ -325,15 +325,17 @@ void NxActor::setBodyFlags(NxU32 flags)
         return;
     }
     unpark();
-    // Bullet sorts bodies into moving and resting ones when they join the world.
-    const bool rejoin = ((flags ^ m_bodyFlags) & NX_BF_KINEMATIC) != 0;
+    // Bullet sorts bodies into moving, kinematic and static ones when they join the world.
+    const bool wasKinematic = isKinematic();
+    const bool wasFrozen = isFrozen();
+    m_bodyFlags = flags;
+    const bool rejoin = wasKinematic != isKinematic() || wasFrozen != isFrozen();
     btDiscreteDynamicsWorld& world = m_scene.world().world;
     if (rejoin) {
         world.removeRigidBody(m_body.get());
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));
     }
-    m_bodyFlags = flags;
     configureBody();
     if (rejoin) {
         world.addRigidBody(m_body.get());
@@ -355,6 +357,9 @@ void NxActor::configureBody()
     m_body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     m_body->setLinearFactor(AxisFactor(flags, NX_BF_FROZEN_POS_X, NX_BF_FROZEN_POS_Y, NX_BF_FROZEN_POS_Z));
     m_body->setAngularFactor(AxisFactor(flags, NX_BF_FROZEN_ROT_X, NX_BF_FROZEN_ROT_Y, NX_BF_FROZEN_ROT_Z));
+    // The factors hold back what would change a velocity; a frozen axis also loses what it had.
+    m_body->setLinearVelocity(m_body->getLinearVelocity() * m_body->getLinearFactor());
+    m_body->setAngularVelocity(m_body->getAngularVelocity() * m_body->getAngularFactor());
     m_body->setFlags(flags & NX_BF_DISABLE_GRAVITY ? BT_DISABLE_WORLD_GRAVITY : 0);
     m_body->setGravity(flags & NX_BF_DISABLE_GRAVITY ? btVector3(0, 0, 0) : ToBt(m_scene.getGravity()));
     applyMassProperties();
@@ -562,6 +567,7 @@ void NxActor::putToSleep()
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));
         m_body->setActivationState(ISLAND_SLEEPING);
+        m_scene.world().parked.parkAlone(*this, m_scene.jointedActors());
     }
 }
 

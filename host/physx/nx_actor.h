@@ -169,6 +169,8 @@ public:
 
     bool isSleeping() const;
     void wakeUp(float wakeCounterValue = 0.4f);
+    // Asleep at once where it is, and out of the Bullet world until something meets it or a call
+    // changes it (nx_parked_bodies.h).
     void putToSleep();
 
     void* userData = nullptr;
@@ -180,7 +182,10 @@ public:
     bool isReleased() const { return m_released; }
     void markReleased() { m_released = true; }
     bool isKinematic() const { return m_dynamic && readBodyFlag(NX_BF_KINEMATIC); }
-    bool isSimulated() const { return m_dynamic && !isKinematic(); }
+    // A body frozen on all six axes does not move: Bullet holds it as a static object, which
+    // costs no step, and forces, contacts and gravity leave it where it is.
+    bool isFrozen() const { return m_dynamic && !isKinematic() && (m_bodyFlags & NX_BF_FROZEN) == NX_BF_FROZEN; }
+    bool isSimulated() const { return m_dynamic && !isKinematic() && !isFrozen(); }
     // Out of the Bullet world while it rests (nx_parked_bodies.h); unpark brings it back as it
     // rests, before a change meets Bullet.
     bool isParked() const;

@@ -202,7 +202,7 @@ bool NxForceField::reaches(const NxActor& actor) const
 
 bool NxForceField::pushes(const NxActor& actor, const NxMat34& toField) const
 {
-    if (!actor.isSimulated() || actor.isReleased()) {
+    if (!actor.isSimulated() || actor.isReleased() || &actor == m_actor) {
         return false;
     }
     const NxVec3 centre = actor.getCMassGlobalPosition();

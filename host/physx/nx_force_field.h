@@ -1,6 +1,8 @@
 #pragma once
 // Physics platform stand-in: force fields with linear kernels. Each step a field pushes every
-// simulated actor whose centre of mass lies inside one of its active include shapes and
+// simulated actor but its own (the actor it is attached to, which a force of its own cannot
+// move, and which it would otherwise keep awake for ever) whose centre of mass lies inside
+// one of its active include shapes and
 // outside every shape of its active exclude groups, when the field's collision group and
 // groups mask pass the collision filter with one of the actor's colliding shapes.
 //

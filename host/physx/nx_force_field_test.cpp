@@ -53,6 +53,32 @@ TEST_F(NxForceFieldTest, PushesInsideItsIncludeSphereButNotInsideTheExcludeOne)
     EXPECT_EQ(outside->getLinearVelocity(), NxVec3());
 }
 
+// A barrel carrying its blast's field: the field pushes what lies inside it but not the barrel,
+// which comes to rest and sleeps.
+TEST(NxForceField, LeavesItsOwnActorAlone)
+{
+    NxTestWorld world;
+    world.ground();
+    NxActor* barrel = world.sphere({0.0f, 0.5f, 0.0f}, 0.5f);
+    NxForceFieldLinearKernelDesc kernelDesc;
+    kernelDesc.constant = {1.0f, 0.0f, 0.0f};
+    NxSphereForceFieldShapeDesc include;
+    include.radius = 3.0f;
+    NxForceFieldDesc desc;
+    desc.actor = barrel;
+    desc.pose.t = {0.0f, 0.0f, -1.0f};
+    desc.kernel = world.scene->createForceFieldLinearKernel(kernelDesc);
+    desc.coordinates = NX_FFC_SPHERICAL;
+    desc.includeGroupShapes.push_back(&include);
+    world.scene->createForceField(desc);
+    NxActor* pushed = world.sphere({0.0f, 0.5f, 1.0f}, 0.2f);
+    world.step();
+    EXPECT_GT(pushed->getLinearVelocity().z, 0.0f);
+    world.step(4 * 60);
+    EXPECT_TRUE(barrel->isSleeping());
+    EXPECT_EQ(barrel->getGlobalPosition().z, 0.0f);
+}
+
 TEST_F(NxForceFieldTest, IncludeSphereGrowsAndItsGroupsCanBeRemoved)
 {
     NxActor* distant = world.sphere({0.0f, 0.0f, 8.0f}, 0.2f);

@@ -115,6 +115,13 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
     park(islands);
 }
 
+void NxParkedBodies::parkAlone(NxActor& actor, const std::vector<const NxActor*>& jointed)
+{
+    if (!isParked(actor) && !HasWheel(actor) && std::find(jointed.begin(), jointed.end(), &actor) == jointed.end()) {
+        park({{&actor}});
+    }
+}
+
 void NxParkedBodies::park(const std::vector<std::vector<NxActor*>>& islands)
 {
     if (islands.empty()) {
@@ -125,11 +132,23 @@ void NxParkedBodies::park(const std::vector<std::vector<NxActor*>>& islands)
         const unsigned id = m_nextIsland++;
         for (NxActor* actor : island) {
             const btDbvtVolume bounds = worldBounds(*actor);
-            m_world.removeRigidBody(&actor->body());
+            // The world's list of moving bodies is filtered once below: Bullet's removeRigidBody
+            // searches it for each body, which parking a level's props all at once made quadratic.
+            m_world.btCollisionWorld::removeCollisionObject(&actor->body());
             m_parked[actor] = {m_tree.insert(bounds, actor), id};
+            ++m_insertedSinceBuilt;
         }
         m_islands[id] = island;
     }
+    rebuildTreeOnceDoubled();
+    btAlignedObjectArray<btRigidBody*>& moving = m_world.getNonStaticRigidBodies();
+    int kept = 0;
+    for (int i = 0; i < moving.size(); ++i) {
+        if (moving[i]->getBroadphaseHandle() != nullptr) {
+            moving[kept++] = moving[i];
+        }
+    }
+    moving.resize(kept);
     std::erase_if(m_inWorld, [](const NxActor* actor) { return isParked(*actor); });
 }
 
@@ -195,6 +214,14 @@ void NxParkedBodies::unparkOverlapping(const btDbvtVolume& bounds)
 {
     if (!m_parked.empty()) {
         unparkAll(overlapping(bounds), false);
+    }
+}
+
+void NxParkedBodies::rebuildTreeOnceDoubled()
+{
+    if (m_insertedSinceBuilt >= std::max(64, m_tree.m_leaves / 2)) {
+        m_tree.optimizeTopDown(8);   // below the default of 128 leaves, Bullet pairs leaves in cubic time
+        m_insertedSinceBuilt = 0;
     }
 }
 

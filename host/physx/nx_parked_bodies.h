@@ -13,7 +13,8 @@
 // - before every call that changes a parked actor or moves a resting one onto it: it comes back
 //   as it rests, and the call meets Bullet as it did before.
 // Islands with a wheel (wheels act while their actor sleeps) or a joint (Bullet ties jointed
-// bodies into islands through its own list of constraints) stay in the world.
+// bodies into islands through its own list of constraints) stay in the world. An actor put to
+// sleep is parked at once, alone.
 //
 // The stand-in's per-step walks go over `inWorld`, the dynamic actors that are not parked; ray
 // casts, triggers and contact reports also look at the parked ones.
@@ -45,6 +46,10 @@ public:
     // After a step: parks every island of the world whose bodies all sleep, unless one of them
     // has a wheel or is one of `jointed`.
     void parkSleepingIslands(const std::vector<const NxActor*>& jointed);
+    // Parks an actor just put to sleep on its own, unless it has a wheel or is one of `jointed`
+    // (a level's props created resting never enter the world's pairs). An awake body that meets
+    // it brings it back as it meets any parked island.
+    void parkAlone(NxActor& actor, const std::vector<const NxActor*>& jointed);
     // Brings a parked actor's island back, resting as it was parked.
     void unpark(NxActor& actor);
     // Brings back, resting, every parked island whose bounds meet these.
@@ -70,6 +75,10 @@ private:
     // body leaving alone would walk them all).
     void removePairs(const std::vector<std::vector<NxActor*>>& islands);
     void unparkIsland(unsigned island, bool wake);
+    // Leaves inserted one by one in the order a level lists its props (rows of them) grow the
+    // tree into chains that every insert and query walks: it is built again, balanced, each time
+    // it has doubled (O(log n) a leaf over time).
+    void rebuildTreeOnceDoubled();
     void unparkAll(const std::vector<NxActor*>& actors, bool wake);
 
     btDiscreteDynamicsWorld& m_world;
@@ -78,5 +87,6 @@ private:
     std::unordered_map<const NxActor*, Parked> m_parked;
     std::unordered_map<unsigned, std::vector<NxActor*>> m_islands;   // members by serial
     unsigned m_nextIsland = 0;
+    int m_insertedSinceBuilt = 0;
     std::vector<std::pair<int, NxActor*>> m_byIsland;          // scratch of parkSleepingIslands
 };

@@ -154,6 +154,26 @@ struct AnyShape final : NxRayFilter {
     bool accepts(const NxShape&) const override { return true; }
 };
 
+// A level's prop created resting: put to sleep, it leaves the world at once and stays where it
+// was put, until a falling ball meets it, lands on it and wakes it.
+TEST_F(NxParkedBodiesTest, AnActorPutToSleepLeavesTheWorldAtOnceUntilSomethingMeetsIt)
+{
+    NxActor* resting = box({20.0f, 3.0f, 0.0f});
+    resting->putToSleep();
+    EXPECT_TRUE(resting->isParked());
+    EXPECT_TRUE(resting->isSleeping());
+    world.step(60);
+    EXPECT_TRUE(resting->isParked());
+    EXPECT_EQ(resting->getGlobalPosition().y, 3.0f);
+
+    NxActor* ball = world.sphere({20.0f, 5.0f, 0.0f});
+    world.step(40);
+    EXPECT_FALSE(resting->isParked());
+    EXPECT_GT(ball->getGlobalPosition().y - resting->getGlobalPosition().y, 0.95f) << "the ball lies on the box";
+    world.step(180);
+    EXPECT_NEAR(resting->getGlobalPosition().y, 0.5f, 0.05f) << "which, woken, has fallen";
+}
+
 TEST_F(NxParkedBodiesTest, RaysMeetParkedActors)
 {
     settle();

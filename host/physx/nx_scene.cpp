@@ -63,7 +63,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         return nullptr;
     }
     auto actor = std::make_unique<NxActor>(*this, desc, m_nextActorSerial);
-    if (actor->isSimulated() && actor->getMass() <= 0.0f) {
+    if (actor->isDynamic() && !actor->isKinematic() && actor->getMass() <= 0.0f) {
         return nullptr;
     }
     ++m_nextActorSerial;

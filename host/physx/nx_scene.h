@@ -177,13 +177,13 @@ public:
     // A shape leaves its actor: nothing of the scene may point at it any more.
     void forgetShape(const NxShape& shape);
     NxU32 nextShapeSerial() { return m_nextShapeSerial++; }
+    // Actors held by joints (they stay in the Bullet world when they sleep).
+    std::vector<const NxActor*> jointedActors() const;
 
 private:
     void collectReports(float dt);
     // Before Bullet's step: each awake actor's wheels, then its damping.
     void stepWheelsAndDamping(float dt);
-    // Actors held by joints (they stay in the Bullet world when they sleep).
-    std::vector<const NxActor*> jointedActors() const;
     void deliverReports();
     void destroyReleased();
     void recordActiveTransforms();

@@ -98,8 +98,12 @@ PhysXNameId PhysXActorFactory::CreateProp(const PropSpec& spec, const std::strin
     PhysXActorRecord actor = ActorRecord(actorId, body.bodyId, spec.actorGroup, spec.density);
     actor.dominanceGroup = spec.dominanceGroup;
     const PhysXNameId created = m_core.CreateActor(actor, Raised(transform, spec.lift));
-    if (created != kNoPhysXName)
-        m_propActorIds.push_back(created);
+    if (created == kNoPhysXName)
+        return created;
+    m_propActorIds.push_back(created);
+    // A level places its props at rest: they start asleep, costing no step until something
+    // touches them, instead of all settling together at the race's start.
+    m_core.FindActor(created)->putToSleep();
     return created;
 }
 

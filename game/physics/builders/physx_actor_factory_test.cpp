@@ -80,6 +80,7 @@ TEST_F(PhysXActorFactoryTest, PropTables)
         NxActor* actor = core.FindActor(kProp);
         ASSERT_NE(actor, nullptr);
         EXPECT_EQ(actor->getNbShapes(), c.shapes);
+        EXPECT_TRUE(actor->isSleeping()) << "a level places its props at rest";
         EXPECT_FLOAT_EQ(DensityOf(*actor), c.density);
         EXPECT_EQ(actor->getDominanceGroup(), c.dominance);
         EXPECT_EQ(actor->getGroup(), core.RegisterCollisionGroup(StringHash(c.group)));

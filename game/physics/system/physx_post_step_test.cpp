@@ -188,6 +188,7 @@ TEST_F(PostStepTest, TrackedPropsFollowTheirActors)
 {
     CarOn("collision_tarmac");
     system->Factory().CreateTyreActor(kStepTyre, At(10, 3, 0));
+    system->Core().FindActor(kStepTyre)->wakeUp();   // it starts asleep, as a level's prop does
     system->TrackedActorIds() = {0, kStepTyre};
     Tick(30);
     ASSERT_NE(spatial->GetWorldTransform(kStepTyre), nullptr);
