@@ -1,5 +1,7 @@
 #include "host/physx/nx_foundation.h"
 
+#include <cmath>
+
 NxMat33 NxMat33::zero()
 {
     NxMat33 r;
@@ -7,6 +9,30 @@ NxMat33 NxMat33::zero()
         row[0] = row[1] = row[2] = 0.0f;
     }
     return r;
+}
+
+void NxMat33::rotX(float angle)
+{
+    *this = {};
+    m[1][1] = m[2][2] = std::cos(angle);
+    m[2][1] = std::sin(angle);
+    m[1][2] = -m[2][1];
+}
+
+void NxMat33::rotY(float angle)
+{
+    *this = {};
+    m[0][0] = m[2][2] = std::cos(angle);
+    m[0][2] = std::sin(angle);
+    m[2][0] = -m[0][2];
+}
+
+void NxMat33::rotZ(float angle)
+{
+    *this = {};
+    m[0][0] = m[1][1] = std::cos(angle);
+    m[1][0] = std::sin(angle);
+    m[0][1] = -m[1][0];
 }
 
 NxMat33 NxMat33::diagonal(const NxVec3& d)

@@ -44,6 +44,10 @@ struct NxMat33 {
     static NxMat33 identity() { return {}; }
     static NxMat33 zero();
     static NxMat33 diagonal(const NxVec3& d);
+    // Set to a rotation of `angle` radians about the X, Y or Z axis (right-handed).
+    void rotX(float angle);
+    void rotY(float angle);
+    void rotZ(float angle);
     void setRowMajor(const float rows[9]);
     void getRowMajor(float rows[9]) const;
     NxVec3 getRow(int row) const { return {m[row][0], m[row][1], m[row][2]}; }

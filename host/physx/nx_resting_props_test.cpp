@@ -13,20 +13,13 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// Rotation by x about X after y about Y after z about Z.
-NxMat33 Rotation(float x, float y, float z)
+// Rotation by `z` about Z, then by `y` about Y: a cone's leaning capsule.
+NxMat33 TiltedAbout(float y, float z)
 {
-    NxMat33 rx, ry, rz;
-    rx.m[1][1] = rx.m[2][2] = std::cos(x);
-    rx.m[2][1] = std::sin(x);
-    rx.m[1][2] = -rx.m[2][1];
-    ry.m[0][0] = ry.m[2][2] = std::cos(y);
-    ry.m[0][2] = std::sin(y);
-    ry.m[2][0] = -ry.m[0][2];
-    rz.m[0][0] = rz.m[1][1] = std::cos(z);
-    rz.m[1][0] = std::sin(z);
-    rz.m[0][1] = -rz.m[1][0];
-    return rx * (ry * rz);
+    NxMat33 ry, rz;
+    ry.rotY(y);
+    rz.rotZ(z);
+    return ry * rz;
 }
 
 class NxRestingPropsTest : public ::testing::Test {
@@ -57,7 +50,7 @@ protected:
             const float a = float(i) * kPi / 2.0f + kPi / 4.0f;
             capsules[i].radius = 0.15f;
             capsules[i].height = 0.95f;
-            capsules[i].localPose.M = Rotation(0.0f, -a, tilt);
+            capsules[i].localPose.M = TiltedAbout(-a, tilt);
             capsules[i].localPose.t = {0.225f * std::cos(a), 0.475f, 0.225f * std::sin(a)};
             capsules[i].materialIndex = coneMaterial;
             desc.shapes.push_back(&capsules[i]);

@@ -27,15 +27,9 @@ mat4x4 MatrixFromPose(const NxMat34& pose)
 NxMat33 RotationFromAngles(float x, float y, float z)
 {
     NxMat33 rx, ry, rz;
-    rx.m[1][1] = rx.m[2][2] = std::cos(x);
-    rx.m[2][1] = std::sin(x);
-    rx.m[1][2] = -rx.m[2][1];
-    ry.m[0][0] = ry.m[2][2] = std::cos(y);
-    ry.m[0][2] = std::sin(y);
-    ry.m[2][0] = -ry.m[0][2];
-    rz.m[0][0] = rz.m[1][1] = std::cos(z);
-    rz.m[1][0] = std::sin(z);
-    rz.m[0][1] = -rz.m[1][0];
+    rx.rotX(x);
+    ry.rotY(y);
+    rz.rotZ(z);
     return rx * (ry * rz);
 }
 
