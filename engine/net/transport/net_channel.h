@@ -2,7 +2,8 @@
 // Channels: numbered streams of packets over one connection. `cNetChannel` is unreliable and
 // unordered; `cNetReliableChannel` keeps up to `window` packets in flight, resends each every
 // `resendInterval` until it is acknowledged or has used its `tries`, delivers in order without
-// duplicates, and cuts packets too large for a datagram into fragments.
+// duplicates (a packet that takes a delivered sequence with other bytes, one of the two forged,
+// is delivered too, once), and cuts packets too large for a datagram into fragments.
 //
 // Every packet held in a channel's rings and records holds one reference, given back to the
 // connection's pool when the channel lets it go. No lock: channels run under the lock of the
