@@ -26,12 +26,17 @@
 # processes' clocks drift apart without bound. Every process is bounded by `timeout`. With
 # RACE_LOGS naming a folder, the run reports are kept there.
 #
-# With --forge, once the host's run report shows the race's first lap, two forged datagrams
-# come in mid-race (tools/forge_datagram, through a raw socket: root only): a Ping on channel
-# 200, which no connection has, with a right checksum, from the first joiner's address to the
-# host and from the host's address to the second joiner. Nobody may leave the race for it: every
-# machine must still finish with the same results table, and the host's and the second joiner's
-# run reports must count a malformed datagram dropped.
+# With --forge, once the host's run report shows the race's first lap, forged datagrams come in
+# mid-race (tools/forge_datagram, through a raw socket: root only), each with a right checksum:
+# a Ping on channel 200, which no connection has, from the first joiner's address to the host
+# and from the host's address to the second joiner; then, on channel 0 with the sequence number
+# that the genuine sender's next packet there will carry (the forging tool reads it off the wire
+# from the joiners' start), a bare Ping, without its time, from the first joiner's address to
+# the host, and a PingTimes without its count from the host's address to the second joiner.
+# Nobody may leave the race for them ("race left" in no run report), and the genuine packets
+# whose sequence they took must still arrive: every machine must still finish with the same
+# results table, and the host's and the second joiner's run reports must count at least two
+# malformed packets dropped.
 #
 # Then a second round, a time trial: three new processes, the host on
 # data/runs/lan_time_trial_host.input, which makes its one race a time trial of one lap on the
@@ -48,7 +53,8 @@ source "$(dirname "$0")/race_processes.sh"
 
 export ZARNITH_HOST_NET_LAN=$race_net.1,$race_net.2,$race_net.3
 if [ $forge = 1 ]; then
-  [ -x build/release/tools/forge_datagram ] || cmake --build build/release --target forge_datagram > /dev/null || exit 1
+  cmake --build build/release --target forge_datagram > /dev/null || exit 1
+  forger=build/release/tools/forge_datagram
   port=$(awk -F' *= *' '$1 == "DefaultPort" { print $2 }' data/stub_content.txt)
 fi
 
@@ -56,14 +62,25 @@ start_game 0 lan_host.input
 await_report 0 "state change LobbyState" 1 300 || exit 1
 cat data/runs/lan_join.input data/runs/lan_join_finish_late.input > "$work/join1.input"
 cat data/runs/lan_join.input data/runs/lan_join_no_finish.input > "$work/join2.input"
+if [ $forge = 1 ]; then
+  "$forger" --watch $race_net.2:$port $race_net.1:$port 0 "$work/next_to_host" &
+  watchers=($!)
+  "$forger" --watch $race_net.1:$port $race_net.3:$port 0 "$work/next_to_joiner2" &
+  watchers+=($!)
+fi
 start_game 1 "$work/join1.input"
 start_game 2 "$work/join2.input"
 
 status=0
 if [ $forge = 1 ]; then
   await_report 0 "race lap:" 1 600 || status=1
-  build/release/tools/forge_datagram $race_net.2:$port $race_net.1:$port 15 200 0 || status=1
-  build/release/tools/forge_datagram $race_net.1:$port $race_net.3:$port 15 200 0 || status=1
+  "$forger" $race_net.2:$port $race_net.1:$port 15 200 0 || status=1
+  "$forger" $race_net.1:$port $race_net.3:$port 15 200 0 || status=1
+  [ -s "$work/next_to_host" ] && [ -s "$work/next_to_joiner2" ] ||
+    { echo "$(basename "$0"): the forging tool saw no packet of channel 0 on the wire" >&2; status=1; }
+  "$forger" $race_net.2:$port $race_net.1:$port 15 0 "$(cat "$work/next_to_host")" || status=1
+  "$forger" $race_net.1:$port $race_net.3:$port 17 0 "$(cat "$work/next_to_joiner2")" || status=1
+  kill "${watchers[@]}"
 fi
 
 # Each machine lists the three cars' results; then the processes are ended.
@@ -80,8 +97,12 @@ sed -n '/^race end$/,$p' "$work/log0" | grep -q "^race lap: Joiner1 Hunter lap 2
   { echo "$(basename "$0"): Joiner1's car did not finish after the host's race ended" >&2; status=1; }
 if [ $forge = 1 ]; then
   for index in 0 2; do
-    grep -q "^network dropped .*malformed" "$work/log$index" ||
-      { echo "$(basename "$0"): process $index did not count the forged datagram" >&2; status=1; }
+    malformed=$(sed -n 's/^network dropped .*\b\([0-9][0-9]*\) malformed.*/\1/p' "$work/log$index" | awk '{ n += $1 } END { print n + 0 }')
+    [ "$malformed" -ge 2 ] ||
+      { echo "$(basename "$0"): process $index counted $malformed malformed packets, not the forged ones" >&2; status=1; }
+  done
+  for index in 0 1 2; do
+    ! grep -q "^race left" "$work/log$index" || { echo "$(basename "$0"): process $index left the race" >&2; status=1; }
   done
 fi
 

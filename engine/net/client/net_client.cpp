@@ -256,12 +256,8 @@ void cNetClient::OnSettleState(uint64_t now)
             return;
         }
         while (cNetPacket* ping = reliableChannel->TakeReceived(NetPacketType::Ping)) {
-            int32_t fault = AnswerPing(*reliableChannel, *ping);
+            AnswerPing(*reliableChannel, *ping);
             pool.Release(ping);
-            if (fault >= 0) {
-                Disconnect(fault, false);
-                return;
-            }
         }
         return;
     }
@@ -309,39 +305,40 @@ void cNetClient::OnConnectedState(uint64_t now)
         Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
 }
 
+// A control packet that does not parse, or names a client the list lacks, is dropped and
+// counted: anyone can send one with the server's address.
 bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
 {
-    int32_t fault = -1;     // the reason to disconnect with, -1: none
+    bool parsed = true;
+    bool late = false;      // a Pong that came too late: the link is lost
     switch (static_cast<NetPacketType>(packet->Type())) {
     case NetPacketType::Server_StatusChanged:
-        if (packet->Size() == kNetPacketHeaderSize + 1 && packet->ReadU8(eventInProgress) == NetResult::OK)
+        parsed = packet->Size() == kNetPacketHeaderSize + 1 && packet->ReadU8(eventInProgress) == NetResult::OK;
+        if (parsed)
             QueueEvent(NetEventKind::ServerStatusChanged, ownClientId, cNetAddress{}, 0, 0, nullptr);
-        else
-            fault = NetReason(NetDisconnectReason::BadProtocol);
         break;
     case NetPacketType::Client_Connected: {
         cNetClientInfo* entry = CreateClientInfo();
         uint32_t id = 0;
-        if (entry != nullptr && packet->ReadU32(id) == NetResult::OK &&
-            packet->ReadAddress(entry->address) == NetResult::OK && ReadClientData(*entry, *packet) == NetResult::OK &&
-            clients.PushBack(entry)) {
+        parsed = entry != nullptr && packet->ReadU32(id) == NetResult::OK &&
+                 packet->ReadAddress(entry->address) == NetResult::OK &&
+                 ReadClientData(*entry, *packet) == NetResult::OK && clients.PushBack(entry);
+        if (parsed) {
             entry->clientId = static_cast<int32_t>(id);
             OnClientAdded(*entry);
             QueueEvent(NetEventKind::PeerJoined, entry->clientId, entry->address, 0, 0, &entry->data);
         } else {
             delete entry;
-            fault = NetReason(NetDisconnectReason::BadProtocol);
         }
         break;
     }
     case NetPacketType::Client_DataChanged: {
         uint32_t id = 0;
         int32_t at = packet->ReadU32(id) == NetResult::OK ? FindClient(static_cast<int32_t>(id)) : -1;
-        if (at >= 0 && ReadClientData(*clients[at], *packet) == NetResult::OK)
+        parsed = at >= 0 && ReadClientData(*clients[at], *packet) == NetResult::OK;
+        if (parsed)
             QueueEvent(NetEventKind::PeerDataChanged, clients[at]->clientId, clients[at]->address, 0, 0,
                        &clients[at]->data);
-        else
-            fault = NetReason(NetDisconnectReason::BadProtocol);
         break;
     }
     case NetPacketType::Client_Lost: {
@@ -350,15 +347,14 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         int32_t at = packet->ReadU32(id) == NetResult::OK && packet->ReadU32(why) == NetResult::OK
                          ? FindClient(static_cast<int32_t>(id))
                          : -1;
-        if (at >= 0) {
+        parsed = at >= 0;
+        if (parsed) {
             cNetClientInfo* entry = clients[at];
             OnClientRemoved(*entry);
             clients.RemoveAt(at);
             QueueEvent(NetEventKind::PeerLeft, static_cast<int32_t>(id), entry->address, static_cast<int32_t>(why), 0,
                        nullptr);
             delete entry;
-        } else {
-            fault = NetReason(NetDisconnectReason::BadProtocol);
         }
         break;
     }
@@ -369,25 +365,26 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         return false;
     }
     case NetPacketType::Ping:
-        fault = AnswerPing(*reliableChannel, *packet);
+        AnswerPing(*reliableChannel, *packet);
         break;
-    case NetPacketType::Pong:
-        fault = CheckPong(*packet, now, NetTuning().HandshakeTimeout, pingDeadline);
-        pingDeadline = 0;
+    case NetPacketType::Pong: {
+        NetPongCheck pong = CheckPong(*packet, now, NetTuning().HandshakeTimeout, pingDeadline);
+        late = pong == NetPongCheck::Late;
+        if (pong != NetPongCheck::CutShort)
+            pingDeadline = 0;
         break;
+    }
     case NetPacketType::PingTimes: {
         uint32_t count = 0;
-        bool read = packet->ReadU32(count) == NetResult::OK;
-        for (uint32_t i = 0; read && i < count; ++i) {
+        parsed = packet->ReadU32(count) == NetResult::OK && packet->Remaining() / 8 >= count;
+        for (uint32_t i = 0; parsed && i < count; ++i) {
             uint32_t id = 0;
             uint32_t roundTrip = 0;
-            read = packet->ReadU32(id) == NetResult::OK && packet->ReadU32(roundTrip) == NetResult::OK;
-            if (read)
-                QueueEvent(NetEventKind::Ping, static_cast<int32_t>(id), cNetAddress{}, 0,
-                           static_cast<int32_t>(roundTrip), nullptr);
+            packet->ReadU32(id);
+            packet->ReadU32(roundTrip);
+            QueueEvent(NetEventKind::Ping, static_cast<int32_t>(id), cNetAddress{}, 0, static_cast<int32_t>(roundTrip),
+                       nullptr);
         }
-        if (!read)
-            fault = NetReason(NetDisconnectReason::BadProtocol);
         break;
     }
     default:
@@ -395,12 +392,13 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         return state == NetClientState::Connected;
     }
     pool.Release(packet);
-    if (fault < 0)
+    if (!parsed)
+        CountNetDrop(NetDropKind::Malformed);
+    if (!late)
         return true;
-    Disconnect(fault, false);
+    Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
     return false;
 }
-
 
 NetResult cNetClient::OnDataPacket(cNetPacket* packet)
 {

@@ -3,6 +3,7 @@
 #include "engine/core/reflection/class_registry.h"
 #include "engine/net/handshake/net_scripted_peer.h"
 #include "engine/net/message/net_message_test_suite.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <functional>
@@ -396,36 +397,50 @@ TEST_F(NetClient, APingsDeadlineRunsFromWhenItLeaves)
     EXPECT_EQ(script.State(), NetClientState::Connected);
 }
 
-TEST_F(NetClient, ConnectedFaultsEndTheLinkAndAMalformedDataPacketDoesNot)
+// Anyone can send a packet with the server's address: one that does not parse, or names a client
+// the list lacks, is dropped and counted; only a late Pong ends the link.
+TEST_F(NetClient, ALatePongEndsTheLinkAndAPacketThatDoesNotParseIsDroppedAndCounted)
 {
     struct Case {
         const char* why;
         NetPacketType type;
         std::function<Bytes()> payload;
-        int32_t reason;     // -1: the link stays
+        int32_t reason;         // -1: the link stays
+        uint32_t malformed;     // dropped and counted
     };
     const std::vector<Case> cases = {
-        {"a Pong later than 3000 ms", NetPacketType::Pong, [] { Bytes b; Append64(b, gNow - 3001); return b; }, 3},
-        {"a Pong within 3000 ms", NetPacketType::Pong, [] { Bytes b; Append64(b, gNow - 2900); return b; }, -1},
-        {"Client_Lost of an unknown id", NetPacketType::Client_Lost, [] { Bytes b; Append32(b, 77); Append32(b, 0); return b; }, 4},
-        {"Client_Lost cut short", NetPacketType::Client_Lost, [] { Bytes b; Append32(b, 3); return b; }, 4},
-        {"Server_StatusChanged of two bytes", NetPacketType::Server_StatusChanged, [] { return Bytes{1, 0}; }, 4},
-        {"Client_DataChanged of an unknown id", NetPacketType::Client_DataChanged, [] { Bytes b; Append32(b, 9); AppendBytes(b, Blob({1})); return b; }, 4},
-        {"Client_Connected cut short", NetPacketType::Client_Connected, [] { Bytes b; Append32(b, 9); return b; }, 4},
-        {"PingTimes cut short", NetPacketType::PingTimes, [] { Bytes b; Append32(b, 2); Append32(b, 3); Append32(b, 40); return b; }, 4},
-        {"a Ping cut short", NetPacketType::Ping, [] { return Bytes{1, 2}; }, 4},
-        {"a Data packet of an unknown kind", NetPacketType::Data, [] { return Bytes{250, 1}; }, -1},
-        {"a Data packet without kind", NetPacketType::Data, [] { return Bytes{}; }, -1},
+        {"a Pong later than 3000 ms", NetPacketType::Pong, [] { Bytes b; Append64(b, gNow - 3001); return b; }, 3, 0},
+        {"a Pong within 3000 ms", NetPacketType::Pong, [] { Bytes b; Append64(b, gNow - 2900); return b; }, -1, 0},
+        {"a Pong cut short", NetPacketType::Pong, [] { return Bytes{1}; }, -1, 1},
+        {"Client_Lost of an unknown id", NetPacketType::Client_Lost, [] { Bytes b; Append32(b, 77); Append32(b, 0); return b; }, -1, 1},
+        {"Client_Lost cut short", NetPacketType::Client_Lost, [] { Bytes b; Append32(b, 3); return b; }, -1, 1},
+        {"Server_StatusChanged of two bytes", NetPacketType::Server_StatusChanged, [] { return Bytes{1, 0}; }, -1, 1},
+        {"Server_StatusChanged of no byte", NetPacketType::Server_StatusChanged, [] { return Bytes{}; }, -1, 1},
+        {"Client_DataChanged of an unknown id", NetPacketType::Client_DataChanged, [] { Bytes b; Append32(b, 9); AppendBytes(b, Blob({1})); return b; }, -1, 1},
+        {"Client_Connected cut short", NetPacketType::Client_Connected, [] { Bytes b; Append32(b, 9); return b; }, -1, 1},
+        {"PingTimes cut short", NetPacketType::PingTimes, [] { Bytes b; Append32(b, 2); Append32(b, 3); Append32(b, 40); return b; }, -1, 1},
+        {"PingTimes of no count", NetPacketType::PingTimes, [] { return Bytes{}; }, -1, 1},
+        {"a Ping cut short", NetPacketType::Ping, [] { return Bytes{1, 2}; }, -1, 1},
+        {"a Data packet of an unknown kind", NetPacketType::Data, [] { return Bytes{250, 1}; }, -1, 1},
+        {"a Data packet without kind", NetPacketType::Data, [] { return Bytes{}; }, -1, 1},
     };
     for (const Case& c : cases) {
         cClientScript script;
         ASSERT_TRUE(script.ReachConnected()) << c.why;
+        script.TakeEvents();
+        script.taken.clear();
+        TakeNetDrops();
         script.server.Send(c.type, c.payload());
         script.Run(500);
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Malformed)], c.malformed) << c.why;
         const cTakenEvent* ended = script.Find(NetEventKind::Disconnected);
         if (c.reason < 0) {
             EXPECT_EQ(ended, nullptr) << c.why;
             EXPECT_EQ(script.State(), NetClientState::Connected) << c.why;
+            for (const cTakenEvent& event : script.taken) {
+                EXPECT_TRUE(event.kind == NetEventKind::Ping && event.clientId == 0)
+                    << c.why << ": no event of a packet dropped, kind " << static_cast<int>(event.kind);
+            }
         } else {
             ASSERT_TRUE(script.RunUntil([&] { return script.Find(NetEventKind::Disconnected) != nullptr; })) << c.why;
             EXPECT_EQ(script.Find(NetEventKind::Disconnected)->reason, c.reason) << c.why;

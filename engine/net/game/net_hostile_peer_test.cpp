@@ -6,6 +6,7 @@
 #include "engine/net/game/net_game_server.h"
 #include "engine/net/handshake/net_scripted_peer.h"
 #include "engine/net/message/net_message_test_suite.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <algorithm>
@@ -225,6 +226,24 @@ TEST_F(NetHostilePeer, ABrowsingFinderIsAnsweredOncePerPeriod)
         script.Run(1000);
     }
     EXPECT_EQ(script.AnswersTo(finder), 3);
+}
+
+// A UDP datagram takes up to 64 KB, a relayed copy must fit a datagram of its own: a packet on
+// the unreliable game channel too large for that reaches the host's own client, every other copy
+// is refused, and the packet is counted once.
+TEST_F(NetHostilePeer, ARelayedPacketTooLargeForADatagramIsCountedOnce)
+{
+    cHostileScript script;
+    cScriptedPeer& sender = script.AddPeer();
+    ASSERT_TRUE(Join(script, sender));
+    ASSERT_TRUE(Join(script, script.AddPeer()));
+    ASSERT_TRUE(Join(script, script.AddPeer()));
+    TakeNetDrops();
+    Bytes large(8000, 0x5A);
+    large[0] = 255;     // every client
+    sender.SendRaw(NetPacketType::Data, 2, 1, large);
+    script.Run(100);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Oversized)], 1u);
 }
 
 }  // namespace

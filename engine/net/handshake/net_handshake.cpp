@@ -1,6 +1,7 @@
 #include "engine/net/handshake/net_handshake.h"
 
 #include "engine/net/transport/net_channel.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <algorithm>
@@ -96,23 +97,24 @@ uint64_t PingDeadlineAfterFlush(uint64_t deadline, const cNetChannel& channel, u
     return deadline == kNetPingNotSent && channel.HasTransmitted(sequence) ? now + allowed : deadline;
 }
 
-int32_t AnswerPing(cNetChannel& channel, cNetPacket& ping)
+void AnswerPing(cNetChannel& channel, cNetPacket& ping)
 {
     uint64_t time = 0;
-    if (ping.ReadU64(time) != NetResult::OK)
-        return NetReason(NetDisconnectReason::BadProtocol);
+    if (ping.ReadU64(time) != NetResult::OK) {
+        CountNetDrop(NetDropKind::Malformed);
+        return;
+    }
     SendTimeEcho(channel, NetPacketType::Pong, time);
-    return -1;
 }
 
-int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline)
+NetPongCheck CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline)
 {
     uint64_t time = 0;
-    if (pong.ReadU64(time) != NetResult::OK)
-        return NetReason(NetDisconnectReason::BadProtocol);
+    if (pong.ReadU64(time) != NetResult::OK) {
+        CountNetDrop(NetDropKind::Malformed);
+        return NetPongCheck::CutShort;
+    }
     if (deadline != 0 && deadline != kNetPingNotSent)
         time = std::max(time, deadline - NetTuning().PingIdleTime);
-    if (now > time + 2 * timeout)
-        return NetReason(NetDisconnectReason::PingTimeOut);
-    return -1;
+    return now > time + 2 * timeout ? NetPongCheck::Late : NetPongCheck::InTime;
 }

@@ -75,13 +75,20 @@ uint64_t SendPing(cNetChannel& channel, uint64_t now, uint8_t& sequence);
 uint64_t PingDeadlineAfterFlush(uint64_t deadline, const cNetChannel& channel, uint8_t sequence, uint64_t now,
                                 uint64_t allowed);
 
-// Answers a Ping with a Pong carrying its time. -1, or BadProtocol when the time is cut short.
-int32_t AnswerPing(cNetChannel& channel, cNetPacket& ping);
+// Nothing checks a datagram's sender, so a control packet that does not parse may come from
+// anyone: it is dropped and counted (malformed), never a reason to end the connection.
 
-// -1 for a Pong that came back within twice `timeout` ms of its time, or of when its Ping left
-// when that was later (`deadline`, the ping deadline, ran from then); else the reason to
-// disconnect (BadProtocol when the time is cut short, PingTimeOut when it came late).
-int32_t CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline);
+// Answers a Ping with a Pong carrying its time; a Ping whose time is cut short is dropped.
+void AnswerPing(cNetChannel& channel, cNetPacket& ping);
+
+enum class NetPongCheck {
+    InTime,     // the outstanding Ping is answered
+    Late,       // the reason to disconnect: PingTimeOut
+    CutShort,   // dropped: it answers nothing
+};
+// A Pong is in time when it came back within twice `timeout` ms of its time, or of when its Ping
+// left when that was later (`deadline`, the ping deadline, ran from then).
+NetPongCheck CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline);
 
 // Replaces the array's bytes; false when memory is exhausted.
 bool AssignBytes(cByteArray& target, const uint8_t* data, uint32_t count);

@@ -431,30 +431,40 @@ NetResult cNetServer::ReadTarget(cNetPacket& packet, int32_t& target)
     return read;
 }
 
+// Each packet the relay cannot place is counted once: one that names no connected client, or
+// whose copies are too large for the receivers' channel.
 void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8_t channelId)
 {
     while (!ring.IsEmpty()) {
         cNetPacket* packet = ring.PopFront();
         int32_t target = 0;
-        if (ReadTarget(*packet, target) == NetResult::OK) {
-            for (int32_t i = 0; i < records.Count(); ++i) {
-                cNetServerClient* receiver = records[i];
-                bool wanted = target == 0    ? i == 0
-                              : target == -2 ? receiver != &sender
-                              : target == -1 ? true
-                                             : receiver->clientId == target;
-                if (!wanted || receiver->state != NetRecordState::Connected)
-                    continue;
-                cNetChannel* channel = receiver->channels.FindChannel(channelId);
-                cNetPacket* copy = channel != nullptr ? channel->NewPacket(static_cast<uint8_t>(NetPacketType::Data)) : nullptr;
-                if (copy == nullptr)
-                    continue;
-                copy->WriteBytes(packet->bytes.GetData() + packet->readPosition, packet->Remaining());
-                channel->Send(copy);
-            }
-        } else {
+        if (ReadTarget(*packet, target) != NetResult::OK) {
             CountNetDrop(NetDropKind::Malformed);
+            pool.Release(packet);
+            continue;
         }
+        bool placed = false;
+        bool oversized = false;
+        for (int32_t i = 0; i < records.Count(); ++i) {
+            cNetServerClient* receiver = records[i];
+            bool wanted = target == 0    ? i == 0
+                          : target == -2 ? receiver != &sender
+                          : target == -1 ? true
+                                         : receiver->clientId == target;
+            if (!wanted || receiver->state != NetRecordState::Connected)
+                continue;
+            placed = true;
+            cNetChannel* channel = receiver->channels.FindChannel(channelId);
+            cNetPacket* copy = channel != nullptr ? channel->NewPacket(static_cast<uint8_t>(NetPacketType::Data)) : nullptr;
+            if (copy == nullptr)
+                continue;
+            copy->WriteBytes(packet->bytes.GetData() + packet->readPosition, packet->Remaining());
+            oversized = channel->Send(copy) == NetResult::BufferOverflow || oversized;
+        }
+        if (!placed)
+            CountNetDrop(NetDropKind::UnknownTarget);
+        else if (oversized)
+            CountNetDrop(NetDropKind::Oversized);
         pool.Release(packet);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/net/transport/net_channel.h"
 #include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <cstring>
@@ -235,13 +236,18 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
         bool stop = false;
         switch (static_cast<NetPacketType>(packet->Type())) {
         case NetPacketType::Ping:
-            fault = AnswerPing(*reliableChannel, *packet);
+            AnswerPing(*reliableChannel, *packet);
             break;
-        case NetPacketType::Pong:
-            fault = CheckPong(*packet, now, tuning.HandshakeTimeout, pingDeadline);
-            pingDeadline = 0;
-            stop = true;
+        case NetPacketType::Pong: {
+            NetPongCheck pong = CheckPong(*packet, now, tuning.HandshakeTimeout, pingDeadline);
+            if (pong == NetPongCheck::Late)
+                fault = NetReason(NetDisconnectReason::PingTimeOut);
+            if (pong != NetPongCheck::CutShort) {
+                pingDeadline = 0;
+                stop = true;
+            }
             break;
+        }
         case NetPacketType::Disconnect:
             fault = ReadDisconnectReason(*packet, NetReason(NetDisconnectReason::PingTimeOut));
             break;
@@ -249,7 +255,7 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
             if (ReadClientDataBlob(*packet, clientData) == NetResult::OK)
                 dataChanged = true;
             else
-                fault = NetReason(NetDisconnectReason::BadProtocol);
+                CountNetDrop(NetDropKind::Malformed);
             break;
         default:
             QueueData(packet);

@@ -325,17 +325,17 @@ TEST_F(NetServer, DataChangesAreCheckedAndRepeatedToTheOthers)
     AppendBytes(expected, Blob({'n', 'e', 'w'}));
     EXPECT_EQ(changed, expected);
 
+    // Anyone can send it with the client's address: dropped and counted, the client stays.
     Bytes lying;
     Append32(lying, 200);
     lying.push_back('z');
+    TakeNetDrops();
     a.peer.Send(NetPacketType::Client_DataChanged, lying);
-    ASSERT_TRUE(script.RunUntil([&] { return a.Refusal() == 4; }));
-    script.Run(200);
+    script.Run(500);
     EXPECT_EQ(b.peer.Count(NetPacketType::Client_DataChanged), 1) << "the bad blob is never repeated";
-    Bytes lost;
-    ASSERT_EQ(b.peer.Count(NetPacketType::Client_Lost, &lost), 1);
-    EXPECT_EQ(Read32(lost, 0), 1u);
-    EXPECT_EQ(Read32(lost, 4), 4u);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Malformed)], 1u);
+    EXPECT_EQ(a.Refusal(), -1);
+    EXPECT_EQ(b.peer.Count(NetPacketType::Client_Lost), 0);
 }
 
 TEST_F(NetServer, DataIsRelayedByTarget)
@@ -347,7 +347,7 @@ TEST_F(NetServer, DataIsRelayedByTarget)
         bool host, a, b;
     };
     for (const Case& c : {Case{0, true, false, false}, Case{-2, true, false, true}, Case{-1, true, true, true},
-                          Case{2, false, false, true}}) {
+                          Case{2, false, false, true}, Case{9, false, false, false}}) {
         cServerScript script;
         cRemote& a = script.AddRemote();
         cRemote& b = script.AddRemote();
@@ -358,9 +358,12 @@ TEST_F(NetServer, DataIsRelayedByTarget)
         Bytes data;
         Append32(data, static_cast<uint32_t>(c.target));
         AppendBytes(data, {kind, 10, 0, 0, 0, 7});
+        TakeNetDrops();
         a.peer.Send(NetPacketType::Data, data);
         script.Run(300);
         script.TakeHostEvents();
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownTarget)], c.host || c.a || c.b ? 0u : 1u)
+            << c.target << ": a packet for nobody is counted";
         Bytes relayed;
         EXPECT_EQ(a.peer.Count(NetPacketType::Data, &relayed), c.a ? 1 : 0) << c.target;
         EXPECT_EQ(b.peer.Count(NetPacketType::Data, &relayed), c.b ? 1 : 0) << c.target;
@@ -556,6 +559,12 @@ TEST_F(NetServer, APacketThatCannotBeRoutedIsDroppedAndCountedAndTheClientStays)
         {"a Ping on channel 200, which no connection has",
          [](cScriptedPeer& peer) { peer.SendRaw(NetPacketType::Ping, 200, 1, {}); }},
         {"a Fragment_Block without its head", [](cScriptedPeer& peer) { peer.Send(NetPacketType::Fragment_Block, {1, 2, 3}); }},
+        {"a Ping whose time is cut short", [](cScriptedPeer& peer) { peer.Send(NetPacketType::Ping, {1, 2}); }},
+        {"a Pong whose time is cut short", [](cScriptedPeer& peer) { peer.Send(NetPacketType::Pong, {}); }},
+        {"a bare Ping forged with the next sequence of channel 0",
+         [](cScriptedPeer& peer) {
+             peer.SendRaw(NetPacketType::Ping, 0, static_cast<uint8_t>(peer.reliable->nextSequence), {});
+         }},
     };
     for (const Case& c : cases) {
         cServerScript script;
@@ -572,6 +581,25 @@ TEST_F(NetServer, APacketThatCannotBeRoutedIsDroppedAndCountedAndTheClientStays)
             << c.packet;
         EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Malformed)], 1u) << c.packet;
     }
+}
+
+// A forged packet takes the sequence of the client's next packet on channel 0 and arrives first:
+// the client's own packet, which the server acknowledges, must still be delivered.
+TEST_F(NetServer, AForgedPacketThatTakesTheNextSequenceMakesNoGenuinePacketBeLost)
+{
+    cServerScript script;
+    cRemote& remote = script.AddRemote();
+    cRemote& other = script.AddRemote();
+    ASSERT_TRUE(script.Join(remote));
+    ASSERT_TRUE(script.Join(other));
+    TakeNetDrops();
+    remote.peer.SendRaw(NetPacketType::Ping, 0, static_cast<uint8_t>(remote.peer.reliable->nextSequence), {});
+    script.Run(100);
+    remote.peer.Send(NetPacketType::Client_DataChanged, Blob({'n', 'e', 'w'}));
+    ASSERT_TRUE(script.RunUntil([&] { return other.peer.Count(NetPacketType::Client_DataChanged) == 1; }, 2000));
+    EXPECT_TRUE(remote.peer.reliable->inFlight.IsEmpty()) << "acknowledged";
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Malformed)], 1u) << "the forged Ping";
+    EXPECT_EQ(remote.Refusal(), -1);
 }
 
 // The server's worker is held inside a send to the host's client (the client's receive queue

@@ -3,6 +3,7 @@
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_connection.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <utility>
@@ -94,8 +95,10 @@ bool cNetChannel::MakeRoom(uint32_t size)
 {
     if (size > kNetChannelReceiveLimit)
         return false;
-    while (receivedBytes + size > kNetChannelReceiveLimit)
+    while (receivedBytes + size > kNetChannelReceiveLimit) {
+        CountNetDrop(NetDropKind::Oversized);
         ReleasePacket(PopReceived());
+    }
     return true;
 }
 
@@ -174,6 +177,7 @@ void cNetReliableChannel::Reset()
         ReleasePacket(reorder.PopFront());
     EndReassembly();
     expected = 1;
+    delivered.fill(cDelivered{});
 }
 
 void cNetReliableChannel::DropQueued()
@@ -327,12 +331,18 @@ NetResult cNetReliableChannel::Acknowledge(uint8_t sequence)
     return lastResult = NetResult::OK;
 }
 
+// A sender keeps its packets in flight within the window of the oldest one not acknowledged,
+// which the receiver has not delivered or delivered within the window: a packet further away in
+// either direction comes from no conversation this channel holds.
 NetResult cNetReliableChannel::Receive(cNetPacket* packet)
 {
     if (packet == nullptr)
         return lastResult = NetResult::BadPointer;
     uint32_t distance = Distance(packet->Sequence());
     if (distance >= window) {
+        if (Lag(packet->Sequence()) <= window)
+            return lastResult = TakeBehind(packet);
+        CountNetDrop(NetDropKind::OutOfWindow);
         ReleasePacket(packet);
         return lastResult = NetResult::OK;
     }
@@ -340,22 +350,55 @@ NetResult cNetReliableChannel::Receive(cNetPacket* packet)
         InsertOrdered(packet);
         return lastResult = NetResult::OK;
     }
-    NetResult result = Deliver(packet);
-    expected = (expected + 1) % sequenceModulus;
-    while (result == NetResult::OK && !reorder.IsEmpty() && reorder.Front()->Sequence() == expected % 256) {
-        result = Deliver(reorder.PopFront());
-        expected = (expected + 1) % sequenceModulus;
+    NetResult result = DeliverNext(packet);
+    // The ring holds the packets ahead in order, a rival right behind its twin.
+    while (result == NetResult::OK && !reorder.IsEmpty()) {
+        uint8_t sequence = reorder.Front()->Sequence();
+        if (sequence == expected % 256)
+            result = DeliverNext(reorder.PopFront());
+        else if (Distance(sequence) >= window)
+            result = TakeBehind(reorder.PopFront());
+        else
+            break;
     }
     return lastResult = result;
 }
 
+NetResult cNetReliableChannel::DeliverNext(cNetPacket* packet)
+{
+    delivered[packet->Sequence()] = cDelivered{packet->Checksum(), false};
+    expected = (expected + 1) % sequenceModulus;
+    return Deliver(packet);
+}
+
+NetResult cNetReliableChannel::TakeBehind(cNetPacket* packet)
+{
+    cDelivered& twin = delivered[packet->Sequence()];
+    if (twin.settled || twin.checksum == packet->Checksum()) {
+        ReleasePacket(packet);
+        return NetResult::OK;
+    }
+    twin.settled = true;
+    uint8_t type = packet->Type();
+    // A fragment out of its place cannot be put back into its packet.
+    if (type >= static_cast<uint8_t>(NetPacketType::Fragment_Head) &&
+        type <= static_cast<uint8_t>(NetPacketType::Fragment_Tail)) {
+        ReleasePacket(packet);
+        return NetResult::BadProtocol;
+    }
+    return AppendReceived(packet);
+}
+
+// Two packets with the same sequence ahead: a resend is released, a rival kept right behind its
+// twin (one rival at most).
 void cNetReliableChannel::InsertOrdered(cNetPacket* packet)
 {
     uint32_t distance = Distance(packet->Sequence());
     int32_t at = 0;
+    int32_t twins = 0;
     for (; at < reorder.Count(); ++at) {
         uint32_t other = Distance(reorder[at]->Sequence());
-        if (other == distance) {
+        if (other == distance && (++twins > 1 || reorder[at]->Checksum() == packet->Checksum())) {
             ReleasePacket(packet);
             return;
         }

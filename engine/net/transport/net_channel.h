@@ -2,7 +2,8 @@
 // Channels: numbered streams of packets over one connection. `cNetChannel` is unreliable and
 // unordered; `cNetReliableChannel` keeps up to `window` packets in flight, resends each every
 // `resendInterval` until it is acknowledged or has used its `tries`, delivers in order without
-// duplicates, and cuts packets too large for a datagram into fragments.
+// duplicates (a packet that takes a delivered sequence with other bytes, one of the two forged,
+// is delivered too, once), and cuts packets too large for a datagram into fragments.
 //
 // Every packet held in a channel's rings and records holds one reference, given back to the
 // connection's pool when the channel lets it go. No lock: channels run under the lock of the
@@ -12,6 +13,7 @@
 #include "engine/net/transport/net_pool_object.h"
 #include "engine/net/transport/net_result.h"
 
+#include <array>
 #include <cstdint>
 
 class cNetChannelSet;
@@ -103,6 +105,14 @@ public:
         bool transmitted;
     };
 
+    // A packet delivered lately, by its sequence: a later packet with the same sequence is a
+    // resend when it has the same checksum, else a rival (one of the two was forged with the
+    // other's sequence). `settled` once a rival was taken, or before the sequence was delivered.
+    struct cDelivered {
+        uint32_t checksum = 0;
+        bool settled = true;
+    };
+
     uint32_t expected = 1;
     cNetPacketRing reorder;
     cNetPacket* reassembly = nullptr;
@@ -114,6 +124,7 @@ public:
     // A reassembly still running here, as long as a sender takes to give up a fragment, is
     // dropped.
     uint64_t reassemblyDeadline = 0;
+    std::array<cDelivered, 256> delivered{};
 
 protected:
     // A reliable channel never drops what it has delivered in order.
@@ -121,6 +132,14 @@ protected:
 
 private:
     uint32_t Distance(uint8_t sequence) const { return (sequence - expected) % 256; }
+    // How far the sequence lies behind the next one expected (1 for the last delivered).
+    uint32_t Lag(uint8_t sequence) const { return (expected - sequence) % 256; }
+    // Delivers the packet of the expected sequence and advances.
+    NetResult DeliverNext(cNetPacket* packet);
+    // A packet whose sequence was delivered within the window: a resend is released; a rival,
+    // unlike any of the channel's own packets, is delivered too, once, out of order, so that a
+    // packet forged with the sequence of a genuine one does not make it be lost.
+    NetResult TakeBehind(cNetPacket* packet);
     bool FitsWindow(const cNetPacket& packet) const;
     NetResult SendFragments(cNetPacket* packet);
     NetResult Deliver(cNetPacket* packet);

@@ -1,11 +1,13 @@
 #include "engine/net/transport/net_channel.h"
 
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_test_fixtures.h"
 #include "engine/net/transport/net_test_link.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <string>
 
 using net_test::cLink;
 using net_test::gNow;
@@ -125,6 +127,62 @@ TEST(NetReliableChannel, SequencesAroundTheWrapAreOrderedAndDuplicatesDropped)
     EXPECT_EQ(channel.reorder.Count(), 0);
 }
 
+// A packet that takes a sequence already delivered (or held ahead) is the same packet sent
+// again when its checksum matches; otherwise one of the two was forged with the other's sequence,
+// and both are delivered, the second out of order, once. Packets from no conversation the
+// channel holds are counted.
+TEST(NetReliableChannel, ASequenceTakenTwiceDeliversBothPacketsOnceAndStrangersAreCounted)
+{
+    struct Arrival {
+        uint8_t type;
+        uint8_t sequence;
+        char payload;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Arrival> arrivals;
+        std::string delivered;      // the payloads, in delivery order
+        uint32_t outOfWindow;
+        NetResult last;
+    };
+    constexpr uint8_t kData = static_cast<uint8_t>(NetPacketType::Data);
+    constexpr uint8_t kBlock = static_cast<uint8_t>(NetPacketType::Fragment_Block);
+    const Case cases[] = {
+        {"a resend of the last delivered", {{kData, 1, 'a'}, {kData, 1, 'a'}}, "a", 0, NetResult::OK},
+        {"a rival of the last delivered, then a third", {{kData, 1, 'f'}, {kData, 1, 'g'}, {kData, 1, 'h'}}, "fg", 0,
+         NetResult::OK},
+        {"a rival held ahead behind its twin, and a resend of the twin",
+         {{kData, 2, 'f'}, {kData, 2, 'g'}, {kData, 2, 'f'}, {kData, 1, 'a'}, {kData, 3, 'b'}}, "afgb", 0,
+         NetResult::OK},
+        {"a sequence lately before the start, never delivered", {{kData, 255, 'x'}}, "", 0, NetResult::OK},
+        {"a sequence far outside the window", {{kData, 100, 'x'}, {kData, 1, 'a'}}, "a", 1, NetResult::OK},
+        {"a rival fragment", {{kData, 1, 'a'}, {kBlock, 1, 'x'}}, "a", 0, NetResult::BadProtocol},
+    };
+    for (const Case& c : cases) {
+        cLink link(cSwitchSettings{});
+        cNetReliableChannel& channel = *link.b.reliable;
+        TakeNetDrops();
+        NetResult last = NetResult::OK;
+        for (const Arrival& arrival : c.arrivals) {
+            cNetPacket* packet = link.b.pool.Acquire();
+            packet->WriteHeader(arrival.type, 0, arrival.sequence);
+            packet->WriteBytes(&arrival.payload, 1);
+            packet->Finalize();
+            packet->readPosition = kNetPacketHeaderSize;
+            last = channel.Receive(packet);
+        }
+        std::string delivered;
+        while (cNetPacket* packet = channel.PopReceived()) {
+            delivered += static_cast<char>(packet->bytes[kNetPacketHeaderSize]);
+            link.b.pool.Release(packet);
+        }
+        EXPECT_EQ(delivered, c.delivered) << c.what;
+        EXPECT_EQ(last, c.last) << c.what;
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::OutOfWindow)], c.outOfWindow) << c.what;
+        EXPECT_EQ(link.b.pool.InUseCount(), 0) << c.what << ": every packet went back";
+    }
+}
+
 TEST(NetReliableChannel, AThousandPacketsArriveWholeInOrderAndOnceUnderLossDuplicationAndReordering)
 {
     for (uint32_t seed : {1u, 7u, 42u}) {
@@ -237,9 +295,12 @@ TEST(NetChannel, TheReceivedRingIsBoundedUnreliableDropsTheOldestReliableRefuses
         packet->readPosition = kNetPacketHeaderSize;
         return channel.Receive(packet);
     };
+    TakeNetDrops();
     for (uint8_t i = 0; i < 40; ++i)
         ASSERT_EQ(fill(*link.b.unreliable, i), NetResult::OK);
     EXPECT_LE(link.b.unreliable->receivedBytes, kNetChannelReceiveLimit);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Oversized)], 40u - link.b.unreliable->received.Count())
+        << "each dropped packet counted";
     EXPECT_EQ(link.b.unreliable->PeekReceived()->bytes[kNetPacketHeaderSize], 40 - link.b.unreliable->received.Count())
         << "the newest are kept";
 

@@ -34,6 +34,8 @@ const char* NetDropKindName(NetDropKind kind)
     case NetDropKind::UnknownSender: return "unknown sender";
     case NetDropKind::Oversized: return "oversized";
     case NetDropKind::Malformed: return "malformed";
+    case NetDropKind::OutOfWindow: return "out of window";
+    case NetDropKind::UnknownTarget: return "unknown target";
     case NetDropKind::Count: break;
     }
     return "?";

@@ -15,6 +15,8 @@ enum class NetDropKind : uint8_t {
     UnknownSender,  // from an address the receiver has no connection with
     Oversized,      // larger than the transport or a channel takes
     Malformed,      // names a channel the connection lacks, or does not parse
+    OutOfWindow,    // a reliable packet's sequence is neither due soon nor lately delivered
+    UnknownTarget,  // a Data packet to relay names no connected client
     Count
 };
 
@@ -26,5 +28,6 @@ void CountNetDrop(NetDropKind kind);
 void CountRefusedPacket(NetResult refusal);
 // The counts since the last take (or the start), which start again at 0.
 NetDropCounts TakeNetDrops();
-// The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed".
+// The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed",
+// "out of window", "unknown target".
 const char* NetDropKindName(NetDropKind kind);

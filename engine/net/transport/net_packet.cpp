@@ -40,6 +40,11 @@ uint16_t cNetPacket::LengthField() const
     return static_cast<uint16_t>(ReadLittleEndian(bytes.GetData(), 2));
 }
 
+uint32_t cNetPacket::Checksum() const
+{
+    return static_cast<uint32_t>(ReadLittleEndian(bytes.GetData() + kNetChecksumOffset, 4));
+}
+
 NetResult cNetPacket::Append(const void* data, uint32_t count)
 {
     size_t length = bytes.GetLength();

@@ -79,6 +79,8 @@ public:
     uint32_t Size() const { return static_cast<uint32_t>(bytes.GetLength()); }
     uint32_t Remaining() const { return readPosition < Size() ? Size() - readPosition : 0; }
     uint16_t LengthField() const;
+    // The checksum field as stored.
+    uint32_t Checksum() const;
     uint8_t Type() const { return bytes[2] & 0x7F; }
     uint8_t Channel() const { return bytes[3]; }
     uint8_t Sequence() const { return bytes[4]; }
