@@ -8,13 +8,24 @@
 
 namespace {
 
-// By NetDisconnectReason value.
+// By NetDisconnectReason value, from Quit (0) to Content_Unavailable (13).
 constexpr std::array<const char*, 14> kReasonTexts = {
-    "quit",          "incompatible version", "refused by the address filter", "ping time-out", "bad protocol",
-    "timed out",     "bad authentication",   "account banned",                "too many clients",
-    "event in progress", "server shut down", "kicked",                        "server unavailable",
+    "quit",
+    "incompatible version",
+    "refused by the address filter",
+    "ping time-out",
+    "bad protocol",
+    "timed out",
+    "bad authentication",
+    "account banned",
+    "too many clients",
+    "event in progress",
+    "server shut down",
+    "kicked",
+    "server unavailable",
     "content unavailable",
 };
+static_assert(kReasonTexts.size() == std::size_t(NetDisconnectReason::Content_Unavailable) + 1);
 
 }  // namespace
 
@@ -29,7 +40,7 @@ void ReportPlayersLeaving(const PeerSession& session, const Peer& peer, const in
     const std::shared_ptr<Peer> host = session.GetHostPeer();
     if (peer.IsLocal() || !host || !host->IsLocal())
         return;
-    const char* why = reason != nullptr ? LeaveReasonText(*reason) : LeaveReasonText(int32_t(NetDisconnectReason::Quit));
+    const char* why = LeaveReasonText(reason != nullptr ? *reason : int32_t(NetDisconnectReason::Quit));
     for (const std::shared_ptr<Player>& player : peer.players_)
         ReportRun("session player %s left: %s", RunReportText(player->entry_.name_).c_str(), why);
 }
