@@ -10,8 +10,10 @@
 #include "game/session/game/player_slots.h"
 #include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
+#include "game/session/message_routing.h"
 #include "game/session/net/session_net_link.h"
 #include "game/session/session_manager.h"
+#include "game/session/session_messages.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
