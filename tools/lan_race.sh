@@ -45,6 +45,14 @@
 # the laurel page, goes on to the time trial's board and back to the menus, and lists the same
 # results table, every car finished. Its run reports are log3 to log5.
 #
+# Last, a joiner dropped while paused: three new processes (log9 to log11) race the time trial
+# again, the first joiner on data/runs/lan_join_paused_dropped.input, which pauses its race as it
+# starts. The harness then stops that joiner's process (SIGSTOP) until the host has dropped it for
+# its silence, and lets it go on: the host's run report names the player once, with the reason
+# ("session player Joiner1 left: ping time-out"); the joiner goes from the pause menu, which it
+# never closed, straight to the menus, which show the network-lost popup; and the host and the
+# second joiner list the same results table, the first joiner's car as having left (CNF).
+#
 #     tools/lan_race.sh [--forge]
 forge=0
 [ "${1:-}" = "--forge" ] && forge=1
@@ -122,4 +130,34 @@ for index in 3 4 5; do
       { echo "$(basename "$0"): process $index never showed $page" >&2; status=1; }
   done
 done
+
+# The joiner dropped while paused.
+start_game 9 lan_time_trial_host.input
+await_report 9 "state change LobbyState" 1 300 || exit 1
+cat data/runs/lan_join.input data/runs/lan_join_paused_dropped.input > "$work/join_paused.input"
+start_game 10 "$work/join_paused.input"
+start_game 11 "$work/join_time_trial.input"
+if await_report 10 "race pause menu opened" 1 600; then
+  paused=$(pgrep -P "${race_pids[10]}" | head -1)
+  kill -STOP "$paused"
+  await_report 9 "session player Joiner1 left:" 1 300 || status=1
+  kill -CONT "$paused"
+  # The menus show the network-lost popup.
+  await_report 10 "S_NETWORKLOST_LEADERBOARD_WARNING" 1 300 || status=1
+else
+  status=1
+fi
+for index in 9 11; do
+  await_report $index "race result:" 3 600 || status=1
+done
+kill $(jobs -p) 2>/dev/null
+wait
+unfinished="^race result: - Joiner1 .* CNF$"
+check_results 3 9 11 || status=1
+[ "$(grep -c "^session player" "$work/log9")" -eq 1 ] &&
+  grep -q "^session player Joiner1 left: ping time-out$" "$work/log9" ||
+  { echo "$(basename "$0"): the host did not name the dropped player once, for its ping time-out" >&2; status=1; }
+[ "$(sed -n '/^race pause menu opened$/,$p' "$work/log10" | grep -m1 "^race pause menu closed$\|^race left:")" = \
+  "race left: session lost during the race" ] ||
+  { echo "$(basename "$0"): the paused joiner did not leave its race for the lost session" >&2; status=1; }
 exit $status

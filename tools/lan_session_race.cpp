@@ -1,4 +1,4 @@
-// lan_session_race_tests host PORT [DROPPED] | join PORT NAME [DROPPED] | lost-join PORT
+// lan_session_race_tests host PORT [DROPPED] | join PORT NAME [DROPPED] | vanishing-host PORT | lost-join PORT
 //
 // One machine of a LAN race's session, for the three-process test (lan_session_race.sh), driven
 // through the game session manager as the menus drive it. The host hosts a one-race, two-lap
@@ -17,6 +17,10 @@
 // must learn that it was dropped (its session closes and the states hear so) and print nothing.
 // The host removes the dropped machine from the session and tells the other joiner, so both
 // print the table of the two results that remain.
+//
+// vanishing-host: a host that ends its process without a word once every joiner races (their
+// car samples have come), before it sends any sample of its own: the joiners, still waiting for
+// its car, lose their session in mid-race and must fail saying so.
 //
 // lost-join: alone, a joiner joins a result whose host never answers on PORT; the connection
 // fails, the join's session closes, `joining` clears and the states hear that the session closed.
@@ -67,6 +71,7 @@ constexpr std::size_t kPlayers = 3;
 constexpr uint32_t kLaps = 2;
 const char* g_role = "";
 const char* g_dropped = "";     // the online id of the joiner the host drops, empty for none
+bool g_vanishing = false;       // the host ends without a word once the race has started
 std::vector<int32_t> g_netCodes;   // of the network API's engine messages, in order
 
 void Say(const char* text)
@@ -225,13 +230,22 @@ public:
     bool Race()
     {
         const bool dropped = std::strcmp(g_role, g_dropped) == 0;
-        if (dropped)
-            lost = {};
         sampling = true;
-        const bool placed = RunUntil("every remote car is placed", [this] { return Session() == nullptr || HoldsEveryRemoteSample(); });
-        sampling = false;
-        if (dropped)
+        if (dropped) {
+            lost = {};
+            RunUntil("every remote car is placed", [this] { return Session() == nullptr || HoldsEveryRemoteSample(); });
+            sampling = false;
             return RunUntil("dropped: the session closed", [this] { return Session() == nullptr && SessionClosedPosted(); });
+        }
+        // Any other machine whose session ends before every car is placed gives up saying so.
+        const WaitEnd connectionEnd = lost;
+        lost = [this, connectionEnd] {
+            return Session() == nullptr ? "the session was lost in mid-race" : connectionEnd ? connectionEnd() : nullptr;
+        };
+        const bool placed =
+            RunUntil("every remote car is placed", [this] { return Session() != nullptr && HoldsEveryRemoteSample(); });
+        sampling = false;
+        lost = connectionEnd;
         if (!placed || (Session()->GetHostPeer()->IsLocal() && !DropJoiner()))
             return false;
         const std::shared_ptr<Player> own = Session()->GetLocalPeer()->players_.at(0);
@@ -330,7 +344,17 @@ bool Host(cMachine& machine)
         return false;
     Say("hosting");
     if (!machine.RunUntil("every player joined with a car", [&] { return machine.SessionComplete(); }) ||
-        !machine.Lobby() || !machine.Race())
+        !machine.Lobby())
+        return false;
+    if (g_vanishing) {
+        // Once every joiner races (its samples come), without a sample of its own.
+        if (!machine.RunUntil("every joiner races", [&] { return machine.HoldsEveryRemoteSample(); }))
+            return false;
+        Say("ending without a word");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    if (!machine.Race())
         return false;
     machine.PrintResults();
     if (!machine.RunUntil("both joiners left and disconnected",
@@ -383,15 +407,17 @@ bool JoinLost(cMachine& machine)
 
 int main(int argc, char** argv)
 {
-    const bool host = argc >= 3 && std::strcmp(argv[1], "host") == 0;
+    g_vanishing = argc >= 3 && std::strcmp(argv[1], "vanishing-host") == 0;
+    const bool host = g_vanishing || (argc >= 3 && std::strcmp(argv[1], "host") == 0);
     const bool join = argc >= 4 && std::strcmp(argv[1], "join") == 0;
     const bool lostJoin = argc >= 3 && std::strcmp(argv[1], "lost-join") == 0;
     if (!host && !join && !lostJoin) {
-        std::fprintf(stderr, "usage: %s host PORT [DROPPED] | join PORT NAME [DROPPED] | lost-join PORT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s host PORT [DROPPED] | join PORT NAME [DROPPED] | vanishing-host PORT | lost-join PORT\n",
+                     argv[0]);
         return 1;
     }
     g_role = host ? "host" : lostJoin ? "lost-join" : argv[3];
-    if (host && argc >= 4)
+    if (host && !g_vanishing && argc >= 4)
         g_dropped = argv[3];
     if (join && argc >= 5)
         g_dropped = argv[4];

@@ -12,11 +12,17 @@
 # learn it was dropped (its session closes), and the host and the first joiner must print the
 # same table of the two results that remain.
 #
-#     lan_session_race.sh PROGRAM
+# With lost-host, only a round whose host ends without a word once the race has started: each
+# joiner loses its session in mid-race and must fail saying so, without a sanitizer's report.
+#
+#     lan_session_race.sh PROGRAM [lost-host]
 set -uo pipefail
 program=$1
 port=$((20000 + ($$ * 13) % 20000))
 export ZARNITH_HOST_NET_LAN=127.0.0.1,127.0.0.2,127.0.0.3
+# The network's time-outs three times as long as the game's (tools/process_test.h): a starved
+# machine may hold a process back for seconds, which must not count as a peer gone.
+export ZARNITH_HOST_NET_CLOCK_DIVISOR=${ZARNITH_HOST_NET_CLOCK_DIVISOR:-3}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"' EXIT
 
@@ -59,7 +65,37 @@ race() {   # rows [dropped]
   return $status
 }
 
+# The host vanishes in mid-race: both joiners fail, each saying that its session was lost.
+lost_host() {
+  local status=0 joiner pid
+  run 0 "$work/host" vanishing-host "$port" &
+  local host=$!
+  until grep -q "hosting" "$work/host.log" 2>/dev/null || ! kill -0 $host 2>/dev/null; do
+    sleep 0.1
+  done
+  run 1 "$work/first" join "$port" first &
+  local first=$!
+  run 2 "$work/second" join "$port" second &
+  local second=$!
+  wait $host || status=1
+  for joiner in first second; do
+    pid=${!joiner}
+    if wait "$pid"; then
+      echo "the $joiner joiner passed without its host" >&2
+      status=1
+    fi
+    grep -q "^$joiner: gave up waiting until every remote car is placed: the session was lost in mid-race$" "$work/$joiner.log" ||
+      { echo "the $joiner joiner did not say that its session was lost" >&2; status=1; }
+    ! grep -q "runtime error\|Sanitizer" "$work/$joiner.log" || { echo "the $joiner joiner's run broke" >&2; status=1; }
+  done
+  return $status
+}
+
 status=0
+if [ "${2:-}" = "lost-host" ]; then
+  lost_host || status=1
+  exit $status
+fi
 race 3 || status=1
 race 2 second || status=1
 exit $status

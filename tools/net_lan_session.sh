@@ -11,6 +11,9 @@ program=$1
 kind=$2
 port=$((20000 + ($$ * 13 + kind) % 20000))
 export ZARNITH_HOST_NET_LAN=127.0.0.1,127.0.0.2,127.0.0.3
+# The network's time-outs three times as long as the game's (tools/process_test.h): a starved
+# machine may hold a process back for seconds, which must not count as a peer gone.
+export ZARNITH_HOST_NET_CLOCK_DIVISOR=${ZARNITH_HOST_NET_CLOCK_DIVISOR:-3}
 host_id=76561197960265801
 first_id=76561197960265802
 second_id=76561197960265803

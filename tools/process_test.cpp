@@ -1,16 +1,49 @@
 #include "tools/process_test.h"
 
+#include "engine/core/app/synchronised_clock.h"
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/net/api/net_api.h"
+#include "engine/net/transport/net_clock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
+
+namespace {
+
+constexpr const char* kClockDivisorSetting = "ZARNITH_HOST_NET_CLOCK_DIVISOR";
+constexpr unsigned long kLargestClockDivisor = 100;
+uint64_t g_clockDivisor = 1;
+
+uint64_t SlowNetClock()
+{
+    return GetSynchronisedTime() / g_clockDivisor;
+}
+
+}  // namespace
 
 uint64_t SteadyMilliseconds()
 {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
+}
+
+void SlowNetClockAsSet()
+{
+    const char* value = std::getenv(kClockDivisorSetting);
+    if (value == nullptr || *value == '\0')
+        return;
+    char* end = nullptr;
+    const unsigned long divisor = std::strtoul(value, &end, 10);
+    if (*end != '\0' || divisor < 1 || divisor > kLargestClockDivisor) {
+        std::fprintf(stderr, "%s: not a whole number from 1 to %lu: %s; the network keeps real time\n",
+                     kClockDivisorSetting, kLargestClockDivisor, value);
+        return;
+    }
+    g_clockDivisor = divisor;
+    if (divisor > 1)
+        SetNetClock(&SlowNetClock);
 }
 
 bool PumpUntil(const char* who, const char* what, std::chrono::seconds limit, std::chrono::milliseconds pause,

@@ -32,11 +32,22 @@ void SayConnectionEnd(const char* who, const cMessage& message);
 // connection brings gives up at once instead of at its time limit.
 const char* JoinerConnectionEnd(const std::function<bool(int32_t)>& seen);
 
+// The stand-in setting ZARNITH_HOST_NET_CLOCK_DIVISOR (a whole number from 1 to 100, 1 unless
+// set) runs the network layer's clock of a session test process at that fraction of real time:
+// every time-out of the protocol lasts that many times as long, its liveness ones first (a silent
+// peer's ping and the time its answer may take, a reliable packet's resends before it is given
+// up), so that a peer that a starved machine holds back for seconds is not taken for gone. The
+// workers' turns keep their real-time pace. A value out of range is reported and ignored. Call
+// before any network thread starts; the game never reads the setting.
+void SlowNetClockAsSet();
+
 // The network tuning of every session test process: each step of the handshake may wait
-// several seconds for its answer, since on a loaded machine a process can stall for that long.
+// several seconds for its answer, since on a loaded machine a process can stall for that long;
+// the network's clock as the stand-in setting above asks.
 inline void TuneSessionTestProcess()
 {
     NetTuning().HandshakeTimeout = 5000;
+    SlowNetClockAsSet();
 }
 
 // The network tuning of a session test's host: a gone client's record lingers a tenth of a

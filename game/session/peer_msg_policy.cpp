@@ -170,7 +170,10 @@ void PeerMsgPolicy::OnPeerLeave(const vell::PeerLeave& message)
     if (!session || !Owner().IsHost() || !FromSelfOrPeer(*session, message.endpointId))
         return;
     PassOnWhenLocal(message);
-    session->RemovePeer(session->FindPeer(message.endpointId));
+    const std::shared_ptr<Peer> peer = session->FindPeer(message.endpointId);
+    if (peer && session->listener_)
+        session->listener_->OnPeerLeaving(*peer);
+    session->RemovePeer(peer);
 }
 
 void PeerMsgPolicy::OnPlayersAddRequest(const vell::PlayersAddRequest& message)

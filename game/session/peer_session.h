@@ -25,6 +25,9 @@ class PeerSessionListener {
 public:
     virtual ~PeerSessionListener() = default;
     virtual void OnPeerAdded(const std::shared_ptr<Peer>& peer) = 0;
+    // A peer leaves the session in its course (a PeerLeave, not the session's end); its players
+    // are still on it. Nothing unless overridden.
+    virtual void OnPeerLeaving(const Peer& /*peer*/) {}
     virtual void OnPeerRemoved(const std::shared_ptr<Peer>& peer) = 0;
     virtual void OnPlayerAdded(const std::shared_ptr<Player>& player) = 0;
     virtual void OnPlayerRemoved(const std::shared_ptr<Player>& player) = 0;

@@ -14,11 +14,13 @@
 #include "game/session/game/network_race.h"
 #include "game/session/game/peer_messages.h"
 #include "game/session/game/peer_policy.h"
+#include "game/session/game/player_leave_report.h"
 #include "game/session/game/player_policy.h"
 #include "game/session/game/player_slots.h"
 #include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/message_routing.h"
+#include "game/session/net/session_net_link.h"
 #include "game/session/session_manager.h"
 #include "game/session/session_messages.h"
 #include "game/states/game_session_change.h"
@@ -249,6 +251,13 @@ void GameSessionListener::OnPeerAdded(const std::shared_ptr<Peer>& peer)
     peer->gamePolicy_ = std::make_shared<PeerPolicy>(*peer);
     if (peer->IsLocal())
         RequestLocalPlayers(*m_sessions);
+}
+
+void GameSessionListener::OnPeerLeaving(const Peer& peer)
+{
+    const SessionNetLink* link = GetSessionNetwork().link;
+    if (const std::shared_ptr<PeerSession> session = m_sessions->CurrentSession)
+        ReportPlayersLeaving(*session, peer, link != nullptr ? link->DepartureReason(peer.endpointId_) : nullptr);
 }
 
 void GameSessionListener::OnPeerRemoved(const std::shared_ptr<Peer>&) {}

@@ -1,6 +1,8 @@
 #include "game/session/game/game_session_control.h"
 
+#include "engine/core/object/local_settings.h"
 #include "engine/net/api/net_api.h"
+#include "engine/net/transport/net_result.h"
 #include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
@@ -10,6 +12,7 @@
 #include "game/frontend/user_save_data.h"
 #include "game/race/car_body.h"
 #include "game/session/game/peer_policy.h"
+#include "game/session/game/player_leave_report.h"
 #include "game/session/game/player_policy.h"
 #include "game/session/game/player_slots.h"
 #include "game/session/game/session_network.h"
@@ -174,6 +177,64 @@ TEST_F(GameSessionControl, AHostedSessionKeepsThePlaylistsCapacityAndReservedSlo
     ASSERT_TRUE(HostGameSession(*manager));
     EXPECT_EQ(sessions->CurrentSession->settings_.capacity, 6u);
     EXPECT_EQ(sessions->CurrentSession->settings_.reservedSlots, 2u);
+}
+
+TEST_F(GameSessionControl, TheHostsRunReportNamesEachPlayerOfALeavingMachineOnceWithWhy)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    ASSERT_TRUE(HostGameSession(*manager));
+    PeerSession& session = *sessions->CurrentSession;
+    const std::shared_ptr<Peer> host = session.GetHostPeer();
+    session.AddPeer(std::make_shared<Peer>(*sessions, 0, 5, PeerAddress{}, "machine"));
+    ASSERT_TRUE(session.AddPlayersToPeerById(5, {PlayerEntry("machine", cStringW(u"Joiner1"), 0, 6),
+                                                 PlayerEntry("machine", cStringW(u"Joiner2"), 0, 7)}));
+    const std::shared_ptr<Peer> joiner = session.FindPeer(5);
+
+    struct Case {
+        int32_t reason;     // -2: the machine asked to leave
+        const Peer* peer;
+        const char* report;
+    };
+    const Case cases[] = {
+        {-2, joiner.get(), "session player Joiner1 left: quit\nsession player Joiner2 left: quit\n"},
+        {int32_t(NetDisconnectReason::PingTimeOut), joiner.get(),
+         "session player Joiner1 left: ping time-out\nsession player Joiner2 left: ping time-out\n"},
+        {int32_t(NetDisconnectReason::Server_Kicked), joiner.get(),
+         "session player Joiner1 left: kicked\nsession player Joiner2 left: kicked\n"},
+        {-1, joiner.get(), "session player Joiner1 left: connection lost\nsession player Joiner2 left: connection lost\n"},
+        {99, joiner.get(), "session player Joiner1 left: connection lost\nsession player Joiner2 left: connection lost\n"},
+        {-2, host.get(), ""},   // this machine's own peer
+    };
+    for (const Case& test : cases) {
+        testing::internal::CaptureStderr();
+        ReportPlayersLeaving(session, *test.peer, test.reason == -2 ? nullptr : &test.reason);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), test.report) << test.reason;
+    }
+
+    // The machine's own leave: its players are named once, and the session's end names nobody.
+    testing::internal::CaptureStderr();
+    Route(*host, vell::PeerLeave{5});
+    EXPECT_EQ(session.FindPeer(5), nullptr);
+    LeaveGameSession(*manager, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "session player Joiner1 left: quit\nsession player Joiner2 left: quit\n");
+}
+
+TEST_F(GameSessionControl, AJoiningMachinesReportNamesNobodyLeaving)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    ASSERT_TRUE(FindOrJoinGameSession(*manager, -1));
+    PeerSession& session = *sessions->CurrentSession;
+    const std::shared_ptr<Peer> other = session.AddMirroredPeer(5, "machine", PeerAddress{});
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(session.AddPlayersToPeerById(5, {PlayerEntry("machine", cStringW(u"Joiner2"), 0, 6)}));
+    testing::internal::CaptureStderr();
+    ReportPlayersLeaving(session, *other, nullptr);
+    ReportPlayersLeaving(session, *session.GetHostPeer(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "only the host knows why a machine left";
 }
 
 TEST_F(GameSessionControl, JoiningOpensAMirrorOfTheHost)

@@ -1,6 +1,8 @@
 #include "game/session/net/session_net_link.h"
 
 #include "engine/core/io/memory_stream.h"
+#include "engine/core/messages/message_server.h"
+#include "engine/core/reflection/variant_stack.h"
 #include "engine/net/api/net_api.h"
 #include "engine/net/game/net_game_client.h"
 #include "game/session/host_relay.h"
@@ -12,6 +14,25 @@
 #include <vector>
 
 SessionNetLink* SessionNetLink::s_active = nullptr;
+
+namespace {
+
+cMessageType PeerLeftType()
+{
+    return {cNetAPI::Class()->Index(), cNetAPI::NET_PEER_LEFT};
+}
+
+// Integer `at` of the message's payload; false when it has none there.
+bool PayloadInt(const cMessage& message, int32_t at, int32_t& value)
+{
+    const auto* payload = dynamic_cast<const cVariantStack*>(message.payload.Get());
+    if (payload == nullptr || at >= payload->Count() || &payload->TypeAt(at) != &ValueType(eValueType::Int))
+        return false;
+    value = *static_cast<const int32_t*>(payload->ValueAt(at));
+    return true;
+}
+
+}  // namespace
 
 PeerAddress SessionAddressOf(const cNetAddress& address)
 {
@@ -45,12 +66,32 @@ bool SessionNetConnection::Send(const uint8_t* bytes, std::size_t size)
 SessionNetLink::SessionNetLink(SessionManager& manager, cNetAPI& api) : m_manager(&manager), m_api(&api)
 {
     s_active = this;
+    if (cMessageServer* messages = cMessageServer::Instance())
+        messages->Subscribe(&m_peerLeftWatch, &OnPeerLeft, PeerLeftType(), m_api);
 }
 
 SessionNetLink::~SessionNetLink()
 {
+    if (cMessageServer* messages = cMessageServer::Instance())
+        messages->UnsubscribeAnySender(&m_peerLeftWatch, PeerLeftType());
     if (s_active == this)
         s_active = nullptr;
+}
+
+void SessionNetLink::OnPeerLeft(cObject*, const cMessage& message)
+{
+    int32_t clientId = 0;
+    int32_t reason = 0;
+    SessionNetLink* link = s_active;
+    if (link != nullptr && PayloadInt(message, 0, clientId) && PayloadInt(message, 1, reason) &&
+        link->m_links.count(clientId) != 0)
+        link->m_leftReasons[clientId] = reason;
+}
+
+const int32_t* SessionNetLink::DepartureReason(int16_t endpointId) const
+{
+    const auto found = m_departureReasons.find(endpointId);
+    return found != m_departureReasons.end() ? &found->second : nullptr;
 }
 
 bool SessionNetLink::Wanted(int32_t clientId, bool local) const
@@ -90,22 +131,26 @@ void SessionNetLink::Update()
         host->LinkConnection(link.unreliable);
         present.emplace(peer.clientId, std::move(link));
     }
-    std::vector<int16_t> departed;
     for (auto& [clientId, link] : m_links) {
         if (present.count(clientId) != 0)
             continue;
+        const auto reason = m_leftReasons.find(clientId);
         if (const std::shared_ptr<Peer> peer = session ? session->FindPeerByConnection(link.reliable.get()) : nullptr)
-            departed.push_back(peer->endpointId_);
+            m_departureReasons[peer->endpointId_] = reason != m_leftReasons.end() ? reason->second : -1;
+        if (reason != m_leftReasons.end())
+            m_leftReasons.erase(reason);
         link.reliable->Close();
         link.unreliable->Close();
     }
     m_links = std::move(present);
     // On the host, a machine whose connection is gone leaves the session as if it had said so:
     // the others hear of it, and its players leave the race.
+    const std::map<int16_t, int32_t> departed = m_departureReasons;
     if (host && host->IsLocal()) {
-        for (int16_t endpointId : departed)
-            Route(*host, vell::PeerLeave{endpointId});
+        for (const auto& departure : departed)
+            Route(*host, vell::PeerLeave{departure.first});
     }
+    m_departureReasons.clear();
     if (m_joinPending && host && !host->IsLocal() && LinkedToHost()) {
         m_joinPending = false;
         Route(*host, vell::PeerJoinRequest{m_joinOnlineId});

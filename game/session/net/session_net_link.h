@@ -10,7 +10,11 @@
 // The transport relays a machine's data without saying who sent it: the claimed sender is
 // checked only against the peer list (the host takes bytes from machines it knows, a joining
 // machine only from the host).
+//
+// The link keeps the reason the network API gave (NET_PEER_LEFT) for each linked machine whose
+// connection ended, so that the session can say why that machine left.
 
+#include "engine/core/object/object.h"
 #include "game/session/peer_address.h"
 #include "game/session/session_connection.h"
 
@@ -21,6 +25,7 @@
 
 class cNetAPI;
 class cSessionNetMessage;
+struct cMessage;
 class SessionManager;
 struct cNetAddress;
 
@@ -66,6 +71,10 @@ public:
 
     // Whether a joining machine is linked to the host.
     bool LinkedToHost() const { return m_links.count(kHostClientId) != 0; }
+    // On the host, while Update makes the peer of a machine whose connection is gone leave the
+    // session: the network API's reason the connection ended (NetDisconnectReason), or -1 when
+    // it gave none. Null otherwise: the peer leaves at its own word.
+    const int32_t* DepartureReason(int16_t endpointId) const;
 
 private:
     static constexpr int32_t kHostClientId = 0;
@@ -77,11 +86,16 @@ private:
 
     // Whether the client is one this machine exchanges session bytes with.
     bool Wanted(int32_t clientId, bool local) const;
+    // NET_PEER_LEFT of the API: the reason is kept for a linked client.
+    static void OnPeerLeft(cObject* receiver, const cMessage& message);
 
     static SessionNetLink* s_active;
     SessionManager* m_manager;
     cNetAPI* m_api;
     std::map<int32_t, Link> m_links;
+    std::map<int32_t, int32_t> m_leftReasons;           // by client id, until Update takes them
+    std::map<int16_t, int32_t> m_departureReasons;      // by endpoint id, while Update routes leaves
+    cObject m_peerLeftWatch;
     std::string m_joinOnlineId;
     bool m_joinPending = false;
 };

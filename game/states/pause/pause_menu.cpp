@@ -19,6 +19,7 @@
 #include "game/states/hud/hud_control_manager.h"
 #include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_messages.h"
 #include "game/states/race_set/race_system_set.h"
 #include "game/ui/game_system.h"
@@ -89,6 +90,8 @@ PauseRunner::PauseRunner(const TaskList& current, GameState& state) : TaskListRu
     SetGamePaused(true);
     TaskList& list = *OwnList();
     list.Add(std::make_shared<ControllerUpdateStep>());
+    // A session that ends while the race is paused leaves the race at once, as it would racing.
+    list.Add(std::make_shared<RaceSessionWatchStep>(state.GetRaceData(), RaceSessionWatchStep::eCarUpdate::kSkip));
     if (state.pauseMenuControlManager != nullptr)
         list.Add(state.pauseMenuControlManager);
     list.Add(std::make_shared<PauseRenderStep>(state));

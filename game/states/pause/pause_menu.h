@@ -28,8 +28,8 @@ private:
     GameState& m_state;
 };
 
-// The pause runner: ControllerUpdateStep, GameState's PauseMenuControlManager (when it has one),
-// PauseRenderStep, PauseRumbleStopStep. Building it pauses the game; destroying it resumes the
+// The pause runner: ControllerUpdateStep, RaceSessionWatchStep (without the cars' update),
+// GameState's PauseMenuControlManager (when it has one), PauseRenderStep, PauseRumbleStopStep. Building it pauses the game; destroying it resumes the
 // game. The run report shows both.
 class PauseRunner : public TaskListRunner {
 public:

@@ -7,6 +7,7 @@
 #include "game/states/pause/pause_menu.h"
 #include "game/states/pause/pause_menu_input.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/ui/base/game_names.h"
 #include "game/ui/state/state_machine.h"
 #include "game/ui/ui_page.h"
@@ -88,10 +89,11 @@ TEST_F(PauseMenuPagesTest, ThePauseRunnerRunsTheMenuAndResumeEndsIt)
     state->PushPauseSubState();
     ASSERT_TRUE(Paused());
     const auto& tasks = state->CurrentTaskList()->Tasks();
-    ASSERT_EQ(tasks.size(), 4u);
-    EXPECT_EQ(tasks[1], state->pauseMenuControlManager) << "the menu runs as the runner's second step";
-    EXPECT_NE(dynamic_cast<PauseRenderStep*>(tasks[2].get()), nullptr);
-    EXPECT_NE(dynamic_cast<PauseRumbleStopStep*>(tasks[3].get()), nullptr);
+    ASSERT_EQ(tasks.size(), 5u);
+    EXPECT_NE(dynamic_cast<RaceSessionWatchStep*>(tasks[1].get()), nullptr) << "the session's watch comes before the menu";
+    EXPECT_EQ(tasks[2], state->pauseMenuControlManager) << "the menu runs as the runner's third step";
+    EXPECT_NE(dynamic_cast<PauseRenderStep*>(tasks[3].get()), nullptr);
+    EXPECT_NE(dynamic_cast<PauseRumbleStopStep*>(tasks[4].get()), nullptr);
     state->Update();
     EXPECT_TRUE(Paused()) << "no input: the menu stays";
 

@@ -10,7 +10,10 @@
 #include "game/session/game_session_manager.h"
 #include "game/session/offline_session.h"
 #include "game/session/session_manager.h"
+#include "game/states/frontend/session_lost_popup.h"
+#include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/state_machine.h"
@@ -70,6 +73,20 @@ TEST_F(PauseMenuTest, QuitLeavesTheSessionForTheMenusAndEmptiesThePlaylist)
     EXPECT_TRUE(PlaylistSystem::Instance()->Players.empty());
     delete SessionManager::Instance();
     delete GameSessionManager::Instance();
+}
+
+TEST_F(PauseMenuTest, AnOnlineSessionLostWhilePausedLeavesTheRaceWithTheNetworkLostPopupAtOnce)
+{
+    PlaylistSystem::Instance()->Data.valueA = kGameTypeOnline;
+    PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
+    EXPECT_EQ(state.CurrentTaskList()->Run(), kTaskStop) << "the pause menu's first frame after the loss";
+    EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty());
+    EXPECT_TRUE(SessionLostPopupPending());
+    const auto& requests = GameSystem::Instance()->States().Requests().Entries();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().kind, StateRequest::kChange);
+    EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
+    CancelSessionLostPopup();
 }
 
 TEST_F(PauseMenuTest, TheFirstPauseFrameStopsTheRumbleAndDropsTheRequestsQueuedMeanwhile)

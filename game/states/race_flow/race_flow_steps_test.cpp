@@ -229,6 +229,26 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
     delete playlist;
 }
 
+TEST(RaceSessionWatchStep, TheFlyByAndTheCountdownLeaveALostOnlineRaceWithTheNetworkLostPopup)
+{
+    race_ai_test::Race race;
+    race_ai_test::Race::AddRace(kRaceModeStandard, 1);
+    PlaylistSystem::Instance()->Data.valueA = kGameTypeOnline;
+    GameState state;
+    const std::shared_ptr<TaskListRunner> runners[] = {std::make_shared<FlyByRunner>(TaskList(), state),
+                                                      std::make_shared<CountdownRunner>(TaskList(), state)};
+    const auto& requests = GameSystem::Instance()->States().Requests().Entries();
+    for (const std::shared_ptr<TaskListRunner>& runner : runners) {
+        const size_t before = requests.size();
+        PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
+        EXPECT_EQ(runner->OwnList()->Run(), kTaskStop) << "the race is left before it could start";
+        EXPECT_TRUE(SessionLostPopupPending());
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
+        CancelSessionLostPopup();
+    }
+}
+
 TEST(RaceRunner, TheRaceThatStartsIsTheCampaignsPendingResultWithNoUnlocksYet)
 {
     campaign_test::World world;

@@ -37,6 +37,12 @@ constexpr int32_t kPreviewMusic = 2;
 constexpr int32_t kRaceStartMusic = 3;
 constexpr int32_t kRaceMusic = 4;
 
+// The session's watch before the race runs: it leaves the cars alone.
+void AddSessionWatch(TaskList& list, GameState& state)
+{
+    list.Add(std::make_shared<RaceSessionWatchStep>(state.GetRaceData(), RaceSessionWatchStep::eCarUpdate::kSkip));
+}
+
 // The race's HUD as a step of the list; nothing without one.
 void AddHud(TaskList& list, GameState& state)
 {
@@ -162,6 +168,7 @@ FlyByRunner::FlyByRunner(const TaskList& current, GameState& state) : TaskListRu
     list.Add(std::make_shared<SplineCameraStep>(*this));
     AddHud(list, state);
     list.Add(std::make_shared<ControllerUpdateStep>());
+    AddSessionWatch(list, state);
     list.Add(std::make_shared<FlyByWaitStep>(*this, state));
     state.GetRaceData()->flyByRunning = 1;
     if (cPRGame* game = cPRGame::Instance())
@@ -181,6 +188,7 @@ CountdownRunner::CountdownRunner(const TaskList& current, GameState& state) : Ta
     list.Add(std::make_shared<CountdownStep>(*this));
     AddHud(list, state);
     list.Add(std::make_shared<ControllerUpdateStep>());
+    AddSessionWatch(list, state);
     list.Add(std::make_shared<RaceStartStep>(*this, state));
     list.Add(std::make_shared<PreStartRevStep>(state));
     state.GetRaceData()->countdownRunning = 1;

@@ -30,8 +30,9 @@ public:
 };
 
 // Shows the track until every machine has loaded and the player skips it: SplineCameraStep,
-// ControllerUpdateStep, FlyByWaitStep. The profiles show the race's presence, the race data's
-// flyByRunning is set, the preview music fades in and the game runs again.
+// the HUD, ControllerUpdateStep, RaceSessionWatchStep (without the cars' update), FlyByWaitStep.
+// The profiles show the race's presence, the race data's flyByRunning is set, the preview music
+// fades in and the game runs again.
 class FlyByRunner : public TaskListRunner {
 public:
     static constexpr float kFlyByTime = 30.0f;
@@ -42,9 +43,10 @@ public:
     float flyByTimeLeft = kFlyByTime;
 };
 
-// The start lights: CountdownStep, ControllerUpdateStep, RaceStartStep, PreStartRevStep. The
-// race view shows one camera, the game cameras follow the local human players of a split-screen
-// game, the race data's countdownRunning is set and the race-start music plays.
+// The start lights: CountdownStep, the HUD, ControllerUpdateStep, RaceSessionWatchStep (without
+// the cars' update), RaceStartStep, PreStartRevStep. The race view shows one camera, the game
+// cameras follow the local human players of a split-screen game, the race data's
+// countdownRunning is set and the race-start music plays.
 class CountdownRunner : public TaskListRunner {
 public:
     static constexpr uint32_t kFirstCamera = kCountDown3ForwardCameraId;

@@ -20,7 +20,8 @@ void RaceSessionWatchStep::ReportLostOnlineRace(const GameSessionChangeMessage& 
 
 uint32_t RaceSessionWatchStep::Execute()
 {
-    if (GameSessionManager* manager = GameSessionManager::Instance())
+    GameSessionManager* manager = GameSessionManager::Instance();
+    if (manager != nullptr && m_cars == eCarUpdate::kRun)
         UpdateSessionCars(*manager);
     uint32_t result = kTaskGoOn;
     MessageQueue<GameSessionChangeMessage> changes(GetGameSessionChangeMessageQueue());
