@@ -191,11 +191,11 @@ void GameLeaderboards::ResumeUnsentWrites()
         ReportRun("leaderboard writes kept by the save do not read: dropped");
         return;
     }
+    if (unsent->empty())
+        return;
     std::size_t entries = 0;
     for (const LeaderboardUserEntry& group : *unsent)
         entries += group.entries.size();
-    if (entries == 0)
-        return;
     ReportRun("leaderboard writes of an earlier run resumed: %zu", entries);
     StartLeaderboardWrite(*unsent);
 }
