@@ -20,7 +20,11 @@
 # without a word. The lobby passes to the member that joined first, the other follows it
 # ("match-making host migration finished" on both), and the race in progress ends for both: the
 # menus show the network-lost popup, the player answers it, and both are back in the lobby, with
-# the game session started again under the new owner, who lists the other member.
+# the game session started again under the new owner, who lists the other member. Then three
+# new processes do it again, the host stopping during the lobby's countdown
+# (data/runs/lobby_countdown_migration_*.input): both members come back to the new owner's lobby
+# and no race starts there until the old host, started again, has joined it as a member; then
+# the new owner starts the race and all three reach it.
 #
 # Then leaving a lobby: a host on data/runs/lobby_leave_host.input makes a lobby, a member on
 # data/runs/lobby_leave_join.input finds it, joins and leaves it through the menus (BACK on the
@@ -45,7 +49,8 @@
 # report has gained no line for the seconds given (tools/race_processes.sh), so a loaded machine
 # that slows every process fails none of them. With
 # RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
-# migration's as log3 to log5, the leave's as log6 and log7, the elimination's as log9 to log11,
+# migration's as log3.race to log5.race, the migration in the countdown's as log3 to log5, the
+# leave's as log6 and log7, the elimination's as log9 to log11,
 # the hot-spot race's as log12 to log14).
 #
 #     tools/lobby_race.sh
@@ -128,6 +133,35 @@ grep -q "race result:" "$work/log4" "$work/log5" && { echo "$(basename "$0"): a 
 kill $(jobs -p) 2>/dev/null
 wait
 [ $status -eq 0 ] && echo "host migration: the lobby passed on, the race ended for the others with the popup, and both are back in the lobby"
+
+# The host migration again, the host leaving during the lobby's countdown, on a fresh Steam folder
+# (the first migration's run reports kept as log3.race to log5.race): both members must come back
+# to the new owner's lobby and stay there, no race starting, until the old host, started again,
+# joins it as a member; then the new owner starts the race and all three reach it.
+for index in 3 4 5; do mv "$work/log$index" "$work/log$index.race"; done
+rm -rf "$work/steam3"
+start_member 3 lobby_host.input
+await_report 3 "state change LobbyState" 1 300 || exit 1
+start_member 4 lobby_countdown_migration_join.input
+start_member 5 lobby_countdown_migration_busy_join.input
+await_report 3 "lobby countdown started" 1 300 || status=1
+kill "${race_pids[3]}"
+for index in 4 5; do
+  await_report $index "match-making host migration finished" 1 120 || status=1
+  await_report $index "state change LobbyState" 2 120 || status=1
+done
+start_member 3 lobby_join.input
+for index in 3 4 5; do
+  await_report $index "race hud page HUD_PAGE" 1 300 || status=1
+done
+for index in 4 5; do
+  went=$(awk '/host migration finished/ { back = 1 } back && /lobby player Host ready/ { joined = 1 }
+              back && /state change GameState/ { print joined ? "with" : "without"; exit }' "$work/log$index")
+  [ "$went" = with ] || { echo "$(basename "$0"): process $index went to a race without the old host" >&2; status=1; }
+done
+kill $(jobs -p) 2>/dev/null
+wait
+[ $status -eq 0 ] && echo "host migration in the countdown: both members went back to the lobby, and all three raced once the old host came back"
 
 # Leaving a lobby: the member leaves through the menus, then its owner, told that he left.
 start_member 6 lobby_leave_host.input

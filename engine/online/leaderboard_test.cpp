@@ -81,11 +81,15 @@ protected:
         profiles.SetCurrentProfile(0);
     }
 
-    // Runs the Steam callbacks until the listener has an event (at most a few rounds).
+    // Runs the Steam callbacks until the listener has an event (at most a few rounds; an upload's
+    // result comes once its board file is written, which a round without an event waits for).
     std::pair<int32_t, int32_t> AwaitEvent()
     {
-        for (int i = 0; i < 8 && listener.events.empty(); ++i)
+        for (int i = 0; i < 8 && listener.events.empty(); ++i) {
             SteamAPI_RunCallbacks();
+            if (listener.events.empty())
+                steam_host::WaitForLeaderboardWrites();
+        }
         if (listener.events.empty())
             return {-1, -1};
         const auto event = listener.events.front();

@@ -7,11 +7,14 @@
 #include "engine/platform/string_hash.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/game_stats_manager.h"
+#include "game/frontend/user_save_data.h"
 #include "game/ui/script_system.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(GameLeaderboards);
 
@@ -127,6 +130,7 @@ void GameLeaderboards::StartLeaderboardWrite(const LeaderboardWriteRequest& entr
     m_leaderboardResult = 0;
     m_matchResult = 0;
     m_pending = std::make_unique<LeaderboardWriteRequest>(entries);
+    m_written = entries;
     const cLeaderboard* service = cLeaderboard::Instance();
     if (service != nullptr && service->NeedsSessionForWrite())
         RunMatchStep(MatchStep::kOpen);
@@ -167,6 +171,7 @@ void GameLeaderboards::EndWriteAndDrop()
 void GameLeaderboards::FinishLeaderboardWrite()
 {
     m_pending.reset();
+    DropUnsentLeaderboardWrites(std::exchange(m_written, {}));
     const bool failed = m_leaderboardResult != 0 || m_matchResult != 0;
     ReportRun("leaderboard write %s", failed ? "failed" : "uploaded");
     if (failed)
@@ -175,6 +180,24 @@ void GameLeaderboards::FinishLeaderboardWrite()
         ReadBackOwnDriverEntry();
     m_leaderboardResult = 0;
     m_matchResult = 0;
+}
+
+void GameLeaderboards::ResumeUnsentWrites()
+{
+    if (IsWriting())
+        return;
+    const std::optional<LeaderboardWriteRequest> unsent = UnsentLeaderboardWrites();
+    if (!unsent) {
+        ReportRun("leaderboard writes kept by the save do not read: dropped");
+        return;
+    }
+    if (unsent->empty())
+        return;
+    std::size_t entries = 0;
+    for (const LeaderboardUserEntry& group : *unsent)
+        entries += group.entries.size();
+    ReportRun("leaderboard writes of an earlier run resumed: %zu", entries);
+    StartLeaderboardWrite(*unsent);
 }
 
 void GameLeaderboards::OnWorldStartedRunning()

@@ -7,8 +7,10 @@
 // the current profile goes offline on a leaderboard page.
 //
 // A write runs while the pending entry list exists. Every end of the write chain goes through
-// FinishLeaderboardWrite, which sets WriteFailed when a step's result was not 0; nothing is
-// retried. Main thread only: the asynchronous steps are message handlers.
+// FinishLeaderboardWrite, which sets WriteFailed when a step's result was not 0 and drops the
+// written entries from those the current profile's save keeps unsent; nothing is retried, but
+// entries that a run ended before writing are written at the next start (ResumeUnsentWrites).
+// Main thread only: the asynchronous steps are message handlers.
 
 #include "engine/core/messages/message_server.h"
 #include "engine/core/object/object.h"
@@ -42,6 +44,9 @@ public:
     void StartLeaderboardWrite(const LeaderboardWriteRequest& entries);
     // Drops the pending list; WriteFailed when a result was not 0; both results 0.
     void FinishLeaderboardWrite();
+    // Starts writing the entries that the current profile's save kept from an earlier run, which
+    // ended before they were written; nothing while a write runs or when there are none.
+    void ResumeUnsentWrites();
     // The world started running: both results 0.
     void OnWorldStartedRunning();
 
@@ -83,6 +88,7 @@ private:
     int32_t m_matchResult = 0;
     MatchStep m_matchStep = MatchStep::kFinish;     // the step whose message is awaited
     std::unique_ptr<LeaderboardWriteRequest> m_pending;
+    LeaderboardWriteRequest m_written;      // the entries of the write that runs, kept to its end
     OnlineCall m_onlineCall;
     TopPageSource m_topPage;
 };

@@ -7,6 +7,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/callback_wrappers.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/user_save_data.h"
 #include "game/ui/script_system.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,32 @@ TEST_F(GameLeaderboardsTest, PendingWriteWaitsForTheServiceMessage)
     service.OnWriteFinished(cLeaderboard::kFailed);
     EXPECT_FALSE(boards.IsWriting());
     EXPECT_TRUE(boards.WriteFailed);
+}
+
+TEST_F(GameLeaderboardsTest, WritesTheSaveKeptUnsentAreResumedAndLeaveItOnceWritten)
+{
+    AddCurrentProfile(true);
+    const ZNTUserSaveData* save = profiles.CurrentProfile()->GetOrCreate<ZNTUserSaveData>();
+    boards.ResumeUnsentWrites();
+    EXPECT_FALSE(boards.IsWriting()) << "the save keeps none";
+
+    KeepUnsentLeaderboardWrites({Entry(1), Entry(2)});     // a race of an earlier run
+    service.writeAnswer = cLeaderboard::kStarted;
+    boards.ResumeUnsentWrites();
+    EXPECT_TRUE(boards.IsWriting());
+    EXPECT_EQ(service.writtenEntries, 2);
+    service.writtenEntries = 0;
+    boards.ResumeUnsentWrites();
+    EXPECT_EQ(service.writtenEntries, 0) << "nothing starts while a write runs";
+    KeepUnsentLeaderboardWrites({Entry(3)});               // a race that ends meanwhile
+    service.OnWriteFinished(cLeaderboard::kFailed);
+    EXPECT_TRUE(boards.WriteFailed);
+    ASSERT_EQ(UnsentLeaderboardWrites()->size(), 1u) << "a finished write leaves the save, failed or not";
+    EXPECT_EQ((*UnsentLeaderboardWrites())[0].entries[0].key, 3);
+
+    service.writeAnswer = cLeaderboard::kDone;
+    boards.StartLeaderboardWrite({Entry(3)});
+    EXPECT_EQ(save->unsentLeaderboardWrites.Count(), 0);
 }
 
 TEST_F(GameLeaderboardsTest, MatchMakingWriteRunsEverySessionStep)

@@ -132,6 +132,7 @@ void cPRGame::OnProfileMadeCurrent(int32_t index)
     if (ProfileHas(ProfileAt(index), cPlayerProfile::kLoaded)) {
         ApplyProfileAudioSettings();
         m_matchMakingCheck.Start(index);
+        m_leaderboards.ResumeUnsentWrites();
     }
 }
 
@@ -155,6 +156,7 @@ void cPRGame::OnProfileDataLoaded(int32_t index)
     if (profiles != nullptr && profiles->CurrentProfileIndex() == index) {
         ApplyProfileAudioSettings();
         m_matchMakingCheck.Start(index);
+        m_leaderboards.ResumeUnsentWrites();
     }
 }
 

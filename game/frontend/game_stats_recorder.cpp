@@ -262,8 +262,9 @@ void GameStatsRecorder::FinishRace()
         record->Commit();
     if (PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Instance())
         statistics->HandOver();
-    SaveProfilesNow();
     GameStatsManager& manager = GameStatsManager::Get();
+    KeepUnsentLeaderboardWrites(manager.PendingWrites());
+    SaveProfilesNow();
     std::size_t writes = 0;
     for (const LeaderboardUserEntry& user : manager.PendingWrites())
         writes += user.entries.size();

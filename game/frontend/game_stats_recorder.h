@@ -4,7 +4,8 @@
 // taken from the save data of the player's profile, with the player's identity, car and class.
 // The race rules count into the records at race events; FinishRace writes every record back into
 // its profile's save data, queues each player's driver-score and time-trial writes with the
-// GameStatsManager and hands them to the leaderboard submission.
+// GameStatsManager, saves them with the statistics until they are uploaded, and hands them to the
+// leaderboard submission.
 //
 // Records are rebuilt at every race start (BuildRecords) and keep the last race's values until
 // the next one. A new recorder holds one blank record. Records stay at their address until the
@@ -90,8 +91,9 @@ public:
     void Clear() { m_records.clear(); }
     int32_t RecordCount() const { return int32_t(m_records.size()); }
 
-    // Commits every record, hands the player statistics over to the save data, and submits the
-    // pending leaderboard writes (emptying the list).
+    // Commits every record, hands the player statistics over to the save data, saves the profiles
+    // with the pending leaderboard writes kept in the current one's save, and submits those writes
+    // (emptying the list): a crash once the race is reported committed loses none of it.
     void FinishRace();
 
     static void SetSubmission(Submission submission) { s_submission = std::move(submission); }

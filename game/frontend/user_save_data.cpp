@@ -5,7 +5,12 @@
 #include "engine/core/reflection/property_int_array.h"
 #include "engine/core/reflection/property_object.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/online/leaderboard_write_words.h"
 #include "engine/online/profile_system.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
 
 BRISOLT_REGISTER_CLASS(ZNTUserSaveData);
 
@@ -44,6 +49,17 @@ void ForEachSaveableProfile(Action action)
     }
 }
 
+std::span<const uint32_t> WordsOf(const cArray<uint32_t>& array)
+{
+    return {array.Data(), std::size_t(array.Count())};
+}
+
+void SetWords(cArray<uint32_t>& array, std::span<const uint32_t> words)
+{
+    array.SetCount(int32_t(words.size()));
+    std::ranges::copy(words, array.begin());
+}
+
 }  // namespace
 
 ZNTUserSaveData::ZNTUserSaveData()
@@ -75,6 +91,7 @@ void ZNTUserSaveData::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyMObj>("PlayerUnlockState", &C::PlayerUnlockState).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyMObj>("PlayerCampaignResults", &C::PlayerCampaignResults).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyMObj>("FreePlaySetup", &C::FreePlaySetup).Flag(kPropAttrMemberObject);
+    declare.Add<cPropertyU32Array>("unsentLeaderboardWrites", &C::unsentLeaderboardWrites);
 }
 
 ZNTUserSaveData& GetProfileSaveData(int32_t profileId)
@@ -111,4 +128,41 @@ void RequestProfileSaves()
 void SaveProfilesNow()
 {
     ForEachSaveableProfile([](cPlayerProfile& profile) { profile.SaveNow(); });
+}
+
+void KeepUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes)
+{
+    ZNTUserSaveData* save = FindCurrentProfileSaveData();
+    if (save == nullptr || writes.empty())
+        return;
+    std::vector<uint32_t> words(save->unsentLeaderboardWrites.begin(), save->unsentLeaderboardWrites.end());
+    AppendLeaderboardWriteWords(writes, words);
+    SetWords(save->unsentLeaderboardWrites, words);
+}
+
+void DropUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes)
+{
+    ZNTUserSaveData* save = FindCurrentProfileSaveData();
+    if (save == nullptr)
+        return;
+    std::vector<uint32_t> dropped;
+    AppendLeaderboardWriteWords(writes, dropped);
+    const std::span<const uint32_t> kept = WordsOf(save->unsentLeaderboardWrites);
+    if (dropped.empty() || kept.size() < dropped.size() || !std::ranges::equal(kept.first(dropped.size()), dropped))
+        return;
+    SetWords(save->unsentLeaderboardWrites, std::vector<uint32_t>(kept.begin() + std::ptrdiff_t(dropped.size()), kept.end()));
+    RequestCurrentProfileSave();
+}
+
+std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites()
+{
+    ZNTUserSaveData* save = FindCurrentProfileSaveData();
+    if (save == nullptr)
+        return LeaderboardWriteRequest{};
+    std::optional<LeaderboardWriteRequest> writes = ReadLeaderboardWriteWords(WordsOf(save->unsentLeaderboardWrites));
+    if (!writes) {
+        save->unsentLeaderboardWrites.Clear();
+        RequestCurrentProfileSave();
+    }
+    return writes;
 }

@@ -2,12 +2,14 @@
 // ZNTUserSaveData: the game's profile component, the one object in which the game keeps what it
 // saves for a player apart from settings: challenge rewards, hosted games, time-trial stars,
 // driver statistics, time-trial records, unlock states, campaign results and the last free-play
-// set-up. Every value is a property stored by name and type, so a save written with fewer or
-// more keys still loads, keys it lacks keeping the defaults.
+// set-up, and the leaderboard writes of finished races that are not uploaded yet. Every value is a
+// property stored by name and type, so a save written with fewer or more keys still loads, keys
+// it lacks keeping the defaults.
 //
 // Every change to the current profile's save data ends with RequestProfileSaves or the current
 // profile's deferred save, so that several changes within a second are written once.
 
+#include "engine/online/leaderboard.h"
 #include "engine/online/player_profile_component.h"
 #include "game/frontend/free_play_setup.h"
 #include "game/frontend/game_statistics.h"
@@ -17,6 +19,7 @@
 #include "engine/core/text/string.h"
 
 #include <cstdint>
+#include <optional>
 
 class ZNTUserSaveData : public cPlayerProfileComponent {
     BRISOLT_CLASS(ZNTUserSaveData, cPlayerProfileComponent);
@@ -43,6 +46,10 @@ public:
     cPlayerUnlockState PlayerUnlockState;           // member object
     cPlayerCampaignResults PlayerCampaignResults;   // member object
     cFreePlaySetup FreePlaySetup;                   // member object
+    // The leaderboard writes of finished races not uploaded yet, in the order of the races
+    // (leaderboard_write_words.h), kept with the statistics they come from so that a crash
+    // before their upload loses none of them: the next start writes them.
+    cArray<uint32_t> unsentLeaderboardWrites;
     // Not a property: the name of the profile the statistics were loaded for.
     cStringW ownerName;
 };
@@ -62,3 +69,12 @@ void RequestProfileSaves();
 // Saves those profiles at once: a race's committed statistics are on the disk before the race
 // end goes on, so no crash after it loses the race.
 void SaveProfilesNow();
+
+// The leaderboard writes that the current profile's save keeps until they are uploaded: a race's
+// are added before its statistics are saved, and dropped (with a save asked for) once their write
+// has finished, uploaded or failed. Nothing without a current profile.
+void KeepUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes);
+void DropUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes);
+// Every write the current profile's save keeps, oldest first; nullopt when its words do not read
+// (they are dropped then).
+std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites();

@@ -188,4 +188,44 @@ TEST_F(UserSaveDataTest, RequestProfileSavesArmsLoadedActiveProfilesOnce)
     EXPECT_FLOAT_EQ(Profile().SaveDelay(), 0.5f) << "a pending save is not pushed back";
 }
 
+TEST_F(UserSaveDataTest, UnsentLeaderboardWritesTravelThroughTheSaveUntilTheirWriteEnds)
+{
+    const LeaderboardWriteRequest firstRace = {{0, {{0, {{0, LeaderboardValue::Int32(6220)}, {1, LeaderboardValue::Int32(3)}}}}}};
+    const LeaderboardWriteRequest secondRace = {{0, {{25, {{0, LeaderboardValue::Int32(21460)}}}}}};
+    KeepUnsentLeaderboardWrites(firstRace);
+    EXPECT_EQ(UnsentLeaderboardWrites()->size(), 0u) << "no current profile: nothing kept";
+
+    system.SetCurrentProfile(0);
+    Profile().GetOrCreate<ZNTUserSaveData>();
+    KeepUnsentLeaderboardWrites(firstRace);
+    KeepUnsentLeaderboardWrites(secondRace);
+    cMemoryStream stream;
+    ASSERT_TRUE(stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects));
+    ASSERT_TRUE(Profile().WriteSaveData(stream, false));
+    stream.Close();
+    const cByteArray& bytes = stream.GetBytes();
+    Profile().Reset(cPlayerProfile::kSignedIn);
+    ASSERT_TRUE(Read({bytes.GetData(), bytes.GetData() + bytes.GetLength()}, false));
+
+    std::optional<LeaderboardWriteRequest> unsent = UnsentLeaderboardWrites();
+    ASSERT_TRUE(unsent.has_value());
+    ASSERT_EQ(unsent->size(), 2u) << "both races' writes, oldest first";
+    EXPECT_EQ((*unsent)[0].entries[0].values[1].value, LeaderboardValue::Int32(3));
+    EXPECT_EQ((*unsent)[1].entries[0].key, 25);
+
+    DropUnsentLeaderboardWrites(secondRace);
+    EXPECT_EQ(UnsentLeaderboardWrites()->size(), 2u) << "only the oldest writes end first";
+    EXPECT_FALSE(Profile().IsSavePending());
+    DropUnsentLeaderboardWrites(firstRace);
+    unsent = UnsentLeaderboardWrites();
+    ASSERT_EQ(unsent->size(), 1u);
+    EXPECT_EQ((*unsent)[0].entries[0].key, 25);
+    EXPECT_TRUE(Profile().IsSavePending()) << "the dropped writes leave the save";
+
+    ZNTUserSaveData* save = Profile().Find<ZNTUserSaveData>();
+    save->unsentLeaderboardWrites.PushBack(0);      // a group's first word, without its count
+    EXPECT_FALSE(UnsentLeaderboardWrites().has_value());
+    EXPECT_EQ(save->unsentLeaderboardWrites.Count(), 0) << "words that do not read are dropped";
+}
+
 }  // namespace

@@ -32,6 +32,10 @@ void LobbyState::Update()
 
 void LobbyState::Exit(uint32_t)
 {
+    // A countdown still running belongs to the lobby left: one entered again (the game session
+    // started again under a new owner after the host left) starts no race until its own host
+    // starts the countdown.
+    m_countdown = 0.0f;
     ClearTaskLists();
 }
 

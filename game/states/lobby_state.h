@@ -17,6 +17,7 @@ public:
     void Enter(uint32_t previousStateId) override;
     // The countdown runs down by the state frame time, then the list runs.
     void Update() override;
+    // Stops the countdown.
     void Exit(uint32_t stateId) override;
 
     // Starts the countdown when it is not running.

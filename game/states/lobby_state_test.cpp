@@ -77,4 +77,19 @@ TEST_F(LobbyStateTest, WithoutPageBuildersTheLobbyIdlesAndItsCountdownOnlyRunsDo
     EXPECT_EQ(lobby.Runners().size(), 1u);
 }
 
+TEST_F(LobbyStateTest, ACountdownLeftRunningDoesNotCarryIntoTheLobbyEnteredAgain)
+{
+    lobby.Enter(0);
+    lobby.StartCountdown();
+    SetStateFrameTime(3.0f);
+    lobby.Update();
+    lobby.Exit(0);      // the session was lost: the host left during the countdown
+    EXPECT_EQ(lobby.Countdown(), 0.0f);
+
+    lobby.Enter(0);     // the game session, started again under the new owner
+    SetStateFrameTime(LobbyState::kCountdownSeconds);
+    lobby.Update();
+    EXPECT_EQ(pages->signalled, 0) << "no race starts before the new host starts one";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "host/steam/steam_leaderboards_writer.h"
 #include "host/steam/steam_networking.h"
 #include "host/steam/steam_user.h"
+#include "host/win32/stepped_clock.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -86,6 +86,14 @@ struct cDownload {
     std::vector<std::vector<int32_t>> details;
 };
 
+// An upload whose result waits for its files to reach the disk.
+struct cPendingUpload {
+    SteamAPICall_t call = 0;
+    cSteamLeaderboardScoreUploaded result{};
+    uint64_t failuresBefore = 0;    // board writes that had failed before it
+    uint64_t lastWrite = 0;         // the writer's number of its last file
+};
+
 struct cLeaderboardState {
     std::vector<std::string> boardNames;    // handle = index + 1
     std::deque<cDownload> downloads;
@@ -95,8 +103,7 @@ struct cLeaderboardState {
     std::map<std::string, cCachedBoard> cache;  // by board name
     std::map<uint64_t, std::string> personas;   // the persona names this process has written
     uint64_t writeFailures = 0;                 // board writes that failed, ever
-    // Uploads whose result waits for their files to reach the disk, with the failures before them.
-    std::vector<std::tuple<SteamAPICall_t, cSteamLeaderboardScoreUploaded, uint64_t>> uploads;
+    std::vector<cPendingUpload> uploads;       // in the order made
     std::string readText;                       // the last board file read, kept for its room
     std::vector<uint64_t> userSlots;            // the user set of the last read, kept likewise
 };
@@ -476,23 +483,26 @@ SteamAPICall_t Complete(const Record& record, bool ioFailure)
     return call;
 }
 
-// Completes the uploads queued since the last callbacks once their files are on the disk (the
-// writer has had the frame between to write them): an upload is reported finished only when
-// another process can read it, and failed when a write since it failed.
+// Completes, in order, the uploads whose files the writer has written: an upload is reported
+// finished only when another process can read it, and failed when a write since it failed. The
+// calling (main) thread does not wait for the disk: an upload still being written completes at a
+// later call. Under the stepped clock, whose runs must repeat exactly, the writer is given the
+// pass instead (the game's time does not move meanwhile), so that every upload completes at the
+// first callbacks after it, as on a disk faster than a frame.
 void CompleteUploads()
 {
-    decltype(cLeaderboardState::uploads) uploads;
-    {
-        std::lock_guard<std::mutex> guard(gBoardLock);
-        uploads.swap(Boards().uploads);
-    }
+    std::lock_guard<std::mutex> guard(gBoardLock);
+    auto& uploads = Boards().uploads;
     if (uploads.empty())
         return;
-    steam_host::WaitForLeaderboardWrites();
-    std::lock_guard<std::mutex> guard(gBoardLock);
+    if (win32_host::IsClockStepped())
+        steam_host::WaitForLeaderboardWrites();
+    const uint64_t written = Writer().LastWritten();
     TakeWrittenBoards();
-    for (const auto& [call, result, failuresBefore] : uploads)
-        steam_host::CompleteCall(call, &result, sizeof result, Boards().writeFailures > failuresBefore);
+    const auto unwritten = std::find_if(uploads.begin(), uploads.end(), [&](const auto& upload) { return upload.lastWrite > written; });
+    for (auto upload = uploads.begin(); upload != unwritten; ++upload)
+        steam_host::CompleteCall(upload->call, &upload->result, sizeof upload->result, Boards().writeFailures > upload->failuresBefore);
+    uploads.erase(uploads.begin(), unwritten);
 }
 
 void AddRow(cDownload& download, const cBoard& board, std::size_t index, int32_t rank)
@@ -618,7 +628,7 @@ SteamAPICall_t cSteamUserStats::UploadLeaderboardScore(SteamLeaderboard_t handle
     result.success = 1;
     WritePersona(self, access);
     const SteamAPICall_t call = steam_host::NewCallHandle();
-    Boards().uploads.emplace_back(call, result, Boards().writeFailures);
+    Boards().uploads.push_back({call, result, Boards().writeFailures, Writer().LastQueued()});
     steam_host::AddRunCallbacksPump(&CompleteUploads);
     return call;
 }
@@ -710,6 +720,11 @@ void ResetLeaderboards()
 void WaitForLeaderboardWrites()
 {
     Writer().Flush();
+}
+
+void HoldLeaderboardWrites(bool held)
+{
+    Writer().Hold(held);
 }
 
 }  // namespace steam_host

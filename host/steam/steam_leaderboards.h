@@ -7,8 +7,10 @@
 // read or written and reads a board file again only when another process has replaced it; ranks
 // are counted, not sorted, and an upload that changes nothing writes nothing, so that a board of
 // hundreds of thousands of entries costs a race little. The files are written by a thread of the
-// process (steam_leaderboards_writer.h), which holds the folder's lock until they are on the disk:
-// a result tells what the board holds, and a write that then fails makes the next call fail.
+// process (steam_leaderboards_writer.h), which holds the folder's lock until they are on the disk;
+// an upload's result comes at the first callbacks after its files are written (the calling thread
+// never waits for them; under the stepped clock, at the next callbacks), and a write that fails
+// fails its upload.
 //
 // A find creates "lb_driverscore" (highest score first) and every "lb_tt_*" board (lowest
 // first) on first use; another name is found only when its file exists. An upload keeps the
@@ -80,5 +82,8 @@ void ResetLeaderboards();
 // Returns once every board and persona file this process has queued is written, as another
 // process would see them.
 void WaitForLeaderboardWrites();
+// Held, this process's board and persona files wait unwritten until released, as on a disk slower
+// than any frame; WaitForLeaderboardWrites meanwhile waits for the release.
+void HoldLeaderboardWrites(bool held);
 
 }  // namespace steam_host

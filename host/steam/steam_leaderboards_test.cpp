@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,6 +43,11 @@ cCaught<Record> Await(SteamAPICall_t call)
     EXPECT_NE(call, k_uAPICallInvalid);
     SteamAPI_RegisterCallResult(&caught, call);
     SteamAPI_RunCallbacks();
+    if (!caught.record) {
+        // An upload's result comes once its files are written.
+        steam_host::WaitForLeaderboardWrites();
+        SteamAPI_RunCallbacks();
+    }
     return caught;
 }
 
@@ -195,6 +203,39 @@ TEST_F(SteamLeaderboardsTest, AnotherProcessesChangeIsReadAndAFailedWriteFailsIt
         SteamUserStats()->UploadLeaderboardScore(board, kSteamLeaderboardUploadKeepBest, 80, nullptr, 0));
     EXPECT_TRUE(failed.failed) << "the failed write is reported by its upload";
     EXPECT_EQ(Download(board, kSteamLeaderboardRequestGlobal, 1, 10), (Rows{{7, 1, 70}, {kAlice, 2, 10}}));
+}
+
+TEST_F(SteamLeaderboardsTest, AnUploadsResultWaitsForItsFilesButTheCallerDoesNot)
+{
+    const SteamLeaderboard_t board = Find("lb_driverscore");
+    steam_host::WaitForLeaderboardWrites();
+    steam_host::HoldLeaderboardWrites(true);     // a disk slower than any frame
+    std::atomic<bool> callbacksReturned = false;
+    std::atomic<bool> released = false;
+    // Releases the writer once the callbacks below have returned; a caller that waited for the
+    // files would be freed only after some seconds, by the second condition.
+    std::thread disk([&] {
+        for (int waits = 0; !callbacksReturned && waits < 1000; ++waits)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        released = true;
+        steam_host::HoldLeaderboardWrites(false);
+    });
+    cCaught<cSteamLeaderboardScoreUploaded> uploaded;
+    SteamAPI_RegisterCallResult(&uploaded, SteamUserStats()->UploadLeaderboardScore(board, 1, 5, nullptr, 0));
+    SteamAPI_RunCallbacks();
+    SteamAPI_RunCallbacks();
+    const bool resultBeforeWritten = uploaded.record.has_value();
+    const bool waitedForTheDisk = released;
+    callbacksReturned = true;
+    disk.join();
+    EXPECT_FALSE(waitedForTheDisk) << "the callbacks waited for the board file";
+    EXPECT_FALSE(resultBeforeWritten) << "the result came before the board file was written";
+
+    steam_host::WaitForLeaderboardWrites();
+    SteamAPI_RunCallbacks();
+    ASSERT_TRUE(uploaded.record.has_value()) << "the result comes once the file is written";
+    EXPECT_FALSE(uploaded.failed);
+    EXPECT_EQ(uploaded.record->globalRankNew, 1);
 }
 
 TEST_F(SteamLeaderboardsTest, InjectedFailuresAndHostileBoardFiles)

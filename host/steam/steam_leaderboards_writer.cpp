@@ -48,11 +48,13 @@ void cBoardFileWriter::Write(std::string path, std::function<std::string()> text
         m_lockFd = lockFd;
         ++m_pins;
     }
+    const uint64_t number = ++m_lastQueued;
     cJob job{std::move(path), std::move(text)};
     if (m_threadProcess != 0 && m_threadProcess != ::getpid()) {
         // A forked child: the writing thread, and the state of its wake-ups, stayed in the
         // parent, so the child writes its files itself.
         m_written.push_back(WriteFile(job));
+        m_lastWritten = number;
         ReleaseLockIfIdle();
         return;
     }
@@ -63,6 +65,18 @@ void cBoardFileWriter::Write(std::string path, std::function<std::string()> text
     }
     guard.unlock();
     m_changed.notify_all();
+}
+
+uint64_t cBoardFileWriter::LastQueued()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_lastQueued;
+}
+
+uint64_t cBoardFileWriter::LastWritten()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_lastWritten;
 }
 
 std::vector<cBoardFileWriter::cWritten> cBoardFileWriter::TakeWritten()
@@ -77,6 +91,15 @@ void cBoardFileWriter::Flush()
     m_changed.wait(guard, [this] { return m_jobs.empty() && !m_writing; });
 }
 
+void cBoardFileWriter::Hold(bool held)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_held = held;
+    }
+    m_changed.notify_all();
+}
+
 void cBoardFileWriter::ReleaseLockIfIdle()
 {
     if (m_jobs.empty() && !m_writing && m_pins == 0 && m_lockFd >= 0) {
@@ -89,7 +112,7 @@ void cBoardFileWriter::Run()
 {
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
-        m_changed.wait(guard, [this] { return !m_jobs.empty() || m_stopping; });
+        m_changed.wait(guard, [this] { return (!m_jobs.empty() && !m_held) || m_stopping; });
         if (m_jobs.empty())
             return;
         cJob job = std::move(m_jobs.front());
@@ -100,6 +123,7 @@ void cBoardFileWriter::Run()
         guard.lock();
         m_writing = false;
         m_written.push_back(std::move(written));
+        ++m_lastWritten;
         ReleaseLockIfIdle();
         m_changed.notify_all();
     }
