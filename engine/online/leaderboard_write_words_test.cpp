@@ -47,8 +47,9 @@ TEST(LeaderboardWriteWordsTest, WordsThatDoNotReadWholeAreRefused)
     const Words good = WordsOf(TwoGroups());
     const std::size_t firstGroupEnd = 2 + 2 + 3 * 4;
     for (std::size_t cut = 1; cut < good.size(); ++cut) {
-        if (cut != firstGroupEnd)
+        if (cut != firstGroupEnd) {
             EXPECT_FALSE(ReadLeaderboardWriteWords(std::span(good).first(cut)).has_value()) << "cut to " << cut << " words";
+        }
     }
     struct Case {
         const char* what;
