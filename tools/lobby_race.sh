@@ -83,7 +83,7 @@ start_member() {   # index input [ARGUMENT...]
     ZARNITH_HOST_STEAM_SILENCE_MS=6000 -- "$@"
 }
 
-# The lobby of round `first` (0 or 3): the one lobby file of its Steam folder.
+# The lobby of round `first` (0, 3 or 15): the one lobby file of its Steam folder.
 lobby_of() {   # first
   ls "$work/steam$1/lobbies" 2>/dev/null | grep -E '^[0-9]+$' | head -1
 }
