@@ -31,7 +31,7 @@
 # lobby page); the host, told that the member left, then leaves it the same way. Both clean up
 # their side of the lobby and are back in the menus.
 #
-# Last, the other modes over the network: three new processes race an elimination, the host on
+# Then the other modes over the network: three new processes race an elimination, the host on
 # data/runs/lobby_elimination_host.input, which makes its one race an elimination of one lap on
 # the playlist's grid, both joiners on data/runs/lobby_join.input (the search lists the lobby's
 # race as mode 1); with everyone ready the host starts the race at once. The host's StartElimination
@@ -45,20 +45,31 @@
 # machine, each machine's car that reaches it tells the others its score, and the three results
 # tables are identical, every car finished.
 #
+# Last, a quick match: the host on data/runs/lobby_quick_match_host.input takes the online page's
+# "Quick match", which draws a playlist of 3 to 10 standard races of 5 laps and shows it on the
+# playlist's grid, where the host makes the first race's track the sample track and its laps 1
+# (of the tracks drawn, only the sample track has a level in the sample data), and hosts it. The
+# first joiner finds it by a search (data/runs/lobby_join.input); the second is started with
+# "+connect <the host's address>:<its peer port>" on data/runs/lobby_invited_join.input: the
+# script registers the Steam stand-in's game server at that address, answering with the host's
+# lobby (as a game server announces itself), and the ping that the command line starts makes its
+# answer an invitation to that lobby. Every machine races the first race to the same results
+# table, every car finished; the rest of the quick match is not raced.
+#
 # The games run on the real-time host clock; a wait fails when its process has ended or its run
 # report has gained no line for the seconds given (tools/race_processes.sh), so a loaded machine
 # that slows every process fails none of them. With
 # RACE_LOGS naming a folder, the run reports are kept there (the first race's as log0 to log2, the
 # migration's as log3.race to log5.race, the migration in the countdown's as log3 to log5, the
-# leave's as log6 and log7, the elimination's as log9 to log11,
-# the hot-spot race's as log12 to log14).
+# leave's as log6 and log7, the elimination's as log9 to log11, the hot-spot race's as log12 to
+# log14, the quick match's as log15 to log17).
 #
 #     tools/lobby_race.sh
 source "$(dirname "$0")/race_processes.sh"
 
 ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906
   76561197960265907 76561197960265908 76561197960265909 76561197960265910 76561197960265911 76561197960265912
-  76561197960265913 76561197960265914 76561197960265915)
+  76561197960265913 76561197960265914 76561197960265915 76561197960265916 76561197960265917 76561197960265918)
 p2p=$((20000 + ($$ * 17) % 20000))
 
 # Starts process `index` (as player `index` mod 3) with its Steam ID, its Steam peers (the
@@ -77,7 +88,7 @@ start_member() {   # index input [ARGUMENT...]
     ZARNITH_HOST_STEAM_SILENCE_MS=6000 -- "$@"
 }
 
-# The lobby of round `first` (0 or 3): the one lobby file of its Steam folder.
+# The lobby of round `first` (0, 3 or 15): the one lobby file of its Steam folder.
 lobby_of() {   # first
   ls "$work/steam$1/lobbies" 2>/dev/null | grep -E '^[0-9]+$' | head -1
 }
@@ -207,4 +218,32 @@ for index in 12 13 14; do
   [ "$(grep -c "race hot spot: " "$work/log$index")" -eq 3 ] || { echo "$(basename "$0"): process $index did not score three arrivals" >&2; status=1; }
 done
 check_results 3 12 13 14 || status=1
+
+# Registers the Steam stand-in's game server at the address of round `first`'s host and the peer
+# port: a ping there answers with `steam_id`.
+register_game_server() {   # first steam_id
+  local a b c d
+  IFS=. read -r a b c d <<< "$race_net.1"
+  mkdir -p "$work/steam$1/servers"
+  echo "$2" > "$work/steam$1/servers/$((a | b << 8 | c << 16 | d << 24))_$p2p"
+}
+
+# The quick match: its first race, joined by a search and by "+connect".
+start_member 15 lobby_quick_match_host.input
+await_report 15 "state change LobbyState" 1 300 || exit 1
+grep "quick match drawn: " "$work/log15"
+lobby=$(lobby_of 15)
+[ -n "$lobby" ] || { echo "$(basename "$0"): the quick match's host made no lobby" >&2; exit 1; }
+register_game_server 15 "$lobby"
+start_member 16 lobby_join.input
+start_member 17 lobby_invited_join.input +connect "$race_net.1:$p2p"
+await_report 16 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class [0-3], 1 laps" 1 300 ||
+  status=1
+await_report 17 "match-making invitation" 1 300 || status=1
+for index in 15 16 17; do
+  await_report $index "race result:" 3 600 || status=1
+done
+kill $(jobs -p) 2>/dev/null
+wait
+check_results 3 15 16 17 || status=1
 exit $status

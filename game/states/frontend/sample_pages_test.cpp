@@ -50,8 +50,8 @@ TEST_F(SamplePagesTest, TheMainMenuStartsAOneLapQuickRaceOnTrackOneAndAsksBefore
     FrontendUpdateSubState menus(idle);
     UserInterfaceSystem& ui = menus.Ui();
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("MAIN_MENU_PAGE"));
-    EXPECT_EQ(ui.pages.size(), FrontendUpdateSubState::kGlobals.size() - 2 + 3 + 2 + 1)
-        << "a page from every builder but initialiseSelection and setupFrontend, the play menu's three "
+    EXPECT_EQ(ui.pages.size(), FrontendUpdateSubState::kGlobals.size() - 2 + 4 + 2 + 1)
+        << "a page from every builder but initialiseSelection and setupFrontend, the play menu's four "
            "online pages, the car selection's tutorial and multiplayer pages and the multiplayer track "
            "popup: no script failed";
 
@@ -138,6 +138,60 @@ TEST_F(SamplePagesTest, TheMainMenusFourthButtonLeadsToTheOnlinePagesWhereStartH
     sessions->CurrentSession.reset();   // the search's own session, opened without a network
     ui.PressSelectedButton(0);   // "Join", with nothing found
     EXPECT_EQ(sessions->CurrentSession, nullptr);
+    delete manager;
+    delete sessions;
+}
+
+TEST_F(SamplePagesTest, TheOnlinePagesQuickMatchDrawsItsRacesOnceAndShowsThemOnTheGridWhereStartHostsThem)
+{
+    PlayerSettingsSystem* players = AddContentAndOnePlayer();
+    players->Slots[0].controller = 0;
+    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    const TaskList idle;
+    FrontendUpdateSubState menus(idle);
+    FrontendUpdateStep tick(menus);
+    UserInterfaceSystem& ui = menus.Ui();
+    ui.MoveGroupSelection(3, false);
+    ui.PressSelectedButton(0);   // "Play"
+    ui.PressSelectedButton(0);   // "Online"
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("ONLINE_PAGE"));
+    ui.MoveGroupSelection(2, false);
+    ui.PressSelectedButton(0);   // "Quick match"
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("QUICKMATCH_PAGE"));
+    const PlaylistSystem& playlist = *PlaylistSystem::Instance();
+    EXPECT_TRUE(playlist.Data.races.empty()) << "the page empties the playlist as it opens";
+
+    tick.Execute();   // the controls draw the quick match; the page then gives way to the grid
+    ASSERT_EQ(ui.GetCurrentPageId(), StringHash("PLAYLIST_PAGE"));
+    const std::vector<PlaylistRace> drawn = playlist.Data.races;
+    ASSERT_GE(drawn.size(), 3u);
+    ASSERT_LE(drawn.size(), 10u);
+    for (const PlaylistRace& race : drawn) {
+        EXPECT_EQ(race.settings.raceMode, uint32_t(kRaceModeStandard));
+        EXPECT_EQ(race.settings.lapCount, 5u);
+    }
+    EXPECT_EQ(playlist.Data.valueA, 2u) << "ONLINE";
+    EXPECT_EQ(playlist.Data.valueB, 8u) << "cars";
+    EXPECT_EQ(playlist.Data.valueC, 8u) << "humans";
+
+    tick.Execute();
+    ASSERT_EQ(playlist.Data.races.size(), drawn.size()) << "drawn only while the quick-match page is on top";
+    for (size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_EQ(playlist.Data.races[i].trackName, drawn[i].trackName) << i;
+    for (size_t row = 1; row < drawn.size(); ++row)
+        EXPECT_TRUE(ui.SetActiveGridSlots(-1)) << "the grid shows a row per race: row " << row;
+    EXPECT_FALSE(ui.SetActiveGridSlots(-1)) << "no more rows than races";
+
+    const std::shared_ptr<InputContext> lead = game->Controllers()->FindContext(0, input_name::kNavigationControl);
+    ASSERT_NE(lead, nullptr);
+    lead->SetInputValue(StringHash("START"), 1.0f);
+    menus.Controls().Update();
+    EXPECT_NE(sessions->CurrentSession, nullptr) << "startHost hosted the quick match";
+    sessions->CurrentSession.reset();
+
+    ASSERT_TRUE(ui.backToPreviousPage());
+    EXPECT_EQ(ui.GetCurrentPageId(), StringHash("ONLINE_PAGE")) << "BACK skips the quick-match page";
     delete manager;
     delete sessions;
 }

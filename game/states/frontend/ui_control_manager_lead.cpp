@@ -19,6 +19,7 @@
 #include "game/states/frontend/playlist_class.h"
 #include "game/states/lobby_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 #include "game/ui/user_interface_system.h"
 
 #include <string>
@@ -50,12 +51,27 @@ void InitialiseLocalPlayersAndLead(bool resetToLead)
     }
 }
 
+// The quick match's races in the run report: track, class and laps of each.
+void ReportQuickMatch(const PlaylistSystem& playlist)
+{
+    std::string races;
+    for (const PlaylistRace& race : playlist.Data.races)
+        races += ", " + race.trackName + " " + race.settings.name + " " + std::to_string(race.settings.lapCount) + " laps";
+    ReportRun("quick match drawn: %zu races%s", playlist.Data.races.size(), races.c_str());
+}
+
+// Drawn anew every tick while the quick-match page is on top. The page empties the playlist as it
+// opens, so the first draw of each visit is the one reported.
 void QuickMatchPlaylist()
 {
     PlaylistSystem* playlist = PlaylistSystem::Instance();
     const GameContentSystem* content = GameContentSystem::Instance();
-    if (playlist != nullptr && content != nullptr)
+    if (playlist != nullptr && content != nullptr) {
+        const bool firstDraw = playlist->Data.races.empty();
         BuildQuickMatchPlaylist(*playlist, content->Classes, content->Tracks);
+        if (firstDraw)
+            ReportQuickMatch(*playlist);
+    }
     InitialiseLocalPlayersAndLead(false);
 }
 

@@ -11,7 +11,8 @@
 -- and right its track, laps or mode, which A steps on (the next open track; 1 to 10 laps; the next
 -- race mode); X adds a race (the first track, 5 laps, a standard race) and REMOVE takes the last
 -- one away (the menus' controls do both). Hosting starts the grid anew, on the one row of its one
--- race, whatever an earlier visit left.
+-- race, whatever an earlier visit left. "Quick match" draws a playlist of its own (see
+-- onQuickMatch) and shows it on the same grid.
 -- "Multiplayer" sets up a local multiplayer playlist on the same grid, starting from one race of
 -- the first track; there A on a race's track steps it on and opens the race's track popup
 -- ("MULTI_TRACK_POPUP_PAGE": its layout and direction), and START opens the multiplayer car
@@ -43,6 +44,29 @@ function onMultiplayerPlay()
 end
 
 local playlistRows = 10
+
+-- "Quick match" empties the playlist and opens "QUICKMATCH_PAGE". While that page is on top the
+-- menus' controls draw a quick match into the playlist every tick (3 to 10 standard races of 5
+-- laps, an online playlist) and take no other input but BACK. Once the playlist holds the races,
+-- the page gives way to "PLAYLIST_PAGE" showing them, a row each, as if reached from the online
+-- page: START there hosts them, and BACK goes back to the online page.
+function onQuickMatch()
+    Playlist.clearPlaylist()
+    UserInterfaceSystem.changeToPage("QUICKMATCH_PAGE")
+end
+
+local function refreshQuickMatch()
+    if not UserInterfaceSystem.checkCurrentPageId("QUICKMATCH_PAGE") or Playlist.getPlaylistSize() == 0 then
+        return
+    end
+    UserInterfaceSystem.backToPreviousPage()
+    UserInterfaceSystem.changeToPage("PLAYLIST_PAGE")
+    UserInterfaceSystem.reinitialiseCurrentGrid()
+    for _ = 2, Playlist.getPlaylistSize() do
+        UserInterfaceSystem.setActiveGridSlots(1)
+    end
+    showPlaylistRaces()
+end
 
 -- The track, laps and mode texts of a playlist race; a row the playlist does not hold yet shows
 -- the race that X adds there.
@@ -199,7 +223,11 @@ function createPlayMenuPage()
     addButtonPage("ONLINE_PAGE", {
         {"hostRaceButton", "S_HOST_RACE", "onHostRace"},
         {"findRaceButton", "S_FIND_RACE", "onFindRace"},
+        {"quickMatchButton", "S_QUICK_MATCH", "onQuickMatch"},
     })
+    addTitledPage("QUICKMATCH_PAGE", "S_QUICK_MATCH")
+    addLine("QUICKMATCH_PAGE", "quickMatchLine", "S_QUICK_MATCH_DRAWING", 0.6)
+    table.insert(pageRefreshers, refreshQuickMatch)
     UserInterfaceSystem.addPage("PLAYLIST_PAGE", false, "playlistGrid")
     addPlaylistGrid("PLAYLIST_PAGE")
     addLine("PLAYLIST_PAGE", "playlistTitle", "S_PLAYLIST_TIP", 0.8)
