@@ -1,6 +1,7 @@
 #include "host/physx/nx_actor.h"
 
 #include "host/physx/nx_bullet.h"
+#include "host/physx/nx_physics_sdk.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_scene_world.h"
 
@@ -83,10 +84,12 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, NxU32 serial)
     m_body->setCollisionFlags(m_body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     if (m_dynamic) {
         const NxBodyDesc& body = *desc.body;
-        if (body.sleepLinearVelocity >= 0.0f || body.sleepAngularVelocity >= 0.0f) {
-            m_body->setSleepingThresholds(body.sleepLinearVelocity >= 0.0f ? body.sleepLinearVelocity : m_body->getLinearSleepingThreshold(),
-                                          body.sleepAngularVelocity >= 0.0f ? body.sleepAngularVelocity : m_body->getAngularSleepingThreshold());
-        }
+        const NxPhysicsSDK& sdk = scene.getPhysicsSDK();
+        m_body->setSleepingThresholds(
+            body.sleepLinearVelocity >= 0.0f ? body.sleepLinearVelocity : std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED)),
+            body.sleepAngularVelocity >= 0.0f ? body.sleepAngularVelocity : std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED)));
+        m_sleepEnergy = body.sleepEnergyThreshold >= 0.0f ? body.sleepEnergyThreshold : kNxDefaultSleepEnergy;
+        m_wakeCounter = body.wakeUpCounter;
         m_body->setLinearVelocity(ToBt(body.linearVelocity));
         m_body->setAngularVelocity(ToBt(body.angularVelocity));
     }
@@ -153,6 +156,7 @@ bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
     desc.maxAngularVelocity = m_maxAngularVelocity;
     desc.sleepLinearVelocity = m_body->getLinearSleepingThreshold();
     desc.sleepAngularVelocity = m_body->getAngularSleepingThreshold();
+    desc.sleepEnergyThreshold = m_sleepEnergy;
     desc.contactReportThreshold = m_contactReportThreshold;
     desc.flags = m_bodyFlags;
     return true;
@@ -551,11 +555,12 @@ bool NxActor::isSleeping() const
     return m_body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void NxActor::wakeUp(float)
+void NxActor::wakeUp(float wakeCounterValue)
 {
     if (m_dynamic) {
         unpark();
         m_body->activate(true);
+        m_wakeCounter = wakeCounterValue;
     }
 }
 
@@ -590,4 +595,30 @@ void NxActor::capAngularVelocity()
     if (speed > m_maxAngularVelocity) {
         m_body->setAngularVelocity(velocity * (m_maxAngularVelocity / speed));
     }
+}
+
+bool NxActor::countDownToSleep(float dt)
+{
+    if (!movesBelowSleepThresholds()) {
+        m_body->setDeactivationTime(0.0f);
+        m_wakeCounter = kNxSleepInterval;
+        return false;
+    }
+    m_body->setDeactivationTime(m_body->getDeactivationTime() + dt);
+    return m_body->getDeactivationTime() >= m_wakeCounter;
+}
+
+bool NxActor::movesBelowSleepThresholds() const
+{
+    const btVector3 linear = m_body->getLinearVelocity();
+    const btVector3 angular = m_body->getAngularVelocity();
+    if (readBodyFlag(NX_BF_ENERGY_SLEEP_TEST)) {
+        // The spin's energy in the mass frame, whose axes are the body's.
+        const btVector3 spin = angular * m_body->getWorldTransform().getBasis();
+        const float spinEnergy = spin.x() * spin.x() * m_inertia.x + spin.y() * spin.y() * m_inertia.y + spin.z() * spin.z() * m_inertia.z;
+        return 0.5f * (linear.length2() + (m_mass > 0.0f ? spinEnergy / m_mass : 0.0f)) < m_sleepEnergy;
+    }
+    const float linearThreshold = m_body->getLinearSleepingThreshold();
+    const float angularThreshold = m_body->getAngularSleepingThreshold();
+    return linear.length2() < linearThreshold * linearThreshold && angular.length2() < angularThreshold * angularThreshold;
 }

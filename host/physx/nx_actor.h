@@ -45,6 +45,11 @@ enum NxForceMode {
 };
 
 inline constexpr float kNxDefaultMaxAngularVelocity = 7.0f;
+// A body sleeps once its motion has stayed below its sleep thresholds for its wake-up counter,
+// which every wake (and every step above the thresholds) sets back to this interval.
+inline constexpr float kNxSleepInterval = 20.0f * 0.02f;
+// Kinetic energy per kilogram below which a body with NX_BF_ENERGY_SLEEP_TEST may sleep.
+inline constexpr float kNxDefaultSleepEnergy = 0.005f;
 
 struct NxBodyDesc {
     NxMat34 massLocalPose;           // translation: centre of mass in the actor frame
@@ -52,15 +57,15 @@ struct NxBodyDesc {
     float mass = 0.0f;               // zero: from the density
     NxVec3 linearVelocity;
     NxVec3 angularVelocity;
-    float wakeUpCounter = 0.4f;
+    float wakeUpCounter = kNxSleepInterval;
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
     float maxAngularVelocity = -1.0f;    // negative: the default
     float CCDMotionThreshold = 0.0f;
-    float sleepLinearVelocity = -1.0f;
-    float sleepAngularVelocity = -1.0f;
+    float sleepLinearVelocity = -1.0f;     // negative: the SDK's default
+    float sleepAngularVelocity = -1.0f;    // negative: the SDK's default
     NxU32 solverIterationCount = 4;
-    float sleepEnergyThreshold = -1.0f;
+    float sleepEnergyThreshold = -1.0f;    // negative: kNxDefaultSleepEnergy
     float sleepDamping = 0.0f;
     float contactReportThreshold = 3.4028235e38f;
     NxU32 flags = NX_BF_VISUALIZATION;
@@ -168,7 +173,7 @@ public:
     void updateMassFromShapes(float density, float totalMass);
 
     bool isSleeping() const;
-    void wakeUp(float wakeCounterValue = 0.4f);
+    void wakeUp(float wakeCounterValue = kNxSleepInterval);
     // Asleep at once where it is, and out of the Bullet world until something meets it or a call
     // changes it (nx_parked_bodies.h).
     void putToSleep();
@@ -199,6 +204,10 @@ public:
     // Before a step: damping and the angular cap; after it: the cap again.
     void applyDampingAndCap(float dt);
     void capAngularVelocity();
+    // After a step: counts the time the body's motion has stayed below its sleep thresholds
+    // (velocities, or kinetic energy per kilogram with NX_BF_ENERGY_SLEEP_TEST) and tells
+    // whether it has reached the wake-up counter, so that the body may sleep.
+    bool countDownToSleep(float dt);
     // Logs a call on this actor in the recording mode.
     template <class... Args>
     void record(const char* call, const Args&... args) const
@@ -216,6 +225,7 @@ private:
     // Bullet's flags, factors, gravity and mass for the body flags.
     void configureBody();
     void applyVelocityChange(const NxVec3& linear, const NxVec3& angular, bool wakeUp);
+    bool movesBelowSleepThresholds() const;
 
     NxScene& m_scene;
     NxU32 m_serial;
@@ -233,6 +243,8 @@ private:
     float m_angularDamping = 0.0f;
     float m_maxAngularVelocity = kNxDefaultMaxAngularVelocity;
     float m_contactReportThreshold = 3.4028235e38f;
+    float m_sleepEnergy = kNxDefaultSleepEnergy;
+    float m_wakeCounter = kNxSleepInterval;
     std::vector<NxShape*> m_shapes;   // owned; released ones go to the scene until reports end
     std::unique_ptr<btCompoundShape> m_compound;
     std::unique_ptr<btRigidBody> m_body;

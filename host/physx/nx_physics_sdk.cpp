@@ -14,6 +14,9 @@ NxPhysicsSDK::NxPhysicsSDK(NxUserAllocator* allocator, NxUserOutputStream* outpu
 {
     std::fill(std::begin(m_parameters), std::end(m_parameters), 0.0f);
     m_parameters[NX_SKIN_WIDTH] = 0.025f;
+    m_parameters[NX_DEFAULT_SLEEP_LIN_VEL_SQUARED] = 0.15f * 0.15f;
+    m_parameters[NX_DEFAULT_SLEEP_ANG_VEL_SQUARED] = 0.14f * 0.14f;
+    m_parameters[NX_BOUNCE_THRESHOLD] = -2.0f;
     m_parameters[NX_MAX_ANGULAR_VELOCITY] = 7.0f;
     if (const char* path = std::getenv("ZARNITH_HOST_PHYSX_RECORD"); path && *path) {
         m_recorder.start(path);

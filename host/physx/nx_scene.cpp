@@ -20,6 +20,44 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 {
     m_world->world.setGravity(ToBt(m_gravity));
     m_materials.push_back(std::make_unique<NxMaterial>(0, NxMaterialDesc()));
+    if (desc.maxBounds && desc.boundsPlanes) {
+        createBoundsPlanes(*desc.maxBounds);
+    }
+    m_desc.maxBounds = nullptr;   // the caller's, which need not outlive the call
+}
+
+void NxScene::createBoundsPlanes(const NxBounds3& bounds)
+{
+    // Each plane's solid side is a box slab beyond it, thick and wide enough for anything that
+    // leaves the bounds; unlike an infinite plane, a slab meets only the bodies that come near it.
+    constexpr float kThickness = 1000.0f;
+    const NxVec3 centre = (bounds.min + bounds.max) * 0.5f;
+    const NxVec3 half = (bounds.max - bounds.min) * 0.5f + NxVec3(2.0f * kThickness, 2.0f * kThickness, 2.0f * kThickness);
+    const struct {
+        float NxVec3::*axis;
+        float side;
+        float plane;
+    } sides[] = {
+        {&NxVec3::x, -1.0f, bounds.min.x}, {&NxVec3::x, 1.0f, bounds.max.x}, {&NxVec3::y, -1.0f, bounds.min.y},
+        {&NxVec3::y, 1.0f, bounds.max.y},  {&NxVec3::z, -1.0f, bounds.min.z}, {&NxVec3::z, 1.0f, bounds.max.z},
+    };
+    for (const auto& side : sides) {
+        NxBoxShapeDesc slab;
+        slab.dimensions = half;
+        slab.dimensions.*side.axis = kThickness * 0.5f;
+        NxActorDesc desc;
+        desc.shapes.push_back(&slab);
+        desc.globalPose.t = centre;
+        desc.globalPose.t.*side.axis = side.plane + side.side * kThickness * 0.5f;
+        if (desc.isValid()) {
+            m_boundsPlanes.push_back(std::make_unique<NxActor>(*this, desc, 0));
+        }
+    }
+}
+
+bool NxScene::isBoundsPlane(const NxActor& actor) const
+{
+    return std::any_of(m_boundsPlanes.begin(), m_boundsPlanes.end(), [&actor](const auto& plane) { return plane.get() == &actor; });
 }
 
 NxScene::~NxScene()
@@ -202,8 +240,10 @@ bool NxScene::shapesCollide(const NxShape& a, const NxShape& b) const
 {
     const NxActor& actorA = a.getActor();
     const NxActor& actorB = b.getActor();
+    // The bounds planes are the scene's own: no group or mask keeps a body from them.
+    const bool boundsPlane = isBoundsPlane(actorA) || isBoundsPlane(actorB);
     return &actorA != &actorB && shapeCollides(a) && shapeCollides(b) && (actorA.isSimulated() || actorB.isSimulated()) &&
-           m_filter.pass(a.getGroup(), a.getGroupsMask(), b.getGroup(), b.getGroupsMask());
+           (boundsPlane || m_filter.pass(a.getGroup(), a.getGroupsMask(), b.getGroup(), b.getGroupsMask()));
 }
 
 NxForceFieldLinearKernel* NxScene::createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc)
@@ -402,6 +442,8 @@ void NxScene::simulate(float elapsedTime)
         joint->followMassFrames();
     }
     stepWheelsAndDamping(elapsedTime);
+    // Contacts that close slower than the bounce threshold (a negative speed) do not bounce.
+    m_world->world.getSolverInfo().m_restitutionVelocityThreshold = std::max(0.0f, -m_sdk.getParameter(NX_BOUNCE_THRESHOLD));
     m_world->dropMarkedPairs();
     m_world->world.stepSimulation(elapsedTime, 0, elapsedTime);
     for (const auto& fluid : m_fluids) {

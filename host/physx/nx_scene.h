@@ -43,7 +43,9 @@ struct NxBounds3 {
     NxVec3 max;
 };
 
-// Kept as given; the stand-in's world is unbounded and never multithreaded.
+// Kept as given; the stand-in is never multithreaded. With maxBounds and boundsPlanes, the space
+// beyond each side of the bounds is solid (six static slabs that are no actors of the scene's
+// list), so that bodies leaving the bounds come to rest on their sides.
 struct NxSceneDesc {
     NxVec3 gravity;
     const NxBounds3* maxBounds = nullptr;
@@ -187,6 +189,8 @@ private:
     void deliverReports();
     void destroyReleased();
     void recordActiveTransforms();
+    void createBoundsPlanes(const NxBounds3& bounds);
+    bool isBoundsPlane(const NxActor& actor) const;
     // Frees a kernel or shape group the scene owns; every force field forgets it first.
     // Keeps a cloth or soft body made from a valid descriptor; call names the creation.
     template <typename Kept, typename Desc>
@@ -218,6 +222,7 @@ private:
     std::vector<NxActor*> m_releasedActors;                  // owned, destroyed after delivery
     std::vector<std::unique_ptr<NxShape>> m_releasedShapes;
     std::vector<NxActiveTransform> m_activeTransforms;
+    std::vector<std::unique_ptr<NxActor>> m_boundsPlanes;    // empty without them
     NxU32 m_nextActorSerial = 1;
     NxU32 m_nextShapeSerial = 1;
     NxU32 m_nextJointSerial = 1;

@@ -172,6 +172,31 @@ void NxDynamicsWorld::performDiscreteCollisionDetection()
     m_dispatcher1->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), m_dispatcher1);
 }
 
+void NxDynamicsWorld::updateActivationState(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const int state = body->getActivationState();
+        if (state == DISABLE_DEACTIVATION) {
+            continue;
+        }
+        if (state == ISLAND_SLEEPING) {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        // An island falls asleep once every body in it wants to (Bullet's island manager).
+        NxActor* actor = NxActorOf(body);
+        if (!actor || !actor->countDownToSleep(float(timeStep))) {
+            body->setActivationState(ACTIVE_TAG);
+        } else if (body->isStaticOrKinematicObject()) {
+            body->setActivationState(ISLAND_SLEEPING);
+        } else if (state == ACTIVE_TAG) {
+            body->setActivationState(WANTS_DEACTIVATION);
+        }
+    }
+}
+
 NxSceneWorld::NxSceneWorld(NxScene& owner)
     : scene(owner), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration, parked), parked(world)
 {

@@ -31,12 +31,16 @@ protected:
 };
 
 // Bullet's world, which brings back the parked islands that awake bodies reach once their bounds
-// are updated, before it looks for the step's pairs.
+// are updated, before it looks for the step's pairs, and lets bodies sleep by the actors' rule.
 class NxDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     NxDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                     btCollisionConfiguration* configuration, NxParkedBodies& parked);
     void performDiscreteCollisionDetection() override;
+
+protected:
+    // Bodies fall asleep by their actors' sleep rule instead of Bullet's (nx_actor.h).
+    void updateActivationState(btScalar timeStep) override;
 
 private:
     NxParkedBodies& m_parked;

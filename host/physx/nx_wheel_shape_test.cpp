@@ -81,7 +81,8 @@ TEST_F(NxWheelShapeTest, MotorTorqueRaisesAxleSpeedAndBrakeStopsIt)
         wheel->setMotorTorque(0.0f);
         wheel->setBrakeTorque(5000.0f);
     }
-    world.step(240);
+    // The locked wheels' slip slows the car until it stays below the sleep velocity and sleeps.
+    world.step(360);
     EXPECT_NEAR(car->getLinearVelocity().z, 0.0f, 0.05f);
     for (NxWheelShape* wheel : wheels) {
         EXPECT_FLOAT_EQ(wheel->getAxleSpeed(), 0.0f);

@@ -40,12 +40,13 @@ void DriveFullLock(Track& track, float speed, float steering, int ticks, Each ea
     }
 }
 
-// Open ground, room for a circle of 45 m radius to the left of the run-up.
+// Open ground, room for a circle of 45 m radius either side of the run-up, all of it inside the
+// race scene's bounds (150 m from the centre), beyond which the scene is closed.
 Track OpenGround()
 {
     Layout layout;
     layout.groundHalfSize = 250.0f;
-    return Track(layout, Spawn(-100.0f, -230.0f));
+    return Track(layout, Spawn(0.0f, -110.0f));
 }
 
 TEST(CarCornering, FullLockOnTarmacGoesRoundACircleWithoutSpinning)
