@@ -1,6 +1,7 @@
 #include "engine/effects/effect.h"
 
 #include "engine/core/app/job_manager.h"
+#include "engine/effects/effect_random.h"
 #include "engine/effects/particle_model_node.h"
 #include "engine/effects/sound_effect_item.h"
 #include "engine/platform/main_target/main_target.h"
@@ -59,7 +60,10 @@ cEffect* cEffectItem::Effect() const
     return static_cast<cEffect*>(m_effect.Get());
 }
 
-cEffect::cEffect() = default;
+cEffect::cEffect()
+{
+    m_random.MarkMemberOwned();
+}
 
 cEffect::~cEffect()
 {
@@ -91,6 +95,7 @@ void cEffect::Init()
         HalfRateStarted = false;
     }
     Paused = false;
+    m_random.Seed(EffectRandom().Next());
     if (m_scene.Get() == nullptr) {
         if (const cMainTarget* target = cMainTarget::Instance()) {
             m_scene = target->Scene();
@@ -101,6 +106,7 @@ void cEffect::Init()
 
 void cEffect::CreateItems()
 {
+    const cEffectRandomScope draws(m_random);
     MaxFadeDistanceSq = 0.0f;
     for (int32_t i = 0; i < Template()->Items().Count(); ++i) {
         cEffectItemBase* itemBase = Template()->Items()[i];
@@ -307,6 +313,7 @@ void cEffect::Step()
     if (Finished || Killed || Paused) {
         return;
     }
+    const cEffectRandomScope draws(m_random);
     PendingFrames += 1;
     if (HasParentNode) {
         SetMatrix(ParentWorldMatrix);
@@ -367,6 +374,7 @@ void cEffect::Tick()
     if (Finished || Killed || Paused) {
         return;
     }
+    const cEffectRandomScope draws(m_random);
     if (ModelCreated) {
         SetModelHidden(!Visible);
     } else if (Visible) {

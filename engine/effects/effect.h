@@ -2,13 +2,16 @@
 // Running effects: cEffect, made by the effect server from a cEffectBase, makes one run-time
 // item (a cEffectItem kind) per enabled item template, follows a matrix or a scene node, decides
 // each frame whether a camera sees it, steps its items in a job and updates them on the main
-// thread, and finishes when its items are done or its stop fade ran out.
+// thread, and finishes when its items are done or its stop fade ran out. Its items draw their
+// random numbers from the effect's own generator, seeded by a draw of the thread that makes the
+// effect, so that an effect draws the same numbers whichever thread runs its job.
 
 #include "engine/core/containers/array.h"
 #include "engine/core/math/mat4x3.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object/base.h"
 #include "engine/core/object/ptr_arrays.h"
+#include "engine/core/object/random.h"
 #include "engine/core/text/string.h"
 #include "engine/effects/effect_base.h"
 
@@ -61,7 +64,7 @@ public:
     // Hides and releases the model; the items go with the array.
     ~cEffect() override;
 
-    // Copies the template's settings and makes the items.
+    // Copies the template's settings, seeds the effect's generator and makes the items.
     void Init() override;
 
     virtual void SetScene(cObject* scene);
@@ -152,4 +155,5 @@ private:
     cWPtr m_parentNode;
     cWPtr m_rootNode;
     c3DNode* m_model = nullptr;         // one reference held
+    cRandom m_random;                   // what the items draw, through a cEffectRandomScope
 };

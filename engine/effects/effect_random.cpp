@@ -3,8 +3,27 @@
 #include "engine/core/app/thread.h"
 #include "engine/core/object/random.h"
 
+namespace {
+
+thread_local cRandom* t_scoped = nullptr;
+
+}  // namespace
+
+cEffectRandomScope::cEffectRandomScope(cRandom& random) : m_outer(t_scoped)
+{
+    t_scoped = &random;
+}
+
+cEffectRandomScope::~cEffectRandomScope()
+{
+    t_scoped = m_outer;
+}
+
 cRandom& EffectRandom()
 {
+    if (t_scoped != nullptr) {
+        return *t_scoped;
+    }
     if (cThread* thread = CurrentThread()) {
         return thread->Random();
     }

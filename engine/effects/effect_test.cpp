@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 BRISOLT_REGISTER_CLASS(cCountingItemBase);
 BRISOLT_REGISTER_CLASS(cCountingItem);
 BRISOLT_REGISTER_CLASS(cCountingSoundItemBase);
@@ -156,6 +158,33 @@ TEST_F(Effect, EffectWithoutItemsOrPastItsItemsLifeFinishesAtATick)
     EXPECT_EQ(empty->Items().Count(), 0);
     empty->Tick();
     EXPECT_TRUE(empty->Finished);
+}
+
+TEST_F(Effect, ItemsDrawTheSameNumbersWhicheverThreadStepsTheEffect)
+{
+    cCountingItemBase* item = nullptr;
+    cEffectBase* effect = templates.Make(kEffectLazy, &item);
+    item->HiddenUpdates = true;
+    EffectRandom().Seed(11);
+    cEffect* here = Play(effect);
+    EffectRandom().Seed(11);
+    cEffect* there = Play(effect);
+    cEffect* later = Play(effect);
+    constexpr int32_t kFrames = 3;
+    for (int32_t frame = 0; frame < kFrames; ++frame) {
+        EffectRandom().Next();
+        here->Step();
+        later->Step();
+    }
+    std::thread([there] {
+        for (int32_t frame = 0; frame < kFrames; ++frame) {
+            there->Step();
+        }
+    }).join();
+    ASSERT_EQ(Item(here)->draws.size(), static_cast<size_t>(kFrames));
+    EXPECT_EQ(Item(here)->draws, Item(there)->draws)
+        << "made from the same draw, stepped on another thread that drew nothing before";
+    EXPECT_NE(Item(here)->draws, Item(later)->draws) << "each effect is seeded anew";
 }
 
 TEST_F(Effect, SoftDeltaTextIsScaledAndDurationIsTheLongestEnabledItem)

@@ -1,9 +1,11 @@
 #pragma once
 // A counting item kind for effect tests: its template sets whether it is updated while hidden
-// and whether it loops; the item records every call it gets.
+// and whether it loops; the item records every call it gets and one random draw per step.
 
 #include "engine/core/reflection/class_registry.h"
+#include "engine/core/object/random.h"
 #include "engine/effects/effect.h"
+#include "engine/effects/effect_random.h"
 #include "engine/effects/sound_effect_item.h"
 
 #include <vector>
@@ -29,7 +31,11 @@ public:
         UpdateWhenHidden = static_cast<const cCountingItemBase*>(ItemBase())->HiddenUpdates;
     }
     void Start() override { ++starts; }
-    void Step(int32_t frames) override { steps.push_back(frames); }
+    void Step(int32_t frames) override
+    {
+        steps.push_back(frames);
+        draws.push_back(EffectRandom().Next());
+    }
     void Update() override { ++updates; }
     bool IsLooping() const override
     {
@@ -38,6 +44,7 @@ public:
     void OnMatrixChanged() override { ++matrixChanges; }
 
     std::vector<int32_t> steps;
+    std::vector<uint32_t> draws;
     int32_t starts = 0;
     int32_t updates = 0;
     int32_t matrixChanges = 0;
