@@ -27,6 +27,18 @@ protected:
         EXPECT_TRUE(stream.Open(StreamRead));
         return Profile().ReadSaveData(stream, wrapped);
     }
+    // Writes the profile's save data, resets the profile and reads the bytes back.
+    bool SaveAndLoadAgain()
+    {
+        cMemoryStream stream;
+        if (!stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects) || !Profile().WriteSaveData(stream, false)) {
+            return false;
+        }
+        stream.Close();
+        const cByteArray& bytes = stream.GetBytes();
+        Profile().Reset(cPlayerProfile::kSignedIn);
+        return Read({bytes.GetData(), bytes.GetData() + bytes.GetLength()}, false);
+    }
 
     cProfileSystem_Win32 system;
 };
@@ -99,13 +111,7 @@ TEST_F(UserSaveDataTest, EveryKeyTravelsThroughTheSaveData)
     save->PlayerCampaignResults.StageResults.PushBack(stage);
     save->FreePlaySetup.CarIndex[2] = 7;
 
-    cMemoryStream stream;
-    ASSERT_TRUE(stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects));
-    ASSERT_TRUE(Profile().WriteSaveData(stream, false));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    Profile().Reset(cPlayerProfile::kSignedIn);
-    ASSERT_TRUE(Read({bytes.GetData(), bytes.GetData() + bytes.GetLength()}, false));
+    ASSERT_TRUE(SaveAndLoadAgain());
 
     const ZNTUserSaveData* loaded = Profile().Find<ZNTUserSaveData>();
     ASSERT_NE(loaded, nullptr);
@@ -199,13 +205,7 @@ TEST_F(UserSaveDataTest, UnsentLeaderboardWritesTravelThroughTheSaveUntilTheirWr
     Profile().GetOrCreate<ZNTUserSaveData>();
     KeepUnsentLeaderboardWrites(firstRace);
     KeepUnsentLeaderboardWrites(secondRace);
-    cMemoryStream stream;
-    ASSERT_TRUE(stream.Open(StreamWrite | StreamNoHeader | StreamBinaryObjects));
-    ASSERT_TRUE(Profile().WriteSaveData(stream, false));
-    stream.Close();
-    const cByteArray& bytes = stream.GetBytes();
-    Profile().Reset(cPlayerProfile::kSignedIn);
-    ASSERT_TRUE(Read({bytes.GetData(), bytes.GetData() + bytes.GetLength()}, false));
+    ASSERT_TRUE(SaveAndLoadAgain());
 
     std::optional<LeaderboardWriteRequest> unsent = UnsentLeaderboardWrites();
     ASSERT_TRUE(unsent.has_value());
