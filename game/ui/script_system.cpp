@@ -136,7 +136,6 @@ struct GlobalCall {
     const char* function;
     const ScriptValueList* arguments;
     ScriptValueList* results;
-    std::string source;     // the chunk that defined the function, once found
 };
 
 // The error message on top of L in the run report ("script error: <file>:<line>: <message>",
@@ -183,20 +182,34 @@ std::string PackageFileOfScript(const std::string& fileName)
     return resource != nullptr ? PackageFileOf(*manager, *resource) : std::string();
 }
 
+// The export file of the package that carried the script defining the global function, looked
+// up only once a call of it failed; the stack is left as it was.
+std::string PackageFileOfGlobal(lua_State* L, const char* function)
+{
+    if (!lua_checkstack(L, 1))
+        return {};
+    lua_getfield(L, LUA_GLOBALSINDEX, function);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return {};
+    }
+    lua_Debug defined;
+    // ">S" takes the function off the stack.
+    if (lua_getinfo(L, ">S", &defined) == 0 || defined.source == nullptr)
+        return {};
+    return PackageFileOfScript(defined.source);
+}
+
 // Runs protected in the named state: the call, then the reading of its results. A global that
 // is no function is not called.
 int CallGlobalProtected(lua_State* L)
 {
-    auto* call = static_cast<GlobalCall*>(lua_touserdata(L, 1));
+    const auto* call = static_cast<const GlobalCall*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
-    luaL_checkstack(L, int(call->arguments->Count()) + 2, "too many arguments");
+    luaL_checkstack(L, int(call->arguments->Count()) + 1, "too many arguments");
     lua_getfield(L, LUA_GLOBALSINDEX, call->function);
     if (!lua_isfunction(L, -1))
         return 0;
-    lua_Debug defined;
-    lua_pushvalue(L, -1);
-    if (lua_getinfo(L, ">S", &defined) != 0 && defined.source != nullptr)
-        call->source = defined.source;
     for (const std::shared_ptr<ScriptValue>& argument : *call->arguments) {
         if (!PushScriptValue(L, *argument))
             return 0;
@@ -271,9 +284,11 @@ void ScriptSystem::CallGlobal(uint32_t id, const char* function, const ScriptVal
     lua_State* L = GetState(id);
     if (L == nullptr || function == nullptr)
         return;
-    GlobalCall call{function, &arguments, results, {}};
-    if (lua_cpcall(L, CallGlobalProtected, &call) != 0)
-        ReportScriptError(L, PackageFileOfScript(call.source));
+    GlobalCall call{function, &arguments, results};
+    if (lua_cpcall(L, CallGlobalProtected, &call) != 0) {
+        const std::string packageFile = PackageFileOfGlobal(L, function);
+        ReportScriptError(L, packageFile);
+    }
     lua_settop(L, 0);
 }
 
