@@ -15,6 +15,15 @@ void cVariantStack::FromInt(int32_t value)
     Push(ValueType(eValueType::Int), &value);
 }
 
+bool cVariantStack::IntAt(int32_t i, int32_t& value) const
+{
+    if (i < 0 || i >= m_count || &TypeAt(i) != &ValueType(eValueType::Int)) {
+        return false;
+    }
+    value = *static_cast<const int32_t*>(ValueAt(i));
+    return true;
+}
+
 void cVariantStack::FromObject(cObject* object)
 {
     Clear();

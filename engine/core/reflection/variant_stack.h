@@ -46,6 +46,8 @@ public:
     uint32_t OffsetAt(int32_t i) const { return m_entries[i].offset; }
     void* ValueAt(int32_t i) { return m_values + m_entries[i].offset; }
     const void* ValueAt(int32_t i) const { return m_values + m_entries[i].offset; }
+    // Value i when the stack holds an "int" there; false (value untouched) otherwise.
+    bool IntAt(int32_t i, int32_t& value) const;
 
 private:
     struct cEntry {

@@ -26,9 +26,8 @@ cMessageType NetMessage(int32_t code)
 int32_t IntegerAt(const cMessage& message, int32_t index)
 {
     const auto* stack = static_cast<const cVariantStack*>(message.payload.Get());
-    if (stack == nullptr || stack->Count() <= index || &stack->TypeAt(index) != &ValueType(eValueType::Int))
-        return 0;
-    return *static_cast<const int32_t*>(stack->ValueAt(index));
+    int32_t value = 0;
+    return stack != nullptr && stack->IntAt(index, value) ? value : 0;
 }
 
 bool IgnoresProblems(int32_t state)

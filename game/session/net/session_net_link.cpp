@@ -26,10 +26,7 @@ cMessageType PeerLeftType()
 bool PayloadInt(const cMessage& message, int32_t at, int32_t& value)
 {
     const auto* payload = dynamic_cast<const cVariantStack*>(message.payload.Get());
-    if (payload == nullptr || at >= payload->Count() || &payload->TypeAt(at) != &ValueType(eValueType::Int))
-        return false;
-    value = *static_cast<const int32_t*>(payload->ValueAt(at));
-    return true;
+    return payload != nullptr && payload->IntAt(at, value);
 }
 
 }  // namespace
