@@ -62,9 +62,10 @@ void BuildRace(std::vector<VehicleComponentData>& vehicles)
     AddProps<OilBarrelEntityType>(id, kOilBarrels);
     AddProps<WaterBarrelEntityType>(id, kWaterBarrels);
     AddProps<ExplodingBarrelEntityType>(id, kExplodingBarrels);
-    // Half the cones and tyres fade, endlessly restarted by the tick.
+    // Half the cones are knocked and fade.
     for (ConeEntityType& cone : EntityDatabase::Get().ActiveBodies<ConeEntityType>())
-        cone.fadeTimer = cone.Id() % 2 ? 8.0f : -1.0f;
+        if (cone.Id() % 2)
+            cone.Knock(cone.Id());
 }
 
 void InstallSystems()

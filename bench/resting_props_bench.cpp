@@ -349,6 +349,6 @@ void BM_RestingPropsLevelLoad(benchmark::State& state)
     state.counters["sample_load_ms"] = sampleSeconds / runs * 1e3;
     state.counters["us_per_extra_cone"] = (seconds - sampleSeconds) / runs / double(cones) * 1e6;
 }
-BENCHMARK(BM_RestingPropsLevelLoad)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestingPropsLevelLoad)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

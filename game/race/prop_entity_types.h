@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 // The common part of the props: the two component stores with room for one component each.
 struct PropEntityBody : GameEntityBody {
@@ -54,8 +55,25 @@ struct ExplodingBarrelEntityType : BarrelEntityBody {
 
 struct FadingPropEntityBody : PropEntityBody {
     static constexpr float kFadeSeconds = 8.0f;
+
+    // A car's hit: starts the fade timer with the actor it touched, unless the timer runs.
+    void Knock(uint32_t actorId)
+    {
+        if (fadeTimer < 0.0f) {
+            fadeTimer = kFadeSeconds;
+            actor = actorId;
+            ++s_startedFades;
+        }
+    }
+    // The fades started since the last call: the fade pass leaves the prop lists alone while
+    // none runs, so that a level's resting props cost nothing per tick.
+    static int TakeStartedFades() { return std::exchange(s_startedFades, 0); }
+
     float fadeTimer = -1.0f;   // s; negative while not fading
     uint32_t actor = 0;        // the actor the first hit touched
+
+private:
+    static inline int s_startedFades = 0;
 };
 
 struct ConeEntityType : FadingPropEntityBody {

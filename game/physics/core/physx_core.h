@@ -26,7 +26,8 @@
 
 #include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 struct VehicleComponentData;
 struct ExplodingBarrelPhysicsState;
@@ -169,14 +170,14 @@ private:
     float m_stepLength = 0.0f;
     float m_gameTime = 0.0f;
     std::map<PhysXNameId, NxMaterial*> m_materials;
-    std::map<PhysXNameId, OwnedDescriptor<NxShapeDesc>> m_actorShapes;
-    std::set<std::pair<PhysXNameId, PhysXNameId>> m_actorShapeOwners;     // (owner, shape) of m_actorShapes
+    std::unordered_map<PhysXNameId, OwnedDescriptor<NxShapeDesc>> m_actorShapes;
+    std::unordered_map<PhysXNameId, std::vector<PhysXNameId>> m_actorShapeOwners;   // owner: its shapes, by id
     std::map<PhysXNameId, OwnedDescriptor<NxForceFieldShapeDesc>> m_includeShapes;
     std::map<PhysXNameId, OwnedDescriptor<NxForceFieldShapeDesc>> m_excludeShapes;
     std::map<PhysXNameId, uint16_t> m_collisionGroups;
     std::map<PhysXNameId, std::unique_ptr<NxTireFunctionDesc>> m_tyreFunctions;
-    std::map<PhysXNameId, std::unique_ptr<NxBodyDesc>> m_bodyDescriptors;
-    std::map<PhysXNameId, ActorEntry> m_actors;
+    std::unordered_map<PhysXNameId, std::unique_ptr<NxBodyDesc>> m_bodyDescriptors;
+    std::unordered_map<PhysXNameId, ActorEntry> m_actors;
     std::map<PhysXNameId, std::unique_ptr<PhysXWheelRecord>> m_wheelRecords;
     std::map<PhysXNameId, NxForceField*> m_forceFields;
     std::map<PhysXNameId, NxForceFieldLinearKernel*> m_linearKernels;

@@ -3,6 +3,8 @@
 
 #include "game/physics/core/physx_math.h"
 
+#include <algorithm>
+
 namespace {
 
 NxMat34 LocalPose(const PhysXShapeRecord& record) { return {record.localRotation, record.localPosition}; }
@@ -69,8 +71,10 @@ void PhysXCore::RegisterShapeDescriptor(const PhysXShapeRecord& record, std::uni
 
 void PhysXCore::AddActorShapeDescriptor(PhysXNameId shapeId, PhysXNameId owner, std::unique_ptr<NxShapeDesc> desc)
 {
-    if (m_actorShapes.emplace(shapeId, OwnedDescriptor<NxShapeDesc>{owner, std::move(desc)}).second)
-        m_actorShapeOwners.emplace(owner, shapeId);
+    if (m_actorShapes.emplace(shapeId, OwnedDescriptor<NxShapeDesc>{owner, std::move(desc)}).second) {
+        std::vector<PhysXNameId>& shapes = m_actorShapeOwners[owner];
+        shapes.insert(std::upper_bound(shapes.begin(), shapes.end(), shapeId), shapeId);
+    }
 }
 
 void PhysXCore::RegisterForceFieldShape(const PhysXShapeRecord& record, std::unique_ptr<NxForceFieldShapeDesc> desc)
@@ -176,12 +180,13 @@ PhysXNameId PhysXCore::CreateActor(const PhysXActorRecord& record, const mat4x4&
     int planes = 0;
     // The actor's shapes in shape-id order, found through the owner index: a level of many props
     // builds in time linear in their number.
-    for (auto owned = m_actorShapeOwners.lower_bound({record.actorId, PhysXNameId()});
-         owned != m_actorShapeOwners.end() && owned->first == record.actorId; ++owned) {
-        NxShapeDesc* shape = m_actorShapes.at(owned->second).desc.get();
-        desc.shapes.push_back(shape);
-        shapeIds.push_back(owned->second);
-        planes += shape->getType() == NX_SHAPE_PLANE;
+    if (const auto owned = m_actorShapeOwners.find(record.actorId); owned != m_actorShapeOwners.end()) {
+        for (const PhysXNameId shapeId : owned->second) {
+            NxShapeDesc* shape = m_actorShapes.at(shapeId).desc.get();
+            desc.shapes.push_back(shape);
+            planes += shape->getType() == NX_SHAPE_PLANE;
+        }
+        shapeIds = owned->second;
     }
     if (!record.isStatic && planes > 0)
         return kNoPhysXName;

@@ -58,14 +58,6 @@ void SendCarEvent(const CarBody* car, GameEvent event)
         SendGameEvent(car->EngineEntity(), event);
 }
 
-// A hit tyre or cone starts its knock timer unless it already runs.
-void Knock(FadingPropEntityBody* prop, PhysXNameId actor)
-{
-    if (prop && prop->fadeTimer < 0.0f) {
-        prop->fadeTimer = FadingPropEntityBody::kFadeSeconds;
-        prop->actor = actor;
-    }
-}
 
 void RecordBarrelHit(PhysXNameId car, PhysXNameId barrel, PhysXNameId barrelGroup)
 {
@@ -163,7 +155,8 @@ void PhysXContactReport::onContactNotify(NxContactPair& pair, NxU32 events)
     if (const Side* car = CarAgainst(sides, kTyreCollisionGroup)) {
         const Side& tyre = car == &sides[0] ? sides[1] : sides[0];
         SendCarEvent(entities.FindCar(car->id).get(), GameEvent::kVehicleToTyreCollision);
-        Knock(entities.FindTyre(tyre.id).get(), tyre.id);
+        if (const auto body = entities.FindTyre(tyre.id))
+            body->Knock(tyre.id);
         PostHealthChange(car->id, HealthChangeMessage::kLooseTyre, 0.0f);
         PostRumble(car->id, 0.0f, 0.3f);
         Sparks(pair, 2);
@@ -171,7 +164,8 @@ void PhysXContactReport::onContactNotify(NxContactPair& pair, NxU32 events)
     if (const Side* car = CarAgainst(sides, kTrafficConeCollisionGroup)) {
         const Side& cone = car == &sides[0] ? sides[1] : sides[0];
         SendCarEvent(entities.FindCar(car->id).get(), GameEvent::kVehicleToConeCollision);
-        Knock(entities.FindCone(cone.id).get(), cone.id);
+        if (const auto body = entities.FindCone(cone.id))
+            body->Knock(cone.id);
         PostRumble(car->id, 0.0f, 0.2f);
         Sparks(pair, 2);
     }

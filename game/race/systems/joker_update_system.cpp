@@ -22,11 +22,20 @@ void StopColliding(NxActor& actor)
 
 void JokerUpdateSystem::Update()
 {
+    m_runningFades += FadingPropEntityBody::TakeStartedFades();
+    if (m_runningFades == 0)
+        return;
+    // Counted afresh: a race that ends empties the lists with fades still running.
+    m_runningFades = 0;
+    const auto step = [this](FadingPropEntityBody& prop) {
+        UpdateFade(prop);
+        m_runningFades += prop.fadeTimer > 0.0f ? 1 : 0;
+    };
     EntityDatabase& entities = EntityDatabase::Get();
     for (ConeEntityType& cone : entities.ActiveBodies<ConeEntityType>())
-        UpdateFade(cone);
+        step(cone);
     for (TyreEntityType& tyre : entities.ActiveBodies<TyreEntityType>())
-        UpdateFade(tyre);
+        step(tyre);
 }
 
 void JokerUpdateSystem::UpdateFade(FadingPropEntityBody& prop) const

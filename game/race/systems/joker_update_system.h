@@ -4,7 +4,8 @@
 // tick takes one 1/60 s step off it. During the last second the prop's model turns transparent
 // with the time left; when the timer runs out the model is hidden, the prop's actor is frozen and
 // every one of its shapes stops colliding, and the timer goes back to -1, so a prop fades once.
-// It keeps no state and stays filed from the first race on.
+// It keeps only the number of fades running, to skip the lists while none does, and stays filed
+// from the first race on.
 
 #include "game/app/component_system_base.h"
 #include "game/race/prop_entity_types.h"
@@ -24,7 +25,7 @@ public:
 
     explicit JokerUpdateSystem(ActorLookup findActor = {}) : m_findActor(std::move(findActor)) {}
 
-    // One fade step for every cone, then every tyre, in list order.
+    // One fade step for every cone, then every tyre, in list order; nothing while no fade runs.
     void Update() override;
     void Reset() override {}
 
@@ -33,4 +34,5 @@ public:
 
 private:
     ActorLookup m_findActor;
+    int m_runningFades = 0;   // after the last pass; the props' lists may have changed since
 };

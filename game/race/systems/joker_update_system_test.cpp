@@ -36,8 +36,8 @@ protected:
     {
         Prop& prop = AddProp<Prop>(id);
         prop.Entity().SetEngineEntity(&engineEntity);
+        prop.Knock(kActor);
         prop.fadeTimer = timer;
-        prop.actor = kActor;
         return prop;
     }
     bool Collides() const
@@ -108,6 +108,24 @@ TEST_F(JokerTest, AlphaFollowsTheTimeLeftInTheLastSecondOnly)
         }
         TearDown();
     }
+}
+
+TEST_F(JokerTest, TheNextRaceFadesWhenARaceEndedMidFade)
+{
+    JokerUpdateSystem joker = System();
+    Knocked<ConeEntityType>(1, ConeEntityType::kFadeSeconds);
+    Knocked<TyreEntityType>(2, ConeEntityType::kFadeSeconds);
+    joker.Update();
+    TearDown();   // the race ends with both fades running
+    joker.Update();
+
+    ConeEntityType& cone = Knocked<ConeEntityType>(3, 2.5f * JokerUpdateSystem::kFadeStep);
+    joker.Update();
+    joker.Update();
+    EXPECT_GT(cone.fadeTimer, 0.0f);
+    joker.Update();
+    EXPECT_EQ(cone.fadeTimer, -1.0f) << "one step a tick, to the end";
+    EXPECT_FALSE(Collides());
 }
 
 TEST_F(JokerTest, APropWhoseActorIsGoneStillEndsItsFade)
