@@ -44,7 +44,9 @@ public:
 
     static bool isParked(const NxActor& actor);
     // After a step: parks every island of the world whose bodies all sleep, unless one of them
-    // has a wheel or is one of `jointed`.
+    // has a wheel or is one of `jointed`, or an awake body's bounds meet one of them (it would
+    // bring the island straight back at the next step; it rests in the world meanwhile, as
+    // Bullet keeps a sleeping body that an awake one comes near).
     void parkSleepingIslands(const std::vector<const NxActor*>& jointed);
     // Parks an actor just put to sleep on its own, unless it has a wheel or is one of `jointed`
     // (a level's props created resting never enter the world's pairs). An awake body that meets
@@ -71,6 +73,9 @@ private:
     };
 
     void park(const std::vector<std::vector<NxActor*>>& islands);
+    // Bullet's island tags of the sleeping bodies whose broad-phase pairs meet an awake body that
+    // merges islands or a kinematic one, sorted.
+    const std::vector<int>& islandsMetByAwake();
     // Drops the broad-phase pairs of the bodies about to leave in one walk over the pairs (each
     // body leaving alone would walk them all).
     void removePairs(const std::vector<std::vector<NxActor*>>& islands);
@@ -89,4 +94,5 @@ private:
     unsigned m_nextIsland = 0;
     int m_insertedSinceBuilt = 0;
     std::vector<std::pair<int, NxActor*>> m_byIsland;          // scratch of parkSleepingIslands
+    std::vector<int> m_metIslands;                             // scratch of islandsMetByAwake
 };
