@@ -7,9 +7,10 @@
 // bounds go into a tree of parked bodies. A parked island comes back whole, before anything
 // could touch or change it:
 // - during a step, after the bounds are updated and before the pairs are found, when an awake
-//   body that merges islands (or a kinematic one) meets its bounds: it comes back awake, as
-//   Bullet wakes an island that an awake one merges with; a kinematic body then wakes it through
-//   its contacts, as Bullet does, or it falls asleep again;
+//   body that merges islands (or a kinematic one) meets its bounds: it comes back awake, and
+//   stays awake if the body touches it (they share an island, nx_islands.h; a kinematic body
+//   wakes it through its contacts, as Bullet does), or falls asleep again in the same step; it
+//   stays in the world, asleep, while the awake body's bounds still meet it;
 // - before every call that changes a parked actor or moves a resting one onto it: it comes back
 //   as it rests, and the call meets Bullet as it did before.
 // Islands with a wheel (wheels act while their actor sleeps) or a joint (Bullet ties jointed
