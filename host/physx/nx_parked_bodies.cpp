@@ -95,6 +95,7 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
     std::sort(byIsland.begin(), byIsland.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : BySerial(a.second, b.second);
     });
+    const std::vector<int>& met = islandsMetByAwake();
     std::vector<std::vector<NxActor*>> islands;
     for (size_t first = 0; first < byIsland.size();) {
         size_t end = first;
@@ -104,6 +105,7 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
             parkable = parkable && actor.body().getActivationState() == ISLAND_SLEEPING && !HasWheel(actor) &&
                        std::find(jointed.begin(), jointed.end(), &actor) == jointed.end();
         }
+        parkable = parkable && !std::binary_search(met.begin(), met.end(), byIsland[first].first);
         if (parkable) {
             std::vector<NxActor*>& island = islands.emplace_back();
             for (size_t member = first; member < end; ++member) {
@@ -113,6 +115,27 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
         first = end;
     }
     park(islands);
+}
+
+const std::vector<int>& NxParkedBodies::islandsMetByAwake()
+{
+    std::vector<int>& met = m_metIslands;
+    met.clear();
+    const btBroadphasePairArray& pairs = m_world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto* a = btRigidBody::upcast(static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        const auto* b = btRigidBody::upcast(static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (!a || !b) {
+            continue;
+        }
+        if (WakesWhatItMeets(*a) && b->getActivationState() == ISLAND_SLEEPING) {
+            met.push_back(b->getIslandTag());
+        } else if (WakesWhatItMeets(*b) && a->getActivationState() == ISLAND_SLEEPING) {
+            met.push_back(a->getIslandTag());
+        }
+    }
+    std::sort(met.begin(), met.end());
+    return met;
 }
 
 void NxParkedBodies::parkAlone(NxActor& actor, const std::vector<const NxActor*>& jointed)

@@ -7,9 +7,10 @@
 // bounds go into a tree of parked bodies. A parked island comes back whole, before anything
 // could touch or change it:
 // - during a step, after the bounds are updated and before the pairs are found, when an awake
-//   body that merges islands (or a kinematic one) meets its bounds: it comes back awake, as
-//   Bullet wakes an island that an awake one merges with; a kinematic body then wakes it through
-//   its contacts, as Bullet does, or it falls asleep again;
+//   body that merges islands (or a kinematic one) meets its bounds: it comes back awake, and
+//   stays awake if the body touches it (they share an island, nx_islands.h; a kinematic body
+//   wakes it through its contacts, as Bullet does), or falls asleep again in the same step; it
+//   stays in the world, asleep, while the awake body's bounds still meet it;
 // - before every call that changes a parked actor or moves a resting one onto it: it comes back
 //   as it rests, and the call meets Bullet as it did before.
 // Islands with a wheel (wheels act while their actor sleeps) or a joint (Bullet ties jointed
@@ -44,7 +45,9 @@ public:
 
     static bool isParked(const NxActor& actor);
     // After a step: parks every island of the world whose bodies all sleep, unless one of them
-    // has a wheel or is one of `jointed`.
+    // has a wheel or is one of `jointed`, or an awake body's bounds meet one of them (it would
+    // bring the island straight back at the next step; it rests in the world meanwhile, as
+    // Bullet keeps a sleeping body that an awake one comes near).
     void parkSleepingIslands(const std::vector<const NxActor*>& jointed);
     // Parks an actor just put to sleep on its own, unless it has a wheel or is one of `jointed`
     // (a level's props created resting never enter the world's pairs). An awake body that meets
@@ -71,6 +74,9 @@ private:
     };
 
     void park(const std::vector<std::vector<NxActor*>>& islands);
+    // Bullet's island tags of the sleeping bodies whose broad-phase pairs meet an awake body that
+    // merges islands or a kinematic one, sorted.
+    const std::vector<int>& islandsMetByAwake();
     // Drops the broad-phase pairs of the bodies about to leave in one walk over the pairs (each
     // body leaving alone would walk them all).
     void removePairs(const std::vector<std::vector<NxActor*>>& islands);
@@ -89,4 +95,5 @@ private:
     unsigned m_nextIsland = 0;
     int m_insertedSinceBuilt = 0;
     std::vector<std::pair<int, NxActor*>> m_byIsland;          // scratch of parkSleepingIslands
+    std::vector<int> m_metIslands;                             // scratch of islandsMetByAwake
 };

@@ -162,6 +162,11 @@ NxDynamicsWorld::NxDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface
                                  btCollisionConfiguration* configuration, NxParkedBodies& parked)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_parked(parked)
 {
+    // The base world made its own island manager: this world's takes its place.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = &m_islands;
+    m_ownsIslandManager = false;
 }
 
 void NxDynamicsWorld::performDiscreteCollisionDetection()

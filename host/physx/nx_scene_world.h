@@ -2,6 +2,7 @@
 // The Bullet world under a scene and the queries the stand-in runs on it (stand-in internal).
 
 #include "host/physx/nx_contact_tracker.h"
+#include "host/physx/nx_islands.h"
 #include "host/physx/nx_parked_bodies.h"
 #include "host/physx/nx_trigger_tracker.h"
 
@@ -31,7 +32,8 @@ protected:
 };
 
 // Bullet's world, which brings back the parked islands that awake bodies reach once their bounds
-// are updated, before it looks for the step's pairs, and lets bodies sleep by the actors' rule.
+// are updated, before it looks for the step's pairs, joins bodies into islands only where they
+// touch (nx_islands.h), and lets bodies sleep by the actors' rule.
 class NxDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     NxDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -44,6 +46,7 @@ protected:
 
 private:
     NxParkedBodies& m_parked;
+    NxIslandManager m_islands;
 };
 
 struct NxRayHit {

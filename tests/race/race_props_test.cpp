@@ -1,7 +1,7 @@
 // The prop gameplay on the sample track, run through the race driver with the race tick's
 // system updates after every physics step: a car driven into the exploding barrel lights its
 // fuse and loses health in its blast; a damaged car whose wheels stand on the pit surface is
-// repaired to full.
+// repaired to full; a cone thrown far beyond the outer wall still lands on the ground.
 
 #include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
@@ -16,6 +16,8 @@
 #include "game/race/vehicle_component_data.h"
 #include "host/physx/nx_actor.h"
 #include "tests/race/race_test_fixture.h"
+
+#include <cmath>
 
 namespace {
 
@@ -85,6 +87,37 @@ TEST_F(RacePropsTest, ADamagedCarOnThePitSurfaceIsRepairedToFull)
     EXPECT_EQ(car.vehicleRecord->health, full);
     EXPECT_EQ(car.inPit, 1);
     EXPECT_EQ(car.repairRequested, 1);
+}
+
+TEST_F(RacePropsTest, AConeThrownBeyondTheOuterWallComesToRestOnTheGround)
+{
+    EnterRace(RaceSettings{});
+    driver->StartRunning();
+    const auto cone = EntityDatabase::Get().FindEntity(ConeEntityType::kTypeId, StringHash("cone_start_left"));
+    ASSERT_NE(cone, nullptr);
+    const auto physics = GetGameSystemAs<PhysXComponentSystem>(StringHash(PhysXComponentSystem::kName));
+    NxActor* actor = physics->Core().FindActor(cone->GetId());
+    ASSERT_NE(actor, nullptr);
+    // Where cars throw cones over the outer wall: past the bends, out to the scene's bounds.
+    const struct {
+        NxVec3 position;
+        NxVec3 velocity;
+    } throws[] = {
+        {{20.0f, 4.0f, -95.0f}, {0.0f, 2.0f, -20.0f}},   // lands out beyond the bend
+        {{120.0f, 3.0f, 120.0f}, {}},                    // falls into the corner of the bounds
+        {{135.0f, 1.0f, 0.0f}, {30.0f, 0.0f, 0.0f}},     // slides into the side of the bounds
+    };
+    for (const auto& thrown : throws) {
+        actor->setGlobalPosition(thrown.position);
+        actor->setLinearVelocity(thrown.velocity);
+        actor->wakeUp();
+        for (int tick = 0; tick < 5 * 60; ++tick)
+            Tick();
+        const NxVec3 rest = actor->getGlobalPosition();
+        EXPECT_GT(rest.y, -0.5f) << "thrown from " << thrown.position.x << ", " << thrown.position.z << ": on the ground";
+        EXPECT_LE(std::abs(rest.x), 150.0f);
+        EXPECT_LE(std::abs(rest.z), 150.0f);
+    }
 }
 
 }  // namespace
