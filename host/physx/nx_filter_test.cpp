@@ -46,6 +46,44 @@ TEST(NxFilter, GroupPairsAndGroupsMasks)
     }
 }
 
+TEST(NxFilter, EachOpCombinesEveryWordOfTheMasks)
+{
+    // op0 combines mask A with constant 0, which decides alone when op1 makes the other side all
+    // ones (B NOR constant 1, both empty) and op2 is AND: the pair passes when the result is non-zero.
+    const NxGroupsMask a{0x0000000Fu, 0, 0x00000100u, 0};
+    const NxGroupsMask constant{0x000000F0u, 0, 0, 0x00010000u};
+    const struct {
+        NxFilterOp op;
+        NxGroupsMask mask;       // for A
+        NxGroupsMask constant;   // constant 0
+        bool pass;
+        const char* why;
+    } cases[] = {
+        {NX_FILTEROP_AND, a, constant, false, "A and the constant share no bit"},
+        {NX_FILTEROP_AND, a, a, true, "A and itself"},
+        {NX_FILTEROP_OR, a, constant, true, "A or the constant"},
+        {NX_FILTEROP_OR, NxGroupsMask(), NxGroupsMask(), false, "nothing or nothing"},
+        {NX_FILTEROP_XOR, a, a, false, "A xor itself"},
+        {NX_FILTEROP_XOR, a, constant, true, "A xor the constant"},
+        {NX_FILTEROP_NAND, a, a, true, "not (A and A) keeps the bits A lacks"},
+        {NX_FILTEROP_NAND, NxGroupsMask{~0u, ~0u, ~0u, ~0u}, NxGroupsMask{~0u, ~0u, ~0u, ~0u}, false, "not (all and all)"},
+        {NX_FILTEROP_NOR, NxGroupsMask(), NxGroupsMask(), true, "not (nothing or nothing)"},
+        {NX_FILTEROP_NOR, NxGroupsMask{~0u, 0, 0, 0}, NxGroupsMask{0, ~0u, ~0u, ~0u}, false, "not (all or all), word by word"},
+        {NX_FILTEROP_NXOR, a, a, true, "not (A xor A)"},
+        {NX_FILTEROP_NXOR, NxGroupsMask{~0u, ~0u, 0, 0}, NxGroupsMask{0, 0, ~0u, ~0u}, false, "not (A xor its complement)"},
+        {NX_FILTEROP_SWAP_AND, NxGroupsMask{1u, 0, 0, 0}, NxGroupsMask{0, 0, 1u, 0}, true, "word 0 meets word 2 of the constant"},
+        {NX_FILTEROP_SWAP_AND, NxGroupsMask{0, 0, 0, 2u}, NxGroupsMask{0, 2u, 0, 0}, true, "word 3 meets word 1"},
+        {NX_FILTEROP_SWAP_AND, NxGroupsMask{1u, 0, 0, 0}, NxGroupsMask{1u, 0, 0, 0}, false, "word 0 does not meet word 0"},
+    };
+    for (const auto& c : cases) {
+        NxFilter filter;
+        filter.setFilterOps(c.op, NX_FILTEROP_NOR, NX_FILTEROP_AND);
+        filter.setFilterBool(true);
+        filter.setFilterConstant0(c.constant);
+        EXPECT_EQ(filter.masksPass(c.mask, NxGroupsMask()), c.pass) << c.why;
+    }
+}
+
 TEST(NxFilter, CarCapsulePassesConeCapsulesOfADisabledGroupAndHitsTheConeSphere)
 {
     enum : NxCollisionGroup { kCone = 1, kConeCapsules = 2, kCarBody = 3 };

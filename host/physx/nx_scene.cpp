@@ -57,7 +57,9 @@ void NxScene::createBoundsPlanes(const NxBounds3& bounds)
 
 bool NxScene::isBoundsPlane(const NxActor& actor) const
 {
-    return std::any_of(m_boundsPlanes.begin(), m_boundsPlanes.end(), [&actor](const auto& plane) { return plane.get() == &actor; });
+    // The planes carry serial 0, which no actor of the scene's list has: most actors are told
+    // apart without a look at the list.
+    return actor.serial() == 0 && std::any_of(m_boundsPlanes.begin(), m_boundsPlanes.end(), [&actor](const auto& plane) { return plane.get() == &actor; });
 }
 
 NxScene::~NxScene()
@@ -241,9 +243,9 @@ bool NxScene::shapesCollide(const NxShape& a, const NxShape& b) const
     const NxActor& actorA = a.getActor();
     const NxActor& actorB = b.getActor();
     // The bounds planes are the scene's own: no group or mask keeps a body from them.
-    const bool boundsPlane = isBoundsPlane(actorA) || isBoundsPlane(actorB);
     return &actorA != &actorB && shapeCollides(a) && shapeCollides(b) && (actorA.isSimulated() || actorB.isSimulated()) &&
-           (boundsPlane || m_filter.pass(a.getGroup(), a.getGroupsMask(), b.getGroup(), b.getGroupsMask()));
+           (isBoundsPlane(actorA) || isBoundsPlane(actorB) ||
+            m_filter.pass(a.getGroup(), a.getGroupsMask(), b.getGroup(), b.getGroupsMask()));
 }
 
 NxForceFieldLinearKernel* NxScene::createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc)
