@@ -55,22 +55,31 @@ bool NxTriangleNearBox(const btVector3* triangle, const btVector3& boxMin, const
     const btVector3 halfExtents = (boxMax - boxMin) * btScalar(0.5) + btVector3(distance, distance, distance);
     const btVector3 corners[3] = {triangle[0] - centre, triangle[1] - centre, triangle[2] - centre};
     const btVector3 edges[3] = {corners[1] - corners[0], corners[2] - corners[1], corners[0] - corners[2]};
-    const btVector3 boxAxes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
-    for (const btVector3& axis : boxAxes) {
-        if (!OverlapOnAxis(corners, axis, RadiusAlong(halfExtents, axis))) {
-            return false;
-        }
-    }
     const btVector3 normal = edges[0].cross(edges[1]);
+    // At once near when the box centre's foot on the triangle's plane lies in the triangle and in
+    // the grown box, as for a prop on a large triangle. A true answer is always safe.
+    const btScalar normalLength2 = normal.length2();
+    const btScalar height = btFabs(normal.dot(corners[0]));   // of the centre, times the normal's length
+    if (normalLength2 > 0 && edges[0].cross(-corners[0]).dot(normal) >= 0 && edges[1].cross(-corners[1]).dot(normal) >= 0 &&
+        edges[2].cross(-corners[2]).dot(normal) >= 0 && height * btFabs(normal.x()) <= halfExtents.x() * normalLength2 &&
+        height * btFabs(normal.y()) <= halfExtents.y() * normalLength2 && height * btFabs(normal.z()) <= halfExtents.z() * normalLength2) {
+        return true;
+    }
     if (!OverlapOnAxis(corners, normal, RadiusAlong(halfExtents, normal))) {
         return false;
     }
+    const btVector3 boxAxes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
     for (const btVector3& edge : edges) {
         for (const btVector3& boxAxis : boxAxes) {
             const btVector3 axis = boxAxis.cross(edge);
             if (!OverlapOnAxis(corners, axis, RadiusAlong(halfExtents, axis))) {
                 return false;
             }
+        }
+    }
+    for (const btVector3& axis : boxAxes) {
+        if (!OverlapOnAxis(corners, axis, RadiusAlong(halfExtents, axis))) {
+            return false;
         }
     }
     return true;
