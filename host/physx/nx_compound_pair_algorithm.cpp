@@ -9,9 +9,16 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <atomic>
 #include <vector>
 
 namespace {
+
+// Counts the rule's changes (in every scene: a change costs only new answers).
+std::atomic<unsigned> gRuleRevision{0};
+
+// A child pair's answer from the rule.
+enum class Rule : signed char { kUnknown, kCollide, kApart };
 
 // A child of one of the two compounds, as it stands in the step `step`.
 struct ChildPlace {
@@ -40,6 +47,8 @@ struct NxCompoundPairAlgorithm::State {
     btSimplePairArray separated;
     int revision0 = 0;
     int revision1 = 0;
+    unsigned ruleRevision = 0;
+    std::vector<Rule> rules;   // by child pair, child0 * (children of compound 1) + child1
     std::vector<btDbvt::sStkNN> stack;
     std::vector<ChildPlace> children[2];
     unsigned step = 0;   // counts the calls, so that no place is taken from an earlier one
@@ -106,10 +115,17 @@ void NxCompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* b
         return;
     }
     State& state = *m_state;
+    const size_t childPairs = size_t(compound0->getNumChildShapes()) * size_t(compound1->getNumChildShapes());
     if (compound0->getUpdateRevision() != state.revision0 || compound1->getUpdateRevision() != state.revision1) {
         removeChildPairs();
         state.revision0 = compound0->getUpdateRevision();
         state.revision1 = compound1->getUpdateRevision();
+        state.rules.clear();
+    }
+    const unsigned ruleRevision = gRuleRevision.load(std::memory_order_relaxed);
+    if (state.ruleRevision != ruleRevision || state.rules.size() != childPairs) {
+        state.rules.assign(childPairs, Rule::kUnknown);
+        state.ruleRevision = ruleRevision;
     }
 
     // The kept contact points move with their bodies first.
@@ -171,7 +187,12 @@ void NxCompoundPairAlgorithm::collideLeaves(const btCollisionObjectWrapper* body
     State& state = *m_state;
     const btCollisionShape* shape0 = static_cast<const btCompoundShape*>(body0->getCollisionShape())->getChildShape(child0);
     const btCollisionShape* shape1 = static_cast<const btCompoundShape*>(body1->getCollisionShape())->getChildShape(child1);
-    if (gCompoundCompoundChildShapePairCallback && !gCompoundCompoundChildShapePairCallback(shape0, shape1)) {
+    Rule& rule = state.rules[size_t(child0) * state.children[1].size() + size_t(child1)];
+    if (rule == Rule::kUnknown) {
+        const bool collide = !gCompoundCompoundChildShapePairCallback || gCompoundCompoundChildShapePairCallback(shape0, shape1);
+        rule = collide ? Rule::kCollide : Rule::kApart;
+    }
+    if (rule == Rule::kApart) {
         return;
     }
     const ChildPlace& place0 = state.place(0, body0, child0);
@@ -234,6 +255,11 @@ void NxCompoundPairAlgorithm::dropSeparatedPairs(const btCollisionObjectWrapper*
         state.pairs.removeOverlappingPair(state.separated[i].m_indexA, state.separated[i].m_indexB);
     }
     state.separated.clear();
+}
+
+void NxCompoundPairAlgorithm::ruleChanged()
+{
+    gRuleRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 btCollisionAlgorithmCreateFunc& NxCompoundPairAlgorithm::createFunc()

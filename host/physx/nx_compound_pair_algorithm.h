@@ -4,7 +4,9 @@
 // compound-compound algorithm does, in the same order, so that contacts, manifolds and the
 // solver's order stay the same; it only does less work for them. Each child's world transform
 // and bounds are worked out once a step instead of once for each pair it is in and once more for
-// each kept pair, and the walk over the two children trees keeps its stack between steps.
+// each kept pair, and the walk over the two children trees keeps its stack between steps. The
+// child pair rule (gCompoundCompoundChildShapePairCallback) is asked once for each child pair and
+// its answer kept while the pair of bodies keeps its algorithm, until the rule changes.
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
@@ -27,6 +29,12 @@ public:
 
     // For btCollisionDispatcher::registerCollisionCreateFunc of two compounds.
     static btCollisionAlgorithmCreateFunc& createFunc();
+    // Every kept answer of the child pair rule is asked again: a change of the filter's settings
+    // calls this. The other changes of an answer drop the body's pairs, and the answers with
+    // their algorithms: a shape's flags, group or groups mask (NxActor::shapeFilterChanged), a
+    // body turning kinematic or frozen (it leaves the world and comes back), a shape added or
+    // removed (the compound's revision).
+    static void ruleChanged();
 
 private:
     struct State;

@@ -131,3 +131,42 @@ TEST(NxFilter, FlagAndMaskChangesAtRunTimeDropCachedPairs)
 }
 
 }  // namespace
+
+TEST(NxFilter, ChangesAtRunTimeReachPairsWhoseBoundsAlreadyMeet)
+{
+    // The rule's answer for a child pair is kept while the two bodies' bounds meet: the sphere
+    // starts on the ground parted from it by the filter, and must land once a change joins them.
+    const struct {
+        void (*part)(NxScene& scene, NxShape& sphere);
+        void (*join)(NxScene& scene, NxShape& sphere);
+        const char* why;
+    } cases[] = {
+        {[](NxScene& scene, NxShape&) { scene.setFilterBool(false); }, [](NxScene& scene, NxShape&) { scene.setFilterBool(true); },
+         "the filter bool"},
+        {[](NxScene& scene, NxShape&) { scene.setFilterOps(NX_FILTEROP_AND, NX_FILTEROP_AND, NX_FILTEROP_AND); },
+         [](NxScene& scene, NxShape&) { scene.setFilterOps(NX_FILTEROP_XOR, NX_FILTEROP_OR, NX_FILTEROP_AND); }, "the filter ops"},
+        {[](NxScene& scene, NxShape&) { scene.setFilterConstant0(Bit(0)); },
+         [](NxScene& scene, NxShape&) { scene.setFilterConstant0(NxGroupsMask()); }, "constant 0, under XOR"},
+        {[](NxScene& scene, NxShape&) { scene.setGroupCollisionFlag(0, 0, false); },
+         [](NxScene& scene, NxShape&) { scene.setGroupCollisionFlag(0, 0, true); }, "the group pair"},
+        {[](NxScene&, NxShape& sphere) { sphere.setGroupsMask(Bit(4)); }, [](NxScene&, NxShape& sphere) { sphere.setGroupsMask(Bit(0)); },
+         "the sphere's groups mask"},
+        {[](NxScene&, NxShape& sphere) { sphere.setFlag(NX_SF_DISABLE_COLLISION, true); },
+         [](NxScene&, NxShape& sphere) { sphere.setFlag(NX_SF_DISABLE_COLLISION, false); }, "the sphere's flag"},
+    };
+    for (const auto& c : cases) {
+        NxTestWorld world;
+        world.scene->setFilterOps(NX_FILTEROP_XOR, NX_FILTEROP_OR, NX_FILTEROP_AND);
+        world.scene->setFilterBool(true);
+        NxActor* ground = world.ground();
+        ground->getShapes()[0]->setGroupsMask(Bit(0));
+        NxActor* sphere = world.sphere({0.0f, 0.5f, 0.0f});
+        NxShape& shape = *sphere->getShapes()[0];
+        shape.setGroupsMask(Bit(0));
+        c.part(*world.scene, shape);
+        world.step(1);   // the pair is found and parted
+        c.join(*world.scene, shape);
+        world.step(30);
+        EXPECT_NEAR(sphere->getGlobalPosition().y, 0.5f, 0.02f) << c.why;
+    }
+}

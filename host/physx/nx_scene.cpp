@@ -1,6 +1,7 @@
 #include "host/physx/nx_scene.h"
 
 #include "host/physx/nx_bullet.h"
+#include "host/physx/nx_compound_pair_algorithm.h"
 #include "host/physx/nx_owned.h"
 #include "host/physx/nx_physics_sdk.h"
 #include "host/physx/nx_scene_world.h"
@@ -190,6 +191,7 @@ void NxScene::setGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b, bool
 {
     recorder()->record("setGroupCollisionFlag", NxU32(a), NxU32(b), enable);
     m_filter.setGroupCollisionFlag(a, b, enable);
+    NxCompoundPairAlgorithm::ruleChanged();
     for (NxActor* actor : m_actors) {
         m_world->dropCachedPairs(actor->body());
     }
@@ -199,24 +201,28 @@ void NxScene::setFilterOps(NxFilterOp op0, NxFilterOp op1, NxFilterOp op2)
 {
     recorder()->record("setFilterOps", int(op0), int(op1), int(op2));
     m_filter.setFilterOps(op0, op1, op2);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setFilterBool(bool value)
 {
     recorder()->record("setFilterBool", value);
     m_filter.setFilterBool(value);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setFilterConstant0(const NxGroupsMask& mask)
 {
     recorder()->record("setFilterConstant0", mask);
     m_filter.setFilterConstant0(mask);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setFilterConstant1(const NxGroupsMask& mask)
 {
     recorder()->record("setFilterConstant1", mask);
     m_filter.setFilterConstant1(mask);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setActorGroupPairFlags(NxActorGroup a, NxActorGroup b, NxU32 flags)
