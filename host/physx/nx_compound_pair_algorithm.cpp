@@ -20,9 +20,9 @@ std::atomic<unsigned> gRuleRevision{0};
 // A child pair's answer from the rule.
 enum class Rule : signed char { kUnknown, kCollide, kApart };
 
-// A child of one of the two compounds, as it stands in the step `step`.
+// A child of one of the two compounds, as it stands at the call `call` (once a step).
 struct ChildPlace {
-    unsigned step = 0;
+    unsigned call = 0;
     btTransform world;
     btVector3 aabbMin;
     btVector3 aabbMax;
@@ -51,18 +51,18 @@ struct NxCompoundPairAlgorithm::State {
     std::vector<Rule> rules;   // by child pair, child0 * (children of compound 1) + child1
     std::vector<btDbvt::sStkNN> stack;
     std::vector<ChildPlace> children[2];
-    unsigned step = 0;   // counts the calls, so that no place is taken from an earlier one
+    unsigned call = 0;   // counts the calls, so that no place is taken from an earlier one
     btManifoldArray manifolds;
 
-    // The child's world transform and bounds this step, worked out on first use.
+    // The child's world transform and bounds at this call, worked out on first use.
     const ChildPlace& place(int side, const btCollisionObjectWrapper* body, int child)
     {
         ChildPlace& place = children[side][size_t(child)];
-        if (place.step != step) {
+        if (place.call != call) {
             const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
             place.world = body->getWorldTransform() * compound->getChildTransform(child);
             compound->getChildShape(child)->getAabb(place.world, place.aabbMin, place.aabbMax);
-            place.step = step;
+            place.call = call;
         }
         return place;
     }
@@ -144,10 +144,10 @@ void NxCompoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* b
         }
     }
 
-    if (++state.step == 0) {   // wrapped: no place may look known
+    if (++state.call == 0) {   // wrapped: no place may look known
         state.children[0].clear();
         state.children[1].clear();
-        state.step = 1;
+        state.call = 1;
     }
     state.children[0].resize(size_t(compound0->getNumChildShapes()));
     state.children[1].resize(size_t(compound1->getNumChildShapes()));
