@@ -2,27 +2,23 @@
 
 namespace {
 
-NxU32 Apply(NxFilterOp op, NxU32 a, NxU32 b)
-{
-    switch (op) {
-    case NX_FILTEROP_AND: return a & b;
-    case NX_FILTEROP_OR: return a | b;
-    case NX_FILTEROP_XOR: return a ^ b;
-    case NX_FILTEROP_NAND: return ~(a & b);
-    case NX_FILTEROP_NOR: return ~(a | b);
-    case NX_FILTEROP_NXOR: return ~(a ^ b);
-    case NX_FILTEROP_SWAP_AND: return a & b;
-    }
-    return 0;
-}
-
+// The op on each word of the masks; the op is looked at once per mask, not once per word (the
+// rule runs for every child pair of every step).
 NxGroupsMask Apply(NxFilterOp op, const NxGroupsMask& a, const NxGroupsMask& b)
 {
-    if (op == NX_FILTEROP_SWAP_AND) {
-        return {a.bits0 & b.bits2, a.bits1 & b.bits3, a.bits2 & b.bits0, a.bits3 & b.bits1};
+    const auto eachWord = [&a, &b](auto combine) -> NxGroupsMask {
+        return {combine(a.bits0, b.bits0), combine(a.bits1, b.bits1), combine(a.bits2, b.bits2), combine(a.bits3, b.bits3)};
+    };
+    switch (op) {
+    case NX_FILTEROP_AND: return eachWord([](NxU32 x, NxU32 y) { return x & y; });
+    case NX_FILTEROP_OR: return eachWord([](NxU32 x, NxU32 y) { return x | y; });
+    case NX_FILTEROP_XOR: return eachWord([](NxU32 x, NxU32 y) { return x ^ y; });
+    case NX_FILTEROP_NAND: return eachWord([](NxU32 x, NxU32 y) { return ~(x & y); });
+    case NX_FILTEROP_NOR: return eachWord([](NxU32 x, NxU32 y) { return ~(x | y); });
+    case NX_FILTEROP_NXOR: return eachWord([](NxU32 x, NxU32 y) { return ~(x ^ y); });
+    case NX_FILTEROP_SWAP_AND: return {a.bits0 & b.bits2, a.bits1 & b.bits3, a.bits2 & b.bits0, a.bits3 & b.bits1};
     }
-    return {Apply(op, a.bits0, b.bits0), Apply(op, a.bits1, b.bits1), Apply(op, a.bits2, b.bits2),
-            Apply(op, a.bits3, b.bits3)};
+    return {0, 0, 0, 0};
 }
 
 bool IsZero(const NxGroupsMask& mask)

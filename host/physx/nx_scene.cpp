@@ -1,6 +1,7 @@
 #include "host/physx/nx_scene.h"
 
 #include "host/physx/nx_bullet.h"
+#include "host/physx/nx_compound_pair_algorithm.h"
 #include "host/physx/nx_owned.h"
 #include "host/physx/nx_physics_sdk.h"
 #include "host/physx/nx_scene_world.h"
@@ -57,7 +58,9 @@ void NxScene::createBoundsPlanes(const NxBounds3& bounds)
 
 bool NxScene::isBoundsPlane(const NxActor& actor) const
 {
-    return std::any_of(m_boundsPlanes.begin(), m_boundsPlanes.end(), [&actor](const auto& plane) { return plane.get() == &actor; });
+    // The planes carry serial 0, which no actor of the scene's list has: most actors are told
+    // apart without a look at the list.
+    return actor.serial() == 0 && std::any_of(m_boundsPlanes.begin(), m_boundsPlanes.end(), [&actor](const auto& plane) { return plane.get() == &actor; });
 }
 
 NxScene::~NxScene()
@@ -188,6 +191,7 @@ void NxScene::setGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b, bool
 {
     recorder()->record("setGroupCollisionFlag", NxU32(a), NxU32(b), enable);
     m_filter.setGroupCollisionFlag(a, b, enable);
+    NxCompoundPairAlgorithm::ruleChanged();
     for (NxActor* actor : m_actors) {
         m_world->dropCachedPairs(actor->body());
     }
@@ -197,24 +201,28 @@ void NxScene::setFilterOps(NxFilterOp op0, NxFilterOp op1, NxFilterOp op2)
 {
     recorder()->record("setFilterOps", int(op0), int(op1), int(op2));
     m_filter.setFilterOps(op0, op1, op2);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setFilterBool(bool value)
 {
     recorder()->record("setFilterBool", value);
     m_filter.setFilterBool(value);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setFilterConstant0(const NxGroupsMask& mask)
 {
     recorder()->record("setFilterConstant0", mask);
     m_filter.setFilterConstant0(mask);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setFilterConstant1(const NxGroupsMask& mask)
 {
     recorder()->record("setFilterConstant1", mask);
     m_filter.setFilterConstant1(mask);
+    NxCompoundPairAlgorithm::ruleChanged();
 }
 
 void NxScene::setActorGroupPairFlags(NxActorGroup a, NxActorGroup b, NxU32 flags)
@@ -241,9 +249,9 @@ bool NxScene::shapesCollide(const NxShape& a, const NxShape& b) const
     const NxActor& actorA = a.getActor();
     const NxActor& actorB = b.getActor();
     // The bounds planes are the scene's own: no group or mask keeps a body from them.
-    const bool boundsPlane = isBoundsPlane(actorA) || isBoundsPlane(actorB);
     return &actorA != &actorB && shapeCollides(a) && shapeCollides(b) && (actorA.isSimulated() || actorB.isSimulated()) &&
-           (boundsPlane || m_filter.pass(a.getGroup(), a.getGroupsMask(), b.getGroup(), b.getGroupsMask()));
+           (isBoundsPlane(actorA) || isBoundsPlane(actorB) ||
+            m_filter.pass(a.getGroup(), a.getGroupsMask(), b.getGroup(), b.getGroupsMask()));
 }
 
 NxForceFieldLinearKernel* NxScene::createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc)

@@ -1,6 +1,7 @@
 #include "host/physx/nx_scene_world.h"
 
 #include "host/physx/nx_bullet.h"
+#include "host/physx/nx_compound_pair_algorithm.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_wheel_shape.h"
 
@@ -230,6 +231,7 @@ NxSceneWorld::NxSceneWorld(NxScene& owner)
 {
     gCompoundCompoundChildShapePairCallback = ChildPairCollides;
     gContactAddedCallback = ContactAdded;
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &NxCompoundPairAlgorithm::createFunc());
     world.getPairCache()->setOverlapFilterCallback(&broadphaseFilter);
     // Only moving bodies get new bounds each step: a body at rest (static or asleep) keeps its
     // bounds, so the broad phase moves it to its set of fixed objects and leaves it alone. Every

@@ -3,6 +3,7 @@
 #include "host/physx/nx_actor.h"
 #include "host/physx/nx_bullet.h"
 #include "host/physx/nx_convex_mesh.h"
+#include "host/physx/nx_mesh_collision_shape.h"
 #include "host/physx/nx_scene.h"
 #include "host/physx/nx_triangle_mesh.h"
 #include "host/physx/nx_wheel_shape.h"
@@ -11,7 +12,6 @@
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
-#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 
@@ -288,7 +288,7 @@ float NxConvexShape::volume() const
 }
 
 NxTriangleMeshShape::NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshShapeDesc& desc)
-    : NxShape(actor, desc, std::make_unique<btScaledBvhTriangleMeshShape>(&desc.meshData->collisionShape(), btVector3(1, 1, 1))),
+    : NxShape(actor, desc, std::make_unique<NxMeshCollisionShape>(desc.meshData->collisionShape())),
       m_mesh(*desc.meshData)
 {
     m_mesh.addReference();
