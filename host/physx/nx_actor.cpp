@@ -60,7 +60,6 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc, NxU32 serial)
         m_linearDamping = body.linearDamping;
         m_angularDamping = body.angularDamping;
         setMaxAngularVelocity(body.maxAngularVelocity);
-        m_solverIterationCount = body.solverIterationCount;
         m_contactReportThreshold = body.contactReportThreshold;
         if (body.mass > 0.0f) {
             computeMassFromShapes(1.0f);
@@ -155,7 +154,6 @@ bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
     desc.linearDamping = m_linearDamping;
     desc.angularDamping = m_angularDamping;
     desc.maxAngularVelocity = m_maxAngularVelocity;
-    desc.solverIterationCount = m_solverIterationCount;
     desc.sleepLinearVelocity = m_body->getLinearSleepingThreshold();
     desc.sleepAngularVelocity = m_body->getAngularSleepingThreshold();
     desc.sleepEnergyThreshold = m_sleepEnergy;

@@ -146,10 +146,6 @@ public:
         m_maxAngularVelocity = maximum < 0 ? kNxDefaultMaxAngularVelocity : maximum;
     }
     float getMaxAngularVelocity() const { return m_maxAngularVelocity; }
-    // Solver passes over the contacts and joints of the body's island in a step: the most that
-    // one of its bodies asks for.
-    void setSolverIterationCount(NxU32 count) { record("setSolverIterationCount", count); m_solverIterationCount = count; }
-    NxU32 getSolverIterationCount() const { return m_solverIterationCount; }
 
     // World-frame force at the centre of mass, and torque.
     void addForce(const NxVec3& force, NxForceMode mode = NX_FORCE, bool wakeUp = true);
@@ -246,7 +242,6 @@ private:
     float m_linearDamping = 0.0f;
     float m_angularDamping = 0.0f;
     float m_maxAngularVelocity = kNxDefaultMaxAngularVelocity;
-    NxU32 m_solverIterationCount = 4;
     float m_contactReportThreshold = 3.4028235e38f;
     float m_sleepEnergy = kNxDefaultSleepEnergy;
     float m_wakeCounter = kNxSleepInterval;

@@ -201,36 +201,6 @@ TEST(NxActor, DampingUpToEightAndTheAngularCap)
     EXPECT_NEAR(spinning->getAngularVelocity().magnitude(), 3.0f, 1e-4f);
 }
 
-TEST(NxActor, MorePassesOfTheSolverHoldAHeavyBoxOnALightOneHigher)
-{
-    // A box of density 100 rests on one of density 1: the solver's passes over the two contacts
-    // decide how far the heavy one presses the light one into the ground. The island makes the
-    // passes its bodies ask for.
-    const auto topHeight = [](NxU32 passes) {
-        NxTestWorld world;
-        world.ground();
-        NxActor* top = nullptr;
-        for (const float density : {1.0f, 100.0f}) {
-            NxBoxShapeDesc shape;
-            shape.dimensions = {0.5f, 0.5f, 0.5f};
-            NxBodyDesc body;
-            body.solverIterationCount = passes;
-            NxActorDesc desc;
-            desc.shapes.push_back(&shape);
-            desc.body = &body;
-            desc.density = density;
-            desc.globalPose.t = {0.0f, density > 1.0f ? 1.5f : 0.5f, 0.0f};
-            top = world.scene->createActor(desc);
-        }
-        EXPECT_EQ(top->getSolverIterationCount(), passes);
-        world.step(30);
-        return top->getGlobalPosition().y;
-    };
-    const float few = topHeight(1);
-    const float many = topHeight(40);
-    EXPECT_GT(many, few + 0.01f) << "1 pass: " << few << " m, 40 passes: " << many << " m";
-}
-
 TEST(NxActor, ActorsThePlatformCannotBuildAreRefused)
 {
     NxTestWorld world;

@@ -15,8 +15,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
-#include <algorithm>
-
 namespace {
 
 // Child pairs of two compounds: the scene's collision rule. Shapes of other Bullet worlds
@@ -142,27 +140,6 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 };
 
 }  // namespace
-
-btScalar NxConstraintSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                       int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                       const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher)
-{
-    // Joints are Bullet constraints, which hold as firmly as the platform's only with Bullet's
-    // own number of passes: a group with joints keeps it.
-    if (numConstraints > 0) {
-        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
-                                                               numConstraints, info, debugDrawer, dispatcher);
-    }
-    btContactSolverInfo passes = info;
-    passes.m_numIterations = 1;
-    for (int i = 0; i < numBodies; ++i) {
-        if (const NxActor* actor = NxActorOf(bodies[i]); actor && actor->isDynamic()) {
-            passes.m_numIterations = std::max(passes.m_numIterations, int(actor->getSolverIterationCount()));
-        }
-    }
-    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
-                                                           numConstraints, passes, debugDrawer, dispatcher);
-}
 
 btScalar NxConstraintSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info)
 {

@@ -24,16 +24,9 @@ struct NxBroadphaseFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
-// Bullet's solver, which makes as many passes over a group of islands without joints as the most
-// any of their bodies asks for (its actor's solver iteration count), and holds every body to its actor's maximum
-// angular velocity before the step moves it, so that one hard contact cannot turn a body further
-// than that in a step.
+// Bullet's solver, which also holds every body to its actor's maximum angular velocity before the
+// step moves it, so that one hard contact cannot turn a body further than that in a step.
 class NxConstraintSolver : public btSequentialImpulseConstraintSolver {
-public:
-    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
-                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
-                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override;
-
 protected:
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
 };
