@@ -177,10 +177,13 @@ public:
     void TestBody() override {}
 
     // Loads the level and sets up a race of one computer car; the main thread's CPU seconds of
-    // the level's load (the track's load and the world's start), or a negative number.
+    // the level's load (the track's load and the world's start), or a negative number. Both
+    // random generators start from fixed seeds, so that a race repeats exactly: the game seeds
+    // its own from the local time, and the computer car's catch-up and route choices draw from it.
     double Load()
     {
         SeedStandardRand(1);
+        game.Random().Seed(cRandom::kDefaultSeed);
         driver->FillPlaylist(RaceSettings{}, "track01", 0);
         if (!m_ready || !driver->EnterGameState())
             return -1;
