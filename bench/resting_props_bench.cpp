@@ -5,7 +5,8 @@
 // (race_test_fixture.h), with the game's physics materials, one computer car driving; times are
 // the main thread's CPU.
 //   RestingPropsLap: a lap's worth of race ticks (20 s of race) after the first 10 s of the race,
-//     among the infield cones, averaged over 20 laps; "lap_cpu_s" per lap.
+//     among the infield cones, over 20 laps; "lap_cpu_s" the mean per lap, "median_lap_cpu_s" the
+//     median (a loose tyre that the car throws over the inner wall into the cones wakes them).
 //   RestingPropsStart: the race's first 3 seconds from the start, without settling;
 //     "start_cpu_s".
 //   ConeFieldLaps: six laps from the start, the field's or the plain sample level's; "lap<N>_cpu_s"
@@ -38,6 +39,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -244,16 +246,16 @@ void BM_RestingPropsLap(benchmark::State& state)
         return;
     }
     race->Run(10 * 60);
-    double seconds = 0;
-    double last = 0;
+    std::vector<double> laps;
     for (auto _ : state) {
         const auto start = cThreadCpuClock::now();
         race->Run(kLapTicks);
-        last = CpuSeconds(start);
-        seconds += last;
+        laps.push_back(CpuSeconds(start));
     }
-    state.counters["lap_cpu_s"] = seconds / double(state.iterations());
-    state.counters["last_lap_cpu_s"] = last;
+    state.counters["lap_cpu_s"] = std::accumulate(laps.begin(), laps.end(), 0.0) / double(laps.size());
+    state.counters["last_lap_cpu_s"] = laps.back();
+    std::nth_element(laps.begin(), laps.begin() + laps.size() / 2, laps.end());
+    state.counters["median_lap_cpu_s"] = laps[laps.size() / 2];
     state.counters["awake_bodies"] = ConeLevelRace::AwakeBodies();
     race.reset();
 }
