@@ -8,6 +8,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -64,8 +65,9 @@ void NxParkedBodies::actorAdded(NxActor& actor)
 
 NxParkedBodies::Parked* NxParkedBodies::parkedRecord(const NxActor& actor)
 {
+    insertPending();
     Parked* record = actor.serial() < m_records.size() ? &m_records[actor.serial()] : nullptr;
-    return record != nullptr && record->leaf != nullptr ? record : nullptr;
+    return record != nullptr && record->next != nullptr ? record : nullptr;
 }
 
 void NxParkedBodies::actorRemoved(NxActor& actor)
@@ -170,12 +172,11 @@ void NxParkedBodies::park(std::span<NxActor* const> bodies, std::span<const size
             // The world's list of moving bodies is filtered once below: Bullet's removeRigidBody
             // searches it for each body, which parking a level's props all at once made quadratic.
             m_world.btCollisionWorld::removeCollisionObject(&actor->body());
-            m_records[actor->serial()] = {m_tree.insert(bounds, actor), bodies[member + 1 < end ? member + 1 : first]};
-            ++m_insertedSinceBuilt;
+            m_records[actor->serial()] = {nullptr, bodies[member + 1 < end ? member + 1 : first]};
+            m_pending.push_back({bounds, actor});
         }
         first = end;
     }
-    rebuildTreeOnceDoubled();
     btAlignedObjectArray<btRigidBody*>& moving = m_world.getNonStaticRigidBodies();
     int kept = 0;
     for (int i = 0; i < moving.size(); ++i) {
@@ -253,12 +254,31 @@ void NxParkedBodies::unparkAll(const std::vector<NxActor*>& actors, bool wake)
 
 void NxParkedBodies::unparkOverlapping(const btDbvtVolume& bounds)
 {
+    insertPending();
     if (!m_tree.empty()) {
         unparkAll(overlapping(bounds), false);
     }
 }
 
-void NxParkedBodies::rebuildTreeOnceDoubled()
+void NxParkedBodies::insertPending() const
+{
+    if (m_pending.empty()) {
+        return;
+    }
+    const size_t count = m_pending.size();
+    const size_t top = std::bit_ceil(count);
+    for (size_t stride = top; stride > 0; stride /= 2) {
+        for (size_t i = stride == top ? 0 : stride; i < count; i += 2 * stride) {
+            const Pending& pending = m_pending[i];
+            m_records[pending.actor->serial()].leaf = m_tree.insert(pending.bounds, pending.actor);
+        }
+    }
+    m_insertedSinceBuilt += int(count);
+    m_pending.clear();
+    rebuildTreeOnceDoubled();
+}
+
+void NxParkedBodies::rebuildTreeOnceDoubled() const
 {
     if (m_insertedSinceBuilt >= std::max(64, m_tree.m_leaves / 2)) {
         m_tree.optimizeTopDown(8);   // below the default of 128 leaves, Bullet pairs leaves in cubic time
@@ -268,6 +288,7 @@ void NxParkedBodies::rebuildTreeOnceDoubled()
 
 void NxParkedBodies::unparkTouchedByAwake()
 {
+    insertPending();
     if (m_tree.empty()) {
         return;
     }
@@ -283,6 +304,7 @@ void NxParkedBodies::unparkTouchedByAwake()
 
 std::vector<NxActor*> NxParkedBodies::overlapping(const btDbvtVolume& bounds) const
 {
+    insertPending();
     LeafCollector found;
     m_tree.collideTV(m_tree.m_root, bounds, found);
     std::sort(found.actors.begin(), found.actors.end(), BySerial);
@@ -291,6 +313,7 @@ std::vector<NxActor*> NxParkedBodies::overlapping(const btDbvtVolume& bounds) co
 
 std::vector<NxActor*> NxParkedBodies::onRay(const btVector3& from, const btVector3& to) const
 {
+    insertPending();
     LeafCollector found;
     btDbvt::rayTest(m_tree.m_root, from, to, found);
     std::sort(found.actors.begin(), found.actors.end(), BySerial);
