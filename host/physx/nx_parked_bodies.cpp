@@ -8,7 +8,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <bit>
 
 namespace {
 
@@ -58,25 +58,35 @@ bool NxParkedBodies::isParked(const NxActor& actor)
 void NxParkedBodies::actorAdded(NxActor& actor)
 {
     m_inWorld.push_back(&actor);
+    if (actor.serial() >= m_records.size()) {
+        m_records.resize(actor.serial() + 1);
+    }
+}
+
+NxParkedBodies::Parked* NxParkedBodies::parkedRecord(const NxActor& actor)
+{
+    insertPending();
+    Parked* record = actor.serial() < m_records.size() ? &m_records[actor.serial()] : nullptr;
+    return record != nullptr && record->next != nullptr ? record : nullptr;
 }
 
 void NxParkedBodies::actorRemoved(NxActor& actor)
 {
-    const auto parked = m_parked.find(&actor);
-    if (parked == m_parked.end()) {
+    Parked* parked = parkedRecord(actor);
+    if (parked == nullptr) {
         const auto it = std::find(m_inWorld.rbegin(), m_inWorld.rend(), &actor);
         if (it != m_inWorld.rend()) {
             m_inWorld.erase(std::next(it).base());
         }
         return;
     }
-    m_tree.remove(parked->second.leaf);
-    const auto island = m_islands.find(parked->second.island);
-    std::erase(island->second, &actor);
-    if (island->second.empty()) {
-        m_islands.erase(island);
+    m_tree.remove(parked->leaf);
+    NxActor* before = parked->next;
+    while (m_records[before->serial()].next != &actor) {
+        before = m_records[before->serial()].next;
     }
-    m_parked.erase(parked);
+    m_records[before->serial()].next = parked->next;
+    *parked = {};
 }
 
 void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& jointed)
@@ -96,7 +106,8 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
         return a.first != b.first ? a.first < b.first : BySerial(a.second, b.second);
     });
     const std::vector<int>& met = islandsMetByAwake();
-    std::vector<std::vector<NxActor*>> islands;
+    m_parking.clear();
+    m_parkingEnds.clear();
     for (size_t first = 0; first < byIsland.size();) {
         size_t end = first;
         bool parkable = true;
@@ -107,14 +118,14 @@ void NxParkedBodies::parkSleepingIslands(const std::vector<const NxActor*>& join
         }
         parkable = parkable && !std::binary_search(met.begin(), met.end(), byIsland[first].first);
         if (parkable) {
-            std::vector<NxActor*>& island = islands.emplace_back();
             for (size_t member = first; member < end; ++member) {
-                island.push_back(byIsland[member].second);
+                m_parking.push_back(byIsland[member].second);
             }
+            m_parkingEnds.push_back(m_parking.size());
         }
         first = end;
     }
-    park(islands);
+    park(m_parking, m_parkingEnds);
 }
 
 const std::vector<int>& NxParkedBodies::islandsMetByAwake()
@@ -141,29 +152,31 @@ const std::vector<int>& NxParkedBodies::islandsMetByAwake()
 void NxParkedBodies::parkAlone(NxActor& actor, const std::vector<const NxActor*>& jointed)
 {
     if (!isParked(actor) && !HasWheel(actor) && std::find(jointed.begin(), jointed.end(), &actor) == jointed.end()) {
-        park({{&actor}});
+        NxActor* const alone[] = {&actor};
+        const size_t end[] = {1};
+        park(alone, end);
     }
 }
 
-void NxParkedBodies::park(const std::vector<std::vector<NxActor*>>& islands)
+void NxParkedBodies::park(std::span<NxActor* const> bodies, std::span<const size_t> islandEnds)
 {
-    if (islands.empty()) {
+    if (bodies.empty()) {
         return;
     }
-    removePairs(islands);
-    for (const std::vector<NxActor*>& island : islands) {
-        const unsigned id = m_nextIsland++;
-        for (NxActor* actor : island) {
+    removePairs(bodies);
+    size_t first = 0;
+    for (const size_t end : islandEnds) {
+        for (size_t member = first; member < end; ++member) {
+            NxActor* actor = bodies[member];
             const btDbvtVolume bounds = worldBounds(*actor);
             // The world's list of moving bodies is filtered once below: Bullet's removeRigidBody
             // searches it for each body, which parking a level's props all at once made quadratic.
             m_world.btCollisionWorld::removeCollisionObject(&actor->body());
-            m_parked[actor] = {m_tree.insert(bounds, actor), id};
-            ++m_insertedSinceBuilt;
+            m_records[actor->serial()] = {nullptr, bodies[member + 1 < end ? member + 1 : first]};
+            m_pending.push_back({bounds, actor});
         }
-        m_islands[id] = island;
+        first = end;
     }
-    rebuildTreeOnceDoubled();
     btAlignedObjectArray<btRigidBody*>& moving = m_world.getNonStaticRigidBodies();
     int kept = 0;
     for (int i = 0; i < moving.size(); ++i) {
@@ -175,45 +188,50 @@ void NxParkedBodies::park(const std::vector<std::vector<NxActor*>>& islands)
     std::erase_if(m_inWorld, [](const NxActor* actor) { return isParked(*actor); });
 }
 
-void NxParkedBodies::removePairs(const std::vector<std::vector<NxActor*>>& islands)
+void NxParkedBodies::removePairs(std::span<NxActor* const> bodies)
 {
     struct Remover final : btOverlapCallback {
+        explicit Remover(const std::vector<const btCollisionObject*>& leaving) : leaving(leaving) {}
         bool processOverlap(btBroadphasePair& pair) override
         {
-            return leaving.count(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)) != 0 ||
-                   leaving.count(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)) != 0;
+            return Leaves(pair.m_pProxy0) || Leaves(pair.m_pProxy1);
         }
-        std::unordered_set<const btCollisionObject*> leaving;
+        bool Leaves(const btBroadphaseProxy* proxy) const
+        {
+            return std::binary_search(leaving.begin(), leaving.end(), static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+        const std::vector<const btCollisionObject*>& leaving;
     };
-    Remover remover;
-    for (const std::vector<NxActor*>& island : islands) {
-        for (const NxActor* actor : island) {
-            remover.leaving.insert(static_cast<const btCollisionObject*>(&actor->body()));
-        }
+    m_leaving.clear();
+    for (const NxActor* actor : bodies) {
+        m_leaving.push_back(&actor->body());
     }
+    std::sort(m_leaving.begin(), m_leaving.end());
+    Remover remover(m_leaving);
     m_world.getPairCache()->processAllOverlappingPairs(&remover, m_world.getDispatcher());
 }
 
 void NxParkedBodies::unpark(NxActor& actor)
 {
-    const auto parked = m_parked.find(&actor);
-    if (parked != m_parked.end()) {
-        unparkIsland(parked->second.island, false);
+    if (parkedRecord(actor) != nullptr) {
+        unparkIsland(actor, false);
     }
 }
 
-void NxParkedBodies::unparkIsland(unsigned id, bool wake)
+void NxParkedBodies::unparkIsland(const NxActor& member, bool wake)
 {
-    const auto island = m_islands.find(id);
-    if (island == m_islands.end()) {
-        return;
+    // The ring is in serial order: the first member follows the one with the highest serial.
+    NxActor* last = m_records[member.serial()].next;
+    while (BySerial(last, m_records[last->serial()].next)) {
+        last = m_records[last->serial()].next;
     }
-    const std::vector<NxActor*> actors = std::move(island->second);
-    m_islands.erase(island);
-    for (NxActor* actor : actors) {
-        const auto parked = m_parked.find(actor);
-        m_tree.remove(parked->second.leaf);
-        m_parked.erase(parked);
+    NxActor* const first = m_records[last->serial()].next;
+    NxActor* actor = first;
+    do {
+        Parked& parked = m_records[actor->serial()];
+        m_tree.remove(parked.leaf);
+        NxActor* const next = parked.next;
+        parked = {};
         btRigidBody& body = actor->body();
         m_world.addRigidBody(&body);
         if (wake) {
@@ -221,26 +239,46 @@ void NxParkedBodies::unparkIsland(unsigned id, bool wake)
             body.setDeactivationTime(0);
         }
         m_inWorld.insert(std::upper_bound(m_inWorld.begin(), m_inWorld.end(), actor, BySerial), actor);
-    }
+        actor = next;
+    } while (actor != first);
 }
 
 void NxParkedBodies::unparkAll(const std::vector<NxActor*>& actors, bool wake)
 {
     for (const NxActor* actor : actors) {
-        if (const auto parked = m_parked.find(actor); parked != m_parked.end()) {
-            unparkIsland(parked->second.island, wake);
+        if (parkedRecord(*actor) != nullptr) {
+            unparkIsland(*actor, wake);
         }
     }
 }
 
 void NxParkedBodies::unparkOverlapping(const btDbvtVolume& bounds)
 {
-    if (!m_parked.empty()) {
+    insertPending();
+    if (!m_tree.empty()) {
         unparkAll(overlapping(bounds), false);
     }
 }
 
-void NxParkedBodies::rebuildTreeOnceDoubled()
+void NxParkedBodies::insertPending() const
+{
+    if (m_pending.empty()) {
+        return;
+    }
+    const size_t count = m_pending.size();
+    const size_t top = std::bit_ceil(count);
+    for (size_t stride = top; stride > 0; stride /= 2) {
+        for (size_t i = stride == top ? 0 : stride; i < count; i += 2 * stride) {
+            const Pending& pending = m_pending[i];
+            m_records[pending.actor->serial()].leaf = m_tree.insert(pending.bounds, pending.actor);
+        }
+    }
+    m_insertedSinceBuilt += int(count);
+    m_pending.clear();
+    rebuildTreeOnceDoubled();
+}
+
+void NxParkedBodies::rebuildTreeOnceDoubled() const
 {
     if (m_insertedSinceBuilt >= std::max(64, m_tree.m_leaves / 2)) {
         m_tree.optimizeTopDown(8);   // below the default of 128 leaves, Bullet pairs leaves in cubic time
@@ -250,7 +288,8 @@ void NxParkedBodies::rebuildTreeOnceDoubled()
 
 void NxParkedBodies::unparkTouchedByAwake()
 {
-    if (m_parked.empty()) {
+    insertPending();
+    if (m_tree.empty()) {
         return;
     }
     LeafCollector touched;
@@ -265,6 +304,7 @@ void NxParkedBodies::unparkTouchedByAwake()
 
 std::vector<NxActor*> NxParkedBodies::overlapping(const btDbvtVolume& bounds) const
 {
+    insertPending();
     LeafCollector found;
     m_tree.collideTV(m_tree.m_root, bounds, found);
     std::sort(found.actors.begin(), found.actors.end(), BySerial);
@@ -273,6 +313,7 @@ std::vector<NxActor*> NxParkedBodies::overlapping(const btDbvtVolume& bounds) co
 
 std::vector<NxActor*> NxParkedBodies::onRay(const btVector3& from, const btVector3& to) const
 {
+    insertPending();
     LeafCollector found;
     btDbvt::rayTest(m_tree.m_root, from, to, found);
     std::sort(found.actors.begin(), found.actors.end(), BySerial);

@@ -22,10 +22,11 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 class NxActor;
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 
 class NxParkedBodies {
@@ -68,32 +69,53 @@ public:
     static const btDbvtVolume& worldBounds(const NxActor& actor);
 
 private:
+    // A parked actor's tree leaf and the next member of its island: an island's members form a
+    // ring in serial order (the last one's next is the first).
     struct Parked {
-        btDbvtNode* leaf;
-        unsigned island;
+        btDbvtNode* leaf = nullptr;   // null while the actor is in the world or its leaf is pending
+        NxActor* next = nullptr;      // null while the actor is in the world
+    };
+    struct Pending {
+        btDbvtVolume bounds;
+        NxActor* actor;
     };
 
-    void park(const std::vector<std::vector<NxActor*>>& islands);
+    Parked* parkedRecord(const NxActor& actor);
+    // Parks islands that are consecutive runs of `bodies` (each in serial order), the run before
+    // each of `islandEnds`.
+    void park(std::span<NxActor* const> bodies, std::span<const size_t> islandEnds);
     // Bullet's island tags of the sleeping bodies whose broad-phase pairs meet an awake body that
     // merges islands or a kinematic one, sorted.
     const std::vector<int>& islandsMetByAwake();
     // Drops the broad-phase pairs of the bodies about to leave in one walk over the pairs (each
     // body leaving alone would walk them all).
-    void removePairs(const std::vector<std::vector<NxActor*>>& islands);
-    void unparkIsland(unsigned island, bool wake);
+    void removePairs(std::span<NxActor* const> bodies);
+    // Brings back the island of a parked actor, its members in serial order.
+    void unparkIsland(const NxActor& member, bool wake);
     // Leaves inserted one by one in the order a level lists its props (rows of them) grow the
     // tree into chains that every insert and query walks: it is built again, balanced, each time
     // it has doubled (O(log n) a leaf over time).
-    void rebuildTreeOnceDoubled();
+    void rebuildTreeOnceDoubled() const;
+    // Inserts the leaves of the actors parked since the tree was last used. A level's props come
+    // one by one, each next to the one before: inserted so, each would go below the one before,
+    // into a chain that every later insert walks. Inserted coarse to fine through the list (0,
+    // 8, 4, 12, 2, ...), neighbours arrive far apart, and the tree stays shallow.
+    void insertPending() const;
     void unparkAll(const std::vector<NxActor*>& actors, bool wake);
 
     btDiscreteDynamicsWorld& m_world;
     std::vector<NxActor*> m_inWorld;                          // by serial
-    btDbvt m_tree;                                            // leaf data: the NxActor
-    std::unordered_map<const NxActor*, Parked> m_parked;
-    std::unordered_map<unsigned, std::vector<NxActor*>> m_islands;   // members by serial
-    unsigned m_nextIsland = 0;
-    int m_insertedSinceBuilt = 0;
+    // The tree, the records' leaves and the pending leaves change when a query first inserts the
+    // pending ones (insertPending), which leaves every answer as it would have been.
+    mutable btDbvt m_tree;                                    // leaf data: the NxActor
+    // By actor serial: a record in place rather than in a map keeps parking a level's props, one
+    // by one, free of hashing and of an allocation each.
+    mutable std::vector<Parked> m_records;
+    mutable std::vector<Pending> m_pending;
+    mutable int m_insertedSinceBuilt = 0;
     std::vector<std::pair<int, NxActor*>> m_byIsland;          // scratch of parkSleepingIslands
+    std::vector<NxActor*> m_parking;                           // scratch of parkSleepingIslands
+    std::vector<size_t> m_parkingEnds;                         // scratch of parkSleepingIslands
+    std::vector<const btCollisionObject*> m_leaving;           // scratch of removePairs
     std::vector<int> m_metIslands;                             // scratch of islandsMetByAwake
 };

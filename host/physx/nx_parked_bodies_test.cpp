@@ -190,6 +190,54 @@ TEST_F(NxParkedBodiesTest, RaysMeetParkedActors)
     world.step(10);
 }
 
+TEST_F(NxParkedBodiesTest, AnActorReleasedWhileParkedLeavesTheRestOfItsIslandWhole)
+{
+    NxActor* top = box({0.0f, 2.5f, 10.0f});
+    settle();
+    for (int i = 0; i < 600 && !top->isParked(); ++i) {
+        world.step();
+    }
+    ASSERT_TRUE(top->isParked());
+
+    world.scene->releaseActor(*stack[1]);
+    top->wakeUp();
+    EXPECT_FALSE(stack[0]->isParked()) << "the island comes back without the released middle box";
+    EXPECT_FALSE(top->isParked());
+    EXPECT_EQ(bullet().parked.inWorld(), (std::vector<NxActor*>{stack[0], top})) << "in creation order";
+    EXPECT_TRUE(row[0]->isParked());
+    world.step(300);
+    EXPECT_LT(top->getGlobalPosition().y, 2.0f) << "the top box, woken, has fallen";
+}
+
+TEST_F(NxParkedBodiesTest, PropsPutToSleepInARowAreFoundWhereTheyRest)
+{
+    // A level's props: each put to sleep next to the one before.
+    std::vector<NxActor*> props;
+    for (int i = 0; i < 300; ++i) {
+        props.push_back(box({float(i % 30) * 1.5f - 20.0f, 0.5f, 20.0f + float(i / 30) * 1.5f}));
+        props.back()->putToSleep();
+    }
+    const auto all = btDbvtVolume::FromMM(btVector3(-30.0f, -1.0f, 10.0f), btVector3(30.0f, 2.0f, 40.0f));
+    EXPECT_EQ(bullet().parked.overlapping(all), props);
+    NxRayHit hit;
+    ASSERT_TRUE(bullet().castRay({-25.0f, 0.5f, 20.0f + 1.5f * 7}, {1.0f, 0.0f, 0.0f}, 60.0f, AnyShape(), hit));
+    EXPECT_EQ(hit.shape, props[7 * 30]->getShapes()[0]);
+
+    for (size_t i = 0; i < props.size(); i += 2) {
+        world.scene->releaseActor(*props[i]);
+    }
+    std::vector<NxActor*> kept;
+    for (size_t i = 1; i < props.size(); i += 2) {
+        kept.push_back(props[i]);
+    }
+    EXPECT_EQ(bullet().parked.overlapping(all), kept);
+    world.step(60);
+    for (const NxActor* prop : kept) {
+        EXPECT_TRUE(prop->isParked());
+        EXPECT_EQ(prop->getGlobalPosition().y, 0.5f);
+    }
+}
+
 struct TriggerCount final : NxUserTriggerReport {
     void onTrigger(NxShape&, NxShape&, NxTriggerFlag status) override { ++count[status]; }
     std::map<NxU32, int> count;
