@@ -17,7 +17,9 @@
 //     height.
 //   RestingPropsLevelLoad: the level's load (the track task's load and the world's start, which
 //     spawns the props' actors) side by side with the plain sample level's; "load_ms",
-//     "sample_load_ms", and "us_per_extra_cone" = the difference over the cones.
+//     "sample_load_ms", and "us_per_extra_cone" = the difference over the cones (the mean; the
+//     median of the loads' differences as "median_us_per_extra_cone", which the odd load that
+//     meets the allocator handing memory back to the system moves less).
 // Run the benchmarks each side of a ratio belongs to in one program run, pinned (taskset) to
 // cores with room, several times in turn.
 
@@ -339,6 +341,7 @@ void BM_RestingPropsLevelLoad(benchmark::State& state)
     const fs::path sample = cConeLevels::Get().Package(0);
     double seconds = 0;
     double sampleSeconds = 0;
+    std::vector<double> perCone;
     for (auto _ : state) {
         const double load = ConeLevelRace(package).Load();
         const double sampleLoad = ConeLevelRace(sample).Load();
@@ -348,11 +351,14 @@ void BM_RestingPropsLevelLoad(benchmark::State& state)
         }
         seconds += load;
         sampleSeconds += sampleLoad;
+        perCone.push_back((load - sampleLoad) / double(cones) * 1e6);
     }
     const double runs = double(state.iterations());
     state.counters["load_ms"] = seconds / runs * 1e3;
     state.counters["sample_load_ms"] = sampleSeconds / runs * 1e3;
     state.counters["us_per_extra_cone"] = (seconds - sampleSeconds) / runs / double(cones) * 1e6;
+    std::nth_element(perCone.begin(), perCone.begin() + perCone.size() / 2, perCone.end());
+    state.counters["median_us_per_extra_cone"] = perCone[perCone.size() / 2];
 }
 BENCHMARK(BM_RestingPropsLevelLoad)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
