@@ -186,6 +186,10 @@ void NxParkedBodies::park(std::span<NxActor* const> bodies, std::span<const size
     }
     moving.resize(kept);
     std::erase_if(m_inWorld, [](const NxActor* actor) { return isParked(*actor); });
+    // A level's props go into the tree a batch at a time while it loads, not all at its first step.
+    if (m_pending.size() >= kPendingBatch) {
+        insertPending();
+    }
 }
 
 void NxParkedBodies::removePairs(std::span<NxActor* const> bodies)

@@ -101,6 +101,7 @@ private:
     // into a chain that every later insert walks. Inserted coarse to fine through the list (0,
     // 8, 4, 12, 2, ...), neighbours arrive far apart, and the tree stays shallow.
     void insertPending() const;
+    static constexpr size_t kPendingBatch = 256;
     void unparkAll(const std::vector<NxActor*>& actors, bool wake);
 
     btDiscreteDynamicsWorld& m_world;
