@@ -1,14 +1,11 @@
 // Steps of the physics stand-in alone with a field of 300 traffic-cone bodies (four leaning
 // capsules and a sphere, as the game builds them, 1.5 m apart) on a flat two-triangle ground of
-// half size 100 m, as the sample level's, while a car-sized body drives through the field and
-// back. Unlike the race benchmarks, whose bodies move a little differently from run to run, every
-// run here steps the same bodies the same way, so two builds' times compare directly, and the
-// label (a hash of every body's pose after each step) tells whether they also move the bodies
-// alike. "ms_per_step" over 1,200 steps of 1/60 s after 2 s of settling; "awake" the cones awake
+// half size 100 m, while a car-sized body drives through the field and
+// back. Without the game around the physics, two builds' times compare directly, and the label (a
+// hash of every body's pose after each step) tells whether they also move the bodies alike. "ms_per_step" over 1,200 steps of 1/60 s after 2 s of settling; "awake" the cones awake
 // at the end.
 
-#include "host/physx/nx_physics.h"
-#include "tests/support/cooked_mesh_cooker.h"
+#include "host/physx/nx_test_world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +18,6 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int kCones = 300;
 constexpr int kRowLength = 20;
 constexpr float kSpacing = 1.5f;
@@ -32,28 +28,20 @@ constexpr float kSpeed = 15.0f;
 
 class ConeField {
 public:
-    ConeField() : m_sdk(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr))
+    ConeField() : m_world({0.0f, -9.81f, 0.0f})
     {
-        NxSceneDesc desc;
-        desc.gravity = {0.0f, -9.81f, 0.0f};
-        m_scene = m_sdk->createScene(desc);
         const std::vector<uint8_t> cooked = CookFlatSquare(100.0f);
         NxTriangleMeshShapeDesc ground;
-        ground.meshData = m_sdk->createTriangleMesh(NxMemoryReadStream(cooked.data(), cooked.size()));
+        ground.meshData = m_world.sdk->createTriangleMesh(NxMemoryReadStream(cooked.data(), cooked.size()));
         NxActorDesc groundActor;
         groundActor.shapes.push_back(&ground);
-        m_scene->createActor(groundActor);
+        m_world.scene->createActor(groundActor);
         for (int i = 0; i < kCones; ++i) {
             m_cones.push_back(addCone({-15.0f + kSpacing * float(i % kRowLength), 0.05f, 5.0f + kSpacing * float(i / kRowLength)}));
         }
         m_car = addCar({-3.0f, 1.0f, -20.0f});
-        for (int step = 0; step < kSettleSteps; ++step) {
-            simulate();
-        }
+        m_world.step(kSettleSteps);
     }
-    ~ConeField() { m_sdk->release(); }
-    ConeField(const ConeField&) = delete;
-    ConeField& operator=(const ConeField&) = delete;
 
     // Drives the car along the field's column at x = -3 and back beside it at x = 3.
     void step(int step)
@@ -63,7 +51,7 @@ public:
         m_car->wakeUp();
         m_car->setLinearVelocity({((out ? -3.0f : 3.0f) - at.x) * 2.0f, m_car->getLinearVelocity().y,
                                   step % kLegSteps < 400 ? (out ? kSpeed : -kSpeed) : 0.0f});
-        simulate();
+        m_world.step();
         for (NxActor* cone : m_cones) {
             hash(cone->getGlobalPose());
         }
@@ -106,7 +94,7 @@ private:
         body.massLocalPose.t = {0.0f, 0.25f, 0.0f};
         desc.body = &body;
         desc.globalPose.t = at;
-        return m_scene->createActor(desc);
+        return m_world.scene->createActor(desc);
     }
     NxActor* addCar(const NxVec3& at)
     {
@@ -124,12 +112,7 @@ private:
         desc.body = &dynamics;
         desc.density = 300.0f;
         desc.globalPose.t = at;
-        return m_scene->createActor(desc);
-    }
-    void simulate()
-    {
-        m_scene->simulate(kStep);
-        m_scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        return m_world.scene->createActor(desc);
     }
     void hash(const NxMat34& pose)
     {
@@ -139,8 +122,7 @@ private:
         }
     }
 
-    NxPhysicsSDK* m_sdk;
-    NxScene* m_scene;
+    NxTestWorld m_world;
     std::vector<NxActor*> m_cones;
     NxActor* m_car;
     unsigned long long m_hash = 1469598103934665603ull;

@@ -10,6 +10,12 @@ namespace {
 
 using SamplePagesTest = SamplePagesTestEnv;
 
+// The session managers the online pages use, made for one test and gone with it however it ends.
+struct OnlineManagers {
+    std::unique_ptr<SessionManager> sessions{SessionManager::Create(StringHash(SessionManager::kName))};
+    std::unique_ptr<GameSessionManager> games{GameSessionManager::Create(StringHash(GameSessionManager::kName))};
+};
+
 TEST_F(SamplePagesTest, TheStartPageShowsItsPromptAndTheAutosaveWarningWaits)
 {
     const TaskList idle;
@@ -105,8 +111,8 @@ TEST_F(SamplePagesTest, TheMainMenusFourthButtonLeadsToTheOnlinePagesWhereStartH
 {
     PlayerSettingsSystem* players = AddContentAndOnePlayer();
     players->Slots[0].controller = 0;
-    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
-    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    const OnlineManagers online;
+    SessionManager* sessions = online.sessions.get();
     const TaskList idle;
     FrontendUpdateSubState menus(idle);
     UserInterfaceSystem& ui = menus.Ui();
@@ -134,20 +140,18 @@ TEST_F(SamplePagesTest, TheMainMenusFourthButtonLeadsToTheOnlinePagesWhereStartH
     ui.MoveGroupSelection(1, false);
     ui.PressSelectedButton(0);   // "Find a race"
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("SEARCH_PAGE"));
-    manager->searchResults.clear();
+    online.games->searchResults.clear();
     sessions->CurrentSession.reset();   // the search's own session, opened without a network
     ui.PressSelectedButton(0);   // "Join", with nothing found
     EXPECT_EQ(sessions->CurrentSession, nullptr);
-    delete manager;
-    delete sessions;
 }
 
 TEST_F(SamplePagesTest, TheOnlinePagesQuickMatchDrawsItsRacesOnceAndShowsThemOnTheGridWhereStartHostsThem)
 {
     PlayerSettingsSystem* players = AddContentAndOnePlayer();
     players->Slots[0].controller = 0;
-    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
-    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    const OnlineManagers online;
+    SessionManager* sessions = online.sessions.get();
     const TaskList idle;
     FrontendUpdateSubState menus(idle);
     FrontendUpdateStep tick(menus);
@@ -192,8 +196,6 @@ TEST_F(SamplePagesTest, TheOnlinePagesQuickMatchDrawsItsRacesOnceAndShowsThemOnT
 
     ASSERT_TRUE(ui.backToPreviousPage());
     EXPECT_EQ(ui.GetCurrentPageId(), StringHash("ONLINE_PAGE")) << "BACK skips the quick-match page";
-    delete manager;
-    delete sessions;
 }
 
 TEST_F(SamplePagesTest, TheErrorPopupHasTheItemsItsHostFills)
