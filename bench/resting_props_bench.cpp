@@ -3,12 +3,14 @@
 // standing still in the infield, off the racing line, or a field of 300 across the home straight,
 // 1.5 m apart, that the car drives through every lap. The race is set up as the race tests do
 // (race_test_fixture.h), with the game's physics materials, one computer car driving; times are
-// the main thread's CPU.
+// the main thread's CPU, and where a player waits (a lap's frames, the start, the load) the wall
+// time as well ("_wall_").
 //   RestingPropsLap: a lap's worth of race ticks (20 s of race) after the first 10 s of the race,
 //     among the infield cones, over 20 laps; "lap_cpu_s" the mean per lap, "median_lap_cpu_s" the
-//     median (a loose tyre that the car throws over the inner wall into the cones wakes them).
+//     median (a loose tyre that the car throws over the inner wall into the cones wakes them),
+//     "lap_wall_s" the mean wall time.
 //   RestingPropsStart: the race's first 3 seconds from the start, without settling;
-//     "start_cpu_s".
+//     "start_cpu_s", "start_wall_s".
 //   ConeFieldLaps: six laps from the start, the field's or the plain sample level's; "lap<N>_cpu_s"
 //     per lap, "awake<N>" the props awake at that lap's end (every simulated body but the car's),
 //     "half_awake<N>" those awake when the car is on the far straight, half a lap from the field,
@@ -17,7 +19,7 @@
 //     height.
 //   RestingPropsLevelLoad: the level's load (the track task's load and the world's start, which
 //     spawns the props' actors) side by side with the plain sample level's; "load_ms",
-//     "sample_load_ms", and "us_per_extra_cone" = the difference over the cones (the mean; the
+//     "sample_load_ms" (and their "_wall_ms"), and "us_per_extra_cone" = the difference over the cones (the mean; the
 //     median of the loads' differences as "median_us_per_extra_cone", which the odd load that
 //     meets the allocator handing memory back to the system moves less).
 // Run the benchmarks each side of a ratio belongs to in one program run, pinned (taskset) to
@@ -42,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,10 +129,31 @@ private:
     std::map<std::string, fs::path> m_packages;
 };
 
-double CpuSeconds(cThreadCpuClock::time_point start)
-{
-    return std::chrono::duration<double>(cThreadCpuClock::now() - start).count();
-}
+// The main thread's CPU seconds and the wall seconds of a stretch of work.
+struct Spent {
+    double cpu = 0;
+    double wall = 0;
+    Spent& operator+=(const Spent& other)
+    {
+        cpu += other.cpu;
+        wall += other.wall;
+        return *this;
+    }
+};
+
+// Measures what has been spent since it was made.
+class Stopwatch {
+public:
+    Spent Elapsed() const
+    {
+        return {std::chrono::duration<double>(cThreadCpuClock::now() - m_cpu).count(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count()};
+    }
+
+private:
+    cThreadCpuClock::time_point m_cpu = cThreadCpuClock::now();
+    std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
+};
 
 // The game's physics materials as the sample's stub content lists them (data/stub_content.txt,
 // the lines "Materials += cZNTPhysxMaterialData { Name = ...; DynamicFriction = ...; ... }"),
@@ -180,26 +204,26 @@ public:
     ~ConeLevelRace() override { TearDown(); }
     void TestBody() override {}
 
-    // Loads the level and sets up a race of one computer car; the main thread's CPU seconds of
-    // the level's load (the track's load and the world's start), or a negative number. Both
+    // Loads the level and sets up a race of one computer car; what the level's load (the track's
+    // load and the world's start) spent, or nothing when it failed. Both
     // random generators start from fixed seeds, so that a race repeats exactly: the game seeds
     // its own from the local time, and the computer car's catch-up and route choices draw from it.
-    double Load()
+    std::optional<Spent> Load()
     {
         SeedStandardRand(1);
         game.Random().Seed(cRandom::kDefaultSeed);
         driver->FillPlaylist(RaceSettings{}, "track01", 0);
         if (!m_ready || !driver->EnterGameState())
-            return -1;
-        auto start = cThreadCpuClock::now();
+            return std::nullopt;
+        const Stopwatch track;
         if (!driver->LoadTrack())
-            return -1;
-        double seconds = CpuSeconds(start);
+            return std::nullopt;
+        Spent spent = track.Elapsed();
         if (driver->SetUpRace({"lightning"}, 0) != 1)
-            return -1;
-        start = cThreadCpuClock::now();
+            return std::nullopt;
+        const Stopwatch world;
         driver->StartRunning();
-        return seconds + CpuSeconds(start);
+        return spent += world.Elapsed();
     }
     // The dynamic actors of the scene.
     static std::vector<NxActor*> Bodies()
@@ -243,18 +267,22 @@ void BM_RestingPropsLap(benchmark::State& state)
 {
     const fs::path package = cConeLevels::Get().Package(int(state.range(0)));
     auto race = std::make_unique<ConeLevelRace>(package);
-    if (package.empty() || race->Load() < 0) {
+    if (package.empty() || !race->Load()) {
         state.SkipWithError("the cone level did not load");
         return;
     }
     race->Run(10 * 60);
     std::vector<double> laps;
+    double wall = 0;
     for (auto _ : state) {
-        const auto start = cThreadCpuClock::now();
+        const Stopwatch lap;
         race->Run(kLapTicks);
-        laps.push_back(CpuSeconds(start));
+        const Spent spent = lap.Elapsed();
+        laps.push_back(spent.cpu);
+        wall += spent.wall;
     }
     state.counters["lap_cpu_s"] = std::accumulate(laps.begin(), laps.end(), 0.0) / double(laps.size());
+    state.counters["lap_wall_s"] = wall / double(laps.size());
     state.counters["last_lap_cpu_s"] = laps.back();
     std::nth_element(laps.begin(), laps.begin() + laps.size() / 2, laps.end());
     state.counters["median_lap_cpu_s"] = laps[laps.size() / 2];
@@ -266,19 +294,20 @@ BENCHMARK(BM_RestingPropsLap)->Arg(0)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benc
 void BM_RestingPropsStart(benchmark::State& state)
 {
     const fs::path package = cConeLevels::Get().Package(int(state.range(0)));
-    double seconds = 0;
+    Spent spent;
     for (auto _ : state) {
         auto race = std::make_unique<ConeLevelRace>(package);
-        if (package.empty() || race->Load() < 0) {
+        if (package.empty() || !race->Load()) {
             state.SkipWithError("the cone level did not load");
             return;
         }
-        const auto start = cThreadCpuClock::now();
+        const Stopwatch start;
         race->Run(3 * 60);
-        seconds += CpuSeconds(start);
+        spent += start.Elapsed();
         state.counters["awake_bodies"] = ConeLevelRace::AwakeBodies();
     }
-    state.counters["start_cpu_s"] = seconds / double(state.iterations());
+    state.counters["start_cpu_s"] = spent.cpu / double(state.iterations());
+    state.counters["start_wall_s"] = spent.wall / double(state.iterations());
 }
 BENCHMARK(BM_RestingPropsStart)->Arg(0)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -298,7 +327,7 @@ void BM_ConeFieldLaps(benchmark::State& state)
     const int cones = int(state.range(0));
     const fs::path package = cConeLevels::Get().Package(cones, eConeLayout::kStraight);
     auto race = std::make_unique<ConeLevelRace>(package);
-    if (package.empty() || race->Load() < 0 || race->Car() == nullptr) {
+    if (package.empty() || !race->Load() || race->Car() == nullptr) {
         state.SkipWithError("the cone level did not load");
         return;
     }
@@ -309,9 +338,9 @@ void BM_ConeFieldLaps(benchmark::State& state)
         double seconds = 0;
         bool halfway = false;
         for (int tick = 0; tick < kLapTicks; ++tick) {
-            const auto start = cThreadCpuClock::now();
+            const Stopwatch tickTime;
             race->Run(1);
-            seconds += CpuSeconds(start);
+            seconds += tickTime.Elapsed().cpu;
             if (!halfway && HalfALapFromTheField(race->Car()->getGlobalPosition())) {
                 halfway = true;
                 state.counters["half_awake" + std::to_string(lap)] = ConeLevelRace::AwakeBodies(race->Car());
@@ -339,24 +368,26 @@ void BM_RestingPropsLevelLoad(benchmark::State& state)
     const int cones = int(state.range(0));
     const fs::path package = cConeLevels::Get().Package(cones);
     const fs::path sample = cConeLevels::Get().Package(0);
-    double seconds = 0;
-    double sampleSeconds = 0;
+    Spent spent;
+    Spent sampleSpent;
     std::vector<double> perCone;
     for (auto _ : state) {
-        const double load = ConeLevelRace(package).Load();
-        const double sampleLoad = ConeLevelRace(sample).Load();
-        if (load < 0 || sampleLoad < 0) {
+        const std::optional<Spent> load = ConeLevelRace(package).Load();
+        const std::optional<Spent> sampleLoad = ConeLevelRace(sample).Load();
+        if (!load || !sampleLoad) {
             state.SkipWithError("a level did not load");
             return;
         }
-        seconds += load;
-        sampleSeconds += sampleLoad;
-        perCone.push_back((load - sampleLoad) / double(cones) * 1e6);
+        spent += *load;
+        sampleSpent += *sampleLoad;
+        perCone.push_back((load->cpu - sampleLoad->cpu) / double(cones) * 1e6);
     }
     const double runs = double(state.iterations());
-    state.counters["load_ms"] = seconds / runs * 1e3;
-    state.counters["sample_load_ms"] = sampleSeconds / runs * 1e3;
-    state.counters["us_per_extra_cone"] = (seconds - sampleSeconds) / runs / double(cones) * 1e6;
+    state.counters["load_ms"] = spent.cpu / runs * 1e3;
+    state.counters["load_wall_ms"] = spent.wall / runs * 1e3;
+    state.counters["sample_load_ms"] = sampleSpent.cpu / runs * 1e3;
+    state.counters["sample_load_wall_ms"] = sampleSpent.wall / runs * 1e3;
+    state.counters["us_per_extra_cone"] = (spent.cpu - sampleSpent.cpu) / runs / double(cones) * 1e6;
     std::nth_element(perCone.begin(), perCone.begin() + perCone.size() / 2, perCone.end());
     state.counters["median_us_per_extra_cone"] = perCone[perCone.size() / 2];
 }
