@@ -21,8 +21,13 @@ cmake --build build/release --target zarnith make_stub_content make_level_packag
 bash tools/build_exports.sh build/release/tools exports
 
 # The player's profile file lives in the user data folder: build/userdata unless XDG_DATA_HOME
-# names another, so that a run leaves the user's own folder alone and the next run loads it.
-export XDG_DATA_HOME="${XDG_DATA_HOME:-$PWD/build/userdata}"
+# names another, so that a run leaves the user's own folder alone. The input script plays a new
+# player (its first time trial shows the mode's tutorial), so each run starts that folder empty;
+# a folder named by XDG_DATA_HOME is kept.
+if [ -z "${XDG_DATA_HOME:-}" ]; then
+  export XDG_DATA_HOME="$PWD/build/userdata"
+  rm -rf "$XDG_DATA_HOME"
+fi
 mkdir -p "$XDG_DATA_HOME"
 
 # The single-instance lock lives in the runtime folder: build/runtime unless XDG_RUNTIME_DIR
