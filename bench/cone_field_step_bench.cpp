@@ -1,9 +1,9 @@
 // Steps of the physics stand-in alone with a field of 300 traffic-cone bodies (four leaning
 // capsules and a sphere, as the game builds them, 1.5 m apart) on a flat two-triangle ground of
-// half size 100 m, while a car-sized body drives through the field and
-// back. Without the game around the physics, two builds' times compare directly, and the label (a
-// hash of every body's pose after each step) tells whether they also move the bodies alike. "ms_per_step" over 1,200 steps of 1/60 s after 2 s of settling; "awake" the cones awake
-// at the end.
+// half size 100 m, while a car-sized body drives through the field and back. Without the game
+// around the physics, two builds' times compare directly, and the label (a hash of every body's
+// pose after each step) tells whether they also move the bodies alike. "ms_per_step" over 1,200
+// steps of 1/60 s after 2 s of settling; "awake" the cones awake at the end.
 
 #include "host/physx/nx_test_world.h"
 

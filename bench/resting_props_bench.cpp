@@ -14,14 +14,14 @@
 //   ConeFieldLaps: six laps from the start, the field's or the plain sample level's; "lap<N>_cpu_s"
 //     per lap, "awake<N>" the props awake at that lap's end (every simulated body but the car's),
 //     "half_awake<N>" those awake when the car is on the far straight, half a lap from the field,
-//     "later_lap_cpu_s" the mean of laps 2 to 6, "below_level" the dynamic bodies (frozen ones
+//     "later_lap_cpu_s" the mean of laps 2 to 6 ("later_lap_wall_s" its wall time), "below_level" the dynamic bodies (frozen ones
 //     too) below the level's lowest point after the six laps and "lowest_y" the lowest one's
 //     height.
 //   RestingPropsLevelLoad: the level's load (the track task's load and the world's start, which
 //     spawns the props' actors) side by side with the plain sample level's; "load_ms",
-//     "sample_load_ms" (and their "_wall_ms"), and "us_per_extra_cone" = the difference over the cones (the mean; the
-//     median of the loads' differences as "median_us_per_extra_cone", which the odd load that
-//     meets the allocator handing memory back to the system moves less).
+//     "sample_load_ms" (and their "_wall_ms"), and "us_per_extra_cone" = the difference over the
+//     cones (the mean; the median of the loads' differences as "median_us_per_extra_cone", which
+//     the odd load that meets the allocator handing memory back to the system moves less).
 // Run the benchmarks each side of a ratio belongs to in one program run, pinned (taskset) to
 // cores with room, several times in turn.
 
@@ -155,6 +155,13 @@ private:
     std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
 };
 
+// The middle value of `values` (which it reorders).
+double Median(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 // The game's physics materials as the sample's stub content lists them (data/stub_content.txt,
 // the lines "Materials += cZNTPhysxMaterialData { Name = ...; DynamicFriction = ...; ... }"),
 // added to the materials server: the race tests' fixture starts it empty.
@@ -284,8 +291,7 @@ void BM_RestingPropsLap(benchmark::State& state)
     state.counters["lap_cpu_s"] = std::accumulate(laps.begin(), laps.end(), 0.0) / double(laps.size());
     state.counters["lap_wall_s"] = wall / double(laps.size());
     state.counters["last_lap_cpu_s"] = laps.back();
-    std::nth_element(laps.begin(), laps.begin() + laps.size() / 2, laps.end());
-    state.counters["median_lap_cpu_s"] = laps[laps.size() / 2];
+    state.counters["median_lap_cpu_s"] = Median(laps);
     state.counters["awake_bodies"] = ConeLevelRace::AwakeBodies();
     race.reset();
 }
@@ -332,25 +338,27 @@ void BM_ConeFieldLaps(benchmark::State& state)
         return;
     }
     int lap = 0;
-    double laterLaps = 0;
+    Spent laterLaps;
     for (auto _ : state) {
         ++lap;
-        double seconds = 0;
+        Spent spent;
         bool halfway = false;
         for (int tick = 0; tick < kLapTicks; ++tick) {
             const Stopwatch tickTime;
             race->Run(1);
-            seconds += tickTime.Elapsed().cpu;
+            spent += tickTime.Elapsed();
             if (!halfway && HalfALapFromTheField(race->Car()->getGlobalPosition())) {
                 halfway = true;
                 state.counters["half_awake" + std::to_string(lap)] = ConeLevelRace::AwakeBodies(race->Car());
             }
         }
-        state.counters["lap" + std::to_string(lap) + "_cpu_s"] = seconds;
+        state.counters["lap" + std::to_string(lap) + "_cpu_s"] = spent.cpu;
         state.counters["awake" + std::to_string(lap)] = ConeLevelRace::AwakeBodies(race->Car());
-        laterLaps += lap > 1 ? seconds : 0.0;
+        if (lap > 1)
+            laterLaps += spent;
     }
-    state.counters["later_lap_cpu_s"] = laterLaps / double(kFieldLaps - 1);
+    state.counters["later_lap_cpu_s"] = laterLaps.cpu / double(kFieldLaps - 1);
+    state.counters["later_lap_wall_s"] = laterLaps.wall / double(kFieldLaps - 1);
     float lowest = 0;
     int below = 0;
     for (const NxActor* body : ConeLevelRace::Bodies()) {
@@ -388,8 +396,7 @@ void BM_RestingPropsLevelLoad(benchmark::State& state)
     state.counters["sample_load_ms"] = sampleSpent.cpu / runs * 1e3;
     state.counters["sample_load_wall_ms"] = sampleSpent.wall / runs * 1e3;
     state.counters["us_per_extra_cone"] = (spent.cpu - sampleSpent.cpu) / runs / double(cones) * 1e6;
-    std::nth_element(perCone.begin(), perCone.begin() + perCone.size() / 2, perCone.end());
-    state.counters["median_us_per_extra_cone"] = perCone[perCone.size() / 2];
+    state.counters["median_us_per_extra_cone"] = Median(perCone);
 }
 BENCHMARK(BM_RestingPropsLevelLoad)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(10);
 

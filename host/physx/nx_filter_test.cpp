@@ -130,8 +130,6 @@ TEST(NxFilter, FlagAndMaskChangesAtRunTimeDropCachedPairs)
     EXPECT_LT(masked->getGlobalPosition().y, -0.5f) << "a mask sharing no bit falls through";
 }
 
-}  // namespace
-
 TEST(NxFilter, ChangesAtRunTimeReachPairsWhoseBoundsAlreadyMeet)
 {
     // The rule's answer for a child pair is kept while the two bodies' bounds meet: the sphere
@@ -170,3 +168,5 @@ TEST(NxFilter, ChangesAtRunTimeReachPairsWhoseBoundsAlreadyMeet)
         EXPECT_NEAR(sphere->getGlobalPosition().y, 0.5f, 0.02f) << c.why;
     }
 }
+
+}  // namespace

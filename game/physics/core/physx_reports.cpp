@@ -58,7 +58,6 @@ void SendCarEvent(const CarBody* car, GameEvent event)
         SendGameEvent(car->EngineEntity(), event);
 }
 
-
 void RecordBarrelHit(PhysXNameId car, PhysXNameId barrel, PhysXNameId barrelGroup)
 {
     if (PlayerStatsRecord* player = GameStatsRecorder::Get().FindPlayerRecord(car))
