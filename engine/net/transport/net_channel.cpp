@@ -156,7 +156,7 @@ cNetPacket* cNetChannel::TakeReceived(NetPacketType type)
 }
 
 cNetReliableChannel::cNetReliableChannel()
-    : reorder(NetMemoryPool()), sendQueue(NetMemoryPool()), inFlight(NetMemoryPool())
+    : reorder(NetMemoryPool()), sendQueue(NetMemoryPool()), inFlight(NetMemoryPool()), delivered(NetMemoryPool())
 {
 }
 
@@ -177,7 +177,7 @@ void cNetReliableChannel::Reset()
         ReleasePacket(reorder.PopFront());
     EndReassembly();
     expected = 1;
-    delivered.fill(cDelivered{});
+    delivered.SetCount(0);
 }
 
 void cNetReliableChannel::DropQueued()
@@ -210,16 +210,17 @@ NetResult cNetReliableChannel::Send(cNetPacket* packet)
         ReleasePacket(packet);
         return lastResult = NetResult::Packet_Rejected;
     }
+    if (packet->Size() > kNetMaxReassembledSize) {
+        ReleasePacket(packet);
+        return lastResult = NetResult::BufferOverflow;
+    }
     if (connection->inProcessTarget != nullptr) {
+        packet->flags |= kNetPacketReliable;
         connection->Send(packet);
         return lastResult = NetResult::OK;
     }
     if (packet->Size() <= NetLargestGroupedPacket(NetTuning().MaxDatagramSize))
         return lastResult = QueueForSend(packet);
-    if (packet->Size() > kNetMaxReassembledSize) {
-        ReleasePacket(packet);
-        return lastResult = NetResult::BufferOverflow;
-    }
     return lastResult = SendFragments(packet);
 }
 
@@ -351,7 +352,7 @@ NetResult cNetReliableChannel::Receive(cNetPacket* packet)
         return lastResult = NetResult::OK;
     }
     NetResult result = DeliverNext(packet);
-    // The ring holds the packets ahead in order, a rival right behind its twin.
+    // The ring holds the packets ahead in order, the rivals of a sequence behind the first.
     while (result == NetResult::OK && !reorder.IsEmpty()) {
         uint8_t sequence = reorder.Front()->Sequence();
         if (sequence == expected % 256)
@@ -364,21 +365,51 @@ NetResult cNetReliableChannel::Receive(cNetPacket* packet)
     return lastResult = result;
 }
 
+bool cNetReliableChannel::cDelivered::Holds(uint32_t checksum) const
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if (checksums[i] == checksum)
+            return true;
+    }
+    return false;
+}
+
 NetResult cNetReliableChannel::DeliverNext(cNetPacket* packet)
 {
-    delivered[packet->Sequence()] = cDelivered{packet->Checksum(), false};
+    while (!delivered.IsEmpty() && delivered.Count() >= static_cast<int32_t>(window))
+        delivered.RemoveAt(0);
+    cDelivered record;
+    record.sequence = packet->Sequence();
+    record.count = 1;
+    record.checksums[0] = packet->Checksum();
+    delivered.PushBack(record);
     expected = (expected + 1) % sequenceModulus;
     return Deliver(packet);
 }
 
+cNetReliableChannel::cDelivered* cNetReliableChannel::FindDelivered(uint8_t sequence)
+{
+    for (cDelivered& record : delivered) {
+        if (record.sequence == sequence)
+            return &record;
+    }
+    return nullptr;
+}
+
+// A sequence lately before the start was never delivered: whatever takes it is released.
 NetResult cNetReliableChannel::TakeBehind(cNetPacket* packet)
 {
-    cDelivered& twin = delivered[packet->Sequence()];
-    if (twin.settled || twin.checksum == packet->Checksum()) {
+    cDelivered* record = FindDelivered(packet->Sequence());
+    if (record == nullptr || record->Holds(packet->Checksum())) {
         ReleasePacket(packet);
         return NetResult::OK;
     }
-    twin.settled = true;
+    if (record->count == kNetPacketsPerSequence) {
+        CountNetDrop(NetDropKind::ExtraRival);
+        ReleasePacket(packet);
+        return NetResult::OK;
+    }
+    record->checksums[record->count++] = packet->Checksum();
     uint8_t type = packet->Type();
     // A fragment out of its place cannot be put back into its packet.
     if (type >= static_cast<uint8_t>(NetPacketType::Fragment_Head) &&
@@ -389,16 +420,21 @@ NetResult cNetReliableChannel::TakeBehind(cNetPacket* packet)
     return AppendReceived(packet);
 }
 
-// Two packets with the same sequence ahead: a resend is released, a rival kept right behind its
-// twin (one rival at most).
+// Packets with the same sequence ahead: a resend is released, a rival kept behind the others
+// of its sequence, up to kNetPacketsPerSequence of them.
 void cNetReliableChannel::InsertOrdered(cNetPacket* packet)
 {
     uint32_t distance = Distance(packet->Sequence());
     int32_t at = 0;
-    int32_t twins = 0;
+    uint32_t twins = 0;
     for (; at < reorder.Count(); ++at) {
         uint32_t other = Distance(reorder[at]->Sequence());
-        if (other == distance && (++twins > 1 || reorder[at]->Checksum() == packet->Checksum())) {
+        if (other == distance && reorder[at]->Checksum() == packet->Checksum()) {
+            ReleasePacket(packet);
+            return;
+        }
+        if (other == distance && ++twins == kNetPacketsPerSequence) {
+            CountNetDrop(NetDropKind::ExtraRival);
             ReleasePacket(packet);
             return;
         }

@@ -2,13 +2,16 @@
 // Channels: numbered streams of packets over one connection. `cNetChannel` is unreliable and
 // unordered; `cNetReliableChannel` keeps up to `window` packets in flight, resends each every
 // `resendInterval` until it is acknowledged or has used its `tries`, delivers in order without
-// duplicates (a packet that takes a delivered sequence with other bytes, one of the two forged,
-// is delivered too, once), and cuts packets too large for a datagram into fragments.
+// duplicates, and cuts packets too large for a datagram into fragments. Packets that take one
+// sequence with different bytes (all but one forged, since anyone can send with the peer's
+// address) are each delivered once, up to kNetPacketsPerSequence of them; a further one is
+// dropped and counted, so memory stays within that many checksums per sequence of the window.
 //
 // Every packet held in a channel's rings and records holds one reference, given back to the
 // connection's pool when the channel lets it go. No lock: channels run under the lock of the
 // interface that owns their connection.
 
+#include "engine/core/containers/array.h"
 #include "engine/net/transport/net_packet.h"
 #include "engine/net/transport/net_pool_object.h"
 #include "engine/net/transport/net_result.h"
@@ -23,6 +26,9 @@ inline constexpr uint8_t kNetUnboundChannel = 255;
 // The most packet bytes a channel's received ring holds for its reader: beyond it an unreliable
 // channel drops its oldest packets and a reliable one refuses the packet (BufferOverflow).
 inline constexpr uint32_t kNetChannelReceiveLimit = 256 * 1024;
+// The most different packets a reliable channel takes on one sequence: the genuine one and as
+// many forged with its sequence, less one, in whatever order they come.
+inline constexpr uint32_t kNetPacketsPerSequence = 8;
 
 class cNetChannel : public cNetPoolObject {
 public:
@@ -105,12 +111,15 @@ public:
         bool transmitted;
     };
 
-    // A packet delivered lately, by its sequence: a later packet with the same sequence is a
-    // resend when it has the same checksum, else a rival (one of the two was forged with the
-    // other's sequence). `settled` once a rival was taken, or before the sequence was delivered.
+    // The packets delivered on one of the last `window` sequences, by checksum: a later packet
+    // with the sequence is a resend when its checksum is among them, else a rival (forged with
+    // the sequence, or the genuine packet after forged ones).
     struct cDelivered {
-        uint32_t checksum = 0;
-        bool settled = true;
+        uint8_t sequence = 0;
+        uint8_t count = 0;
+        std::array<uint32_t, kNetPacketsPerSequence> checksums{};
+
+        bool Holds(uint32_t checksum) const;
     };
 
     uint32_t expected = 1;
@@ -124,7 +133,8 @@ public:
     // A reassembly still running here, as long as a sender takes to give up a fragment, is
     // dropped.
     uint64_t reassemblyDeadline = 0;
-    std::array<cDelivered, 256> delivered{};
+    // The last `window` sequences delivered in order, oldest first: those a packet may still lag.
+    cArray<cDelivered> delivered;
 
 protected:
     // A reliable channel never drops what it has delivered in order.
@@ -137,9 +147,10 @@ private:
     // Delivers the packet of the expected sequence and advances.
     NetResult DeliverNext(cNetPacket* packet);
     // A packet whose sequence was delivered within the window: a resend is released; a rival,
-    // unlike any of the channel's own packets, is delivered too, once, out of order, so that a
-    // packet forged with the sequence of a genuine one does not make it be lost.
+    // unlike every packet delivered on the sequence, is delivered too, once, out of order, so
+    // that packets forged with the sequence of a genuine one do not make it be lost.
     NetResult TakeBehind(cNetPacket* packet);
+    cDelivered* FindDelivered(uint8_t sequence);
     bool FitsWindow(const cNetPacket& packet) const;
     NetResult SendFragments(cNetPacket* packet);
     NetResult Deliver(cNetPacket* packet);

@@ -128,42 +128,86 @@ TEST(NetReliableChannel, SequencesAroundTheWrapAreOrderedAndDuplicatesDropped)
 }
 
 // A packet that takes a sequence already delivered (or held ahead) is the same packet sent
-// again when its checksum matches; otherwise one of the two was forged with the other's sequence,
-// and both are delivered, the second out of order, once. Packets from no conversation the
-// channel holds are counted.
-TEST(NetReliableChannel, ASequenceTakenTwiceDeliversBothPacketsOnceAndStrangersAreCounted)
+// again when its checksum matches one delivered (or held) on it; otherwise packets were forged
+// with the sequence, and each is delivered, out of order, once, up to kNetPacketsPerSequence of
+// them, whichever comes first, the genuine one or a forged one. Packets beyond that limit, and
+// packets from no conversation the channel holds, are counted.
+namespace {
+
+struct cRivalArrival {
+    uint8_t type;
+    uint8_t sequence;
+    char payload;
+};
+
+constexpr uint8_t kRivalData = static_cast<uint8_t>(NetPacketType::Data);
+
+// `count` packets of one sequence, payloads from `first` on.
+std::vector<cRivalArrival> SequenceRivals(uint8_t sequence, char first, int count)
 {
-    struct Arrival {
-        uint8_t type;
-        uint8_t sequence;
-        char payload;
-    };
+    std::vector<cRivalArrival> arrivals;
+    for (int i = 0; i < count; ++i)
+        arrivals.push_back({kRivalData, sequence, static_cast<char>(first + i)});
+    return arrivals;
+}
+
+std::vector<cRivalArrival> JoinArrivals(std::initializer_list<std::vector<cRivalArrival>> parts)
+{
+    std::vector<cRivalArrival> arrivals;
+    for (const std::vector<cRivalArrival>& part : parts)
+        arrivals.insert(arrivals.end(), part.begin(), part.end());
+    return arrivals;
+}
+
+}  // namespace
+
+TEST(NetReliableChannel, PacketsThatTakeOneSequenceAreEachDeliveredOnceWithinTheLimitAndStrangersAreCounted)
+{
     struct Case {
         const char* what;
-        std::vector<Arrival> arrivals;
+        std::vector<cRivalArrival> arrivals;
         std::string delivered;      // the payloads, in delivery order
         uint32_t outOfWindow;
+        uint32_t extraRivals;
         NetResult last;
     };
-    constexpr uint8_t kData = static_cast<uint8_t>(NetPacketType::Data);
     constexpr uint8_t kBlock = static_cast<uint8_t>(NetPacketType::Fragment_Block);
+    constexpr int kLimit = static_cast<int>(kNetPacketsPerSequence);
+    const std::string all = "abcdefghijklmnop";
     const Case cases[] = {
-        {"a resend of the last delivered", {{kData, 1, 'a'}, {kData, 1, 'a'}}, "a", 0, NetResult::OK},
-        {"a rival of the last delivered, then a third", {{kData, 1, 'f'}, {kData, 1, 'g'}, {kData, 1, 'h'}}, "fg", 0,
+        {"a resend of the last delivered", {{kRivalData, 1, 'a'}, {kRivalData, 1, 'a'}}, "a", 0, 0, NetResult::OK},
+        {"one forged, then the genuine", {{kRivalData, 1, 'f'}, {kRivalData, 1, 'g'}}, "fg", 0, 0, NetResult::OK},
+        {"two forged, then the genuine, then its resend",
+         {{kRivalData, 1, 'f'}, {kRivalData, 1, 'g'}, {kRivalData, 1, 'h'}, {kRivalData, 1, 'h'}}, "fgh", 0, 0,
          NetResult::OK},
+        {"the genuine between forged ones, resent after them",
+         {{kRivalData, 1, 'f'}, {kRivalData, 1, 'a'}, {kRivalData, 1, 'g'}, {kRivalData, 1, 'a'}, {kRivalData, 1, 'f'}},
+         "fag", 0, 0, NetResult::OK},
+        {"as many as the limit, the genuine last", SequenceRivals(1, 'a', kLimit), all.substr(0, kLimit), 0, 0, NetResult::OK},
+        {"one more than the limit", JoinArrivals({SequenceRivals(1, 'a', kLimit + 1), SequenceRivals(1, 'a', 2)}), all.substr(0, kLimit), 0,
+         1, NetResult::OK},
         {"a rival held ahead behind its twin, and a resend of the twin",
-         {{kData, 2, 'f'}, {kData, 2, 'g'}, {kData, 2, 'f'}, {kData, 1, 'a'}, {kData, 3, 'b'}}, "afgb", 0,
-         NetResult::OK},
-        {"a sequence lately before the start, never delivered", {{kData, 255, 'x'}}, "", 0, NetResult::OK},
-        {"a sequence far outside the window", {{kData, 100, 'x'}, {kData, 1, 'a'}}, "a", 1, NetResult::OK},
-        {"a rival fragment", {{kData, 1, 'a'}, {kBlock, 1, 'x'}}, "a", 0, NetResult::BadProtocol},
+         {{kRivalData, 2, 'f'}, {kRivalData, 2, 'g'}, {kRivalData, 2, 'f'}, {kRivalData, 1, 'a'}, {kRivalData, 3, 'b'}},
+         "afgb", 0, 0, NetResult::OK},
+        {"as many as the limit held ahead, then more of them after their turn",
+         JoinArrivals({SequenceRivals(2, 'c', kLimit), {{kRivalData, 2, 'c'}, {kRivalData, 1, 'a'}}, SequenceRivals(2, 'c', kLimit + 1)}),
+         "a" + all.substr(2, kLimit), 0, 1, NetResult::OK},
+        {"one more than the limit held ahead", JoinArrivals({SequenceRivals(2, 'c', kLimit + 1), {{kRivalData, 1, 'a'}}}),
+         "a" + all.substr(2, kLimit), 0, 1, NetResult::OK},
+        {"rivals of a sequence the window has left", JoinArrivals({SequenceRivals(1, 'a', 1), SequenceRivals(2, 'b', 1), SequenceRivals(3, 'c', 1),
+                                                           SequenceRivals(4, 'd', 1), SequenceRivals(5, 'e', 1), SequenceRivals(6, 'f', 1),
+                                                           SequenceRivals(7, 'g', 1), SequenceRivals(1, 'x', 1), SequenceRivals(2, 'y', 1)}),
+         "abcdefgy", 1, 0, NetResult::OK},
+        {"a sequence lately before the start, never delivered", {{kRivalData, 255, 'x'}}, "", 0, 0, NetResult::OK},
+        {"a sequence far outside the window", {{kRivalData, 100, 'x'}, {kRivalData, 1, 'a'}}, "a", 1, 0, NetResult::OK},
+        {"a rival fragment", {{kRivalData, 1, 'a'}, {kBlock, 1, 'x'}}, "a", 0, 0, NetResult::BadProtocol},
     };
     for (const Case& c : cases) {
         cLink link(cSwitchSettings{});
         cNetReliableChannel& channel = *link.b.reliable;
         TakeNetDrops();
         NetResult last = NetResult::OK;
-        for (const Arrival& arrival : c.arrivals) {
+        for (const cRivalArrival& arrival : c.arrivals) {
             cNetPacket* packet = link.b.pool.Acquire();
             packet->WriteHeader(arrival.type, 0, arrival.sequence);
             packet->WriteBytes(&arrival.payload, 1);
@@ -178,9 +222,52 @@ TEST(NetReliableChannel, ASequenceTakenTwiceDeliversBothPacketsOnceAndStrangersA
         }
         EXPECT_EQ(delivered, c.delivered) << c.what;
         EXPECT_EQ(last, c.last) << c.what;
-        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::OutOfWindow)], c.outOfWindow) << c.what;
+        const NetDropCounts drops = TakeNetDrops();
+        EXPECT_EQ(drops[size_t(NetDropKind::OutOfWindow)], c.outOfWindow) << c.what;
+        EXPECT_EQ(drops[size_t(NetDropKind::ExtraRival)], c.extraRivals) << c.what;
         EXPECT_EQ(link.b.pool.InUseCount(), 0) << c.what << ": every packet went back";
     }
+}
+
+// A flood of different packets on the sequences of the window, behind and ahead: the channel
+// holds at most kNetPacketsPerSequence packets or checksums for each, and the genuine packets
+// that come after the flood are still delivered, since the flood never reached the limit on
+// their sequences.
+TEST(NetReliableChannel, AFloodOfForgedPacketsOnOneSequenceHoldsBoundedMemory)
+{
+    cLink link(cSwitchSettings{});
+    cNetReliableChannel& channel = *link.b.reliable;
+    TakeNetDrops();
+    auto receive = [&](uint8_t sequence, uint32_t payload) {
+        cNetPacket* packet = link.b.pool.Acquire();
+        packet->WriteHeader(kRivalData, 0, sequence);
+        packet->WriteU32(payload);
+        packet->Finalize();
+        packet->readPosition = kNetPacketHeaderSize;
+        return channel.Receive(packet);
+    };
+    constexpr uint32_t kFlood = 5000;
+    ASSERT_EQ(receive(1, 0), NetResult::OK);
+    for (uint32_t i = 1; i <= kFlood; ++i) {
+        ASSERT_EQ(receive(1, i), NetResult::OK);     // behind: delivered up to the limit
+        ASSERT_EQ(receive(3, i), NetResult::OK);     // ahead: held up to the limit
+        EXPECT_LE(channel.reorder.Count(), static_cast<int32_t>(kNetPacketsPerSequence));
+        EXPECT_LE(channel.delivered.Count(), static_cast<int32_t>(channel.window));
+    }
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::ExtraRival)], 2 * (kFlood - kNetPacketsPerSequence) + 1);
+    int32_t taken = 0;
+    while (cNetPacket* packet = channel.PopReceived()) {
+        link.b.pool.Release(packet);
+        ++taken;
+    }
+    EXPECT_EQ(taken, static_cast<int32_t>(kNetPacketsPerSequence));
+    ASSERT_EQ(receive(2, 0), NetResult::OK);        // the genuine 2 frees the held 3s
+    EXPECT_EQ(channel.reorder.Count(), 0);
+    EXPECT_EQ(channel.received.Count(), 1 + static_cast<int32_t>(kNetPacketsPerSequence));
+    EXPECT_EQ(channel.expected, 4u);
+    while (cNetPacket* packet = channel.PopReceived())
+        link.b.pool.Release(packet);
+    EXPECT_EQ(link.b.pool.InUseCount(), 0);
 }
 
 TEST(NetReliableChannel, AThousandPacketsArriveWholeInOrderAndOnceUnderLossDuplicationAndReordering)
