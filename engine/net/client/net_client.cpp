@@ -58,7 +58,7 @@ void cNetClient::Update()
         return;
     }
     if (state == NetClientState::Connected && reliableChannel != nullptr)
-        pingDeadline = PingDeadlineAfterFlush(pingDeadline, *reliableChannel, pingSequence, now, NetTuning().PingIdleTime);
+        MovePingDeadlineAfterFlush(ping, *reliableChannel, now, NetTuning().PingIdleTime);
     if (channels.UpdateAll() != NetResult::OK)
         Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
     switch (state) {
@@ -262,7 +262,7 @@ void cNetClient::OnSettleState(uint64_t now)
         return;
     }
     SetState(NetClientState::Connected);
-    pingDeadline = 0;
+    ping = cNetOutstandingPing{};
     pingReportTime = 0;
     attemptsRemaining = 0;
     int32_t host = FindClient(0);
@@ -280,9 +280,9 @@ void cNetClient::OnConnectedState(uint64_t now)
 {
     const cNetTuning& tuning = NetTuning();
     if (!InProcess()) {
-        if (pingDeadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
+        if (ping.deadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
             lastReceiveTime = now;
-            pingDeadline = SendPing(*reliableChannel, now, pingSequence);
+            SendPing(*reliableChannel, now, ping);
         }
         if (now >= pingReportTime) {
             pingReportTime = now + tuning.PingReportPeriod;
@@ -301,12 +301,13 @@ void cNetClient::OnConnectedState(uint64_t now)
         if (!HandleControlPacket(packet, now))
             return;
     }
-    if (pingDeadline != 0 && now > pingDeadline)
+    if (ping.deadline != 0 && now > ping.deadline)
         Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
 }
 
 // A control packet that does not parse, or names a client the list lacks, is dropped and
-// counted: anyone can send one with the server's address.
+// counted: anyone can send one with the server's address. So is a Pong that answers no Ping of
+// this client: the server's answer to a Ping forged with this client's address.
 bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
 {
     bool parsed = true;
@@ -368,10 +369,10 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         AnswerPing(*reliableChannel, *packet);
         break;
     case NetPacketType::Pong: {
-        NetPongCheck pong = CheckPong(*packet, now, NetTuning().HandshakeTimeout, pingDeadline);
+        NetPongCheck pong = CheckPong(*packet, now, NetTuning().HandshakeTimeout, ping);
         late = pong == NetPongCheck::Late;
-        if (pong != NetPongCheck::CutShort)
-            pingDeadline = 0;
+        if (pong == NetPongCheck::InTime || late)
+            ping.deadline = 0;
         break;
     }
     case NetPacketType::PingTimes: {

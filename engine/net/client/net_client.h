@@ -144,8 +144,7 @@ public:
     NetClientState previousState = NetClientState::Idle;
     bool quit = false;
     uint64_t lastReceiveTime = 0;
-    uint64_t pingDeadline = 0;          // 0: no Ping outstanding; kNetPingNotSent until it has left
-    uint8_t pingSequence = 0;           // of the Ping outstanding
+    cNetOutstandingPing ping;
     uint64_t disconnectDeadline = 0;
     int32_t reason = 0;
     uint64_t pingReportTime = 0;

@@ -398,8 +398,8 @@ TEST_F(NetClient, APingsDeadlineRunsFromWhenItLeaves)
 }
 
 // Anyone can send a packet with the server's address: one that does not parse, or names a client
-// the list lacks, is dropped and counted; only a late Pong ends the link.
-TEST_F(NetClient, ALatePongEndsTheLinkAndAPacketThatDoesNotParseIsDroppedAndCounted)
+// the list lacks, is dropped and counted, and the link stays.
+TEST_F(NetClient, APacketThatDoesNotParseIsDroppedAndCounted)
 {
     struct Case {
         const char* why;
@@ -409,8 +409,6 @@ TEST_F(NetClient, ALatePongEndsTheLinkAndAPacketThatDoesNotParseIsDroppedAndCoun
         uint32_t malformed;     // dropped and counted
     };
     const std::vector<Case> cases = {
-        {"a Pong later than 3000 ms", NetPacketType::Pong, [] { Bytes b; Append64(b, gNow - 3001); return b; }, 3, 0},
-        {"a Pong within 3000 ms", NetPacketType::Pong, [] { Bytes b; Append64(b, gNow - 2900); return b; }, -1, 0},
         {"a Pong cut short", NetPacketType::Pong, [] { return Bytes{1}; }, -1, 1},
         {"Client_Lost of an unknown id", NetPacketType::Client_Lost, [] { Bytes b; Append32(b, 77); Append32(b, 0); return b; }, -1, 1},
         {"Client_Lost cut short", NetPacketType::Client_Lost, [] { Bytes b; Append32(b, 3); return b; }, -1, 1},
@@ -445,6 +443,40 @@ TEST_F(NetClient, ALatePongEndsTheLinkAndAPacketThatDoesNotParseIsDroppedAndCoun
             ASSERT_TRUE(script.RunUntil([&] { return script.Find(NetEventKind::Disconnected) != nullptr; })) << c.why;
             EXPECT_EQ(script.Find(NetEventKind::Disconnected)->reason, c.reason) << c.why;
         }
+    }
+}
+
+TEST_F(NetClient, APongEndsTheLinkOnlyWhenItAnswersTheClientsOwnPingLate)
+{
+    for (const cPongCase& c : PongCases()) {
+        cClientScript script;
+        ASSERT_TRUE(script.ReachConnected()) << c.why;
+        uint64_t pingTime = gNow - c.after;
+        if (c.pinged) {
+            ASSERT_TRUE(script.RunUntil([&] { return script.server.Count(NetPacketType::Ping) == 1; })) << c.why;
+            Bytes ping;
+            script.server.Count(NetPacketType::Ping, &ping);
+            pingTime = Read64(ping, 0);
+            script.Run(pingTime + c.after - gNow);
+        }
+        TakeNetDrops();
+        Bytes pong;
+        Append64(pong, pingTime + c.echoOffset);
+        script.server.Send(NetPacketType::Pong, pong);
+        script.Run(100);
+        const NetDropCounts drops = TakeNetDrops();
+        EXPECT_EQ(drops[size_t(NetDropKind::StrayPong)], c.stray) << c.why;
+        EXPECT_EQ(drops[size_t(NetDropKind::Malformed)], 0u) << c.why;
+        if (c.reason >= 0) {
+            ASSERT_TRUE(script.RunUntil([&] { return script.Find(NetEventKind::Disconnected) != nullptr; })) << c.why;
+            EXPECT_EQ(script.Find(NetEventKind::Disconnected)->reason, c.reason) << c.why;
+            continue;
+        }
+        EXPECT_EQ(script.Find(NetEventKind::Disconnected), nullptr) << c.why;
+        cThreadLockGuard guard(script.client.node->lock);
+        EXPECT_EQ(script.client.node->State(), NetClientState::Connected) << c.why;
+        EXPECT_EQ(script.client.node->ping.deadline != 0, c.pinged && c.stray != 0)
+            << c.why << ": the client's own Ping is out until its own answer";
     }
 }
 

@@ -84,17 +84,19 @@ NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time)
     return channel.Send(packet);
 }
 
-uint64_t SendPing(cNetChannel& channel, uint64_t now, uint8_t& sequence)
+void SendPing(cNetChannel& channel, uint64_t now, cNetOutstandingPing& ping)
 {
-    sequence = static_cast<uint8_t>(channel.nextSequence);
+    ping.sequence = static_cast<uint8_t>(channel.nextSequence);
+    ping.time = now;
+    ping.deadline = kNetPingNotSent;
     SendTimeEcho(channel, NetPacketType::Ping, now);
-    return kNetPingNotSent;
 }
 
-uint64_t PingDeadlineAfterFlush(uint64_t deadline, const cNetChannel& channel, uint8_t sequence, uint64_t now,
+void MovePingDeadlineAfterFlush(cNetOutstandingPing& ping, const cNetChannel& channel, uint64_t now,
                                 uint64_t allowed)
 {
-    return deadline == kNetPingNotSent && channel.HasTransmitted(sequence) ? now + allowed : deadline;
+    if (ping.deadline == kNetPingNotSent && channel.HasTransmitted(ping.sequence))
+        ping.deadline = now + allowed;
 }
 
 void AnswerPing(cNetChannel& channel, cNetPacket& ping)
@@ -107,14 +109,18 @@ void AnswerPing(cNetChannel& channel, cNetPacket& ping)
     SendTimeEcho(channel, NetPacketType::Pong, time);
 }
 
-NetPongCheck CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline)
+NetPongCheck CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, const cNetOutstandingPing& ping)
 {
     uint64_t time = 0;
     if (pong.ReadU64(time) != NetResult::OK) {
         CountNetDrop(NetDropKind::Malformed);
         return NetPongCheck::CutShort;
     }
-    if (deadline != 0 && deadline != kNetPingNotSent)
-        time = std::max(time, deadline - NetTuning().PingIdleTime);
+    if (ping.deadline == 0 || time != ping.time) {
+        CountNetDrop(NetDropKind::StrayPong);
+        return NetPongCheck::Stray;
+    }
+    if (ping.deadline != kNetPingNotSent)
+        time = std::max(time, ping.deadline - NetTuning().PingIdleTime);
     return now > time + 2 * timeout ? NetPongCheck::Late : NetPongCheck::InTime;
 }

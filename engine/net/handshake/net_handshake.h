@@ -67,12 +67,19 @@ NetResult SendTimeEcho(cNetChannel& channel, NetPacketType type, uint64_t time);
 // flush that put it on the wire, not of the step that queued it: a worker that falls behind
 // must not give up on a Ping that its peer has had no chance to answer.
 inline constexpr uint64_t kNetPingNotSent = UINT64_MAX;
-// Queues a Ping carrying `now`; `sequence` becomes its sequence. Answers kNetPingNotSent as the
-// ping deadline.
-uint64_t SendPing(cNetChannel& channel, uint64_t now, uint8_t& sequence);
+
+// The Ping a side has outstanding.
+struct cNetOutstandingPing {
+    uint64_t deadline = 0;      // 0: no Ping outstanding; kNetPingNotSent until it has left
+    uint8_t sequence = 0;
+    uint64_t time = 0;          // the time it carries, which its Pong echoes
+};
+
+// Queues a Ping carrying `now` and makes it the outstanding one, its deadline kNetPingNotSent.
+void SendPing(cNetChannel& channel, uint64_t now, cNetOutstandingPing& ping);
 // Right after a flush: the deadline of a Ping that has now left runs `allowed` ms from `now`;
 // any other deadline stays.
-uint64_t PingDeadlineAfterFlush(uint64_t deadline, const cNetChannel& channel, uint8_t sequence, uint64_t now,
+void MovePingDeadlineAfterFlush(cNetOutstandingPing& ping, const cNetChannel& channel, uint64_t now,
                                 uint64_t allowed);
 
 // Nothing checks a datagram's sender, so a control packet that does not parse may come from
@@ -85,10 +92,12 @@ enum class NetPongCheck {
     InTime,     // the outstanding Ping is answered
     Late,       // the reason to disconnect: PingTimeOut
     CutShort,   // dropped: it answers nothing
+    Stray,      // dropped: it answers no Ping of this side (a forged Ping's, answered by the peer)
 };
-// A Pong is in time when it came back within twice `timeout` ms of its time, or of when its Ping
-// left when that was later (`deadline`, the ping deadline, ran from then).
-NetPongCheck CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, uint64_t deadline);
+// A Pong answers the outstanding Ping when it echoes its time. It is in time when it came back
+// within twice `timeout` ms of that time, or of when the Ping left when that was later (the
+// ping deadline ran from then). A Pong cut short or stray is counted.
+NetPongCheck CheckPong(cNetPacket& pong, uint64_t now, uint64_t timeout, const cNetOutstandingPing& ping);
 
 // Replaces the array's bytes; false when memory is exhausted.
 bool AssignBytes(cByteArray& target, const uint8_t* data, uint32_t count);

@@ -56,6 +56,36 @@ inline uint32_t Read32(const Bytes& bytes, size_t at)
         value |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
     return value;
 }
+inline uint64_t Read64(const Bytes& bytes, size_t at)
+{
+    return Read32(bytes, at) | uint64_t{Read32(bytes, at + 4)} << 32;
+}
+
+// A Pong that comes to one end of the connection, the client or the server's record: only the
+// answer to the end's own outstanding Ping (its time echoed) answers it, and only that answer
+// can come late and end the link. Any other is the peer's genuine answer to a Ping forged with
+// the end's address, or a forged Pong: dropped and counted, the end's own Ping still out.
+struct cPongCase {
+    const char* why;
+    bool pinged;            // the end's Ping is out when the Pong comes
+    uint64_t after;         // ms after the Ping's time (unpinged: before now) the Pong comes
+    int64_t echoOffset;     // added to that time in the Pong
+    int32_t reason;         // -1: the link stays
+    uint32_t stray;         // counted stray
+};
+
+inline const std::vector<cPongCase>& PongCases()
+{
+    static const std::vector<cPongCase> cases = {
+        {"the answer within 3000 ms", true, 2900, 0, -1, 0},
+        {"the answer later than 3000 ms", true, 3100, 0, 3, 0},
+        {"no Ping out, an old time", false, 3001, 0, -1, 1},
+        {"no Ping out, the time of now", false, 0, 0, -1, 1},
+        {"a Ping out, an older time", true, 3100, -1, -1, 1},
+        {"a Ping out, a newer time", true, 100, 50, -1, 1},
+    };
+    return cases;
+}
 
 // The switch on the test clock, in place for the test's lifetime.
 class cScriptedNetwork {

@@ -50,7 +50,7 @@ void cNetServerClient::Reset()
     previousState = NetRecordState::New;
     reason = 0;
     lingerDeadline = 0;
-    pingDeadline = 0;
+    ping = cNetOutstandingPing{};
     dataChanged = false;
     ReleaseQueuedData();
 }
@@ -140,7 +140,7 @@ NetResult cNetServerClient::Update()
     if (state == NetRecordState::New)
         return result = NetResult::OK;
     uint64_t now = NetNow();
-    pingDeadline = PingDeadlineAfterFlush(pingDeadline, *reliableChannel, pingSequence, now, NetTuning().PingIdleTime);
+    MovePingDeadlineAfterFlush(ping, *reliableChannel, now, NetTuning().PingIdleTime);
     if (channels.UpdateAll() != NetResult::OK)
         return Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
     if (state == NetRecordState::Connected) {
@@ -224,9 +224,9 @@ void cNetServerClient::OnConnect(cNetPacket* packet)
 void cNetServerClient::OnConnectedPackets(uint64_t now)
 {
     const cNetTuning& tuning = NetTuning();
-    if (!IsInProcess() && pingDeadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
+    if (!IsInProcess() && ping.deadline == 0 && now - lastReceiveTime > tuning.PingIdleTime) {
         lastReceiveTime = now;
-        pingDeadline = SendPing(*reliableChannel, now, pingSequence);
+        SendPing(*reliableChannel, now, ping);
     }
     while (state != NetRecordState::Disconnecting) {
         cNetPacket* packet = reliableChannel->PopReceived();
@@ -239,11 +239,11 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
             AnswerPing(*reliableChannel, *packet);
             break;
         case NetPacketType::Pong: {
-            NetPongCheck pong = CheckPong(*packet, now, tuning.HandshakeTimeout, pingDeadline);
+            NetPongCheck pong = CheckPong(*packet, now, tuning.HandshakeTimeout, ping);
             if (pong == NetPongCheck::Late)
                 fault = NetReason(NetDisconnectReason::PingTimeOut);
-            if (pong != NetPongCheck::CutShort) {
-                pingDeadline = 0;
+            if (pong == NetPongCheck::InTime || pong == NetPongCheck::Late) {
+                ping.deadline = 0;
                 stop = true;
             }
             break;
@@ -267,7 +267,7 @@ void cNetServerClient::OnConnectedPackets(uint64_t now)
         if (stop)
             break;
     }
-    if (state == NetRecordState::Connected && pingDeadline != 0 && now > pingDeadline)
+    if (state == NetRecordState::Connected && ping.deadline != 0 && now > ping.deadline)
         Disconnect(NetReason(NetDisconnectReason::PingTimeOut), false);
 }
 

@@ -67,8 +67,7 @@ public:
     int32_t reason = 0;
     uint64_t lingerDeadline = 0;
     uint64_t lastReceiveTime = 0;
-    uint64_t pingDeadline = 0;      // 0: no Ping outstanding; kNetPingNotSent until it has left
-    uint8_t pingSequence = 0;       // of the Ping outstanding
+    cNetOutstandingPing ping;
     // The handshake's next step is due by then: set by the Hello, moved on by the Welcome; no
     // other packet moves it.
     uint64_t handshakeDeadline = 0;

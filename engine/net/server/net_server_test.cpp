@@ -462,6 +462,42 @@ TEST_F(NetServer, APongWaitingInTheServersQueueIsReadBeforeALateStepJudgesItsPin
     EXPECT_EQ(script.Locked([](cNetServer& server) { return server.Record(1)->state; }), NetRecordState::Connected);
 }
 
+TEST_F(NetServer, APongDropsTheClientOnlyWhenItAnswersTheServersOwnPingLate)
+{
+    for (const cPongCase& c : PongCases()) {
+        cServerScript script;
+        cRemote& remote = script.AddRemote();
+        ASSERT_TRUE(script.Join(remote)) << c.why;
+        uint64_t pingTime = gNow - c.after;
+        if (c.pinged) {
+            ASSERT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Ping) == 1; })) << c.why;
+            Bytes ping;
+            remote.peer.Count(NetPacketType::Ping, &ping);
+            pingTime = Read64(ping, 0);
+            script.Run(pingTime + c.after - gNow);
+        }
+        TakeNetDrops();
+        Bytes pong;
+        Append64(pong, pingTime + c.echoOffset);
+        remote.peer.Send(NetPacketType::Pong, pong);
+        script.Run(100);
+        const NetDropCounts drops = TakeNetDrops();
+        EXPECT_EQ(drops[size_t(NetDropKind::StrayPong)], c.stray) << c.why;
+        EXPECT_EQ(drops[size_t(NetDropKind::Malformed)], 0u) << c.why;
+        if (c.reason >= 0) {
+            EXPECT_TRUE(script.RunUntil([&] { return remote.Refusal() == c.reason; })) << c.why;
+            continue;
+        }
+        EXPECT_EQ(remote.Refusal(), -1) << c.why;
+        script.Locked([&](cNetServer& server) {
+            EXPECT_EQ(server.Record(1)->state, NetRecordState::Connected) << c.why;
+            EXPECT_EQ(server.Record(1)->ping.deadline != 0, c.pinged && c.stray != 0)
+                << c.why << ": the server's own Ping is out until its own answer";
+            return 0;
+        });
+    }
+}
+
 // The record of a client that missed its Pong is deleted once its linger is over; a step that
 // comes after the linger still sends its Disconnect first.
 TEST_F(NetServer, ARecordDroppedByALateStepStillSendsItsDisconnect)

@@ -36,6 +36,7 @@ const char* NetDropKindName(NetDropKind kind)
     case NetDropKind::Malformed: return "malformed";
     case NetDropKind::OutOfWindow: return "out of window";
     case NetDropKind::UnknownTarget: return "unknown target";
+    case NetDropKind::StrayPong: return "stray Pong";
     case NetDropKind::ExtraRival: return "extra rival";
     case NetDropKind::Count: break;
     }

@@ -17,6 +17,7 @@ enum class NetDropKind : uint8_t {
     Malformed,      // names a channel the connection lacks, or does not parse
     OutOfWindow,    // a reliable packet's sequence is neither due soon nor lately delivered
     UnknownTarget,  // a Data packet to relay names no connected client
+    StrayPong,      // a Pong that answers no Ping of the receiver
     ExtraRival,     // a reliable packet on a sequence that kNetPacketsPerSequence others took
     Count
 };
@@ -30,5 +31,5 @@ void CountRefusedPacket(NetResult refusal);
 // The counts since the last take (or the start), which start again at 0.
 NetDropCounts TakeNetDrops();
 // The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed",
-// "out of window", "unknown target", "extra rival".
+// "out of window", "unknown target", "stray Pong", "extra rival".
 const char* NetDropKindName(NetDropKind kind);
