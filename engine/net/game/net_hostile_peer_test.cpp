@@ -229,21 +229,31 @@ TEST_F(NetHostilePeer, ABrowsingFinderIsAnsweredOncePerPeriod)
 }
 
 // A UDP datagram takes up to 64 KB, a relayed copy must fit a datagram of its own: a packet on
-// the unreliable game channel too large for that reaches the host's own client, every other copy
-// is refused, and the packet is counted once.
-TEST_F(NetHostilePeer, ARelayedPacketTooLargeForADatagramIsCountedOnce)
+// the unreliable game channel too large for that is refused for every receiver, the host's own
+// client too (which would otherwise take it from the in-process hand-over), and counted once.
+TEST_F(NetHostilePeer, ARelayedPacketTooLargeForADatagramIsRefusedForEveryoneAndCountedOnce)
 {
-    cHostileScript script;
-    cScriptedPeer& sender = script.AddPeer();
-    ASSERT_TRUE(Join(script, sender));
-    ASSERT_TRUE(Join(script, script.AddPeer()));
-    ASSERT_TRUE(Join(script, script.AddPeer()));
-    TakeNetDrops();
-    Bytes large(8000, 0x5A);
-    large[0] = 255;     // every client
-    sender.SendRaw(NetPacketType::Data, 2, 1, large);
-    script.Run(100);
-    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Oversized)], 1u);
+    struct Case {
+        const char* to;
+        uint8_t target;
+    };
+    const Case cases[] = {{"every client", 255}, {"the host alone", 0}};
+    for (const Case& c : cases) {
+        cHostileScript script;
+        cScriptedPeer& sender = script.AddPeer();
+        ASSERT_TRUE(Join(script, sender));
+        cScriptedPeer& other = script.AddPeer();
+        ASSERT_TRUE(Join(script, other));
+        TakeNetDrops();
+        Bytes large(8000, 0x5A);
+        large[0] = c.target;
+        sender.SendRaw(NetPacketType::Data, 2, 1, large);
+        script.Run(100);
+        const NetDropCounts drops = TakeNetDrops();
+        EXPECT_EQ(drops[size_t(NetDropKind::Oversized)], 1u) << c.to;
+        EXPECT_EQ(drops[size_t(NetDropKind::Malformed)], 0u) << c.to << ": no copy reached a client to be decoded";
+        EXPECT_EQ(other.Count(NetPacketType::Data), 0) << c.to;
+    }
 }
 
 }  // namespace

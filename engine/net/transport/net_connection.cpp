@@ -77,16 +77,20 @@ NetResult cNetConnection::Send(cNetPacket* packet)
     if (packet == nullptr)
         return NetResult::BadPointer;
     packet->Finalize();
+    uint32_t maxDatagram = NetTuning().MaxDatagramSize;
+    bool groupable = packet->LengthField() == packet->Size() - 2;
+    // Only a group is acknowledged: a reliable packet that may not wait leaves at once in a
+    // group of its own, or its channel would resend it until it gives up.
+    bool alone = !groupable && packet->IsReliable();
+    // The in-process hand-over takes a reliable packet whole (its channel bounds it), anything
+    // else only as a transport would, so that a peer's packet too large for a datagram is
+    // refused whoever it is relayed to, the host's own client too.
+    bool whole = transport == nullptr && packet->IsReliable();
+    if (!whole && packet->Size() > (groupable || alone ? NetLargestGroupedPacket(maxDatagram) : maxDatagram)) {
+        pool->Release(packet);
+        return NetResult::BufferOverflow;
+    }
     if (transport != nullptr) {
-        uint32_t maxDatagram = NetTuning().MaxDatagramSize;
-        bool groupable = packet->LengthField() == packet->Size() - 2;
-        // Only a group is acknowledged: a reliable packet that may not wait leaves at once in a
-        // group of its own, or its channel would resend it until it gives up.
-        bool alone = !groupable && packet->IsReliable();
-        if (packet->Size() > (groupable || alone ? NetLargestGroupedPacket(maxDatagram) : maxDatagram)) {
-            pool->Release(packet);
-            return NetResult::BufferOverflow;
-        }
         if (!groupable && !alone)
             return SendRaw(packet);
         if (!pending.PushBack(packet)) {

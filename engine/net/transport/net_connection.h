@@ -6,7 +6,7 @@
 //
 // Every datagram stays within MaxDatagramSize: a packet that could not travel alone in a group
 // is refused (BufferOverflow), and acknowledgements that do not fit beside a packet go in a
-// further group. A connection with one peer takes datagrams from that peer only (one to the
+// further group. The in-process hand-over refuses the same, but takes a reliable packet whole. A connection with one peer takes datagrams from that peer only (one to the
 // broadcast address takes them from every sender).
 //
 // No lock: everything runs under the lock of the interface that owns the connection; the
