@@ -31,12 +31,15 @@
 # a Ping on channel 200, which no connection has, from the first joiner's address to the host
 # and from the host's address to the second joiner; then, on channel 0 with the sequence number
 # that the genuine sender's next packet there will carry (the forging tool reads it off the wire
-# from the joiners' start), a bare Ping, without its time, from the first joiner's address to
-# the host, and a PingTimes without its count from the host's address to the second joiner.
-# Nobody may leave the race for them ("race left" in no run report), and the genuine packets
-# whose sequence they took must still arrive: every machine must still finish with the same
-# results table, and the host's and the second joiner's run reports must count at least two
-# malformed packets dropped.
+# from the joiners' start, its own forged packets among them), from the first joiner's address
+# to the host and from the host's address to the second joiner in turn: a bare Ping, without
+# its time, to the host, and a PingTimes without its count to the second joiner; a well-formed
+# Ping of an old time, which the victim answers with a genuine Pong that the other side never
+# asked for; and two Pings cut short on one sequence, so that the genuine packet comes third on
+# it. Nobody may leave the race for them ("race left" in no run report), and the genuine
+# packets whose sequence they took must still arrive: every machine must still finish with the
+# same results table; the host's and the second joiner's run reports must count at least four
+# malformed packets dropped, and the host's and the first joiner's a stray Pong.
 #
 # Then a second round, a time trial: three new processes, the host on
 # data/runs/lan_time_trial_host.input, which makes its one race a time trial of one lap on the
@@ -86,8 +89,27 @@ if [ $forge = 1 ]; then
   "$forger" $race_net.1:$port $race_net.3:$port 15 200 0 || status=1
   [ -s "$work/next_to_host" ] && [ -s "$work/next_to_joiner2" ] ||
     { echo "$(basename "$0"): the forging tool saw no packet of channel 0 on the wire" >&2; status=1; }
-  "$forger" $race_net.2:$port $race_net.1:$port 15 0 "$(cat "$work/next_to_host")" || status=1
-  "$forger" $race_net.1:$port $race_net.3:$port 17 0 "$(cat "$work/next_to_joiner2")" || status=1
+  # Forges on channel 0 with the genuine sender's next sequence, read off the wire, then waits
+  # a bounded while for the watch to see the forged packets, so that the next forging takes the
+  # sequence after theirs.
+  forge_next() {
+    local file="$work/$1" from=$2 to=$3 type=$4
+    shift 4
+    local sequence
+    sequence=$(cat "$file")
+    "$forger" $from $to $type 0 $sequence "$@" || return 1
+    for _ in $(seq 50); do
+      [ "$(cat "$file")" != "$sequence" ] && break
+      sleep 0.1
+    done
+  }
+  old_ping=0100000000000000
+  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 || status=1
+  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 17 || status=1
+  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 $old_ping || status=1
+  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 15 $old_ping || status=1
+  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 01 0102 || status=1
+  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 15 01 0102 || status=1
   kill "${watchers[@]}"
 fi
 
@@ -104,10 +126,15 @@ grep -q "^race over: Joiner2 " "$work/log0" || { echo "$(basename "$0"): the hos
 sed -n '/^race end$/,$p' "$work/log0" | grep -q "^race lap: Joiner1 Hunter lap 2 " ||
   { echo "$(basename "$0"): Joiner1's car did not finish after the host's race ended" >&2; status=1; }
 if [ $forge = 1 ]; then
-  for index in 0 2; do
-    malformed=$(sed -n 's/^network dropped .*\b\([0-9][0-9]*\) malformed.*/\1/p' "$work/log$index" | awk '{ n += $1 } END { print n + 0 }')
-    [ "$malformed" -ge 2 ] ||
-      { echo "$(basename "$0"): process $index counted $malformed malformed packets, not the forged ones" >&2; status=1; }
+  # The drops of a kind that process $1's run report counts, over all its lines.
+  dropped() {
+    sed -n "s/^network dropped .*\b\([0-9][0-9]*\) $2\(,.*\)\?$/\1/p" "$work/log$1" | awk '{ n += $1 } END { print n + 0 }'
+  }
+  for check in "0:4:malformed" "2:4:malformed" "0:1:stray Pong" "1:1:stray Pong"; do
+    IFS=: read -r index least kind <<< "$check"
+    count=$(dropped $index "$kind")
+    [ "$count" -ge "$least" ] ||
+      { echo "$(basename "$0"): process $index counted $count $kind drops, not the forged ones" >&2; status=1; }
   done
   for index in 0 1 2; do
     ! grep -q "^race left" "$work/log$index" || { echo "$(basename "$0"): process $index left the race" >&2; status=1; }
