@@ -1,5 +1,6 @@
--- The menus' set-up: the page they open on, the popups that the race set-up pages lay over a page,
--- and the building blocks those pages share (boxes, texts and buttons of the interface font).
+-- The menus' set-up: the page they open on, the music they ask for as the pages change, the popups
+-- that the race set-up pages lay over a page, and the building blocks those pages share (boxes,
+-- texts and buttons of the interface font).
 -- The menus open on the main menu; after a championship event they open on its stage's event
 -- selector, which shows the event's result, medal and the race's unlocks.
 function setupFrontend()
@@ -8,6 +9,40 @@ function setupFrontend()
         showChampionshipResults()
     end
 end
+
+-- The menus' music: the frontend music, but on the pages where the player chooses a race (the
+-- track selection and the playlist's grid) the preview music of the current race's track, asked
+-- for on arriving there and again whenever that track changes. The preview goes on over the pages
+-- from there to the race (the car selections and the tutorial); on any other page, once the
+-- player has left that way, the frontend music comes back. The game spaces the requests: one
+-- within 2 s of the last change waits, and the last one asked plays.
+local raceChoicePages = {"TRACK_SELECT", "PLAYLIST_PAGE"}
+local onwardPages = {"CAR_SELECT", "MULTI_CAR_SELECT", "TUTORIAL_PAGE"}
+-- The track whose preview the menus asked for last; nil while they ask for the frontend music.
+local previewedTrack = nil
+
+local function onOneOf(pages)
+    for _, page in ipairs(pages) do
+        if UserInterfaceSystem.checkCurrentPageId(page) then
+            return true
+        end
+    end
+    return false
+end
+
+local function refreshMenuMusic()
+    if onOneOf(raceChoicePages) then
+        local track = Playlist.getTrackIndex(Playlist.getCurrentPlaylistIndex())
+        if track ~= previewedTrack then
+            previewedTrack = track
+            MusicManager.requestPlayCurrentPreviewMusic()
+        end
+    elseif previewedTrack ~= nil and not onOneOf(onwardPages) then
+        previewedTrack = nil
+        MusicManager.requestPlayFrontendMusic()
+    end
+end
+table.insert(pageRefreshers, refreshMenuMusic)
 
 -- The popup laid over the current page, or nil. While it is open the menus' controls move and
 -- press its selection, and BACK closes it.
