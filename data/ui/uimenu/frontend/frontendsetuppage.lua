@@ -10,13 +10,34 @@ function setupFrontend()
     end
 end
 
+-- The popup laid over the current page, or nil. While it is open the menus' controls move and
+-- press its selection, and BACK closes it.
+local openPopupPage = nil
+
+function openPopup(page)
+    closePopup()
+    openPopupPage = page
+    UserInterfaceSystem.renderPage(page, true)
+    UserInterfaceSystem.setPopupActive(page, true)
+end
+
+function closePopup()
+    if openPopupPage == nil then
+        return
+    end
+    UserInterfaceSystem.setPopupActive(openPopupPage, false)
+    UserInterfaceSystem.renderPage(openPopupPage, false)
+    openPopupPage = nil
+end
+
 -- The menus' music: the frontend music, but on the pages where the player chooses a race (the
--- track selection and the playlist's grid) the preview music of the current race's track, asked
--- for on arriving there and again whenever that track changes. The preview goes on over the pages
--- from there to the race (the car selections and the tutorial); on any other page, once the
--- player has left that way, the frontend music comes back. The game spaces the requests: one
--- within 2 s of the last change waits, and the last one asked plays.
-local raceChoicePages = {"TRACK_SELECT", "PLAYLIST_PAGE"}
+-- track selection and the playlist's grid, with their track popups) the preview music of the
+-- current race's track, asked for on arriving there and again whenever that track changes. The
+-- preview goes on over the pages from there to the race (the car selections and the tutorial)
+-- and under any other popup; once the player has left for any other page, the frontend music
+-- comes back. The game spaces the requests: one within 2 s of the last change waits, and the last
+-- one asked plays.
+local raceChoicePages = {"TRACK_SELECT", "TRACK_POPUP_PAGE", "PLAYLIST_PAGE", "MULTI_TRACK_POPUP_PAGE"}
 local onwardPages = {"CAR_SELECT", "MULTI_CAR_SELECT", "TUTORIAL_PAGE"}
 -- The track whose preview the menus asked for last; nil while they ask for the frontend music.
 local previewedTrack = nil
@@ -37,32 +58,12 @@ local function refreshMenuMusic()
             previewedTrack = track
             MusicManager.requestPlayCurrentPreviewMusic()
         end
-    elseif previewedTrack ~= nil and not onOneOf(onwardPages) then
+    elseif previewedTrack ~= nil and openPopupPage == nil and not onOneOf(onwardPages) then
         previewedTrack = nil
         MusicManager.requestPlayFrontendMusic()
     end
 end
 table.insert(pageRefreshers, refreshMenuMusic)
-
--- The popup laid over the current page, or nil. While it is open the menus' controls move and
--- press its selection, and BACK closes it.
-local openPopupPage = nil
-
-function openPopup(page)
-    closePopup()
-    openPopupPage = page
-    UserInterfaceSystem.renderPage(page, true)
-    UserInterfaceSystem.setPopupActive(page, true)
-end
-
-function closePopup()
-    if openPopupPage == nil then
-        return
-    end
-    UserInterfaceSystem.setPopupActive(openPopupPage, false)
-    UserInterfaceSystem.renderPage(openPopupPage, false)
-    openPopupPage = nil
-end
 
 -- Selects an entry of the open popup's or current page's main group and lays the list out anew,
 -- so that a scrolled list shows the entry.
