@@ -4,6 +4,7 @@
 //     requestPlayFrontendMusic ()         the menus' music (music cue 0)
 // Both go through the game's music-cue scheduling (cPRGame::RequestMusicCue, with cross-fade):
 // within 2 s of the last change a request waits as the pending cue. Nothing without the game.
+// The run report names the first preview that cross-fades in over the menus' music.
 // Main thread only.
 
 #include "game/ui/script_object.h"

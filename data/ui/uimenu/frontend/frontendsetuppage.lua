@@ -1,5 +1,6 @@
--- The menus' set-up: the page they open on, the popups that the race set-up pages lay over a page,
--- and the building blocks those pages share (boxes, texts and buttons of the interface font).
+-- The menus' set-up: the page they open on, the music they ask for as the pages change, the popups
+-- that the race set-up pages lay over a page, and the building blocks those pages share (boxes,
+-- texts and buttons of the interface font).
 -- The menus open on the main menu; after a championship event they open on its stage's event
 -- selector, which shows the event's result, medal and the race's unlocks.
 function setupFrontend()
@@ -28,6 +29,41 @@ function closePopup()
     UserInterfaceSystem.renderPage(openPopupPage, false)
     openPopupPage = nil
 end
+
+-- The menus' music: the frontend music, but on the pages where the player chooses a race (the
+-- track selection and the playlist's grid, with their track popups) the preview music of the
+-- current race's track, asked for on arriving there and again whenever that track changes. The
+-- preview goes on over the pages from there to the race (the car selections and the tutorial)
+-- and under any other popup; once the player has left for any other page, the frontend music
+-- comes back. The game spaces the requests: one within 2 s of the last change waits, and the last
+-- one asked plays.
+local raceChoicePages = {"TRACK_SELECT", "TRACK_POPUP_PAGE", "PLAYLIST_PAGE", "MULTI_TRACK_POPUP_PAGE"}
+local onwardPages = {"CAR_SELECT", "MULTI_CAR_SELECT", "TUTORIAL_PAGE"}
+-- The track whose preview the menus asked for last; nil while they ask for the frontend music.
+local previewedTrack = nil
+
+local function onOneOf(pages)
+    for _, page in ipairs(pages) do
+        if UserInterfaceSystem.checkCurrentPageId(page) then
+            return true
+        end
+    end
+    return false
+end
+
+local function refreshMenuMusic()
+    if onOneOf(raceChoicePages) then
+        local track = Playlist.getTrackIndex(Playlist.getCurrentPlaylistIndex())
+        if track ~= previewedTrack then
+            previewedTrack = track
+            MusicManager.requestPlayCurrentPreviewMusic()
+        end
+    elseif previewedTrack ~= nil and openPopupPage == nil and not onOneOf(onwardPages) then
+        previewedTrack = nil
+        MusicManager.requestPlayFrontendMusic()
+    end
+end
+table.insert(pageRefreshers, refreshMenuMusic)
 
 -- Selects an entry of the open popup's or current page's main group and lays the list out anew,
 -- so that a scrolled list shows the entry.
