@@ -11,9 +11,9 @@
 #    the undamaged run in the same order, and holds every line of the undamaged run unless it
 #    names the damaged file; or it names the damaged file and then goes back to the menus (a
 #    level that does not load ends its race there), after which the job's input goes another way
-#    and plays on: a later race of it must start ("race start"), or the run fails. A race or page
-#    that cannot be left, or a race that can no longer start, never gets there: the frame limit
-#    ends the run.
+#    and plays on: the failed load's error popup must show before the menus do, and a later race
+#    of the job must start ("race start"), or the run fails. A race or page that cannot be left,
+#    or a race that can no longer start, never gets there: the frame limit ends the run.
 #
 #   tools/damage_exports.sh <build-dir> <exports-dir> <work-dir> [frames] [file[:damage]...]
 #
@@ -72,6 +72,11 @@ after_menus() {
     grep -F -A100000 "$1" "$2" | sed -n '/^state change FrontendState$/,$p' | tail -n +2
 }
 
+# The lines of report $2 from line $1 to its first return to the menus.
+before_menus() {
+    grep -F -A100000 "$1" "$2" | sed -n '1,/^state change FrontendState$/p'
+}
+
 fresh_exports
 play "$work/reference.txt"
 status=$?
@@ -128,7 +133,9 @@ for run in "${runs_of[@]}"; do
         fi
     elif ! states "$report" | cmp -s - "$work/reference.states"; then
         if [ -n "$named" ] && [ "$(grep -F -A100000 "$named" "$report" | grep -c '^state change FrontendState')" -gt 0 ]; then
-            if [ "$(after_menus "$named" "$report" | grep -c '^race start$')" -gt 0 ]; then
+            if [ "$(before_menus "$named" "$report" | grep -c '^page ERROR_POPUP_PAGE shown$')" -eq 0 ]; then
+                outcome="FAILED: went back to the menus without an error popup, named: $named"
+            elif [ "$(after_menus "$named" "$report" | grep -c '^race start$')" -gt 0 ]; then
                 outcome="went back to the menus and raced again, named: $named"
             else
                 outcome="FAILED: went back to the menus, where no later race started, named: $named"

@@ -1,5 +1,6 @@
-// Replays fuzz inputs without libFuzzer: feeds every file named on the command line, or found
-// in a folder named there, to the target once, in name order. Under the sanitizers each input
+// Replays fuzz inputs without libFuzzer: feeds the empty input (libFuzzer's first), then every
+// file named on the command line, or found in a folder named there, to the target once, in name
+// order. Under the sanitizers each input
 // then runs several times more, and the run fails when the bytes still allocated grow on every
 // repetition (memory the target keeps reachable but never gives back); LeakSanitizer reports
 // unreachable memory at exit.
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,11 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 
 void Run(const std::vector<uint8_t>& bytes)
 {
-    // A copy of exactly the input's size, so that AddressSanitizer sees any read past its end.
-    std::vector<uint8_t> input(bytes);
-    LLVMFuzzerTestOneInput(input.empty() ? nullptr : input.data(), input.size());
+    // A copy of exactly the input's size, so that AddressSanitizer sees any read past its end;
+    // as libFuzzer's, its pointer is not null even for the empty input.
+    const std::unique_ptr<uint8_t[]> input(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), input.get());
+    LLVMFuzzerTestOneInput(input.get(), bytes.size());
 }
 
 #if defined(BRISOLT_SANITIZE)
@@ -92,6 +96,16 @@ int main(int argc, char** argv)
         return 2;
     }
     int failures = 0;
+    const auto replay = [&failures](const std::vector<uint8_t>& bytes, [[maybe_unused]] const char* name) {
+        Run(bytes);
+#if defined(BRISOLT_SANITIZE)
+        if (KeepsGrowing(bytes)) {
+            std::fprintf(stderr, "memory grows on every run of %s\n", name);
+            ++failures;
+        }
+#endif
+    };
+    replay({}, "the empty input");
     for (const std::filesystem::path& file : files) {
         std::vector<uint8_t> bytes;
         if (!ReadFile(file, bytes)) {
@@ -99,14 +113,8 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        Run(bytes);
-#if defined(BRISOLT_SANITIZE)
-        if (KeepsGrowing(bytes)) {
-            std::fprintf(stderr, "memory grows on every run of %s\n", file.c_str());
-            ++failures;
-        }
-#endif
+        replay(bytes, file.c_str());
     }
-    std::printf("%zu inputs replayed, %d failed\n", files.size(), failures);
+    std::printf("%zu inputs and the empty one replayed, %d failed\n", files.size(), failures);
     return failures == 0 ? 0 : 1;
 }

@@ -171,13 +171,16 @@ void GameLeaderboards::EndWriteAndDrop()
 void GameLeaderboards::FinishLeaderboardWrite()
 {
     m_pending.reset();
-    DropUnsentLeaderboardWrites(std::exchange(m_written, {}));
+    const LeaderboardWriteRequest written = std::exchange(m_written, {});
     const bool failed = m_leaderboardResult != 0 || m_matchResult != 0;
     ReportRun("leaderboard write %s", failed ? "failed" : "uploaded");
-    if (failed)
+    // A failed write stays in the save, which the next start writes again.
+    if (failed) {
         WriteFailed = true;
-    else
+    } else {
+        DropUnsentLeaderboardWrites(written);
         ReadBackOwnDriverEntry();
+    }
     m_leaderboardResult = 0;
     m_matchResult = 0;
 }

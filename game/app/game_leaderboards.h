@@ -7,9 +7,10 @@
 // the current profile goes offline on a leaderboard page.
 //
 // A write runs while the pending entry list exists. Every end of the write chain goes through
-// FinishLeaderboardWrite, which sets WriteFailed when a step's result was not 0 and drops the
-// written entries from those the current profile's save keeps unsent; nothing is retried, but
-// entries that a run ended before writing are written at the next start (ResumeUnsentWrites).
+// FinishLeaderboardWrite, which sets WriteFailed when a step's result was not 0 (the game tells
+// the player and clears it), and otherwise drops the written entries from those the current
+// profile's save keeps unsent. Nothing is retried within a run: entries whose write failed, or
+// that a run ended before writing, are written at the next start (ResumeUnsentWrites).
 // Main thread only: the asynchronous steps are message handlers.
 
 #include "engine/core/messages/message_server.h"
@@ -27,6 +28,8 @@ class GameLeaderboards : public cObject {
 public:
     static constexpr int32_t kDriverScoreKey = 0;
     static constexpr int32_t kBoardsPerTrack = 24;
+    // The error popup that tells the player a write failed ("S_LEADERBOARD_WRITE_NETWORK_ERROR").
+    static constexpr int32_t kWriteFailedError = 18;
     // The page of the top state's user interface (0 when it has none), which the offline
     // warning reads; installed by whoever shows the pages.
     using TopPageSource = std::function<uint32_t()>;
@@ -42,7 +45,8 @@ public:
 
     // Starts writing the entries; the outcome ends in FinishLeaderboardWrite.
     void StartLeaderboardWrite(const LeaderboardWriteRequest& entries);
-    // Drops the pending list; WriteFailed when a result was not 0; both results 0.
+    // Drops the pending list; WriteFailed when a result was not 0, else the written entries
+    // leave the save; both results 0.
     void FinishLeaderboardWrite();
     // Starts writing the entries that the current profile's save kept from an earlier run, which
     // ended before they were written; nothing while a write runs or when there are none.
@@ -64,6 +68,7 @@ public:
     int32_t LeaderboardResult() const { return m_leaderboardResult; }
     int32_t MatchResult() const { return m_matchResult; }
 
+    // A write failed: set until the game has told the player (error kWriteFailedError).
     bool WriteFailed = false;
 
 private:

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,14 +241,55 @@ TEST_F(GameLeaderboardsTest, WritesTheSaveKeptUnsentAreResumedAndLeaveItOnceWrit
     boards.ResumeUnsentWrites();
     EXPECT_EQ(service.writtenEntries, 0) << "nothing starts while a write runs";
     KeepUnsentLeaderboardWrites({Entry(3)});               // a race that ends meanwhile
-    service.OnWriteFinished(cLeaderboard::kFailed);
-    EXPECT_TRUE(boards.WriteFailed);
-    ASSERT_EQ(UnsentLeaderboardWrites()->size(), 1u) << "a finished write leaves the save, failed or not";
+    service.OnWriteFinished(cLeaderboard::kDone);
+    EXPECT_FALSE(boards.WriteFailed);
+    ASSERT_EQ(UnsentLeaderboardWrites()->size(), 1u) << "a written race leaves the save";
     EXPECT_EQ((*UnsentLeaderboardWrites())[0].entries[0].key, 3);
 
     service.writeAnswer = cLeaderboard::kDone;
     boards.StartLeaderboardWrite({Entry(3)});
     EXPECT_EQ(save->unsentLeaderboardWrites.Count(), 0);
+}
+
+// Only a write that succeeded leaves the save: a failed one, however it fails, waits there for
+// the next start, in front of the races that end after it, whose writes leave the save as they
+// succeed.
+TEST_F(GameLeaderboardsTest, AFailedWriteStaysInTheSaveForTheNextStart)
+{
+    AddCurrentProfile(true);
+    profiles.CurrentProfile()->GetOrCreate<ZNTUserSaveData>();
+    const struct {
+        const char* why;
+        int32_t answer;             // the service's answer to StartWrite
+        int32_t finished;           // the write-finished message's result, when it started
+    } cases[] = {
+        {"refused at once", cLeaderboard::kFailed, 0},
+        {"failed later", cLeaderboard::kStarted, cLeaderboard::kFailed},
+    };
+    for (const auto& c : cases) {
+        const LeaderboardWriteRequest failedRace = {Entry(1), Entry(25)};
+        KeepUnsentLeaderboardWrites(failedRace);
+        boards.WriteFailed = false;
+        service.writeAnswer = c.answer;
+        boards.StartLeaderboardWrite(failedRace);
+        if (c.answer == cLeaderboard::kStarted)
+            service.OnWriteFinished(c.finished);
+        EXPECT_TRUE(boards.WriteFailed) << c.why;
+        ASSERT_EQ(UnsentLeaderboardWrites()->size(), 2u) << c.why;
+
+        const LeaderboardWriteRequest laterRace = {Entry(2)};
+        KeepUnsentLeaderboardWrites(laterRace);
+        service.writeAnswer = cLeaderboard::kDone;
+        boards.StartLeaderboardWrite(laterRace);
+        std::optional<LeaderboardWriteRequest> unsent = UnsentLeaderboardWrites();
+        ASSERT_EQ(unsent->size(), 2u) << c.why << ": only the later race left the save";
+        EXPECT_EQ((*unsent)[1].entries[0].key, 25) << c.why;
+
+        // The next start: the failed race is written and leaves the save.
+        boards.ResumeUnsentWrites();
+        EXPECT_EQ(service.writtenEntries, 2) << c.why;
+        EXPECT_EQ(UnsentLeaderboardWrites()->size(), 0u) << c.why;
+    }
 }
 
 TEST_F(GameLeaderboardsTest, MatchMakingWriteRunsEverySessionStep)

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -198,9 +199,12 @@ void cPRGame::OnSaveFinished(int32_t index, bool success)
 }
 
 // The start-up screens have no popup, and one on the start page would be left behind when the
-// autosave warning moves on to the menus: a failed save waits for the menus or a race to show it.
+// autosave warning moves on to the menus: a failed save, or a failed leaderboard write, waits for
+// the menus or a race to show it.
 void cPRGame::ShowDeferredStorageError()
 {
+    if (std::exchange(m_leaderboards.WriteFailed, false))
+        m_deferredStorageError = std::min(m_deferredStorageError, GameLeaderboards::kWriteFailedError);
     if (m_deferredStorageError == ErrorPopupManager::kNoError)
         return;
     const uint32_t top = TopStateId();

@@ -769,6 +769,24 @@ TEST_F(PRGameProfileTest, ASaveFailedBeforeTheMenusShowsItsErrorOnceTheMenusShow
     g_gameAppHooks.frontendMenuPage = nullptr;
 }
 
+// A leaderboard write that failed is told as a failed save is: once a race or the menus show,
+// and once.
+TEST_F(PRGameProfileTest, AFailedLeaderboardWriteShowsItsErrorOnceARaceOrTheMenusShow)
+{
+    AddProfile(kReady);
+    Show(StartState::kName);        // a write resumed at the start fails there
+    game.Leaderboards().WriteFailed = true;
+    game.Update();
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << "not over the start page";
+    Show(GameState::kName);
+    game.Update();
+    EXPECT_EQ(Shown(), GameLeaderboards::kWriteFailedError);
+    EXPECT_FALSE(game.Leaderboards().WriteFailed);
+    ErrorPopupManager::GetInstance().OnDialogButton(true);
+    game.Update();
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << "shown once";
+}
+
 TEST_F(PRGameProfileTest, SafemodeClearsTheFirstProfilesResolution)
 {
     cStub application;

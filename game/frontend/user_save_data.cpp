@@ -5,11 +5,14 @@
 #include "engine/core/reflection/property_int_array.h"
 #include "engine/core/reflection/property_object.h"
 #include "engine/core/reflection/property_scalar.h"
+#include "engine/core/serialization/loader_class.h"
+#include "engine/core/serialization/object_loader.h"
 #include "engine/online/leaderboard_write_words.h"
 #include "engine/online/profile_system.h"
 
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 BRISOLT_REGISTER_CLASS(ZNTUserSaveData);
@@ -60,6 +63,24 @@ void SetWords(cArray<uint32_t>& array, std::span<const uint32_t> words)
     std::ranges::copy(words, array.begin());
 }
 
+constexpr const char* kUnsentWritesName = "unsentLeaderboardWrites";
+
+// Where each group of the kept words starts, and their end; empty when they do not read.
+std::vector<std::size_t> GroupStarts(std::span<const uint32_t> kept)
+{
+    const std::optional<LeaderboardWriteRequest> groups = ReadLeaderboardWriteWords(kept);
+    std::vector<std::size_t> starts;
+    if (!groups)
+        return starts;
+    std::vector<uint32_t> words;
+    starts.push_back(0);
+    for (const LeaderboardUserEntry& group : *groups) {
+        AppendLeaderboardWriteWords({group}, words);
+        starts.push_back(words.size());
+    }
+    return starts;
+}
+
 }  // namespace
 
 ZNTUserSaveData::ZNTUserSaveData()
@@ -91,7 +112,18 @@ void ZNTUserSaveData::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyMObj>("PlayerUnlockState", &C::PlayerUnlockState).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyMObj>("PlayerCampaignResults", &C::PlayerCampaignResults).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyMObj>("FreePlaySetup", &C::FreePlaySetup).Flag(kPropAttrMemberObject);
-    declare.Add<cPropertyU32Array>("unsentLeaderboardWrites", &C::unsentLeaderboardWrites);
+    declare.Add<cPropertyU32Array>(kUnsentWritesName, &C::unsentLeaderboardWrites);
+}
+
+void ZNTUserSaveData::OnLoad(bool begin, cObjectLoader* loader)
+{
+    cPlayerProfileComponent::OnLoad(begin, loader);
+    const cLoaderClass* entry = begin && loader != nullptr ? loader->LoadingEntry() : nullptr;
+    if (entry == nullptr)
+        return;
+    unsentLeaderboardWritesSkipped = std::ranges::any_of(entry->properties, [](const cStoredProperty& stored) {
+        return !stored.live && stored.name.EqualsCStr(kUnsentWritesName);
+    });
 }
 
 ZNTUserSaveData& GetProfileSaveData(int32_t profileId)
@@ -148,10 +180,17 @@ void DropUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes)
     std::vector<uint32_t> dropped;
     AppendLeaderboardWriteWords(writes, dropped);
     const std::span<const uint32_t> kept = WordsOf(save->unsentLeaderboardWrites);
-    if (dropped.empty() || kept.size() < dropped.size() || !std::ranges::equal(kept.first(dropped.size()), dropped))
+    if (dropped.empty())
         return;
-    SetWords(save->unsentLeaderboardWrites, std::vector<uint32_t>(kept.begin() + std::ptrdiff_t(dropped.size()), kept.end()));
-    RequestCurrentProfileSave();
+    for (const std::size_t start : GroupStarts(kept)) {
+        if (kept.size() - start < dropped.size() || !std::ranges::equal(kept.subspan(start, dropped.size()), dropped))
+            continue;
+        std::vector<uint32_t> left(kept.begin(), kept.begin() + std::ptrdiff_t(start));
+        left.insert(left.end(), kept.begin() + std::ptrdiff_t(start + dropped.size()), kept.end());
+        SetWords(save->unsentLeaderboardWrites, left);
+        RequestCurrentProfileSave();
+        return;
+    }
 }
 
 std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites()
@@ -160,6 +199,8 @@ std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites()
     if (save == nullptr)
         return LeaderboardWriteRequest{};
     std::optional<LeaderboardWriteRequest> writes = ReadLeaderboardWriteWords(WordsOf(save->unsentLeaderboardWrites));
+    if (std::exchange(save->unsentLeaderboardWritesSkipped, false))
+        writes.reset();
     if (!writes) {
         save->unsentLeaderboardWrites.Clear();
         RequestCurrentProfileSave();

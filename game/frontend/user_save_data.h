@@ -30,6 +30,9 @@ public:
     static void DeclareProperties(cClassRecord& record);
 
     ZNTUserSaveData();
+    // Before a save's values are read: notes whether it stores the unsent leaderboard writes as
+    // another kind, which the load skips.
+    void OnLoad(bool begin, cObjectLoader* loader) override;
 
     uint32_t nDuraChampionshipChallengeReward = 0;
     uint32_t evoGtChampionshipChallengeReward = 0;
@@ -50,6 +53,9 @@ public:
     // (leaderboard_write_words.h), kept with the statistics they come from so that a crash
     // before their upload loses none of them: the next start writes them.
     cArray<uint32_t> unsentLeaderboardWrites;
+    // Not a property: the save read stored unsentLeaderboardWrites as another kind, so its
+    // words were dropped; UnsentLeaderboardWrites answers nullopt once for it.
+    bool unsentLeaderboardWritesSkipped = false;
     // Not a property: the name of the profile the statistics were loaded for.
     cStringW ownerName;
 };
@@ -71,10 +77,12 @@ void RequestProfileSaves();
 void SaveProfilesNow();
 
 // The leaderboard writes that the current profile's save keeps until they are uploaded: a race's
-// are added before its statistics are saved, and dropped (with a save asked for) once their write
-// has finished, uploaded or failed. Nothing without a current profile.
+// are added before its statistics are saved, and dropped (with a save asked for) once they have
+// been written; a failed write stays for the next start. Dropping takes the writes' groups out
+// wherever they follow one another in the save, so a write that failed earlier stays in front.
+// Nothing without a current profile.
 void KeepUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes);
 void DropUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes);
-// Every write the current profile's save keeps, oldest first; nullopt when its words do not read
-// (they are dropped then).
+// Every write the current profile's save keeps, oldest first; nullopt when its words do not read,
+// or the save held them as another kind (they are dropped then).
 std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites();

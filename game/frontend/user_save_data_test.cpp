@@ -194,6 +194,39 @@ TEST_F(UserSaveDataTest, RequestProfileSavesArmsLoadedActiveProfilesOnce)
     EXPECT_FLOAT_EQ(Profile().SaveDelay(), 0.5f) << "a pending save is not pushed back";
 }
 
+// A save that stores the unsent writes as another kind: the load skips them, and reading them
+// answers as for words that do not read (the report's line), once; a save without the key keeps
+// none and reads fine.
+TEST_F(UserSaveDataTest, UnsentLeaderboardWritesOfAnotherKindReadAsWordsThatDoNotRead)
+{
+    FixtureBytes otherKind;
+    otherKind.Chars("SDUPBD01").U32(1);
+    otherKind.String8("U32").U16(1).String8("");
+    otherKind.String8("ZNTUserSaveData").U16(1);
+    otherKind.String8("hostedGames").U16(1).String8("unsentLeaderboardWrites").U16(1).String8("");
+    otherKind.String8("");
+    otherKind.U32(0).U16(1).U32(5).U32(7);
+    const struct {
+        const char* why;
+        std::vector<uint8_t> bytes;
+        bool reads;
+    } cases[] = {{"no such key", OlderSave().Bytes(), true}, {"another kind", otherKind.Bytes(), false}};
+    for (const auto& c : cases) {
+        Profile().Reset(cPlayerProfile::kSignedIn);
+        ASSERT_TRUE(Read(c.bytes, false)) << c.why;
+        system.SetCurrentProfile(0);
+        const ZNTUserSaveData* save = Profile().Find<ZNTUserSaveData>();
+        ASSERT_NE(save, nullptr) << c.why;
+        EXPECT_EQ(save->hostedGames, 5u) << c.why;
+        std::optional<LeaderboardWriteRequest> unsent = UnsentLeaderboardWrites();
+        EXPECT_EQ(unsent.has_value(), c.reads) << c.why;
+        EXPECT_EQ(Profile().IsSavePending(), !c.reads) << c.why << ": saved again with the words' own kind";
+        unsent = UnsentLeaderboardWrites();
+        ASSERT_TRUE(unsent.has_value()) << c.why << ": told once";
+        EXPECT_TRUE(unsent->empty()) << c.why;
+    }
+}
+
 TEST_F(UserSaveDataTest, UnsentLeaderboardWritesTravelThroughTheSaveUntilTheirWriteEnds)
 {
     const LeaderboardWriteRequest firstRace = {{0, {{0, {{0, LeaderboardValue::Int32(6220)}, {1, LeaderboardValue::Int32(3)}}}}}};
@@ -213,14 +246,20 @@ TEST_F(UserSaveDataTest, UnsentLeaderboardWritesTravelThroughTheSaveUntilTheirWr
     EXPECT_EQ((*unsent)[0].entries[0].values[1].value, LeaderboardValue::Int32(3));
     EXPECT_EQ((*unsent)[1].entries[0].key, 25);
 
-    DropUnsentLeaderboardWrites(secondRace);
-    EXPECT_EQ(UnsentLeaderboardWrites()->size(), 2u) << "only the oldest writes end first";
+    const LeaderboardWriteRequest neverKept = {{0, {{25, {{0, LeaderboardValue::Int32(21461)}}}}}};
+    DropUnsentLeaderboardWrites(neverKept);
+    EXPECT_EQ(UnsentLeaderboardWrites()->size(), 2u) << "writes the save does not keep";
     EXPECT_FALSE(Profile().IsSavePending());
+    DropUnsentLeaderboardWrites(secondRace);
+    unsent = UnsentLeaderboardWrites();
+    ASSERT_EQ(unsent->size(), 1u) << "a later race's writes leave the save before an earlier race's";
+    EXPECT_EQ((*unsent)[0].entries[0].key, 0);
+    EXPECT_TRUE(Profile().IsSavePending()) << "the dropped writes leave the save";
+    KeepUnsentLeaderboardWrites(secondRace);
     DropUnsentLeaderboardWrites(firstRace);
     unsent = UnsentLeaderboardWrites();
     ASSERT_EQ(unsent->size(), 1u);
     EXPECT_EQ((*unsent)[0].entries[0].key, 25);
-    EXPECT_TRUE(Profile().IsSavePending()) << "the dropped writes leave the save";
 
     ZNTUserSaveData* save = Profile().Find<ZNTUserSaveData>();
     save->unsentLeaderboardWrites.PushBack(0);      // a group's first word, without its count

@@ -518,10 +518,12 @@ cObject* cObjectLoader::CreateFromBase()
     return Made(static_cast<cBase*>(found)->Instantiate(m_pool));
 }
 
-bool cObjectLoader::RegisterObject(uint32_t number, cObject* object)
+bool cObjectLoader::RegisterObject(uint32_t number, cObject* object, const cLoaderClass* entry)
 {
     if (object != nullptr) {
+        m_loadingEntry = entry;
         object->OnLoad(true, this);
+        m_loadingEntry = nullptr;
     }
     if (number == 0) {
         if (object != nullptr && object->RefCount() == 0) {
@@ -564,7 +566,7 @@ bool cObjectLoader::Accepts(const cProperty& descriptor, const cObject* object)
 
 bool cObjectLoader::ReadProperties(uint32_t number, cObject* object, const cLoaderClass* entry)
 {
-    if (!RegisterObject(number, object)) {
+    if (!RegisterObject(number, object, entry)) {
         return false;
     }
     const bool sameClass = object != nullptr && entry->cls != nullptr && object->IsA(entry->cls);

@@ -177,6 +177,9 @@ public:
     bool ReadReferenceElement(const cProperty& descriptor, cObject* owner, const cString& element);
     // The object read under a number; null for 0, an unknown number or an unknown class.
     cObject* FindObject(uint32_t number) const;
+    // While a record's object gets OnLoad(true): the record's class entry, which tells the
+    // stored properties that the object will not take (a kind that changed); null otherwise.
+    const cLoaderClass* LoadingEntry() const { return m_loadingEntry; }
     // descriptor.SetObject(owner, -1, object of `number`) once that number is read.
     void AddFixup(uint32_t number, cObject* owner, const cProperty& descriptor);
 
@@ -218,7 +221,7 @@ private:
     cObject* CreateFromBase();
     // Notes an object this load made (null passes through); a full list fails the load.
     cObject* Made(cObject* object);
-    bool RegisterObject(uint32_t number, cObject* object);
+    bool RegisterObject(uint32_t number, cObject* object, const cLoaderClass* entry);
     bool ReadValue(const cStoredProperty& stored, cObject* object, bool sameClass);
     // A record whose values were all read: marked as read from a file and told its load ended.
     void EndRecord(cObject* object);
@@ -308,6 +311,7 @@ private:
                                                              // (unless a member took it over)
     cWPtrList m_made;                                        // every object this load made
     bool m_sharedByNumber = false;                           // made objects may hold one another
+    const cLoaderClass* m_loadingEntry = nullptr;            // see LoadingEntry
     cWPtr m_target;                                          // the caller's object read into, until Finish
 
     // XML state. Every open element of the object state either pushed an item or set

@@ -195,7 +195,7 @@ bool cObjectLoader::StartRoot(const cString& name)
         return Fail();
     }
     HoldRoot(object, target == nullptr);
-    if (!m_items.PushBack(cXmlItem{cWPtr(object), m_headEntry, nullptr, 0}) || !RegisterObject(m_headNumber, object)) {
+    if (!m_items.PushBack(cXmlItem{cWPtr(object), m_headEntry, nullptr, 0}) || !RegisterObject(m_headNumber, object, m_headEntry)) {
         return Fail();
     }
     ApplyXmlReadAhead(object, *m_headEntry);
@@ -572,7 +572,7 @@ bool cObjectLoader::ReadNestedObject(const cProperty& descriptor, cObject* owner
         }
         ++m_depth;
     }
-    if (!RegisterObject(m_headNumber, object)) {
+    if (!RegisterObject(m_headNumber, object, entry)) {
         return false;
     }
     if (object != nullptr) {

@@ -3,7 +3,9 @@
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/events_wrapper.h"
+#include "game/app/track_management_system.h"
 #include "game/frontend/campaign_test_support.h"
+#include "game/frontend/error_popup_manager.h"
 #include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_test_support.h"
@@ -364,6 +366,46 @@ TEST(RaceLoading, ARaceThatCannotLoadClosesItsSessionSoThatTheNextRaceHostsOne)
         EXPECT_TRUE(HostLocalGameSession(*manager)) << "the next race hosts its own";
         LeaveGameSession(*manager, kLeaveWithoutStatistics);
     }
+    GetGameSessionChangeMessageQueue().clear();
+    delete slots;
+    delete manager;
+    delete sessions;
+}
+
+// A level that does not load (here: no game to load it into) shows the failed-load popup over
+// the loading race first; the race is left, its session closed, once the popup is answered, when
+// the loading list runs again.
+TEST(RaceLoading, ALevelThatDoesNotLoadShowsTheFailedLoadPopupBeforeTheRaceIsLeft)
+{
+    race_ai_test::Race race;
+    race_ai_test::Race::AddRace(kRaceModeStandard, 1);
+    AddGameSystem(StringHash(TrackManagementSystem::kName), std::make_shared<TrackManagementSystem>());
+    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    AddPlayerSlot(*slots, 0, 0);
+    ASSERT_TRUE(HostLocalGameSession(*manager));
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
+    popup.HideError();
+    const auto& requests = GameSystem::Instance()->States().Requests().Entries();
+    const std::size_t shown = popup.ShownErrors().size();
+    const std::size_t requested = requests.size();
+
+    LevelPreloadStep step;
+    EXPECT_EQ(step.Execute(), kTaskStop) << "the track starts loading";
+    EXPECT_EQ(step.Execute(), kTaskStop) << "the level does not load";
+    EXPECT_EQ(popup.ShownError(), 8) << "\"#failed to load|\"";
+    EXPECT_NE(sessions->CurrentSession, nullptr) << "the race waits for the popup";
+    EXPECT_EQ(requests.size(), requested);
+
+    popup.OnDialogButton(true);
+    EXPECT_EQ(step.Execute(), kTaskStop);
+    EXPECT_EQ(sessions->CurrentSession, nullptr) << "the race's session is closed";
+    ASSERT_EQ(requests.size(), requested + 1);
+    EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
+    EXPECT_EQ(popup.ShownErrors().size(), shown + 1) << "shown once";
+
+    RemoveGameSystem(StringHash(TrackManagementSystem::kName));
     GetGameSessionChangeMessageQueue().clear();
     delete slots;
     delete manager;

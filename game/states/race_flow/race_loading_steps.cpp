@@ -16,6 +16,7 @@
 #include "game/app/required_package.h"
 #include "game/app/track_management_system.h"
 #include "game/frontend/current_race.h"
+#include "game/frontend/error_popup_manager.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
 #include "game/physics/system/physx_component_system.h"
@@ -44,6 +45,8 @@
 namespace {
 
 constexpr const char* kRaceAiSystem = "RaceAiComponentSystem";
+// The error popup of a race that did not load: "#failed to load|".
+constexpr int32_t kLoadFailedError = 8;
 
 // The level package that the first race of a run loads.
 void LoadLevelPreloadPackageOnce()
@@ -146,11 +149,17 @@ uint32_t LevelPreloadStep::Execute()
         m_phase = 2;
         return kTaskStop;
     }
+    if (m_phase == 3) {
+        // The failed load's popup has been answered (its list ran in place of this one).
+        SetStatus(kTaskStop);
+        AbandonRaceToFrontend();
+        return kTaskStop;
+    }
     if (!track->PollTrackLoad())
         return kTaskStop;
     if (!LoadLevel()) {
-        SetStatus(kTaskStop);
-        AbandonRaceToFrontend();
+        ErrorPopupManager::GetInstance().ShowError(kLoadFailedError);
+        m_phase = 3;
         return kTaskStop;
     }
     SetStatus(kTaskDone);
