@@ -20,6 +20,14 @@ InputControl* FindAction(const std::vector<InputContext::Action>& actions, uint3
     return nullptr;
 }
 
+// -1, 0 or 1: which side of the dead zone the axis value lies on.
+int8_t AxisSide(float value)
+{
+    if (value < -kNavigationThreshold)
+        return -1;
+    return value > kNavigationThreshold ? 1 : 0;
+}
+
 }
 
 void InputContext::AddInputAction(uint32_t actionId, std::shared_ptr<InputControl> control)
@@ -86,12 +94,10 @@ bool InputContext::Move(bool justCrossed)
     return true;
 }
 
-void InputContext::UpdateMenuNavigation()
+void InputContext::ReadAxes(float& x, float& y) const
 {
-    float x = GetActionValue(input_name::kMoveHorizontalAnalogue);
-    float y = GetActionValue(input_name::kMoveVerticalAnalogue);
-    m_left = m_right = m_up = m_down = false;
-
+    x = GetActionValue(input_name::kMoveHorizontalAnalogue);
+    y = GetActionValue(input_name::kMoveVerticalAnalogue);
     // Buttons win over the stick; right wins over left, down over up.
     if (IsActionDown(input_name::kMoveLeft))
         x = -1.0f;
@@ -101,16 +107,44 @@ void InputContext::UpdateMenuNavigation()
         y = 1.0f;
     if (IsActionDown(input_name::kMoveDown))
         y = -1.0f;
+}
 
-    if (x < -kNavigationThreshold)
-        m_left = Move(m_previousX >= -kNavigationThreshold);
-    else if (x > kNavigationThreshold)
-        m_right = Move(m_previousX <= kNavigationThreshold);
-    if (y > kNavigationThreshold)
-        m_up = Move(m_previousY <= kNavigationThreshold);
-    else if (y < -kNavigationThreshold)
-        m_down = Move(m_previousY >= -kNavigationThreshold);
+void InputContext::UpdateMenuNavigation()
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    ReadAxes(x, y);
+    m_left = m_right = m_up = m_down = false;
 
+    if (AxisSide(x) != m_suspendedSideX)
+        m_suspendedSideX = 0;
+    if (AxisSide(y) != m_suspendedSideY)
+        m_suspendedSideY = 0;
+    if (m_suspendedSideX == 0) {
+        if (x < -kNavigationThreshold)
+            m_left = Move(m_previousX >= -kNavigationThreshold);
+        else if (x > kNavigationThreshold)
+            m_right = Move(m_previousX <= kNavigationThreshold);
+    }
+    if (m_suspendedSideY == 0) {
+        if (y > kNavigationThreshold)
+            m_up = Move(m_previousY <= kNavigationThreshold);
+        else if (y < -kNavigationThreshold)
+            m_down = Move(m_previousY >= -kNavigationThreshold);
+    }
+
+    m_previousX = x;
+    m_previousY = y;
+}
+
+void InputContext::SuspendMenuNavigation()
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    ReadAxes(x, y);
+    m_left = m_right = m_up = m_down = false;
+    m_suspendedSideX = AxisSide(x);
+    m_suspendedSideY = AxisSide(y);
     m_previousX = x;
     m_previousY = y;
 }

@@ -44,6 +44,11 @@ public:
     // Once per game tick: sets at most one horizontal and one vertical move flag. A held
     // direction moves at once, again after half a second, then every eighth of a second.
     void UpdateMenuNavigation();
+    // Once per game tick in place of UpdateMenuNavigation while the page the context navigates
+    // lies under a popup that another list runs: sets no move, and a direction held now moves
+    // nothing until it is let go or turned the other way, so neither a press made while the
+    // popup shows nor one made in the tick it closes reaches the page beneath.
+    void SuspendMenuNavigation();
     bool NavigationLeft() const { return m_left; }
     bool NavigationRight() const { return m_right; }
     bool NavigationUp() const { return m_up; }
@@ -55,16 +60,21 @@ private:
     // threshold (the timer restarts at half a second), else when the shared timer, counted
     // down by one tick, runs out (it restarts at an eighth of a second).
     bool Move(bool justCrossed);
+    // The two axes as navigation reads them: the stick, overridden by the direction buttons.
+    void ReadAxes(float& x, float& y) const;
 
     uint32_t m_nameId;
     std::vector<Action> m_inputs;   // in the order added
     std::vector<Action> m_outputs;
     int32_t m_deviceKind = 0;
 
-    // Navigation state: the previous stick values, this tick's moves and the repeat timer
-    // (seconds) that both axes share.
+    // Navigation state: the previous stick values, this tick's moves, the repeat timer
+    // (seconds) that both axes share, and per axis the side (-1, 0, 1) of a direction held since
+    // the navigation was suspended, which moves nothing while it stays on that side.
     float m_previousX = 0.0f;
     float m_previousY = 0.0f;
+    int8_t m_suspendedSideX = 0;
+    int8_t m_suspendedSideY = 0;
     bool m_left = false;
     bool m_right = false;
     bool m_up = false;

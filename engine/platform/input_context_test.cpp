@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,6 +139,69 @@ TEST_F(MenuNavigationTest, DiagonalCountsTheSharedTimerDownTwicePerTick)
             firstRepeat = tick;
     }
     EXPECT_EQ(firstRepeat, 15);
+}
+
+// While a popup of another list covers the page, its navigation is suspended tick by tick; a
+// direction held then (or pressed in the tick the popup closes) must not move the page once it
+// shows again, not at once and not by repeat, until it is let go or turned the other way.
+TEST_F(MenuNavigationTest, DirectionsHeldFromUnderAPopupMoveNothingUntilLetGo)
+{
+    // A step holds the directions named ('l', 'r', 'u', 'd' the buttons, 'Y' the stick down)
+    // for a number of ticks, suspended or not; `moves` is every move seen over those ticks.
+    struct Step {
+        const char* held;
+        bool suspended;
+        int ticks;
+        const char* moves;
+    };
+    const struct {
+        const char* why;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"held under the popup and on after it", {{"d", true, 20, ""}, {"d", false, 60, ""}}},
+        {"pressed in the tick the popup closes", {{"", true, 20, ""}, {"u", true, 1, ""}, {"u", false, 60, ""}}},
+        {"held before the popup opened", {{"d", false, 1, "d"}, {"d", true, 5, ""}, {"d", false, 60, ""}}},
+        {"let go, then pressed again", {{"d", true, 5, ""}, {"", false, 1, ""}, {"d", false, 1, "d"}}},
+        {"let go under the popup", {{"d", true, 5, ""}, {"", true, 1, ""}, {"d", false, 1, "d"}}},
+        {"turned the other way", {{"d", true, 5, ""}, {"u", false, 1, "u"}}},
+        {"the other axis is free", {{"d", true, 5, ""}, {"dr", false, 1, "r"}}},
+        {"pressed after the popup closed", {{"", true, 5, ""}, {"l", false, 1, "l"}}},
+        {"the stick held under the popup", {{"Y", true, 5, ""}, {"Y", false, 60, ""}, {"", false, 1, ""}, {"Y", false, 1, "d"}}},
+    };
+    const struct {
+        char key;
+        uint32_t action;
+        float value;
+    } inputs[] = {
+        {'l', input_name::kMoveLeft, 1.0f},
+        {'r', input_name::kMoveRight, 1.0f},
+        {'u', input_name::kMoveUp, 1.0f},
+        {'d', input_name::kMoveDown, 1.0f},
+        {'Y', input_name::kMoveVerticalAnalogue, -0.9f},
+    };
+    for (const auto& c : cases) {
+        InputContext context(input_name::kNavigationControl);
+        for (const auto& input : inputs)
+            context.AddInputAction(input.action, std::make_shared<InputControl>());
+        for (const Step& step : c.steps) {
+            for (const auto& input : inputs)
+                context.SetInputValue(input.action, std::string(step.held).find(input.key) != std::string::npos ? input.value : 0.0f);
+            std::string moves;
+            for (int tick = 0; tick < step.ticks; ++tick) {
+                if (step.suspended)
+                    context.SuspendMenuNavigation();
+                else
+                    context.UpdateMenuNavigation();
+                const std::pair<bool, char> flags[] = {{context.NavigationLeft(), 'l'}, {context.NavigationRight(), 'r'},
+                                                       {context.NavigationUp(), 'u'}, {context.NavigationDown(), 'd'}};
+                for (const auto& [set, name] : flags) {
+                    if (set && moves.find(name) == std::string::npos)
+                        moves += name;
+                }
+            }
+            EXPECT_EQ(moves, step.moves) << c.why << ", holding \"" << step.held << "\"";
+        }
+    }
 }
 
 }

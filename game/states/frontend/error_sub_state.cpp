@@ -1,14 +1,17 @@
 #include "game/states/frontend/error_sub_state.h"
 
+#include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/error_popup_manager.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/page_scripts.h"
 #include "game/states/frontend/transition_steps.h"
+#include "game/states/frontend/ui_control_manager.h"
 #include "game/states/frontend/ui_frame.h"
 #include "game/states/frontend_state.h"
 #include "game/states/game_state.h"
 #include "game/states/start_state.h"
+#include "game/ui/base/game_input_names.h"
 #include "game/ui/game_system.h"
 #include "game/ui/items/ui_selectable_group.h"
 #include "game/ui/items/ui_sprite_item.h"
@@ -106,6 +109,7 @@ ErrorSubState::ErrorSubState(const TaskList& current, const std::shared_ptr<Erro
     : TaskListRunner(current), m_hold(std::make_shared<HoldStep>())
 {
     OwnList()->Add(std::make_shared<ControllerUpdateStep>());
+    OwnList()->Add(std::make_shared<PageNavigationSuspendStep>());
     if (errorMenu != nullptr) {
         OwnList()->Add(errorMenu);
         errorMenu->PreparePopup();
@@ -113,6 +117,20 @@ ErrorSubState::ErrorSubState(const TaskList& current, const std::shared_ptr<Erro
     }
     OwnList()->Add(std::make_shared<ErrorDrawStep>());
     OwnList()->Add(m_hold);
+}
+
+uint32_t PageNavigationSuspendStep::Execute()
+{
+    ControllerManager* controllers = GameControllers();
+    if (controllers == nullptr)
+        return kTaskGoOn;
+    for (int32_t slot = 0; slot < kControllerSlotCount; ++slot) {
+        for (uint32_t name : {input_name::kNavigationControl, input_name::kPauseControl}) {
+            if (const std::shared_ptr<InputContext> context = controllers->FindContext(slot, name))
+                context->SuspendMenuNavigation();
+        }
+    }
+    return kTaskGoOn;
 }
 
 uint32_t ErrorDrawStep::Execute()

@@ -1,8 +1,8 @@
 #pragma once
 // The error runner, "ErrorSubState": pushed on the state on top while an error popup shows, in
 // place of the state's own list (menus, start page or race), which it saves. Its list: the
-// controllers' update, the state's error menu (when the state has one, its popup prepared),
-// ErrorDrawStep, and the hold step that the popup's buttons mark. ErrorDrawStep draws one frame
+// controllers' update, PageNavigationSuspendStep, the state's error menu (when the state has
+// one, its popup prepared), ErrorDrawStep, and the hold step that the popup's buttons mark. ErrorDrawStep draws one frame
 // of the state's pages with the popup over them. InstallErrorPopupHost makes the
 // ErrorPopupManager show and hide its popups this way. Main thread only.
 
@@ -24,6 +24,14 @@ public:
 
 private:
     std::shared_ptr<HoldStep> m_hold;
+};
+
+// Suspends the menu navigation of every controller's menu and pause contexts for the tick, so
+// that a direction held or pressed while the popup shows, or in the tick a button closes it,
+// does not move the page beneath once its list runs again.
+class PageNavigationSuspendStep : public Task {
+public:
+    uint32_t Execute() override;
 };
 
 // Draws the pages of the state on top: StartState's start page or FrontendState's menus, then

@@ -133,8 +133,13 @@ UiControlManager::UiControlManager(UserInterfaceSystem& ui) : m_ui(ui)
 {
     s_carSelectPlayerIndex = kNoCarSelectPlayer;
     if (ControllerManager* controllers = GameControllers()) {
-        for (uint32_t controller : input_name::kControllers)
-            BuildNavigationContext(*controllers, controller);
+        // A direction still held from before the menus came (the answer that left a race's quit
+        // question, say) moves nothing in them until it is let go.
+        for (int32_t slot = 0; slot < kControllerSlotCount; ++slot) {
+            BuildNavigationContext(*controllers, input_name::kControllers[size_t(slot)]);
+            if (const std::shared_ptr<InputContext> context = controllers->FindContext(slot, input_name::kNavigationControl))
+                context->SuspendMenuNavigation();
+        }
     }
     s_instance = this;
 }

@@ -46,8 +46,9 @@ public:
     static constexpr int32_t kJoinReturn = 1;
     static constexpr int32_t kJoinSpace = 2;
 
-    // Every controller without a "NAVIGATION_CONTROL" context gets the menus' one; no car
-    // selection. `ui` must outlive the manager.
+    // Every controller without a "NAVIGATION_CONTROL" context gets the menus' one, in which a
+    // direction held now moves nothing until it is let go; no car selection. `ui` must outlive
+    // the manager.
     explicit UiControlManager(UserInterfaceSystem& ui);
     ~UiControlManager();
     UiControlManager(const UiControlManager&) = delete;
