@@ -64,7 +64,11 @@
 # leave's as log6 and log7, the elimination's as log9 to log11, the hot-spot race's as log12 to
 # log14, the quick match's as log15 to log17).
 #
-#     tools/lobby_race.sh
+# With round names given, only those rounds run, in the order given: race, migration,
+# countdown_migration, leave, elimination, hot_spot, quick_match (all of them, in that order, when
+# none is named).
+#
+#     tools/lobby_race.sh [ROUND...]        e.g. tools/lobby_race.sh elimination
 source "$(dirname "$0")/race_processes.sh"
 
 ids=(76561197960265901 76561197960265902 76561197960265903 76561197960265904 76561197960265905 76561197960265906
@@ -111,84 +115,92 @@ await_last_state() {   # index state seconds
 status=0
 
 # The lobby race.
-start_member 0 lobby_host.input
-await_report 0 "state change LobbyState" 1 300 || exit 1
-lobby=$(lobby_of 0)
-[ -n "$lobby" ] || { echo "$(basename "$0"): the host made no lobby" >&2; exit 1; }
-start_member 1 lobby_join.input
-start_member 2 lobby_invited_join.input +connect_lobby "$lobby"
-await_report 1 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class 0, 2 laps" 1 300 || status=1
-await_report 2 "match-making invitation" 1 300 || status=1
-for index in 0 1 2; do
-  await_report $index "lobby countdown started" 1 300 || status=1
-done
-await_race_end 0 1 2
-check_results 3 0 1 2 || status=1
+round_race() {
+  start_member 0 lobby_host.input
+  await_report 0 "state change LobbyState" 1 300 || exit 1
+  lobby=$(lobby_of 0)
+  [ -n "$lobby" ] || { echo "$(basename "$0"): the host made no lobby" >&2; exit 1; }
+  start_member 1 lobby_join.input
+  start_member 2 lobby_invited_join.input +connect_lobby "$lobby"
+  await_report 1 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class 0, 2 laps" 1 300 || status=1
+  await_report 2 "match-making invitation" 1 300 || status=1
+  for index in 0 1 2; do
+    await_report $index "lobby countdown started" 1 300 || status=1
+  done
+  await_race_end 0 1 2
+  check_results 3 0 1 2 || status=1
+}
 
 # The host migration.
-start_member 3 lobby_host.input
-await_report 3 "state change LobbyState" 1 300 || exit 1
-start_member 4 lobby_migration_join.input
-start_member 5 lobby_migration_busy_join.input
-for index in 3 4 5; do
-  await_report $index "race hud page HUD_PAGE" 1 300 || status=1
-done
-kill "${race_pids[3]}"
-for index in 4 5; do
-  await_report $index "match-making host migration finished" 1 120 || status=1
-  await_report $index "race left: session lost during the race" 1 120 || status=1
-  await_report $index "error popup S_NETWORKLOST_LEADERBOARD_WARNING answered" 1 120 || status=1
-  await_report $index "state change LobbyState" 2 120 || status=1
-done
-grep -q "race result:" "$work/log4" "$work/log5" && { echo "$(basename "$0"): a race without its host went on to its results" >&2; status=1; }
-kill $(jobs -p) 2>/dev/null
-wait
-[ $status -eq 0 ] && echo "host migration: the lobby passed on, the race ended for the others with the popup, and both are back in the lobby"
+round_migration() {
+  start_member 3 lobby_host.input
+  await_report 3 "state change LobbyState" 1 300 || exit 1
+  start_member 4 lobby_migration_join.input
+  start_member 5 lobby_migration_busy_join.input
+  for index in 3 4 5; do
+    await_report $index "race hud page HUD_PAGE" 1 300 || status=1
+  done
+  kill "${race_pids[3]}"
+  for index in 4 5; do
+    await_report $index "match-making host migration finished" 1 120 || status=1
+    await_report $index "race left: session lost during the race" 1 120 || status=1
+    await_report $index "error popup S_NETWORKLOST_LEADERBOARD_WARNING answered" 1 120 || status=1
+    await_report $index "state change LobbyState" 2 120 || status=1
+  done
+  grep -q "race result:" "$work/log4" "$work/log5" && { echo "$(basename "$0"): a race without its host went on to its results" >&2; status=1; }
+  kill $(jobs -p) 2>/dev/null
+  wait
+  [ $status -eq 0 ] && echo "host migration: the lobby passed on, the race ended for the others with the popup, and both are back in the lobby"
+}
 
 # The host migration again, the host leaving during the lobby's countdown, on a fresh Steam folder
 # (the first migration's run reports kept as log3.race to log5.race): both members must come back
 # to the new owner's lobby and stay there, no race starting, until the old host, started again,
 # joins it as a member; then the new owner starts the race and all three reach it.
-for index in 3 4 5; do mv "$work/log$index" "$work/log$index.race"; done
-rm -rf "$work/steam3"
-start_member 3 lobby_host.input
-await_report 3 "state change LobbyState" 1 300 || exit 1
-start_member 4 lobby_countdown_migration_join.input
-start_member 5 lobby_countdown_migration_busy_join.input
-await_report 3 "lobby countdown started" 1 300 || status=1
-kill "${race_pids[3]}"
-for index in 4 5; do
-  await_report $index "match-making host migration finished" 1 120 || status=1
-  await_report $index "state change LobbyState" 2 120 || status=1
-done
-start_member 3 lobby_join.input
-for index in 3 4 5; do
-  await_report $index "race hud page HUD_PAGE" 1 300 || status=1
-done
-for index in 4 5; do
-  went=$(awk '/host migration finished/ { back = 1 } back && /lobby player Host ready/ { joined = 1 }
-              back && /state change GameState/ { print joined ? "with" : "without"; exit }' "$work/log$index")
-  [ "$went" = with ] || { echo "$(basename "$0"): process $index went to a race without the old host" >&2; status=1; }
-done
-kill $(jobs -p) 2>/dev/null
-wait
-[ $status -eq 0 ] && echo "host migration in the countdown: both members went back to the lobby, and all three raced once the old host came back"
+round_countdown_migration() {
+  for index in 3 4 5; do [ ! -f "$work/log$index" ] || mv "$work/log$index" "$work/log$index.race"; done
+  rm -rf "$work/steam3"
+  start_member 3 lobby_host.input
+  await_report 3 "state change LobbyState" 1 300 || exit 1
+  start_member 4 lobby_countdown_migration_join.input
+  start_member 5 lobby_countdown_migration_busy_join.input
+  await_report 3 "lobby countdown started" 1 300 || status=1
+  kill "${race_pids[3]}"
+  for index in 4 5; do
+    await_report $index "match-making host migration finished" 1 120 || status=1
+    await_report $index "state change LobbyState" 2 120 || status=1
+  done
+  start_member 3 lobby_join.input
+  for index in 3 4 5; do
+    await_report $index "race hud page HUD_PAGE" 1 300 || status=1
+  done
+  for index in 4 5; do
+    went=$(awk '/host migration finished/ { back = 1 } back && /lobby player Host ready/ { joined = 1 }
+                back && /state change GameState/ { print joined ? "with" : "without"; exit }' "$work/log$index")
+    [ "$went" = with ] || { echo "$(basename "$0"): process $index went to a race without the old host" >&2; status=1; }
+  done
+  kill $(jobs -p) 2>/dev/null
+  wait
+  [ $status -eq 0 ] && echo "host migration in the countdown: both members went back to the lobby, and all three raced once the old host came back"
+}
 
 # Leaving a lobby: the member leaves through the menus, then its owner, told that he left.
-start_member 6 lobby_leave_host.input
-await_report 6 "state change LobbyState" 1 300 || exit 1
-start_member 7 lobby_leave_join.input
-await_report 7 "state change LobbyState" 1 300 || status=1
-await_report 7 "match-making leaving the lobby" 1 120 || status=1
-await_report 7 "match-making lobby left" 1 120 || status=1
-await_last_state 7 FrontendState 120 || status=1
-await_report 6 "match-making player" 1 120 || status=1
-await_report 6 "match-making leaving the lobby" 1 120 || status=1
-await_report 6 "match-making lobby left" 1 120 || status=1
-await_last_state 6 FrontendState 120 || status=1
-kill $(jobs -p) 2>/dev/null
-wait
-[ $status -eq 0 ] && echo "leaving: the member and then the owner left the lobby through the menus, back to the menus"
+round_leave() {
+  start_member 6 lobby_leave_host.input
+  await_report 6 "state change LobbyState" 1 300 || exit 1
+  start_member 7 lobby_leave_join.input
+  await_report 7 "state change LobbyState" 1 300 || status=1
+  await_report 7 "match-making leaving the lobby" 1 120 || status=1
+  await_report 7 "match-making lobby left" 1 120 || status=1
+  await_last_state 7 FrontendState 120 || status=1
+  await_report 6 "match-making player" 1 120 || status=1
+  await_report 6 "match-making leaving the lobby" 1 120 || status=1
+  await_report 6 "match-making lobby left" 1 120 || status=1
+  await_last_state 6 FrontendState 120 || status=1
+  kill $(jobs -p) 2>/dev/null
+  wait
+  [ $status -eq 0 ] && echo "leaving: the member and then the owner left the lobby through the menus, back to the menus"
+}
 
 # A race of another mode from round `first` (9 or 12): the host on `input` makes a lobby whose race
 # the joiners' search lists as `race`; every machine races it to its results and back to the menus.
@@ -204,20 +216,24 @@ mode_race() {   # first input race
 
 # The elimination: both eliminations on every machine, its board, and the same results but for
 # the race times (the tables compared are log9e to log11e: the results without them).
-mode_race 9 lobby_elimination_host.input "mode 1, track 0, class 0, 1 laps" || status=1
-for index in 9 10 11; do
-  [ "$(grep -c "race elimination: " "$work/log$index")" -eq 2 ] || { echo "$(basename "$0"): process $index did not eliminate twice" >&2; status=1; }
-  grep -q "race board row 2: DNF" "$work/log$index" || { echo "$(basename "$0"): process $index showed no elimination board" >&2; status=1; }
-  grep "race result:" "$work/log$index" | awk '{ $6 = ""; print }' > "$work/log${index}e"
-done
-check_results 3 9e 10e 11e || status=1
+round_elimination() {
+  mode_race 9 lobby_elimination_host.input "mode 1, track 0, class 0, 1 laps" || status=1
+  for index in 9 10 11; do
+    [ "$(grep -c "race elimination: " "$work/log$index")" -eq 2 ] || { echo "$(basename "$0"): process $index did not eliminate twice" >&2; status=1; }
+    grep -q "race board row 2: DNF" "$work/log$index" || { echo "$(basename "$0"): process $index showed no elimination board" >&2; status=1; }
+    grep "race result:" "$work/log$index" | awk '{ $6 = ""; print }' > "$work/log${index}e"
+  done
+  check_results 3 9e 10e 11e || status=1
+}
 
 # The hot-spot race: the spot on every machine, each car's score, the same results.
-mode_race 12 lobby_hot_spot_host.input "mode 3, track 0, class 0, 1 laps" || status=1
-for index in 12 13 14; do
-  [ "$(grep -c "race hot spot: " "$work/log$index")" -eq 3 ] || { echo "$(basename "$0"): process $index did not score three arrivals" >&2; status=1; }
-done
-check_results 3 12 13 14 || status=1
+round_hot_spot() {
+  mode_race 12 lobby_hot_spot_host.input "mode 3, track 0, class 0, 1 laps" || status=1
+  for index in 12 13 14; do
+    [ "$(grep -c "race hot spot: " "$work/log$index")" -eq 3 ] || { echo "$(basename "$0"): process $index did not score three arrivals" >&2; status=1; }
+  done
+  check_results 3 12 13 14 || status=1
+}
 
 # Registers the Steam stand-in's game server at the address of round `first`'s host and the peer
 # port: a ping there answers with `steam_id`.
@@ -229,21 +245,32 @@ register_game_server() {   # first steam_id
 }
 
 # The quick match: its first race, joined by a search and by "+connect".
-start_member 15 lobby_quick_match_host.input
-await_report 15 "state change LobbyState" 1 300 || exit 1
-grep "quick match drawn: " "$work/log15"
-lobby=$(lobby_of 15)
-[ -n "$lobby" ] || { echo "$(basename "$0"): the quick match's host made no lobby" >&2; exit 1; }
-register_game_server 15 "$lobby"
-start_member 16 lobby_join.input
-start_member 17 lobby_invited_join.input +connect "$race_net.1:$p2p"
-await_report 16 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class [0-3], 1 laps" 1 300 ||
-  status=1
-await_report 17 "match-making invitation" 1 300 || status=1
-for index in 15 16 17; do
-  await_report $index "race result:" 3 600 || status=1
+round_quick_match() {
+  start_member 15 lobby_quick_match_host.input
+  await_report 15 "state change LobbyState" 1 300 || exit 1
+  grep "quick match drawn: " "$work/log15"
+  lobby=$(lobby_of 15)
+  [ -n "$lobby" ] || { echo "$(basename "$0"): the quick match's host made no lobby" >&2; exit 1; }
+  register_game_server 15 "$lobby"
+  start_member 16 lobby_join.input
+  start_member 17 lobby_invited_join.input +connect "$race_net.1:$p2p"
+  await_report 16 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class [0-3], 1 laps" 1 300 ||
+    status=1
+  await_report 17 "match-making invitation" 1 300 || status=1
+  for index in 15 16 17; do
+    await_report $index "race result:" 3 600 || status=1
+  done
+  kill $(jobs -p) 2>/dev/null
+  wait
+  check_results 3 15 16 17 || status=1
+}
+
+rounds=("$@")
+[ ${#rounds[@]} -gt 0 ] || rounds=(race migration countdown_migration leave elimination hot_spot quick_match)
+for round in "${rounds[@]}"; do
+  declare -F "round_$round" > /dev/null || { echo "$(basename "$0"): no round \"$round\"" >&2; exit 2; }
 done
-kill $(jobs -p) 2>/dev/null
-wait
-check_results 3 15 16 17 || status=1
+for round in "${rounds[@]}"; do
+  "round_$round"
+done
 exit $status

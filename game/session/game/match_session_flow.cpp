@@ -6,6 +6,8 @@
 #include "game/session/game/game_session_control.h"
 #include "game/session/game/match_search_results.h"
 #include "game/session/game_session_manager.h"
+#include "game/session/peer.h"
+#include "game/session/peer_session.h"
 #include "game/session/session_manager.h"
 #include "game/ui/state/run_report.h"
 
@@ -61,6 +63,17 @@ void ReportSearchResults(const GameSessionManager& manager)
         ReportRun("match-making search result %u: %s, %u of %u players, %s, strength %u", result.id + 1,
                   result.name.c_str(), result.currentPlayers, result.maxPlayers, race.c_str(), unsigned(result.strength));
     }
+}
+
+// The lobby is lost (its owner's connection or this machine's failed for good, or this machine
+// was dropped from it): a game session joined through it has no host left to close it.
+void CloseSessionOfLostLobby()
+{
+    SessionManager* sessions = SessionManager::Instance();
+    const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
+    const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
+    if (host && !host->IsLocal())
+        sessions->ReleaseSession(session.get());
 }
 
 }  // namespace
@@ -182,7 +195,10 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         flow.m_migrating = false;
         flow.m_restartSession = true;
         break;
-    case cMatchAPI::kMsgSessionLost: ReportRun("match-making lobby lost: reason %d", FirstValue<int32_t>(message, 0)); break;
+    case cMatchAPI::kMsgSessionLost:
+        ReportRun("match-making lobby lost: reason %d", FirstValue<int32_t>(message, 0));
+        CloseSessionOfLostLobby();
+        break;
     case cMatchAPI::kMsgSearchFinished:
         if (manager != nullptr && slave != nullptr) {
             TakeMatchSearchResults(*manager, slave->SearchResults());

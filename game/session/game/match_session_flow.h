@@ -13,7 +13,9 @@
 // A host migration (messages 4 to 5) closes the game session, whose host is gone, at the next
 // update (the race in progress ends with it) and keeps the lobby; once the migration has
 // finished, the game session starts again in the lobby: hosted here when this machine now owns
-// it, else opened for joining the new owner. Each message handled, a lost lobby, a leave and
+// it, else opened for joining the new owner. A joined machine's lost connection to the lobby's
+// owner waits for match-making: the owner gone, the migration closes the game session; the lobby
+// lost (message 12), the flow closes it. Each message handled, a lost lobby, a leave and
 // each search result (what the search page shows of it) is a run report line ("match-making
 // ..."). One flow a process; main thread only.
 

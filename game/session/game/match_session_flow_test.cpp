@@ -1,15 +1,18 @@
 #include "game/session/game/match_session_flow.h"
 
+#include "engine/net/api/net_api.h"
 #include "engine/online/match_api.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/session/game/game_session_control.h"
+#include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
 #include "game/states/game_session_change.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,38 @@ TEST_F(MatchSessionFlowTest, AMigrationThatFinishesBeforeTheNextUpdateStillClose
     EXPECT_TRUE(session->GetHostPeer()->IsLocal()) << "hosted here, where the lobby now is, not the old one joined";
     SessionManager::Instance()->ReleaseSession(session.get());
     manager->joining = false;
+}
+
+// A joined machine whose connection to the host drops closes its session at once on the LAN. In a
+// lobby it keeps the session and the lobby until match-making tells: the owner gone, a migration
+// (above) keeps the lobby, which an early close would have left; the lobby lost closes the session.
+TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostWaitsForTheLobbyToTell)
+{
+    for (const bool lobby : {false, true}) {
+        SCOPED_TRACE(lobby ? "lobby" : "LAN");
+        cNetAPI api;
+        InstallSessionNetwork({&api, nullptr, 0, "machine"});
+        std::unique_ptr<cMatchSessionFlow> flow = lobby ? std::make_unique<cMatchSessionFlow>() : nullptr;
+        log.clear();
+        slave->localPlayerId = 3;
+        ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        GetGameSessionChangeMessageQueue().clear();
+        messages.Send(nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_DISCONNECTED});
+        UpdateSessionNetwork(*manager);
+        UpdateSessionNetwork(*manager);
+        EXPECT_EQ(SessionManager::Instance()->CurrentSession == nullptr, !lobby);
+        EXPECT_TRUE(log.empty()) << "the lobby is not left";
+        if (lobby) {
+            match.Post(cMatchAPI::kMsgSessionLost, {cMatchAPI::Integer(3)});
+            EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
+        }
+        ASSERT_EQ(GetGameSessionChangeMessageQueue().size(), 1u) << "the race or the lobby learns of it";
+        EXPECT_EQ(GetGameSessionChangeMessageQueue().front()->code, GameSessionChangeMessage::kLost);
+        GetGameSessionChangeMessageQueue().clear();
+        flow.reset();
+        InstallSessionNetwork({});
+        manager->joining = false;
+    }
 }
 
 TEST_F(MatchSessionFlowTest, TheGateOpensOnlineAndAnInvitationJoinsItsLobbyUnlessThere)

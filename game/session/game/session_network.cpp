@@ -52,15 +52,16 @@ void WatchConnection(bool watch)
 
 // A machine whose connection to the host is gone, joining or joined, ends its session: nobody
 // else would close it, and the states learn of the end (code 3) when it closes, so a race under
-// way ends with the network-lost popup. A lobby that passes to a new owner keeps its session
-// until match-making closes it.
+// way ends with the network-lost popup. In a lobby of match-making the lobby settles it instead:
+// its owner gone, a host migration closes the session and keeps the lobby; the lobby lost, the
+// session closes then (match_session_flow.h). Closed here, before match-making has heard that
+// the owner is gone, the session would take the lobby with it.
 void CloseLostSession()
 {
     SessionManager* sessions = SessionManager::Instance();
     const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
     const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
-    const cMatchSessionFlow* flow = cMatchSessionFlow::Active();
-    if (host && !host->IsLocal() && (flow == nullptr || !flow->KeepsLobby()))
+    if (host && !host->IsLocal() && cMatchSessionFlow::Active() == nullptr)
         sessions->ReleaseSession(session.get());
 }
 

@@ -19,6 +19,7 @@
 #include "game/race/systems/progress_system.h"
 #include "game/session/game/peer_messages.h"
 #include "game/session/message_routing.h"
+#include "game/session/peer.h"
 #include "game/session/peer_session.h"
 #include "game/session/player.h"
 #include "game/states/race_flow/race_bookkeeping.h"
@@ -35,6 +36,7 @@
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -90,7 +92,41 @@ void PostEliminatedText(const std::u16string& name)
     PostHudStatus(u"S_ELIMINATION_ELIMINATED|# " + name);
 }
 
+// On a joining machine, the copy of the host's peer takes the host's EliminateCar for the rules of
+// the running elimination race. Only the host speaks for its own peer: the host passes on no
+// message addressed to it.
+void TakeHostEliminations(Peer& host)
+{
+    if (host.gamePolicy_ == nullptr)
+        host.gamePolicy_ = std::make_shared<MessagePolicy>(&host);
+    HandlerMap& handlers = host.gamePolicy_->handlers_;
+    if (FindHandlerList<EliminateCar>(handlers) != nullptr)
+        return;
+    AddHandler<EliminateCar>(handlers, [](const EliminateCar& message) {
+        if (auto* task = dynamic_cast<EliminationTask*>(RaceRulesTask::Current()))
+            task->Rules().OnEliminateCar(message);
+    });
+}
+
 }  // namespace
+
+EliminationTask::EliminationTask(GameState& state) : RaceRulesTask(state, true), m_rules(*state.GetRaceData())
+{
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
+    if (host == nullptr)
+        return;
+    if (!host->IsLocal()) {
+        m_rules.FollowHost();
+        TakeHostEliminations(*host);
+        return;
+    }
+    const std::weak_ptr<Peer> from = host;
+    m_rules.DecideHere([from](const EliminateCar& message) {
+        if (const std::shared_ptr<Peer> peer = from.lock())
+            SendRemote(*peer, message);
+    });
+}
 
 void Elimination::Tick(float dt)
 {
@@ -104,22 +140,50 @@ void Elimination::Tick(float dt)
             m_data.eliminationTimer -= dt;
         else
             m_data.eliminationPauseTimer -= dt;
-        if (m_data.eliminationTimer > kClockResidue || m_data.nextElimination > m_data.eliminationsToRun) {
+        ProgressSystem* progress = Progress();
+        float bestLap = 0.0f;
+        const ProgressEntry* out = progress != nullptr ? CarToEliminate(*progress, bestLap) : nullptr;
+        if (out == nullptr) {
             if (m_data.eliminationPauseTimer <= kClockResidue) {
                 m_data.eliminationPaused = 0;
                 m_data.eliminationPauseTimer = kPauseSeconds;
             }
         } else {
-            EliminateLastCar();
+            Eliminate(*out, bestLap);
             m_data.eliminatedCount += 1;
             m_data.nextElimination += 1;
             m_data.eliminationTimer = kEliminationSeconds;
             m_data.eliminationPaused = 1;
+            m_data.eliminationPauseTimer = kPauseSeconds;
         }
     }
     m_data.eliminationFraction = LastCarOpacity();
     if (RaceEnds())
         EndRace();
+}
+
+const ProgressEntry* Elimination::CarToEliminate(ProgressSystem& progress, float& bestLap)
+{
+    if (m_decides) {
+        const bool due = m_data.eliminationTimer <= kClockResidue && m_data.nextElimination <= m_data.eliminationsToRun;
+        if (!due || progress.Entries().size() < 2)
+            return nullptr;
+        const ProgressEntry& last = LastCar(progress);
+        bestLap = last.bestLapTime;
+        return &last;
+    }
+    while (!m_hostEliminations.empty()) {
+        const EliminateCar named = m_hostEliminations.front();
+        m_hostEliminations.pop_front();
+        // A car that has left already, or that no player of the race drives, is passed over; a
+        // best lap that no lap can have leaves the car its own.
+        const ProgressEntry* entry = FindRunningEntryOfSessionPlayer(progress, named.sessionPlayerId);
+        if (entry != nullptr) {
+            bestLap = std::isfinite(named.bestLap) && named.bestLap > 0.0f ? named.bestLap : entry->bestLapTime;
+            return entry;
+        }
+    }
+    return nullptr;
 }
 
 void Elimination::ReportWarmUpFinished()
@@ -156,19 +220,20 @@ const ProgressEntry& Elimination::LastCar(const ProgressSystem& progress) const
     return *last;
 }
 
-void Elimination::EliminateLastCar()
+void Elimination::Eliminate(const ProgressEntry& entry, float bestLap)
 {
     ProgressSystem* progress = Progress();
-    if (progress == nullptr || progress->Entries().size() < 2)
-        return;
-    const ProgressEntry& entry = LastCar(*progress);
+    if (m_announce && entry.car->player != nullptr)
+        m_announce(EliminateCar{uint16_t(entry.car->player->endpointId_), bestLap});
     const std::shared_ptr<CarBody> car = entry.car;
     DisableCarComponent(*car);
     if (IsHumanDriven(*car)) {
         m_data.activeHumans -= 1;
         ReleaseHumanCar(*car);
     }
-    m_data.eliminatedCars.push_back(RecordOfRunningCar(entry));
+    RaceProgressRecord record = RecordOfRunningCar(entry);
+    record.bestLapTime = bestLap;
+    m_data.eliminatedCars.push_back(record);
     ReportRun("race elimination: %s %s at %.2f s", RunReportText(entry.playerName).c_str(), entry.recordName.c_str(),
               double(m_phaseTime));
     PlayEliminationPoof(*car);
@@ -253,6 +318,12 @@ void Elimination::OnPlayerLeft(const Player& player)
     progress->RecordFinish(*car);
     m_data.eliminationsToRun -= 1;
     BuildResults();
+}
+
+void Elimination::OnEliminateCar(const EliminateCar& message)
+{
+    if (!m_decides && m_data.raceFinished == 0)
+        m_hostEliminations.push_back(message);
 }
 
 void Elimination::EndRace()

@@ -2,8 +2,12 @@
 // Elimination: the rules of an elimination race (mode 1) on the race record. The cars first drive
 // warm-up laps; once the leader has completed them this machine tells the session's host, every
 // tick, until the host's StartElimination starts the elimination phase. Then the car in last
-// place (online: last by the lap reports, which every machine shares) drops out 10 s after the
-// phase started and after every 10 s plus a 2 s pause, until the race has run its eliminations. The race ends offline when no human is left or one car is;
+// place (online: last by the lap reports) drops out 10 s after the phase started and after every
+// 10 s plus a 2 s pause, until the race has run its eliminations. One machine decides which car
+// drops out: offline this one, in a session its host, which tells the others each car it
+// eliminates (EliminateCar); a joining machine eliminates only the cars the host names, as the
+// host's word arrives, so every machine drops the same cars in the same order whatever its own
+// standings and lap reports say. The race ends offline when no human is left or one car is;
 // online when one human is left; and when the warm-up runs out of time (every car then counts as
 // not finished). A car of another machine that drops out, or is placed at the race's end, takes
 // this machine's race clock as its race time. The results are final once they hold a row for
@@ -13,7 +17,11 @@
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_rules_task.h"
 
+#include "game/states/race_rules/messages/eliminate_car.h"
+
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <unordered_map>
 
 class ProgressSystem;
@@ -30,7 +38,15 @@ public:
     static constexpr float kClockResidue = 1e-4f;
     static constexpr int32_t kLastRoundsMusic = 7;     // "Elimination Last 2 Rounds"
 
+    // Hands a car this machine eliminated to the other machines.
+    using Announce = std::function<void(const EliminateCar&)>;
+
     explicit Elimination(RaceData& data) : m_data(data) {}
+
+    // This machine decides the eliminations (as it does unless told otherwise) and announces each.
+    void DecideHere(Announce announce) { m_decides = true, m_announce = std::move(announce); }
+    // The session's host decides them: a due elimination waits for the host's EliminateCar.
+    void FollowHost() { m_decides = false, m_announce = nullptr; }
 
     // One tick while the race runs, after the progress system's update.
     void Tick(float dt);
@@ -39,6 +55,9 @@ public:
     // A lap report: a human's session best that beats the profile's best time is announced.
     void OnLapInfo(const LapReport& report);
     void OnPlayerLeft(const Player& player);
+    // The host eliminated a car: on a machine that follows the host, the car drops out at the
+    // next tick of the elimination phase, with the best lap the host gave it.
+    void OnEliminateCar(const EliminateCar& message);
     void EndRace();
     void BuildResults();
 
@@ -56,7 +75,11 @@ private:
     // reports, which every machine receives alike: the fewest laps, and of those the one that
     // completed its last lap latest (the standings' order among cars that reported alike).
     const ProgressEntry& LastCar(const ProgressSystem& progress) const;
-    void EliminateLastCar();
+    // The car to drop out this tick, null for none: on the deciding machine the last car once an
+    // elimination is due, elsewhere the next car the host named. `bestLap` gets the best lap to
+    // list it with: the car's own on the deciding machine, the host's elsewhere.
+    const ProgressEntry* CarToEliminate(ProgressSystem& progress, float& bestLap);
+    void Eliminate(const ProgressEntry& entry, float bestLap);
     bool RaceEnds() const;
     // The last car's opacity: below 1 while it fades before an elimination that is due.
     float LastCarOpacity() const;
@@ -73,11 +96,16 @@ private:
     float m_raceClock = 0.0f;
     // The lap reports so far, by player key.
     std::unordered_map<int32_t, LapMark> m_lapMarks;
+    bool m_decides = true;
+    Announce m_announce;
+    // The host's eliminations not yet applied, in the order they came.
+    std::deque<EliminateCar> m_hostEliminations;
 };
 
 class EliminationTask final : public RaceRulesTask {
 public:
-    explicit EliminationTask(GameState& state) : RaceRulesTask(state, true), m_rules(*state.GetRaceData()) {}
+    // In a session the rules decide on the host, and follow it elsewhere.
+    explicit EliminationTask(GameState& state);
 
     void OnLapCompleted(const LapReport& report) override { m_rules.OnLapInfo(report); }
     void OnPlayerLeft(const Player& player) override { m_rules.OnPlayerLeft(player); }
