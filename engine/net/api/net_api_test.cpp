@@ -313,6 +313,7 @@ TEST_F(NetApiTest, DeferredMessagesWaitForTheNextUpdateAndOthersGoAtOnce)
 TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
 {
     NetTuning().DefaultPort = TestPort();
+    // Nobody answers: a short handshake time-out ends the attempt soon.
     NetTuning().HandshakeTimeout = 300;
     ASSERT_EQ(api->Connect(kNetTransportUdp), NetResult::OK);
     EXPECT_EQ(services->Count(cNetAPI::NET_CLIENT_STARTED), 1);
@@ -321,6 +322,9 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     ASSERT_EQ(api->ConnectTo(MakeNetAddress(NetIPv4(127, 0, 0, 1), 9)), NetResult::OK);
     ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_CONNECT_FAILED) > 0; }))
         << "nobody there";
+    // A server that answers may be held back for seconds on a loaded machine: its handshake, and
+    // every Ping's answer after it, get room for that, as in the session tests.
+    NetTuning().HandshakeTimeout = 5000;
 
     // A bare server of the engine with its host's client, then the API joins it.
     cBareClient hostClient;
@@ -353,16 +357,25 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     cThread::WakeUntilReleased(server);
     cNetAddress serverAddress = MakeNetAddress(NetIPv4(127, 0, 0, 1), serverTransport.port);
 
+    // Each wait ends with the connection's next outcome, whichever it is, so that a failure names it.
     ASSERT_EQ(api->ConnectTo(serverAddress), NetResult::OK);
-    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_CONNECTED, {1}) > 0; }));
+    ASSERT_TRUE(services->TickUntil([] {
+        return cServices::Count(cNetAPI::NET_CONNECTED) + cServices::Count(cNetAPI::NET_CONNECT_FAILED) > 1;
+    }));
+    ASSERT_EQ(cServices::Count(cNetAPI::NET_CONNECTED, {1}), 1) << "the handshake with the server failed";
     EXPECT_EQ(PeerIds(), (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(api->Peer(1).local);
     cBareClient* other = AddRemote();
     ASSERT_NE(other, nullptr);
     other->Connect(serverAddress);
-    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_PEER_JOINED, {2}) > 0; }));
+    ASSERT_TRUE(services->TickUntil([&] {
+        return cServices::Count(cNetAPI::NET_PEER_JOINED, {2}) > 0 || other->Saw(NetEventKind::ConnectionFailed) ||
+               cServices::Count(cNetAPI::NET_DISCONNECTED) > 0;
+    }));
+    ASSERT_EQ(cServices::Count(cNetAPI::NET_PEER_JOINED, {2}), 1) << "the second client did not join";
     EXPECT_EQ(server->KickClient(1, static_cast<int32_t>(NetDisconnectReason::Server_Kicked), false), NetResult::OK);
-    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_DISCONNECTED, {11}) > 0; }));
+    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_DISCONNECTED) > 0; }));
+    EXPECT_EQ(cServices::Count(cNetAPI::NET_DISCONNECTED, {11}), 1) << "kicked, not ended for another reason";
     EXPECT_EQ(api->PeerCount(), 0);
 
     EXPECT_EQ(api->Disconnect(true), NetResult::OK);
