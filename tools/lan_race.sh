@@ -54,10 +54,10 @@
 # second joiner list the same results table, the first joiner's car as having left (CNF).
 #
 # Then long names: three new processes (log12 to log14) race the two-lap race of the first round,
-# every car finishing, under profile names of 250 characters each, so that the session's messages
-# that carry the players' names (the join's announcements, the lobby's cars) no longer fit a
-# datagram and go as fragments. Every machine must list the same results table under those names,
-# and the run reports must count fragmented packets ("network fragmented 5 packets").
+# every car finishing, under profile names of 250 characters each, so that some of the session's
+# messages that carry the players' names no longer fit a datagram and go as fragments. Every
+# machine must list the same results table under those names, and the run reports must count
+# fragmented packets ("network fragmented 3 packets").
 #
 #     tools/lan_race.sh [--forge]
 forge=0
