@@ -38,6 +38,8 @@ protected:
     }
 };
 
+constexpr uint64_t kLoadedHandshakeTimeout = 5000;
+
 uint16_t TestPort()
 {
     return static_cast<uint16_t>(30000 + (getpid() * 7) % 20000);
@@ -49,6 +51,9 @@ protected:
     {
         NetTuning() = cNetTuning{};
         NetTuning().ConnectAttempts = 1;
+        // One attempt, so each step of a handshake, and a Ping's answer, may take seconds: a loaded
+        // machine holds a thread back for that long, as in the session tests.
+        NetTuning().HandshakeTimeout = kLoadedHandshakeTimeout;
         NetTuning().PingReportPeriod = 200;
         // A stopping host waits until its clients' records have lingered out; a short linger
         // still sends each client its Disconnect first.
@@ -300,14 +305,21 @@ TEST_F(NetApiTest, DeferredMessagesWaitForTheNextUpdateAndOthersGoAtOnce)
     services->Tick();
     EXPECT_EQ(api->deferredAtFlush, 1);
     EXPECT_EQ(api->DeferredCount(), 0);
-    ASSERT_TRUE(SpinUntil([&] { return peer->Saw(NetEventKind::Message); }));
+    // Each wait counts turns, and ends too when the peer's connection does, so that a failure names it.
+    const auto messageOrEnd = [&] {
+        return peer->Saw(NetEventKind::Message) || peer->Saw(NetEventKind::Disconnected) ||
+               peer->Saw(NetEventKind::ConnectionFailed);
+    };
+    ASSERT_TRUE(services->TickUntil(messageOrEnd));
+    ASSERT_TRUE(peer->Saw(NetEventKind::Message)) << "the peer's connection ended first";
 
     peer->events.clear();
     cApiTestMessage direct;
     direct.flags = 0;
     EXPECT_EQ(api->SendMessage(direct), NetResult::OK);
     EXPECT_EQ(api->DeferredCount(), 0) << "Flags 0 is sent at once";
-    ASSERT_TRUE(SpinUntil([&] { return peer->Saw(NetEventKind::Message); }));
+    ASSERT_TRUE(services->TickUntil(messageOrEnd));
+    EXPECT_TRUE(peer->Saw(NetEventKind::Message)) << "the peer's connection ended first";
 }
 
 TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
@@ -322,9 +334,7 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     ASSERT_EQ(api->ConnectTo(MakeNetAddress(NetIPv4(127, 0, 0, 1), 9)), NetResult::OK);
     ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_CONNECT_FAILED) > 0; }))
         << "nobody there";
-    // A server that answers may be held back for seconds on a loaded machine: its handshake, and
-    // every Ping's answer after it, get room for that, as in the session tests.
-    NetTuning().HandshakeTimeout = 5000;
+    NetTuning().HandshakeTimeout = kLoadedHandshakeTimeout;
 
     // A bare server of the engine with its host's client, then the API joins it.
     cBareClient hostClient;
@@ -393,7 +403,12 @@ TEST_F(NetApiTest, APoliteStopAsksTheClientsToLeaveThenStopsTheThreads)
         ASSERT_NE(clients.back(), nullptr);
         clients.back()->Connect(HostAddress());
     }
-    ASSERT_TRUE(services->TickUntil([&] { return api->PeerCount() == 4; }));
+    const auto anyFailed = [&] {
+        return std::any_of(clients.begin(), clients.end(),
+                           [](cBareClient* client) { return client->Saw(NetEventKind::ConnectionFailed); });
+    };
+    ASSERT_TRUE(services->TickUntil([&] { return api->PeerCount() == 4 || anyFailed(); }));
+    ASSERT_FALSE(anyFailed()) << "a client's handshake failed";
     for (cBareClient* client : clients)
         ASSERT_TRUE(SpinUntil([&] { return client->Saw(NetEventKind::Connected); }));
     EXPECT_EQ(api->StopHosting(false), NetResult::OK);
