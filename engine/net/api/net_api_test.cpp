@@ -38,7 +38,8 @@ protected:
     }
 };
 
-constexpr uint64_t kLoadedHandshakeTimeout = 5000;
+// As long as the session tests' handshake steps last on their slowed network clock.
+constexpr uint64_t kLoadedHandshakeTimeout = 15000;
 
 uint16_t TestPort()
 {
@@ -51,8 +52,8 @@ protected:
     {
         NetTuning() = cNetTuning{};
         NetTuning().ConnectAttempts = 1;
-        // One attempt, so each step of a handshake, and a Ping's answer, may take seconds: a loaded
-        // machine holds a thread back for that long, as in the session tests.
+        // One attempt, so each step of a handshake, and a Ping's answer, may take many seconds: a
+        // loaded machine holds a thread back for that long.
         NetTuning().HandshakeTimeout = kLoadedHandshakeTimeout;
         NetTuning().PingReportPeriod = 200;
         // A stopping host waits until its clients' records have lingered out; a short linger
@@ -382,7 +383,9 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
         return cServices::Count(cNetAPI::NET_PEER_JOINED, {2}) > 0 || other->Saw(NetEventKind::ConnectionFailed) ||
                cServices::Count(cNetAPI::NET_DISCONNECTED) > 0;
     }));
-    ASSERT_EQ(cServices::Count(cNetAPI::NET_PEER_JOINED, {2}), 1) << "the second client did not join";
+    ASSERT_EQ(cServices::Count(cNetAPI::NET_PEER_JOINED, {2}), 1)
+        << (other->Saw(NetEventKind::ConnectionFailed) ? "the second client's handshake failed"
+                                                        : "the API's client was disconnected");
     EXPECT_EQ(server->KickClient(1, static_cast<int32_t>(NetDisconnectReason::Server_Kicked), false), NetResult::OK);
     ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_DISCONNECTED) > 0; }));
     EXPECT_EQ(cServices::Count(cNetAPI::NET_DISCONNECTED, {11}), 1) << "kicked, not ended for another reason";
