@@ -56,6 +56,12 @@
 # never closed, straight to the menus, which show the network-lost popup; and the host and the
 # second joiner list the same results table, the first joiner's car as having left (CNF).
 #
+# Then long names: three new processes (log12 to log14) race the two-lap race of the first round,
+# every car finishing, under profile names of 250 characters each, so that some of the session's
+# messages that carry the players' names no longer fit a datagram and go as fragments. Every
+# machine must list the same results table under those names, and the run reports must count
+# fragmented packets ("network fragmented 3 packets").
+#
 #     tools/lan_race.sh [--forge]
 forge=0
 [ "${1:-}" = "--forge" ] && forge=1
@@ -187,4 +193,32 @@ check_results 3 9 11 || status=1
 [ "$(sed -n '/^race pause menu opened$/,$p' "$work/log10" | grep -m1 "^race pause menu closed$\|^race left:")" = \
   "race left: session lost during the race" ] ||
   { echo "$(basename "$0"): the paused joiner did not leave its race for the lost session" >&2; status=1; }
+
+# Long names: each player's is its usual name spelled out to 250 characters.
+long_name() {   # name
+  local name=$1-
+  while [ ${#name} -lt 250 ]; do name+=abcdefghijklmnopqrstuvwxyz; done
+  printf '%s' "${name:0:250}"
+}
+unset unfinished
+long_names=("$(long_name Host)" "$(long_name Joiner1)" "$(long_name Joiner2)")
+sed -e "s/lobby player Host ready/lobby player ${long_names[0]} ready/" \
+  -e "s/lobby player Joiner1 ready/lobby player ${long_names[1]} ready/" \
+  -e "s/lobby player Joiner2 ready/lobby player ${long_names[2]} ready/" data/runs/lan_host.input > "$work/long_host.input"
+start_game 12 "$work/long_host.input" ZARNITH_HOST_STEAM_PERSONA="${long_names[0]}"
+await_report 12 "state change LobbyState" 1 300 || exit 1
+start_game 13 lan_join.input ZARNITH_HOST_STEAM_PERSONA="${long_names[1]}"
+start_game 14 lan_join.input ZARNITH_HOST_STEAM_PERSONA="${long_names[2]}"
+for index in 12 13 14; do
+  await_report $index "race result:" 3 600 || status=1
+done
+kill $(jobs -p) 2>/dev/null
+wait
+check_results 3 12 13 14 || status=1
+for name in "${long_names[@]}"; do
+  grep -qF -- " $name " "$work/results12" || { echo "$(basename "$0"): no result under the name ${name:0:20}..." >&2; status=1; }
+done
+fragmented=$(sed -n 's/^network fragmented \([0-9][0-9]*\) packets*$/\1/p' "$work"/log1[234] | awk '{ n += $1 } END { print n + 0 }')
+echo "fragmented packets with long names: $fragmented"
+[ "$fragmented" -ge 1 ] || { echo "$(basename "$0"): no run report counted a fragmented packet" >&2; status=1; }
 exit $status

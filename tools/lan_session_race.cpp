@@ -67,6 +67,10 @@
 namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(40);
+// A machine sends its car's sample every eighth turn of its pump: about the game's 60 a second at
+// the pump's 2 ms pause, and fewer as a loaded machine slows the turns. A sample every turn floods
+// the host's relay with packets that a starved machine cannot drain, until Pings go unanswered.
+constexpr int32_t kTurnsPerSample = 8;
 constexpr std::size_t kPlayers = 3;
 constexpr uint32_t kLaps = 2;
 const char* g_role = "";
@@ -157,7 +161,7 @@ public:
             [this] {
                 scheduler.RunDueTicks();
                 UpdateSessionNetwork(Manager());
-                if (sampling)
+                if (sampling && turn++ % kTurnsPerSample == 0)
                     SendSample();
             },
             lost);
@@ -316,6 +320,7 @@ public:
     bool started = false;
     bool sampling = false;
     int32_t tick = 0;
+    int32_t turn = 0;   // of the pump while sampling
     WaitEnd lost;   // of the waits while this machine's connection must last
 
 private:

@@ -170,10 +170,7 @@ void PeerMsgPolicy::OnPeerLeave(const vell::PeerLeave& message)
     if (!session || !Owner().IsHost() || !FromSelfOrPeer(*session, message.endpointId))
         return;
     PassOnWhenLocal(message);
-    const std::shared_ptr<Peer> peer = session->FindPeer(message.endpointId);
-    if (peer && session->listener_)
-        session->listener_->OnPeerLeaving(*peer);
-    session->RemovePeer(peer);
+    session->RemovePeer(session->FindPeer(message.endpointId));
 }
 
 void PeerMsgPolicy::OnPlayersAddRequest(const vell::PlayersAddRequest& message)

@@ -17,6 +17,7 @@ PeerSession::PeerSession(SessionManager& manager, const PeerSessionSettings& set
 
 PeerSession::~PeerSession()
 {
+    ending_ = true;
     while (!peers_.empty())
         RemovePeer(peers_.back());
     removedPeers_.clear();
@@ -173,6 +174,10 @@ void PeerSession::RemovePlayer(const std::shared_ptr<Player>& player)
 {
     if (!player)
         return;
+    const Peer* owner = player->owner_;
+    if (!ending_ && listener_ && owner != nullptr &&
+        std::find(owner->players_.begin(), owner->players_.end(), player) != owner->players_.end())
+        listener_->OnPlayerLeaving(*player);
     if (std::find(removedPlayers_.begin(), removedPlayers_.end(), player) == removedPlayers_.end())
         removedPlayers_.push_back(player);
     for (const std::shared_ptr<SyncPoint>& syncPoint : syncPoints_)

@@ -25,9 +25,10 @@ class PeerSessionListener {
 public:
     virtual ~PeerSessionListener() = default;
     virtual void OnPeerAdded(const std::shared_ptr<Peer>& peer) = 0;
-    // A peer leaves the session in its course (a PeerLeave, not the session's end); its players
-    // are still on it. Nothing unless overridden.
-    virtual void OnPeerLeaving(const Peer& /*peer*/) {}
+    // A player leaves the session in its course: its peer leaves (a PeerLeave) or a PlayersLeave
+    // names it; not at the session's end. The player is still on its peer. Nothing unless
+    // overridden.
+    virtual void OnPlayerLeaving(const Player& /*player*/) {}
     virtual void OnPeerRemoved(const std::shared_ptr<Peer>& peer) = 0;
     virtual void OnPlayerAdded(const std::shared_ptr<Player>& player) = 0;
     virtual void OnPlayerRemoved(const std::shared_ptr<Player>& player) = 0;
@@ -73,7 +74,8 @@ public:
     // Removes the peer's players, then the peer; removing the local peer ends the session.
     void RemovePeer(const std::shared_ptr<Peer>& peer);
     bool AddPlayersToPeerById(int16_t peerId, const PlayerEntryList& entries);
-    // Removes the player from its peer, every sync point and every election.
+    // Removes the player from its peer, every sync point and every election; the listener hears
+    // first that it leaves, unless the session is ending.
     void RemovePlayer(const std::shared_ptr<Player>& player);
 
     uint32_t CountPlayers() const;
@@ -116,4 +118,5 @@ private:
     std::shared_ptr<Peer> MakePeer(uint16_t flags, int16_t endpointId, PeerAddress address, std::string onlineId);
 
     SessionManager* manager_;
+    bool ending_ = false;   // the destructor removes the peers: nobody leaves in the session's course
 };

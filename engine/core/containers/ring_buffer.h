@@ -4,9 +4,10 @@
 //
 // Invariants: 0 <= count <= capacity; head is the slot of the oldest element, tail the slot the
 // next PushBack fills (tail == head when the ring is empty or full); elements is null exactly
-// when capacity is 0. A full ring grows by four slots and is unwrapped into the new storage, so
-// the order stays. Elements must be trivially copyable (pointers and small records). No lock:
-// the owner serialises access.
+// when capacity is 0. A full ring doubles (its first storage holds four) and is unwrapped into
+// the new storage, so the order stays: a backlog of n elements costs O(n) copies in all, not a
+// copy of the whole ring every few elements. Elements must be trivially copyable (pointers and
+// small records). No lock: the owner serialises access.
 
 #include "engine/core/memory/memory_pools.h"
 
@@ -20,7 +21,7 @@ class cRingBuffer {
     static_assert(alignof(T) <= 16, "ring storage is 16-byte aligned");
 
 public:
-    static constexpr int32_t kGrowth = 4;
+    static constexpr int32_t kFirstCapacity = 4;
 
     // A null pool means pool 0, looked up at the first allocation.
     explicit cRingBuffer(cMemoryPool* pool = nullptr) : m_pool(pool) {}
@@ -83,7 +84,10 @@ private:
         if (m_pool == nullptr) {
             m_pool = cMemoryManager::GetPool(0);
         }
-        int32_t capacity = m_capacity + kGrowth;
+        if (m_capacity > INT32_MAX / 2) {
+            return false;
+        }
+        int32_t capacity = m_capacity == 0 ? kFirstCapacity : m_capacity * 2;
         auto* storage = static_cast<T*>(AllocFromSlot(m_pool, sizeof(T) * static_cast<size_t>(capacity)));
         if (storage == nullptr) {
             return false;

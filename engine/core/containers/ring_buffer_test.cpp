@@ -15,7 +15,7 @@ std::vector<int> RingContents(const cRingBuffer<int>& ring)
 
 }  // namespace
 
-TEST(RingBuffer, FullWrappedRingGrowsByFourAndKeepsItsOrder)
+TEST(RingBuffer, FullWrappedRingDoublesAndKeepsItsOrder)
 {
     cRingBuffer<int> ring;
     for (int i = 1; i <= 4; ++i)
@@ -27,8 +27,36 @@ TEST(RingBuffer, FullWrappedRingGrowsByFourAndKeepsItsOrder)
     ASSERT_TRUE(ring.PushBack(6));
     EXPECT_EQ(ring.Capacity(), 4) << "wrapped, still full at four";
     ASSERT_TRUE(ring.PushBack(7));
-    EXPECT_EQ(ring.Capacity(), 8) << "a full ring grows by four";
+    EXPECT_EQ(ring.Capacity(), 8) << "a full ring doubles";
     EXPECT_EQ(RingContents(ring), (std::vector<int>{3, 4, 5, 6, 7})) << "unwrapped in order";
+}
+
+// A backlog that the consumer drains more slowly than the producer fills it (the network's event
+// queue on a starved machine): each growth copies the whole ring, so the copies of all growths
+// together stay within twice the elements pushed, and the elements come out in order.
+TEST(RingBuffer, ABacklogGrowsInFewCopiesAndComesOutInOrder)
+{
+    cRingBuffer<int> ring;
+    int pushed = 0;
+    int popped = 0;
+    int64_t copied = 0;     // the elements a growth moved: the ring is full when it grows
+    int growths = 0;
+    for (int round = 0; round < 20000; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            const int32_t before = ring.Capacity();
+            ASSERT_TRUE(ring.PushBack(pushed++));
+            if (ring.Capacity() != before) {
+                copied += before;
+                ++growths;
+            }
+        }
+        ASSERT_EQ(ring.PopFront(), popped++) << "first in, first out across every growth";
+    }
+    while (!ring.IsEmpty())
+        ASSERT_EQ(ring.PopFront(), popped++);
+    EXPECT_EQ(popped, pushed);
+    EXPECT_LE(copied, 2 * int64_t(pushed)) << "amortised: the growths' copies are linear in the backlog";
+    EXPECT_LE(growths, 16) << "geometric: a backlog of 40,000 takes about log2(40,000 / 4) growths";
 }
 
 TEST(RingBuffer, InsertPlacesBeforeTheIndexAcrossTheWrap)

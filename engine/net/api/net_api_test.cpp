@@ -38,6 +38,9 @@ protected:
     }
 };
 
+// As long as the session tests' handshake steps last on their slowed network clock.
+constexpr uint64_t kLoadedHandshakeTimeout = 15000;
+
 uint16_t TestPort()
 {
     return static_cast<uint16_t>(30000 + (getpid() * 7) % 20000);
@@ -49,6 +52,9 @@ protected:
     {
         NetTuning() = cNetTuning{};
         NetTuning().ConnectAttempts = 1;
+        // One attempt, so each step of a handshake, and a Ping's answer, may take many seconds: a
+        // loaded machine holds a thread back for that long.
+        NetTuning().HandshakeTimeout = kLoadedHandshakeTimeout;
         NetTuning().PingReportPeriod = 200;
         // A stopping host waits until its clients' records have lingered out; a short linger
         // still sends each client its Disconnect first.
@@ -300,19 +306,27 @@ TEST_F(NetApiTest, DeferredMessagesWaitForTheNextUpdateAndOthersGoAtOnce)
     services->Tick();
     EXPECT_EQ(api->deferredAtFlush, 1);
     EXPECT_EQ(api->DeferredCount(), 0);
-    ASSERT_TRUE(SpinUntil([&] { return peer->Saw(NetEventKind::Message); }));
+    // Each wait counts turns, and ends too when the peer's connection does, so that a failure names it.
+    const auto messageOrEnd = [&] {
+        return peer->Saw(NetEventKind::Message) || peer->Saw(NetEventKind::Disconnected) ||
+               peer->Saw(NetEventKind::ConnectionFailed);
+    };
+    ASSERT_TRUE(services->TickUntil(messageOrEnd));
+    ASSERT_TRUE(peer->Saw(NetEventKind::Message)) << "the peer's connection ended first";
 
     peer->events.clear();
     cApiTestMessage direct;
     direct.flags = 0;
     EXPECT_EQ(api->SendMessage(direct), NetResult::OK);
     EXPECT_EQ(api->DeferredCount(), 0) << "Flags 0 is sent at once";
-    ASSERT_TRUE(SpinUntil([&] { return peer->Saw(NetEventKind::Message); }));
+    ASSERT_TRUE(services->TickUntil(messageOrEnd));
+    EXPECT_TRUE(peer->Saw(NetEventKind::Message)) << "the peer's connection ended first";
 }
 
 TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
 {
     NetTuning().DefaultPort = TestPort();
+    // Nobody answers: a short handshake time-out ends the attempt soon.
     NetTuning().HandshakeTimeout = 300;
     ASSERT_EQ(api->Connect(kNetTransportUdp), NetResult::OK);
     EXPECT_EQ(services->Count(cNetAPI::NET_CLIENT_STARTED), 1);
@@ -321,6 +335,7 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     ASSERT_EQ(api->ConnectTo(MakeNetAddress(NetIPv4(127, 0, 0, 1), 9)), NetResult::OK);
     ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_CONNECT_FAILED) > 0; }))
         << "nobody there";
+    NetTuning().HandshakeTimeout = kLoadedHandshakeTimeout;
 
     // A bare server of the engine with its host's client, then the API joins it.
     cBareClient hostClient;
@@ -353,16 +368,27 @@ TEST_F(NetApiTest, AClientReportsItsSessionAndItsEnd)
     cThread::WakeUntilReleased(server);
     cNetAddress serverAddress = MakeNetAddress(NetIPv4(127, 0, 0, 1), serverTransport.port);
 
+    // Each wait ends with the connection's next outcome, whichever it is, so that a failure names it.
     ASSERT_EQ(api->ConnectTo(serverAddress), NetResult::OK);
-    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_CONNECTED, {1}) > 0; }));
+    ASSERT_TRUE(services->TickUntil([] {
+        return cServices::Count(cNetAPI::NET_CONNECTED) + cServices::Count(cNetAPI::NET_CONNECT_FAILED) > 1;
+    }));
+    ASSERT_EQ(cServices::Count(cNetAPI::NET_CONNECTED, {1}), 1) << "the handshake with the server failed";
     EXPECT_EQ(PeerIds(), (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE(api->Peer(1).local);
     cBareClient* other = AddRemote();
     ASSERT_NE(other, nullptr);
     other->Connect(serverAddress);
-    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_PEER_JOINED, {2}) > 0; }));
+    ASSERT_TRUE(services->TickUntil([&] {
+        return cServices::Count(cNetAPI::NET_PEER_JOINED, {2}) > 0 || other->Saw(NetEventKind::ConnectionFailed) ||
+               cServices::Count(cNetAPI::NET_DISCONNECTED) > 0;
+    }));
+    ASSERT_EQ(cServices::Count(cNetAPI::NET_PEER_JOINED, {2}), 1)
+        << (other->Saw(NetEventKind::ConnectionFailed) ? "the second client's handshake failed"
+                                                        : "the API's client was disconnected");
     EXPECT_EQ(server->KickClient(1, static_cast<int32_t>(NetDisconnectReason::Server_Kicked), false), NetResult::OK);
-    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_DISCONNECTED, {11}) > 0; }));
+    ASSERT_TRUE(services->TickUntil([] { return cServices::Count(cNetAPI::NET_DISCONNECTED) > 0; }));
+    EXPECT_EQ(cServices::Count(cNetAPI::NET_DISCONNECTED, {11}), 1) << "kicked, not ended for another reason";
     EXPECT_EQ(api->PeerCount(), 0);
 
     EXPECT_EQ(api->Disconnect(true), NetResult::OK);
@@ -380,7 +406,12 @@ TEST_F(NetApiTest, APoliteStopAsksTheClientsToLeaveThenStopsTheThreads)
         ASSERT_NE(clients.back(), nullptr);
         clients.back()->Connect(HostAddress());
     }
-    ASSERT_TRUE(services->TickUntil([&] { return api->PeerCount() == 4; }));
+    const auto anyFailed = [&] {
+        return std::any_of(clients.begin(), clients.end(),
+                           [](cBareClient* client) { return client->Saw(NetEventKind::ConnectionFailed); });
+    };
+    ASSERT_TRUE(services->TickUntil([&] { return api->PeerCount() == 4 || anyFailed(); }));
+    ASSERT_FALSE(anyFailed()) << "a client's handshake failed";
     for (cBareClient* client : clients)
         ASSERT_TRUE(SpinUntil([&] { return client->Saw(NetEventKind::Connected); }));
     EXPECT_EQ(api->StopHosting(false), NetResult::OK);

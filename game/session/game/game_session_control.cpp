@@ -253,11 +253,12 @@ void GameSessionListener::OnPeerAdded(const std::shared_ptr<Peer>& peer)
         RequestLocalPlayers(*m_sessions);
 }
 
-void GameSessionListener::OnPeerLeaving(const Peer& peer)
+void GameSessionListener::OnPlayerLeaving(const Player& player)
 {
     const SessionNetLink* link = GetSessionNetwork().link;
-    if (const std::shared_ptr<PeerSession> session = m_sessions->CurrentSession)
-        ReportPlayersLeaving(*session, peer, link != nullptr ? link->DepartureReason(peer.endpointId_) : nullptr);
+    const std::shared_ptr<PeerSession> session = m_sessions->CurrentSession;
+    if (session && player.owner_ != nullptr)
+        ReportPlayerLeaving(*session, player, link != nullptr ? link->DepartureReason(player.owner_->endpointId_) : nullptr);
 }
 
 void GameSessionListener::OnPeerRemoved(const std::shared_ptr<Peer>&) {}

@@ -56,8 +56,8 @@ public:
     explicit GameSessionListener(SessionManager& sessions) : m_sessions(&sessions) {}
 
     void OnPeerAdded(const std::shared_ptr<Peer>& peer) override;
-    // The host's run report names the leaving machine's players and why they left.
-    void OnPeerLeaving(const Peer& peer) override;
+    // The host's run report names each player of another machine that leaves, and why.
+    void OnPlayerLeaving(const Player& player) override;
     void OnPeerRemoved(const std::shared_ptr<Peer>& peer) override;
     void OnPlayerAdded(const std::shared_ptr<Player>& player) override;
     void OnPlayerRemoved(const std::shared_ptr<Player>& player) override;

@@ -209,7 +209,8 @@ TEST_F(GameSessionControl, TheHostsRunReportNamesEachPlayerOfALeavingMachineOnce
     };
     for (const Case& test : cases) {
         testing::internal::CaptureStderr();
-        ReportPlayersLeaving(session, *test.peer, test.reason == -2 ? nullptr : &test.reason);
+        for (const std::shared_ptr<Player>& player : test.peer->players_)
+            ReportPlayerLeaving(session, *player, test.reason == -2 ? nullptr : &test.reason);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), test.report) << test.reason;
     }
 
@@ -219,6 +220,34 @@ TEST_F(GameSessionControl, TheHostsRunReportNamesEachPlayerOfALeavingMachineOnce
     EXPECT_EQ(session.FindPeer(5), nullptr);
     LeaveGameSession(*manager, 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "session player Joiner1 left: quit\nsession player Joiner2 left: quit\n");
+}
+
+// A player leaves without its machine: a PlayersLeave from that machine names it. The host names
+// it once; the machine's other player, and the host's own computer drivers that the host takes
+// out before a race, are not named.
+TEST_F(GameSessionControl, TheHostsRunReportNamesAPlayerThatLeavesWithoutItsMachine)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    ASSERT_TRUE(HostGameSession(*manager));
+    PeerSession& session = *sessions->CurrentSession;
+    const std::shared_ptr<Peer> host = session.GetHostPeer();
+    session.AddPeer(std::make_shared<Peer>(*sessions, 0, 5, PeerAddress{}, "machine"));
+    ASSERT_TRUE(session.AddPlayersToPeerById(5, {PlayerEntry("machine", cStringW(u"Joiner1"), 0, 6),
+                                                 PlayerEntry("machine", cStringW(u"Joiner2"), 0, 7)}));
+    ASSERT_TRUE(session.AddPlayersToPeerById(
+        host->endpointId_, {PlayerEntry("", cStringW(u"Bot"), PlayerEntry::kComputerType, 8)}));
+
+    testing::internal::CaptureStderr();
+    Route(*host, vell::PlayersLeave{{6}});
+    Route(*host, vell::PlayersLeave{{8}});
+    Route(*host, vell::PlayersLeave{{6}});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "session player Joiner1 left: quit\n");
+    EXPECT_EQ(session.FindPlayer(6), nullptr);
+    EXPECT_EQ(session.FindPlayer(8), nullptr);
+    ASSERT_NE(session.FindPeer(5), nullptr);
+    EXPECT_EQ(session.FindPeer(5)->players_.size(), 1u);
 }
 
 TEST_F(GameSessionControl, AJoiningMachinesReportNamesNobodyLeaving)
@@ -232,8 +261,8 @@ TEST_F(GameSessionControl, AJoiningMachinesReportNamesNobodyLeaving)
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(session.AddPlayersToPeerById(5, {PlayerEntry("machine", cStringW(u"Joiner2"), 0, 6)}));
     testing::internal::CaptureStderr();
-    ReportPlayersLeaving(session, *other, nullptr);
-    ReportPlayersLeaving(session, *session.GetHostPeer(), nullptr);
+    ReportPlayerLeaving(session, *other->players_.at(0), nullptr);
+    session.RemovePeer(other);     // as the host's PeerLeave, passed on, removes it here
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "only the host knows why a machine left";
 }
 

@@ -54,6 +54,7 @@ void UpdateGameSessionNetwork()
     FollowOnlinePlay();
     UpdateSessionNetwork(*manager);
     ReportNetworkDrops();
+    ReportNetworkFragments();
 }
 
 void StopSessionNetwork()

@@ -2,6 +2,7 @@
 
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_drop_counts.h"
+#include "engine/net/transport/net_fragment_count.h"
 #include "game/ui/state/run_report.h"
 
 #include <string>
@@ -9,14 +10,15 @@
 namespace {
 
 constexpr uint64_t kReportPeriod = 10000;
-uint64_t g_nextReport = 0;
+uint64_t g_nextDropReport = 0;
+uint64_t g_nextFragmentReport = 0;
 
 }  // namespace
 
 void ReportNetworkDrops()
 {
     const uint64_t now = NetNow();
-    if (now < g_nextReport)
+    if (now < g_nextDropReport)
         return;
     const NetDropCounts counts = TakeNetDrops();
     std::string line;
@@ -29,5 +31,17 @@ void ReportNetworkDrops()
     if (line.empty())
         return;
     ReportRun("network dropped %s", line.c_str());
-    g_nextReport = now + kReportPeriod;
+    g_nextDropReport = now + kReportPeriod;
+}
+
+void ReportNetworkFragments()
+{
+    const uint64_t now = NetNow();
+    if (now < g_nextFragmentReport)
+        return;
+    const uint32_t fragmented = TakeNetFragmentedPackets();
+    if (fragmented == 0)
+        return;
+    ReportRun("network fragmented %u packet%s", fragmented, fragmented == 1 ? "" : "s");
+    g_nextFragmentReport = now + kReportPeriod;
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The run report's line on what the network layer dropped: at most one line every ten seconds
-// of the network's clock, with the counts of each kind dropped since the last line, so that a
-// bad peer shows without flooding the report. Main thread.
+// The run report's lines on what the network layer did out of the ordinary: what it dropped, and
+// the packets it cut into fragments. Each line comes at most once every ten seconds of the
+// network's clock, with the counts since its last line, so that a bad peer or a large message
+// shows without flooding the report. Main thread.
 
-// Reports the drops counted since the last line, when there are any and the period is over.
+// "network dropped 2 malformed, 1 short": the drops counted since the last such line, when there
+// are any and the period is over.
 void ReportNetworkDrops();
+// "network fragmented 5 packets": likewise for the packets sent as fragments.
+void ReportNetworkFragments();

@@ -35,12 +35,13 @@ const char* LeaveReasonText(int32_t reason)
                                                                       : "connection lost";
 }
 
-void ReportPlayersLeaving(const PeerSession& session, const Peer& peer, const int32_t* reason)
+void ReportPlayerLeaving(const PeerSession& session, const Player& player, const int32_t* reason)
 {
     const std::shared_ptr<Peer> host = session.GetHostPeer();
-    if (peer.IsLocal() || !host || !host->IsLocal())
+    const Peer* owner = player.owner_;
+    if (owner == nullptr || owner->IsLocal() || !host || !host->IsLocal() ||
+        session.FindPeer(owner->endpointId_).get() != owner)
         return;
     const char* why = LeaveReasonText(reason != nullptr ? *reason : int32_t(NetDisconnectReason::Quit));
-    for (const std::shared_ptr<Player>& player : peer.players_)
-        ReportRun("session player %s left: %s", RunReportText(player->entry_.name_).c_str(), why);
+    ReportRun("session player %s left: %s", RunReportText(player.entry_.name_).c_str(), why);
 }

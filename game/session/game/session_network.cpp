@@ -7,6 +7,7 @@
 #include "game/session/game_session_manager.h"
 #include "game/session/net/session_net_link.h"
 #include "game/session/session_manager.h"
+#include "game/ui/state/run_report.h"
 
 #include <utility>
 
@@ -22,6 +23,9 @@ SessionNetwork& Network()
 bool g_leaving = false;
 // The client's connection failed or dropped: its session is closed at the next update.
 bool g_connectionLost = false;
+
+// The number of servers the run report last said the LAN search found (0 when a search starts).
+std::size_t g_reportedFound = 0;
 
 constexpr int32_t kConnectionLostCodes[] = {cNetAPI::NET_CONNECT_FAILED, cNetAPI::NET_DISCONNECTED};
 
@@ -94,6 +98,16 @@ void TakeFoundServers(GameSessionManager& manager, cNetServerFinder& finder, uin
     }
 }
 
+// "session search found 1" whenever the number of servers found changes, so that a player (or an
+// input script) sees when there is a race to join.
+void ReportFoundCount(std::size_t found)
+{
+    if (found == g_reportedFound)
+        return;
+    g_reportedFound = found;
+    ReportRun("session search found %zu", found);
+}
+
 }  // namespace
 
 void InstallSessionNetwork(SessionNetwork network)
@@ -126,7 +140,12 @@ bool HostOnNetwork(uint32_t capacity)
 bool BrowseNetwork()
 {
     const SessionNetwork& network = Network();
-    return network.api != nullptr && (network.api->Browsing() || network.api->StartBrowsing() == NetResult::OK);
+    if (network.api == nullptr)
+        return false;
+    if (network.api->Browsing())
+        return true;
+    g_reportedFound = 0;
+    return network.api->StartBrowsing() == NetResult::OK;
 }
 
 bool ConnectToResult(const SessionResult& result)
@@ -173,6 +192,8 @@ void UpdateSessionNetwork(GameSessionManager& manager)
     }
     if (network.link != nullptr)
         network.link->Update();
-    if (network.api != nullptr && network.api->Browsing())
+    if (network.api != nullptr && network.api->Browsing()) {
         TakeFoundServers(manager, *network.api->Finder(), uint16_t(NetTuning().DefaultPort));
+        ReportFoundCount(manager.searchResults.size());
+    }
 }

@@ -4,7 +4,8 @@
 // them, hosting also hosts on the API; a search browses the LAN and lists every server found as
 // a search result (its name and player counts, strength 0, no playlist) instead of opening a
 // session, so that a result can then be joined; joining a result connects to its address, and
-// once the link reaches the host it asks to join under the installed online id; when the
+// once the link reaches the host it asks to join under the installed online id; the run report
+// says how many servers a search has found whenever that number changes; when the
 // connection to the host fails or drops, during the join or after it, the session is closed.
 // Once the session has closed, hosting stops or the client disconnects. Main thread only.
 
