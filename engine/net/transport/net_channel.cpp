@@ -4,6 +4,7 @@
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_connection.h"
 #include "engine/net/transport/net_drop_counts.h"
+#include "engine/net/transport/net_fragment_count.h"
 #include "engine/net/transport/net_tuning.h"
 
 #include <utility>
@@ -226,6 +227,7 @@ NetResult cNetReliableChannel::Send(cNetPacket* packet)
 
 NetResult cNetReliableChannel::SendFragments(cNetPacket* packet)
 {
+    CountNetFragmentedPacket();
     uint32_t size = packet->Size();
     cNetFragmentPlan plan = PlanFragments(size, NetTuning().MaxDatagramSize);
     packet->Finalize();
