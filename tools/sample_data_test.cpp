@@ -260,8 +260,12 @@ TEST_F(SampleStub, TheGameHasMusicForEveryPhaseAndItsOwnListener)
     ASSERT_NE(game, nullptr);
     const cMPtrArray<cMusicList>& lists = game->MusicManager().MusicList;
     ASSERT_EQ(lists.Count(), kMusicSlotCount) << "the phases' own lists, none added";
+    // The preview has a track for every index a race can preview (0 to 10), the two streams in turn.
+    std::vector<std::string> previews;
+    for (int32_t track = 0; track <= 10; ++track)
+        previews.push_back(track % 2 == 0 ? "sound/music/race.wav" : "sound/music/menu.wav");
     const std::vector<std::string> expected[kMusicSlotCount] = {
-        {"sound/music/menu.wav"}, {"sound/music/menu.wav"}, {"sound/music/race.wav", "sound/music/menu.wav"},
+        {"sound/music/menu.wav"}, {"sound/music/menu.wav"}, previews,
         {"sound/ui/beep.wav"}, {"sound/music/race.wav"}, {"sound/ui/beep_go.wav"},
         {"sound/ui/beep.wav"}, {"sound/sfx/last_rounds.wav"},   // the last rounds' chord, not looped
     };
