@@ -48,6 +48,13 @@
 # the laurel page, goes on to the time trial's board and back to the menus, and lists the same
 # results table, every car finished. Its run reports are log3 to log5.
 #
+# Then a joiner that tries to restart: three new processes (log6 to log8) race the time trial
+# again, the first joiner on data/runs/lan_join_restart.input, which pauses its race as it starts
+# and presses what restarts a race on one machine. An online race's pause menu offers no restart,
+# which nobody else would follow: the second button asks whether to quit, the joiner declines,
+# goes back to its race and finishes it. It never enters its race again nor leaves it, and every
+# machine lists the same results table, every car finished.
+#
 # Last, a joiner dropped while paused: three new processes (log9 to log11) race the time trial
 # again, the first joiner on data/runs/lan_join_paused_dropped.input, which pauses its race as it
 # starts. The harness then stops that joiner's process (SIGSTOP) until the host has dropped it for
@@ -164,6 +171,20 @@ for index in 3 4 5; do
   done
 done
 
+# A joiner that pauses and tries to restart: the race goes on, and every machine reaches its
+# results.
+start_game 6 lan_time_trial_host.input
+await_report 6 "state change LobbyState" 1 300 || exit 1
+cat data/runs/lan_join.input data/runs/lan_join_restart.input data/runs/lan_join_to_menus.input > "$work/join_restart.input"
+start_game 7 "$work/join_restart.input"
+start_game 8 "$work/join_time_trial.input"
+await_race_end 6 7 8
+check_results 3 6 7 8 || status=1
+sed -n '/^race pause menu opened$/,/^race pause menu closed$/p' "$work/log7" | grep -q "^page ERROR_POPUP_PAGE shown$" ||
+  { echo "$(basename "$0"): the joiner did not pause, ask and go back to its race" >&2; status=1; }
+[ "$(grep -c "^state change GameState$" "$work/log7")" -eq 1 ] && ! grep -q "^race left" "$work/log7" ||
+  { echo "$(basename "$0"): the joiner that tried to restart entered its race again or left it" >&2; status=1; }
+
 # The joiner dropped while paused.
 start_game 9 lan_time_trial_host.input
 await_report 9 "state change LobbyState" 1 300 || exit 1
@@ -193,6 +214,15 @@ check_results 3 9 11 || status=1
 [ "$(sed -n '/^race pause menu opened$/,$p' "$work/log10" | grep -m1 "^race pause menu closed$\|^race left:")" = \
   "race left: session lost during the race" ] ||
   { echo "$(basename "$0"): the paused joiner did not leave its race for the lost session" >&2; status=1; }
+# The dropped joiner's race ended by the lost session: it posts nothing to the boards, and lists
+# no car that finished (in the host's table) other than finished.
+! grep -q "^leaderboard write \(uploaded\|failed\)$\|^race statistics committed" "$work/log10" &&
+  ! ls "$work"/data10/zarnith_steam/leaderboards/lb_* > /dev/null 2>&1 ||
+  { echo "$(basename "$0"): the dropped joiner posted its race to the boards" >&2; status=1; }
+for name in $(sed -n 's/^race result: [0-9][0-9]* \([^ ]*\) .* finished$/\1/p' "$work/results9"); do
+  ! grep "^race result: [-0-9]* $name " "$work/log10" | grep -qv " finished$" ||
+    { echo "$(basename "$0"): the dropped joiner lists $name's car, which finished, other than finished" >&2; status=1; }
+done
 
 # Long names: each player's is its usual name spelled out to 250 characters.
 long_name() {   # name

@@ -55,6 +55,18 @@ ControllerManager* Controllers()
     return system != nullptr ? system->Controllers().get() : nullptr;
 }
 
+// The race again, after the confirmation when `ask`. An online race is not restarted: the other
+// machines would not follow, and this one would wait for a grid that nobody sends.
+void RestartRace(bool ask)
+{
+    if (PlaylistGameType() == kGameTypeOnline)
+        return;
+    if (ask)
+        ErrorPopupManager::GetInstance().ShowError(kRestartConfirmation);
+    else
+        RequestNextRace();
+}
+
 std::shared_ptr<TaskListRunner> BuildPauseRunner(GameState& state)
 {
     return std::make_shared<PauseRunner>(*state.CurrentTaskList(), state);
@@ -151,10 +163,8 @@ bool RunPauseControllerFunction(GameState& state, std::string_view function)
         ErrorPopupManager::GetInstance().ShowError(kQuitConfirmation);
     else if (function == "quit")
         QuitRaceToFrontend();
-    else if (function == "restartGameDialog")
-        ErrorPopupManager::GetInstance().ShowError(kRestartConfirmation);
-    else if (function == "restartGame")
-        RequestNextRace();
+    else if (function == "restartGameDialog" || function == "restartGame")
+        RestartRace(function == "restartGameDialog");
     else
         return false;
     return true;

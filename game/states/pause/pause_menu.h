@@ -48,7 +48,8 @@ void ResumeRace(GameState& state);
 // queued, the playlist and its players emptied.
 void QuitRaceToFrontend();
 
-// Carries out a PauseController function by its Lua name; false for an unknown name.
+// Carries out a PauseController function by its Lua name; false for an unknown name. In an online
+// race "restartGameDialog" and "restartGame" do nothing.
 bool RunPauseControllerFunction(GameState& state, std::string_view function);
 
 // Makes GameState's PushPauseSubState push a PauseRunner, and lets the game read the pause

@@ -11,6 +11,7 @@
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/race_rules_support.h"
+#include "game/states/race_rules/standard_race.h"
 #include "game/states/race_rules/standard_results.h"
 #include "game/ui/state/run_report.h"
 
@@ -26,6 +27,14 @@ constexpr uint32_t kHotSpotActor = StringHash("HOT_SPOT");
 bool IsLocal(const HotSpotPlayer& player)
 {
     return player.car != nullptr && player.car->player != nullptr && player.car->player->IsLocal();
+}
+
+// The player's result is in: a final update came, or it reached the last spot; a player who leaves
+// the session afterwards keeps it.
+bool HasResult(const HotSpotPlayer& player, int32_t spots)
+{
+    return player.status == HotSpotPlayer::kFinished || player.status == HotSpotPlayer::kNoSpot ||
+           player.spotsReached == spots;
 }
 
 // The progress copy that a result row takes its key and names from.
@@ -200,8 +209,10 @@ void HotSpot::Score(HotSpotPlayer& player, uint32_t spot, int32_t score)
 
 void HotSpot::OnPlayerLeft(const Player& player)
 {
+    if (OnlineSessionGone())
+        return;
     for (HotSpotPlayer& racer : m_data.hotSpotPlayers) {
-        if (racer.car != nullptr && racer.car->player.get() == &player)
+        if (racer.car != nullptr && racer.car->player.get() == &player && !HasResult(racer, m_data.hotSpotCount))
             racer.status = HotSpotPlayer::kLeftSession;
     }
     BuildResults();

@@ -8,20 +8,22 @@
 #include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
+#include "game/states/race_rules/live_session_test_support.h"
 #include "game/states/race_rules/race_rules_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr float kSpotTick = 1.0f / 60.0f;
 
-// A hot-spot race of three players (endpoint ids 10, 11, 12) over the track's spots; the local
-// players' updates reach the rules as the session would deliver them.
+// An online hot-spot race of three players (endpoint ids 10, 11, 12) over the track's spots, its
+// session running; the local players' updates reach the rules as the session would deliver them.
 struct HotSpotRun : rules_test::RulesRace {
     HotSpotRun() { ClearQueues(); }
     ~HotSpotRun() { ClearQueues(); }
@@ -65,6 +67,7 @@ struct HotSpotRun : rules_test::RulesRace {
 
     std::vector<HotSpotUpdate> routed;
     HotSpot rules{data};
+    std::optional<rules_test::LiveSession> session{std::in_place};
 };
 
 TEST(HotSpot, AnArrivalScores33PointsPerSecondLeftRounded)
@@ -137,6 +140,54 @@ TEST(HotSpot, LaterSpotsWaitOnlyForPlayersStillRacing)
     run.Arrive(1);
     run.rules.Tick(kSpotTick);
     EXPECT_EQ(run.data.currentHotSpot, 2u) << "the spot closes without the player who left";
+}
+
+// A player who leaves once its result is in keeps it; one still short of its result has left.
+TEST(HotSpot, APlayerWhoLeavesKeepsAResultAlreadyScored)
+{
+    const struct {
+        const char* what;
+        std::vector<HotSpotUpdate> updates;     // of the second player (endpoint 11), before it leaves
+        uint32_t status;
+        float score;
+    } cases[] = {
+        {"reached the last spot", {HotSpotRun::Update(11, 1, 891), HotSpotRun::Update(11, 2, 660)},
+         RaceResultRow::kFinished, 1551.0f},
+        {"final update after a spot", {HotSpotRun::Update(11, 1, 891), HotSpotRun::Update(11, 1, 891, 1)},
+         RaceResultRow::kFinished, 891.0f},
+        {"final update without a spot", {HotSpotRun::Update(11, 0, 0, 1)}, RaceResultRow::kDidNotFinish, 0.0f},
+        {"short of the last spot", {HotSpotRun::Update(11, 1, 891)}, RaceResultRow::kLeftSession, 0.0f},
+        {"no spot yet", {}, RaceResultRow::kLeftSession, 0.0f},
+    };
+    for (const auto& c : cases) {
+        HotSpotRun run;
+        run.StartHotSpot(2, 1);
+        for (const HotSpotUpdate& update : c.updates)
+            run.rules.ApplyUpdate(update);
+        run.rules.OnPlayerLeft(*run.cars[1]->player);
+        const auto row = std::find_if(run.data.resultRows.begin(), run.data.resultRows.end(),
+                                      [&](const RaceResultRow& r) { return r.playerKey == run.cars[1]->Id(); });
+        ASSERT_NE(row, run.data.resultRows.end()) << c.what;
+        EXPECT_EQ(row->status, c.status) << c.what;
+        EXPECT_EQ(row->raceValue, c.score) << c.what;
+        EXPECT_EQ(row->place, c.status == RaceResultRow::kFinished ? 1u : 0u) << c.what;
+    }
+}
+
+// The players that a lost session takes with it have not left: this machine's race is over, and
+// no results are made of their going.
+TEST(HotSpot, PlayersRemovedWithALostSessionHaveNotLeft)
+{
+    HotSpotRun run;
+    run.StartHotSpot(1);
+    run.rules.ApplyUpdate(HotSpotRun::Update(11, 1, 891));
+    run.session.reset();
+    for (CarBody* car : run.cars)
+        run.rules.OnPlayerLeft(*car->player);
+    for (int car = 0; car < 3; ++car)
+        EXPECT_NE(run.Racer(car).status, HotSpotPlayer::kLeftSession) << car;
+    ASSERT_EQ(run.data.resultRows.size(), 1u);
+    EXPECT_EQ(run.data.resultRows[0].status, RaceResultRow::kFinished);
 }
 
 TEST(HotSpot, ALocalPlayerWithoutASpotEndsWithAFinalUpdateOfSpotZero)

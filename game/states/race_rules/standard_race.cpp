@@ -68,6 +68,11 @@ RaceProgressRecord RecordOfEntry(const ProgressEntry& entry)
     return record;
 }
 
+bool OnlineSessionGone()
+{
+    return PlaylistGameType() == kGameTypeOnline && CurrentRaceSession() == nullptr;
+}
+
 void StandardRace::Tick(float dt)
 {
     m_data.timeLeft -= dt;
@@ -152,15 +157,20 @@ void StandardRace::OnRaceOver(const RaceOver& message)
 
 void StandardRace::OnPlayerLeft(const Player& player)
 {
+    if (OnlineSessionGone())
+        return;
     ProgressSystem* progress = Progress();
     ProgressEntry* entry = progress != nullptr ? FindRunningEntryOf(*progress, player) : nullptr;
     if (entry == nullptr)
         return;
     CarBody& car = *entry->car;
-    if (IsHumanDriven(car))
-        m_data.activeHumans -= 1;
-    if (!ListsCar(m_data.stillRunningCars, car.Id()))
+    // A car that its own machine's RaceOver listed running keeps that row, and its human was
+    // counted out then.
+    if (!ListsCar(m_data.stillRunningCars, car.Id())) {
+        if (IsHumanDriven(car))
+            m_data.activeHumans -= 1;
         m_data.leftCars.push_back(RecordOfEntry(*entry));
+    }
     progress->RecordFinish(car);
     BuildResults();
 }

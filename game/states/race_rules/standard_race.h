@@ -8,7 +8,8 @@
 // (RaceOver). The race ends once: a second end in the same tick does nothing. Reports for cars
 // not running are ignored. A car of another machine that finishes there after this machine's race
 // ended (its machine's race ran on longer) still finishes here, as every machine's table lists it.
-// Main thread only.
+// A player who leaves keeps a row that its machine's RaceOver gave it; the players that an online
+// race's lost session takes with it have not left (OnlineSessionGone). Main thread only.
 
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_rules_task.h"
@@ -54,3 +55,8 @@ private:
 
 // A copy of the progress entry for the record's lists.
 RaceProgressRecord RecordOfEntry(const ProgressEntry& entry);
+
+// An online race whose session this machine no longer has (lost, or left): the players that the
+// closing session removes have not left the race, which is over for this machine alone, and no
+// results are made of their going.
+bool OnlineSessionGone();

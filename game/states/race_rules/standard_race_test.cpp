@@ -3,8 +3,10 @@
 #include "game/frontend/campaign_test_support.h"
 #include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/playlist_system.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/messages/race_over.h"
+#include "game/states/race_rules/live_session_test_support.h"
 #include "game/states/race_rules/race_rules_test_support.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +192,40 @@ TEST_F(StandardRaceTest, APlayerWhoLeavesAfterFinishingIsNotCountedAsLeft)
     EXPECT_EQ(data.activeHumans, 0);
     rules.OnPlayerLeft(*cars[1]->player);
     EXPECT_EQ(data.leftCars.size(), 1u) << "a player leaves once";
+}
+
+// A player whose machine's RaceOver listed its car running keeps that row when it leaves, and its
+// human is not counted out twice: the humans still driving keep the race going.
+TEST_F(StandardRaceTest, APlayerWhoLeavesAfterItsRaceOverKeepsItsRowAndIsCountedOutOnce)
+{
+    Start(3, 0);
+    cars[2]->player->flags_ &= uint16_t(~Endpoint::IS_LOCAL);
+    RaceOver over;
+    over.records = {StillRunning(2, 0, 5)};
+    rules.OnRaceOver(over);
+    ASSERT_EQ(data.activeHumans, 2);
+    rules.OnPlayerLeft(*cars[2]->player);
+    EXPECT_EQ(data.activeHumans, 2);
+    EXPECT_TRUE(data.leftCars.empty());
+    ASSERT_EQ(data.stillRunningCars.size(), 1u);
+    rules.Tick(1.0f);
+    EXPECT_EQ(data.raceFinished, 0) << "two humans still drive";
+}
+
+// The players that an online race's lost session takes with it have not left: this machine's race
+// is over, and no results are made of their going.
+TEST_F(StandardRaceTest, PlayersRemovedWithALostSessionHaveNotLeft)
+{
+    RulesRace::Start(kRaceModeStandard, 2, 0, 1, 90.0f, kGameTypeOnline);
+    for (CarBody* car : cars)
+        rules.OnPlayerLeft(*car->player);
+    EXPECT_TRUE(data.leftCars.empty());
+    EXPECT_TRUE(data.resultRows.empty());
+    EXPECT_EQ(data.activeHumans, 2);
+
+    rules_test::LiveSession session;
+    rules.OnPlayerLeft(*cars[1]->player);
+    EXPECT_EQ(data.leftCars.size(), 1u) << "a player who leaves a running session has left";
 }
 
 TEST_F(StandardRaceTest, TheClockEndsTheRaceOnceAndOnlyAnActiveFinishWaitCounts)

@@ -158,6 +158,8 @@ void TimeTrialRace::OnRaceOver(const RaceOver& message)
 
 void TimeTrialRace::OnPlayerLeft(const Player& player)
 {
+    if (OnlineSessionGone())
+        return;
     ProgressSystem* progress = Progress();
     ProgressEntry* entry = progress != nullptr ? FindRunningEntryOf(*progress, player) : nullptr;
     if (entry == nullptr)

@@ -5,7 +5,9 @@
 // of a human is announced on the HUD: a new personal record, and the medal it earns with its
 // icon pulsing; a lap that only ties the car's best is none. A car leaves the running cars once,
 // into the finished, the not-finished or the left list; the results are rebuilt at each change. At the end this machine tells the host
-// which of its own cars were still running (RaceOver), whose answer places them.
+// which of its own cars were still running (RaceOver), whose answer places them. A player who
+// leaves counts as finished with a lap done, else as left; the players that an online race's lost
+// session takes with it have not left (OnlineSessionGone).
 //
 // Results: a single-player run shows one row, its player's medal and statistics recorded once;
 // any other game type ranks the finished cars by best lap, and once the table holds every player

@@ -6,6 +6,7 @@
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/messages/race_over.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_rules/live_session_test_support.h"
 #include "game/states/race_rules/race_rules_test_support.h"
 #include "game/states/race_rules/time_trial_medals.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,40 @@ TEST(TimeTrialRace, RaceOverPlacesTheCarsStillRunning)
     EXPECT_FLOAT_EQ(run.data.resultRows[0].bestLap, 41.5f);
     EXPECT_EQ(run.data.resultRows[1].status, RaceResultRow::kDidNotFinish);
     EXPECT_EQ(run.data.activeHumans, 0);
+}
+
+// Players who leave a running session are listed as having left, or finished with a lap done, and
+// the table closes once every car is in it. The players that a lost session takes with it (this
+// machine was dropped) have not left: its race is over without a table, and nothing is posted.
+TEST(TimeTrialRace, OnlyPlayersWhoLeaveARunningSessionAreListedAsLeft)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    for (const bool lost : {false, true}) {
+        TimeTrialRun run;
+        std::optional<rules_test::LiveSession> session;
+        if (!lost)
+            session.emplace();
+        run.StartTimeTrial(3, 0, kGameTypeOnline, 2);
+        run.DriveLap(1, 1, 40.0f);
+        testing::internal::CaptureStderr();
+        for (CarBody* car : run.cars)
+            run.rules.OnPlayerLeft(*car->player);
+        const std::string report = testing::internal::GetCapturedStderr();
+        if (lost) {
+            EXPECT_TRUE(run.data.resultRows.empty());
+            EXPECT_EQ(report.find("race result:"), std::string::npos) << report;
+            EXPECT_EQ(report.find("race statistics committed"), std::string::npos) << report;
+            continue;
+        }
+        ASSERT_EQ(run.data.resultRows.size(), 3u);
+        EXPECT_EQ(run.data.resultRows[0].playerKey, uint32_t(run.Key(1)));
+        EXPECT_EQ(run.data.resultRows[0].status, RaceResultRow::kFinished) << "a lap done";
+        EXPECT_EQ(run.data.resultRows[1].status, RaceResultRow::kLeftSession);
+        EXPECT_EQ(run.data.resultRows[2].status, RaceResultRow::kLeftSession);
+        EXPECT_NE(report.find("race statistics committed"), std::string::npos) << report;
+    }
 }
 
 TEST(TimeTrialRace, TheClockEndsTheRunOnce)
