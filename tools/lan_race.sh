@@ -55,15 +55,17 @@
 # goes back to its race and finishes it. It never enters its race again nor leaves it, and every
 # machine lists the same results table, every car finished.
 #
-# Last, a joiner dropped while paused: three new processes (log9 to log11) race the time trial
+# Then a joiner dropped while paused: three new processes (log9 to log11) race the time trial
 # again, the first joiner on data/runs/lan_join_paused_dropped.input, which pauses its race as it
 # starts. The harness then stops that joiner's process (SIGSTOP) until the host has dropped it for
 # its silence, and lets it go on: the host's run report names the player once, with the reason
 # ("session player Joiner1 left: ping time-out"); the joiner goes from the pause menu, which it
 # never closed, straight to the menus, which show the network-lost popup; and the host and the
-# second joiner list the same results table, the first joiner's car as having left (CNF).
+# second joiner list the same results table, the first joiner's car as having left (CNF). That
+# race ended by the lost session: the joiner posts nothing to the boards, and lists every car that
+# finished in the host's table as finished.
 #
-# Then long names: three new processes (log12 to log14) race the two-lap race of the first round,
+# Last, long names: three new processes (log12 to log14) race the two-lap race of the first round,
 # every car finishing, under profile names of 250 characters each, so that some of the session's
 # messages that carry the players' names no longer fit a datagram and go as fragments. Every
 # machine must list the same results table under those names, and the run reports must count
