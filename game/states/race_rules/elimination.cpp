@@ -307,6 +307,8 @@ void Elimination::OnLapInfo(const LapReport& report)
 
 void Elimination::OnPlayerLeft(const Player& player)
 {
+    if (OnlineSessionGone())
+        return;
     ProgressSystem* progress = Progress();
     const ProgressEntry* entry = progress != nullptr ? FindRunningEntryOf(*progress, player) : nullptr;
     if (entry == nullptr)

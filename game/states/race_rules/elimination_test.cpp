@@ -7,10 +7,12 @@
 #include "game/states/race_messages.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/race_rules_test_support.h"
+#include "game/states/race_rules/live_session_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -408,6 +410,29 @@ TEST(Elimination, APlayerWhoLeavesCountsAsLeftAndTakesOneEliminationAway)
     EXPECT_EQ(run.data.resultRows[3].status, RaceResultRow::kLeftSession);
     EXPECT_EQ(run.data.resultRows[3].place, 0u);
     EXPECT_EQ(run.data.resultRows[2].points, 2) << "the first eliminated of four";
+}
+
+// The players that an online race's lost session takes with it have not left: this machine's race
+// is over without a table made of their going. A player who leaves a running session has.
+TEST(Elimination, OnlyPlayersWhoLeaveARunningSessionCountAsLeft)
+{
+    for (const bool lost : {false, true}) {
+        EliminationRun run;
+        std::optional<rules_test::LiveSession> session;
+        if (!lost)
+            session.emplace();
+        run.StartElimination(3, 1, kGameTypeOnline);
+        run.Order({0, 1, 2, 3});
+        run.rules.Start();
+        run.rules.OnPlayerLeft(*run.cars[1]->player);
+        if (lost) {
+            EXPECT_EQ(run.data.eliminationsToRun, 3) << "nobody left";
+            EXPECT_TRUE(run.data.resultRows.empty());
+            continue;
+        }
+        EXPECT_EQ(run.data.eliminationsToRun, 2);
+        EXPECT_FALSE(run.data.resultRows.empty());
+    }
 }
 
 TEST(Elimination, FinalResultsAreNotRebuiltByALaterLeaveOrLap)
