@@ -451,20 +451,8 @@ TEST_F(NetClient, APongEndsTheLinkOnlyWhenItAnswersTheClientsOwnPingLate)
     for (const cPongCase& c : PongCases()) {
         cClientScript script;
         ASSERT_TRUE(script.ReachConnected()) << c.why;
-        uint64_t pingTime = gNow - c.after;
-        if (c.pinged) {
-            ASSERT_TRUE(script.RunUntil([&] { return script.server.Count(NetPacketType::Ping) == 1; })) << c.why;
-            Bytes ping;
-            script.server.Count(NetPacketType::Ping, &ping);
-            pingTime = Read64(ping, 0);
-            script.Run(pingTime + c.after - gNow);
-        }
-        TakeNetDrops();
-        Bytes pong;
-        Append64(pong, pingTime + c.echoOffset);
-        script.server.Send(NetPacketType::Pong, pong);
-        script.Run(100);
-        const NetDropCounts drops = TakeNetDrops();
+        NetDropCounts drops{};
+        ASSERT_TRUE(PlayPongCase(script, script.server, c, drops)) << c.why << ": no Ping of its own";
         EXPECT_EQ(drops[size_t(NetDropKind::StrayPong)], c.stray) << c.why;
         EXPECT_EQ(drops[size_t(NetDropKind::Malformed)], 0u) << c.why;
         if (c.reason >= 0) {

@@ -9,6 +9,7 @@
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_connection.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_startup.h"
 #include "engine/net/transport/net_test_link.h"
 #include "engine/net/transport/net_transport.h"
@@ -254,5 +255,30 @@ public:
     std::vector<cSeen> seen;
     Bytes lastHello;
 };
+
+// Plays a Pong case against one end, which `script` runs (RunUntil, Run) with `peer` on the
+// other side: once the end's own Ping is out, when the case has one, the peer answers with the
+// case's Pong, and the script runs on. False when the end sent no Ping; else `drops` holds the
+// drops that the Pong caused.
+template <typename Script>
+bool PlayPongCase(Script& script, cScriptedPeer& peer, const cPongCase& c, NetDropCounts& drops)
+{
+    uint64_t pingTime = net_test::gNow - c.after;
+    if (c.pinged) {
+        if (!script.RunUntil([&] { return peer.Count(NetPacketType::Ping) == 1; }))
+            return false;
+        Bytes ping;
+        peer.Count(NetPacketType::Ping, &ping);
+        pingTime = Read64(ping, 0);
+        script.Run(pingTime + c.after - net_test::gNow);
+    }
+    TakeNetDrops();
+    Bytes pong;
+    Append64(pong, pingTime + c.echoOffset);
+    peer.Send(NetPacketType::Pong, pong);
+    script.Run(100);
+    drops = TakeNetDrops();
+    return true;
+}
 
 }  // namespace net_script
