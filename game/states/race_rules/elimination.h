@@ -44,9 +44,17 @@ public:
     explicit Elimination(RaceData& data) : m_data(data) {}
 
     // This machine decides the eliminations (as it does unless told otherwise) and announces each.
-    void DecideHere(Announce announce) { m_decides = true, m_announce = std::move(announce); }
+    void DecideHere(Announce announce)
+    {
+        m_decides = true;
+        m_announce = std::move(announce);
+    }
     // The session's host decides them: a due elimination waits for the host's EliminateCar.
-    void FollowHost() { m_decides = false, m_announce = nullptr; }
+    void FollowHost()
+    {
+        m_decides = false;
+        m_announce = nullptr;
+    }
 
     // One tick while the race runs, after the progress system's update.
     void Tick(float dt);
