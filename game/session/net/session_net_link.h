@@ -7,9 +7,10 @@
 // bytes reach the session on the
 // main thread, at the game tick that delivers the API's held messages. One link per process.
 //
-// The transport relays a machine's data without saying who sent it: the claimed sender is
-// checked only against the peer list (the host takes bytes from machines it knows, a joining
-// machine only from the host).
+// The transport relays a machine's data without saying who sent it, and a session message names
+// its sender as the sender claims it: the host's server relays and hands on only what names the
+// client it came from (session_net_server.h), and the claimed sender is then checked against the
+// peer list (the host takes bytes from machines it knows, a joining machine only from the host).
 //
 // The link keeps the reason the network API gave (NET_PEER_LEFT) for each linked machine whose
 // connection ended, so that the session can say why that machine left.

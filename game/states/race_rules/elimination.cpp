@@ -92,39 +92,42 @@ void PostEliminatedText(const std::u16string& name)
     PostHudStatus(u"S_ELIMINATION_ELIMINATED|# " + name);
 }
 
-// On a joining machine, the copy of the host's peer takes the host's EliminateCar for the rules of
-// the running elimination race. Only the host speaks for its own peer: the host passes on no
-// message addressed to it.
-void TakeHostEliminations(Peer& host)
+// On a joining machine, the copy of the host's peer hands the host's EliminateCar on. Only the
+// host speaks for its own peer: the host passes on no message addressed to it, and its server
+// relays nothing that a joining machine sends in the host's name.
+void TakeHostEliminations(Peer& host, TakeHostElimination take)
 {
     if (host.gamePolicy_ == nullptr)
         host.gamePolicy_ = std::make_shared<MessagePolicy>(&host);
     HandlerMap& handlers = host.gamePolicy_->handlers_;
-    if (FindHandlerList<EliminateCar>(handlers) != nullptr)
-        return;
-    AddHandler<EliminateCar>(handlers, [](const EliminateCar& message) {
-        if (auto* task = dynamic_cast<EliminationTask*>(RaceRulesTask::Current()))
-            task->Rules().OnEliminateCar(message);
-    });
+    if (FindHandlerList<EliminateCar>(handlers) == nullptr)
+        AddHandler<EliminateCar>(handlers, std::move(take));
 }
 
 }  // namespace
 
-EliminationTask::EliminationTask(GameState& state) : RaceRulesTask(state, true), m_rules(*state.GetRaceData())
+void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& session, TakeHostElimination take)
 {
-    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
     if (host == nullptr)
         return;
     if (!host->IsLocal()) {
-        m_rules.FollowHost();
-        TakeHostEliminations(*host);
+        rules.FollowHost();
+        TakeHostEliminations(*host, std::move(take));
         return;
     }
     const std::weak_ptr<Peer> from = host;
-    m_rules.DecideHere([from](const EliminateCar& message) {
+    rules.DecideHere([from](const EliminateCar& message) {
         if (const std::shared_ptr<Peer> peer = from.lock())
             SendRemote(*peer, message);
+    });
+}
+
+EliminationTask::EliminationTask(GameState& state) : RaceRulesTask(state, true), m_rules(*state.GetRaceData())
+{
+    TakePartInSession(m_rules, CurrentRaceSession(), [](const EliminateCar& message) {
+        if (auto* task = dynamic_cast<EliminationTask*>(RaceRulesTask::Current()))
+            task->Rules().OnEliminateCar(message);
     });
 }
 
@@ -259,7 +262,7 @@ RaceProgressRecord Elimination::RecordOfRunningCar(const ProgressEntry& entry) c
 
 float Elimination::LastCarOpacity() const
 {
-    if (m_data.eliminationActive == 0 || m_data.eliminationPaused != 0 ||
+    if (!m_decides || m_data.eliminationActive == 0 || m_data.eliminationPaused != 0 ||
         m_data.nextElimination > m_data.eliminationsToRun)
         return 1.0f;
     return std::clamp(m_data.eliminationTimer / kFadeSeconds, 0.0f, 1.0f);

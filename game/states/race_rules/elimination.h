@@ -9,7 +9,10 @@
 // host's word arrives, so every machine drops the same cars in the same order whatever its own
 // standings and lap reports say. The race ends offline when no human is left or one car is;
 // online when one human is left; and when the warm-up runs out of time (every car then counts as
-// not finished). A car of another machine that drops out, or is placed at the race's end, takes
+// not finished). The last car fades out over the second before an elimination where this machine
+// decides it; a machine that follows the host fades none, since the car it would fade, its own
+// standings' last, need not be the one the host names. A car of another machine that drops out,
+// or is placed at the race's end, takes
 // this machine's race clock as its race time. The results are final once they hold a row for
 // every player: points and statistics go to the players then, and a later leave or lap report
 // changes nothing. Main thread only.
@@ -22,8 +25,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
+class PeerSession;
 class ProgressSystem;
 struct ProgressEntry;
 
@@ -89,7 +94,8 @@ private:
     const ProgressEntry* CarToEliminate(ProgressSystem& progress, float& bestLap);
     void Eliminate(const ProgressEntry& entry, float bestLap);
     bool RaceEnds() const;
-    // The last car's opacity: below 1 while it fades before an elimination that is due.
+    // The last car's opacity: below 1 while it fades before an elimination that this machine
+    // decides and that is due.
     float LastCarOpacity() const;
     // Points, statistics and standings of the complete table, once.
     void Finalise();
@@ -109,6 +115,16 @@ private:
     // The host's eliminations not yet applied, in the order they came.
     std::deque<EliminateCar> m_hostEliminations;
 };
+
+// Hands an EliminateCar of the host to the rules of the elimination race that runs here.
+using TakeHostElimination = std::function<void(const EliminateCar&)>;
+
+// The rules' part in this machine's session: without a session, or on its host, they decide, and
+// on the host they announce each elimination to the other machines from the host's peer. On a
+// joining machine they follow the host: its copy of the host's peer hands each EliminateCar that
+// comes to `take`, through a handler that the copy keeps for later races (the first one given
+// stays).
+void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& session, TakeHostElimination take);
 
 class EliminationTask final : public RaceRulesTask {
 public:

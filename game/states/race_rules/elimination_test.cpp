@@ -1,4 +1,5 @@
 #include "game/states/race_rules/elimination.h"
+#include "game/states/race_rules/elimination_test_support.h"
 
 #include "game/app/pr_game.h"
 #include "game/app/pr_local_settings.h"
@@ -19,61 +20,8 @@
 
 namespace {
 
-constexpr float kTick = 1.0f / 60.0f;
+using namespace elimination_test;
 
-// An elimination race of scripted standings: the test orders the progress entries.
-struct EliminationRun : rules_test::RulesRace {
-    EliminationRun() { GetCarDeleteMessageQueue().clear(); }
-    ~EliminationRun()
-    {
-        GetHudStatusDisplayMessageQueue().clear();
-        GetCarDeleteMessageQueue().clear();
-    }
-
-    void StartElimination(int humans, int computers, uint32_t gameType = kGameTypeSingle, float warmUpTime = 300.0f)
-    {
-        Start(kRaceModeElimination, humans, computers, 1, warmUpTime, gameType);
-    }
-    // The standings, the leader first, as car indexes.
-    void Order(const std::vector<int>& order)
-    {
-        std::vector<ProgressEntry>& entries = progress->Entries();
-        std::stable_sort(entries.begin(), entries.end(), [&](const ProgressEntry& a, const ProgressEntry& b) {
-            return Rank(order, a) < Rank(order, b);
-        });
-    }
-    std::size_t Rank(const std::vector<int>& order, const ProgressEntry& entry) const
-    {
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (entry.car.get() == cars[std::size_t(order[i])])
-                return i;
-        }
-        return order.size();
-    }
-    // Ticks until the race finishes or `seconds` pass; the phase time of each elimination.
-    std::vector<float> Run(float seconds)
-    {
-        std::vector<float> times;
-        float now = 0.0f;
-        for (; now < seconds && data.raceFinished == 0; now += kTick) {
-            const int32_t before = data.eliminatedCount;
-            rules.Tick(kTick);
-            if (data.eliminatedCount != before)
-                times.push_back(now + kTick);
-        }
-        return times;
-    }
-    int CarOfRow(std::size_t row) const
-    {
-        for (std::size_t car = 0; car < cars.size(); ++car) {
-            if (data.resultRows[row].playerKey == cars[car]->Id())
-                return int(car);
-        }
-        return -1;
-    }
-
-    Elimination rules{data};
-};
 
 TEST(Elimination, FourCarsLoseTheLastAt10And22And34SecondsThenTheRaceEnds)
 {
@@ -218,117 +166,16 @@ TEST(Elimination, OnlineTheCarThatDropsOutIsTheLastByTheLapReportsNotByTheStandi
 }
 
 // Online the session's host decides every elimination and names the car to the other machines;
-// a joining machine drops only the cars the host names, when the host's word comes.
-struct LapArrival {
-    float at;   // phase seconds on the machine's clock when it takes the report (negative: warm-up)
-    int car;
-    int32_t laps;
-    float crossed;   // the race time the report gives
-    float bestLap;
-};
-
-// What a machine eliminated: the cars as indexes, in order, with their listed best laps, and the
-// cars of its result rows.
-struct Outcome {
-    std::vector<int> cars;
-    std::vector<float> bestLaps;
-    std::vector<int> rows;
-};
-
-// One machine of an online race of three humans, whose own car is `own`; the others' players are
-// remote. Every machine gives player i the session player id 10 + i.
-struct MachineRun : EliminationRun {
-    explicit MachineRun(int own)
-    {
-        StartElimination(3, 0, kGameTypeOnline);
-        for (int car = 0; car < 3; ++car) {
-            if (car != own)
-                race.GivePlayer(*cars[std::size_t(car)], false);
-            cars[std::size_t(car)]->player->endpointId_ = int16_t(10 + car);
-        }
-        Order({0, 1, 2});
-    }
-    int CarOfKey(uint32_t key) const
-    {
-        for (std::size_t car = 0; car < cars.size(); ++car) {
-            if (cars[car]->Id() == key)
-                return int(car);
-        }
-        return -1;
-    }
-    Outcome Result() const
-    {
-        Outcome outcome;
-        for (const RaceProgressRecord& out : data.eliminatedCars) {
-            outcome.cars.push_back(CarOfKey(out.playerKey));
-            outcome.bestLaps.push_back(out.bestLapTime);
-        }
-        for (std::size_t row = 0; row < data.resultRows.size(); ++row)
-            outcome.rows.push_back(CarOfRow(row));
-        return outcome;
-    }
-    // Ticks from 5 s before the phase starts (at 0 on this machine's clock) until the race
-    // finishes, taking the lap reports and the host's words (their arrival times and messages) as
-    // their times come.
-    void Play(std::vector<LapArrival> laps, std::vector<std::pair<float, EliminateCar>> words = {})
-    {
-        for (now = -5.0f; now < 60.0f && data.raceFinished == 0; now += kTick) {
-            if (now >= 0.0f && data.eliminationActive == 0)
-                rules.Start();
-            for (auto lap = laps.begin(); lap != laps.end();) {
-                if (lap->at > now) {
-                    ++lap;
-                    continue;
-                }
-                if (ProgressEntry* entry = Entry(lap->car)) {
-                    entry->raceTime = lap->crossed;
-                    entry->bestLapTime = lap->bestLap;
-                    rules.OnLapInfo({Key(lap->car), lap->laps});
-                }
-                lap = laps.erase(lap);
-            }
-            for (auto word = words.begin(); word != words.end();) {
-                if (word->first > now) {
-                    ++word;
-                    continue;
-                }
-                rules.OnEliminateCar(word->second);
-                word = words.erase(word);
-            }
-            rules.Tick(kTick);
-        }
-    }
-
-    float now = 0.0f;
-};
-
-// Cars 1 and 2 cross the line 0.01 s apart on their first lap, cars 0 and 1 on their second. The
-// host has every report before each elimination is due; the joining machines take them in other
-// orders and at other times, some only after their own clock has run out (which alone would
-// eliminate a car whose report has not come), and the host's word reaches them before or after
-// their own clock runs out. Every machine, whichever car is its own, eliminates the cars the host
-// named, in its order, listed with the host's best laps, and lists the same results.
+// a joining machine drops only the cars the host names, when the host's word comes. The host has
+// every report before each elimination is due; the joining machines take them in other orders
+// and at other times, some only after their own clock has run out (which alone would eliminate a
+// car whose report has not come), and the host's word reaches them before or after their own
+// clock runs out. Every machine, whichever car is its own, eliminates the cars the host named, in
+// its order, listed with the host's best laps, and lists the same results.
 TEST(Elimination, OnlineEveryMachineEliminatesTheCarsTheHostNamesWhateverItsLapReportsSay)
 {
-    const std::vector<LapArrival> hostLaps = {
-        {-3.0f, 0, 1, 28.0f, 28.0f},  {-1.0f, 1, 1, 30.28f, 30.28f}, {-1.0f, 2, 1, 30.29f, 30.29f},
-        {20.0f, 0, 2, 58.0f, 28.0f}, {21.0f, 1, 2, 58.01f, 27.73f},
-    };
-    struct JoinerView {
-        std::vector<LapArrival> laps;
-        float hostWordDelay;   // on this machine's phase clock
-        const char* why;
-    } joiners[] = {
-        {{{-3.0f, 0, 1, 28.0f, 28.0f}, {-0.5f, 2, 1, 30.29f, 30.29f}, {10.3f, 1, 1, 30.28f, 30.28f},
-          {21.9f, 1, 2, 58.01f, 27.73f}, {22.3f, 0, 2, 58.0f, 28.0f}},
-         0.25f, "car 1's first lap after this clock ran out, the second laps in the other order"},
-        {{{-3.0f, 0, 1, 28.0f, 28.0f}, {-0.9f, 1, 1, 30.28f, 30.28f}, {11.0f, 2, 1, 30.29f, 30.29f},
-          {20.5f, 0, 2, 58.0f, 28.0f}, {23.0f, 1, 2, 58.01f, 27.73f}},
-         -0.4f, "car 2's first lap late, car 1's second after the host's word, which comes early here"},
-        {{{-3.0f, 0, 1, 28.0f, 28.0f}, {-1.0f, 1, 1, 30.28f, 30.28f}, {-1.0f, 2, 1, 30.29f, 30.29f},
-          {22.5f, 0, 2, 58.0f, 28.0f}},
-         2.0f, "no second lap before the host's word, which comes 2 s late"},
-    };
+    const std::vector<LapArrival> hostLaps = HostLaps();
+    const std::vector<JoinerView> joiners = JoinerViews();
 
     MachineRun host(0);
     std::vector<std::pair<float, EliminateCar>> words;
@@ -337,6 +184,7 @@ TEST(Elimination, OnlineEveryMachineEliminatesTheCarsTheHostNamesWhateverItsLapR
     const Outcome named = host.Result();
     ASSERT_EQ(named.cars, (std::vector<int>{2, 1})) << "the later of each pair, by the host's reports";
     EXPECT_EQ(named.bestLaps, (std::vector<float>{30.29f, 27.73f}));
+    EXPECT_LT(host.faintest, 0.05f) << "the deciding machine fades the last car out";
     EXPECT_EQ(named.rows, (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[0].second.sessionPlayerId, 12);
@@ -357,12 +205,14 @@ TEST(Elimination, OnlineEveryMachineEliminatesTheCarsTheHostNamesWhateverItsLapR
             EXPECT_EQ(outcome.bestLaps, named.bestLaps);
             EXPECT_EQ(outcome.rows, named.rows);
             EXPECT_EQ(joiner.data.raceFinished, 1);
+            EXPECT_EQ(joiner.faintest, 1.0f) << "a machine that follows the host fades no car";
         }
     }
 }
 
-// A joining machine waits for the host: its own clock running out eliminates nobody, and a car the
-// host names that this machine does not race (gone already) is passed over.
+// A joining machine waits for the host: its own clock running out eliminates nobody and fades no
+// car (its own standings' last need not be the car the host names), and a car the host names that
+// this machine does not race (gone already) is passed over.
 TEST(Elimination, OnlineAJoiningMachineEliminatesNobodyOnItsOwnClock)
 {
     MachineRun joiner(1);
@@ -370,7 +220,7 @@ TEST(Elimination, OnlineAJoiningMachineEliminatesNobodyOnItsOwnClock)
     joiner.Play({}, {{30.0f, EliminateCar{99, 20.0f}}});
     EXPECT_EQ(joiner.data.eliminatedCount, 0);
     EXPECT_EQ(joiner.data.raceFinished, 0);
-    EXPECT_EQ(joiner.data.eliminationFraction, 0.0f) << "the last car has faded, waiting for the host";
+    EXPECT_EQ(joiner.faintest, 1.0f) << "no car fades before the host names it";
     joiner.rules.OnEliminateCar({10, 31.5f});
     joiner.rules.Tick(kTick);
     ASSERT_EQ(joiner.data.eliminatedCount, 1);
