@@ -6,6 +6,9 @@
 # second play loads the first one's save), runtime/ (the single-instance lock) and report.txt,
 # the run report of the last play with pointer values masked. Exits with zarnith's code. Host
 # settings (ZARNITH_HOST_...) set by the caller pass through; the frame limit is 12900 unless set.
+# A line "#setting ZARNITH_HOST_<NAME>=<value>" of the input script sets that host setting for its
+# play (the Steam persona of a player whose name the game cannot show, say); the input stand-in
+# reads it as a comment.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=$(realpath "$1") work=$2 script=$(realpath "$3")
@@ -21,13 +24,18 @@ if [ ! -e "$work/exports" ]; then
     fi
 fi
 
+settings=()
+while IFS= read -r line; do
+    settings+=("${line#\#setting }")
+done < <(grep -E '^#setting ZARNITH_HOST_[A-Z0-9_]+=' "$script" || true)
+
 status=0
 (
     cd "$work"
     export XDG_DATA_HOME="$work/userdata" XDG_RUNTIME_DIR="$work/runtime"
     export ZARNITH_HOST_INPUT_SCRIPT="$script" ZARNITH_HOST_STEPPED_CLOCK=1
     export ZARNITH_HOST_QUIT_AFTER_FRAMES="${ZARNITH_HOST_QUIT_AFTER_FRAMES:-12900}"
-    exec "$build/app/zarnith" "$@"
+    exec env ${settings[@]+"${settings[@]}"} "$build/app/zarnith" "$@"
 ) 2> "$work/report.raw" || status=$?
 sed -E 's/0x[0-9a-fA-F]{6,}/0x......../g' "$work/report.raw" > "$work/report.txt"
 rm -f "$work/report.raw"

@@ -138,6 +138,15 @@ struct GlobalCall {
     ScriptValueList* results;
 };
 
+// "script missing: <file>" in the run report, once for each file name: a page whose script no
+// loaded package carries is built without it, and this line says why.
+void ReportMissingScript(const char* fileName)
+{
+    static std::set<std::string> reported;
+    if (fileName != nullptr && reported.insert(fileName).second)
+        ReportRun("script missing: %s", fileName);
+}
+
 // The error message on top of L in the run report ("script error: <file>:<line>: <message>",
 // followed by " (in <package file>)" when the package of the failing file, or of the file that
 // defined the called global, is known), once for each distinct message: a page's per-frame
@@ -296,8 +305,10 @@ void RunScriptFile(lua_State* L, const char* fileName)
 {
     cResourceManager* manager = cResourceManager::Instance();
     cResource* resource = manager != nullptr && fileName != nullptr ? manager->FindResourceByPath(cString(fileName)) : nullptr;
-    if (resource == nullptr || !resource->IsA(cLuaResource::Class()))
+    if (resource == nullptr || !resource->IsA(cLuaResource::Class())) {
+        ReportMissingScript(fileName);
         return;
+    }
     const int top = lua_gettop(L);
     cMemoryStream& stream = static_cast<cLuaResource*>(resource)->GetStream();
     eLuaChunk loaded = eLuaChunk::Failed;

@@ -16,10 +16,11 @@
 //
 // Script files are the "lua" resources of the loaded packages: a file name is lower-cased
 // (A-Z), "\" becomes "/", and the chunk keeps the name as the caller spelled it. Precompiled
-// chunks are refused. A missing file or global is passed over without a trace; a syntax error
-// or a run-time error of a file or a called global goes to the run report, with the file and
-// line and the export of the package that carried the file (or the global's), the first time that
-// message comes.
+// chunks are refused. A missing file runs nothing and is named in the run report ("script
+// missing: <file>") the first time that name is asked for; a missing global is passed over
+// without a trace. A syntax error or a run-time error of a file or a called global goes to the
+// run report, with the file and line and the export of the package that carried the file (or the
+// global's), the first time that message comes.
 //
 // The stack of a named state is empty after CreateState, DoFile and CallGlobal. Main thread
 // only.

@@ -56,7 +56,7 @@ TEST_F(ScriptSystemTest, DoFileFindsTheScriptByItsPathInAnySpelling)
     lua_setglobal(L, "loaded");
     system->DoFile(kFrontend, "game/script/frontend/missing.lua");
     system->DoFile(kFrontend, "game/script/frontend/mainmenupage");
-    EXPECT_EQ(Global("loaded"), "nil") << "a missing file is silent and runs nothing";
+    EXPECT_EQ(Global("loaded"), "nil") << "a missing file runs nothing";
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
@@ -95,6 +95,25 @@ TEST_F(ScriptSystemTest, AFailingScriptOrGlobalIsReportedOnceWithItsFileAndLine)
               "exports/broken_pc.exp)\n")
         << "each failure once, a missing global never; each names the package of the file that failed";
     EXPECT_EQ(Global("fine"), "1") << "the file ran up to its error";
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ScriptSystemTest, AMissingScriptIsNamedOnceInTheReport)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    testing::internal::CaptureStderr();
+    for (int page = 0; page < 2; ++page) {
+        system->DoFile(kFrontend, "game/script/errormenu/absent.lua");
+        EXPECT_EQ(luaL_dostring(L, "qxLuaDoFile('game/script/absent_too.lua')"), 0);
+    }
+    system->DoFile(kFrontend, "Game\\Script\\Frontend\\MainMenuPage.lua");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "script missing: game/script/errormenu/absent.lua\n"
+              "script missing: game/script/absent_too.lua\n")
+        << "each missing file once, whoever asks for it; a file found is not named";
+    EXPECT_EQ(Global("loaded"), "yes");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 

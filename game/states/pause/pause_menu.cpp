@@ -18,6 +18,7 @@
 #include "game/states/game_state.h"
 #include "game/states/hud/hud_control_manager.h"
 #include "game/states/pause/pause_menu_control_manager.h"
+#include "game/states/pause/pause_menu_input.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_messages.h"
@@ -104,8 +105,11 @@ PauseRunner::PauseRunner(const TaskList& current, GameState& state) : TaskListRu
     list.Add(std::make_shared<ControllerUpdateStep>());
     // A session that ends while the race is paused leaves the race at once, as it would racing.
     list.Add(std::make_shared<RaceSessionWatchStep>(state.GetRaceData(), RaceSessionWatchStep::eCarUpdate::kSkip));
-    if (state.pauseMenuControlManager != nullptr)
+    if (state.pauseMenuControlManager != nullptr) {
         list.Add(state.pauseMenuControlManager);
+        if (PauseMenuInput* input = state.pauseMenuControlManager->Input())
+            input->SuspendNavigation();
+    }
     list.Add(std::make_shared<PauseRenderStep>(state));
     list.Add(std::make_shared<PauseRumbleStopStep>());
     ReportRun("race pause menu opened");

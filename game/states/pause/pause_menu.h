@@ -29,8 +29,9 @@ private:
 };
 
 // The pause runner: ControllerUpdateStep, RaceSessionWatchStep (without the cars' update),
-// GameState's PauseMenuControlManager (when it has one), PauseRenderStep, PauseRumbleStopStep. Building it pauses the game; destroying it resumes the
-// game. The run report shows both.
+// GameState's PauseMenuControlManager (when it has one), PauseRenderStep, PauseRumbleStopStep.
+// Building it pauses the game and suspends the pause menu's navigation, so that a direction held
+// as the menu opens moves nothing in it; destroying it resumes the game. The run report shows both.
 class PauseRunner : public TaskListRunner {
 public:
     static constexpr const char* kName = "GameStatePauseSubState";

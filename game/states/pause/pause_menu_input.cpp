@@ -152,6 +152,17 @@ void PauseMenuInput::Update()
         game->StopCredits();
 }
 
+void PauseMenuInput::SuspendNavigation()
+{
+    ControllerManager* controllers = GameControllers();
+    if (controllers == nullptr)
+        return;
+    for (int32_t slot = 0; slot < kControllerSlotCount; ++slot) {
+        if (const std::shared_ptr<InputContext> context = controllers->FindContext(slot, input_name::kPauseControl))
+            context->SuspendMenuNavigation();
+    }
+}
+
 void PauseMenuInput::UpdateDriverScorePage(const InputContext& context)
 {
     if (WasActionPressed(context, input_name::kSquare))

@@ -42,6 +42,9 @@ public:
     PauseMenuInput& operator=(const PauseMenuInput&) = delete;
 
     void Update();
+    // The pause menu comes up: a direction that a slot's context holds now (the race's steering,
+    // say) moves nothing in the pages until it is let go or turned the other way.
+    void SuspendNavigation();
 
     int32_t DriverScoreView() const { return m_driverScoreView; }
     int32_t TimeLeaderboardView() const { return m_timeLeaderboardView; }

@@ -238,6 +238,40 @@ TEST_F(PauseMenuInputTest, TheArrowsMoveTheMenuAndAcceptPressesTheSelectedButton
     EXPECT_EQ(Calls(), "press 1;");
 }
 
+TEST_F(PauseMenuInputTest, ADirectionHeldAsTheMenuOpensMovesNothingUntilLetGo)
+{
+    // More updates than the half second after which a held direction repeats.
+    constexpr int kHeldUpdates = 40;
+    const struct {
+        uint32_t action;
+        float held;
+        const char* why;
+    } cases[] = {
+        {input_name::kMoveDown, 1.0f, "the D-pad's down, steering"},
+        {input_name::kMoveVerticalAnalogue, -1.0f, "the stick pushed down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const int32_t before = Ui().GetCurrentGroupIndex(0);
+        Context(2).SetInputValue(c.action, c.held);
+        input->SuspendNavigation();
+        int moves = 0;
+        for (int update = 0; update < kHeldUpdates; ++update) {
+            input->Update();
+            moves += Ui().GetCurrentGroupIndex(0) != before ? 1 : 0;
+        }
+        EXPECT_EQ(moves, 0) << "the cursor stays while the direction is held";
+        Context(2).SetInputValue(c.action, 0.0f);
+        input->Update();
+        Context(2).SetInputValue(c.action, c.held);
+        input->Update();
+        Context(2).SetInputValue(c.action, 0.0f);
+        input->Update();
+        EXPECT_EQ(Ui().GetCurrentGroupIndex(0), before + 1) << "a fresh press moves";
+        Tap(input_name::kMoveUp);
+    }
+}
+
 TEST_F(PauseMenuInputTest, BackGoesBackOnePageAndFromTheFirstPageResumesTheRace)
 {
     Ui().changeToPage(StringHash("PAUSE_DRIVERSCORE_PAGE"));

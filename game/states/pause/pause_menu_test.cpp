@@ -13,9 +13,12 @@
 #include "game/states/frontend/session_lost_popup.h"
 #include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
+#include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
+#include "game/ui/base/game_input_names.h"
 #include "game/ui/game_system.h"
+#include "game/ui/script_system.h"
 #include "game/ui/state/state_machine.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,28 @@ TEST_F(PauseMenuTest, AnOnlineSessionLostWhilePausedLeavesTheRaceWithTheNetworkL
     EXPECT_EQ(requests.back().kind, StateRequest::kChange);
     EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
     CancelSessionLostPopup();
+}
+
+TEST_F(PauseMenuTest, TheMenuOpensWithItsNavigationSuspended)
+{
+    ScriptSystem::Create(StringHash(ScriptSystem::kName));
+    state.pauseMenuControlManager = std::make_shared<PauseMenuControlManager>(state);
+    state.pauseMenuControlManager->LoadPages();   // no page scripts: the input alone
+    RunPauseControllerFunction(state, "backToGame");
+    const auto context = GameSystem::Instance()->Controllers()->FindContext(0, input_name::kPauseControl);
+    ASSERT_NE(context, nullptr);
+    context->SetInputValue(input_name::kMoveDown, 1.0f);   // steering as START opens the menu
+    state.PushPauseSubState();
+    context->UpdateMenuNavigation();
+    EXPECT_FALSE(context->NavigationDown()) << "the held direction moves nothing";
+    context->SetInputValue(input_name::kMoveDown, 0.0f);
+    context->UpdateMenuNavigation();
+    context->SetInputValue(input_name::kMoveDown, 1.0f);
+    context->UpdateMenuNavigation();
+    EXPECT_TRUE(context->NavigationDown()) << "a fresh press moves";
+    RunPauseControllerFunction(state, "backToGame");
+    state.pauseMenuControlManager.reset();
+    delete ScriptSystem::Instance();
 }
 
 TEST_F(PauseMenuTest, TheFirstPauseFrameStopsTheRumbleAndDropsTheRequestsQueuedMeanwhile)
