@@ -38,6 +38,7 @@ const char* NetDropKindName(NetDropKind kind)
     case NetDropKind::UnknownTarget: return "unknown target";
     case NetDropKind::StrayPong: return "stray Pong";
     case NetDropKind::ExtraRival: return "extra rival";
+    case NetDropKind::Surplus: return "surplus";
     case NetDropKind::Count: break;
     }
     return "?";

@@ -19,6 +19,7 @@ enum class NetDropKind : uint8_t {
     UnknownTarget,  // a Data packet to relay names no connected client
     StrayPong,      // a Pong that answers no Ping of the receiver
     ExtraRival,     // a reliable packet on a sequence that kNetPacketsPerSequence others took
+    Surplus,        // an unreliable packet beyond what its channel's reader takes in a step
     Count
 };
 
@@ -31,5 +32,5 @@ void CountRefusedPacket(NetResult refusal);
 // The counts since the last take (or the start), which start again at 0.
 NetDropCounts TakeNetDrops();
 // The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed",
-// "out of window", "unknown target", "stray Pong", "extra rival".
+// "out of window", "unknown target", "stray Pong", "extra rival", "surplus".
 const char* NetDropKindName(NetDropKind kind);
