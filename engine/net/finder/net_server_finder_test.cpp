@@ -1,5 +1,6 @@
 #include "engine/net/finder/net_server_finder.h"
 
+#include "engine/net/client/net_client.h"
 #include "engine/net/finder/net_finder_fixtures.h"
 #include "engine/net/handshake/net_scripted_peer.h"
 #include "engine/net/transport/net_tuning.h"
@@ -198,3 +199,49 @@ TEST_F(NetServerFinderTest, EveryLocalAddressBroadcastsOneServerBrowsePerInterva
 }
 
 }  // namespace
+
+// A client's socket on the game's port hears every other machine's LAN search: that is the
+// game's own traffic, not counted as a stranger's datagram; anything else from a stranger is.
+TEST_F(NetServerFinderTest, AClientHearsAnotherMachinesSearchWithoutCountingItAStrangers)
+{
+    sockets_host::cLanSettings lan;
+    lan.addresses = {NetIPv4(127, 0, 0, 2)};
+    lan.lan = {NetIPv4(127, 0, 0, 1), NetIPv4(127, 0, 0, 2)};
+    sockets_host::SetLan(lan);
+    Browse(lan.addresses);
+    cNetTransport port;
+    ASSERT_EQ(port.Open(kNetTransportUdp, kPort, NetIPv4(127, 0, 0, 1)), NetResult::OK);
+    auto* client = static_cast<cNetClient*>(cClassRecord::CreateInstance(cNetClient::Class(), 12));
+    client->AddRef();
+    client->SetTransport(&port, MakeNetAddress(NetIPv4(127, 0, 0, 5), kPort));
+    // Takes what reached the client's port; the drops it counted as a stranger's.
+    auto strangers = [&] {
+        TakeNetDrops();
+        uint8_t buffer[2048];
+        uint32_t size = sizeof buffer;
+        cNetAddress source;
+        int32_t received = 0;
+        while (port.ReceiveFrom(buffer, size = sizeof buffer, &source) == NetResult::OK) {
+            cNetInterface::PushDatagram(client, size, buffer, source);
+            ++received;
+        }
+        EXPECT_EQ(received, 1);
+        cThreadLockGuard guard(client->lock);
+        client->Pump(false);
+        return TakeNetDrops()[size_t(NetDropKind::UnknownSender)];
+    };
+
+    Step();     // the ServerBrowse waits for the next step's flush
+    gNow += 50;
+    Step();
+    EXPECT_EQ(strangers(), 0u) << "the search, from the finder's port";
+    cNetTransport stranger;
+    ASSERT_EQ(stranger.Open(kNetTransportUdp, 0, NetIPv4(127, 0, 0, 2)), NetResult::OK);
+    const Bytes data = finder_fixtures::Packet(static_cast<uint8_t>(NetPacketType::Data), {255, 'h', 'i'});
+    ASSERT_EQ(stranger.SendTo(MakeNetAddress(NetIPv4(127, 0, 0, 1), kPort), data.data(), static_cast<uint32_t>(data.size())),
+              NetResult::OK);
+    EXPECT_EQ(strangers(), 1u) << "a Data packet from a stranger";
+    stranger.Close();
+    client->Release();
+    port.Close();
+}

@@ -107,22 +107,23 @@ bool Join(cHostileScript& script, cScriptedPeer& peer)
     return peer.Count(NetPacketType::Connect) == 1;
 }
 
-// A Groupped datagram packing `count` ServerBrowse packets.
-void SendPackedBrowses(cScriptedPeer& peer, uint16_t count)
+// A Groupped datagram packing `count` copies of one packet.
+void SendPacked(cScriptedPeer& peer, uint16_t count, NetPacketType type, uint8_t channel = 0, const Bytes& payload = {})
 {
-    cNetPacket* browse = peer.pool.Acquire();
-    browse->WriteHeader(static_cast<uint8_t>(NetPacketType::ServerBrowse), 0, 0);
-    browse->Finalize();
+    cNetPacket* packet = peer.pool.Acquire();
+    packet->WriteHeader(static_cast<uint8_t>(type), channel, 0);
+    packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
+    packet->Finalize();
     cNetPacket* group = peer.pool.Acquire();
     group->WriteHeader(static_cast<uint8_t>(NetPacketType::Groupped), 0, 0);
     group->WriteU16(0);
     group->WriteU16(count);
     for (uint16_t i = 0; i < count; ++i) {
-        group->WriteU16(static_cast<uint16_t>(browse->Size()));
-        group->WriteBytes(browse->bytes.GetData(), browse->Size());
+        group->WriteU16(static_cast<uint16_t>(packet->Size()));
+        group->WriteBytes(packet->bytes.GetData(), packet->Size());
     }
     group->Finalize();
-    peer.pool.Release(browse);
+    peer.pool.Release(packet);
     peer.connection.SendRaw(group);
 }
 
@@ -202,9 +203,9 @@ TEST_F(NetHostilePeer, EachAttackStaysWithinItsBound)
          "ServerInformation replies",
          [](cHostileScript& script) -> uint64_t {
              cScriptedPeer& attacker = script.AddPeer();
-             SendPackedBrowses(attacker, 4000);
+             SendPacked(attacker, 4000, NetPacketType::ServerBrowse);
              script.Run(100);
-             SendPackedBrowses(attacker, 4000);
+             SendPacked(attacker, 4000, NetPacketType::ServerBrowse);
              script.Run(100);
              return static_cast<uint64_t>(script.AnswersTo(attacker));
          },
@@ -226,6 +227,65 @@ TEST_F(NetHostilePeer, ABrowsingFinderIsAnsweredOncePerPeriod)
         script.Run(1000);
     }
     EXPECT_EQ(script.AnswersTo(finder), 3);
+}
+
+// A connected client that floods the unreliable game channel, at a few hundred times a game's
+// rate, has at most kNetChannelReceivePackets of its packets relayed per server step: the
+// surplus is dropped and counted, so the relay does not pass the flood on to another client at
+// its full rate. That client stays connected through the server's Ping of its idle link.
+TEST_F(NetHostilePeer, AFloodOnTheUnreliableChannelIsRelayedWithinItsBoundAndOtherLinksLast)
+{
+    cHostileScript script;
+    cScriptedPeer& attacker = script.AddPeer();
+    ASSERT_TRUE(Join(script, attacker));
+    cDriven<cNetClient_Game> honest;
+    {
+        cThreadLockGuard guard(honest.node->lock);
+        honest.node->SetTransport(&honest.transport, cNetAddress{});
+        honest.node->Connect(script.server.Address());
+    }
+    auto state = [&] {
+        cThreadLockGuard guard(honest.node->lock);
+        return honest.node->State();
+    };
+    for (int step = 0; step < 300 && state() != NetClientState::Connected; ++step) {
+        script.Tick();
+        honest.Step();
+    }
+    ASSERT_EQ(state(), NetClientState::Connected);
+    int32_t honestId = 0;
+    {
+        cThreadLockGuard guard(honest.node->lock);
+        honestId = honest.node->OwnClientId();
+    }
+    // A message kind no class has: the honest client counts each relayed packet as malformed.
+    const Bytes undecodable = {static_cast<uint8_t>(honestId), 0xFF, 1, 2};
+    constexpr uint16_t kPacked = 20;
+    constexpr int kDatagramsPerStep = 20;
+    constexpr int kFloodSteps = 1000;   // 10 s: the server pings the idle honest link after 4 s
+    TakeNetDrops();
+    uint32_t mostRelayedInAStep = 0;
+    uint64_t relayed = 0;
+    uint64_t surplus = 0;
+    for (int step = 0; step < kFloodSteps + 10; ++step) {
+        for (int i = 0; i < kDatagramsPerStep && step < kFloodSteps; ++i)
+            SendPacked(attacker, kPacked, NetPacketType::Data, 2, undecodable);
+        script.Tick();
+        honest.Step();
+        const NetDropCounts drops = TakeNetDrops();
+        mostRelayedInAStep = std::max(mostRelayedInAStep, drops[size_t(NetDropKind::Malformed)]);
+        relayed += drops[size_t(NetDropKind::Malformed)];
+        surplus += drops[size_t(NetDropKind::Surplus)];
+    }
+    EXPECT_LE(mostRelayedInAStep, uint32_t(kNetChannelReceivePackets));
+    EXPECT_GT(relayed, 0u);
+    EXPECT_EQ(relayed + surplus, uint64_t{kFloodSteps} * kDatagramsPerStep * kPacked)
+        << "every flooded packet is either relayed or counted as surplus";
+    EXPECT_EQ(state(), NetClientState::Connected);
+    cThreadLockGuard guard(script.server.node->lock);
+    const int32_t at = script.server.node->FindRecord(honest.Address());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(script.server.node->Record(at)->state, NetRecordState::Connected);
 }
 
 // A UDP datagram takes up to 64 KB, a relayed copy must fit a datagram of its own: a packet on

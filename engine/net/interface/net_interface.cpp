@@ -3,6 +3,7 @@
 #include "engine/core/app/idle_back_off.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_drop_counts.h"
+#include "engine/net/transport/net_lan_search.h"
 #include "engine/net/transport/net_tuning.h"
 #include "host/sockets/winsock.h"
 #include "host/win32/event_wait.h"
@@ -88,13 +89,15 @@ void cNetInterface::TakeReceived()
 }
 
 // Each datagram is copied from the queue's pool into the interface's: the two pools are used
-// under different locks. A datagram the main connection would not hear takes no packet.
+// under different locks. A datagram the main connection would not hear takes no packet; it
+// counts as a stranger's unless it is another machine's LAN search, which reaches every game
+// port.
 void cNetInterface::DrainReceiveQueue()
 {
     cThreadLockGuard guard(receiveQueue.lock);
     while (cNetPacket* received = receiveQueue.Pop()) {
         bool heard = mainConnection.Hears(received->address);
-        if (!heard)
+        if (!heard && !IsLanSearch(*received))
             CountNetDrop(NetDropKind::UnknownSender);
         cNetPacket* packet = heard ? pool.Acquire() : nullptr;
         if (packet != nullptr &&

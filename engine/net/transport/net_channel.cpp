@@ -100,6 +100,10 @@ bool cNetChannel::MakeRoom(uint32_t size)
         CountNetDrop(NetDropKind::Oversized);
         ReleasePacket(PopReceived());
     }
+    while (received.Count() >= kNetChannelReceivePackets) {
+        CountNetDrop(NetDropKind::Surplus);
+        ReleasePacket(PopReceived());
+    }
     return true;
 }
 

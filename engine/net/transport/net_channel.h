@@ -26,6 +26,11 @@ inline constexpr uint8_t kNetUnboundChannel = 255;
 // The most packet bytes a channel's received ring holds for its reader: beyond it an unreliable
 // channel drops its oldest packets and a reliable one refuses the packet (BufferOverflow).
 inline constexpr uint32_t kNetChannelReceiveLimit = 256 * 1024;
+// The most packets an unreliable channel's received ring holds: its reader takes them every
+// worker step, and a game sends a few a step. Beyond it the oldest are dropped (counted as
+// surplus), so that a flooding peer's packets are not relayed to every other client at the
+// flood's rate, where they would crowd out the acknowledgements and Pongs of honest links.
+inline constexpr int32_t kNetChannelReceivePackets = 128;
 // The most different packets a reliable channel takes on one sequence: the genuine one and as
 // many forged with its sequence, less one, in whatever order they come.
 inline constexpr uint32_t kNetPacketsPerSequence = 8;
@@ -81,7 +86,8 @@ public:
 protected:
     // Appends to the received ring within kNetChannelReceiveLimit and calls OnReceived.
     NetResult AppendReceived(cNetPacket* packet);
-    // Makes room for `size` more bytes in the received ring; false when they cannot fit.
+    // Makes room for `size` more bytes and one more packet in the received ring; false when
+    // they cannot fit.
     virtual bool MakeRoom(uint32_t size);
 };
 

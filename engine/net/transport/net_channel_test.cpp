@@ -375,10 +375,10 @@ TEST(NetReliableChannel, AReassemblyThatStallsIsDroppedAtTheResendTimeOut)
 TEST(NetChannel, TheReceivedRingIsBoundedUnreliableDropsTheOldestReliableRefuses)
 {
     cLink link(cSwitchSettings{});
-    auto fill = [&](cNetChannel& channel, uint8_t sequence) {
+    auto fill = [&](cNetChannel& channel, uint8_t sequence, uint32_t size = 60000) {
         cNetPacket* packet = link.b.pool.Acquire();
         packet->WriteHeader(static_cast<uint8_t>(NetPacketType::Data), channel.id, sequence);
-        packet->WriteBytes(std::vector<uint8_t>(60000, sequence).data(), 60000);
+        packet->WriteBytes(std::vector<uint8_t>(size, sequence).data(), size);
         packet->readPosition = kNetPacketHeaderSize;
         return channel.Receive(packet);
     };
@@ -397,6 +397,16 @@ TEST(NetChannel, TheReceivedRingIsBoundedUnreliableDropsTheOldestReliableRefuses
     EXPECT_EQ(last, NetResult::BufferOverflow);
     EXPECT_LE(link.b.reliable->receivedBytes, kNetChannelReceiveLimit);
     EXPECT_EQ(link.b.reliable->PeekReceived()->Sequence(), 1) << "nothing delivered is dropped";
+
+    // Small packets: the unreliable ring keeps the newest kNetChannelReceivePackets.
+    while (cNetPacket* packet = link.b.unreliable->PopReceived())
+        link.b.pool.Release(packet);
+    TakeNetDrops();
+    for (uint8_t i = 0; i < 200; ++i)
+        ASSERT_EQ(fill(*link.b.unreliable, i, 20), NetResult::OK);
+    EXPECT_EQ(link.b.unreliable->received.Count(), kNetChannelReceivePackets);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Surplus)], 200u - kNetChannelReceivePackets);
+    EXPECT_EQ(link.b.unreliable->PeekReceived()->Sequence(), 200 - kNetChannelReceivePackets) << "the newest are kept";
 }
 
 TEST(NetChannelSet, BindingAndRoutingErrors)

@@ -4,6 +4,7 @@
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_clock.h"
 #include "engine/net/transport/net_drop_counts.h"
+#include "engine/net/transport/net_lan_search.h"
 #include "engine/net/transport/net_transport.h"
 #include "engine/net/transport/net_tuning.h"
 
@@ -272,8 +273,10 @@ void cNetConnection::ReceiveDatagram(cNetPacket* packet)
     if (packet == nullptr)
         return;
     if (!open || !Hears(packet->address) || !packet->CheckCRC()) {
-        if (open)
-            CountNetDrop(Hears(packet->address) ? NetDropKind::BadCRC : NetDropKind::UnknownSender);
+        if (open && Hears(packet->address))
+            CountNetDrop(NetDropKind::BadCRC);
+        else if (open && !IsLanSearch(*packet))
+            CountNetDrop(NetDropKind::UnknownSender);
         pool->Release(packet);
         return;
     }

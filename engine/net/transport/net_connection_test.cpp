@@ -198,8 +198,14 @@ TEST(NetConnection, StrangersAndTruncatedListsSettleNothingTheyShouldNot)
         net_fixtures::Sealed({0x0F, 0x00, 0x0B, 0x00, 0x01, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0x01, 0x00, 0x00, 0, 0});
     std::vector<uint8_t> corrupt = plain;
     corrupt.back() ^= 1;
+    // Another machine's LAN search, as its finder's flush sends it: a group of one ServerBrowse.
+    std::vector<uint8_t> search = {0x1C, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0x00, 0x00, 0x01, 0x00, 0x0C, 0x00};
+    std::vector<uint8_t> browse = net_fixtures::Sealed({0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0});
+    search.insert(search.end(), browse.begin(), browse.end());
+    search = net_fixtures::Sealed(search);
     const Case cases[] = {
         {plain, stranger, 2, NetDropKind::UnknownSender, "a stranger's acknowledgement of group 0 is dropped on arrival"},
+        {search, stranger, 2, NetDropKind::Count, "another machine's LAN search is dropped uncounted"},
         {truncated, {}, 1, NetDropKind::Count, "the truncated list settles 5 and ends: group 0 stays"},
         {plain, {}, 1, NetDropKind::Count, "group 0 from the peer settles"},
         {corrupt, {}, 2, NetDropKind::BadCRC, "a bad checksum drops the datagram"},

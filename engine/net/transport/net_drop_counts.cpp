@@ -39,6 +39,7 @@ const char* NetDropKindName(NetDropKind kind)
     case NetDropKind::StrayPong: return "stray Pong";
     case NetDropKind::ExtraRival: return "extra rival";
     case NetDropKind::FalseSender: return "false sender";
+    case NetDropKind::Surplus: return "surplus";
     case NetDropKind::Count: break;
     }
     return "?";

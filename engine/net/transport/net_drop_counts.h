@@ -20,6 +20,7 @@ enum class NetDropKind : uint8_t {
     StrayPong,      // a Pong that answers no Ping of the receiver
     ExtraRival,     // a reliable packet on a sequence that kNetPacketsPerSequence others took
     FalseSender,    // a message to relay that names a client other than the one it came from as its sender
+    Surplus,        // an unreliable packet beyond what its channel's reader takes in a step
     Count
 };
 
@@ -32,5 +33,5 @@ void CountRefusedPacket(NetResult refusal);
 // The counts since the last take (or the start), which start again at 0.
 NetDropCounts TakeNetDrops();
 // The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed",
-// "out of window", "unknown target", "stray Pong", "extra rival", "false sender".
+// "out of window", "unknown target", "stray Pong", "extra rival", "false sender", "surplus".
 const char* NetDropKindName(NetDropKind kind);
