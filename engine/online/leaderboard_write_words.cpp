@@ -58,6 +58,14 @@ bool ReadEntry(cWordReader& reader, LeaderboardEntry& entry)
 
 }  // namespace
 
+std::size_t CountLeaderboardEntries(const LeaderboardWriteRequest& request)
+{
+    std::size_t entries = 0;
+    for (const LeaderboardUserEntry& group : request)
+        entries += group.entries.size();
+    return entries;
+}
+
 void AppendLeaderboardWriteWords(const LeaderboardWriteRequest& request, std::vector<uint32_t>& words)
 {
     for (const LeaderboardUserEntry& group : request) {

@@ -7,10 +7,14 @@
 
 #include "engine/online/leaderboard.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
+
+// How many entries the request's groups hold together.
+std::size_t CountLeaderboardEntries(const LeaderboardWriteRequest& request);
 
 // Appends the request's words.
 void AppendLeaderboardWriteWords(const LeaderboardWriteRequest& request, std::vector<uint32_t>& words);

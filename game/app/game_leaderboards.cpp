@@ -2,6 +2,7 @@
 
 #include "engine/core/messages/message_server.h"
 #include "engine/core/reflection/variant_stack.h"
+#include "engine/online/leaderboard_write_words.h"
 #include "engine/online/match_api.h"
 #include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
@@ -173,11 +174,14 @@ void GameLeaderboards::FinishLeaderboardWrite()
     m_pending.reset();
     const LeaderboardWriteRequest written = std::exchange(m_written, {});
     const bool failed = m_leaderboardResult != 0 || m_matchResult != 0;
-    ReportRun("leaderboard write %s", failed ? "failed" : "uploaded");
-    // A failed write stays in the save, which the next start writes again.
+    // A failed write stays in the save, which the next start writes again; the player is told
+    // of it once, not at each retry that fails again.
     if (failed) {
-        WriteFailed = true;
+        const bool tell = NoteFailedLeaderboardWritesTold(written);
+        ReportRun("leaderboard write failed%s", tell ? "" : ", as told before");
+        WriteFailed = WriteFailed || tell;
     } else {
+        ReportRun("leaderboard write uploaded");
         DropUnsentLeaderboardWrites(written);
         ReadBackOwnDriverEntry();
     }
@@ -196,10 +200,7 @@ void GameLeaderboards::ResumeUnsentWrites()
     }
     if (unsent->empty())
         return;
-    std::size_t entries = 0;
-    for (const LeaderboardUserEntry& group : *unsent)
-        entries += group.entries.size();
-    ReportRun("leaderboard writes of an earlier run resumed: %zu", entries);
+    ReportRun("leaderboard writes of an earlier run resumed: %zu", CountLeaderboardEntries(*unsent));
     StartLeaderboardWrite(*unsent);
 }
 

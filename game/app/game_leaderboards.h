@@ -8,8 +8,8 @@
 //
 // A write runs while the pending entry list exists. Every end of the write chain goes through
 // FinishLeaderboardWrite, which sets WriteFailed when a step's result was not 0 (the game tells
-// the player and clears it), and otherwise drops the written entries from those the current
-// profile's save keeps unsent. Nothing is retried within a run: entries whose write failed, or
+// the player and clears it) unless the save notes that failure of those entries as told already,
+// and otherwise drops the written entries from those the current profile's save keeps unsent. Nothing is retried within a run: entries whose write failed, or
 // that a run ended before writing, are written at the next start (ResumeUnsentWrites).
 // Main thread only: the asynchronous steps are message handlers.
 
@@ -45,8 +45,8 @@ public:
 
     // Starts writing the entries; the outcome ends in FinishLeaderboardWrite.
     void StartLeaderboardWrite(const LeaderboardWriteRequest& entries);
-    // Drops the pending list; WriteFailed when a result was not 0, else the written entries
-    // leave the save; both results 0.
+    // Drops the pending list; when a result was not 0, WriteFailed unless the player was told
+    // of these entries' failure before, else the written entries leave the save; both results 0.
     void FinishLeaderboardWrite();
     // Starts writing the entries that the current profile's save kept from an earlier run, which
     // ended before they were written; nothing while a write runs or when there are none.

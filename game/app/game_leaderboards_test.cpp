@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -289,6 +291,40 @@ TEST_F(GameLeaderboardsTest, AFailedWriteStaysInTheSaveForTheNextStart)
         boards.ResumeUnsentWrites();
         EXPECT_EQ(service.writtenEntries, 2) << c.why;
         EXPECT_EQ(UnsentLeaderboardWrites()->size(), 0u) << c.why;
+    }
+}
+
+// The player is told once of each failed write: a retry at the next start that fails again is
+// quiet, a race whose own write fails is told, and once the writes are posted a new failure is
+// told again.
+TEST_F(GameLeaderboardsTest, EachFailedWriteIsToldOnce)
+{
+    AddCurrentProfile(true);
+    profiles.CurrentProfile()->GetOrCreate<ZNTUserSaveData>();
+    const auto race = [this](int32_t key) {
+        KeepUnsentLeaderboardWrites({Entry(key)});
+        boards.StartLeaderboardWrite({Entry(key)});
+    };
+    const struct {
+        const char* step;
+        std::function<void()> write;
+        int32_t answer;
+        bool told;
+        std::size_t kept;           // groups the save keeps afterwards
+    } steps[] = {
+        {"a race's write fails", [&] { race(1); }, cLeaderboard::kFailed, true, 1},
+        {"its retry at the next start fails again", [&] { boards.ResumeUnsentWrites(); }, cLeaderboard::kFailed, false, 1},
+        {"a later race's write fails", [&] { race(2); }, cLeaderboard::kFailed, true, 2},
+        {"both retried, failing again", [&] { boards.ResumeUnsentWrites(); }, cLeaderboard::kFailed, false, 2},
+        {"both retried, posted", [&] { boards.ResumeUnsentWrites(); }, cLeaderboard::kDone, false, 0},
+        {"a race's write fails after them", [&] { race(1); }, cLeaderboard::kFailed, true, 1},
+    };
+    for (const auto& s : steps) {
+        boards.WriteFailed = false;
+        service.writeAnswer = s.answer;
+        s.write();
+        EXPECT_EQ(boards.WriteFailed, s.told) << s.step;
+        EXPECT_EQ(UnsentLeaderboardWrites()->size(), s.kept) << s.step;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/race/exploding_barrel_settings.h"
 #include "game/ui/ui_game_services.h"
 
@@ -251,7 +252,7 @@ private:
     bool m_raceReady = false;
     bool m_blurSuppressed = false;
     int32_t m_signInCountdown = 0;
-    int32_t m_deferredStorageError = ErrorPopupManager::kNoError;   // a failed save's error waiting for the menus
+    PendingErrors m_deferredErrors;     // failed saves' and leaderboard writes' errors waiting for the menus
     cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;
     cClockSource m_clock = &GetSynchronisedTime;
     int32_t m_selectedProfile = -1;

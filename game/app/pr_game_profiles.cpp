@@ -194,25 +194,23 @@ void cPRGame::OnSaveFinished(int32_t index, bool success)
     const cPlayerProfile* profile = ProfileAt(index);
     const int32_t kind = profile != nullptr ? profile->storageErrorKind : -1;
     const int32_t error = kind == 0 ? kStorageRemovedError : kind == 1 ? kStorageFullError : kStorageWriteError;
-    m_deferredStorageError = std::min(m_deferredStorageError, error);
+    m_deferredErrors.Add(error);
     ShowDeferredStorageError();
 }
 
 // The start-up screens have no popup, and one on the start page would be left behind when the
 // autosave warning moves on to the menus: a failed save, or a failed leaderboard write, waits for
-// the menus or a race to show it.
+// the menus or a race to show it, and errors raised together show one after the other.
 void cPRGame::ShowDeferredStorageError()
 {
     if (std::exchange(m_leaderboards.WriteFailed, false))
-        m_deferredStorageError = std::min(m_deferredStorageError, GameLeaderboards::kWriteFailedError);
-    if (m_deferredStorageError == ErrorPopupManager::kNoError)
+        m_deferredErrors.Add(GameLeaderboards::kWriteFailedError);
+    if (m_deferredErrors.Empty())
         return;
     const uint32_t top = TopStateId();
     if (top != StringHash(GameState::kName) && (top != StringHash(FrontendState::kName) || TopStatePage() == 0))
         return;
-    const int32_t error = m_deferredStorageError;
-    m_deferredStorageError = ErrorPopupManager::kNoError;
-    ErrorPopupManager::GetInstance().ShowError(error);
+    m_deferredErrors.ShowNext(ErrorPopupManager::GetInstance());
 }
 
 void cPRGame::OnFocusLost()

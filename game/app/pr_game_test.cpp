@@ -733,8 +733,8 @@ TEST_F(PRGameProfileTest, AFailedSaveRaisesTheErrorOfItsStorageKind)
 }
 
 // A new profile's first save runs during the start-up screens, which have no popup: its error
-// waits for a page of the menus (the start page would leave the popup behind), shows once, and
-// of two failures meanwhile the more important error shows.
+// waits for a page of the menus (the start page would leave the popup behind) and shows once; of
+// two failures meanwhile the more important error shows first, the other once it is answered.
 TEST_F(PRGameProfileTest, ASaveFailedBeforeTheMenusShowsItsErrorOnceTheMenusShowAPage)
 {
     static uint32_t s_page = 0;
@@ -760,11 +760,13 @@ TEST_F(PRGameProfileTest, ASaveFailedBeforeTheMenusShowsItsErrorOnceTheMenusShow
             EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << before << ", then " << wait.state;
         }
         s_page = StringHash("MAIN_MENU_PAGE");
+        for (const int32_t error : {5, 7}) {
+            game.Update();
+            EXPECT_EQ(Shown(), error) << before;
+            popup.OnDialogButton(true);
+        }
         game.Update();
-        EXPECT_EQ(Shown(), 5) << before;
-        popup.OnDialogButton(true);
-        game.Update();
-        EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << before << ": shown once";
+        EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << before << ": each shown once";
     }
     g_gameAppHooks.frontendMenuPage = nullptr;
 }
@@ -785,6 +787,25 @@ TEST_F(PRGameProfileTest, AFailedLeaderboardWriteShowsItsErrorOnceARaceOrTheMenu
     ErrorPopupManager::GetInstance().OnDialogButton(true);
     game.Update();
     EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << "shown once";
+}
+
+// A save and a leaderboard write that fail at one moment (a full or read-only disk) both tell the
+// player, the storage error first, then the failed write once it is answered.
+TEST_F(PRGameProfileTest, AFailedSaveAndAFailedLeaderboardWriteAtOneMomentBothShow)
+{
+    AddProfile(kReady).storageErrorKind = 2;
+    Show(GameState::kName);
+    game.Leaderboards().WriteFailed = true;
+    game.OnSaveStarted();
+    game.OnSaveFinished(0, false);
+    game.Update();
+    EXPECT_EQ(Shown(), 5);
+    ErrorPopupManager::GetInstance().OnDialogButton(true);
+    game.Update();
+    EXPECT_EQ(Shown(), GameLeaderboards::kWriteFailedError) << "not hidden by the storage error";
+    ErrorPopupManager::GetInstance().OnDialogButton(true);
+    game.Update();
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
 }
 
 TEST_F(PRGameProfileTest, SafemodeClearsTheFirstProfilesResolution)

@@ -1,6 +1,7 @@
 #include "game/frontend/game_stats_recorder.h"
 
 #include "engine/online/leaderboard.h"
+#include "engine/online/leaderboard_write_words.h"
 #include "engine/online/profile_system.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
@@ -265,10 +266,8 @@ void GameStatsRecorder::FinishRace()
     GameStatsManager& manager = GameStatsManager::Get();
     KeepUnsentLeaderboardWrites(manager.PendingWrites());
     SaveProfilesNow();
-    std::size_t writes = 0;
-    for (const LeaderboardUserEntry& user : manager.PendingWrites())
-        writes += user.entries.size();
-    ReportRun("race statistics committed: %d records, %zu leaderboard writes", RecordCount(), writes);
+    ReportRun("race statistics committed: %d records, %zu leaderboard writes", RecordCount(),
+              CountLeaderboardEntries(manager.PendingWrites()));
     if (!manager.PendingWrites().empty() && s_submission)
         s_submission(manager.PendingWrites());
     manager.ClearPendingWrites();

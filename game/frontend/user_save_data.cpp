@@ -9,6 +9,7 @@
 #include "engine/core/serialization/object_loader.h"
 #include "engine/online/leaderboard_write_words.h"
 #include "engine/online/profile_system.h"
+#include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <span>
@@ -81,6 +82,38 @@ std::vector<std::size_t> GroupStarts(std::span<const uint32_t> kept)
     return starts;
 }
 
+// Where a request's words lie within the kept words: [start, end).
+struct WordRange {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// The first place, at a group's start, where the request's words follow one another in the kept
+// words; nullopt when they are not there or the request is empty.
+std::optional<WordRange> FindWrites(std::span<const uint32_t> kept, const LeaderboardWriteRequest& writes)
+{
+    std::vector<uint32_t> words;
+    AppendLeaderboardWriteWords(writes, words);
+    if (words.empty())
+        return std::nullopt;
+    for (const std::size_t start : GroupStarts(kept)) {
+        if (kept.size() - start >= words.size() && std::ranges::equal(kept.subspan(start, words.size()), words))
+            return WordRange{start, start + words.size()};
+    }
+    return std::nullopt;
+}
+
+// How many words the oldest groups take that must go for at most `limit` words to stay; 0 when
+// the words fit or do not read (the next read drops those).
+std::size_t OldestGroupsPast(std::span<const uint32_t> words, std::size_t limit)
+{
+    if (words.size() <= limit)
+        return 0;
+    const std::vector<std::size_t> starts = GroupStarts(words);
+    const auto first = std::ranges::lower_bound(starts, words.size() - limit);
+    return first != starts.end() ? *first : 0;
+}
+
 }  // namespace
 
 ZNTUserSaveData::ZNTUserSaveData()
@@ -113,6 +146,7 @@ void ZNTUserSaveData::DeclareProperties(cClassRecord& record)
     declare.Add<cPropertyMObj>("PlayerCampaignResults", &C::PlayerCampaignResults).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyMObj>("FreePlaySetup", &C::FreePlaySetup).Flag(kPropAttrMemberObject);
     declare.Add<cPropertyU32Array>(kUnsentWritesName, &C::unsentLeaderboardWrites);
+    declare.Add<cPropertyU32>("unsentLeaderboardWritesTold", &C::unsentLeaderboardWritesTold);
 }
 
 void ZNTUserSaveData::OnLoad(bool begin, cObjectLoader* loader)
@@ -169,6 +203,13 @@ void KeepUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes)
         return;
     std::vector<uint32_t> words(save->unsentLeaderboardWrites.begin(), save->unsentLeaderboardWrites.end());
     AppendLeaderboardWriteWords(writes, words);
+    if (const std::size_t cut = OldestGroupsPast(words, kMaxUnsentLeaderboardWords); cut > 0) {
+        const std::span<const uint32_t> oldest(words.data(), cut);
+        ReportRun("leaderboard writes of earlier races dropped, the save keeping at most %zu words: %zu",
+                  kMaxUnsentLeaderboardWords, CountLeaderboardEntries(*ReadLeaderboardWriteWords(oldest)));
+        words.erase(words.begin(), words.begin() + std::ptrdiff_t(cut));
+        save->unsentLeaderboardWritesTold -= std::min(save->unsentLeaderboardWritesTold, uint32_t(cut));
+    }
     SetWords(save->unsentLeaderboardWrites, words);
 }
 
@@ -177,20 +218,30 @@ void DropUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes)
     ZNTUserSaveData* save = FindCurrentProfileSaveData();
     if (save == nullptr)
         return;
-    std::vector<uint32_t> dropped;
-    AppendLeaderboardWriteWords(writes, dropped);
     const std::span<const uint32_t> kept = WordsOf(save->unsentLeaderboardWrites);
-    if (dropped.empty())
+    const std::optional<WordRange> found = FindWrites(kept, writes);
+    if (!found)
         return;
-    for (const std::size_t start : GroupStarts(kept)) {
-        if (kept.size() - start < dropped.size() || !std::ranges::equal(kept.subspan(start, dropped.size()), dropped))
-            continue;
-        std::vector<uint32_t> left(kept.begin(), kept.begin() + std::ptrdiff_t(start));
-        left.insert(left.end(), kept.begin() + std::ptrdiff_t(start + dropped.size()), kept.end());
-        SetWords(save->unsentLeaderboardWrites, left);
-        RequestCurrentProfileSave();
-        return;
-    }
+    std::vector<uint32_t> left(kept.begin(), kept.begin() + std::ptrdiff_t(found->start));
+    left.insert(left.end(), kept.begin() + std::ptrdiff_t(found->end), kept.end());
+    SetWords(save->unsentLeaderboardWrites, left);
+    uint32_t& told = save->unsentLeaderboardWritesTold;
+    told -= uint32_t(std::clamp<std::size_t>(told, found->start, found->end) - found->start);
+    RequestCurrentProfileSave();
+}
+
+bool NoteFailedLeaderboardWritesTold(const LeaderboardWriteRequest& writes)
+{
+    ZNTUserSaveData* save = FindCurrentProfileSaveData();
+    const std::optional<WordRange> found =
+        save != nullptr ? FindWrites(WordsOf(save->unsentLeaderboardWrites), writes) : std::nullopt;
+    if (!found)
+        return true;
+    if (found->end <= save->unsentLeaderboardWritesTold)
+        return false;
+    save->unsentLeaderboardWritesTold = uint32_t(found->end);
+    RequestCurrentProfileSave();
+    return true;
 }
 
 std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites()
@@ -203,6 +254,7 @@ std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites()
         writes.reset();
     if (!writes) {
         save->unsentLeaderboardWrites.Clear();
+        save->unsentLeaderboardWritesTold = 0;
         RequestCurrentProfileSave();
     }
     return writes;

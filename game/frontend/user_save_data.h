@@ -18,6 +18,7 @@
 #include "game/frontend/time_trial_statistics.h"
 #include "engine/core/text/string.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -53,6 +54,9 @@ public:
     // (leaderboard_write_words.h), kept with the statistics they come from so that a crash
     // before their upload loses none of them: the next start writes them.
     cArray<uint32_t> unsentLeaderboardWrites;
+    // How many of those words, from the front, belong to writes that failed and that the player
+    // was told of, so that a retry of them failing again is not told again.
+    uint32_t unsentLeaderboardWritesTold = 0;
     // Not a property: the save read stored unsentLeaderboardWrites as another kind, so its
     // words were dropped; UnsentLeaderboardWrites answers nullopt once for it.
     bool unsentLeaderboardWritesSkipped = false;
@@ -80,9 +84,18 @@ void SaveProfilesNow();
 // are added before its statistics are saved, and dropped (with a save asked for) once they have
 // been written; a failed write stays for the next start. Dropping takes the writes' groups out
 // wherever they follow one another in the save, so a write that failed earlier stays in front.
-// Nothing without a current profile.
+// The save keeps at most kMaxUnsentLeaderboardWords words: adding drops the oldest groups past
+// that, with a report line. Nothing without a current profile.
 void KeepUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes);
 void DropUnsentLeaderboardWrites(const LeaderboardWriteRequest& writes);
+// A one-player race writes one group of 52 words (its driver-score entry's 12 values) and a time
+// trial 10 more; a four-player race four such groups. 16384 words (64 KiB) keep over 300
+// one-player races or 78 of four players, a thousandth of the largest save a profile reads.
+inline constexpr std::size_t kMaxUnsentLeaderboardWords = 16384;
+// The writes failed and the player is told: the save notes its words up to theirs as told. True
+// when the player is to be told, that is when some of them were not told before or the save does
+// not keep them; false for a retry of writes whose failure was told already.
+bool NoteFailedLeaderboardWritesTold(const LeaderboardWriteRequest& writes);
 // Every write the current profile's save keeps, oldest first; nullopt when its words do not read,
 // or the save held them as another kind (they are dropped then).
 std::optional<LeaderboardWriteRequest> UnsentLeaderboardWrites();

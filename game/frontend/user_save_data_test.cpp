@@ -1,6 +1,7 @@
 #include "game/frontend/user_save_data.h"
 
 #include "engine/core/io/memory_stream.h"
+#include "engine/core/object/local_settings.h"
 #include "engine/online/profile_system.h"
 #include "tests/support/fixture_bytes.h"
 
@@ -110,6 +111,7 @@ TEST_F(UserSaveDataTest, EveryKeyTravelsThroughTheSaveData)
     stage->EventResults.PushBack(event);
     save->PlayerCampaignResults.StageResults.PushBack(stage);
     save->FreePlaySetup.CarIndex[2] = 7;
+    save->unsentLeaderboardWritesTold = 12;
 
     ASSERT_TRUE(SaveAndLoadAgain());
 
@@ -124,6 +126,24 @@ TEST_F(UserSaveDataTest, EveryKeyTravelsThroughTheSaveData)
     ASSERT_EQ(loaded->PlayerCampaignResults.StageResults[0]->EventResults.Count(), 1);
     EXPECT_EQ(loaded->PlayerCampaignResults.StageResults[0]->EventResults[0]->WinCount, 2);
     EXPECT_EQ(loaded->FreePlaySetup.CarIndex[2], 7);
+    EXPECT_EQ(loaded->unsentLeaderboardWritesTold, 12u);
+}
+
+// A save written by a later version, with a key this one does not know: the other keys load. So
+// does an earlier version load the keys a later one adds (such as unsentLeaderboardWritesTold).
+TEST_F(UserSaveDataTest, ASaveWithAKeyOfALaterVersionLoadsTheKeysItKnows)
+{
+    FixtureBytes later;
+    later.Chars("SDUPBD01").U32(1);
+    later.String8("U32").U16(1).String8("");
+    later.String8("ZNTUserSaveData").U16(1);
+    later.String8("hostedGames").U16(1).String8("aKeyOfALaterVersion").U16(1).String8("");
+    later.String8("");
+    later.U32(0).U16(1).U32(5).U32(7);
+    ASSERT_TRUE(Read(later.Bytes(), false));
+    const ZNTUserSaveData* save = Profile().Find<ZNTUserSaveData>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->hostedGames, 5u);
 }
 
 TEST(TimeTrialStatisticsTest, SetPersonalBestKeepsTheTopBitOnlyOverATime)
@@ -263,8 +283,89 @@ TEST_F(UserSaveDataTest, UnsentLeaderboardWritesTravelThroughTheSaveUntilTheirWr
 
     ZNTUserSaveData* save = Profile().Find<ZNTUserSaveData>();
     save->unsentLeaderboardWrites.PushBack(0);      // a group's first word, without its count
+    save->unsentLeaderboardWritesTold = 3;
     EXPECT_FALSE(UnsentLeaderboardWrites().has_value());
     EXPECT_EQ(save->unsentLeaderboardWrites.Count(), 0) << "words that do not read are dropped";
+    EXPECT_EQ(save->unsentLeaderboardWritesTold, 0u) << "and their told mark";
+}
+
+// A race's driver-score write: one group of 52 words, its 12 values `n`.
+LeaderboardWriteRequest DriverScoreRace(uint32_t n)
+{
+    LeaderboardEntry entry{0, {}};
+    for (int32_t column = 0; column < 12; ++column)
+        entry.values.push_back({column, LeaderboardValue::UInt64(n)});
+    return {{0, {entry}}};
+}
+
+// The told mark covers the words of failed writes that the player was told of, from the front:
+// it moves with the words that the bound or a posted write takes out before or within it.
+TEST_F(UserSaveDataTest, TheToldMarkCoversTheFailedWritesTheMarkMovesWithTheWords)
+{
+    constexpr uint32_t kRaceWords = 52;
+    EXPECT_TRUE(NoteFailedLeaderboardWritesTold(DriverScoreRace(0))) << "no current profile: told";
+    system.SetCurrentProfile(0);
+    const ZNTUserSaveData* save = Profile().GetOrCreate<ZNTUserSaveData>();
+    for (uint32_t n = 0; n < 3; ++n)
+        KeepUnsentLeaderboardWrites(DriverScoreRace(n));
+    const uint32_t& told = save->unsentLeaderboardWritesTold;
+    EXPECT_FALSE(Profile().IsSavePending());
+    EXPECT_TRUE(NoteFailedLeaderboardWritesTold(DriverScoreRace(1))) << "the second race fails";
+    EXPECT_EQ(told, 2 * kRaceWords) << "the first race's words, in front, count as told";
+    EXPECT_TRUE(Profile().IsSavePending()) << "the mark is saved";
+    const struct {
+        const char* step;
+        bool failed;                // noted failed, or posted
+        uint32_t race;
+        bool tell;
+        uint32_t told;
+    } steps[] = {
+        {"the first fails again", true, 0, false, 2 * kRaceWords},
+        {"a race the save does not keep fails", true, 9, true, 2 * kRaceWords},
+        {"the second is posted", false, 1, false, kRaceWords},
+        {"the third fails", true, 2, true, 2 * kRaceWords},
+        {"the first is posted", false, 0, false, kRaceWords},
+    };
+    for (const auto& s : steps) {
+        if (s.failed)
+            EXPECT_EQ(NoteFailedLeaderboardWritesTold(DriverScoreRace(s.race)), s.tell) << s.step;
+        else
+            DropUnsentLeaderboardWrites(DriverScoreRace(s.race));
+        EXPECT_EQ(told, s.told) << s.step;
+    }
+}
+
+// The save keeps at most kMaxUnsentLeaderboardWords: a race whose writes go past them drops the
+// oldest races' groups whole, with a report line, and the told mark moves with the words left.
+TEST_F(UserSaveDataTest, UnsentLeaderboardWritesKeepTheNewestWithinTheirBound)
+{
+    constexpr uint32_t kRaceWords = 52;
+    constexpr uint32_t kFit = kMaxUnsentLeaderboardWords / kRaceWords;
+    system.SetCurrentProfile(0);
+    const ZNTUserSaveData* save = Profile().GetOrCreate<ZNTUserSaveData>();
+    for (uint32_t n = 0; n < kFit; ++n)
+        KeepUnsentLeaderboardWrites(DriverScoreRace(n));
+    EXPECT_TRUE(NoteFailedLeaderboardWritesTold(DriverScoreRace(kFit - 1)));
+
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    testing::internal::CaptureStderr();
+    KeepUnsentLeaderboardWrites(DriverScoreRace(kFit));
+    KeepUnsentLeaderboardWrites(DriverScoreRace(kFit + 1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "leaderboard writes of earlier races dropped, the save keeping at most 16384 words: 1\n"
+              "leaderboard writes of earlier races dropped, the save keeping at most 16384 words: 1\n");
+
+    EXPECT_LE(std::size_t(save->unsentLeaderboardWrites.Count()), kMaxUnsentLeaderboardWords);
+    const std::optional<LeaderboardWriteRequest> unsent = UnsentLeaderboardWrites();
+    ASSERT_TRUE(unsent.has_value());
+    ASSERT_EQ(unsent->size(), kFit) << "the two oldest races dropped";
+    EXPECT_EQ(unsent->front().entries[0].values[0].value, LeaderboardValue::UInt64(2));
+    EXPECT_EQ(unsent->back().entries[0].values[0].value, LeaderboardValue::UInt64(kFit + 1));
+    EXPECT_EQ(save->unsentLeaderboardWritesTold, (kFit - 2) * kRaceWords);
+    EXPECT_FALSE(NoteFailedLeaderboardWritesTold(DriverScoreRace(kFit - 1))) << "still told";
+    EXPECT_TRUE(NoteFailedLeaderboardWritesTold(DriverScoreRace(kFit)));
 }
 
 }  // namespace
