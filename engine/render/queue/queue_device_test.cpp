@@ -102,8 +102,13 @@ protected:
     {
         if (queue != nullptr)
             queue->Destroy();
-        if (m_threads != nullptr)
+        if (m_threads != nullptr) {
             m_threads->Destroy();
+            // The stopped visualization thread ends, and unregisters, on its own time: the next
+            // test's queue must not take it for one that still drains.
+            while (cVisualizationThread::Current() != nullptr)
+                std::this_thread::yield();
+        }
         cRIQueuePlatform::SetCurrent(nullptr);
         d3d9_host::SetDeviceThread(m_device, std::this_thread::get_id());
         D3D9DeviceTest::TearDown();
