@@ -13,11 +13,12 @@
 // A host migration (messages 4 to 5) closes the game session, whose host is gone, at the next
 // update (the race in progress ends with it) and keeps the lobby; once the migration has
 // finished, the game session starts again in the lobby: hosted here when this machine now owns
-// it, else opened for joining the new owner. A joined machine's lost connection to the lobby's
-// owner waits for match-making: the owner gone, the migration closes the game session; the lobby
-// lost (message 12), the flow closes it. Each message handled, a lost lobby, a leave and
-// each search result (what the search page shows of it) is a run report line ("match-making
-// ..."). One flow a process; main thread only.
+// it, else opened for joining the new owner. A joined machine whose connection to the lobby's
+// owner is lost closes its game session at once but keeps the lobby (session_network.h) until
+// match-making tells: the owner gone, the migration starts the game session again; the lobby lost
+// (message 12), match-making has left it, and the flow closes a game session still open. Each
+// message handled, a lost lobby, a leave and each search result (what the search page shows of
+// it) is a run report line ("match-making ..."). One flow a process; main thread only.
 
 #include "engine/core/messages/message_server.h"
 

@@ -200,10 +200,13 @@ TEST_F(MatchSessionFlowTest, AMigrationThatFinishesBeforeTheNextUpdateStillClose
     manager->joining = false;
 }
 
-// A joined machine whose connection to the host drops closes its session at once on the LAN. In a
-// lobby it keeps the session and the lobby until match-making tells: the owner gone, a migration
-// (above) keeps the lobby, which an early close would have left; the lobby lost closes the session.
-TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostWaitsForTheLobbyToTell)
+// A joined machine whose connection to the host drops closes its session at once, on the LAN and
+// in a lobby alike, so that the race or the lobby page learns of it without waiting for
+// match-making, which may take a minute to call a lobby lost. In a lobby only the game session
+// goes: the lobby is kept for match-making to settle (left now, a migration would miss this
+// machine); after a migration the session starts again in it, and a session closed for any
+// other reason leaves the lobby as before.
+TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostClosesTheSessionAtOnceButKeepsTheLobby)
 {
     for (const bool lobby : {false, true}) {
         SCOPED_TRACE(lobby ? "lobby" : "LAN");
@@ -216,15 +219,22 @@ TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostWaitsForTheLobbyToTell)
         GetGameSessionChangeMessageQueue().clear();
         messages.Send(nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_DISCONNECTED});
         UpdateSessionNetwork(*manager);
-        UpdateSessionNetwork(*manager);
-        EXPECT_EQ(SessionManager::Instance()->CurrentSession == nullptr, !lobby);
-        EXPECT_TRUE(log.empty()) << "the lobby is not left";
-        if (lobby) {
-            match.Post(cMatchAPI::kMsgSessionLost, {cMatchAPI::Integer(3)});
-            EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
-        }
+        EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "closed at once";
         ASSERT_EQ(GetGameSessionChangeMessageQueue().size(), 1u) << "the race or the lobby learns of it";
         EXPECT_EQ(GetGameSessionChangeMessageQueue().front()->code, GameSessionChangeMessage::kLost);
+        GetGameSessionChangeMessageQueue().clear();
+        UpdateSessionNetwork(*manager);
+        EXPECT_TRUE(log.empty()) << "the lobby is kept";
+        if (lobby) {
+            match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+            match.Post(cMatchAPI::kMsgHostMigrationFinished, {});
+            flow->Update(*manager);
+            SessionManager& sessions = *SessionManager::Instance();
+            ASSERT_NE(sessions.CurrentSession, nullptr) << "started again in the lobby";
+            sessions.ReleaseSession(sessions.CurrentSession.get());
+            UpdateSessionNetwork(*manager);
+            EXPECT_EQ(log, std::vector<std::string>{"leave"}) << "any other close leaves the lobby";
+        }
         GetGameSessionChangeMessageQueue().clear();
         flow.reset();
         InstallSessionNetwork({});

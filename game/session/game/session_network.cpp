@@ -54,19 +54,22 @@ void WatchConnection(bool watch)
     }
 }
 
-// A machine whose connection to the host is gone, joining or joined, ends its session: nobody
-// else would close it, and the states learn of the end (code 3) when it closes, so a race under
-// way ends with the network-lost popup. In a lobby of match-making the lobby settles it instead:
-// its owner gone, a host migration closes the session and keeps the lobby; the lobby lost, the
-// session closes then (match_session_flow.h). Closed here, before match-making has heard that
-// the owner is gone, the session would take the lobby with it.
-void CloseLostSession()
+// A machine whose connection to the host is gone, joining or joined, ends its session at once:
+// nobody else would close it, and the states learn of the end (code 3) when it closes, so a race
+// under way ends with the network-lost popup. In a lobby of match-making only the game session
+// ends, and the result says so: the lobby is kept until match-making tells, since the owner gone,
+// a host migration keeps it and starts the game session again (match_session_flow.h); left now,
+// before match-making has heard that the owner is gone, this machine would be missing from the
+// lobby after the migration. A lobby lost for good is left by match-making itself.
+bool CloseLostSession()
 {
     SessionManager* sessions = SessionManager::Instance();
     const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
     const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
-    if (host && !host->IsLocal() && cMatchSessionFlow::Active() == nullptr)
-        sessions->ReleaseSession(session.get());
+    if (!host || host->IsLocal())
+        return false;
+    sessions->ReleaseSession(session.get());
+    return cMatchSessionFlow::Active() != nullptr;
 }
 
 cNetAddress NetAddressOf(const PeerAddress& address)
@@ -174,16 +177,13 @@ void LeaveNetwork()
 void UpdateSessionNetwork(GameSessionManager& manager)
 {
     const SessionNetwork& network = Network();
-    if (g_connectionLost) {
-        g_connectionLost = false;
-        CloseLostSession();
-    }
+    const bool keepLobby = std::exchange(g_connectionLost, false) && CloseLostSession();
     if (g_leaving) {
         g_leaving = false;
         // A lobby's member leaves through match-making, which stops the API's side itself; a lobby
-        // that passes to a new owner is kept.
+        // that passes to a new owner, or whose owner's connection was lost, is kept.
         if (cMatchSessionFlow* flow = cMatchSessionFlow::Active()) {
-            if (!flow->KeepsLobby())
+            if (!flow->KeepsLobby() && !keepLobby)
                 flow->LeaveLobby();
         } else if (network.api->Hosting())
             network.api->StopHosting(false);

@@ -9,10 +9,12 @@ namespace {
 
 enum class ePopup { kNone, kPending, kShown };
 ePopup g_popup = ePopup::kNone;
+// The error pending or shown.
+int32_t g_error = ErrorPopupManager::kNoError;
 
 const char* TextKey()
 {
-    return ErrorPopupManager::Entry(kSessionLostError).textKey.c_str();
+    return ErrorPopupManager::Entry(g_error).textKey.c_str();
 }
 
 // FrontendState, when it is the state on top and has its error menu.
@@ -28,12 +30,25 @@ bool MenusCanShowPopup()
 
 void RaiseSessionLostPopupInMenus()
 {
+    RaiseErrorPopupInMenus(kSessionLostError);
+}
+
+void RaiseErrorPopupInMenus(int32_t error)
+{
+    if (g_popup == ePopup::kPending && g_error <= error)
+        return;
     g_popup = ePopup::kPending;
+    g_error = error;
+}
+
+int32_t PendingMenusPopup()
+{
+    return g_popup == ePopup::kPending ? g_error : ErrorPopupManager::kNoError;
 }
 
 bool SessionLostPopupPending()
 {
-    return g_popup == ePopup::kPending;
+    return PendingMenusPopup() == kSessionLostError;
 }
 
 void CancelSessionLostPopup()
@@ -51,8 +66,8 @@ uint32_t SessionLostPopupStep::Execute()
     if (g_popup != ePopup::kPending || !MenusCanShowPopup())
         return kTaskGoOn;
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
-    popup.ShowError(kSessionLostError);
-    if (popup.ShownError() != kSessionLostError) {
+    popup.ShowError(g_error);
+    if (popup.ShownError() != g_error) {
         g_popup = ePopup::kNone;
         return kTaskGoOn;
     }

@@ -268,6 +268,37 @@ TEST_F(StatePagesTest, ARaceThatLostItsSessionShowsThePopupOverTheMenusAndTheLob
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError);
 }
 
+// A race left before its popup could show leaves the menus the error to show; of two raised
+// before the menus run, the more important (lower number) shows, once.
+TEST_F(StatePagesTest, TheMenusShowTheMoreImportantOfTheRacesPopupsOnce)
+{
+    constexpr int32_t kFailedLoad = 8;
+    const struct {
+        std::vector<int32_t> raised;
+        int32_t shown;
+    } cases[] = {
+        {{kFailedLoad}, kFailedLoad},
+        {{kFailedLoad, kSessionLostError}, kSessionLostError},
+        {{kSessionLostError, kFailedLoad}, kSessionLostError},
+    };
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
+    game->States().Update(0.0f);
+    auto& frontend = static_cast<FrontendState&>(Top());
+    frontend.Update();   // the menus come
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raised.front());
+        for (int32_t error : c.raised)
+            RaiseErrorPopupInMenus(error);
+        EXPECT_EQ(PendingMenusPopup(), c.shown);
+        frontend.Update();
+        EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), c.shown);
+        EXPECT_EQ(PendingMenusPopup(), ErrorPopupManager::kNoError) << "shown once";
+        ErrorPopupManager::GetInstance().HideError();
+        frontend.Update();
+        EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError);
+    }
+}
+
 }  // namespace
 
 namespace {

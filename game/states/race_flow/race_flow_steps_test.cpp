@@ -372,27 +372,46 @@ TEST(RaceLoading, ARaceThatCannotLoadClosesItsSessionSoThatTheNextRaceHostsOne)
     delete sessions;
 }
 
-// A level that does not load (here: no game to load it into) shows the failed-load popup over
-// the loading race first; the race is left, its session closed, once the popup is answered, when
-// the loading list runs again.
-TEST(RaceLoading, ALevelThatDoesNotLoadShowsTheFailedLoadPopupBeforeTheRaceIsLeft)
-{
+// A race of one local player, hosted here, whose track is there but whose level does not load
+// (there is no game to load it into).
+class LevelLoadFailure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        race_ai_test::Race::AddRace(kRaceModeStandard, 1);
+        AddGameSystem(StringHash(TrackManagementSystem::kName), std::make_shared<TrackManagementSystem>());
+        AddPlayerSlot(*slots, 0, 0);
+        ASSERT_TRUE(HostLocalGameSession(*manager));
+        popup.HideError();
+        shown = popup.ShownErrors().size();
+        requested = requests.size();
+        EXPECT_EQ(step.Execute(), kTaskStop) << "the track starts loading";
+    }
+    void TearDown() override
+    {
+        CancelSessionLostPopup();
+        RemoveGameSystem(StringHash(TrackManagementSystem::kName));
+        GetGameSessionChangeMessageQueue().clear();
+        delete slots;
+        delete manager;
+        delete sessions;
+    }
+
     race_ai_test::Race race;
-    race_ai_test::Race::AddRace(kRaceModeStandard, 1);
-    AddGameSystem(StringHash(TrackManagementSystem::kName), std::make_shared<TrackManagementSystem>());
     SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
     GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
     PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
-    AddPlayerSlot(*slots, 0, 0);
-    ASSERT_TRUE(HostLocalGameSession(*manager));
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
-    popup.HideError();
-    const auto& requests = GameSystem::Instance()->States().Requests().Entries();
-    const std::size_t shown = popup.ShownErrors().size();
-    const std::size_t requested = requests.size();
-
+    const std::vector<StateRequest>& requests = GameSystem::Instance()->States().Requests().Entries();
+    std::size_t shown = 0;
+    std::size_t requested = 0;
     LevelPreloadStep step;
-    EXPECT_EQ(step.Execute(), kTaskStop) << "the track starts loading";
+};
+
+// The failed-load popup shows over the loading race first; the race is left, its session closed,
+// once the popup is answered, when the loading list runs again.
+TEST_F(LevelLoadFailure, TheFailedLoadPopupShowsBeforeTheRaceIsLeft)
+{
     EXPECT_EQ(step.Execute(), kTaskStop) << "the level does not load";
     EXPECT_EQ(popup.ShownError(), 8) << "\"#failed to load|\"";
     EXPECT_NE(sessions->CurrentSession, nullptr) << "the race waits for the popup";
@@ -404,12 +423,22 @@ TEST(RaceLoading, ALevelThatDoesNotLoadShowsTheFailedLoadPopupBeforeTheRaceIsLef
     ASSERT_EQ(requests.size(), requested + 1);
     EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
     EXPECT_EQ(popup.ShownErrors().size(), shown + 1) << "shown once";
+    EXPECT_EQ(PendingMenusPopup(), ErrorPopupManager::kNoError);
+}
 
-    RemoveGameSystem(StringHash(TrackManagementSystem::kName));
-    GetGameSessionChangeMessageQueue().clear();
-    delete slots;
-    delete manager;
-    delete sessions;
+// In an online race the other machines wait at the all-loaded sync point for every player of the
+// session, so a machine whose level does not load leaves the session in the same pass, before any
+// popup: the race is left at once, and the menus show the failed-load popup once they run.
+TEST_F(LevelLoadFailure, AnOnlineRaceLeavesItsSessionBeforeThePopupShows)
+{
+    PlaylistSystem::Instance()->Data.valueA = kGameTypeOnline;
+    EXPECT_EQ(step.Execute(), kTaskStop) << "the level does not load";
+    EXPECT_EQ(sessions->CurrentSession, nullptr) << "the session is left at once";
+    ASSERT_EQ(requests.size(), requested + 1) << "the race is left without waiting for an answer";
+    EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
+    EXPECT_EQ(popup.ShownErrors().size(), shown) << "no popup over the race";
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
+    EXPECT_EQ(PendingMenusPopup(), 8) << "the menus show \"#failed to load|\"";
 }
 
 }  // namespace

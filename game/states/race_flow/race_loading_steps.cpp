@@ -29,6 +29,7 @@
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
 #include "game/session/sync_point.h"
+#include "game/states/frontend/session_lost_popup.h"
 #include "game/states/game_state.h"
 #include "game/states/logo_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
@@ -158,6 +159,15 @@ uint32_t LevelPreloadStep::Execute()
     if (!track->PollTrackLoad())
         return kTaskStop;
     if (!LoadLevel()) {
+        if (PlaylistGameType() == kGameTypeOnline) {
+            // Every other machine waits for this one's players at the all-loaded sync point: they
+            // leave the session before the popup is up, so that no machine waits for its answer.
+            ReportRun("race left: its level did not load");
+            SetStatus(kTaskStop);
+            AbandonRaceToFrontend();
+            RaiseErrorPopupInMenus(kLoadFailedError);
+            return kTaskStop;
+        }
         ErrorPopupManager::GetInstance().ShowError(kLoadFailedError);
         m_phase = 3;
         return kTaskStop;

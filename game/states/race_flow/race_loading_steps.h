@@ -36,7 +36,8 @@ public:
 // Two phases: the track starts loading; once it has loaded, the level file, the playlist's
 // difficulty, the track's race graphs, shortcut splines and cameras, and the race AI system.
 // While the track loads it stops the list for the tick. A level that does not load shows the
-// failed-load error popup over the loading race, and once it is answered, leaves the race.
+// failed-load error popup over the loading race, and once it is answered, leaves the race; in an
+// online race it leaves the race and its session at once, and the menus show the popup.
 class LevelPreloadStep : public Task {
 public:
     uint32_t Execute() override;
