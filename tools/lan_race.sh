@@ -46,7 +46,8 @@
 # playlist's grid, the joiners on data/runs/lan_join.input and then
 # data/runs/lan_join_to_menus.input. Every machine shows the time trial's HUD, ends its race on
 # the laurel page, goes on to the time trial's board and back to the menus, and lists the same
-# results table, every car finished. Its run reports are log3 to log5.
+# results table, every car finished; the host goes on from its laurel page only once both joiners
+# have left its session, so that it closes the session last. Its run reports are log3 to log5.
 #
 # Then a joiner that tries to restart and one that quits: three new processes (log6 to log8) race
 # the time trial again, the first joiner on data/runs/lan_join_restart.input, which pauses its
@@ -197,10 +198,9 @@ check_results 3 6 7 || status=1
 unset unfinished
 sed -n '/^race pause menu opened$/,/^race pause menu closed$/p' "$work/log7" | grep -q "^page ERROR_POPUP_PAGE shown$" ||
   { echo "$(basename "$0"): the joiner did not pause, ask and go back to its race" >&2; status=1; }
-# (Its session may end once its race is over: the host, back in the menus first, closes it.)
-[ "$(grep -c "^state change GameState$" "$work/log7")" -eq 1 ] && ! sed -n '1,/^race result:/p' "$work/log7" | grep -q "^race left" ||
+[ "$(grep -c "^state change GameState$" "$work/log7")" -eq 1 ] && ! grep -q "^race left" "$work/log7" ||
   { echo "$(basename "$0"): the joiner that tried to restart entered its race again or left it" >&2; status=1; }
-[ "$(grep -c "^session player" "$work/log6")" -eq 1 ] && grep -q "^session player Joiner2 left: quit$" "$work/log6" ||
+[ "$(grep -c "^session player Joiner2 " "$work/log6")" -eq 1 ] && grep -q "^session player Joiner2 left: quit$" "$work/log6" ||
   { echo "$(basename "$0"): the host did not name the quitter once, as having quit" >&2; status=1; }
 sed -n '/^race pause menu opened$/,$p' "$work/log8" | grep -q "^page ERROR_POPUP_PAGE shown$" ||
   { echo "$(basename "$0"): the quitter did not quit from its pause menu" >&2; status=1; }
@@ -228,7 +228,7 @@ kill $(jobs -p) 2>/dev/null
 wait
 unfinished="^race result: - Joiner1 .* CNF$"
 check_results 3 9 11 || status=1
-[ "$(grep -c "^session player" "$work/log9")" -eq 1 ] &&
+[ "$(grep -c "^session player Joiner1 " "$work/log9")" -eq 1 ] &&
   grep -q "^session player Joiner1 left: ping time-out$" "$work/log9" ||
   { echo "$(basename "$0"): the host did not name the dropped player once, for its ping time-out" >&2; status=1; }
 [ "$(sed -n '/^race pause menu opened$/,$p' "$work/log10" | grep -m1 "^race pause menu closed$\|^race left:")" = \
