@@ -46,14 +46,18 @@
 # playlist's grid, the joiners on data/runs/lan_join.input and then
 # data/runs/lan_join_to_menus.input. Every machine shows the time trial's HUD, ends its race on
 # the laurel page, goes on to the time trial's board and back to the menus, and lists the same
-# results table, every car finished. Its run reports are log3 to log5.
+# results table, every car finished; the host goes on from its laurel page only once both joiners
+# have left its session, so that it closes the session last. Its run reports are log3 to log5.
 #
-# Then a joiner that tries to restart: three new processes (log6 to log8) race the time trial
-# again, the first joiner on data/runs/lan_join_restart.input, which pauses its race as it starts
-# and presses what restarts a race on one machine. An online race's pause menu offers no restart,
-# which nobody else would follow: the second button asks whether to quit, the joiner declines,
-# goes back to its race and finishes it. It never enters its race again nor leaves it, and every
-# machine lists the same results table, every car finished.
+# Then a joiner that tries to restart and one that quits: three new processes (log6 to log8) race
+# the time trial again, the first joiner on data/runs/lan_join_restart.input, which pauses its
+# race as it starts and presses what restarts a race on one machine. An online race's pause menu
+# offers no restart, which nobody else would follow: the second button asks whether to quit, the
+# joiner declines, goes back to its race and finishes it. It never enters its race again nor
+# leaves it. The second joiner (data/runs/lan_join_quit.input) pauses its race as it starts too,
+# and quits it: the second button, and "Yes" to the question, take it out of its session and back
+# to the menus. The host names its player once ("session player Joiner2 left: quit"), and the host
+# and the first joiner list the same results table, the quitter's car as having left (CNF).
 #
 # Then a joiner dropped while paused: three new processes (log9 to log11) race the time trial
 # again, the first joiner on data/runs/lan_join_paused_dropped.input, which pauses its race as it
@@ -66,10 +70,16 @@
 # finished in the host's table as finished.
 #
 # Last, long names: three new processes (log12 to log14) race the two-lap race of the first round,
-# every car finishing, under profile names of 250 characters each, so that some of the session's
-# messages that carry the players' names no longer fit a datagram and go as fragments. Every
-# machine must list the same results table under those names, and the run reports must count
-# fragmented packets ("network fragmented 3 packets").
+# every car finishing, under profile names of 492 characters each, so that the session's messages
+# that carry the players' names no longer fit a datagram and go as fragments. The second joiner
+# starts once the host has the first one's player ready, so that the host's PeerJoinRemote to it
+# carries two of those names, which takes three fragments: a head, a middle one and a tail. Every
+# machine must list the same results table under those names, the run reports must count
+# fragmented packets, and the host's its middle fragments ("network fragmented 3 packets, 1 middle
+# fragment").
+#
+# Every wait for a results table stops, failing, at the process's "race left:" line: a machine
+# that left its race lists no table.
 #
 #     tools/lan_race.sh [--forge]
 forge=0
@@ -130,7 +140,7 @@ fi
 
 # Each machine lists the three cars' results; then the processes are ended.
 for index in 0 1 2; do
-  await_report $index "race result:" 3 600 || status=1
+  await_results $index || status=1
 done
 kill $(jobs -p) 2>/dev/null
 wait
@@ -173,19 +183,27 @@ for index in 3 4 5; do
   done
 done
 
-# A joiner that pauses and tries to restart: the race goes on, and every machine reaches its
-# results.
+# A joiner that pauses and tries to restart, and one that quits mid-race: the race goes on, and
+# the host and the first joiner reach the same results, the quitter's car as having left.
 start_game 6 lan_time_trial_host.input
 await_report 6 "state change LobbyState" 1 300 || exit 1
 cat data/runs/lan_join.input data/runs/lan_join_restart.input data/runs/lan_join_to_menus.input > "$work/join_restart.input"
+cat data/runs/lan_join.input data/runs/lan_join_quit.input > "$work/join_quit.input"
 start_game 7 "$work/join_restart.input"
-start_game 8 "$work/join_time_trial.input"
-await_race_end 6 7 8
-check_results 3 6 7 8 || status=1
+start_game 8 "$work/join_quit.input"
+await_report 8 "state change FrontendState" 2 300 "race result:" || status=1
+await_race_end 6 7
+unfinished="^race result: - Joiner2 .* CNF$"
+check_results 3 6 7 || status=1
+unset unfinished
 sed -n '/^race pause menu opened$/,/^race pause menu closed$/p' "$work/log7" | grep -q "^page ERROR_POPUP_PAGE shown$" ||
   { echo "$(basename "$0"): the joiner did not pause, ask and go back to its race" >&2; status=1; }
 [ "$(grep -c "^state change GameState$" "$work/log7")" -eq 1 ] && ! grep -q "^race left" "$work/log7" ||
   { echo "$(basename "$0"): the joiner that tried to restart entered its race again or left it" >&2; status=1; }
+[ "$(grep -c "^session player Joiner2 " "$work/log6")" -eq 1 ] && grep -q "^session player Joiner2 left: quit$" "$work/log6" ||
+  { echo "$(basename "$0"): the host did not name the quitter once, as having quit" >&2; status=1; }
+sed -n '/^race pause menu opened$/,$p' "$work/log8" | grep -q "^page ERROR_POPUP_PAGE shown$" ||
+  { echo "$(basename "$0"): the quitter did not quit from its pause menu" >&2; status=1; }
 
 # The joiner dropped while paused.
 start_game 9 lan_time_trial_host.input
@@ -204,13 +222,13 @@ else
   status=1
 fi
 for index in 9 11; do
-  await_report $index "race result:" 3 600 || status=1
+  await_results $index || status=1
 done
 kill $(jobs -p) 2>/dev/null
 wait
 unfinished="^race result: - Joiner1 .* CNF$"
 check_results 3 9 11 || status=1
-[ "$(grep -c "^session player" "$work/log9")" -eq 1 ] &&
+[ "$(grep -c "^session player Joiner1 " "$work/log9")" -eq 1 ] &&
   grep -q "^session player Joiner1 left: ping time-out$" "$work/log9" ||
   { echo "$(basename "$0"): the host did not name the dropped player once, for its ping time-out" >&2; status=1; }
 [ "$(sed -n '/^race pause menu opened$/,$p' "$work/log10" | grep -m1 "^race pause menu closed$\|^race left:")" = \
@@ -226,11 +244,15 @@ for name in $(sed -n 's/^race result: [0-9][0-9]* \([^ ]*\) .* finished$/\1/p' "
     { echo "$(basename "$0"): the dropped joiner lists $name's car, which finished, other than finished" >&2; status=1; }
 done
 
-# Long names: each player's is its usual name spelled out to 250 characters.
+# Long names: each player's is its usual name spelled out to 492 characters, the longest whose
+# "lobby player <name> ready" line an input script's await still reads whole (a run report line
+# holds 511 characters for it). The second joiner starts once the host has the first joiner's
+# player ready: the host's PeerJoinRemote to it then carries the host's and the first joiner's
+# players, two such names, 984 bytes each as the session sends them, which takes three fragments.
 long_name() {   # name
   local name=$1-
-  while [ ${#name} -lt 250 ]; do name+=abcdefghijklmnopqrstuvwxyz; done
-  printf '%s' "${name:0:250}"
+  while [ ${#name} -lt 492 ]; do name+=abcdefghijklmnopqrstuvwxyz; done
+  printf '%s' "${name:0:492}"
 }
 unset unfinished
 long_names=("$(long_name Host)" "$(long_name Joiner1)" "$(long_name Joiner2)")
@@ -240,9 +262,10 @@ sed -e "s/lobby player Host ready/lobby player ${long_names[0]} ready/" \
 start_game 12 "$work/long_host.input" ZARNITH_HOST_STEAM_PERSONA="${long_names[0]}"
 await_report 12 "state change LobbyState" 1 300 || exit 1
 start_game 13 lan_join.input ZARNITH_HOST_STEAM_PERSONA="${long_names[1]}"
+await_report 12 "lobby player ${long_names[1]} ready" 1 300 || status=1
 start_game 14 lan_join.input ZARNITH_HOST_STEAM_PERSONA="${long_names[2]}"
 for index in 12 13 14; do
-  await_report $index "race result:" 3 600 || status=1
+  await_results $index || status=1
 done
 kill $(jobs -p) 2>/dev/null
 wait
@@ -250,7 +273,17 @@ check_results 3 12 13 14 || status=1
 for name in "${long_names[@]}"; do
   grep -qF -- " $name " "$work/results12" || { echo "$(basename "$0"): no result under the name ${name:0:20}..." >&2; status=1; }
 done
-fragmented=$(sed -n 's/^network fragmented \([0-9][0-9]*\) packets*$/\1/p' "$work"/log1[234] | awk '{ n += $1 } END { print n + 0 }')
-echo "fragmented packets with long names: $fragmented"
+# The packets fragmented and their middle fragments, as the run reports of processes `index...`
+# count them ("network fragmented 5 packets, 2 middle fragments"), over all their lines.
+fragments() {   # index...
+  local index
+  for index in "$@"; do
+    sed -n 's/^network fragmented \([0-9][0-9]*\) packets*, \([0-9][0-9]*\) middle fragments*$/\1 \2/p' "$work/log$index"
+  done | awk '{ packets += $1; middles += $2 } END { print packets + 0, middles + 0 }'
+}
+read -r fragmented middles <<< "$(fragments 12 13 14)"
+echo "fragmented packets with long names: $fragmented, middle fragments: $middles"
 [ "$fragmented" -ge 1 ] || { echo "$(basename "$0"): no run report counted a fragmented packet" >&2; status=1; }
+read -r _ host_middles <<< "$(fragments 12)"
+[ "$host_middles" -ge 1 ] || { echo "$(basename "$0"): the host sent no middle fragment" >&2; status=1; }
 exit $status

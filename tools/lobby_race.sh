@@ -258,7 +258,7 @@ round_quick_match() {
     status=1
   await_report 17 "match-making invitation" 1 300 || status=1
   for index in 15 16 17; do
-    await_report $index "race result:" 3 600 || status=1
+    await_results $index || status=1
   done
   kill $(jobs -p) 2>/dev/null
   wait

@@ -65,15 +65,21 @@ keep_stacks() {   # index
 }
 
 # Waits until the run report of process `index` holds `count` lines with `marker`; false when the
-# process has ended before, or when its run report has gained no line for `seconds` of the wall
-# clock (the wait starts again at each new line, so a slow machine that keeps the process going
-# fails no wait), keeping the process's stacks then.
-await_report() {   # index marker count seconds
+# process has ended before, when its run report holds a line with `stop` (given: a line after
+# which the marker never comes), or when its run report has gained no line for `seconds` of the
+# wall clock (the wait starts again at each new line, so a slow machine that keeps the process
+# going fails no wait), keeping the process's stacks then.
+await_report() {   # index marker count seconds [stop]
   local deadline=$((SECONDS + $4)) lines=0 now
   until [ "$(grep -c -- "$2" "$work/log$1" 2>/dev/null)" -ge "$3" ] 2>/dev/null; do
     if ! kill -0 "${race_pids[$1]}" 2>/dev/null; then
       [ "$(grep -c -- "$2" "$work/log$1" 2>/dev/null)" -ge "$3" ] 2>/dev/null && return 0
       echo "$(basename "$0"): process $1 ended before \"$2\" ($3)" >&2
+      return 1
+    fi
+    if [ -n "${5:-}" ] && grep -q -- "$5" "$work/log$1" 2>/dev/null; then
+      [ "$(grep -c -- "$2" "$work/log$1" 2>/dev/null)" -ge "$3" ] 2>/dev/null && return 0
+      echo "$(basename "$0"): process $1 printed \"$(grep -m1 -- "$5" "$work/log$1")\" before \"$2\" ($3)" >&2
       return 1
     fi
     now=$(wc -l < "$work/log$1" 2>/dev/null || echo 0)
@@ -87,12 +93,18 @@ await_report() {   # index marker count seconds
   done
 }
 
+# Waits until process `index` has listed the results table of its race's three cars; false as well
+# once it has left its race ("race left:"), after which it lists none.
+await_results() {   # index
+  await_report "$1" "race result:" 3 600 "^race left:"
+}
+
 # Waits until each process given has its results and is back in the menus, then ends every
 # process of the round.
 await_race_end() {   # index...
   local index
   for index in "$@"; do
-    await_report $index "race result:" 3 600 || status=1
+    await_results $index || status=1
   done
   for index in "$@"; do
     await_report $index "state change FrontendState" 2 120 || status=1

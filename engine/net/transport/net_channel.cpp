@@ -231,9 +231,9 @@ NetResult cNetReliableChannel::Send(cNetPacket* packet)
 
 NetResult cNetReliableChannel::SendFragments(cNetPacket* packet)
 {
-    CountNetFragmentedPacket();
     uint32_t size = packet->Size();
     cNetFragmentPlan plan = PlanFragments(size, NetTuning().MaxDatagramSize);
+    CountNetFragmentedPacket(plan.count);
     packet->Finalize();
     const uint8_t* bytes = packet->bytes.GetData();
     uint32_t offset = 0;

@@ -1,6 +1,7 @@
 #include "engine/net/transport/net_channel.h"
 
 #include "engine/net/transport/net_drop_counts.h"
+#include "engine/net/transport/net_fragment_count.h"
 #include "engine/net/transport/net_test_fixtures.h"
 #include "engine/net/transport/net_test_link.h"
 
@@ -486,6 +487,27 @@ TEST(NetReliableChannel, ALargePacketLeavesAsTheFragmentsOfTheFixture)
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(rebuilt->bytes.GetData(), rebuilt->bytes.GetData() + rebuilt->Size()), whole);
     link.b.pool.Release(rebuilt);
+}
+
+TEST(NetReliableChannel, FragmentedPacketsAreCountedWithTheirMiddleFragments)
+{
+    struct Case {
+        uint32_t size;
+        uint32_t middles;
+    };
+    const Case cases[] = {{1025, 0}, {1006 * 2, 1}, {65536, 65}};
+    cLink link(cSwitchSettings{});
+    auto* channel = new cNetReliableChannel();
+    ASSERT_EQ(link.a.set.AddChannel(1, channel), NetResult::OK);
+    TakeNetFragmentCounts();
+    for (const Case& c : cases) {
+        cNetPacket* packet = channel->NewPacket(22);
+        packet->WriteBytes(net_fixtures::LargeData(c.size).data(), c.size - 12);
+        ASSERT_EQ(channel->Send(packet), NetResult::OK) << c.size;
+        const cNetFragmentCounts counts = TakeNetFragmentCounts();
+        EXPECT_EQ(counts.packets, 1u) << c.size;
+        EXPECT_EQ(counts.middles, c.middles) << c.size;
+    }
 }
 
 TEST(NetReliableChannel, APacketThatMayNotWaitLeavesAtOnceAndIsAcknowledged)

@@ -5,15 +5,18 @@
 namespace {
 
 std::atomic<uint32_t> gFragmentedPackets{0};
+std::atomic<uint32_t> gMiddleFragments{0};
 
 }  // namespace
 
-void CountNetFragmentedPacket()
+void CountNetFragmentedPacket(uint32_t fragments)
 {
     gFragmentedPackets.fetch_add(1, std::memory_order_relaxed);
+    if (fragments > 2)
+        gMiddleFragments.fetch_add(fragments - 2, std::memory_order_relaxed);
 }
 
-uint32_t TakeNetFragmentedPackets()
+cNetFragmentCounts TakeNetFragmentCounts()
 {
-    return gFragmentedPackets.exchange(0, std::memory_order_relaxed);
+    return {gFragmentedPackets.exchange(0, std::memory_order_relaxed), gMiddleFragments.exchange(0, std::memory_order_relaxed)};
 }

@@ -5,7 +5,14 @@
 
 #include <cstdint>
 
-// One packet too large for a datagram went out as fragments.
-void CountNetFragmentedPacket();
-// The packets fragmented since the last take (or the start); the count starts again at 0.
-uint32_t TakeNetFragmentedPackets();
+// What was fragmented since the last take: the packets, and the middle fragments among their
+// pieces (those between the head and the tail, which only a packet of three or more pieces has).
+struct cNetFragmentCounts {
+    uint32_t packets = 0;
+    uint32_t middles = 0;
+};
+
+// One packet too large for a datagram went out as `fragments` fragments.
+void CountNetFragmentedPacket(uint32_t fragments);
+// The counts since the last take (or the start); they start again at 0.
+cNetFragmentCounts TakeNetFragmentCounts();

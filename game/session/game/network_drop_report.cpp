@@ -39,9 +39,10 @@ void ReportNetworkFragments()
     const uint64_t now = NetNow();
     if (now < g_nextFragmentReport)
         return;
-    const uint32_t fragmented = TakeNetFragmentedPackets();
-    if (fragmented == 0)
+    const cNetFragmentCounts counts = TakeNetFragmentCounts();
+    if (counts.packets == 0)
         return;
-    ReportRun("network fragmented %u packet%s", fragmented, fragmented == 1 ? "" : "s");
+    ReportRun("network fragmented %u packet%s, %u middle fragment%s", counts.packets, counts.packets == 1 ? "" : "s",
+              counts.middles, counts.middles == 1 ? "" : "s");
     g_nextFragmentReport = now + kReportPeriod;
 }

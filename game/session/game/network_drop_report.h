@@ -7,5 +7,6 @@
 // "network dropped 2 malformed, 1 short": the drops counted since the last such line, when there
 // are any and the period is over.
 void ReportNetworkDrops();
-// "network fragmented 5 packets": likewise for the packets sent as fragments.
+// "network fragmented 5 packets, 2 middle fragments": likewise for the packets sent as fragments,
+// with the fragments between a head and a tail that they took.
 void ReportNetworkFragments();
