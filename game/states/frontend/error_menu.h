@@ -11,9 +11,9 @@
 //
 // ErrorMenuPageHolder: the object behind the Lua class "ErrorMenuControlManager" ("hideError",
 // "getCurrentDialogType" -> the shown error, 19 none). It gives every controller slot an
-// "ERROR_CONTROL" context; a fresh ACCEPT of the lead controller (0 without players) calls the
-// script's "button1Function", a fresh BACK its "button2Function", both in "ErrorMenu", button 1
-// first.
+// "ERROR_CONTROL" context; a fresh ACCEPT of the lead controller (LeadController: before the
+// menus, the pad or keyboard whose start press began the profile selection) calls the script's
+// "button1Function", a fresh BACK its "button2Function", both in "ErrorMenu", button 1 first.
 //
 // ErrorControllerScript: the Lua class "ErrorController" through which the popup reports its
 // buttons: "button1" and "button2", when the shown error offers that button, pop the error

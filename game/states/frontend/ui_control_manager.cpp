@@ -94,8 +94,14 @@ float GameClockSeconds()
 
 int32_t LeadController()
 {
-    const PlayerSettingsSystem* players = Players();
-    const int32_t controller = players != nullptr && !players->Slots.empty() ? players->Slots.front().controller : 0;
+    // The start press names the lead before the menus give the first player its controller, and
+    // again after a return to the start page, where the first player is still the one before.
+    const cPRGame* game = cPRGame::Instance();
+    int32_t controller = game != nullptr ? game->RequestedController() : -1;
+    if (controller < 0) {
+        const PlayerSettingsSystem* players = Players();
+        controller = players != nullptr && !players->Slots.empty() ? players->Slots.front().controller : 0;
+    }
     return controller >= 0 && controller < kControllerSlotCount ? controller : 0;
 }
 

@@ -33,7 +33,9 @@ bool WasActionPressed(const InputContext& context, uint32_t actionId);
 void AddNavigationContexts();
 // The seconds of the GameSystem's own game clock; 0 without one.
 float GameClockSeconds();
-// The lead player's controller: the first local player's, 0 without one.
+// The lead player's controller: the one whose start press began the profile selection (the first
+// local player's once the menus have come); without one the first local player's; 0 without
+// either.
 int32_t LeadController();
 
 class UiControlManager {
