@@ -101,6 +101,9 @@ void StartScreenInput(UserInterfaceSystem& ui)
     cPRGame* application = cPRGame::Instance();
     if (game == nullptr)
         return;
+    // The keyboard feeds two slots, so one key press shows in both: the first slot to begin or
+    // finish the profile selection in a tick is the only one that does.
+    bool selectionMoved = false;
     for (int32_t slot = 0; slot < kStartPageSlots; ++slot) {
         const std::shared_ptr<InputContext> context =
             game->Controllers()->FindContext(slot, input_name::kNavigationControl);
@@ -108,14 +111,18 @@ void StartScreenInput(UserInterfaceSystem& ui)
             continue;
         context->SetOutputValue(input_name::kRumbleLow, 0.0f);
         const uint32_t page = ui.GetCurrentPageId();
-        if (application != nullptr && page == StringHash(cPRGame::kAutosaveWarningPage) &&
-            Pressed(*context, kAcceptKey, kAcceptController))
+        if (application != nullptr && !selectionMoved && page == StringHash(cPRGame::kAutosaveWarningPage) &&
+            Pressed(*context, kAcceptKey, kAcceptController)) {
             application->FinishProfileSelection();
-        if (application != nullptr && page == StringHash(StartUpdateSubState::kStartPage)) {
+            selectionMoved = true;
+        }
+        if (application != nullptr && !selectionMoved && page == StringHash(StartUpdateSubState::kStartPage)) {
             const bool key = Pressed(*context, kStartKey, kAcceptKey);
             const bool controller = Pressed(*context, kStartController, kAcceptController);
-            if ((key || controller) && !application->IsSelectingProfile())
+            if ((key || controller) && !application->IsSelectingProfile()) {
                 application->BeginProfileSelection(key, slot);
+                selectionMoved = true;
+            }
         }
         context->UpdateMenuNavigation();
     }

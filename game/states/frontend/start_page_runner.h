@@ -55,5 +55,6 @@ private:
 // The start page's input, per controller slot 0 to 3: the slot's low rumble off; on
 // "AUTOSAVE_WARNING_PAGE" a fresh accept finishes the profile selection; on "START_PAGE" a fresh
 // start or accept begins it for that slot (the keyboard flag when a _KEY action was pressed)
-// unless one is under way; then the slot's menu navigation runs.
+// unless one is under way; then the slot's menu navigation runs. Only the first slot that begins
+// or finishes the selection in a call does so.
 void StartScreenInput(UserInterfaceSystem& ui);

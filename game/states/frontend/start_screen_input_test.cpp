@@ -6,12 +6,14 @@
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/pr_game.h"
+#include "game/states/frontend_state.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/ui/game_system.h"
 #include "game/ui/user_interface_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -47,6 +49,22 @@ protected:
         ui.SetCurrentPageId(StringHash("START_PAGE"));
     }
     void TearDown() override { game->Controllers()->RemoveAllContexts(); }
+
+    // The slot's NAVIGATION_CONTROL reads slot 0's controls, as the keyboard's two slots read one
+    // keyboard.
+    void ShareControlsWithSlot(int32_t slot)
+    {
+        auto context = std::make_shared<InputContext>(input_name::kNavigationControl);
+        for (auto& [action, control] : controls)
+            context->AddInputAction(StringHash(action.c_str()), control);
+        game->Controllers()->AddContext(context, input_name::kControllers[size_t(slot)]);
+    }
+    size_t MenusRequested() const
+    {
+        return size_t(std::ranges::count_if(game->States().Requests().Entries(), [](const StateRequest& request) {
+            return request.kind == StateRequest::kChange && request.stateId == StringHash(FrontendState::kName);
+        }));
+    }
 
     void Press(const char* action) { controls[action]->SetValue(1.0f); }
     void Hold()
@@ -107,6 +125,23 @@ TEST_F(StartScreenInputTest, AcceptOnTheAutosaveWarningFinishesTheSelection)
     Press("ACCEPT_KEY");
     StartScreenInput(ui);
     EXPECT_FALSE(application.IsSelectingProfile());
+}
+
+TEST_F(StartScreenInputTest, OneKeyPressOnTheAutosaveWarningFinishesTheSelectionOnce)
+{
+    // Without a pad the keyboard feeds slots 0 and 1: one Enter is a fresh press in both.
+    ShareControlsWithSlot(1);
+    profiles.Profile(0)->stateFlags |= cPlayerProfile::kSignedIn;   // its data still loading
+    Press("START_KEY");
+    StartScreenInput(ui);
+    ASSERT_TRUE(application.IsSelectingProfile());
+    EXPECT_EQ(application.RequestedController(), 0) << "the first slot that saw the press";
+    Release();
+    ui.SetCurrentPageId(StringHash(cPRGame::kAutosaveWarningPage));
+    Press("ACCEPT_KEY");
+    StartScreenInput(ui);
+    EXPECT_FALSE(application.IsSelectingProfile());
+    EXPECT_EQ(MenusRequested(), 1u) << "the menus are asked for once, not entered, left and entered again";
 }
 
 }  // namespace
