@@ -7,7 +7,7 @@
 # the leaderboards' can be made: every save fails, as on a full or read-only disk.
 # data/runs/save_fails.input answers each popup where it opens (tools/play_run.sh, stepped
 # clock). The run must end with code 0 back in the menus after the time trial's summary, its
-# report ending with the popup of the quit question that the input then confirms.
+# report ending with the quit question, which the input answers "Yes".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=$(realpath "$1") work=$(realpath -m "$2")
@@ -25,7 +25,7 @@ problems=()
 [ "$failed" -gt 0 ] || problems+=("no save failed")
 grep -q '^race hud page TIME_TRIAL_SUMMARY$' "$report" || problems+=("the time trial's summary never showed")
 [ "$(sed -n '/^race hud page TIME_TRIAL_SUMMARY$/,$p' "$report" | grep '^state ' | tail -n 1)" = "state change FrontendState" ] &&
-    [ "$(tail -n 1 "$report")" = "page ERROR_POPUP_PAGE shown" ] ||
+    [ "$(tail -n 1 "$report")" = "error popup 14 S_QUIT_SURE answered: button 1 S_YES" ] ||
     problems+=("the run did not end in the menus with the quit question (last: $(tail -n 1 "$report"))")
 # Each failed save opens a popup, but for one that fails while its popup still shows; the quit
 # question is one more.

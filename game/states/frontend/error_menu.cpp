@@ -110,9 +110,11 @@ bool ErrorControllerScript::CloseRunner()
 void ErrorControllerScript::Button(bool button1)
 {
     ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
-    if ((button1 ? popup.Button1Kind() : popup.Button2Kind()) == 0)
+    const int32_t kind = button1 ? popup.Button1Kind() : popup.Button2Kind();
+    if (kind == 0)
         return;
     CloseRunner();
+    ReportErrorPopupAnswer(popup.ShownError(), button1, kind);
     const ErrorPopupEntry& entry = ErrorPopupManager::Entry(popup.ShownError());
     const std::string& function = button1 ? entry.button1Function : entry.button2Function;
     ScriptSystem* scripts = ScriptSystem::Instance();

@@ -15,6 +15,7 @@
 #include "game/ui/game_system.h"
 #include "game/ui/items/ui_selectable_group.h"
 #include "game/ui/items/ui_sprite_item.h"
+#include "game/ui/state/run_report.h"
 
 #include <array>
 
@@ -75,7 +76,7 @@ uint32_t ButtonLuaState(StateBase& state, const ErrorPopupEntry& entry, uint32_t
     return pages != nullptr ? pages->Pages().LuaStateId() : current;
 }
 
-void ShowPopup(int32_t, const ErrorPopupEntry& entry)
+void ShowPopup(int32_t error, const ErrorPopupEntry& entry)
 {
     const std::shared_ptr<StateBase> state = TopState();
     if (state == nullptr)
@@ -84,10 +85,19 @@ void ShowPopup(int32_t, const ErrorPopupEntry& entry)
     popup.luaStateId = ButtonLuaState(*state, entry, popup.luaStateId);
     const std::shared_ptr<ErrorMenuControlManager> errorMenu = ErrorMenuOf(*state);
     state->PushRunner(std::make_shared<ErrorSubState>(*state->CurrentTaskList(), errorMenu));
+    ReportRun("error popup %d %s shown", error, entry.textKey.c_str());
     if (errorMenu != nullptr) {
         FillPopup(errorMenu->Ui(), entry);
         errorMenu->Ui().ReportShownPageAgain();
     }
+}
+
+// The game closes the shown popup without an answer (a more important one replaces it, say).
+void HidePopup()
+{
+    const int32_t shown = ErrorPopupManager::GetInstance().ShownError();
+    if (PopErrorSubState() && shown != ErrorPopupManager::kNoError)
+        ReportRun("error popup %d %s closed", shown, ErrorPopupManager::Entry(shown).textKey.c_str());
 }
 
 // The shown popup's message becomes the text (a text key with its arguments).
@@ -101,7 +111,7 @@ void SetPopupText(const std::string& text)
         message->SetText(text);
 }
 
-const ErrorPopupHost kHost{ShowPopup, [] { PopErrorSubState(); }, SetPopupText};
+const ErrorPopupHost kHost{ShowPopup, HidePopup, SetPopupText};
 
 }  // namespace
 
@@ -169,4 +179,11 @@ bool PopErrorSubState()
 void InstallErrorPopupHost()
 {
     ErrorPopupManager::SetHost(&kHost);
+}
+
+void ReportErrorPopupAnswer(int32_t error, bool button1, int32_t buttonKind)
+{
+    const char* label = buttonKind > 0 && buttonKind < int32_t(kButtonLabels.size()) ? kButtonLabels[buttonKind] : "-";
+    ReportRun("error popup %d %s answered: button %d %s", error, ErrorPopupManager::Entry(error).textKey.c_str(),
+              button1 ? 1 : 2, label);
 }

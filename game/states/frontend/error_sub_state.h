@@ -9,6 +9,7 @@
 #include "game/ui/state/task.h"
 #include "game/ui/state/task_list.h"
 
+#include <cstdint>
 #include <memory>
 
 class ErrorMenuControlManager;
@@ -46,5 +47,9 @@ std::shared_ptr<ErrorMenuControlManager> ErrorMenuOf(StateBase& state);
 // Pops the error runner of the state on top; false (nothing popped) when its top runner is
 // none.
 bool PopErrorSubState();
-// The ErrorPopupManager's host from now on.
+// The ErrorPopupManager's host from now on. The popups it shows and closes unanswered are
+// written to the run report: "error popup <number> <text key> shown", "... closed".
 void InstallErrorPopupHost();
+// The run report's line for a popup's answer: "error popup <number> <text key> answered: button
+// <1 or 2> <label>".
+void ReportErrorPopupAnswer(int32_t error, bool button1, int32_t buttonKind);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using SamplePagesTest = SamplePagesTestEnv;
@@ -241,7 +243,7 @@ TEST_F(SamplePagesTest, ThePopupShowsTheErrorsButtonsAndItsScriptAsksWhichErrorS
     EXPECT_EQ(start.Runners().size(), 1u);
 }
 
-TEST_F(SamplePagesTest, EachErrorPopupNamesItsPageInTheRunReportAsItOpens)
+TEST_F(SamplePagesTest, EachErrorPopupNamesItsErrorAndPageInTheRunReportAsItOpensAndHowItEnds)
 {
     cLocalSettings settings;
     settings.MarkMemberOwned();
@@ -257,8 +259,18 @@ TEST_F(SamplePagesTest, EachErrorPopupNamesItsPageInTheRunReportAsItOpens)
         start.Update();
         popup.HideError();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "page ERROR_POPUP_PAGE shown\npage ERROR_POPUP_PAGE shown\n")
-        << "once each time it opens";
+    popup.ShowError(ErrorPopupManager::kQuitConfirmation);
+    start.Update();
+    lua_State* L = ScriptSystem::Instance()->GetState(StringHash(ErrorMenuControlManager::kLuaState));
+    ASSERT_EQ(luaL_dostring(L, "button2Function()"), 0);     // "No", as BACK presses it
+    const std::string closed = "error popup 14 S_QUIT_SURE shown\npage ERROR_POPUP_PAGE shown\n"
+                               "error popup 14 S_QUIT_SURE closed\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              closed + closed +
+                  "error popup 14 S_QUIT_SURE shown\npage ERROR_POPUP_PAGE shown\n"
+                  "error popup 14 S_QUIT_SURE answered: button 2 S_NO\n")
+        << "the page once each time it opens; the error as it shows, and as the game closes it or the player answers";
+    EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
 }
 
 TEST_F(SamplePagesTest, EveryPageTextTakesItsSizeAndAlignmentInOneOrder)
