@@ -35,11 +35,11 @@ void ReportCampaign(const cPlayerProfile& profile)
 }
 
 // The profile's name for the report.
-cString NameOf(const cPlayerProfile& profile)
+std::string ReportedName(const cPlayerProfile& profile)
 {
     cString name;
     profile.name.ToUTF8(name);
-    return name;
+    return RunReportText(name.CStr());
 }
 
 const char* StorageErrorText(int32_t kind)
@@ -73,18 +73,18 @@ void OnProfileLoaded(int32_t profileIndex)
     if (saveCreated || settingsCreated || videoCreated)
         profile->RequestSave(kSaveDelay);
 
-    const cString name = NameOf(*profile);
+    const std::string name = ReportedName(*profile);
     const char* outcome = LoadOutcome(*profile);
     const cString* aside = profile->IsA(cPlayerProfile_Win32::Class())
                                ? &static_cast<const cPlayerProfile_Win32*>(profile)->KeptAsideName()
                                : nullptr;
     const ZNTUserSaveData* save = profile->Find<ZNTUserSaveData>();
     if (aside != nullptr && !aside->IsEmpty())
-        ReportRun("profile %s save %s %s", name.CStr(), outcome, aside->CStr());
+        ReportRun("profile %s save %s %s", name.c_str(), outcome, aside->CStr());
     else if (!saveCreated && save != nullptr)
-        ReportRun("profile %s save %s, %u races driven", name.CStr(), outcome, save->gameStatistics.totalRaces_);
+        ReportRun("profile %s save %s, %u races driven", name.c_str(), outcome, save->gameStatistics.totalRaces_);
     else
-        ReportRun("profile %s save %s", name.CStr(), outcome);
+        ReportRun("profile %s save %s", name.c_str(), outcome);
     ReportCampaign(*profile);
 }
 
@@ -94,15 +94,15 @@ void ReportProfileSaved(int32_t profileIndex, bool success)
     const cPlayerProfile* profile = profiles != nullptr ? profiles->Profile(profileIndex) : nullptr;
     if (profile == nullptr)
         return;
-    const cString name = NameOf(*profile);
+    const std::string name = ReportedName(*profile);
     if (success) {
-        ReportRun("profile %s saved", name.CStr());
+        ReportRun("profile %s saved", name.c_str());
         return;
     }
     static const cString unnamed;
     const cString& file = profile->IsA(cPlayerProfile_Win32::Class())
                               ? static_cast<const cPlayerProfile_Win32*>(profile)->SaveFileName()
                               : unnamed;
-    ReportRun("profile %s save to %s failed: %s", name.CStr(), file.IsEmpty() ? "-" : file.CStr(),
+    ReportRun("profile %s save to %s failed: %s", name.c_str(), file.IsEmpty() ? "-" : file.CStr(),
               StorageErrorText(profile->storageErrorKind));
 }

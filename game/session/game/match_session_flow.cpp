@@ -61,7 +61,8 @@ void ReportSearchResults(const GameSessionManager& manager)
                    ", class " + std::to_string(first.carClass) + ", " + std::to_string(first.lapCount) + " laps";
         }
         ReportRun("match-making search result %u: %s, %u of %u players, %s, strength %u", result.id + 1,
-                  result.name.c_str(), result.currentPlayers, result.maxPlayers, race.c_str(), unsigned(result.strength));
+                  RunReportText(result.name).c_str(), result.currentPlayers, result.maxPlayers, race.c_str(),
+                  unsigned(result.strength));
     }
 }
 

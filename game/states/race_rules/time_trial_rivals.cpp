@@ -27,7 +27,8 @@ std::string SlotText(const TimeTrialRivalSlot& slot)
 {
     if (slot.rank == 0)
         return "-";
-    return slot.name + " #" + std::to_string(slot.rank) + " " + RunReportTime(float(slot.score) / 1000.0f);
+    return RunReportText(slot.name) + " #" + std::to_string(slot.rank) + " " +
+           RunReportTime(float(slot.score) / 1000.0f);
 }
 
 }  // namespace

@@ -44,10 +44,29 @@ std::string RunReportTime(float seconds)
     return text;
 }
 
+std::string RunReportText(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(byte));
+            line += escaped;
+        } else if (c == '\\') {
+            line += "\\\\";
+        } else {
+            line.push_back(c);
+        }
+    }
+    return line;
+}
+
 std::string RunReportText(const std::u16string& text)
 {
     std::string narrow;
     for (const char16_t c : text)
         narrow.push_back(c < 0x80 ? char(c) : '?');
-    return narrow;
+    return RunReportText(std::string_view(narrow));
 }
