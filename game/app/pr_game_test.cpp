@@ -32,6 +32,7 @@
 #include "engine/core/object/platform_object.h"
 #include "engine/core/app/stub.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
 #include "game/states/game_state.h"
@@ -615,6 +616,7 @@ protected:
     {
         Show(nullptr);
         ErrorPopupManager::GetInstance().HideError();
+        PendingErrors::Get().Clear();
         PRGameTest::TearDown();
     }
     // Only the named state on the stack (none for null).

@@ -14,6 +14,7 @@
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_loading_steps.h"
 #include "game/states/race_flow/race_runners.h"
 #include "game/states/race_flow/race_steps.h"
@@ -107,7 +108,7 @@ uint32_t FlyByWaitStep::Execute()
 {
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return kTaskStop;
     }
     if (!session->GetSyncPoint(StringHash(kSyncAllPlayersLoaded))->waiting_.empty()) {
