@@ -12,8 +12,8 @@
 #include "game/session/sync_point.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
-#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_runners.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_setup_policy.h"
 #include "game/ui/state/run_report.h"
 
