@@ -357,7 +357,7 @@ void cPRGame::Update()
 {
     UpdateSavingIcon();
     UpdateSignInPopup();
-    ShowDeferredStorageError();
+    ShowPendingErrors();
 }
 
 void cPRGame::UpdateSavingIcon()

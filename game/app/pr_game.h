@@ -23,7 +23,6 @@
 #include "game/app/time_trial_best_times.h"
 #include "game/app/ui_sounds.h"
 #include "game/frontend/error_popup_manager.h"
-#include "game/frontend/pending_errors.h"
 #include "game/race/exploding_barrel_settings.h"
 #include "game/ui/ui_game_services.h"
 
@@ -215,7 +214,7 @@ private:
     static void OnErrorButton(int32_t error, int32_t buttonKind);
     void UpdateSavingIcon();
     void UpdateSignInPopup();
-    void ShowDeferredStorageError();
+    void ShowPendingErrors();
     void SetViewCameras(int32_t count);
     void SetRendererLayoutMode(int32_t mode);
     void RefreshMaterialPresets();
@@ -252,7 +251,6 @@ private:
     bool m_raceReady = false;
     bool m_blurSuppressed = false;
     int32_t m_signInCountdown = 0;
-    PendingErrors m_deferredErrors;     // failed saves' and leaderboard writes' errors waiting for the menus
     cMPtrArray<cTimeTrialBestTimesTrack> m_timeTrialBestTimes;
     cClockSource m_clock = &GetSynchronisedTime;
     int32_t m_selectedProfile = -1;

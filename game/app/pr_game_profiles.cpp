@@ -16,6 +16,7 @@
 #include "game/app/profile_settings.h"
 #include "game/app/user_settings.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/frontend_state.h"
@@ -194,23 +195,24 @@ void cPRGame::OnSaveFinished(int32_t index, bool success)
     const cPlayerProfile* profile = ProfileAt(index);
     const int32_t kind = profile != nullptr ? profile->storageErrorKind : -1;
     const int32_t error = kind == 0 ? kStorageRemovedError : kind == 1 ? kStorageFullError : kStorageWriteError;
-    m_deferredErrors.Add(error);
-    ShowDeferredStorageError();
+    PendingErrors::Get().Add(error);
+    ShowPendingErrors();
 }
 
 // The start-up screens have no popup, and one on the start page would be left behind when the
-// autosave warning moves on to the menus: a failed save, or a failed leaderboard write, waits for
-// the menus or a race to show it, and errors raised together show one after the other.
-void cPRGame::ShowDeferredStorageError()
+// autosave warning moves on to the menus: a failed save, or a failed leaderboard write, waits in
+// the game's queue of errors for a race or a page of the menus (whose list shows the queue's errors
+// too, before its session step), and errors raised together show one after the other.
+void cPRGame::ShowPendingErrors()
 {
+    PendingErrors& pending = PendingErrors::Get();
     if (std::exchange(m_leaderboards.WriteFailed, false))
-        m_deferredErrors.Add(GameLeaderboards::kWriteFailedError);
-    if (m_deferredErrors.Empty())
-        return;
+        pending.Add(GameLeaderboards::kWriteFailedError);
     const uint32_t top = TopStateId();
-    if (top != StringHash(GameState::kName) && (top != StringHash(FrontendState::kName) || TopStatePage() == 0))
-        return;
-    m_deferredErrors.ShowNext(ErrorPopupManager::GetInstance());
+    if (top == StringHash(GameState::kName))
+        pending.ShowNext(ErrorPopupManager::GetInstance(), PendingErrors::eWhere::kRace);
+    else if (top == StringHash(FrontendState::kName) && TopStatePage() != 0)
+        pending.ShowNext(ErrorPopupManager::GetInstance(), PendingErrors::eWhere::kMenus);
 }
 
 void cPRGame::OnFocusLost()

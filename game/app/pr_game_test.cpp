@@ -32,6 +32,7 @@
 #include "engine/core/object/platform_object.h"
 #include "engine/core/app/stub.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
 #include "game/states/game_state.h"
@@ -615,6 +616,7 @@ protected:
     {
         Show(nullptr);
         ErrorPopupManager::GetInstance().HideError();
+        PendingErrors::Get().Clear();
         PRGameTest::TearDown();
     }
     // Only the named state on the stack (none for null).
@@ -806,6 +808,45 @@ TEST_F(PRGameProfileTest, AFailedSaveAndAFailedLeaderboardWriteAtOneMomentBothSh
     ErrorPopupManager::GetInstance().OnDialogButton(true);
     game.Update();
     EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
+}
+
+// The popup of an online race that was left (network lost) waits for the menus in the same queue
+// as a save that failed as the race ended: raised in either order while the menus load, the
+// network-lost popup shows first once they show a page, and the failed save once it is answered.
+TEST_F(PRGameProfileTest, ALeftRacesPopupAndAFailedSaveAtOneMomentShowTheMoreImportantFirst)
+{
+    static uint32_t s_page = 0;
+    g_gameAppHooks.frontendMenuPage = [] { return s_page; };
+    AddProfile(kReady).storageErrorKind = 2;
+    constexpr int32_t kNetworkLost = 2;
+    for (const bool saveFirst : {true, false}) {
+        Show(FrontendState::kName);
+        s_page = 0;
+        if (!saveFirst)
+            PendingErrors::Get().AddForMenus(kNetworkLost);
+        game.OnSaveStarted();
+        game.OnSaveFinished(0, false);
+        if (saveFirst)
+            PendingErrors::Get().AddForMenus(kNetworkLost);
+        game.Update();
+        EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << saveFirst << ": the menus load";
+        s_page = StringHash("MAIN_MENU_PAGE");
+        for (const int32_t error : {kNetworkLost, 5}) {
+            game.Update();
+            EXPECT_EQ(Shown(), error) << saveFirst;
+            game.Update();
+            EXPECT_EQ(Shown(), error) << saveFirst << ": until it is answered";
+            ErrorPopupManager::GetInstance().OnDialogButton(true);
+        }
+        game.Update();
+        EXPECT_EQ(Shown(), ErrorPopupManager::kNoError) << saveFirst << ": each shown once";
+    }
+    // A failed save in a race waits while the popup of the race being left waits for the menus.
+    Show(GameState::kName);
+    PendingErrors::Get().AddForMenus(kNetworkLost);
+    game.OnSaveFinished(0, false);
+    EXPECT_EQ(Shown(), ErrorPopupManager::kNoError);
+    g_gameAppHooks.frontendMenuPage = nullptr;
 }
 
 TEST_F(PRGameProfileTest, SafemodeClearsTheFirstProfilesResolution)

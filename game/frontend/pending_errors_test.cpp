@@ -1,23 +1,28 @@
 #include "game/frontend/pending_errors.h"
 
+#include "engine/core/object/local_settings.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
+
+using eWhere = PendingErrors::eWhere;
 
 class PendingErrorsTest : public ::testing::Test {
 protected:
     void SetUp() override { popup.HideError(); }
     void TearDown() override { popup.HideError(); }
 
-    // Shows the kept errors as the game does each tick, answering each popup once it shows,
+    // Shows the kept errors as the game does each tick `here`, answering each popup once it shows,
     // and returns the errors in the order they showed.
-    std::vector<int32_t> ShowAll()
+    std::vector<int32_t> ShowAll(eWhere here = eWhere::kMenus)
     {
         std::vector<int32_t> shown;
-        while (!pending.Empty()) {
-            pending.ShowNext(popup);
+        for (;;) {
+            pending.ShowNext(popup, here);
             if (popup.ShownError() == ErrorPopupManager::kNoError)
                 break;
             shown.push_back(popup.ShownError());
@@ -58,12 +63,61 @@ TEST_F(PendingErrorsTest, KeptErrorsWaitWhileAPopupShows)
         popup.ShowError(onScreen);
         pending.Add(5);
         pending.Add(onScreen);
-        pending.ShowNext(popup);
+        pending.ShowNext(popup, eWhere::kMenus);
         EXPECT_EQ(popup.ShownError(), onScreen);
         EXPECT_FALSE(pending.Empty()) << onScreen;
         popup.OnDialogButton(true);
         EXPECT_EQ(ShowAll(), std::vector<int32_t>{5}) << onScreen;
     }
+}
+
+// A race that is left keeps its popup for the menus (the lost session's 2, the failed load's 8),
+// and a failed save (5) at the same moment: raised in either order, each shows, the most important
+// first, none while a more important one still waits for the menus.
+TEST_F(PendingErrorsTest, ALeftRacesErrorAndAFailedSaveBothShowInEitherOrder)
+{
+    const struct {
+        int32_t forMenus;
+        bool forMenusFirst;
+        std::vector<int32_t> inRace;
+        std::vector<int32_t> inMenus;
+    } cases[] = {
+        {2, true, {}, {2, 5}},
+        {2, false, {}, {2, 5}},
+        {8, true, {5}, {8}},
+        {8, false, {5}, {8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forMenus << (c.forMenusFirst ? " first" : " second"));
+        if (c.forMenusFirst)
+            pending.AddForMenus(c.forMenus);
+        pending.Add(5);
+        if (!c.forMenusFirst)
+            pending.AddForMenus(c.forMenus);
+        EXPECT_EQ(ShowAll(eWhere::kRace), c.inRace);
+        EXPECT_EQ(ShowAll(eWhere::kMenus), c.inMenus);
+        EXPECT_TRUE(pending.Empty());
+    }
+}
+
+// A kept error that a more important one replaces on screen shows again once that one is answered;
+// the run report says when each kept error shows and is answered.
+TEST_F(PendingErrorsTest, AKeptErrorReplacedOnScreenShowsAgainAndEachAnswerIsReported)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    testing::internal::CaptureStderr();
+    pending.Add(5);
+    EXPECT_EQ(pending.ShowNext(popup, eWhere::kRace), 5);
+    popup.ShowError(ErrorPopupManager::kSignInChange);
+    EXPECT_EQ(pending.ShowNext(popup, eWhere::kRace), ErrorPopupManager::kNoError);
+    EXPECT_TRUE(pending.Holds(5));
+    popup.OnDialogButton(true);
+    EXPECT_EQ(ShowAll(eWhere::kRace), std::vector<int32_t>{5});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error popup S_STORAGE_WRITE_ERROR_2 shown\n"
+                                                      "error popup S_STORAGE_WRITE_ERROR_2 shown\n"
+                                                      "error popup S_STORAGE_WRITE_ERROR_2 answered\n");
 }
 
 }  // namespace

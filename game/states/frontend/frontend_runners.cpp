@@ -133,7 +133,7 @@ FrontendUpdateSubState::FrontendUpdateSubState(const TaskList& current)
     OwnList()->Add(std::make_shared<ControllerUpdateStep>());
     OwnList()->Add(std::make_shared<AchievementStep>());
     OwnList()->Add(std::make_shared<FrontendUpdateStep>(*this));
-    OwnList()->Add(std::make_shared<SessionLostPopupStep>());
+    OwnList()->Add(std::make_shared<MenusPopupStep>());
     OwnList()->Add(std::make_shared<SessionChangeStep>());
     OwnList()->Add(std::make_shared<FrontendDrawStep>(Ui()));
     OwnList()->Add(std::make_shared<ErrorPopupPrepareStep>());

@@ -1,21 +1,11 @@
 #include "game/states/frontend/session_lost_popup.h"
 
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/states/frontend_state.h"
 #include "game/ui/game_system.h"
-#include "game/ui/state/run_report.h"
 
 namespace {
-
-enum class ePopup { kNone, kPending, kShown };
-ePopup g_popup = ePopup::kNone;
-// The error pending or shown.
-int32_t g_error = ErrorPopupManager::kNoError;
-
-const char* TextKey()
-{
-    return ErrorPopupManager::Entry(g_error).textKey.c_str();
-}
 
 // FrontendState, when it is the state on top and has its error menu.
 bool MenusCanShowPopup()
@@ -35,43 +25,13 @@ void RaiseSessionLostPopupInMenus()
 
 void RaiseErrorPopupInMenus(int32_t error)
 {
-    if (g_popup == ePopup::kPending && g_error <= error)
-        return;
-    g_popup = ePopup::kPending;
-    g_error = error;
+    PendingErrors::Get().AddForMenus(error);
 }
 
-int32_t PendingMenusPopup()
+uint32_t MenusPopupStep::Execute()
 {
-    return g_popup == ePopup::kPending ? g_error : ErrorPopupManager::kNoError;
-}
-
-bool SessionLostPopupPending()
-{
-    return PendingMenusPopup() == kSessionLostError;
-}
-
-void CancelSessionLostPopup()
-{
-    g_popup = ePopup::kNone;
-}
-
-uint32_t SessionLostPopupStep::Execute()
-{
-    if (g_popup == ePopup::kShown) {
-        // The menus' list runs again: the popup was answered.
-        g_popup = ePopup::kNone;
-        ReportRun("error popup %s answered", TextKey());
-    }
-    if (g_popup != ePopup::kPending || !MenusCanShowPopup())
+    if (!MenusCanShowPopup())
         return kTaskGoOn;
-    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
-    popup.ShowError(g_error);
-    if (popup.ShownError() != g_error) {
-        g_popup = ePopup::kNone;
-        return kTaskGoOn;
-    }
-    g_popup = ePopup::kShown;
-    ReportRun("error popup %s shown", TextKey());
-    return kTaskStop;
+    const int32_t shown = PendingErrors::Get().ShowNext(ErrorPopupManager::GetInstance(), PendingErrors::eWhere::kMenus);
+    return shown != ErrorPopupManager::kNoError ? kTaskStop : kTaskGoOn;
 }

@@ -3,31 +3,28 @@
 // once their pages run: the network-lost error ("S_NETWORKLOST_LEADERBOARD_WARNING": the race's
 // times are not posted) of a race whose session was lost (its host left or the connection
 // dropped), or the failed-load error of an online race whose level did not load (it left its
-// session at once, so that no other machine waits for the answer). While it shows, the menus'
-// list waits, so a session that starts again meanwhile (after a host migration) takes the player
-// to the lobby once the popup is answered. Main thread only.
+// session at once, so that no other machine waits for the answer). It waits in the game's queue
+// of errors (pending_errors.h) with any other error kept for the menus, and they show one after
+// the other, the most important first. While one shows, the menus' list waits, so a session that
+// starts again meanwhile (after a host migration) takes the player to the lobby once every popup
+// is answered. Main thread only.
 
 #include "game/ui/state/task.h"
+
+#include <cstdint>
 
 // The number of the network-lost error.
 inline constexpr int32_t kSessionLostError = 2;
 
 // The race in progress was left because its session was lost: the menus show the popup.
 void RaiseSessionLostPopupInMenus();
-// The race in progress was left: the menus show error `error` (ErrorPopupManager's number). Of
-// two raised before the menus show one, the more important (the lower number) shows.
+// The race in progress was left: the menus show error `error` (ErrorPopupManager's number).
 void RaiseErrorPopupInMenus(int32_t error);
-// The error the menus are still to show; ErrorPopupManager::kNoError when none.
-int32_t PendingMenusPopup();
-// Whether the menus are still to show the network-lost popup.
-bool SessionLostPopupPending();
-// The menus will show no popup.
-void CancelSessionLostPopup();
 
-// A step of the menus' list: shows the pending popup once FrontendState has its error menu,
-// and then stops the list for this run; the next time it runs, the popup has been answered.
-// Both are run report lines ("error popup <text key> shown", "... answered").
-class SessionLostPopupStep : public Task {
+// A step of the menus' list, before their session step: once FrontendState has its error menu,
+// shows the next error the queue keeps and then stops the list for this run; the list runs again
+// once that popup has been answered.
+class MenusPopupStep : public Task {
 public:
     uint32_t Execute() override;
 };

@@ -5,6 +5,7 @@
 #include "engine/platform/string_hash.h"
 #include "game/app/app_hooks.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/error_sub_state.h"
@@ -48,6 +49,7 @@ protected:
     void TearDown() override
     {
         ErrorPopupManager::GetInstance().HideError();
+        PendingErrors::Get().Clear();
         delete GameSystem::Instance();
         SetStatePages(nullptr);
         ErrorPopupManager::SetHost(nullptr);
@@ -258,7 +260,7 @@ TEST_F(StatePagesTest, ARaceThatLostItsSessionShowsThePopupOverTheMenusAndTheLob
     frontend.Update();
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), kSessionLostError);
     ASSERT_NE(dynamic_cast<ErrorSubState*>(frontend.Runners().back().get()), nullptr);
-    EXPECT_FALSE(SessionLostPopupPending()) << "shown once";
+    EXPECT_FALSE(PendingErrors::Get().Holds(kSessionLostError)) << "shown once";
     frontend.Update();
     EXPECT_EQ(RequestedStates(queued), std::vector<uint32_t>{}) << "the menus wait while the popup shows";
 
@@ -268,34 +270,64 @@ TEST_F(StatePagesTest, ARaceThatLostItsSessionShowsThePopupOverTheMenusAndTheLob
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError);
 }
 
-// A race left before its popup could show leaves the menus the error to show; of two raised
-// before the menus run, the more important (lower number) shows, once.
-TEST_F(StatePagesTest, TheMenusShowTheMoreImportantOfTheRacesPopupsOnce)
+// A race left before its popup could show leaves the menus the error to show, and a save that
+// fails as the race ends keeps its error for them too: raised at one moment, in either order,
+// every error shows once, the most important (lower number) first, each after the one before it
+// is answered, and the menus' list waits (a session ready meanwhile takes the player to the lobby
+// only once the last is answered).
+TEST_F(StatePagesTest, TheMenusShowEveryErrorKeptForThemOnceMostImportantFirst)
 {
     constexpr int32_t kFailedLoad = 8;
+    constexpr int32_t kFailedSave = 5;
     const struct {
-        std::vector<int32_t> raised;
-        int32_t shown;
+        std::vector<int32_t> forMenus;
+        std::vector<int32_t> failedSaves;
+        bool savesFirst;
+        std::vector<int32_t> shown;
     } cases[] = {
-        {{kFailedLoad}, kFailedLoad},
-        {{kFailedLoad, kSessionLostError}, kSessionLostError},
-        {{kSessionLostError, kFailedLoad}, kSessionLostError},
+        {{kFailedLoad}, {}, false, {kFailedLoad}},
+        {{kFailedLoad, kSessionLostError}, {}, false, {kSessionLostError, kFailedLoad}},
+        {{kSessionLostError, kFailedLoad}, {}, false, {kSessionLostError, kFailedLoad}},
+        {{kSessionLostError}, {kFailedSave}, false, {kSessionLostError, kFailedSave}},
+        {{kSessionLostError}, {kFailedSave}, true, {kSessionLostError, kFailedSave}},
+        {{kFailedLoad}, {kFailedSave}, false, {kFailedSave, kFailedLoad}},
+        {{kFailedLoad}, {kFailedSave}, true, {kFailedSave, kFailedLoad}},
     };
+    PlaylistSystem::Instance()->Data.valueA = 2;
     game->States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
     game->States().Update(0.0f);
     auto& frontend = static_cast<FrontendState&>(Top());
     frontend.Update();   // the menus come
+    ErrorPopupManager& popup = ErrorPopupManager::GetInstance();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.raised.front());
-        for (int32_t error : c.raised)
+        SCOPED_TRACE(testing::Message() << c.forMenus.front() << " and " << c.forMenus.size() + c.failedSaves.size() - 1
+                                        << " more" << (c.savesFirst ? ", saves first" : ""));
+        const auto raiseSaves = [&] {
+            for (int32_t error : c.failedSaves)
+                PendingErrors::Get().Add(error);
+        };
+        if (c.savesFirst)
+            raiseSaves();
+        for (int32_t error : c.forMenus)
             RaiseErrorPopupInMenus(error);
-        EXPECT_EQ(PendingMenusPopup(), c.shown);
+        if (!c.savesFirst)
+            raiseSaves();
+        PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(0));
+        const size_t queued = game->States().Requests().Entries().size();
+        std::vector<int32_t> shown;
+        for (size_t answered = 0; answered < c.shown.size(); ++answered) {
+            frontend.Update();
+            shown.push_back(popup.ShownError());
+            frontend.Update();
+            EXPECT_EQ(popup.ShownError(), shown.back()) << "one at a time, until answered";
+            EXPECT_EQ(RequestedStates(queued), std::vector<uint32_t>{}) << "the menus wait while a popup shows";
+            popup.HideError();
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(PendingErrors::Get().Empty()) << "each shown once";
         frontend.Update();
-        EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), c.shown);
-        EXPECT_EQ(PendingMenusPopup(), ErrorPopupManager::kNoError) << "shown once";
-        ErrorPopupManager::GetInstance().HideError();
-        frontend.Update();
-        EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError);
+        EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
+        EXPECT_EQ(RequestedStates(queued), std::vector<uint32_t>{StringHash(LobbyState::kName)});
     }
 }
 

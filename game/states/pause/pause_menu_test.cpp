@@ -5,6 +5,7 @@
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/frontend/playlist_system.h"
 #include "game/race/systems/race_ai_test_support.h"
 #include "game/session/game_session_manager.h"
@@ -84,12 +85,12 @@ TEST_F(PauseMenuTest, AnOnlineSessionLostWhilePausedLeavesTheRaceWithTheNetworkL
     PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
     EXPECT_EQ(state.CurrentTaskList()->Run(), kTaskStop) << "the pause menu's first frame after the loss";
     EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty());
-    EXPECT_TRUE(SessionLostPopupPending());
+    EXPECT_TRUE(PendingErrors::Get().Holds(kSessionLostError));
     const auto& requests = GameSystem::Instance()->States().Requests().Entries();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().kind, StateRequest::kChange);
     EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
-    CancelSessionLostPopup();
+    PendingErrors::Get().Clear();
 }
 
 TEST_F(PauseMenuTest, TheMenuOpensWithItsNavigationSuspended)

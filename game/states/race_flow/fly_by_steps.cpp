@@ -8,14 +8,15 @@
 #include "game/race/path_camera.h"
 #include "game/race/systems/graphic_component_system.h"
 #include "game/session/peer_session.h"
+#include "game/session/sync_point.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/game_state.h"
-#include "game/session/sync_point.h"
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_loading_steps.h"
 #include "game/states/race_flow/race_runners.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_steps.h"
 #include "game/states/state_frame_time.h"
 #include "game/ui/base/game_input_names.h"
@@ -107,7 +108,7 @@ uint32_t FlyByWaitStep::Execute()
 {
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return kTaskStop;
     }
     if (!session->GetSyncPoint(StringHash(kSyncAllPlayersLoaded))->waiting_.empty()) {

@@ -43,7 +43,7 @@ private:
 // controller's FLY_BY_EXIT ends the fly-by and its PAUSE pauses it, while the fly-by's time
 // runs down. The end: the countdown runner replaces the fly-by runner, whose camera is to
 // restart, and the race data's flyByRunning is cleared. Without a session the race is left for
-// FrontendState.
+// FrontendState, an online race telling its player why (LeaveRaceWithoutSession).
 class FlyByWaitStep : public Task {
 public:
     FlyByWaitStep(FlyByRunner& runner, GameState& state) : m_runner(runner), m_state(state) {}

@@ -13,6 +13,7 @@
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_runners.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_setup_policy.h"
 #include "game/ui/state/run_report.h"
 
@@ -109,7 +110,7 @@ uint32_t FillSessionStep::Execute()
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
         SetStatus(kTaskStop);
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return kTaskStop;
     }
     InstallRaceSetUpPolicy(*session);
@@ -132,7 +133,7 @@ uint32_t GridSetupStep::Execute()
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
         SetStatus(kTaskStop);
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return kTaskStop;
     }
     if (!PassSyncPoint(*session, kSyncPreloadStage1))
@@ -156,7 +157,7 @@ uint32_t CarDetailsSyncStep::Execute()
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
         SetStatus(kTaskStop);
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return kTaskStop;
     }
     if (Waiting(*session, kSyncPreloadStage1) || !PassSyncPoint(*session, kSyncPreloadStage2))
@@ -173,7 +174,7 @@ uint32_t LoadingStartStep::Execute()
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
         SetStatus(kTaskStop);
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return kTaskStop;
     }
     if (Waiting(*session, kSyncPreloadStage1) || Waiting(*session, kSyncPreloadStage2) ||

@@ -4,7 +4,8 @@
 // grid and the cars are agreed, after stage 2 the host gathers every car, after stage 3 the race
 // loading runner takes over. A step that waits for a stage stops the list for this tick
 // (kTaskStop) and tries again on the next, so a wait never spins within a tick and the steps
-// after it wait too. Without a session the race is left for FrontendState. Main thread only.
+// after it wait too. Without a session the race is left for FrontendState, an online
+// race telling its player why (LeaveRaceWithoutSession). Main thread only.
 
 #include "game/states/race_flow/race_grid.h"
 #include "game/ui/state/task.h"

@@ -1,3 +1,4 @@
+#include "engine/core/object/local_settings.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
@@ -6,6 +7,7 @@
 #include "game/app/track_management_system.h"
 #include "game/frontend/campaign_test_support.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/pending_errors.h"
 #include "game/frontend/race_settings.h"
 #include "game/race/systems/progress_system.h"
 #include "game/race/systems/race_ai_test_support.h"
@@ -20,7 +22,9 @@
 #include "game/states/frontend/session_lost_popup.h"
 #include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
+#include "game/states/race_flow/fly_by_steps.h"
 #include "game/states/race_flow/race_control.h"
+#include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -225,8 +230,8 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
         RaceSessionWatchStep step(&race);
         EXPECT_EQ(step.Execute(), kTaskStop);
-        EXPECT_EQ(SessionLostPopupPending(), test.popup);
-        CancelSessionLostPopup();
+        EXPECT_EQ(PendingErrors::Get().Holds(kSessionLostError), test.popup);
+        PendingErrors::Get().Clear();
     }
     delete playlist;
 }
@@ -244,11 +249,57 @@ TEST(RaceSessionWatchStep, TheFlyByAndTheCountdownLeaveALostOnlineRaceWithTheNet
         const size_t before = requests.size();
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
         EXPECT_EQ(runner->OwnList()->Run(), kTaskStop) << "the race is left before it could start";
-        EXPECT_TRUE(SessionLostPopupPending());
+        EXPECT_TRUE(PendingErrors::Get().Holds(kSessionLostError));
         ASSERT_EQ(requests.size(), before + 1);
         EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
-        CancelSessionLostPopup();
+        PendingErrors::Get().Clear();
     }
+}
+
+// Every step of a race that needs the session (the entry's stages, the loading's cars and start
+// line, the fly-by's wait, the race runner's start) leaves the race when the session is gone, as
+// the session's watch does: an online race tells its player why, in the run report and with the
+// network-lost popup over the menus; another race only goes back to the menus.
+TEST(RaceWithoutSession, EveryStepThatFindsTheSessionGoneLeavesTheRaceAndAnOnlineRaceTellsWhy)
+{
+    race_ai_test::Race race;
+    race_ai_test::Race::AddRace(kRaceModeStandard, 1);
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    GameState state;
+    FlyByRunner flyBy(TaskList(), state);
+    const struct {
+        const char* step;
+        std::function<uint32_t()> run;
+    } steps[] = {
+        {"fill session", [] { return FillSessionStep().Execute(); }},
+        {"grid", [&] { return GridSetupStep(state).Execute(); }},
+        {"car details", [] { return CarDetailsSyncStep().Execute(); }},
+        {"loading start", [&] { return LoadingStartStep(state).Execute(); }},
+        {"cars", [] { return CreateCarsStep().Execute(); }},
+        {"start line", [&] { return StartLineStep(state).Execute(); }},
+        {"fly-by", [&] { return FlyByWaitStep(flyBy, state).Execute(); }},
+        {"race", [&] { return RaceRunner(TaskList(), state).OwnList()->Tasks().empty() ? kTaskStop : kTaskGoOn; }},
+    };
+    const auto& requests = GameSystem::Instance()->States().Requests().Entries();
+    for (const uint32_t gameType : {kGameTypeOnline, kGameTypeSingle}) {
+        PlaylistSystem::Instance()->Data.valueA = gameType;
+        const bool online = gameType == kGameTypeOnline;
+        for (const auto& test : steps) {
+            SCOPED_TRACE(testing::Message() << test.step << (online ? ", online" : ", offline"));
+            const size_t before = requests.size();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(test.run(), kTaskStop);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      online ? "race left: session lost during the race\n" : "");
+            EXPECT_EQ(PendingErrors::Get().Holds(kSessionLostError), online);
+            ASSERT_EQ(requests.size(), before + 1);
+            EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
+            PendingErrors::Get().Clear();
+        }
+    }
+    RemoveGameSystem(StringHash(ProgressSystem::kName));
 }
 
 TEST(RaceRunner, TheRaceThatStartsIsTheCampaignsPendingResultWithNoUnlocksYet)
@@ -389,7 +440,7 @@ protected:
     }
     void TearDown() override
     {
-        CancelSessionLostPopup();
+        PendingErrors::Get().Clear();
         RemoveGameSystem(StringHash(TrackManagementSystem::kName));
         GetGameSessionChangeMessageQueue().clear();
         delete slots;
@@ -423,7 +474,7 @@ TEST_F(LevelLoadFailure, TheFailedLoadPopupShowsBeforeTheRaceIsLeft)
     ASSERT_EQ(requests.size(), requested + 1);
     EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
     EXPECT_EQ(popup.ShownErrors().size(), shown + 1) << "shown once";
-    EXPECT_EQ(PendingMenusPopup(), ErrorPopupManager::kNoError);
+    EXPECT_EQ(PendingErrors::Get().Next(), ErrorPopupManager::kNoError);
 }
 
 // In an online race the other machines wait at the all-loaded sync point for every player of the
@@ -438,7 +489,7 @@ TEST_F(LevelLoadFailure, AnOnlineRaceLeavesItsSessionBeforeThePopupShows)
     EXPECT_EQ(requests.back().stateId, StringHash("FrontendState"));
     EXPECT_EQ(popup.ShownErrors().size(), shown) << "no popup over the race";
     EXPECT_EQ(popup.ShownError(), ErrorPopupManager::kNoError);
-    EXPECT_EQ(PendingMenusPopup(), 8) << "the menus show \"#failed to load|\"";
+    EXPECT_EQ(PendingErrors::Get().Next(), 8) << "the menus show \"#failed to load|\"";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_grid.h"
 #include "game/states/race_flow/race_runners.h"
+#include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_rules/race_rules_support.h"
 #include "game/states/setup_messages/setup_messages.h"
 #include "game/ui/game_system.h"
@@ -217,7 +218,12 @@ uint32_t CreateCarsStep::Execute()
         return kTaskDone;
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     const auto vehicles = RaceSystem<VehicleManagementSystem>();
-    if (session == nullptr || vehicles == nullptr) {
+    if (session == nullptr) {
+        SetStatus(kTaskStop);
+        LeaveRaceWithoutSession(nullptr);
+        return kTaskStop;
+    }
+    if (vehicles == nullptr) {
         SetStatus(kTaskStop);
         AbandonRaceToFrontend();
         return kTaskStop;
@@ -289,7 +295,7 @@ uint32_t StartLineStep::Execute()
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     SetStatus(kTaskStop);
     if (session == nullptr) {
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return kTaskStop;
     }
     WaitAtSyncPoint(*session, *session->GetSyncPoint(StringHash(kSyncAllPlayersLoaded)));

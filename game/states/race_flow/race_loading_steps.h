@@ -1,7 +1,8 @@
 #pragma once
 // The steps of the race loading runner that load the race: the track and its level, one car per
 // session player, the start line, and the hand-over to the fly-by runner once every machine has
-// loaded. Without a session the race is left for FrontendState. Main thread only.
+// loaded. Without a session the race is left for FrontendState, an online race telling its player
+// why (LeaveRaceWithoutSession). Main thread only.
 
 #include "game/ui/state/task.h"
 

@@ -211,7 +211,7 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     cZNTEventsWrapper::Get().ClearFireworks();
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr) {
-        LeaveRaceToFrontend();
+        LeaveRaceWithoutSession(nullptr);
         return;
     }
     ShowRaceView(RaceCameraSet::kSinglePlayer);

@@ -62,7 +62,7 @@ public:
 // RaceRenderTask, CarVisualsStep. It marks the campaign's race result pending and empties the
 // list of the race's unlocks. Made with a session, it files the progress system, starts the
 // race data from the race's settings and plays the race music; without one the race is left for
-// FrontendState and the runner has no list.
+// FrontendState (LeaveRaceWithoutSession) and the runner has no list.
 class RaceRunner : public TaskListRunner {
 public:
     RaceRunner(const TaskList& current, GameState& state);

@@ -3,19 +3,20 @@
 #include "game/session/game/game_session_control.h"
 #include "game/session/game_session_manager.h"
 #include "game/states/frontend/session_lost_popup.h"
-#include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/ui/state/run_report.h"
 
-// An online race whose session is gone: a race still under way ends with the popup.
-void RaceSessionWatchStep::ReportLostOnlineRace(const GameSessionChangeMessage& change) const
+void LeaveRaceWithoutSession(const RaceData* race, int32_t code)
 {
-    const bool underWay = m_race == nullptr || m_race->raceFinished == 0 || !m_race->ResultsComplete();
-    ReportRun("race left: session %s%s", change.code == GameSessionChangeMessage::kLost ? "lost" : "ended",
-              underWay ? " during the race" : "");
-    if (underWay)
-        RaiseSessionLostPopupInMenus();
+    if (PlaylistGameType() == kGameTypeOnline) {
+        const bool underWay = race == nullptr || race->raceFinished == 0 || !race->ResultsComplete();
+        ReportRun("race left: session %s%s", code == GameSessionChangeMessage::kLost ? "lost" : "ended",
+                  underWay ? " during the race" : "");
+        if (underWay)
+            RaiseSessionLostPopupInMenus();
+    }
+    LeaveRaceToFrontend();
 }
 
 uint32_t RaceSessionWatchStep::Execute()
@@ -28,11 +29,8 @@ uint32_t RaceSessionWatchStep::Execute()
     while (const std::shared_ptr<GameSessionChangeMessage> change = changes.Pop()) {
         if (change->code != GameSessionChangeMessage::kLost && change->code != GameSessionChangeMessage::kEnded)
             continue;
-        if (result != kTaskStop) {
-            if (PlaylistGameType() == kGameTypeOnline)
-                ReportLostOnlineRace(*change);
-            LeaveRaceToFrontend();
-        }
+        if (result != kTaskStop)
+            LeaveRaceWithoutSession(m_race, change->code);
         result = kTaskStop;
     }
     return result;

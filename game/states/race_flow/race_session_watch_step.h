@@ -2,17 +2,22 @@
 // RaceSessionWatchStep: a step of every runner of a race from the fly-by on (fly-by, countdown,
 // race, and the pause menu over any of them) that watches the session: a session change that says
 // the session was lost or ended (codes 3 and 4) leaves the race for FrontendState and stops the
-// list for the tick; an online race still under way (not finished with every player's result in)
-// ends with the network-lost error popup, which the menus show (session_lost_popup.h). Other
-// changes are dropped. The running race's watch first runs the session's per-tick car update
-// (this machine's car samples out, the other machines' cars corrected); the others skip it: before
-// the start the cars stand on the grid, and the pause menu's frozen race would pile up the
-// corrections until it resumes. Main thread only.
+// list for the tick (LeaveRaceWithoutSession). Other changes are dropped. The running race's watch
+// first runs the session's per-tick car update (this machine's car samples out, the other
+// machines' cars corrected); the others skip it: before the start the cars stand on the grid, and
+// the pause menu's frozen race would pile up the corrections until it resumes. Main thread only.
 
+#include "game/states/game_session_change.h"
 #include "game/ui/state/task.h"
 
-class GameSessionChangeMessage;
 struct RaceData;
+
+// A race left because its session is gone (lost, or ended: `code`), found by the session's watch
+// or by any step of the race's entry, loading or start that needs the session. An online race
+// still under way (not finished with every player's result in; `race` null: not started yet) tells
+// its player: the run report's "race left: session lost during the race" and the network-lost
+// error popup, which the menus show (session_lost_popup.h). Then the change to FrontendState.
+void LeaveRaceWithoutSession(const RaceData* race, int32_t code = GameSessionChangeMessage::kLost);
 
 class RaceSessionWatchStep : public Task {
 public:
@@ -27,8 +32,6 @@ public:
     uint32_t Execute() override;
 
 private:
-    void ReportLostOnlineRace(const GameSessionChangeMessage& change) const;
-
     const RaceData* m_race;
     eCarUpdate m_cars;
 };
