@@ -199,6 +199,8 @@ if [ $forge = 1 ]; then
   # One record: best lap 61.5 s, lap 0, segment 0, distance 0.
   running_at_lap_0() { printf %s "$(le32 1)" "$(le16 $1)" 00007642 00000000 00000000 00000000; }
   eliminated() { printf %s "$(le16 $1)" 0000803f; }   # best lap 1 s
+  reading next_to_host
+  reading next_to_joiner2
   for sender in 1 2 3; do
     forge_unreliable $race_net.2:$port $race_net.1:$port 00 $sender 1 vell::PeerLeave peer_leave
     forge_unreliable $race_net.2:$port $race_net.1:$port 00 $sender - LapInfo two_laps_in_10_s
