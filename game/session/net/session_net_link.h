@@ -12,9 +12,9 @@
 // client it came from (session_net_server.h), and the claimed sender is then checked against the
 // peer list (the host takes bytes from machines it knows, a joining machine only from the host).
 // A received message comes in on the connection of the channel it arrived on, whatever kind it
-// claims, and the session takes it only there if its type travels on that kind (host_relay.h):
-// channel 2 has no sequences, so anyone who can send with a machine's address can put a message
-// on it, and it carries nothing but car samples.
+// claims, and the session takes it only if its type travels on that kind of connection
+// (host_relay.h): channel 2 has no sequences, so anyone who can send with a machine's address can
+// put a message on it, and it carries nothing but car samples.
 //
 // The link keeps the reason the network API gave (NET_PEER_LEFT) for each linked machine whose
 // connection ended, so that the session can say why that machine left.
