@@ -2,8 +2,8 @@
 // its addressee (the host peer, the host's player or the joiner's player); the rest is the body.
 // A message read whole is written again and must read back the same; a car sample that passes
 // the plausibility check decodes to finite values. Then the message arrives from the network at
-// a host (from its joiner) and at the joiner (from the host), whose game policies handle it and
-// pass on what they pass on.
+// a host (from its joiner) and at the joiner (from the host), on each kind of connection, whose
+// game policies handle it and pass on what they pass on.
 
 #include "game/app/game_content_system.h"
 #include "game/frontend/player_settings_system.h"
@@ -70,14 +70,17 @@ public:
         }
     }
 
-    // The bytes reach the host from the joiner and the joiner from the host, with all they set off.
+    // The bytes reach the host from the joiner and the joiner from the host, with all they set off,
+    // on the reliable connection and then on the unreliable one (which takes only car samples).
     void Deliver(const std::vector<uint8_t>& envelope)
     {
-        ReceiveSessionBytes(host.manager, *host.pipes.front(), envelope.data(), envelope.size());
-        network.Pump();
-        if (joiner.Session() != nullptr)
-            ReceiveSessionBytes(joiner.manager, *joiner.pipes.front(), envelope.data(), envelope.size());
-        network.Pump();
+        for (Machine* machine : {&host, &joiner}) {
+            for (const std::shared_ptr<session_pipes::Pipe>& pipe : machine->pipes) {
+                if (machine->Session() != nullptr)
+                    ReceiveSessionBytes(machine->manager, *pipe, envelope.data(), envelope.size());
+                network.Pump();
+            }
+        }
     }
 
     session_pipes::Network network;

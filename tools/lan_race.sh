@@ -27,19 +27,30 @@
 # RACE_LOGS naming a folder, the run reports are kept there.
 #
 # With --forge, once the host's run report shows the race's first lap, forged datagrams come in
-# mid-race (tools/forge_datagram, through a raw socket: root only), each with a right checksum:
-# a Ping on channel 200, which no connection has, from the first joiner's address to the host
-# and from the host's address to the second joiner; then, on channel 0 with the sequence number
-# that the genuine sender's next packet there will carry (the forging tool reads it off the wire
-# from the joiners' start, its own forged packets among them), from the first joiner's address
-# to the host and from the host's address to the second joiner in turn: a bare Ping, without
-# its time, to the host, and a PingTimes without its count to the second joiner; a well-formed
-# Ping of an old time, which the victim answers with a genuine Pong that the other side never
-# asked for; and two Pings cut short on one sequence, so that the genuine packet comes third on
-# it. Nobody may leave the race for them ("race left" in no run report), and the genuine
-# packets whose sequence they took must still arrive: every machine must still finish with the
-# same results table; the host's and the second joiner's run reports must count at least four
-# malformed packets dropped, and the host's and the first joiner's a stray Pong.
+# mid-race (tools/forge_datagram, through a raw socket: root only), each with a right checksum.
+# First session messages on the unreliable game channel (2), which has no sequence, without
+# reading anything off the wire, for the client ids 1 to 3 and the endpoint ids 2 to 9: from the
+# first joiner's address to the host, its player's leaving (vell::PeerLeave), a lap of two laps
+# in 10 s (LapInfo) and its car as running at lap 0 (RaceOver); from the host's address to the
+# second joiner, the host's word that a car is eliminated (EliminateCar) and a player's leaving.
+# Then a Ping on channel 200, which no connection has, from the first joiner's address to the
+# host and from the host's address to the second joiner; then, on channel 0 with the sequence
+# number that the genuine sender's next packet there will carry (the forging tool reads it off
+# the wire from the joiners' start, its own forged packets among them), from the first joiner's
+# address to the host and from the host's address to the second joiner in turn: a bare Ping,
+# without its time, to the host, and a PingTimes without its count to the second joiner; a
+# well-formed Ping of an old time, which the victim answers with a genuine Pong that the other
+# side never asked for; and two Pings cut short on one sequence, so that the genuine packet
+# comes third on it. A forging step that cannot read the wire (the tool's watch has ended, has
+# seen nothing of channel 0, or never sees the packet just forged while the race goes on) ends
+# the script at once with status 1, saying so. Nobody may leave the race for the forged
+# datagrams ("race left" in no run report, no player leaving the host's session, no RaceOver of
+# the first joiner), and the genuine packets whose sequence they took must still arrive: every
+# machine must still finish with the same results table; the host's and the second joiner's
+# run reports must count at least four malformed packets dropped, and the host's and the first
+# joiner's a stray Pong; the host's must count at least 17 session messages on the wrong channel
+# (the 8 leavings and 8 results in the first joiner's own client id, and its lap), the second
+# joiner's 16.
 #
 # Then a second round, a time trial: three new processes, the host on
 # data/runs/lan_time_trial_host.input, which makes its one race a time trial of one lap on the
@@ -99,10 +110,12 @@ await_report 0 "state change LobbyState" 1 300 || exit 1
 cat data/runs/lan_join.input data/runs/lan_join_finish_late.input > "$work/join1.input"
 cat data/runs/lan_join.input data/runs/lan_join_no_finish.input > "$work/join2.input"
 if [ $forge = 1 ]; then
+  declare -A watch_pid
+  declare -A watched=([next_to_host]="the first joiner to the host" [next_to_joiner2]="the host to the second joiner")
   "$forger" --watch $race_net.2:$port $race_net.1:$port 0 "$work/next_to_host" &
-  watchers=($!)
+  watch_pid[next_to_host]=$!
   "$forger" --watch $race_net.1:$port $race_net.3:$port 0 "$work/next_to_joiner2" &
-  watchers+=($!)
+  watch_pid[next_to_joiner2]=$!
 fi
 start_game 1 "$work/join1.input"
 start_game 2 "$work/join2.input"
@@ -110,32 +123,102 @@ start_game 2 "$work/join2.input"
 status=0
 if [ $forge = 1 ]; then
   await_report 0 "race lap:" 1 600 || status=1
-  "$forger" $race_net.2:$port $race_net.1:$port 15 200 0 || status=1
-  "$forger" $race_net.1:$port $race_net.3:$port 15 200 0 || status=1
-  [ -s "$work/next_to_host" ] && [ -s "$work/next_to_joiner2" ] ||
-    { echo "$(basename "$0"): the forging tool saw no packet of channel 0 on the wire" >&2; status=1; }
-  # Forges on channel 0 with the genuine sender's next sequence, read off the wire, then waits
-  # a bounded while for the watch to see the forged packets, so that the next forging takes the
-  # sequence after theirs.
-  forge_next() {
-    local file="$work/$1" from=$2 to=$3 type=$4
+  # A forging step that cannot forge or cannot read the wire ends the run at once, saying why.
+  forge_failed() {   # why
+    echo "$(basename "$0"): forging stopped: $1" >&2
+    exit 1
+  }
+  # The watch of `file` still reads the wire and has seen the sender's channel 0.
+  reading() {   # file
+    kill -0 "${watch_pid[$1]}" 2>/dev/null ||
+      forge_failed "the forging tool's watch from ${watched[$1]} has ended: it cannot read the wire"
+    [ -s "$work/$1" ] || forge_failed "the forging tool saw no packet of channel 0 from ${watched[$1]} on the wire"
+  }
+  # Forges on channel 0 with the genuine sender's next sequence, read off the wire, then awaits
+  # the watch's sight of the forged packet, so that the next forging takes the sequence after
+  # it. The wait lasts while the race goes on (a line in the host's run report at least every
+  # 60 s), however slowly a loaded machine runs the watch.
+  forge_next() {   # file from to type [payload...]
+    local file=$1 from=$2 to=$3 type=$4 sequence deadline lines=0 now
     shift 4
-    local sequence
-    sequence=$(cat "$file")
-    "$forger" $from $to $type 0 $sequence "$@" || return 1
-    for _ in $(seq 50); do
-      [ "$(cat "$file")" != "$sequence" ] && break
+    reading "$file"
+    sequence=$(cat "$work/$file")
+    "$forger" $from $to $type 0 $sequence "$@" ||
+      forge_failed "a packet on channel 0 from ${watched[$file]} was not sent"
+    deadline=$((SECONDS + 60))
+    until [ "$(cat "$work/$file")" != "$sequence" ]; do
+      reading "$file"
+      now=$(wc -l < "$work/log0")
+      [ "$now" -gt "$lines" ] && { lines=$now; deadline=$((SECONDS + 60)); }
+      [ $SECONDS -lt $deadline ] ||
+        forge_failed "the forging tool's watch never saw its packet on channel 0 from ${watched[$file]} on the wire"
       sleep 0.1
     done
   }
+  # Session messages on the unreliable game channel (2), which has no sequence, in a joiner's
+  # name to the host and in the host's name to the second joiner. The client and endpoint ids are
+  # not read off the wire: each case goes for the client ids 1 to 3 (in a joiner's name) and the
+  # endpoint ids 2 to 9, one datagram each. A Data packet to the host's server starts with its
+  # target (0, the host's own client); one from the server to a client has none.
+  le16() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+  le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+  # The session's type id of a message type: its name hashed (h = byte + 65599 h, modulo 2^32).
+  type_id() {   # name
+    local name=$1 h=0 i c
+    for ((i = 0; i < ${#name}; i++)); do
+      printf -v c %d "'${name:i:1}"
+      h=$(((c + h * 65599) & 0xFFFFFFFF))
+    done
+    le32 $h
+  }
+  # The net message that carries a session envelope (hex): kind 3 (cSessionNetMessage among the
+  # net message classes by name), flags 0x0a, then Sender, Kind (15, the reliable connection's, as
+  # the forger claims), Length, the word count and the words, each a 32-bit value written
+  # big-endian, the envelope's bytes packed four to a word little-endian.
+  session_message() {   # sender envelope
+    local envelope=$2 words="" i
+    while [ $((${#envelope} % 8)) -ne 0 ]; do envelope+=00; done
+    for ((i = 0; i < ${#envelope}; i += 8)); do
+      words+=${envelope:i+6:2}${envelope:i+4:2}${envelope:i+2:2}${envelope:i:2}
+    done
+    printf '030a%08x%08x%08x%08x%s' "$1" 15 $((${#2} / 2)) $((${#envelope} / 8)) "$words"
+  }
+  # Forges, on channel 2, the envelope that `body` (a function of the endpoint id) gives for each
+  # endpoint id 2 to 9, addressed to `addressee` (the endpoint id itself when "-").
+  forge_unreliable() {   # from to target sender addressee type body
+    local from=$1 to=$2 target=$3 sender=$4 addressee=$5 type=$6 body=$7 id payloads=()
+    for id in $(seq 2 9); do
+      [ "$5" = "-" ] && addressee=$id
+      payloads+=("$target$(session_message $sender "$(le16 $addressee)$(type_id $type)$($body $id)")")
+    done
+    "$forger" $from $to 22 2 0 "${payloads[@]}" ||
+      forge_failed "the session messages ($type) on channel 2 were not sent"
+  }
+  peer_leave() { le16 $1; }
+  two_laps_in_10_s() { printf %s 0000a040 00002041 02000000; }   # best lap 5 s, race time 10 s, 2 laps
+  # One record: best lap 61.5 s, lap 0, segment 0, distance 0.
+  running_at_lap_0() { printf %s "$(le32 1)" "$(le16 $1)" 00007642 00000000 00000000 00000000; }
+  eliminated() { printf %s "$(le16 $1)" 0000803f; }   # best lap 1 s
+  reading next_to_host
+  reading next_to_joiner2
+  for sender in 1 2 3; do
+    forge_unreliable $race_net.2:$port $race_net.1:$port 00 $sender 1 vell::PeerLeave peer_leave
+    forge_unreliable $race_net.2:$port $race_net.1:$port 00 $sender - LapInfo two_laps_in_10_s
+    forge_unreliable $race_net.2:$port $race_net.1:$port 00 $sender 1 RaceOver running_at_lap_0
+  done
+  forge_unreliable $race_net.1:$port $race_net.3:$port "" 0 1 EliminateCar eliminated
+  forge_unreliable $race_net.1:$port $race_net.3:$port "" 0 1 vell::PeerLeave peer_leave
+
+  "$forger" $race_net.2:$port $race_net.1:$port 15 200 0 || status=1
+  "$forger" $race_net.1:$port $race_net.3:$port 15 200 0 || status=1
   old_ping=0100000000000000
-  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 || status=1
-  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 17 || status=1
-  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 $old_ping || status=1
-  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 15 $old_ping || status=1
-  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 01 0102 || status=1
-  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 15 01 0102 || status=1
-  kill "${watchers[@]}"
+  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15
+  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 17
+  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 $old_ping
+  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 15 $old_ping
+  forge_next next_to_host $race_net.2:$port $race_net.1:$port 15 01 0102
+  forge_next next_to_joiner2 $race_net.1:$port $race_net.3:$port 15 01 0102
+  kill "${watch_pid[@]}"
 fi
 
 # Each machine lists the three cars' results; then the processes are ended.
@@ -155,7 +238,11 @@ if [ $forge = 1 ]; then
   dropped() {
     sed -n "s/^network dropped .*\b\([0-9][0-9]*\) $2\(,.*\)\?$/\1/p" "$work/log$1" | awk '{ n += $1 } END { print n + 0 }'
   }
-  for check in "0:4:malformed" "2:4:malformed" "0:1:stray Pong" "1:1:stray Pong"; do
+  # The session messages on channel 2 in the first joiner's own client id: its 8 leavings and 8
+  # race results to the host's peer, and at least the lap to its player; and the 16 in the host's
+  # name to the second joiner.
+  for check in "0:4:malformed" "2:4:malformed" "0:1:stray Pong" "1:1:stray Pong" "0:17:wrong channel" \
+    "2:16:wrong channel"; do
     IFS=: read -r index least kind <<< "$check"
     count=$(dropped $index "$kind")
     [ "$count" -ge "$least" ] ||
@@ -164,6 +251,8 @@ if [ $forge = 1 ]; then
   for index in 0 1 2; do
     ! grep -q "^race left" "$work/log$index" || { echo "$(basename "$0"): process $index left the race" >&2; status=1; }
   done
+  ! grep -q "^session player .* left" "$work/log0" || { echo "$(basename "$0"): a player left the host's session" >&2; status=1; }
+  ! grep -q "^race over: Joiner1 " "$work/log0" || { echo "$(basename "$0"): the host took a RaceOver of Joiner1" >&2; status=1; }
 fi
 
 # The time trial: every machine races it to its results, through the laurel page and the board

@@ -1,6 +1,7 @@
 #include "game/session/host_relay.h"
 
 #include "game/session/byte_archive.h"
+#include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
 #include "game/session/session_connection.h"
 #include "game/session/session_manager.h"
@@ -55,9 +56,30 @@ void RelayOnHost(SessionManager& manager, const SessionConnection& from, const u
     }
 }
 
-void ReceiveSessionBytes(SessionManager& manager, SessionConnection& connection, const uint8_t* bytes,
+bool OnItsConnectionKind(const SessionManager& manager, const SessionConnection& connection, const uint8_t* bytes,
                          std::size_t size)
 {
+    ByteArchiveReader reader(bytes, size);
+    int16_t addressee = 0;
+    int32_t typeId = 0;
+    reader.Short(addressee);
+    reader.Long(typeId);
+    const std::shared_ptr<PeerSession> session = manager.CurrentSession;
+    std::shared_ptr<Endpoint> endpoint;
+    if (session && !reader.Failed()) {
+        endpoint = session->FindPeer(addressee);
+        if (!endpoint)
+            endpoint = session->FindPlayer(addressee);
+    }
+    return endpoint == nullptr || connection.Kind() == ConnectionKindOf(*endpoint, static_cast<uint32_t>(typeId));
+}
+
+bool ReceiveSessionBytes(SessionManager& manager, SessionConnection& connection, const uint8_t* bytes,
+                         std::size_t size)
+{
+    if (!OnItsConnectionKind(manager, connection, bytes, size))
+        return false;
     RelayOnHost(manager, connection, bytes, size);
     connection.Receive(bytes, size);
+    return true;
 }

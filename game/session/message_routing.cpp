@@ -9,6 +9,21 @@ bool FromAsker(const SessionConnection& connection, const SessionConnection* con
 
 }  // namespace
 
+uint32_t SendModeOf(const Endpoint& endpoint, uint32_t typeId)
+{
+    uint32_t mode = 0;
+    if (endpoint.sessionPolicy_)
+        mode = FindMessageHandler(typeId, *endpoint.sessionPolicy_);
+    if (mode == 0 && endpoint.gamePolicy_)
+        mode = FindMessageHandler(typeId, *endpoint.gamePolicy_);
+    return mode;
+}
+
+uint32_t ConnectionKindOf(const Endpoint& endpoint, uint32_t typeId)
+{
+    return SessionConnection::KindForSendMode(SendModeOf(endpoint, typeId));
+}
+
 void HandOver(const Endpoint& endpoint, uint32_t sendMode, SendScope scope, const std::vector<uint8_t>& envelope)
 {
     const uint32_t kind = SessionConnection::KindForSendMode(sendMode);

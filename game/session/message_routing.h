@@ -3,7 +3,9 @@
 // once to the handlers of its type in the endpoint's session policy, then in its game policy; a
 // message for a remote endpoint whose policies send its type is serialised in its envelope and
 // handed to the connections over which that endpoint is reached. Received bytes come back
-// through Peer::OnData and DeliverBytes. Main thread only; handlers run synchronously.
+// through ReceiveSessionBytes (host_relay.h), which takes a message only on the kind of
+// connection that its type travels on (ConnectionKindOf), then Peer::OnData and DeliverBytes.
+// Main thread only; handlers run synchronously.
 //
 // The hand-over to the connections, by send mode (1 on the reliable kind, 2 on the unreliable):
 // - a remote endpoint's message goes to its connections: its machine's own, or on a joining
@@ -63,18 +65,20 @@ bool DeliverLocal(Endpoint& endpoint, const T& message)
     });
 }
 
-// The send mode of T for the endpoint: its session policy's, else its game policy's; 0 when
+// The send mode of a type for the endpoint: its session policy's, else its game policy's; 0 when
 // neither sends it.
+uint32_t SendModeOf(const Endpoint& endpoint, uint32_t typeId);
+
 template <typename T>
 uint32_t SendModeOf(const Endpoint& endpoint)
 {
-    uint32_t mode = 0;
-    if (endpoint.sessionPolicy_)
-        mode = FindMessageHandler(GetTypeId<T>(), *endpoint.sessionPolicy_);
-    if (mode == 0 && endpoint.gamePolicy_)
-        mode = FindMessageHandler(GetTypeId<T>(), *endpoint.gamePolicy_);
-    return mode;
+    return SendModeOf(endpoint, GetTypeId<T>());
 }
+
+// The kind of connection that a message of the type for the endpoint travels on: the one of its
+// send mode, and the reliable one for a type that the endpoint's policies do not send (a handler
+// sends those with SendRemote, reliably).
+uint32_t ConnectionKindOf(const Endpoint& endpoint, uint32_t typeId);
 
 // Serialises the message for the endpoint and hands it to the network. Returns false.
 template <typename T>

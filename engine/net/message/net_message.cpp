@@ -129,6 +129,7 @@ NetResult cNetMessage::Deserialize(cNetPacket& packet, cNetMessage*& message)
     }
     auto* received = static_cast<cNetMessage*>(made);
     received->m_classFlags = received->flags;
+    received->arrivalChannel = packet.Channel();
     cObjectLoader loader;
     loader.RestrictClassesTo(Class());
     if (loader.ReadBinaryWithoutClassTable(stream, kNetMemoryPool, received) == nullptr) {

@@ -64,6 +64,10 @@ public:
     bool DeliversWhileHeld() const { return (m_classFlags & kDeliverWhileHeld) != 0; }
 
     uint8_t flags = kDefaultFlags;
+    // The channel of the packet that Deserialize read the message from, as the receiver's
+    // channels routed it; kNoChannel for a message made here or held in an array. Not sent.
+    static constexpr uint8_t kNoChannel = 255;
+    uint8_t arrivalChannel = kNoChannel;
 
 private:
     uint8_t m_classFlags = kDefaultFlags;   // `flags` as the class constructed them

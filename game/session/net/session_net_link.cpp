@@ -5,6 +5,7 @@
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/net/api/net_api.h"
 #include "engine/net/game/net_game_client.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "game/session/host_relay.h"
 #include "game/session/message_routing.h"
 #include "game/session/net/session_net_message.h"
@@ -154,14 +155,30 @@ void SessionNetLink::Update()
     }
 }
 
+void TakeSessionMessage(SessionManager& manager, const cSessionNetMessage& message, SessionConnection& reliable,
+                        SessionConnection& unreliable)
+{
+    SessionConnection* connection = nullptr;
+    if (message.arrivalChannel == cNetClient_Game::kReliableGameChannel)
+        connection = &reliable;
+    else if (message.arrivalChannel == cNetClient_Game::kUnreliableGameChannel)
+        connection = &unreliable;
+    if (connection == nullptr) {
+        CountNetDrop(NetDropKind::WrongChannel);
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    if (!message.Unpack(bytes) || connection->State() == SessionConnection::kClosedState)
+        return;
+    if (!ReceiveSessionBytes(manager, *connection, bytes.data(), bytes.size()))
+        CountNetDrop(NetDropKind::WrongChannel);
+}
+
 void SessionNetLink::Receive(const cSessionNetMessage& message)
 {
-    auto found = m_links.find(message.Sender);
-    std::vector<uint8_t> bytes;
-    if (found == m_links.end() || !message.Unpack(bytes))
+    const auto found = m_links.find(message.Sender);
+    if (found == m_links.end())
         return;
-    const std::shared_ptr<SessionConnection> connection =
-        message.Kind == SessionConnection::kUnreliableKind ? found->second.unreliable : found->second.reliable;
-    if (connection->State() != SessionConnection::kClosedState)
-        ReceiveSessionBytes(*m_manager, *connection, bytes.data(), bytes.size());
+    const Link link = found->second;   // held: a handler may end the link meanwhile
+    TakeSessionMessage(*m_manager, message, *link.reliable, *link.unreliable);
 }

@@ -4,13 +4,17 @@
 // (unreliable, send mode 2). The host makes them for every machine in the API's peer list and
 // links them to its host peer; a joining machine makes them to the host (client 0) once
 // connected, links them to its mirror of the host and asks the host to let it join. Received
-// bytes reach the session on the
-// main thread, at the game tick that delivers the API's held messages. One link per process.
+// bytes reach the session on the main thread, at the game tick that delivers the API's held
+// messages. One link per process.
 //
 // The transport relays a machine's data without saying who sent it, and a session message names
 // its sender as the sender claims it: the host's server relays and hands on only what names the
 // client it came from (session_net_server.h), and the claimed sender is then checked against the
 // peer list (the host takes bytes from machines it knows, a joining machine only from the host).
+// A received message comes in on the connection of the channel it arrived on, whatever kind it
+// claims, and the session takes it only if its type travels on that kind of connection
+// (host_relay.h): channel 2 has no sequences, so anyone who can send with a machine's address can
+// put a message on it, and it carries nothing but car samples.
 //
 // The link keeps the reason the network API gave (NET_PEER_LEFT) for each linked machine whose
 // connection ended, so that the session can say why that machine left.
@@ -33,6 +37,14 @@ struct cNetAddress;
 // The session's address of a machine: its IPv4 address and port, or for a Steam peer its Steam
 // ID folded into the two.
 PeerAddress SessionAddressOf(const cNetAddress& address);
+
+// One session message from another machine into the session, on `reliable` when it arrived on
+// game channel 1 and on `unreliable` when on channel 2. One that came on any other channel (or
+// inside an array of messages), or on a kind of connection that its type does not travel on, is
+// dropped and counted (wrong channel); one that does not unpack, or whose connection is closed,
+// is dropped.
+void TakeSessionMessage(SessionManager& manager, const cSessionNetMessage& message, SessionConnection& reliable,
+                        SessionConnection& unreliable);
 
 class SessionNetConnection final : public SessionConnection {
 public:
@@ -67,7 +79,8 @@ public:
     // a vell::PeerLeave), then sends a pending join request. Call on the main thread after the
     // API's update, and whenever the session's host peer was made.
     void Update();
-    // Received session bytes: to the session through the sender's connection of the kind.
+    // Received session bytes from a linked machine: to the session (TakeSessionMessage) through
+    // that machine's connections; nothing from a machine that is not linked.
     void Receive(const cSessionNetMessage& message);
 
     // Whether a joining machine is linked to the host.

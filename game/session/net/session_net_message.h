@@ -2,7 +2,9 @@
 // cSessionNetMessage: one session message travelling between machines over the game's network
 // API, on game channel 1 (reliable) or 2 (unreliable) by the kind of connection that sent it.
 // The bytes are packed four to a word, little-endian within the word; `Length` says how many of
-// them count. `Sender` is the sending machine's client id as it claims it.
+// them count. `Sender` is the sending machine's client id and `Kind` the kind of its connection,
+// both as the sender claims them: the receiver goes by the channel the message arrived on
+// (`arrivalChannel`), never by `Kind`.
 
 #include "engine/core/containers/array.h"
 #include "engine/net/message/net_message.h"

@@ -3,8 +3,9 @@
 // this process's network API, hosting, with the session link, as the game hosts. Each joining
 // machine is a bare client of the host's server with a session manager of its own: its
 // connections send what its session sends to the host (client 0) in its own name, as the game's
-// link does, and it hands its session only what comes in the host's name. The pump's turns are
-// counted, not timed. Needs the message kind tables (NetMessageSuite).
+// link does, and it hands its session only what comes in the host's name, on the connection of
+// the channel it came on, as the game's link does. The pump's turns are counted, not timed. Needs
+// the message kind tables (NetMessageSuite).
 
 #include "engine/core/io/memory_stream.h"
 #include "engine/net/api/net_api_test_support.h"
@@ -19,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -28,10 +30,11 @@ namespace session_net_test {
 
 using net_api_test::cBareClient;
 
-// Sends the bytes of a session message from the client to the client `target`, on the channel
-// of the connection kind, naming `sender` as the machine that sent it.
-inline bool SendSessionBytes(cBareClient& client, int32_t sender, int32_t target, uint32_t kind, const uint8_t* bytes,
-                             std::size_t size)
+// Sends the bytes of a session message from the client (a joining machine's, or the host's own)
+// to the client `target` on game channel `channel`, naming `sender` as the machine that sent it
+// and `kind` as the kind of its connection.
+inline bool SendSessionBytesOn(cNetClient& client, uint8_t channel, int32_t sender, int32_t target, uint32_t kind,
+                               const uint8_t* bytes, std::size_t size)
 {
     cSessionNetMessage message;
     message.Sender = sender;
@@ -40,11 +43,24 @@ inline bool SendSessionBytes(cBareClient& client, int32_t sender, int32_t target
     cMemoryStream stream;
     if (cNetMessage::Serialize(stream, message) != NetResult::OK)
         return false;
+    cThreadLockGuard guard(client.lock);
+    return client.SendData(target, static_cast<uint32_t>(stream.GetBytes().GetLength()), stream.GetBytes().GetData(),
+                           false, channel) == NetResult::OK;
+}
+
+// The same on the channel of the connection kind, as the game's link sends.
+inline bool SendSessionBytes(cNetClient& client, int32_t sender, int32_t target, uint32_t kind, const uint8_t* bytes,
+                             std::size_t size)
+{
     const uint8_t channel = kind == SessionConnection::kUnreliableKind ? cNetClient_Game::kUnreliableGameChannel
                                                                        : cNetClient_Game::kReliableGameChannel;
-    cThreadLockGuard guard(client.client->lock);
-    return client.client->SendData(target, static_cast<uint32_t>(stream.GetBytes().GetLength()),
-                                   stream.GetBytes().GetData(), false, channel) == NetResult::OK;
+    return SendSessionBytesOn(client, channel, sender, target, kind, bytes, size);
+}
+
+inline bool SendSessionBytes(cBareClient& client, int32_t sender, int32_t target, uint32_t kind, const uint8_t* bytes,
+                             std::size_t size)
+{
+    return SendSessionBytes(*client.client, sender, target, kind, bytes, size);
 }
 
 // A joining machine's connection to the host.
@@ -79,11 +95,8 @@ struct JoiningMachine {
             return;
         }
         const auto* session = dynamic_cast<const cSessionNetMessage*>(&message);
-        std::vector<uint8_t> bytes;
-        if (session == nullptr || session->Sender != 0 || !session->Unpack(bytes))
-            return;
-        SessionConnection& connection = session->Kind == SessionConnection::kUnreliableKind ? *unreliable : *reliable;
-        ReceiveSessionBytes(manager, connection, bytes.data(), bytes.size());
+        if (session != nullptr && session->Sender == 0)
+            TakeSessionMessage(manager, *session, *reliable, *unreliable);
     }
 
     cBareClient client;
@@ -97,7 +110,10 @@ struct JoiningMachine {
 
 class NetSession {
 public:
-    NetSession()
+    // The listener of a machine's session (none unless given): the game's, for its policies.
+    using ListenerFor = std::function<std::shared_ptr<PeerSessionListener>(SessionManager&)>;
+
+    explicit NetSession(ListenerFor listenerFor = {}) : m_listenerFor(std::move(listenerFor))
     {
         NetTuning() = cNetTuning{};
         NetTuning().ConnectAttempts = 1;
@@ -106,7 +122,7 @@ public:
         NetHostParams params;
         params.maxClients = 4;
         hosting = api->Host(&params) == NetResult::OK;
-        hostManager.CreateSession(Settings(), 0, nullptr);
+        hostManager.CreateSession(Settings(), 0, ListenerOf(hostManager));
         hostManager.CurrentSession->HostSession();
     }
     ~NetSession()
@@ -163,7 +179,7 @@ public:
         if (!PumpUntil([&] { return api->PeerCount() == machines && joiner.client.Saw(NetEventKind::Connected); }))
             return nullptr;
         Turn();
-        joiner.manager.CreateSession(Settings(), 0, nullptr);
+        joiner.manager.CreateSession(Settings(), 0, ListenerOf(joiner.manager));
         joiner.Session()->JoinSession();
         joiner.Session()->GetHostPeer()->LinkConnection(joiner.reliable);
         joiner.Session()->GetHostPeer()->LinkConnection(joiner.unreliable);
@@ -181,6 +197,14 @@ public:
     SessionManager hostManager;
     std::unique_ptr<SessionNetLink> link = std::make_unique<SessionNetLink>(hostManager, *api);
     std::vector<std::unique_ptr<JoiningMachine>> joiners;
+
+private:
+    std::shared_ptr<PeerSessionListener> ListenerOf(SessionManager& manager) const
+    {
+        return m_listenerFor ? m_listenerFor(manager) : nullptr;
+    }
+
+    ListenerFor m_listenerFor;
 };
 
 }  // namespace session_net_test
