@@ -40,6 +40,7 @@ const char* NetDropKindName(NetDropKind kind)
     case NetDropKind::ExtraRival: return "extra rival";
     case NetDropKind::FalseSender: return "false sender";
     case NetDropKind::Surplus: return "surplus";
+    case NetDropKind::OutOfRole: return "out of role";
     case NetDropKind::Count: break;
     }
     return "?";

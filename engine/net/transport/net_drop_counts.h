@@ -21,6 +21,7 @@ enum class NetDropKind : uint8_t {
     ExtraRival,     // a reliable packet on a sequence that kNetPacketsPerSequence others took
     FalseSender,    // a message to relay that names a client other than the one it came from as its sender
     Surplus,        // an unreliable packet beyond what its channel's reader takes in a step
+    OutOfRole,      // a session message that its sender's machine may not say: only the host's, or another machine's
     Count
 };
 
@@ -33,5 +34,6 @@ void CountRefusedPacket(NetResult refusal);
 // The counts since the last take (or the start), which start again at 0.
 NetDropCounts TakeNetDrops();
 // The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed",
-// "out of window", "unknown target", "stray Pong", "extra rival", "false sender", "surplus".
+// "out of window", "unknown target", "stray Pong", "extra rival", "false sender", "surplus",
+// "out of role".
 const char* NetDropKindName(NetDropKind kind);
