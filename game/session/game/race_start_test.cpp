@@ -254,7 +254,7 @@ TEST_F(NetworkRaceStart, EveryMessageIsTakenOnlyFromAMachineThatMaySayIt)
         {"joiner: SyncPointSignal", [&] { toHost(first, vell::SyncPointSignal{7}); }, 1},
         {"joiner: SyncPointReset", [&] { toHost(first, vell::SyncPointReset{7, {}}); }, 1},
         {"joiner: SyncElectionResult", [&] { toHost(first, vell::SyncElectionResult{7, 1}); }, 1},
-        {"joiner: SyncElectionReset", [&] { toHost(first, vell::SyncElectionReset{7}); }, 1},
+        {"joiner: SyncElectionReset", [&] { toHost(first, vell::SyncElectionReset{7, -1, false, {}}); }, 1},
         // Another machine's word, from a joining machine.
         {"joiner: PeerLeave of another", [&] { toHost(first, vell::PeerLeave{secondPeer}); }, 1},
         {"joiner: PlayersLeave of another", [&] { toHost(first, vell::PlayersLeave{{secondPlayer}}); }, 1},
