@@ -1,5 +1,6 @@
 #include "game/session/peer_msg_policy.h"
 
+#include "engine/net/transport/net_drop_counts.h"
 #include "game/session/message_routing.h"
 #include "game/session/peer.h"
 #include "game/session/peer_session.h"
@@ -74,6 +75,13 @@ bool PeerMsgPolicy::MaySpeakFor(PeerSession& session, int16_t playerId) const
     return player && sender && player->owner_ == sender.get();
 }
 
+bool PeerMsgPolicy::Takes(bool allowed) const
+{
+    if (!allowed && OnLocalHost() && !FromSelf())
+        CountNetDrop(NetDropKind::OutOfRole);
+    return allowed;
+}
+
 template <typename T>
 void PeerMsgPolicy::PassOnWhenLocal(const T& message) const
 {
@@ -134,7 +142,7 @@ void PeerMsgPolicy::OnPeerJoinRequest(const vell::PeerJoinRequest& message)
 void PeerMsgPolicy::OnPeerJoinResponse(const vell::PeerJoinResponse& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !OnHostMirror() || session->GetLocalPeer())
+    if (!session || !Takes(OnHostMirror()) || session->GetLocalPeer())
         return;
     if (message.result != vell::kJoinAccepted || !session->AddLocalPeer(message.endpointId, message.onlineId))
         session->Manager().ReleaseSession(session.get());
@@ -143,7 +151,7 @@ void PeerMsgPolicy::OnPeerJoinResponse(const vell::PeerJoinResponse& message)
 void PeerMsgPolicy::OnPeerJoinRemote(const vell::PeerJoinRemote& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !OnHostMirror())
+    if (!session || !Takes(OnHostMirror()))
         return;
     std::shared_ptr<Peer> local = session->GetLocalPeer();
     if (!local)
@@ -167,7 +175,7 @@ void PeerMsgPolicy::OnPeerJoinRemote(const vell::PeerJoinRemote& message)
 void PeerMsgPolicy::OnPeerLeave(const vell::PeerLeave& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !Owner().IsHost() || !FromSelfOrPeer(*session, message.endpointId))
+    if (!session || !Owner().IsHost() || !Takes(FromSelfOrPeer(*session, message.endpointId)))
         return;
     PassOnWhenLocal(message);
     session->RemovePeer(session->FindPeer(message.endpointId));
@@ -176,7 +184,7 @@ void PeerMsgPolicy::OnPeerLeave(const vell::PeerLeave& message)
 void PeerMsgPolicy::OnPlayersAddRequest(const vell::PlayersAddRequest& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !OnLocalHost() || !FromSelfOrPeer(*session, message.peerId))
+    if (!session || !OnLocalHost() || !Takes(FromSelfOrPeer(*session, message.peerId)))
         return;
     vell::PlayersAddResponse response;
     if (session->closed_ == 0) {
@@ -212,7 +220,7 @@ void PeerMsgPolicy::OnPlayersAddRequest(const vell::PlayersAddRequest& message)
 void PeerMsgPolicy::OnPlayersAddResponse(const vell::PlayersAddResponse& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !OnHostMirror())
+    if (!session || !Takes(OnHostMirror()))
         return;
     std::shared_ptr<Peer> local = session->GetLocalPeer();
     if (message.result != vell::kJoinAccepted) {
@@ -231,7 +239,7 @@ void PeerMsgPolicy::OnPlayersLeave(const vell::PlayersLeave& message)
     if (!session || !Owner().IsHost())
         return;
     for (int16_t id : message.endpointIds) {
-        if (!MaySpeakFor(*session, id))
+        if (!Takes(MaySpeakFor(*session, id)))
             return;
     }
     for (int16_t id : message.endpointIds)
@@ -242,7 +250,7 @@ void PeerMsgPolicy::OnPlayersLeave(const vell::PlayersLeave& message)
 void PeerMsgPolicy::OnSyncPointWait(const vell::SyncPointWait& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !Owner().IsHost() || !MaySpeakFor(*session, message.player.endpointId_))
+    if (!session || !Owner().IsHost() || !Takes(MaySpeakFor(*session, message.player.endpointId_)))
         return;
     std::shared_ptr<SyncPoint> syncPoint = session->GetSyncPoint(message.syncPointId);
     if (std::shared_ptr<Player> player = session->FindPlayer(message.player.endpointId_))
@@ -253,7 +261,7 @@ void PeerMsgPolicy::OnSyncPointWait(const vell::SyncPointWait& message)
 void PeerMsgPolicy::OnSyncPointSignal(const vell::SyncPointSignal& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !Owner().IsHost() || !FromSelf())
+    if (!session || !Owner().IsHost() || !Takes(FromSelf()))
         return;
     session->GetSyncPoint(message.syncPointId)->waiting_.clear();
     PassOnWhenLocal(message);
@@ -262,7 +270,7 @@ void PeerMsgPolicy::OnSyncPointSignal(const vell::SyncPointSignal& message)
 void PeerMsgPolicy::OnSyncPointReset(const vell::SyncPointReset& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !Owner().IsHost() || !FromSelf())
+    if (!session || !Owner().IsHost() || !Takes(FromSelf()))
         return;
     std::shared_ptr<SyncPoint> syncPoint = session->GetSyncPoint(message.syncPointId);
     syncPoint->waiting_.clear();
@@ -274,7 +282,7 @@ void PeerMsgPolicy::OnSyncPointReset(const vell::SyncPointReset& message)
 void PeerMsgPolicy::OnSyncElectionVote(const vell::SyncElectionVote& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !Owner().IsHost() || !MaySpeakFor(*session, message.voter.endpointId_))
+    if (!session || !Owner().IsHost() || !Takes(MaySpeakFor(*session, message.voter.endpointId_)))
         return;
     std::shared_ptr<SyncElection> election = session->GetElection(message.electionId);
     if (session->FindPlayer(message.voter.endpointId_))
@@ -285,7 +293,7 @@ void PeerMsgPolicy::OnSyncElectionVote(const vell::SyncElectionVote& message)
 void PeerMsgPolicy::OnSyncElectionResult(const vell::SyncElectionResult& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !Owner().IsHost() || !FromSelf())
+    if (!session || !Owner().IsHost() || !Takes(FromSelf()))
         return;
     std::shared_ptr<SyncElection> election = session->GetElection(message.electionId);
     election->result_ = message.result;
@@ -296,7 +304,7 @@ void PeerMsgPolicy::OnSyncElectionResult(const vell::SyncElectionResult& message
 void PeerMsgPolicy::OnSyncElectionReset(const vell::SyncElectionReset& message)
 {
     std::shared_ptr<PeerSession> session = Session();
-    if (!session || !Owner().IsHost() || !FromSelf())
+    if (!session || !Owner().IsHost() || !Takes(FromSelf()))
         return;
     std::shared_ptr<SyncElection> election = session->GetElection(message.electionId);
     election->votes_ = message.votes;

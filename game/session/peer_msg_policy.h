@@ -5,8 +5,9 @@
 //
 // The host checks senders: a message that came from another machine (its delivery context set)
 // may leave, add or remove only that machine's own peer and players, may make only that
-// machine's players wait or vote, and may not signal, reset or decide anything; a join request
-// without a source connection is ignored.
+// machine's players wait or vote, and may not signal, reset, decide or answer a join (the
+// host's words); a join request without a source connection is ignored. What the host refuses
+// of another machine is counted as a network drop "out of role".
 
 #include "game/session/message_policy.h"
 #include "game/session/session_messages.h"
@@ -52,6 +53,9 @@ private:
     bool FromSelfOrPeer(PeerSession& session, int16_t peerId) const;
     // The message came from this machine, or the player exists and that machine carries it.
     bool MaySpeakFor(PeerSession& session, int16_t playerId) const;
+    // Returns `allowed`; on the host, a message from another machine that is not allowed is
+    // counted as refused.
+    bool Takes(bool allowed) const;
     // The host passes an applied message on to every other machine.
     template <typename T>
     void PassOnWhenLocal(const T& message) const;

@@ -78,6 +78,7 @@ void RaceData::StartRace(float timeLimit, int32_t laps, int32_t humans, int32_t 
     nextElimination = 1;
     eliminationsToRun = players - 1;
     eliminationFraction = 1.0f;
+    eliminationFadingCar = 0;
     hotSpotTimer = 30.0f;
     currentHotSpot = 0;
     playersToReach = players;

@@ -140,8 +140,9 @@ struct RaceData {
     int32_t eliminatedCount = 0;
     int32_t nextElimination = 1;        // from 1
     int32_t eliminationsToRun = 0;      // playerCount - 1, one fewer per player who leaves
-    // Below 1 while the last car fades out before its elimination.
+    // Below 1 while a car fades out before its elimination: the car of the entity id, 0 for none.
     float eliminationFraction = 1.0f;
+    uint32_t eliminationFadingCar = 0;
     // Hot spot (mode 3): the spots of the race in visiting order and the one driven to.
     float hotSpotTimer = 30.0f;         // seconds left at the current spot
     uint32_t currentHotSpot = 0;        // from 0

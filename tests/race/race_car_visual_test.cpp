@@ -113,10 +113,14 @@ TEST_F(CarVisualTest, BrakeAndBoostRaiseTheirEventsOnFlipsAndHardBrakingAtSpeedR
     EXPECT_TRUE(Update(*visual).empty()) << "disabled";
 }
 
-TEST_F(CarVisualTest, TheLastCarOfAnEliminationIsThreatenedAndFadesWithTheFraction)
+// The threat follows the car's race position; the fade follows the car that the race record
+// names, which the elimination rules name (on a machine that follows the session's host, the car
+// the host names, which need not be this machine's last).
+TEST_F(CarVisualTest, TheLastCarOfAnEliminationIsThreatenedAndTheNamedCarFadesWithTheFraction)
 {
     StartRaceOfMode(kRaceModeElimination);
     CarBody& car = driver->Car(0);
+    const uint32_t other = driver->Car(1).Id();
     cZNTCarComponent& visual = *VisualOf(car);
     ASSERT_EQ(GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName))->Entries().size(), 3u);
     Data().eliminationActive = 1;
@@ -124,20 +128,23 @@ TEST_F(CarVisualTest, TheLastCarOfAnEliminationIsThreatenedAndFadesWithTheFracti
     const struct {
         int32_t position;
         float fraction;
+        bool named;   // this car fades, or another
         std::vector<int32_t> events;
         float alpha;
     } steps[] = {
-        {0, 0.5f, {}, 1.0f},                                  // first place is never threatened
-        {2, 1.0f, EventCodes({E::kEliminationThreatOn}), 1.0f},   // threatened, not fading
-        {2, 0.8f, {}, 0.8f},
-        {2, 0.6f, {}, 0.6f},
-        {1, 0.6f, EventCodes({E::kEliminationThreatOff}), 1.0f},  // back to opaque at once
-        {2, 0.4f, EventCodes({E::kEliminationThreatOn}), 0.4f},
+        {0, 0.5f, false, {}, 1.0f},                                   // first place is never threatened
+        {2, 1.0f, true, EventCodes({E::kEliminationThreatOn}), 1.0f},  // threatened, not fading
+        {2, 0.8f, true, {}, 0.8f},
+        {2, 0.6f, false, {}, 1.0f},                                   // last, but another car goes
+        {1, 0.6f, true, EventCodes({E::kEliminationThreatOff}), 0.6f}, // not last, but this car goes
+        {1, 0.6f, false, {}, 1.0f},                                   // back to opaque at once
+        {2, 0.4f, true, EventCodes({E::kEliminationThreatOn}), 0.4f},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.position);
         car.racePosition = step.position;
         Data().eliminationFraction = step.fraction;
+        Data().eliminationFadingCar = step.named ? car.Id() : other;
         EXPECT_EQ(Update(visual), step.events);
         EXPECT_EQ(visual.Alpha(), step.alpha);
         const uint8_t byte = uint8_t(step.alpha * 255.0f);
@@ -158,6 +165,7 @@ TEST_F(CarVisualTest, OutsideEliminationRacesTheCarStaysOpaque)
     cZNTCarComponent& visual = *VisualOf(car);
     Data().eliminationActive = 1;
     Data().eliminationFraction = 0.3f;
+    Data().eliminationFadingCar = car.Id();
     car.racePosition = 2;
     EXPECT_TRUE(Update(visual).empty());
     EXPECT_EQ(visual.Alpha(), 1.0f);

@@ -41,6 +41,7 @@ const char* NetDropKindName(NetDropKind kind)
     case NetDropKind::FalseSender: return "false sender";
     case NetDropKind::Surplus: return "surplus";
     case NetDropKind::WrongChannel: return "wrong channel";
+    case NetDropKind::OutOfRole: return "out of role";
     case NetDropKind::Count: break;
     }
     return "?";

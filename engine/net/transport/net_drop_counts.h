@@ -22,6 +22,7 @@ enum class NetDropKind : uint8_t {
     FalseSender,    // a message to relay that names a client other than the one it came from as its sender
     Surplus,        // an unreliable packet beyond what its channel's reader takes in a step
     WrongChannel,   // a message on a channel that its type does not travel on
+    OutOfRole,      // a session message that its sender's machine may not say: only the host's, or another machine's
     Count
 };
 
@@ -35,5 +36,5 @@ void CountRefusedPacket(NetResult refusal);
 NetDropCounts TakeNetDrops();
 // The name of a kind for a report: "short", "bad CRC", "unknown sender", "oversized", "malformed",
 // "out of window", "unknown target", "stray Pong", "extra rival", "false sender", "surplus",
-// "wrong channel".
+// "wrong channel", "out of role".
 const char* NetDropKindName(NetDropKind kind);

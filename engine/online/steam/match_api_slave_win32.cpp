@@ -94,6 +94,7 @@ void cMatchAPISlave_Win32::ResetSessionBookkeeping()
 {
     m_problemTimer.Stop();
     m_migrating = 0;
+    m_migrationEndAnnounced = 0;
     m_savedState = kNoSavedState;
     m_migrationJoinedPeers.clear();
     m_departedPlayerNumbers.clear();
@@ -312,6 +313,8 @@ int32_t cMatchAPISlave_Win32::Update()
         post(cMatchAPI::kMsgTerminated, {cMatchAPI::Truth(true)});
         break;
     case kMigrationHostingAgain: CheckMigrationHost(); break;
+    case kMigrationConnecting:
+    case kMigrationConnected: FinishMigrationWhenAllBack(); break;
     case kHostStartingGame:
         m_state = kHostInGame;
         post(cMatchAPI::kMsgGameStarted, {cMatchAPI::Truth(true)});

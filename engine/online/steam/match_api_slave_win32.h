@@ -9,6 +9,11 @@
 //
 // The network API's protocol identity stays its own fixed text: this machine's packed session
 // data travels as its client data, which the others read back as its peer data.
+//
+// A relayed network message reaches a member without the id of the member that sent it, so the
+// word that a host migration is over (cMatchAPISlave_Win32_Migration_Finished) is not taken on
+// trust: a member ends its migration once that word came and the new host's server shows every
+// other member connected to it, which is when the new host says it.
 
 #include "engine/core/messages/message_server.h"
 #include "engine/net/message/net_message.h"
@@ -123,7 +128,8 @@ public:
     int32_t LocalPlayerId() const { return m_localPlayerId; }
     uint64_t HostSteamId() const { return m_hostSteamId; }
 
-    // A new host's migration-finished message arrived.
+    // A new host's migration-finished message arrived: the migration ends once every member is
+    // back (at once, or at a later Update).
     void OnMigrationFinished();
 
 private:
@@ -211,6 +217,8 @@ private:
     void TakeOverAsHost();
     void HostAgain();
     void CheckMigrationHost();
+    // On a member: ends the migration when its end was announced and every member is back.
+    void FinishMigrationWhenAllBack();
     void FinishMigration(bool asHost);
     bool GiveSessionDataToNetwork();
     // Hosts the network session over Steam peer-to-peer packets with the stored settings.
@@ -249,6 +257,8 @@ private:
     cNetworkProblemTimer m_problemTimer;
     int32_t m_lastError = 14;
     uint8_t m_migrating = 0;
+    // The word that the migration is over came, and waits for every member to be back.
+    uint8_t m_migrationEndAnnounced = 0;
     int32_t m_savedState = kNoSavedState;
     MatchSearchParameters m_searchParameters;
     std::vector<uint8_t> m_searchWaiting;      // per result: its data is not here yet
@@ -263,3 +273,8 @@ private:
     cCallback<cSteamLobbyKicked, &cMatchAPISlave_Win32::OnLobbyKicked> m_kicked;
     cCallback<cSteamLobbyDataUpdate, &cMatchAPISlave_Win32::OnLobbyDataUpdate> m_dataUpdate;
 };
+
+// Whether every member but this machine's and the new host's (`hostSteamId`) is among the
+// addresses connected to the new host's server, as its announcements of its clients list them.
+bool EveryMemberOnServer(const std::vector<cMatchAPISlave_Win32::Member>& members, uint64_t hostSteamId,
+                         const std::vector<cNetAddress>& connected);

@@ -58,6 +58,7 @@ void cMatchAPISlave_Win32::StartHostMigration()
     if (m_migrating == 0)
         m_savedState = m_state;
     m_migrating = 1;
+    m_migrationEndAnnounced = 0;
     m_migrationJoinedPeers.clear();
     m_departedPlayerNumbers.clear();
     m_handedOutPlayerNumbers.clear();
@@ -168,8 +169,32 @@ void cMatchAPISlave_Win32::OnMigrationFinished()
 {
     if (m_migrating == 0 || (m_state >= kCreating && m_state <= kHostLeaving))
         return;
+    m_migrationEndAnnounced = 1;
+    FinishMigrationWhenAllBack();
+}
+
+void cMatchAPISlave_Win32::FinishMigrationWhenAllBack()
+{
+    if (m_migrationEndAnnounced == 0 || m_migrating == 0 || (m_state >= kCreating && m_state <= kHostLeaving))
+        return;
+    std::vector<cNetAddress> connected;
+    if (const cNetAPI* net = cNetAPI::Instance()) {
+        for (int32_t i = 0; i < net->PeerCount(); ++i)
+            connected.push_back(net->Peer(i).address);
+    }
+    if (!EveryMemberOnServer(m_members, m_hostSteamId, connected))
+        return;
     StartClientWatch();
     FinishMigration(false);
+}
+
+bool EveryMemberOnServer(const std::vector<cMatchAPISlave_Win32::Member>& members, uint64_t hostSteamId,
+                         const std::vector<cNetAddress>& connected)
+{
+    return std::all_of(members.begin(), members.end(), [&](const cMatchAPISlave_Win32::Member& member) {
+        return member.local != 0 || member.steamId == hostSteamId ||
+               std::find(connected.begin(), connected.end(), MakeSteamAddress(member.steamId)) != connected.end();
+    });
 }
 
 void cMatchAPISlave_Win32::FinishMigration(bool asHost)
@@ -177,6 +202,7 @@ void cMatchAPISlave_Win32::FinishMigration(bool asHost)
     m_state = RestoredState(m_savedState, asHost);
     m_savedState = kNoSavedState;
     m_migrating = 0;
+    m_migrationEndAnnounced = 0;
     m_problemTimer.Stop();
     for (Member& member : m_members)
         member.joinedDuringMigration = 0;

@@ -235,3 +235,37 @@ TEST_F(SearchTest, AFailedJoinReturnsToTheResults)
 }
 
 }
+
+namespace {
+
+// A member of a migrating lobby takes the word that the migration is over only once the new
+// host's server lists every other member as connected: the word is relayed without its sender,
+// so any member could send it while others are still on their way back.
+TEST(MigrationEnd, EveryMemberButThisOneAndTheNewHostMustBeOnTheNewServer)
+{
+    using Member = cMatchAPISlave_Win32::Member;
+    const uint64_t self = 0x11, newHost = 0x22, first = 0x33, second = 0x44;
+    std::vector<Member> members(4);
+    members[0].steamId = self;
+    members[0].local = 1;
+    members[1].steamId = newHost;
+    members[2].steamId = first;
+    members[3].steamId = second;
+    const cNetAddress udp{0x0100007Fu, 27015, 0, first};
+    const struct {
+        std::vector<cNetAddress> connected;
+        bool back;
+        const char* why;
+    } cases[] = {
+        {{}, false, "nobody is back"},
+        {{MakeSteamAddress(newHost), MakeSteamAddress(first)}, false, "the second member is still away"},
+        {{MakeSteamAddress(first), MakeSteamAddress(second)}, true, "both others are back"},
+        {{MakeSteamAddress(newHost), MakeSteamAddress(second), MakeSteamAddress(first)}, true, "in any order"},
+        {{MakeSteamAddress(first), udp}, false, "a UDP address is no member, whatever its other fields"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(EveryMemberOnServer(members, newHost, row.connected), row.back) << row.why;
+    EXPECT_TRUE(EveryMemberOnServer({members[0], members[1]}, newHost, {})) << "no other member";
+}
+
+}  // namespace

@@ -134,7 +134,7 @@ float cZNTCarComponent::UpdateEliminationThreat()
     const int32_t position = m_car->racePosition;
     const bool threatened = position > 0 && position == int32_t(progress->Entries().size()) - 1;
     float alpha = 1.0f;
-    if (threatened && data->eliminationFraction < 1.0f)
+    if (data->eliminationFadingCar == m_car->Id() && data->eliminationFraction < 1.0f)
         alpha = data->eliminationFraction;
     if (threatened != (m_threatened != 0)) {
         m_threatened = threatened ? 1 : 0;

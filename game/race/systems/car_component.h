@@ -3,8 +3,9 @@
 // driving state into game events ("BrakeOn"/"BrakeOff", "HighSpeedBrakeOn" about once a second
 // while braking hard at speed, "BoostOn"/"BoostOff", "Elimination Threat On"/"Off" in an
 // elimination race) raised only when a state flips, and fades the car that is about to be
-// eliminated: its body and wheels switch to the alpha-tested materials and their model alpha
-// follows the race's elimination fraction. The first fade of each car shows in the run report:
+// eliminated, the one the race record names (the threat events follow the car's own race
+// position, last): its body and wheels switch to the alpha-tested materials and their model
+// alpha follows the race's elimination fraction. The first fade of each car shows in the run report:
 // "race elimination fade: <driver> fading". Main thread only.
 
 #include "engine/world/entity/component.h"

@@ -1,5 +1,6 @@
 #include "game/session/game/peer_policy.h"
 
+#include "engine/net/transport/net_drop_counts.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/current_race.h"
 #include "game/frontend/playlist_system.h"
@@ -121,6 +122,18 @@ std::shared_ptr<Peer> PeerPolicy::Sender(PeerSession& session) const
     return session.FindPeerByConnection(OwnerPeer().deliveryContext_);
 }
 
+bool PeerPolicy::Takes(bool allowed) const
+{
+    if (!allowed && OwnerPeer().IsHost() && OwnerPeer().IsLocal() && FromNetwork())
+        CountNetDrop(NetDropKind::OutOfRole);
+    return allowed;
+}
+
+bool PeerPolicy::FromHost() const
+{
+    return Takes(!OwnerPeer().IsLocal() || !FromNetwork());
+}
+
 bool PeerPolicy::MaySpeakFor(PeerSession& session, int16_t endpointId) const
 {
     if (!OwnerPeer().IsLocal() || !FromNetwork())
@@ -140,18 +153,18 @@ void PeerPolicy::OnRequestGameInfo(const RequestGameInfo&)
     Playlist current;
     current.data = playlist->Data;
     current.campaignEvent = playlist->isCampaignEvent ? 1 : 0;
-    SendRemote(peer, current);
+    SendRemote(peer, current, SendScope::Asker);
     CarDetails details;
     for (const std::shared_ptr<Peer>& each : session->peers_)
         CollectPlayerEntries(each->players_, details);
-    SendRemote(peer, details);
+    SendRemote(peer, details, SendScope::Asker);
 }
 
 void PeerPolicy::OnPlaylist(const Playlist& message)
 {
     Peer& peer = OwnerPeer();
     PlaylistSystem* playlist = PlaylistSystem::Instance();
-    if (!peer.IsHost() || peer.IsLocal() || !FromNetwork() || playlist == nullptr)
+    if (!peer.IsHost() || !FromHost() || peer.IsLocal() || playlist == nullptr)
         return;
     PlaylistData data = message.data;
     if (!BindToContent(data))
@@ -171,6 +184,7 @@ void PeerPolicy::OnCarDetails(const CarDetails& message)
         if (MaySpeakFor(*session, entry.endpointId))
             accepted.entries.push_back(entry);
     }
+    Takes(accepted.entries.size() == message.entries.size());
     if (peer.IsLocal())
         SendRemote(peer, accepted);
     for (const CarDetailsEntry& entry : accepted.entries) {
@@ -189,10 +203,14 @@ void PeerPolicy::OnGridPosition(const GridPosition& message)
     if (!session || !peer.IsHost())
         return;
     GridPosition accepted;
+    bool ownPlayers = true;
     for (const GridPositionEntry& entry : message.entries) {
-        if (entry.gridPosition < kGridPositions && MaySpeakFor(*session, entry.endpointId))
+        const bool own = MaySpeakFor(*session, entry.endpointId);
+        ownPlayers = ownPlayers && own;
+        if (entry.gridPosition < kGridPositions && own)
             accepted.entries.push_back(entry);
     }
+    Takes(ownPlayers);
     if (peer.IsLocal())
         SendRemote(peer, accepted);
     for (const GridPositionEntry& entry : accepted.entries) {
@@ -213,6 +231,7 @@ void PeerPolicy::OnRaceOver(const RaceOver& message)
         if (MaySpeakFor(*session, int16_t(record.sessionPlayerId)))
             accepted.records.push_back(record);
     }
+    Takes(accepted.records.size() == message.records.size());
     if (peer.IsLocal())
         SendRemote(peer, accepted);
     if (GetNetworkRace().raceOver)
@@ -222,7 +241,7 @@ void PeerPolicy::OnRaceOver(const RaceOver& message)
 void PeerPolicy::OnHotSpotList(const HotSpotList& message)
 {
     Peer& peer = OwnerPeer();
-    if (!peer.IsHost() || (peer.IsLocal() && FromNetwork()))
+    if (!peer.IsHost() || !FromHost())
         return;
     if (peer.IsLocal())
         SendRemote(peer, message);
@@ -232,7 +251,7 @@ void PeerPolicy::OnHotSpotList(const HotSpotList& message)
 void PeerPolicy::OnFinishedEliminationWarmUps(const FinishedEliminationWarmUps&)
 {
     Peer& peer = OwnerPeer();
-    if (!peer.IsHost() || !peer.IsLocal())
+    if (!peer.IsHost() || !peer.IsLocal() || !FromHost())
         return;
     const StartElimination start;
     Route(peer, start);
@@ -242,7 +261,7 @@ void PeerPolicy::OnFinishedEliminationWarmUps(const FinishedEliminationWarmUps&)
 void PeerPolicy::OnStartElimination(const StartElimination&)
 {
     Peer& peer = OwnerPeer();
-    if (!peer.IsHost() || (peer.IsLocal() && FromNetwork()) || !CurrentRaceIsElimination())
+    if (!peer.IsHost() || !FromHost() || !CurrentRaceIsElimination())
         return;
     if (GetNetworkRace().startElimination)
         GetNetworkRace().startElimination();

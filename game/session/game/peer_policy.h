@@ -6,11 +6,13 @@
 //
 // Senders are checked on the host, which passes on only what passes: a joining machine speaks
 // only for its own players (CarDetails, GridPosition and RaceOver entries of other players are
-// dropped) and
-// sends no HotSpotList or StartElimination; a playlist is taken only from the host. Values are
-// checked against the content: a playlist naming a track or class outside it is refused, a track
-// name is replaced by the content's key of its index, a car name not in the content becomes the
-// first car of the race's class, and a grid position past the grid is dropped.
+// dropped) and says none of the host's words: Playlist, HotSpotList, FinishedEliminationWarmUps
+// (the host's own race rules tell when the warm-up is over) and StartElimination. What the host
+// refuses of another machine is counted as a network drop "out of role". A RequestGameInfo is
+// answered to the machine that asked only. Values are checked against the content: a playlist
+// naming a track or class outside it is refused, a track name is replaced by the content's key
+// of its index, a car name not in the content becomes the first car of the race's class, and a
+// grid position past the grid is dropped.
 
 #include "game/session/message_policy.h"
 
@@ -50,6 +52,13 @@ private:
     void Handle(void (PeerPolicy::*handler)(const T&));
     std::shared_ptr<PeerSession> Session() const;
     bool FromNetwork() const;
+    // Returns `allowed`; on the host, a message from another machine that is not allowed is
+    // counted as refused.
+    bool Takes(bool allowed) const;
+    // Whether the message is the host's word: on the host, one of this machine's own (another
+    // machine's is counted as refused); on a joining machine, whatever its copy of the host got,
+    // which only the host sends it.
+    bool FromHost() const;
     // The machine a message from the network came from, on the host; null otherwise.
     std::shared_ptr<Peer> Sender(PeerSession& session) const;
     // Whether the sender may speak for the player of the id: a message of this machine, one the

@@ -1,5 +1,6 @@
 #include "game/session/game/player_policy.h"
 
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
@@ -88,8 +89,10 @@ bool PlayerPolicy::Accept(const T& message)
     Player& player = OwnerPlayer();
     if (!player.IsLocal())
         return true;
-    if (player.deliveryContext_ != nullptr)
+    if (player.deliveryContext_ != nullptr) {
+        CountNetDrop(NetDropKind::OutOfRole);
         return false;
+    }
     SendRemote(player, message);
     return true;
 }
@@ -139,7 +142,12 @@ void PlayerPolicy::OnPlayerStatus(const PlayerStatus& message)
 void PlayerPolicy::OnStartLobbyCountdown(const StartLobbyCountdown& message)
 {
     const Peer* owner = OwnerPlayer().owner_;
-    if (owner == nullptr || !owner->IsHost() || !Accept(message))
+    if (owner == nullptr || !owner->IsHost()) {
+        if (OwnerPlayer().deliveryContext_ != nullptr)
+            CountNetDrop(NetDropKind::OutOfRole);
+        return;
+    }
+    if (!Accept(message))
         return;
     GameSystem* game = GameSystem::Instance();
     if (game == nullptr)

@@ -4,7 +4,9 @@
 // machine and is applied here; one that arrives for another machine's player is applied. A
 // message from the network addressed to a player of this machine is forged and dropped: only its
 // own machine speaks for a player (the host's relay passes on a machine's messages only to the
-// machine of the addressed player, see host_relay.h).
+// machine of the addressed player, see host_relay.h). So is a StartLobbyCountdown for a player
+// of a machine that does not host: the countdown is the host's word. Both are counted as network
+// drops "out of role".
 //
 // The player's car fields are the player's shared record (player.h): controlChannel is its
 // controllerSlot, carEntityId its playerId, carModelName its carName, carSkin its skin and

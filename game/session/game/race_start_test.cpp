@@ -2,6 +2,7 @@
 // network race start (cars, game information, grid, hot spots, elimination) and the host's
 // refusal of forged or out-of-range messages.
 
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/game_content_system.h"
 #include "game/frontend/player_settings_system.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -188,12 +190,111 @@ TEST_F(NetworkRaceStart, EliminationStartsEverywhereOnlyFromTheHost)
     int starts = 0;
     GetNetworkRace().startElimination = [&starts] { ++starts; };
 
+    // A joiner's word that the warm-up is over starts nothing: the host's own race rules say it,
+    // from the lap reports. The host counts each refusal.
+    TakeNetDrops();
     Route(*first.Session()->GetHostPeer(), StartElimination{});
-    network.Pump();
-    EXPECT_EQ(starts, 0);
     Route(*first.Session()->GetHostPeer(), FinishedEliminationWarmUps{});
     network.Pump();
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::OutOfRole)], 2u);
+    Route(*host.Session()->GetHostPeer(), FinishedEliminationWarmUps{});
+    network.Pump();
     EXPECT_EQ(starts, 2);   // once on the host, once on the joiner
+}
+
+// Who may say what: each session and game message that a machine sends to the host (or, for a
+// player's messages, to a player), from the host itself or from a joining machine, and how many
+// machines refuse it (each refusal counted as a network drop "out of role"). A joining machine
+// says none of the host's words and speaks for its own peer and players only.
+TEST_F(NetworkRaceStart, EveryMessageIsTakenOnlyFromAMachineThatMaySayIt)
+{
+    StartAll();
+    const int16_t hostPlayer = LocalPlayerOf(host);
+    const int16_t firstPlayer = LocalPlayerOf(first);
+    const int16_t secondPlayer = LocalPlayerOf(second);
+    const int16_t secondPeer = second.Session()->GetLocalPeer()->endpointId_;
+    const auto entry = [](int16_t id) {
+        PlayerEntry player;
+        player.endpointId_ = id;
+        return player;
+    };
+    const auto raceOver = [](int16_t id) {
+        RaceOver message;
+        message.Append(RaceOverRecord{uint16_t(id), 61.5f, 2, 14, 3.5f});
+        return message;
+    };
+    const auto toHost = [](Machine& from, const auto& message) { Route(*from.Session()->GetHostPeer(), message); };
+    const struct {
+        const char* what;
+        std::function<void()> send;
+        uint32_t refusals;
+    } cases[] = {
+        // The host's words, from the host.
+        {"host: HotSpotList", [&] { toHost(host, HotSpotList{{1, 2}}); }, 0},
+        {"host: FinishedEliminationWarmUps", [&] { toHost(host, FinishedEliminationWarmUps{}); }, 0},
+        {"host: StartElimination", [&] { toHost(host, StartElimination{}); }, 0},
+        {"host: SyncPointSignal", [&] { toHost(host, vell::SyncPointSignal{7}); }, 0},
+        {"host: SyncElectionResult", [&] { toHost(host, vell::SyncElectionResult{7, 1}); }, 0},
+        // A joining machine's own word.
+        {"joiner: RequestGameInfo", [&] { toHost(first, RequestGameInfo{}); }, 0},
+        {"joiner: own CarDetails", [&] { toHost(first, CarDetails{{{firstPlayer, "Chief", 1}}}); }, 0},
+        {"joiner: own GridPosition", [&] { toHost(first, GridPosition{{{firstPlayer, 2}}}); }, 0},
+        {"joiner: own RaceOver", [&] { toHost(first, raceOver(firstPlayer)); }, 0},
+        {"joiner: own SyncPointWait", [&] { toHost(first, vell::SyncPointWait{7, entry(firstPlayer)}); }, 0},
+        {"joiner: own SyncElectionVote", [&] { toHost(first, vell::SyncElectionVote{7, entry(firstPlayer), 1}); }, 0},
+        // The host's words, from a joining machine.
+        {"joiner: Playlist", [&] { toHost(first, Playlist{PlaylistSystem::Instance()->Data}); }, 1},
+        {"joiner: HotSpotList", [&] { toHost(first, HotSpotList{{4, 5}}); }, 1},
+        {"joiner: FinishedEliminationWarmUps", [&] { toHost(first, FinishedEliminationWarmUps{}); }, 1},
+        {"joiner: StartElimination", [&] { toHost(first, StartElimination{}); }, 1},
+        {"joiner: PeerJoinResponse", [&] { toHost(first, vell::PeerJoinResponse{}); }, 1},
+        {"joiner: PeerJoinRemote", [&] { toHost(first, vell::PeerJoinRemote{}); }, 1},
+        {"joiner: PlayersAddResponse", [&] { toHost(first, vell::PlayersAddResponse{}); }, 1},
+        {"joiner: SyncPointSignal", [&] { toHost(first, vell::SyncPointSignal{7}); }, 1},
+        {"joiner: SyncPointReset", [&] { toHost(first, vell::SyncPointReset{7, {}}); }, 1},
+        {"joiner: SyncElectionResult", [&] { toHost(first, vell::SyncElectionResult{7, 1}); }, 1},
+        {"joiner: SyncElectionReset", [&] { toHost(first, vell::SyncElectionReset{7, -1, false, {}}); }, 1},
+        // Another machine's word, from a joining machine.
+        {"joiner: PeerLeave of another", [&] { toHost(first, vell::PeerLeave{secondPeer}); }, 1},
+        {"joiner: PlayersLeave of another", [&] { toHost(first, vell::PlayersLeave{{secondPlayer}}); }, 1},
+        {"joiner: PlayersAddRequest for another", [&] { toHost(first, vell::PlayersAddRequest{secondPeer, {entry(0)}}); }, 1},
+        {"joiner: SyncPointWait of another", [&] { toHost(first, vell::SyncPointWait{7, entry(secondPlayer)}); }, 1},
+        {"joiner: SyncElectionVote of another", [&] { toHost(first, vell::SyncElectionVote{7, entry(secondPlayer), 1}); }, 1},
+        {"joiner: CarDetails of another", [&] { toHost(first, CarDetails{{{secondPlayer, "Chief", 1}}}); }, 1},
+        {"joiner: GridPosition of another", [&] { toHost(first, GridPosition{{{secondPlayer, 2}}}); }, 1},
+        {"joiner: RaceOver of another", [&] { toHost(first, raceOver(secondPlayer)); }, 1},
+        {"joiner: LapInfo of the host's player",
+         [&] { Route(*first.Session()->FindPlayer(hostPlayer), LapInfo{20.5f, 41.0f, 2}); }, 1},
+        // The countdown is the host's word: every other machine refuses it.
+        {"joiner: StartLobbyCountdown",
+         [&] { SendRemote(*first.Session()->FindPlayer(firstPlayer), StartLobbyCountdown{}); }, 2},
+    };
+    const uint8_t secondSlot = host.Session()->FindPlayer(secondPlayer)->record->gridSlot;
+    TakeNetDrops();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        row.send();
+        network.Pump();
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::OutOfRole)], row.refusals);
+        ASSERT_EQ(host.Session()->CountPlayers(), 3u) << "nobody left";
+    }
+    EXPECT_EQ(GetNetworkRace().hotSpots, (std::vector<int32_t>{1, 2})) << "the host's hot spots stand";
+    for (Machine* machine : {&host, &first, &second})
+        EXPECT_EQ(machine->Session()->FindPlayer(secondPlayer)->record->gridSlot, secondSlot) << "no grid slot in another's name";
+}
+
+// The host answers a machine's RequestGameInfo to that machine only.
+TEST_F(NetworkRaceStart, GameInformationGoesOnlyToTheMachineThatAsked)
+{
+    StartAll();
+    // The host's ends of its links: reliable then unreliable, to the first machine, then the second.
+    const int toFirst = host.pipes.at(0)->sent;
+    const int toSecond = host.pipes.at(2)->sent;
+    Route(*first.Session()->GetHostPeer(), RequestGameInfo{});
+    network.Pump();
+    EXPECT_EQ(host.pipes.at(0)->sent, toFirst + 2) << "the playlist and the car details";
+    EXPECT_EQ(host.pipes.at(2)->sent, toSecond);
 }
 
 TEST_F(NetworkRaceStart, SamplesAndStatusesReachOnlyTheOtherMachines)

@@ -92,43 +92,72 @@ void PostEliminatedText(const std::u16string& name)
     PostHudStatus(u"S_ELIMINATION_ELIMINATED|# " + name);
 }
 
-// On a joining machine, the copy of the host's peer hands the host's EliminateCar on. Only the
-// host speaks for its own peer: the host passes on no message addressed to it, and its server
-// relays nothing that a joining machine sends in the host's name.
-void TakeHostEliminations(Peer& host, TakeHostElimination take)
+// A car whose session player another machine carries.
+bool OfAnotherMachine(const CarBody& car)
+{
+    return car.player != nullptr && !car.player->IsLocal();
+}
+
+template <typename T>
+void KeepFirstHandler(HandlerMap& handlers, std::function<void(const T&)> handler)
+{
+    if (FindHandlerList<T>(handlers) == nullptr)
+        AddHandler<T>(handlers, std::move(handler));
+}
+
+Elimination* CurrentEliminationRules()
+{
+    auto* task = dynamic_cast<EliminationTask*>(RaceRulesTask::Current());
+    return task != nullptr ? &task->Rules() : nullptr;
+}
+
+// On a joining machine, the copy of the host's peer hands the host's EliminateCar and FadeCar on.
+// Only the host speaks for its own peer: the host passes on no message addressed to it, and its
+// server relays nothing that a joining machine sends in the host's name.
+void TakeHostWordsAt(Peer& host, TakeHostWords take)
 {
     if (host.gamePolicy_ == nullptr)
         host.gamePolicy_ = std::make_shared<MessagePolicy>(&host);
     HandlerMap& handlers = host.gamePolicy_->handlers_;
-    if (FindHandlerList<EliminateCar>(handlers) == nullptr)
-        AddHandler<EliminateCar>(handlers, std::move(take));
+    KeepFirstHandler(handlers, std::move(take.eliminate));
+    KeepFirstHandler(handlers, std::move(take.fade));
 }
 
 }  // namespace
 
-void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& session, TakeHostElimination take)
+void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& session, TakeHostWords take)
 {
     const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
     if (host == nullptr)
         return;
     if (!host->IsLocal()) {
         rules.FollowHost();
-        TakeHostEliminations(*host, std::move(take));
+        TakeHostWordsAt(*host, std::move(take));
         return;
     }
     const std::weak_ptr<Peer> from = host;
-    rules.DecideHere([from](const EliminateCar& message) {
-        if (const std::shared_ptr<Peer> peer = from.lock())
-            SendRemote(*peer, message);
-    });
+    rules.DecideHere(
+        [from](const EliminateCar& message) {
+            if (const std::shared_ptr<Peer> peer = from.lock())
+                SendRemote(*peer, message);
+        },
+        [from](const FadeCar& message) {
+            if (const std::shared_ptr<Peer> peer = from.lock())
+                SendRemote(*peer, message);
+        });
 }
 
 EliminationTask::EliminationTask(GameState& state) : RaceRulesTask(state, true), m_rules(*state.GetRaceData())
 {
-    TakePartInSession(m_rules, CurrentRaceSession(), [](const EliminateCar& message) {
-        if (auto* task = dynamic_cast<EliminationTask*>(RaceRulesTask::Current()))
-            task->Rules().OnEliminateCar(message);
-    });
+    TakePartInSession(m_rules, CurrentRaceSession(),
+                      {[](const EliminateCar& message) {
+                           if (Elimination* rules = CurrentEliminationRules())
+                               rules->OnEliminateCar(message);
+                       },
+                       [](const FadeCar& message) {
+                           if (Elimination* rules = CurrentEliminationRules())
+                               rules->OnFadeCar(message);
+                       }});
 }
 
 void Elimination::Tick(float dt)
@@ -160,7 +189,7 @@ void Elimination::Tick(float dt)
             m_data.eliminationPauseTimer = kPauseSeconds;
         }
     }
-    m_data.eliminationFraction = LastCarOpacity();
+    UpdateFade(dt);
     if (RaceEnds())
         EndRace();
 }
@@ -175,14 +204,20 @@ const ProgressEntry* Elimination::CarToEliminate(ProgressSystem& progress, float
         bestLap = last.bestLapTime;
         return &last;
     }
-    while (!m_hostEliminations.empty()) {
-        const EliminateCar named = m_hostEliminations.front();
-        m_hostEliminations.pop_front();
+    while (!m_hostWords.empty()) {
+        const std::variant<EliminateCar, FadeCar> word = m_hostWords.front();
+        m_hostWords.pop_front();
+        if (const FadeCar* fade = std::get_if<FadeCar>(&word)) {
+            m_hostFade = *fade;
+            continue;
+        }
+        const EliminateCar& named = std::get<EliminateCar>(word);
         // A car that has left already, or that no player of the race drives, is passed over; a
         // best lap that no lap can have leaves the car its own.
         const ProgressEntry* entry = FindRunningEntryOfSessionPlayer(progress, named.sessionPlayerId);
         if (entry != nullptr) {
             bestLap = std::isfinite(named.bestLap) && named.bestLap > 0.0f ? named.bestLap : entry->bestLapTime;
+            m_hostFade.reset();
             return entry;
         }
     }
@@ -194,14 +229,21 @@ void Elimination::ReportWarmUpFinished()
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
     ProgressSystem* progress = Progress();
-    if (host == nullptr || progress == nullptr)
+    if (host == nullptr || !host->IsLocal() || progress == nullptr)
         return;
     for (const ProgressEntry& entry : progress->Entries()) {
-        if (entry.lapsCompleted >= m_data.warmUpLaps) {
+        const int32_t laps = OfAnotherMachine(*entry.car) ? LapMarkOf(entry).laps : entry.lapsCompleted;
+        if (laps >= m_data.warmUpLaps) {
             Route(*host, FinishedEliminationWarmUps{});
             return;
         }
     }
+}
+
+Elimination::LapMark Elimination::LapMarkOf(const ProgressEntry& entry) const
+{
+    const auto found = m_lapMarks.find(entry.playerKey);
+    return found != m_lapMarks.end() ? found->second : LapMark{};
 }
 
 const ProgressEntry& Elimination::LastCar(const ProgressSystem& progress) const
@@ -209,14 +251,10 @@ const ProgressEntry& Elimination::LastCar(const ProgressSystem& progress) const
     const std::vector<ProgressEntry>& entries = progress.Entries();
     if (PlaylistGameType() != kGameTypeOnline)
         return entries.back();
-    const auto mark = [this](const ProgressEntry& entry) {
-        const auto found = m_lapMarks.find(entry.playerKey);
-        return found != m_lapMarks.end() ? found->second : LapMark{};
-    };
     // The last of the standings among the cars furthest behind by their lap reports.
     auto last = entries.begin();
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        const LapMark a = mark(*entry), b = mark(*last);
+        const LapMark a = LapMarkOf(*entry), b = LapMarkOf(*last);
         if (a.laps < b.laps || (a.laps == b.laps && a.raceTime >= b.raceTime))
             last = entry;
     }
@@ -255,17 +293,59 @@ void Elimination::Eliminate(const ProgressEntry& entry, float bestLap)
 RaceProgressRecord Elimination::RecordOfRunningCar(const ProgressEntry& entry) const
 {
     RaceProgressRecord record = RecordOfEntry(entry);
-    if (entry.car->player != nullptr && !entry.car->player->IsLocal())
+    if (OfAnotherMachine(*entry.car))
         record.raceTime = m_raceClock;
     return record;
 }
 
-float Elimination::LastCarOpacity() const
+void Elimination::UpdateFade(float dt)
 {
-    if (!m_decides || m_data.eliminationActive == 0 || m_data.eliminationPaused != 0 ||
-        m_data.nextElimination > m_data.eliminationsToRun)
-        return 1.0f;
-    return std::clamp(m_data.eliminationTimer / kFadeSeconds, 0.0f, 1.0f);
+    ProgressSystem* progress = Progress();
+    float opacity = 1.0f;
+    const ProgressEntry* fading = nullptr;
+    if (progress != nullptr)
+        fading = m_decides ? DecidedFade(*progress, opacity) : HostFade(*progress, dt, opacity);
+    m_data.eliminationFraction = fading != nullptr ? opacity : 1.0f;
+    m_data.eliminationFadingCar = fading != nullptr ? fading->car->Id() : 0;
+}
+
+const ProgressEntry* Elimination::DecidedFade(ProgressSystem& progress, float& opacity)
+{
+    const bool fades = m_data.eliminationActive != 0 && m_data.eliminationPaused == 0 &&
+                       m_data.nextElimination <= m_data.eliminationsToRun && m_data.eliminationTimer < kFadeSeconds &&
+                       progress.Entries().size() >= 2;
+    if (!fades) {
+        m_announcedFade = -1;
+        return nullptr;
+    }
+    const ProgressEntry& last = LastCar(progress);
+    opacity = std::clamp(m_data.eliminationTimer / kFadeSeconds, 0.0f, 1.0f);
+    const std::shared_ptr<Player>& player = last.car->player;
+    if (player != nullptr && player->endpointId_ != m_announcedFade) {
+        m_announcedFade = player->endpointId_;
+        if (m_announceFade)
+            m_announceFade(FadeCar{uint16_t(player->endpointId_), std::max(m_data.eliminationTimer, 0.0f)});
+    }
+    return &last;
+}
+
+const ProgressEntry* Elimination::HostFade(ProgressSystem& progress, float dt, float& opacity)
+{
+    if (!m_hostFade)
+        return nullptr;
+    // A time that no fade can have makes it a whole fade.
+    float& left = m_hostFade->secondsLeft;
+    left = std::isfinite(left) ? std::clamp(left - dt, 0.0f, kFadeSeconds) : kFadeSeconds;
+    opacity = left / kFadeSeconds;
+    return FindRunningEntryOfSessionPlayer(progress, m_hostFade->sessionPlayerId);
+}
+
+void Elimination::ClearFade()
+{
+    m_hostFade.reset();
+    m_hostWords.clear();
+    m_data.eliminationFraction = 1.0f;
+    m_data.eliminationFadingCar = 0;
 }
 
 bool Elimination::RaceEnds() const
@@ -328,7 +408,13 @@ void Elimination::OnPlayerLeft(const Player& player)
 void Elimination::OnEliminateCar(const EliminateCar& message)
 {
     if (!m_decides && m_data.raceFinished == 0)
-        m_hostEliminations.push_back(message);
+        m_hostWords.emplace_back(message);
+}
+
+void Elimination::OnFadeCar(const FadeCar& message)
+{
+    if (!m_decides && m_data.raceFinished == 0)
+        m_hostWords.emplace_back(message);
 }
 
 void Elimination::EndRace()
@@ -343,6 +429,7 @@ void Elimination::EndRace()
         }
     }
     m_data.raceFinished = 1;
+    ClearFade();
     BuildResults();
 }
 

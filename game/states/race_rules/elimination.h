@@ -9,11 +9,15 @@
 // host's word arrives, so every machine drops the same cars in the same order whatever its own
 // standings and lap reports say. The race ends offline when no human is left or one car is;
 // online when one human is left; and when the warm-up runs out of time (every car then counts as
-// not finished). The last car fades out over the second before an elimination where this machine
-// decides it; a machine that follows the host fades none, since the car it would fade, its own
-// standings' last, need not be the one the host names. A car of another machine that drops out,
-// or is placed at the race's end, takes
-// this machine's race clock as its race time. The results are final once they hold a row for
+// not finished). Only the host tells its session that the warm-up is over, when a car has
+// completed the warm-up laps: a car of this machine by its own count, another machine's by its
+// lap reports. The car that is to go fades out over the second before its elimination (the race
+// record names it to the cars' visual components): where this machine decides, the car that is
+// last now, which is the car eliminated when the second is over; on the host the car is named to
+// the others (FadeCar) as its fade begins and whenever it changes, and a machine that follows
+// the host fades the car named, over the seconds the host gave, until the host's EliminateCar.
+// A car of another machine that drops out, or is placed at the race's end, takes this machine's
+// race clock as its race time. The results are final once they hold a row for
 // every player: points and statistics go to the players then, and a later leave or lap report
 // changes nothing. Main thread only.
 
@@ -21,12 +25,15 @@
 #include "game/states/race_flow/race_rules_task.h"
 
 #include "game/states/race_rules/messages/eliminate_car.h"
+#include "game/states/race_rules/messages/fade_car.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <variant>
 
 class PeerSession;
 class ProgressSystem;
@@ -43,22 +50,28 @@ public:
     static constexpr float kClockResidue = 1e-4f;
     static constexpr int32_t kLastRoundsMusic = 7;     // "Elimination Last 2 Rounds"
 
-    // Hands a car this machine eliminated to the other machines.
+    // Hands a car this machine eliminated, or the car that fades before its elimination, to the
+    // other machines.
     using Announce = std::function<void(const EliminateCar&)>;
+    using AnnounceFade = std::function<void(const FadeCar&)>;
 
     explicit Elimination(RaceData& data) : m_data(data) {}
 
-    // This machine decides the eliminations (as it does unless told otherwise) and announces each.
-    void DecideHere(Announce announce)
+    // This machine decides the eliminations (as it does unless told otherwise) and announces each,
+    // and each car that fades before its elimination.
+    void DecideHere(Announce announce, AnnounceFade announceFade = nullptr)
     {
         m_decides = true;
         m_announce = std::move(announce);
+        m_announceFade = std::move(announceFade);
     }
-    // The session's host decides them: a due elimination waits for the host's EliminateCar.
+    // The session's host decides them: a due elimination waits for the host's EliminateCar, and
+    // a car fades when the host's FadeCar names it.
     void FollowHost()
     {
         m_decides = false;
         m_announce = nullptr;
+        m_announceFade = nullptr;
     }
 
     // One tick while the race runs, after the progress system's update.
@@ -71,6 +84,10 @@ public:
     // The host eliminated a car: on a machine that follows the host, the car drops out at the
     // next tick of the elimination phase, with the best lap the host gave it.
     void OnEliminateCar(const EliminateCar& message);
+    // The host named the car that fades before its next elimination: on a machine that follows
+    // the host, that car fades from the next tick over the seconds left (the host's words are
+    // taken in the order they came).
+    void OnFadeCar(const FadeCar& message);
     void EndRace();
     void BuildResults();
 
@@ -82,21 +99,28 @@ private:
         float raceTime = 0.0f;
     };
 
+    // On the host: the warm-up is over once a car completed its laps.
     void ReportWarmUpFinished();
+    LapMark LapMarkOf(const ProgressEntry& entry) const;
     // The car that drops out: the standings' last. Online, where each machine's standings place
     // the other machines' cars from samples a moment old, the car furthest behind by the lap
     // reports, which every machine receives alike: the fewest laps, and of those the one that
     // completed its last lap latest (the standings' order among cars that reported alike).
     const ProgressEntry& LastCar(const ProgressSystem& progress) const;
     // The car to drop out this tick, null for none: on the deciding machine the last car once an
-    // elimination is due, elsewhere the next car the host named. `bestLap` gets the best lap to
-    // list it with: the car's own on the deciding machine, the host's elsewhere.
+    // elimination is due, elsewhere the next car the host named (the host's fade words before it
+    // are taken on the way). `bestLap` gets the best lap to list it with: the car's own on the
+    // deciding machine, the host's elsewhere.
     const ProgressEntry* CarToEliminate(ProgressSystem& progress, float& bestLap);
     void Eliminate(const ProgressEntry& entry, float bestLap);
     bool RaceEnds() const;
-    // The last car's opacity: below 1 while it fades before an elimination that this machine
-    // decides and that is due.
-    float LastCarOpacity() const;
+    // Names the car that fades in the race record, with its opacity: on the deciding machine the
+    // last car over the last second before a due elimination (announced when it changes),
+    // elsewhere the car the host named, over the seconds it gave.
+    void UpdateFade(float dt);
+    const ProgressEntry* DecidedFade(ProgressSystem& progress, float& opacity);
+    const ProgressEntry* HostFade(ProgressSystem& progress, float dt, float& opacity);
+    void ClearFade();
     // Points, statistics and standings of the complete table, once.
     void Finalise();
     // The record of a car still running. A car of another machine has the race time of its last
@@ -112,19 +136,27 @@ private:
     std::unordered_map<int32_t, LapMark> m_lapMarks;
     bool m_decides = true;
     Announce m_announce;
-    // The host's eliminations not yet applied, in the order they came.
-    std::deque<EliminateCar> m_hostEliminations;
+    AnnounceFade m_announceFade;
+    // On the deciding machine: the session player last announced as fading, -1 for none.
+    int32_t m_announcedFade = -1;
+    // The host's words not yet taken, in the order they came.
+    std::deque<std::variant<EliminateCar, FadeCar>> m_hostWords;
+    // The host's fade being shown, its seconds left counting down.
+    std::optional<FadeCar> m_hostFade;
 };
 
-// Hands an EliminateCar of the host to the rules of the elimination race that runs here.
-using TakeHostElimination = std::function<void(const EliminateCar&)>;
+// Hands the host's EliminateCar and FadeCar to the rules of the elimination race that runs here.
+struct TakeHostWords {
+    std::function<void(const EliminateCar&)> eliminate;
+    std::function<void(const FadeCar&)> fade;
+};
 
 // The rules' part in this machine's session: without a session, or on its host, they decide, and
-// on the host they announce each elimination to the other machines from the host's peer. On a
-// joining machine they follow the host: its copy of the host's peer hands each EliminateCar that
-// comes to `take`, through a handler that the copy keeps for later races (the first one given
-// stays).
-void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& session, TakeHostElimination take);
+// on the host they announce each elimination and each fading car to the other machines from the
+// host's peer. On a joining machine they follow the host: its copy of the host's peer hands each
+// EliminateCar and FadeCar that comes to `take`, through handlers that the copy keeps for later
+// races (the first ones given stay).
+void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& session, TakeHostWords take);
 
 class EliminationTask final : public RaceRulesTask {
 public:

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -44,7 +45,8 @@ protected:
             RaceData data;
             Elimination rules(data);
             TakePartInSession(rules, joiners[i]->manager.CurrentSession,
-                              [this, i](const EliminateCar& message) { words[i].push_back(message); });
+                              {[this, i](const EliminateCar& message) { words[i].push_back(message); },
+                               [this, i](const FadeCar& message) { words[i].push_back(message); }});
         }
         TakeNetDrops();
     }
@@ -62,43 +64,76 @@ protected:
         std::vector<Outcome> outcomes;
         {
             MachineRun host(0);
-            TakePartInSession(host.rules, net->HostSession(), [](const EliminateCar&) {});
+            TakePartInSession(host.rules, net->HostSession(), {});
             host.Play(HostLaps());
             outcomes.push_back(host.Result());
+            hostFades = host.fades;
         }
         const std::size_t named = outcomes[0].cars.size();
-        EXPECT_TRUE(net->PumpUntil([&] { return words[0].size() >= named && words[1].size() >= named; }));
+        EXPECT_TRUE(net->PumpUntil([&] { return Eliminations(0).size() >= named && Eliminations(1).size() >= named; }));
         const std::vector<JoinerView> views = JoinerViews();
         for (std::size_t i = 0; i < joiners.size(); ++i) {
             MachineRun joiner(int(i) + 1);
-            TakePartInSession(joiner.rules, joiners[i]->manager.CurrentSession, [](const EliminateCar&) {});
-            std::vector<std::pair<float, EliminateCar>> arriving;
-            for (std::size_t word = 0; word < words[i].size(); ++word)
-                arriving.emplace_back(HostEliminationTime(word) + views[i].hostWordDelay, words[i][word]);
+            TakePartInSession(joiner.rules, joiners[i]->manager.CurrentSession, {});
+            // A fade word comes the seconds it gives before the elimination that follows it.
+            std::vector<std::pair<float, HostWord>> arriving;
+            std::size_t eliminated = 0;
+            for (const HostWord& word : words[i]) {
+                float at = HostEliminationTime(eliminated) + views[i].hostWordDelay;
+                if (const auto* fade = std::get_if<FadeCar>(&word))
+                    at -= fade->secondsLeft;
+                else
+                    ++eliminated;
+                arriving.emplace_back(at, word);
+            }
             joiner.Play(views[i].laps, arriving);
             outcomes.push_back(joiner.Result());
+            joinerFades.push_back(joiner.fades);
         }
         return outcomes;
     }
 
+    std::vector<EliminateCar> Eliminations(std::size_t joiner) const
+    {
+        std::vector<EliminateCar> named;
+        for (const HostWord& word : words[joiner]) {
+            if (const auto* elimination = std::get_if<EliminateCar>(&word))
+                named.push_back(*elimination);
+        }
+        return named;
+    }
+
     std::unique_ptr<session_net_test::NetSession> net;
     std::vector<JoiningMachine*> joiners;
-    std::vector<EliminateCar> words[2];
+    std::vector<HostWord> words[2];
+    std::vector<FadeBefore> hostFades;
+    std::vector<std::vector<FadeBefore>> joinerFades;
 };
 
 // The joining machines' own lap reports would have them eliminate other cars at other times.
+// Every machine fades the car the host names before each elimination.
 TEST_F(EliminationSession, TheHostDecidesAndEveryJoiningMachineDropsTheCarsItNames)
 {
     const std::vector<Outcome> outcomes = RaceEveryMachine();
     ASSERT_EQ(outcomes[0].cars, (std::vector<int>{2, 1}));
+    ASSERT_EQ(hostFades.size(), 2u);
     for (std::size_t machine = 1; machine < outcomes.size(); ++machine) {
         SCOPED_TRACE("joining machine " + std::to_string(machine));
         EXPECT_EQ(outcomes[machine].cars, outcomes[0].cars);
         EXPECT_EQ(outcomes[machine].bestLaps, outcomes[0].bestLaps);
         EXPECT_EQ(outcomes[machine].rows, outcomes[0].rows);
-        ASSERT_EQ(words[machine - 1].size(), 2u) << "the host's words only";
-        EXPECT_EQ(words[machine - 1][0].sessionPlayerId, 12);
-        EXPECT_EQ(words[machine - 1][1].sessionPlayerId, 11);
+        const std::vector<EliminateCar> named = Eliminations(machine - 1);
+        ASSERT_EQ(named.size(), 2u) << "the host's words only";
+        EXPECT_EQ(named[0].sessionPlayerId, 12);
+        EXPECT_EQ(named[1].sessionPlayerId, 11);
+        EXPECT_EQ(words[machine - 1].size(), 4u) << "each car named as its fade begins";
+        const std::vector<FadeBefore>& fades = joinerFades[machine - 1];
+        ASSERT_EQ(fades.size(), 2u);
+        for (std::size_t i = 0; i < fades.size(); ++i) {
+            EXPECT_EQ(fades[i].cars, hostFades[i].cars) << i;
+            EXPECT_EQ(fades[i].cars, std::vector<int>{outcomes[0].cars[i]}) << i;
+            EXPECT_NEAR(fades[i].ticks, hostFades[i].ticks, 1) << i;
+        }
     }
 }
 
@@ -122,7 +157,7 @@ TEST_F(EliminationSession, AnEliminateCarInTheHostsNameReachesNobodyAndChangesNo
     EXPECT_EQ(outcomes[2].cars, outcomes[0].cars);
     EXPECT_EQ(outcomes[2].rows, outcomes[0].rows);
     EXPECT_EQ(outcomes[1].rows, outcomes[0].rows);
-    EXPECT_EQ(words[1].size(), 2u) << "the second machine took the host's words only";
+    EXPECT_EQ(Eliminations(1).size(), 2u) << "the second machine took the host's words only";
     EXPECT_EQ(counted + TakeNetDrops()[size_t(NetDropKind::FalseSender)], 1u);
 }
 

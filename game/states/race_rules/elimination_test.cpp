@@ -3,6 +3,10 @@
 
 #include "game/app/pr_game.h"
 #include "game/app/pr_local_settings.h"
+#include "game/session/game/peer_messages.h"
+#include "game/session/message_routing.h"
+#include "game/session/peer.h"
+#include "game/session/peer_session.h"
 #include "game/session/player.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_messages.h"
@@ -171,32 +175,47 @@ TEST(Elimination, OnlineTheCarThatDropsOutIsTheLastByTheLapReportsNotByTheStandi
 // and at other times, some only after their own clock has run out (which alone would eliminate a
 // car whose report has not come), and the host's word reaches them before or after their own
 // clock runs out. Every machine, whichever car is its own, eliminates the cars the host named, in
-// its order, listed with the host's best laps, and lists the same results.
+// its order, listed with the host's best laps, and lists the same results; and every machine
+// fades each of those cars, and only it, over the second before it goes.
 TEST(Elimination, OnlineEveryMachineEliminatesTheCarsTheHostNamesWhateverItsLapReportsSay)
 {
     const std::vector<LapArrival> hostLaps = HostLaps();
     const std::vector<JoinerView> joiners = JoinerViews();
 
     MachineRun host(0);
-    std::vector<std::pair<float, EliminateCar>> words;
-    host.rules.DecideHere([&](const EliminateCar& message) { words.emplace_back(host.now, message); });
+    std::vector<std::pair<float, HostWord>> words;
+    std::vector<EliminateCar> eliminations;
+    host.rules.DecideHere(
+        [&](const EliminateCar& message) {
+            words.emplace_back(host.now, message);
+            eliminations.push_back(message);
+        },
+        [&](const FadeCar& message) { words.emplace_back(host.now, message); });
     host.Play(hostLaps);
     const Outcome named = host.Result();
     ASSERT_EQ(named.cars, (std::vector<int>{2, 1})) << "the later of each pair, by the host's reports";
     EXPECT_EQ(named.bestLaps, (std::vector<float>{30.29f, 27.73f}));
     EXPECT_LT(host.faintest, 0.05f) << "the deciding machine fades the last car out";
     EXPECT_EQ(named.rows, (std::vector<int>{0, 1, 2}));
-    ASSERT_EQ(words.size(), 2u);
-    EXPECT_EQ(words[0].second.sessionPlayerId, 12);
-    EXPECT_EQ(words[1].second.sessionPlayerId, 11);
-    EXPECT_EQ(words[1].second.bestLap, 27.73f);
+    ASSERT_EQ(eliminations.size(), 2u);
+    EXPECT_EQ(eliminations[0].sessionPlayerId, 12);
+    EXPECT_EQ(eliminations[1].sessionPlayerId, 11);
+    EXPECT_EQ(eliminations[1].bestLap, 27.73f);
+    ASSERT_EQ(words.size(), 4u) << "each car named as its fade begins, then eliminated";
+    EXPECT_EQ(std::get<FadeCar>(words[0].second).sessionPlayerId, 12);
+    EXPECT_NEAR(std::get<FadeCar>(words[0].second).secondsLeft, Elimination::kFadeSeconds, 2.0f * kTick);
+    ASSERT_EQ(host.fades.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(host.fades[i].cars, std::vector<int>{named.cars[i]}) << i;
+        EXPECT_NEAR(host.fades[i].ticks, 60, 1) << i;
+    }
 
     for (const JoinerView& view : joiners) {
         for (int own : {1, 2}) {
             SCOPED_TRACE(std::string(view.why) + ", own car " + std::to_string(own));
             MachineRun joiner(own);
             joiner.rules.FollowHost();
-            std::vector<std::pair<float, EliminateCar>> arriving;
+            std::vector<std::pair<float, HostWord>> arriving;
             for (const auto& [at, message] : words)
                 arriving.emplace_back(at + view.hostWordDelay, message);
             joiner.Play(view.laps, arriving);
@@ -205,8 +224,93 @@ TEST(Elimination, OnlineEveryMachineEliminatesTheCarsTheHostNamesWhateverItsLapR
             EXPECT_EQ(outcome.bestLaps, named.bestLaps);
             EXPECT_EQ(outcome.rows, named.rows);
             EXPECT_EQ(joiner.data.raceFinished, 1);
-            EXPECT_EQ(joiner.faintest, 1.0f) << "a machine that follows the host fades no car";
+            ASSERT_EQ(joiner.fades.size(), 2u);
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(joiner.fades[i].cars, std::vector<int>{named.cars[i]}) << "the car the host names, " << i;
+                EXPECT_NEAR(joiner.fades[i].ticks, 60, 1) << "over the fade's second, " << i;
+                EXPECT_LT(joiner.fades[i].faintest, 0.05f) << i;
+            }
         }
+    }
+}
+
+// The host fades the car that it eliminates: in a near-tie where its standings place one car
+// last and the lap reports another, the car that fades is the one the lap reports put last, and
+// when a lap report during the fade changes which car is last, the fade moves to that car, the
+// host names it again, and that car goes.
+TEST(Elimination, OnlineTheCarThatFadesIsTheCarThatIsEliminated)
+{
+    MachineRun host(0);
+    std::vector<FadeCar> named;
+    host.rules.DecideHere([](const EliminateCar&) {}, [&](const FadeCar& message) { named.push_back(message); });
+    // Cars 1 and 2 completed a lap 0.01 s apart: car 1 later, though the standings place car 2
+    // last. Half-way through the first fade car 1 reports its second lap.
+    host.Play({{-1.0f, 0, 1, 28.0f, 28.0f},
+               {-1.0f, 1, 1, 30.30f, 30.30f},
+               {-1.0f, 2, 1, 30.29f, 30.29f},
+               {Elimination::kEliminationSeconds - 0.5f, 1, 2, 59.0f, 28.7f}});
+    ASSERT_GE(host.fades.size(), 1u);
+    EXPECT_EQ(host.fades[0].cars, (std::vector<int>{1, 2})) << "car 1 by the lap reports, then car 2";
+    EXPECT_EQ(host.Result().cars.at(0), 2) << "the car faded last is the car eliminated";
+    EXPECT_NEAR(host.fades[0].ticks, 60, 1) << "the fade keeps its second";
+    ASSERT_GE(named.size(), 2u);
+    EXPECT_EQ(named[0].sessionPlayerId, 11);
+    EXPECT_EQ(named[1].sessionPlayerId, 12);
+    EXPECT_NEAR(named[1].secondsLeft, 0.5f, 2.0f * kTick) << "named again with the fade's time left";
+}
+
+// A machine that follows the host fades the car the host names, whatever its own standings say,
+// over the seconds the host gave, down to nothing when the host's word is late; the car goes when
+// the host's EliminateCar comes. A fade named for a car that is not in the race fades nothing.
+TEST(Elimination, OnlineAFollowingMachineFadesTheNamedCarOverTheFadeTime)
+{
+    MachineRun joiner(2);
+    joiner.rules.FollowHost();
+    joiner.Play({}, {{9.0f, FadeCar{99, 1.0f}},
+                     {9.5f, FadeCar{10, 1.0f}},
+                     {11.0f, EliminateCar{10, 30.0f}},
+                     {21.5f, FadeCar{11, 0.5f}},
+                     {22.0f, EliminateCar{11, 29.0f}}});
+    ASSERT_EQ(joiner.Result().cars, (std::vector<int>{0, 1}));
+    ASSERT_EQ(joiner.fades.size(), 2u);
+    EXPECT_EQ(joiner.fades[0].cars, std::vector<int>{0}) << "the named car, not this machine's last (car 2)";
+    EXPECT_NEAR(joiner.fades[0].ticks, 90, 1) << "faded over its second, then held faded until the word came";
+    EXPECT_EQ(joiner.fades[0].faintest, 0.0f);
+    EXPECT_EQ(joiner.fades[1].cars, std::vector<int>{1});
+    EXPECT_NEAR(joiner.fades[1].ticks, 30, 1) << "over the half second the host gave";
+    EXPECT_EQ(joiner.data.eliminationFraction, 1.0f);
+    EXPECT_EQ(joiner.data.eliminationFadingCar, 0u);
+}
+
+// Only the host says that the warm-up is over, and only from what it knows: a car of this machine
+// by its own lap count, another machine's car by that machine's lap reports (its count from the
+// car's samples is not its machine's word). A joining machine says nothing: the host would refuse
+// its word.
+TEST(Elimination, OnlyTheHostEndsTheWarmUpAnotherMachinesCarByItsLapReports)
+{
+    for (const bool hosting : {true, false}) {
+        SCOPED_TRACE(hosting ? "host" : "joining machine");
+        rules_test::LiveSession live;
+        const std::shared_ptr<PeerSession> session = SessionManager::Instance()->CurrentSession;
+        ASSERT_TRUE(hosting ? session->HostSession() : session->JoinSession());
+        const std::shared_ptr<Peer> host = session->GetHostPeer();
+        host->gamePolicy_ = std::make_shared<MessagePolicy>(host.get());
+        int said = 0;
+        AddHandler<FinishedEliminationWarmUps>(host->gamePolicy_->handlers_,
+                                               [&said](const FinishedEliminationWarmUps&) { ++said; });
+        MachineRun machine(0);
+        machine.Entry(1)->lapsCompleted = 1;   // another machine's car over the line by its samples
+        machine.rules.Tick(kTick);
+        EXPECT_EQ(said, 0) << "no lap report yet";
+        machine.rules.OnLapInfo({machine.Key(1), 1});
+        machine.rules.Tick(kTick);
+        EXPECT_EQ(said, hosting ? 1 : 0) << "its machine's lap report";
+        said = 0;
+        machine.Entry(1)->lapsCompleted = 0;
+        machine.rules.OnLapInfo({machine.Key(1), 0});
+        machine.Entry(0)->lapsCompleted = 1;   // this machine's own car
+        machine.rules.Tick(kTick);
+        EXPECT_EQ(said, hosting ? 1 : 0) << "this machine's own count";
     }
 }
 
@@ -217,7 +321,7 @@ TEST(Elimination, OnlineAJoiningMachineEliminatesNobodyOnItsOwnClock)
 {
     MachineRun joiner(1);
     joiner.rules.FollowHost();
-    joiner.Play({}, {{30.0f, EliminateCar{99, 20.0f}}});
+    joiner.Play({}, {{30.0f, HostWord{EliminateCar{99, 20.0f}}}});
     EXPECT_EQ(joiner.data.eliminatedCount, 0);
     EXPECT_EQ(joiner.data.raceFinished, 0);
     EXPECT_EQ(joiner.faintest, 1.0f) << "no car fades before the host names it";

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace elimination_test {
@@ -89,6 +90,17 @@ struct Outcome {
     std::vector<int> rows;
 };
 
+// A word of the host on an elimination.
+using HostWord = std::variant<EliminateCar, FadeCar>;
+
+// The fade that ran up to an elimination: the cars it named (each once, in order), its length in
+// ticks and its lowest opacity.
+struct FadeBefore {
+    std::vector<int> cars;
+    int ticks = 0;
+    float faintest = 1.0f;
+};
+
 // One machine of an online race of three humans, whose own car is `own`; the others' players are
 // remote. Every machine gives player i the session player id 10 + i.
 struct MachineRun : EliminationRun {
@@ -124,7 +136,7 @@ struct MachineRun : EliminationRun {
     // Ticks from 5 s before the phase starts (at 0 on this machine's clock) until the race
     // finishes, taking the lap reports and the host's words (their arrival times and messages) as
     // their times come.
-    void Play(std::vector<LapArrival> laps, std::vector<std::pair<float, EliminateCar>> words = {})
+    void Play(std::vector<LapArrival> laps, std::vector<std::pair<float, HostWord>> words = {})
     {
         for (now = -5.0f; now < 60.0f && data.raceFinished == 0; now += kTick) {
             if (now >= 0.0f && data.eliminationActive == 0)
@@ -146,17 +158,40 @@ struct MachineRun : EliminationRun {
                     ++word;
                     continue;
                 }
-                rules.OnEliminateCar(word->second);
+                if (const auto* fade = std::get_if<FadeCar>(&word->second))
+                    rules.OnFadeCar(*fade);
+                else
+                    rules.OnEliminateCar(std::get<EliminateCar>(word->second));
                 word = words.erase(word);
             }
+            const int32_t eliminated = data.eliminatedCount;
             rules.Tick(kTick);
-            faintest = std::min(faintest, data.eliminationFraction);
+            NoteFade(eliminated);
         }
+    }
+    // The fade of this tick, and the end of the fade at an elimination.
+    void NoteFade(int32_t eliminatedBefore)
+    {
+        if (data.eliminatedCount != eliminatedBefore) {
+            fades.push_back(fading);
+            fading = {};
+        }
+        faintest = std::min(faintest, data.eliminationFraction);
+        if (data.eliminationFraction >= 1.0f)
+            return;
+        const int car = CarOfKey(data.eliminationFadingCar);
+        if (fading.cars.empty() || fading.cars.back() != car)
+            fading.cars.push_back(car);
+        fading.ticks += 1;
+        fading.faintest = std::min(fading.faintest, data.eliminationFraction);
     }
 
     float now = 0.0f;
     // The lowest opacity of a fading car during the play.
     float faintest = 1.0f;
+    // The fade before each elimination, and the one running.
+    std::vector<FadeBefore> fades;
+    FadeBefore fading;
 };
 
 // Cars 1 and 2 cross the line 0.01 s apart on their first lap, cars 0 and 1 on their second: the

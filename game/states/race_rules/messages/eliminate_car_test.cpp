@@ -1,4 +1,5 @@
 #include "game/states/race_rules/messages/eliminate_car.h"
+#include "game/states/race_rules/messages/fade_car.h"
 
 #include "game/session/message_type.h"
 
@@ -49,6 +50,30 @@ TEST(EliminateCarMessage, ShortOrLongBodiesAndOtherTypesAreRefused)
         EliminateCar read;
         EXPECT_FALSE(ReadMessage(bytes.data(), bytes.size(), addressee, read)) << bytes.size();
     }
+}
+
+// Addressee endpoint 2, the hash of "FadeCar" worked out by hand (0xFB72AEF8), session player
+// 0x0103 and 0.75 s left (0x3F400000).
+const Bytes kFadeLayout = {0x02, 0x00, 0xF8, 0xAE, 0x72, 0xFB, 0x03, 0x01, 0x00, 0x00, 0x40, 0x3F};
+
+TEST(FadeCarMessage, WritesAndReadsTheLayoutByteForByte)
+{
+    FadeCar message{0x0103, 0.75f};
+    Bytes written;
+    WriteMessage(2, message, written);
+    EXPECT_EQ(written, kFadeLayout);
+
+    int16_t addressee = 0;
+    FadeCar read;
+    ASSERT_TRUE(ReadMessage(kFadeLayout.data(), kFadeLayout.size(), addressee, read));
+    EXPECT_EQ(addressee, 2);
+    EXPECT_EQ(read.sessionPlayerId, 0x0103);
+    EXPECT_EQ(read.secondsLeft, 0.75f);
+
+    Bytes cut = kFadeLayout;
+    cut.pop_back();
+    EXPECT_FALSE(ReadMessage(cut.data(), cut.size(), addressee, read));
+    EXPECT_FALSE(ReadMessage(kLayout.data(), kLayout.size(), addressee, read)) << "an EliminateCar is no FadeCar";
 }
 
 }  // namespace
