@@ -289,10 +289,7 @@ sed -n '/^race pause menu opened$/,/^race pause menu closed$/p' "$work/log7" | g
   { echo "$(basename "$0"): the joiner did not pause, ask and go back to its race" >&2; status=1; }
 [ "$(grep -c "^state change GameState$" "$work/log7")" -eq 1 ] && ! grep -q "^race left" "$work/log7" ||
   { echo "$(basename "$0"): the joiner that tried to restart entered its race again or left it" >&2; status=1; }
-[ "$(grep -c "^session player Joiner2 " "$work/log6")" -eq 1 ] && grep -q "^session player Joiner2 left: quit$" "$work/log6" ||
-  { echo "$(basename "$0"): the host did not name the quitter once, as having quit" >&2; status=1; }
-sed -n '/^race pause menu opened$/,$p' "$work/log8" | grep -q "^page ERROR_POPUP_PAGE shown$" ||
-  { echo "$(basename "$0"): the quitter did not quit from its pause menu" >&2; status=1; }
+check_quit 6 8 Joiner2 || status=1
 
 # The joiner dropped while paused.
 start_game 9 lan_time_trial_host.input

@@ -6,7 +6,8 @@
 # hosts a one-race, two-lap playlist on the sample track, which makes a lobby, and waits in the
 # game's lobby. Once its run report shows the lobby, the two joiners start: the first on
 # data/runs/lobby_join.input searches the lobbies (the search lists the lobby with its race:
-# mode, track, class, laps), joins the one found and goes ready; the second, started with
+# mode, track, class, laps), joins the one found and goes ready, and races on
+# data/runs/lan_join_to_menus.input, back to the menus after the results; the second, started with
 # "+connect_lobby <the lobby's id>", plays data/runs/lobby_invited_join.input: match-making joins
 # it to the lobby of the invitation, where it goes ready and busy again. The host then goes ready
 # and starts the race, which, with a player busy, the lobby's countdown starts on every machine.
@@ -41,9 +42,12 @@
 # players, cars, best laps and statuses, every car finished; a race time is the clock of the
 # machine that lists it (its owner's for its own car, the race clock elsewhere), which the network's
 # delay sets apart by a tick or two. Then three more race a hot-spot race of one spot the same way
-# (data/runs/lobby_hot_spot_host.input, mode 3): the host's HotSpotList places the spot on every
-# machine, each machine's car that reaches it tells the others its score, and the three results
-# tables are identical, every car finished.
+# (data/runs/lobby_hot_spot_host.input, mode 3), but the second joiner quits it from the pause
+# menu as it starts (data/runs/lan_join_quit.input), before it has a result: the host's
+# HotSpotList places the spot on the others' machines, each of their cars that reaches it tells
+# the others its score, the host names the quitter once, as having quit, and the host's and the
+# first joiner's results tables are identical, their cars finished and the quitter's as having
+# left.
 #
 # Last, a quick match: the host on data/runs/lobby_quick_match_host.input takes the online page's
 # "Quick match", which draws a playlist of 3 to 10 standard races of 5 laps and shows it on the
@@ -53,8 +57,10 @@
 # "+connect <the host's address>:<its peer port>" on data/runs/lobby_invited_join.input: the
 # script registers the Steam stand-in's game server at that address, answering with the host's
 # lobby (as a game server announces itself), and the ping that the command line starts makes its
-# answer an invitation to that lobby. Every machine races the first race to the same results
-# table, every car finished; the rest of the quick match is not raced.
+# answer an invitation to that lobby. The first joiner quits that race, a standard one, from the
+# pause menu as it starts (data/runs/lan_join_quit.input); the host names it once, as having
+# quit, and the host and the second joiner race the first race to the same results table, their
+# cars finished and the quitter's as having left; the rest of the quick match is not raced.
 #
 # The games run on the real-time host clock; a wait fails when its process has ended or its run
 # report has gained no line for the seconds given (tools/race_processes.sh), so a loaded machine
@@ -112,6 +118,11 @@ await_last_state() {   # index state seconds
   done
 }
 
+# The searching joiner's input, data/runs/lobby_join.input (which joins the lobby and goes ready),
+# followed by its race: back to the menus after the results, or quitting the race mid-race.
+cat data/runs/lobby_join.input data/runs/lan_join_to_menus.input > "$work/lobby_join.input"
+cat data/runs/lobby_join.input data/runs/lan_join_quit.input > "$work/lobby_join_quit.input"
+
 status=0
 
 # The lobby race.
@@ -120,7 +131,7 @@ round_race() {
   await_report 0 "state change LobbyState" 1 300 || exit 1
   lobby=$(lobby_of 0)
   [ -n "$lobby" ] || { echo "$(basename "$0"): the host made no lobby" >&2; exit 1; }
-  start_member 1 lobby_join.input
+  start_member 1 "$work/lobby_join.input"
   start_member 2 lobby_invited_join.input +connect_lobby "$lobby"
   await_report 1 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class 0, 2 laps" 1 300 || status=1
   await_report 2 "match-making invitation" 1 300 || status=1
@@ -170,7 +181,7 @@ round_countdown_migration() {
     await_report $index "match-making host migration finished" 1 120 || status=1
     await_report $index "state change LobbyState" 2 120 || status=1
   done
-  start_member 3 lobby_join.input
+  start_member 3 "$work/lobby_join.input"
   for index in 3 4 5; do
     await_report $index "race hud page HUD_PAGE" 1 300 || status=1
   done
@@ -203,21 +214,22 @@ round_leave() {
 }
 
 # A race of another mode from round `first` (9 or 12): the host on `input` makes a lobby whose race
-# the joiners' search lists as `race`; every machine races it to its results and back to the menus.
-mode_race() {   # first input race
+# the joiners' search lists as `race`; the first joiner races it to its results and back to the
+# menus, the second too, unless `second_input` gives it another race.
+mode_race() {   # first input race [second_input]
   local first=$1
   start_member "$first" "$2"
   await_report "$first" "state change LobbyState" 1 300 || return 1
-  start_member $((first + 1)) lobby_join.input
-  start_member $((first + 2)) lobby_join.input
+  start_member $((first + 1)) "$work/lobby_join.input"
+  start_member $((first + 2)) "${4:-$work/lobby_join.input}"
   await_report $((first + 1)) "match-making search result 1: Host's game, [12] of 8 players, $3" 1 300 || status=1
-  await_race_end $first $((first + 1)) $((first + 2))
 }
 
 # The elimination: both eliminations on every machine, its board, and the same results but for
 # the race times (the tables compared are log9e to log11e: the results without them).
 round_elimination() {
   mode_race 9 lobby_elimination_host.input "mode 1, track 0, class 0, 1 laps" || status=1
+  await_race_end 9 10 11
   for index in 9 10 11; do
     [ "$(grep -c "race elimination: " "$work/log$index")" -eq 2 ] || { echo "$(basename "$0"): process $index did not eliminate twice" >&2; status=1; }
     grep -q "race board row 2: DNF" "$work/log$index" || { echo "$(basename "$0"): process $index showed no elimination board" >&2; status=1; }
@@ -226,13 +238,20 @@ round_elimination() {
   check_results 3 9e 10e 11e || status=1
 }
 
-# The hot-spot race: the spot on every machine, each car's score, the same results.
+# The hot-spot race, whose second joiner quits as it starts, before it has a result: the spot on the
+# others' machines, both their cars' scores, and the same results, the quitter's car as having left.
 round_hot_spot() {
-  mode_race 12 lobby_hot_spot_host.input "mode 3, track 0, class 0, 1 laps" || status=1
-  for index in 12 13 14; do
-    [ "$(grep -c "race hot spot: " "$work/log$index")" -eq 3 ] || { echo "$(basename "$0"): process $index did not score three arrivals" >&2; status=1; }
+  mode_race 12 lobby_hot_spot_host.input "mode 3, track 0, class 0, 1 laps" "$work/lobby_join_quit.input" || status=1
+  await_report 14 "state change FrontendState" 2 300 "race result:" || status=1
+  await_race_end 12 13
+  for index in 12 13; do
+    [ "$(grep -c "race hot spot: " "$work/log$index")" -eq 2 ] && ! grep -q "race hot spot: Joiner2 " "$work/log$index" ||
+      { echo "$(basename "$0"): process $index did not score the two arrivals of the cars that stayed" >&2; status=1; }
   done
-  check_results 3 12 13 14 || status=1
+  unfinished="^race result: - Joiner2 .* CNF$"
+  check_results 3 12 13 || status=1
+  unset unfinished
+  check_quit 12 14 Joiner2 || status=1
 }
 
 # Registers the Steam stand-in's game server at the address of round `first`'s host and the peer
@@ -244,7 +263,8 @@ register_game_server() {   # first steam_id
   echo "$2" > "$work/steam$1/servers/$((a | b << 8 | c << 16 | d << 24))_$p2p"
 }
 
-# The quick match: its first race, joined by a search and by "+connect".
+# The quick match: its first race, joined by a search and by "+connect"; the joiner that searched
+# quits the race as it starts, and the others list the same results, its car as having left.
 round_quick_match() {
   start_member 15 lobby_quick_match_host.input
   await_report 15 "state change LobbyState" 1 300 || exit 1
@@ -252,17 +272,21 @@ round_quick_match() {
   lobby=$(lobby_of 15)
   [ -n "$lobby" ] || { echo "$(basename "$0"): the quick match's host made no lobby" >&2; exit 1; }
   register_game_server 15 "$lobby"
-  start_member 16 lobby_join.input
+  start_member 16 "$work/lobby_join_quit.input"
   start_member 17 lobby_invited_join.input +connect "$race_net.1:$p2p"
   await_report 16 "match-making search result 1: Host's game, [12] of 8 players, mode 0, track 0, class [0-3], 1 laps" 1 300 ||
     status=1
   await_report 17 "match-making invitation" 1 300 || status=1
-  for index in 15 16 17; do
+  await_report 16 "state change FrontendState" 2 300 "race result:" || status=1
+  for index in 15 17; do
     await_results $index || status=1
   done
   kill $(jobs -p) 2>/dev/null
   wait
-  check_results 3 15 16 17 || status=1
+  unfinished="^race result: - Joiner1 .* CNF$"
+  check_results 3 15 17 || status=1
+  unset unfinished
+  check_quit 15 16 Joiner1 || status=1
 }
 
 rounds=("$@")

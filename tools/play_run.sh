@@ -7,14 +7,36 @@
 # the run report of the last play with pointer values masked. Exits with zarnith's code. Host
 # settings (ZARNITH_HOST_...) set by the caller pass through; the frame limit is 12900 unless set.
 # A line "#setting ZARNITH_HOST_<NAME>=<value>" of the input script sets that host setting for its
-# play (the Steam persona of a player whose name the game cannot show, say); the input stand-in
-# reads it as a comment.
+# play; the input stand-in reads it as a comment. Only the settings that choose who the player is
+# and whether he is online may be set so (the Steam persona of a player whose name the game cannot
+# show, say): a script sets neither the harness's own input script, clock and frame limit nor the
+# paths the game writes to. A "#setting" line of another name, or not of that form, ends the play
+# before it starts, with a message and exit code 2.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=$(realpath "$1") work=$2 script=$(realpath "$3")
 shift 3
 mkdir -p "$work/userdata" "$work/runtime"
 work=$(realpath "$work")
+
+# The host settings that a "#setting" line may give: the Steam user's persona name, whether he is
+# logged on, and whether Steam starts at all. A refused line is named on standard error and in
+# report.txt.
+script_settings=(ZARNITH_HOST_STEAM_PERSONA ZARNITH_HOST_STEAM_LOGGED_ON ZARNITH_HOST_STEAM_INIT)
+settings=()
+while IFS= read -r line; do
+    setting=${line#\#setting }
+    allowed=0
+    for name in "${script_settings[@]}"; do
+        [[ $setting == "$name="* ]] && allowed=1
+    done
+    if [ $allowed = 0 ]; then
+        echo "play_run.sh: $script: refused \"$line\": a #setting line sets one of ${script_settings[*]} (NAME=value)" |
+            tee "$work/report.txt" >&2
+        exit 2
+    fi
+    settings+=("$setting")
+done < <(grep -E '^#setting([[:space:]]|$)' "$script" || true)
 
 if [ ! -e "$work/exports" ]; then
     if [ -n "${ZARNITH_RUN_EXPORTS:-}" ]; then
@@ -23,11 +45,6 @@ if [ ! -e "$work/exports" ]; then
         bash "$root/tools/build_exports.sh" "$build/tools" "$work/exports"
     fi
 fi
-
-settings=()
-while IFS= read -r line; do
-    settings+=("${line#\#setting }")
-done < <(grep -E '^#setting ZARNITH_HOST_[A-Z0-9_]+=' "$script" || true)
 
 status=0
 (

@@ -138,3 +138,14 @@ check_results() {   # cars index...
   fi
   return $status
 }
+
+# Process `quitter` must have quit its race from the pause menu (its quit question shown), and the
+# host, process `host`, must name its player `name` once, as having quit. False otherwise.
+check_quit() {   # host quitter name
+  local status=0
+  sed -n '/^race pause menu opened$/,$p' "$work/log$2" | grep -q "^page ERROR_POPUP_PAGE shown$" ||
+    { echo "$(basename "$0"): process $2 did not quit from its pause menu" >&2; status=1; }
+  [ "$(grep -c "^session player $3 " "$work/log$1")" -eq 1 ] && grep -q "^session player $3 left: quit$" "$work/log$1" ||
+    { echo "$(basename "$0"): the host did not name $3 once, as having quit" >&2; status=1; }
+  return $status
+}
