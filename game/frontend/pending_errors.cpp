@@ -1,16 +1,5 @@
 #include "game/frontend/pending_errors.h"
 
-#include "game/ui/state/run_report.h"
-
-namespace {
-
-const char* TextKey(int32_t error)
-{
-    return ErrorPopupManager::Entry(error).textKey.c_str();
-}
-
-}  // namespace
-
 PendingErrors& PendingErrors::Get()
 {
     static PendingErrors errors;
@@ -58,8 +47,6 @@ int32_t PendingErrors::ShowNext(ErrorPopupManager& popup, eWhere here)
         // answer.
         if (shown < m_showing)
             Keep(m_showing, m_showingForMenus);
-        else
-            ReportRun("error popup %s answered", TextKey(m_showing));
         m_showing = ErrorPopupManager::kNoError;
     }
     if (shown != ErrorPopupManager::kNoError) {
@@ -79,7 +66,6 @@ int32_t PendingErrors::ShowNext(ErrorPopupManager& popup, eWhere here)
     popup.ShowError(next);
     m_showing = next;
     m_showingForMenus = forMenus;
-    ReportRun("error popup %s shown", TextKey(next));
     return next;
 }
 

@@ -6,9 +6,8 @@
 // raised at one moment is dropped for the other, and one that a more important error replaces on
 // screen shows again once that one is answered. A failed save's or leaderboard write's error shows
 // in a race or the menus; the error of a race that was left (its session lost, its level not
-// loaded) only in the menus, and while it waits nothing less important shows before it. Each
-// error it shows and each answer is a run report line ("error popup <text key> shown", "...
-// answered"). Main thread only.
+// loaded) only in the menus, and while it waits nothing less important shows before it. Main
+// thread only.
 
 #include "game/frontend/error_popup_manager.h"
 

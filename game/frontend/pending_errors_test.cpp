@@ -1,10 +1,7 @@
 #include "game/frontend/pending_errors.h"
 
-#include "engine/core/object/local_settings.h"
-
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -100,14 +97,9 @@ TEST_F(PendingErrorsTest, ALeftRacesErrorAndAFailedSaveBothShowInEitherOrder)
     }
 }
 
-// A kept error that a more important one replaces on screen shows again once that one is answered;
-// the run report says when each kept error shows and is answered.
-TEST_F(PendingErrorsTest, AKeptErrorReplacedOnScreenShowsAgainAndEachAnswerIsReported)
+// A kept error that a more important one replaces on screen shows again once that one is answered.
+TEST_F(PendingErrorsTest, AKeptErrorReplacedOnScreenShowsAgain)
 {
-    cLocalSettings settings;
-    settings.MarkMemberOwned();
-    settings.LogSystemEnabled = true;
-    testing::internal::CaptureStderr();
     pending.Add(5);
     EXPECT_EQ(pending.ShowNext(popup, eWhere::kRace), 5);
     popup.ShowError(ErrorPopupManager::kSignInChange);
@@ -115,9 +107,6 @@ TEST_F(PendingErrorsTest, AKeptErrorReplacedOnScreenShowsAgainAndEachAnswerIsRep
     EXPECT_TRUE(pending.Holds(5));
     popup.OnDialogButton(true);
     EXPECT_EQ(ShowAll(eWhere::kRace), std::vector<int32_t>{5});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error popup S_STORAGE_WRITE_ERROR_2 shown\n"
-                                                      "error popup S_STORAGE_WRITE_ERROR_2 shown\n"
-                                                      "error popup S_STORAGE_WRITE_ERROR_2 answered\n");
 }
 
 }  // namespace
