@@ -3,6 +3,8 @@
 #include "engine/net/game/net_game_client.h"
 #include "engine/net/game/net_game_target.h"
 #include "engine/net/transport/net_channel.h"
+#include "engine/net/transport/net_clock.h"
+#include "engine/net/transport/net_drop_counts.h"
 #include "engine/net/transport/net_startup.h"
 #include "engine/net/transport/net_tuning.h"
 
@@ -52,6 +54,7 @@ NetResult cNetServerClient_Game::Init()
         return result = NetResult::InternalError;
     }
     unreliableGameChannel = unreliable;
+    unreliableBudget.Start(NetNow());
     return result = NetResult::OK;
 }
 
@@ -89,12 +92,28 @@ void cNetServerClient_Game::ReleaseGameData()
 void cNetServer_Game::Update()
 {
     cNetServer::Update();
+    const uint64_t now = NetNow();
     for (cNetServerClient* record : records) {
         if (record->state != NetRecordState::Connected)
             continue;
         auto* game = static_cast<cNetServerClient_Game*>(record);
         RelayData(*game, game->reliableGameData, cNetClient_Game::kReliableGameChannel);
+        if (!game->IsInProcess())
+            CutToBudget(*game, now);
         RelayData(*game, game->unreliableGameData, cNetClient_Game::kUnreliableGameChannel);
+    }
+}
+
+void cNetServer_Game::CutToBudget(cNetServerClient_Game& sender, uint64_t now)
+{
+    sender.unreliableBudget.TopUp(now);
+    cNetPacketRing& ring = sender.unreliableGameData;
+    int32_t kept = 0;
+    while (kept < ring.Count() && sender.unreliableBudget.Spend(ring[ring.Count() - 1 - kept]->Size()))
+        ++kept;
+    while (ring.Count() > kept) {
+        CountNetDrop(NetDropKind::Surplus);
+        pool.Release(ring.PopFront());
     }
 }
 

@@ -2,6 +2,7 @@
 // respect: a driven game server with the host's client on the switch and the test clock, and
 // attackers that send what they like from their own loopback ports.
 
+#include "engine/core/io/memory_stream.h"
 #include "engine/net/game/net_game_client.h"
 #include "engine/net/game/net_game_server.h"
 #include "engine/net/handshake/net_scripted_peer.h"
@@ -36,12 +37,42 @@ public:
         peers.back()->Connect(server.Address());
         return *peers.back();
     }
+    // Connects a game client of the engine's own, stepped with the others from then on; its
+    // client id, -1 when it does not connect.
+    int32_t ConnectHonest()
+    {
+        honest = std::make_unique<cDriven<cNetClient_Game>>();
+        {
+            cThreadLockGuard guard(honest->node->lock);
+            honest->node->SetTransport(&honest->transport, cNetAddress{});
+            honest->node->Connect(server.Address());
+        }
+        for (int step = 0; step < 300 && HonestState() != NetClientState::Connected; ++step)
+            Tick();
+        cThreadLockGuard guard(honest->node->lock);
+        return honest->node->State() == NetClientState::Connected ? honest->node->OwnClientId() : -1;
+    }
+    NetClientState HonestState()
+    {
+        cThreadLockGuard guard(honest->node->lock);
+        return honest->node->State();
+    }
+    // The server's record of the peer at the address, under the server's lock.
+    template <typename Call>
+    auto WithRecord(const cNetAddress& address, Call call)
+    {
+        cThreadLockGuard guard(server.node->lock);
+        const int32_t at = server.node->FindRecord(address);
+        return call(at >= 0 ? server.node->Record(at) : nullptr);
+    }
     void Tick()
     {
         server.Step();
         host.Step();
         for (auto& peer : peers)
             peer->Step();
+        if (honest && !honestStalls)
+            honest->Step();
         gNow += 10;
         mostHeld = std::max(mostHeld, HeldBytes());
     }
@@ -75,6 +106,8 @@ public:
     cDriven<cNetServer_Game> server;
     cDriven<cNetClient_Game> host{false};
     std::vector<std::unique_ptr<cScriptedPeer>> peers;
+    std::unique_ptr<cDriven<cNetClient_Game>> honest;
+    bool honestStalls = false;  // the honest client takes no step
     uint64_t mostHeld = 0;
 };
 
@@ -107,24 +140,46 @@ bool Join(cHostileScript& script, cScriptedPeer& peer)
     return peer.Count(NetPacketType::Connect) == 1;
 }
 
-// A Groupped datagram packing `count` copies of one packet.
-void SendPacked(cScriptedPeer& peer, uint16_t count, NetPacketType type, uint8_t channel = 0, const Bytes& payload = {})
+// A Groupped datagram packing `count` packets of the type with the payload; with `sequence`,
+// they take the channel's sequences from it on, in order (and it moves past them), else 0.
+void SendPacked(cScriptedPeer& peer, uint16_t count, NetPacketType type, uint8_t channel = 0, const Bytes& payload = {},
+                uint8_t* sequence = nullptr)
 {
-    cNetPacket* packet = peer.pool.Acquire();
-    packet->WriteHeader(static_cast<uint8_t>(type), channel, 0);
-    packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
-    packet->Finalize();
     cNetPacket* group = peer.pool.Acquire();
     group->WriteHeader(static_cast<uint8_t>(NetPacketType::Groupped), 0, 0);
     group->WriteU16(0);
     group->WriteU16(count);
+    cNetPacket* packet = peer.pool.Acquire();
     for (uint16_t i = 0; i < count; ++i) {
+        packet->WriteHeader(static_cast<uint8_t>(type), channel, sequence != nullptr ? (*sequence)++ : 0);
+        packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
+        packet->Finalize();
         group->WriteU16(static_cast<uint16_t>(packet->Size()));
         group->WriteBytes(packet->bytes.GetData(), packet->Size());
     }
-    group->Finalize();
     peer.pool.Release(packet);
+    group->Finalize();
     peer.connection.SendRaw(group);
+}
+
+// The events the client queued since the last take, their messages released.
+std::vector<NetEvent> TakeEvents(cNetClient& client)
+{
+    cNetEventRing ring;
+    cByteArray data;
+    {
+        cThreadLockGuard guard(client.lock);
+        client.TakeEvents(ring, data);
+    }
+    std::vector<NetEvent> events;
+    while (!ring.IsEmpty()) {
+        NetEvent event = ring.PopFront();
+        if (event.message != nullptr)
+            event.message->Release();
+        event.message = nullptr;
+        events.push_back(event);
+    }
+    return events;
 }
 
 // A Hello, then large packets on the channel while the handshake waits for Connect; the most
@@ -229,63 +284,130 @@ TEST_F(NetHostilePeer, ABrowsingFinderIsAnsweredOncePerPeriod)
     EXPECT_EQ(script.AnswersTo(finder), 3);
 }
 
-// A connected client that floods the unreliable game channel, at a few hundred times a game's
-// rate, has at most kNetChannelReceivePackets of its packets relayed per server step: the
-// surplus is dropped and counted, so the relay does not pass the flood on to another client at
-// its full rate. That client stays connected through the server's Ping of its idle link.
-TEST_F(NetHostilePeer, AFloodOnTheUnreliableChannelIsRelayedWithinItsBoundAndOtherLinksLast)
+// A connected client that floods the unreliable game channel, at a thousand times a game's
+// rate, has at most kNetUnreliableRelayRate bytes a second of its packets relayed, beyond a first
+// kNetUnreliableRelayBurst: of what the server's channel holds of it at a step, the newest within
+// the budget are relayed and the older ones dropped and counted (surplus), so the relay does not
+// pass the flood on to another client at its full rate. That client stays connected through the
+// server's Ping of its idle link.
+TEST_F(NetHostilePeer, AFloodOnTheUnreliableChannelIsRelayedWithinItsByteBudgetAndOtherLinksLast)
 {
     cHostileScript script;
     cScriptedPeer& attacker = script.AddPeer();
     ASSERT_TRUE(Join(script, attacker));
-    cDriven<cNetClient_Game> honest;
-    {
-        cThreadLockGuard guard(honest.node->lock);
-        honest.node->SetTransport(&honest.transport, cNetAddress{});
-        honest.node->Connect(script.server.Address());
-    }
-    auto state = [&] {
-        cThreadLockGuard guard(honest.node->lock);
-        return honest.node->State();
-    };
-    for (int step = 0; step < 300 && state() != NetClientState::Connected; ++step) {
-        script.Tick();
-        honest.Step();
-    }
-    ASSERT_EQ(state(), NetClientState::Connected);
-    int32_t honestId = 0;
-    {
-        cThreadLockGuard guard(honest.node->lock);
-        honestId = honest.node->OwnClientId();
-    }
+    const int32_t honestId = script.ConnectHonest();
+    ASSERT_GE(honestId, 0);
     // A message kind no class has: the honest client counts each relayed packet as malformed.
     const Bytes undecodable = {static_cast<uint8_t>(honestId), 0xFF, 1, 2};
+    const uint64_t packetBytes = kNetPacketHeaderSize + undecodable.size();
     constexpr uint16_t kPacked = 20;
     constexpr int kDatagramsPerStep = 20;
     constexpr int kFloodSteps = 1000;   // 10 s: the server pings the idle honest link after 4 s
     TakeNetDrops();
-    uint32_t mostRelayedInAStep = 0;
+    const uint64_t start = gNow;
+    uint64_t mostRelayedInAStep = 0;
     uint64_t relayed = 0;
     uint64_t surplus = 0;
     for (int step = 0; step < kFloodSteps + 10; ++step) {
         for (int i = 0; i < kDatagramsPerStep && step < kFloodSteps; ++i)
             SendPacked(attacker, kPacked, NetPacketType::Data, 2, undecodable);
         script.Tick();
-        honest.Step();
         const NetDropCounts drops = TakeNetDrops();
-        mostRelayedInAStep = std::max(mostRelayedInAStep, drops[size_t(NetDropKind::Malformed)]);
+        mostRelayedInAStep = std::max<uint64_t>(mostRelayedInAStep, drops[size_t(NetDropKind::Malformed)]);
         relayed += drops[size_t(NetDropKind::Malformed)];
         surplus += drops[size_t(NetDropKind::Surplus)];
     }
-    EXPECT_LE(mostRelayedInAStep, uint32_t(kNetChannelReceivePackets));
-    EXPECT_GT(relayed, 0u);
-    EXPECT_EQ(relayed + surplus, uint64_t{kFloodSteps} * kDatagramsPerStep * kPacked)
-        << "every flooded packet is either relayed or counted as surplus";
-    EXPECT_EQ(state(), NetClientState::Connected);
-    cThreadLockGuard guard(script.server.node->lock);
-    const int32_t at = script.server.node->FindRecord(honest.Address());
-    ASSERT_GE(at, 0);
-    EXPECT_EQ(script.server.node->Record(at)->state, NetRecordState::Connected);
+    EXPECT_LE(mostRelayedInAStep * packetBytes, kNetUnreliableRelayBurst);
+    EXPECT_LE(relayed * packetBytes, kNetUnreliableRelayBurst + (gNow - start) * kNetUnreliableRelayRate / 1000);
+    EXPECT_GT(relayed * packetBytes, (gNow - start) * kNetUnreliableRelayRate / 1000 / 2) << "the budget is used";
+    EXPECT_GT(surplus, relayed) << "what the budget does not cover is counted";
+    EXPECT_EQ(script.HonestState(), NetClientState::Connected);
+    EXPECT_EQ(script.WithRecord(script.honest->Address(), [](cNetServerClient* record) { return record->state; }),
+              NetRecordState::Connected);
+}
+
+// A connected client that sends reliable packets on channel 1 faster than any game is dropped
+// with Server_Kicked, which the other clients are told: one that floods the host, past its intake
+// budget (the host's client would pass on to the others what addresses them), and one that sends
+// within that budget to a client that takes nothing for a while (stalled), once the server holds
+// kNetRelayHeldLimit bytes of its copies for that client. The other client stays connected, and
+// what the host sends it after the drop still arrives.
+TEST_F(NetHostilePeer, AReliableFloodDropsTheFlooderWhileOtherLinksLast)
+{
+    struct Case {
+        const char* flood;
+        bool toHost;            // else to the honest client
+        uint16_t packetsPerStep;
+        bool receiverStalls;
+        bool pastHeldLimit;
+    };
+    const Case cases[] = {
+        {"40 KB a step to the host", true, 40, false, false},
+        {"1 KB a step to a client that stalls", false, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        cHostileScript script;
+        cScriptedPeer& attacker = script.AddPeer();
+        ASSERT_TRUE(Join(script, attacker));
+        const int32_t attackerId = script.WithRecord(attacker.Address(), [](cNetServerClient* record) { return record->clientId; });
+        const int32_t honestId = script.ConnectHonest();
+        ASSERT_GE(honestId, 0) << c.flood;
+        TakeEvents(*script.honest->node);
+        // 1 KB messages of a kind no class has, each relayed to the honest client in two fragments.
+        Bytes flood(1000, 0xFF);
+        flood[0] = static_cast<uint8_t>(c.toHost ? 0 : honestId);
+        uint8_t sequence = 1;
+        auto state = [&] {
+            return script.WithRecord(attacker.Address(), [](cNetServerClient* record) { return record->state; });
+        };
+        script.honestStalls = c.receiverStalls;
+        uint32_t mostHeld = 0;
+        for (int step = 0; step < 1000 && state() == NetRecordState::Connected; ++step) {
+            SendPacked(attacker, c.packetsPerStep, NetPacketType::Data, 1, flood, &sequence);
+            script.Tick();
+            mostHeld = std::max(mostHeld, script.WithRecord(attacker.Address(), [&](cNetServerClient* record) {
+                return script.server.node->HeldFrom(*record);
+            }));
+        }
+        script.honestStalls = false;
+        ASSERT_EQ(state(), NetRecordState::Disconnecting) << c.flood << ": the flooder is dropped";
+        EXPECT_EQ(script.WithRecord(attacker.Address(), [](cNetServerClient* record) { return record->reason; }),
+                  NetReason(NetDisconnectReason::Server_Kicked))
+            << c.flood;
+        EXPECT_LE(mostHeld, kNetRelayHeldLimit + 2 * kNetPacketReserve) << c.flood << ": one message past the limit at most";
+        EXPECT_EQ(mostHeld > kNetRelayHeldLimit, c.pastHeldLimit) << c.flood;
+
+        // The host's message to the honest client, after what is left of the flood.
+        cNetMessage* message = new cNetMessage;
+        message->AddRef();
+        cMemoryStream stream;
+        ASSERT_EQ(cNetMessage::Serialize(stream, *message), NetResult::OK);
+        message->Release();
+        {
+            cThreadLockGuard guard(script.host.node->lock);
+            ASSERT_EQ(script.host.node->SendData(honestId, static_cast<uint32_t>(stream.GetBytes().GetLength()),
+                                                 stream.GetBytes().GetData(), true, 1),
+                      NetResult::OK);
+        }
+        script.Run(10000);  // the server pings the honest link, idle on its side, after 4 s
+        const std::vector<NetEvent> events = TakeEvents(*script.honest->node);
+        auto seen = [&](NetEventKind kind, int32_t clientId, int32_t reason) {
+            return std::any_of(events.begin(), events.end(), [&](const NetEvent& event) {
+                return event.kind == kind && (clientId < 0 || event.clientId == clientId) &&
+                       (reason < 0 || event.reason == reason);
+            });
+        };
+        EXPECT_TRUE(seen(NetEventKind::PeerLeft, attackerId, NetReason(NetDisconnectReason::Server_Kicked)))
+            << c.flood << ": the others are told why";
+        EXPECT_TRUE(seen(NetEventKind::Message, -1, -1)) << c.flood << ": the host's message arrives";
+        Bytes disconnect;
+        ASSERT_GE(attacker.Count(NetPacketType::Disconnect, &disconnect), 1) << c.flood;
+        EXPECT_EQ(Read32(disconnect, 0), uint32_t(NetReason(NetDisconnectReason::Server_Kicked))) << c.flood;
+        EXPECT_EQ(script.HonestState(), NetClientState::Connected) << c.flood;
+        EXPECT_EQ(script.WithRecord(script.honest->Address(), [](cNetServerClient* record) { return record->state; }),
+                  NetRecordState::Connected)
+            << c.flood;
+    }
 }
 
 // A UDP datagram takes up to 64 KB, a relayed copy must fit a datagram of its own: a packet on

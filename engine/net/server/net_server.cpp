@@ -435,7 +435,14 @@ NetResult cNetServer::ReadTarget(cNetPacket& packet, int32_t& target)
 // whose copies are too large for the receivers' channel.
 void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8_t channelId)
 {
+    const cNetChannel* own = sender.channels.FindChannel(channelId);
+    const bool budgeted = !sender.IsInProcess() && own != nullptr && own->IsReliable();
+    sender.reliableIntake.TopUp(NetNow());
     while (!ring.IsEmpty()) {
+        if (budgeted && !sender.reliableIntake.Spend(ring.Front()->Size())) {
+            DropFlooder(sender, ring);
+            return;
+        }
         cNetPacket* packet = ring.PopFront();
         int32_t target = 0;
         if (ReadTarget(*packet, target) != NetResult::OK) {
@@ -458,6 +465,7 @@ void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8
             cNetPacket* copy = channel != nullptr ? channel->NewPacket(static_cast<uint8_t>(NetPacketType::Data)) : nullptr;
             if (copy == nullptr)
                 continue;
+            copy->origin = sender.clientId;
             copy->WriteBytes(packet->bytes.GetData() + packet->readPosition, packet->Remaining());
             oversized = channel->Send(copy) == NetResult::BufferOverflow || oversized;
         }
@@ -466,7 +474,23 @@ void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8
         else if (oversized)
             CountNetDrop(NetDropKind::Oversized);
         pool.Release(packet);
+        if (!sender.IsInProcess() && HeldFrom(sender) > kNetRelayHeldLimit)
+            DropFlooder(sender, ring);
     }
+}
+
+void cNetServer::DropFlooder(cNetServerClient& sender, cNetPacketRing& ring)
+{
+    sender.Disconnect(NetReason(NetDisconnectReason::Server_Kicked), false);
+    pool.ReleaseQueue(ring);
+}
+
+uint32_t cNetServer::HeldFrom(const cNetServerClient& sender) const
+{
+    uint32_t bytes = 0;
+    for (const cNetServerClient* record : records)
+        bytes += record->channels.HeldBytes(sender.clientId);
+    return bytes;
 }
 
 // ---- settings ----

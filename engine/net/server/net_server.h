@@ -18,6 +18,13 @@
 // after its linger. A ServerBrowse is answered at most once per sender per
 // kNetBrowseAnswerPeriod, however many a datagram packs.
 //
+// A remote client that sends faster than any game does is dropped (Server_Kicked), so that what
+// the server holds of it stays bounded and its backlog holds back nobody else's packets on the
+// channels they share (net_server_client.h gives the bounds): one whose Data on reliable channels
+// goes past its intake budget, whoever it is for (the host's client passes on what addresses
+// other machines), and one whose relayed copies waiting in the receivers' channels, each tagged
+// with it as its origin until acknowledged, come to more than kNetRelayHeldLimit bytes.
+//
 // Operations marked "locked" take the interface lock themselves; callers hold it for the others.
 
 #include "engine/core/containers/array.h"
@@ -80,6 +87,8 @@ public:
     int32_t RecordCount() const { return records.Count(); }
     cNetServerClient* Record(int32_t index) const { return records[index]; }
     int32_t FindRecord(const cNetAddress& address) const;
+    // The bytes of the client's relayed copies that the receivers' channels hold.
+    uint32_t HeldFrom(const cNetServerClient& sender) const;
 
     bool shuttingDown = false;
     uint64_t shutdownDeadline = 0;
@@ -95,7 +104,8 @@ protected:
     virtual cNetServerClient* CreateClient(int32_t clientId, cNetPacketPool* packetPool);
     virtual void OnClientConnected(cNetServerClient&) {}
     void RelayData(cNetServerClient& sender, uint8_t channelId) { RelayData(sender, sender.incomingData, channelId); }
-    // Relays the Data packets of one of the sender's rings on the channel, emptying the ring.
+    // Relays the Data packets of one of the sender's rings on the channel, emptying the ring; a
+    // remote sender past its bounds is dropped.
     void RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8_t channelId);
 
     cArray<cNetServerClient*> records;
@@ -123,6 +133,8 @@ private:
     };
 
     void HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCount);
+    // Drops a client past its bounds (Server_Kicked), with the rest of the ring being relayed.
+    void DropFlooder(cNetServerClient& sender, cNetPacketRing& ring);
     // Routes a packet into the record; one its channels refuse is dropped and counted.
     void Route(cNetServerClient& record, cNetPacket* packet);
     // Whether the sender may have an answer to a browse now; notes the answer when it may.

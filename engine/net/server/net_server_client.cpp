@@ -38,6 +38,7 @@ NetResult cNetServerClient::Init()
     }
     reliableChannel = channel;
     lastReceiveTime = NetNow();
+    reliableIntake.Start(lastReceiveTime);
     return result = NetResult::OK;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/io/byte_array.h"
 #include "engine/net/handshake/net_handshake.h"
+#include "engine/net/server/net_byte_budget.h"
 #include "engine/net/transport/net_channel_set.h"
 #include "engine/net/transport/net_connection.h"
 #include "engine/net/transport/net_pool_object.h"
@@ -17,6 +18,14 @@
 
 class cNetChannel;
 class cNetTransport;
+
+// What a remote client may make the server hold (net_server.h): of its Data packets on reliable
+// channels the server takes kNetReliableIntakeRate bytes a second, beyond a first
+// kNetReliableIntakeBurst, and of its relayed copies the receivers' channels hold at most
+// kNetRelayHeldLimit bytes. A client past either is dropped.
+inline constexpr uint32_t kNetReliableIntakeRate = 32 * 1024;
+inline constexpr uint32_t kNetReliableIntakeBurst = 64 * 1024;
+inline constexpr uint32_t kNetRelayHeldLimit = 64 * 1024;
 
 enum class NetRecordState : int32_t {
     New = 0,
@@ -80,6 +89,8 @@ public:
     cByteArray clientData;          // the blob as received, length prefix included
     bool dataChanged = false;
     cNetPacketRing incomingData;
+    // What the server may still take of the client's Data on reliable channels.
+    cNetByteBudget reliableIntake{kNetReliableIntakeRate, kNetReliableIntakeBurst};
 
 private:
     void OnHello(cNetPacket* packet);

@@ -96,14 +96,8 @@ bool cNetChannel::MakeRoom(uint32_t size)
 {
     if (size > kNetChannelReceiveLimit)
         return false;
-    while (receivedBytes + size > kNetChannelReceiveLimit) {
-        CountNetDrop(NetDropKind::Oversized);
+    while (receivedBytes + size > kNetChannelReceiveLimit || received.Count() >= kNetChannelReceivePackets)
         ReleasePacket(PopReceived());
-    }
-    while (received.Count() >= kNetChannelReceivePackets) {
-        CountNetDrop(NetDropKind::Surplus);
-        ReleasePacket(PopReceived());
-    }
     return true;
 }
 
@@ -161,7 +155,11 @@ cNetPacket* cNetChannel::TakeReceived(NetPacketType type)
 }
 
 cNetReliableChannel::cNetReliableChannel()
-    : reorder(NetMemoryPool()), sendQueue(NetMemoryPool()), inFlight(NetMemoryPool()), delivered(NetMemoryPool())
+    : reorder(NetMemoryPool()),
+      sendQueue(NetMemoryPool()),
+      inFlight(NetMemoryPool()),
+      delivered(NetMemoryPool()),
+      held(NetMemoryPool())
 {
 }
 
@@ -174,10 +172,9 @@ void cNetReliableChannel::Reset()
 {
     cNetChannel::Reset();
     for (const cInFlight& record : inFlight)
-        ReleasePacket(record.packet);
+        ReleaseHeld(record.packet);
     inFlight.SetCount(0);
-    while (!sendQueue.IsEmpty())
-        ReleasePacket(sendQueue.PopFront());
+    DropQueued();
     while (!reorder.IsEmpty())
         ReleasePacket(reorder.PopFront());
     EndReassembly();
@@ -188,7 +185,49 @@ void cNetReliableChannel::Reset()
 void cNetReliableChannel::DropQueued()
 {
     while (!sendQueue.IsEmpty())
-        ReleasePacket(sendQueue.PopFront());
+        ReleaseHeld(sendQueue.PopFront());
+}
+
+void cNetReliableChannel::Hold(const cNetPacket& packet)
+{
+    if (packet.origin < 0)
+        return;
+    for (cHeld& entry : held) {
+        if (entry.origin == packet.origin) {
+            entry.bytes += packet.Size();
+            return;
+        }
+    }
+    held.PushBack(cHeld{packet.origin, packet.Size()});
+}
+
+void cNetReliableChannel::LetGo(const cNetPacket& packet)
+{
+    for (int32_t i = 0; packet.origin >= 0 && i < held.Count(); ++i) {
+        if (held[i].origin != packet.origin)
+            continue;
+        held[i].bytes -= packet.Size();
+        if (held[i].bytes == 0) {
+            held[i] = held.Back();
+            held.PopBack();
+        }
+        return;
+    }
+}
+
+void cNetReliableChannel::ReleaseHeld(cNetPacket* packet)
+{
+    LetGo(*packet);
+    ReleasePacket(packet);
+}
+
+uint32_t cNetReliableChannel::HeldBytes(int32_t origin) const
+{
+    for (const cHeld& entry : held) {
+        if (entry.origin == origin)
+            return entry.bytes;
+    }
+    return 0;
 }
 
 void cNetReliableChannel::EndReassembly()
@@ -247,6 +286,7 @@ NetResult cNetReliableChannel::SendFragments(cNetPacket* packet)
             result = NetResult::InternalError;
             break;
         }
+        fragment->origin = packet->origin;
         if (head)
             fragment->WriteU32(size);
         uint32_t piece = tail ? size - offset : plan.piece;
@@ -272,14 +312,15 @@ bool cNetReliableChannel::FitsWindow(const cNetPacket& packet) const
 NetResult cNetReliableChannel::QueueForSend(cNetPacket* packet)
 {
     packet->flags |= kNetPacketReliable;
-    if (sendQueue.IsEmpty() && FitsWindow(*packet)) {
-        if (inFlight.PushBack(cInFlight{packet, NetNow(), tries, false, false}))
-            return NetResult::OK;
-    } else if (sendQueue.PushBack(packet)) {
-        return NetResult::OK;
+    bool queued = sendQueue.IsEmpty() && FitsWindow(*packet)
+                      ? inFlight.PushBack(cInFlight{packet, NetNow(), tries, false, false})
+                      : sendQueue.PushBack(packet);
+    if (!queued) {
+        ReleasePacket(packet);
+        return NetResult::InternalError;
     }
-    ReleasePacket(packet);
-    return NetResult::InternalError;
+    Hold(*packet);
+    return NetResult::OK;
 }
 
 bool cNetReliableChannel::HasTransmitted(uint8_t sequence) const
@@ -330,7 +371,7 @@ NetResult cNetReliableChannel::Acknowledge(uint8_t sequence)
 {
     for (int32_t i = 0; i < inFlight.Count(); ++i) {
         if (inFlight[i].packet->Sequence() == sequence) {
-            ReleasePacket(inFlight[i].packet);
+            ReleaseHeld(inFlight[i].packet);
             inFlight.RemoveAt(i);
             break;
         }

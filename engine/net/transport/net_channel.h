@@ -27,9 +27,10 @@ inline constexpr uint8_t kNetUnboundChannel = 255;
 // channel drops its oldest packets and a reliable one refuses the packet (BufferOverflow).
 inline constexpr uint32_t kNetChannelReceiveLimit = 256 * 1024;
 // The most packets an unreliable channel's received ring holds: its reader takes them every
-// worker step, and a game sends a few a step. Beyond it the oldest are dropped (counted as
-// surplus), so that a flooding peer's packets are not relayed to every other client at the
-// flood's rate, where they would crowd out the acknowledgements and Pongs of honest links.
+// worker step, and a game sends a few a step. Beyond it, or beyond kNetChannelReceiveLimit, the
+// oldest go uncounted: unreliable data is state that a newer packet supersedes (a car's latest
+// place), and a worker or a machine that stalls for a while finds an honest backlog here. What a
+// peer sends beyond its rate is cut, and counted, where the server relays it.
 inline constexpr int32_t kNetChannelReceivePackets = 128;
 // The most different packets a reliable channel takes on one sequence: the genuine one and as
 // many forged with its sequence, less one, in whatever order they come.
@@ -43,6 +44,7 @@ public:
     cNetChannel(const cNetChannel&) = delete;
     cNetChannel& operator=(const cNetChannel&) = delete;
 
+    virtual bool IsReliable() const { return false; }
     virtual bool HasPending() const { return false; }
     virtual void Reset() { nextSequence = 1; }
     virtual NetResult Update() { return NetResult::OK; }
@@ -60,6 +62,9 @@ public:
     // Whether the packet of the sequence has been handed to the connection at least once (or is
     // no longer held): at once on an unreliable channel.
     virtual bool HasTransmitted(uint8_t) const { return true; }
+    // The bytes of the packets of `origin` (cNetPacket::origin) that wait here to be sent or
+    // acknowledged: none on an unreliable channel, which hands every packet on at once.
+    virtual uint32_t HeldBytes(int32_t) const { return 0; }
     // Failed when already bound, BadPointer for no set, BadID for id 255.
     virtual NetResult Bind(uint8_t channelId, cNetChannelSet* channelSet);
 
@@ -96,6 +101,7 @@ public:
     cNetReliableChannel();
     ~cNetReliableChannel() override;
 
+    bool IsReliable() const override { return true; }
     bool HasPending() const override { return inFlight.Count() > 0 || !sendQueue.IsEmpty(); }
     // Sequence 1 again; every held packet released; the received ring is kept.
     void Reset() override;
@@ -108,6 +114,7 @@ public:
     NetResult QueueForSend(cNetPacket* packet);
     // False while the packet waits in the send queue or for its first transmission.
     bool HasTransmitted(uint8_t sequence) const override;
+    uint32_t HeldBytes(int32_t origin) const override;
 
     struct cInFlight {
         cNetPacket* packet;
@@ -142,6 +149,13 @@ public:
     // The last `window` sequences delivered in order, oldest first: those a packet may still lag.
     cArray<cDelivered> delivered;
 
+    // The bytes queued or in flight by origin, for the origins that have any.
+    struct cHeld {
+        int32_t origin;
+        uint32_t bytes;
+    };
+    cArray<cHeld> held;
+
 protected:
     // A reliable channel never drops what it has delivered in order.
     bool MakeRoom(uint32_t size) override { return receivedBytes + size <= kNetChannelReceiveLimit; }
@@ -165,6 +179,12 @@ private:
     void EndReassembly();
     // Adds a reference and sends through the connection.
     void Transmit(cNetPacket* packet);
+    // Counts a packet of an origin into the held bytes as it enters the queue or the window, and
+    // out as it leaves them.
+    void Hold(const cNetPacket& packet);
+    void LetGo(const cNetPacket& packet);
+    // Lets the packet go and releases it.
+    void ReleaseHeld(cNetPacket* packet);
 };
 
 // The piece sizes of a packet of `size` bytes cut into fragments that each travel alone in a

@@ -85,6 +85,14 @@ void cNetChannelSet::DropQueuedAll()
         channel->DropQueued();
 }
 
+uint32_t cNetChannelSet::HeldBytes(int32_t origin) const
+{
+    uint32_t bytes = 0;
+    for (const cNetChannel* channel : channels)
+        bytes += channel->HeldBytes(origin);
+    return bytes;
+}
+
 void cNetChannelSet::Clear()
 {
     for (cNetChannel* channel : channels)

@@ -35,6 +35,8 @@ public:
     // Updates every channel in order; the first result that is not OK stops and is returned.
     NetResult UpdateAll();
     void DropQueuedAll();
+    // What the channels hold of the origin's packets (cNetChannel::HeldBytes), together.
+    uint32_t HeldBytes(int32_t origin) const;
     void Clear();
     // The connection is going away before the set.
     void DetachConnection() { connection = nullptr; }

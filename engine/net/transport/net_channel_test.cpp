@@ -5,6 +5,7 @@
 #include "engine/net/transport/net_test_fixtures.h"
 #include "engine/net/transport/net_test_link.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -373,41 +374,104 @@ TEST(NetReliableChannel, AReassemblyThatStallsIsDroppedAtTheResendTimeOut)
     EXPECT_EQ(link.b.pool.InUseCount(), 0) << "its buffer went back";
 }
 
-TEST(NetChannel, TheReceivedRingIsBoundedUnreliableDropsTheOldestReliableRefuses)
+// An unreliable channel keeps the newest packets within its bounds and lets the older ones go
+// uncounted, since the newer ones supersede them (a stalled reader's honest backlog is no bad
+// peer's drop); only a packet larger than the whole ring is refused, and counted. A reliable
+// channel never drops what it delivered in order: it refuses the packet.
+TEST(NetChannel, TheReceivedRingIsBoundedUnreliableLetsTheOldestGoUncountedReliableRefuses)
 {
     cLink link(cSwitchSettings{});
-    auto fill = [&](cNetChannel& channel, uint8_t sequence, uint32_t size = 60000) {
+    auto fill = [&](cNetChannel& channel, uint8_t sequence, uint32_t size) {
         cNetPacket* packet = link.b.pool.Acquire();
         packet->WriteHeader(static_cast<uint8_t>(NetPacketType::Data), channel.id, sequence);
         packet->WriteBytes(std::vector<uint8_t>(size, sequence).data(), size);
         packet->readPosition = kNetPacketHeaderSize;
         return channel.Receive(packet);
     };
-    TakeNetDrops();
-    for (uint8_t i = 0; i < 40; ++i)
-        ASSERT_EQ(fill(*link.b.unreliable, i), NetResult::OK);
-    EXPECT_LE(link.b.unreliable->receivedBytes, kNetChannelReceiveLimit);
-    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Oversized)], 40u - link.b.unreliable->received.Count())
-        << "each dropped packet counted";
-    EXPECT_EQ(link.b.unreliable->PeekReceived()->bytes[kNetPacketHeaderSize], 40 - link.b.unreliable->received.Count())
-        << "the newest are kept";
+    auto empty = [&](cNetChannel& channel) {
+        while (cNetPacket* packet = channel.PopReceived())
+            link.b.pool.Release(packet);
+    };
+    struct Case {
+        const char* packets;
+        uint32_t size;
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {"large: bounded by bytes", 60000, int32_t(kNetChannelReceiveLimit / (60000 + kNetPacketHeaderSize))},
+        {"small: bounded by count", 20, kNetChannelReceivePackets},
+    };
+    for (const Case& c : cases) {
+        TakeNetDrops();
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(fill(*link.b.unreliable, static_cast<uint8_t>(i), c.size), NetResult::OK) << c.packets;
+        EXPECT_EQ(link.b.unreliable->received.Count(), c.kept) << c.packets;
+        EXPECT_LE(link.b.unreliable->receivedBytes, kNetChannelReceiveLimit) << c.packets;
+        EXPECT_EQ(link.b.unreliable->PeekReceived()->Sequence(), 200 - c.kept) << c.packets << ": the newest are kept";
+        const NetDropCounts drops = TakeNetDrops();
+        EXPECT_EQ(std::count(drops.begin(), drops.end(), 0u), std::ptrdiff_t(drops.size()))
+            << c.packets << ": superseded packets are no drop";
+        empty(*link.b.unreliable);
+    }
+    EXPECT_EQ(fill(*link.b.unreliable, 1, kNetChannelReceiveLimit), NetResult::BufferOverflow);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Oversized)], 0u) << "counted by whoever routed it";
+    EXPECT_TRUE(link.b.unreliable->received.IsEmpty());
 
     NetResult last = NetResult::OK;
     for (uint8_t i = 1; i <= 40 && last == NetResult::OK; ++i)
-        last = fill(*link.b.reliable, i);
+        last = fill(*link.b.reliable, i, 60000);
     EXPECT_EQ(last, NetResult::BufferOverflow);
     EXPECT_LE(link.b.reliable->receivedBytes, kNetChannelReceiveLimit);
     EXPECT_EQ(link.b.reliable->PeekReceived()->Sequence(), 1) << "nothing delivered is dropped";
+}
 
-    // Small packets: the unreliable ring keeps the newest kNetChannelReceivePackets.
-    while (cNetPacket* packet = link.b.unreliable->PopReceived())
-        link.b.pool.Release(packet);
-    TakeNetDrops();
-    for (uint8_t i = 0; i < 200; ++i)
-        ASSERT_EQ(fill(*link.b.unreliable, i, 20), NetResult::OK);
-    EXPECT_EQ(link.b.unreliable->received.Count(), kNetChannelReceivePackets);
-    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::Surplus)], 200u - kNetChannelReceivePackets);
-    EXPECT_EQ(link.b.unreliable->PeekReceived()->Sequence(), 200 - kNetChannelReceivePackets) << "the newest are kept";
+// A reliable channel counts what it holds of each origin, from the moment a packet is queued or
+// goes in flight until it is acknowledged, dropped from the queue or reset, its fragments
+// included; packets without an origin, and an unreliable channel, hold nothing.
+TEST(NetReliableChannel, HeldBytesFollowEachOriginsPacketsUntilTheyLeave)
+{
+    constexpr uint32_t kLarge = 2500;
+    cSwitchSettings lossy;
+    lossy.loss = 1.0;
+    cLink link(lossy);
+    cNetReliableChannel& channel = *link.a.reliable;
+    auto send = [&](int32_t origin, uint32_t size) {
+        cNetPacket* packet = MakePacket(channel, size, 0);
+        packet->origin = origin;
+        return channel.Send(packet);
+    };
+    auto fragmentBytes = [&] {
+        uint32_t bytes = 0;
+        for (const auto& record : channel.inFlight)
+            bytes += record.packet->Type() != 22 ? record.packet->Size() : 0;
+        for (int32_t i = 0; i < channel.sendQueue.Count(); ++i)
+            bytes += channel.sendQueue[i]->Type() != 22 ? channel.sendQueue[i]->Size() : 0;
+        return bytes;
+    };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(send(7, 100), NetResult::OK);
+    ASSERT_EQ(send(-1, 300), NetResult::OK);
+    ASSERT_EQ(send(9, kLarge), NetResult::OK);
+    ASSERT_EQ(send(7, 50), NetResult::OK);
+    const uint32_t fragments = fragmentBytes();
+    EXPECT_GT(fragments, kLarge) << "the fragments of the large packet";
+    EXPECT_EQ(channel.HeldBytes(7), 450u);
+    EXPECT_EQ(channel.HeldBytes(9), fragments);
+    EXPECT_EQ(channel.HeldBytes(-1), 0u) << "no origin";
+    EXPECT_EQ(link.a.unreliable->HeldBytes(7), 0u);
+    EXPECT_EQ(link.a.set.HeldBytes(7), 450u);
+
+    link.Step();    // in flight, sent, never acknowledged: still held
+    EXPECT_EQ(channel.HeldBytes(7), 450u);
+    ASSERT_EQ(channel.inFlight[0].packet->origin, 7);
+    channel.Acknowledge(channel.inFlight[0].packet->Sequence());
+    EXPECT_EQ(channel.HeldBytes(7), 350u) << "acknowledged";
+    channel.DropQueued();
+    EXPECT_EQ(channel.HeldBytes(7), 300u) << "the queued one dropped, the three in flight held";
+    channel.Reset();
+    EXPECT_EQ(channel.HeldBytes(7), 0u);
+    EXPECT_EQ(channel.HeldBytes(9), 0u);
+    EXPECT_TRUE(channel.held.IsEmpty());
 }
 
 TEST(NetChannelSet, BindingAndRoutingErrors)

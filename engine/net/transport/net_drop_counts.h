@@ -20,7 +20,7 @@ enum class NetDropKind : uint8_t {
     StrayPong,      // a Pong that answers no Ping of the receiver
     ExtraRival,     // a reliable packet on a sequence that kNetPacketsPerSequence others took
     FalseSender,    // a message to relay that names a client other than the one it came from as its sender
-    Surplus,        // an unreliable packet beyond what its channel's reader takes in a step
+    Surplus,        // an unreliable packet to relay beyond its sender's byte budget
     WrongChannel,   // a message on a channel that its type does not travel on
     OutOfRole,      // a session message that its sender's machine may not say: only the host's, or another machine's
     Count

@@ -60,6 +60,7 @@ NetResult cNetPacket::Append(const void* data, uint32_t count)
 NetResult cNetPacket::WriteHeader(uint8_t type, uint8_t channel, uint8_t sequence)
 {
     flags = 0;
+    origin = -1;
     bytes.Resize(0);
     const uint8_t header[kNetPacketHeaderSize] = {0, 0, type, channel, sequence, 0, 0, 0, 0, 0, 0, 0};
     return Append(header, kNetPacketHeaderSize);

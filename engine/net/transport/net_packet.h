@@ -86,8 +86,8 @@ public:
     uint8_t Sequence() const { return bytes[4]; }
     bool IsReliable() const { return (flags & kNetPacketReliable) != 0; }
 
-    // Clears the flags, empties the buffer and writes the header: length 0, the three bytes,
-    // 0 at offset 5, checksum 0.
+    // Clears the flags and the origin, empties the buffer and writes the header: length 0, the
+    // three bytes, 0 at offset 5, checksum 0.
     NetResult WriteHeader(uint8_t type, uint8_t channel, uint8_t sequence);
     NetResult WriteU16(uint16_t value);
     NetResult WriteU32(uint32_t value);
@@ -128,6 +128,9 @@ public:
     bool CheckCRC() const;
 
     uint32_t flags = 0;
+    // The client whose data a copy that the server relays carries (its fragments too), so that a
+    // channel can tell how much it holds of each client; -1 for none.
+    int32_t origin = -1;
     cNetAddress address;
     cByteArray bytes;
     uint32_t readPosition = 0;
