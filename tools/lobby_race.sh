@@ -155,7 +155,7 @@ round_migration() {
   for index in 4 5; do
     await_report $index "match-making host migration finished" 1 120 || status=1
     await_report $index "race left: session lost during the race" 1 120 || status=1
-    await_report $index "error popup S_NETWORKLOST_LEADERBOARD_WARNING answered" 1 120 || status=1
+    await_report $index "error popup 2 S_NETWORKLOST_LEADERBOARD_WARNING answered" 1 120 || status=1
     await_report $index "state change LobbyState" 2 120 || status=1
   done
   grep -q "race result:" "$work/log4" "$work/log5" && { echo "$(basename "$0"): a race without its host went on to its results" >&2; status=1; }
