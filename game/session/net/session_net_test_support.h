@@ -48,19 +48,14 @@ inline bool SendSessionBytesOn(cNetClient& client, uint8_t channel, int32_t send
                            false, channel) == NetResult::OK;
 }
 
-// The same on the channel of the connection kind, as the game's link sends.
-inline bool SendSessionBytes(cNetClient& client, int32_t sender, int32_t target, uint32_t kind, const uint8_t* bytes,
+// The same from a joining machine's client on the channel of the connection kind, as the
+// game's link sends.
+inline bool SendSessionBytes(cBareClient& client, int32_t sender, int32_t target, uint32_t kind, const uint8_t* bytes,
                              std::size_t size)
 {
     const uint8_t channel = kind == SessionConnection::kUnreliableKind ? cNetClient_Game::kUnreliableGameChannel
                                                                        : cNetClient_Game::kReliableGameChannel;
-    return SendSessionBytesOn(client, channel, sender, target, kind, bytes, size);
-}
-
-inline bool SendSessionBytes(cBareClient& client, int32_t sender, int32_t target, uint32_t kind, const uint8_t* bytes,
-                             std::size_t size)
-{
-    return SendSessionBytes(*client.client, sender, target, kind, bytes, size);
+    return SendSessionBytesOn(*client.client, channel, sender, target, kind, bytes, size);
 }
 
 // A joining machine's connection to the host.
