@@ -407,10 +407,11 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
 // acknowledgements come back at the peer's step, carry an echoed stream of about 150 packets a
 // second: at 200 single-packet messages a second a backlog of about 150 messages built up over
 // the three seconds and drained in a tail of about a second. A 4,000-byte message travels as
-// five fragments.
+// five fragments; seven a second, 28 KB, stay under the reliable rate our server takes from a
+// remote client, which drops a client that sends faster.
 BENCHMARK(BM_CpuPerReliableMessage)
     ->Args({100, 150})
-    ->Args({4000, 30})
+    ->Args({4000, 7})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
