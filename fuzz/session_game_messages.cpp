@@ -5,16 +5,12 @@
 // a host (from its joiner) and at the joiner (from the host), on each kind of connection, whose
 // game policies handle it and pass on what they pass on.
 
-#include "game/app/game_content_system.h"
-#include "game/frontend/player_settings_system.h"
-#include "game/frontend/playlist_system.h"
 #include "game/race/systems/lap_info.h"
 #include "game/session/game/car_sample.h"
 #include "game/session/game/game_session_control.h"
+#include "game/session/game/one_race_game_test_support.h"
 #include "game/session/game/peer_messages.h"
 #include "game/session/game/player_messages.h"
-#include "game/session/game/player_slots.h"
-#include "game/session/game_session_manager.h"
 #include "game/session/message_routing.h"
 #include "game/session/message_type.h"
 #include "game/session/session_messages.h"
@@ -39,13 +35,7 @@ class Sessions {
 public:
     Sessions() : host(0x7F000001u), joiner(0x7F000002u)
     {
-        GameContentSystem* content = GameContentSystem::Create(1);
-        content->Tracks = {"track01"};
-        content->Classes = {"Class1"};
-        content->Cars = {{"car01", 0}};
-        PlaylistSystem::Create(2)->AddRace(RaceSettings{}, "track01", 0);
-        AddPlayerSlot(*PlayerSettingsSystem::Create(3), 0, 0);
-        GameSessionManager::Create(4)->joining = true;
+        CreateOneRaceGame()->joining = true;
         PeerSessionSettings settings;
         settings.capacity = 8;
         host.manager.CreateSession(settings, 0, std::make_shared<GameSessionListener>(host.manager));

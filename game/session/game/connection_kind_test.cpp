@@ -3,15 +3,12 @@
 // message on the wrong kind does (nothing: it is neither handled nor passed on). A host and two
 // joining machines with a player each, joined by byte pipes, every game policy in place.
 
-#include "game/app/game_content_system.h"
-#include "game/frontend/player_settings_system.h"
-#include "game/frontend/playlist_system.h"
 #include "game/race/systems/lap_info.h"
 #include "game/session/game/car_sample.h"
 #include "game/session/game/game_session_control.h"
+#include "game/session/game/one_race_game_test_support.h"
 #include "game/session/game/peer_messages.h"
 #include "game/session/game/player_messages.h"
-#include "game/session/game/player_slots.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/host_relay.h"
 #include "game/session/message_routing.h"
@@ -83,13 +80,7 @@ class ConnectionKind : public ::testing::Test {
 protected:
     ConnectionKind() : host(0x7F000001u), joiner(0x7F000002u), other(0x7F000003u)
     {
-        GameContentSystem* content = GameContentSystem::Create(1);
-        content->Tracks = {"track01"};
-        content->Classes = {"Class1"};
-        content->Cars = {{"car01", 0}};
-        PlaylistSystem::Create(2)->AddRace(RaceSettings{}, "track01", 0);
-        AddPlayerSlot(*PlayerSettingsSystem::Create(3), 0, 0);
-        GameSessionManager::Create(4)->joining = true;
+        CreateOneRaceGame()->joining = true;
         PeerSessionSettings settings;
         settings.capacity = 8;
         host.manager.CreateSession(settings, 0, std::make_shared<GameSessionListener>(host.manager));
@@ -107,10 +98,7 @@ protected:
     {
         for (Machine* machine : {&host, &joiner, &other})
             machine->manager.CurrentSession.reset();
-        delete GameSessionManager::Instance();
-        delete PlayerSettingsSystem::Instance();
-        delete PlaylistSystem::Instance();
-        delete GameContentSystem::Instance();
+        DestroyOneRaceGame();
     }
 
     int16_t Addressee(To to) const

@@ -8,13 +8,10 @@
 
 #include "engine/net/message/net_message_test_suite.h"
 #include "engine/net/transport/net_drop_counts.h"
-#include "game/app/game_content_system.h"
-#include "game/frontend/player_settings_system.h"
-#include "game/frontend/playlist_system.h"
 #include "game/race/systems/lap_info.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game/network_race.h"
-#include "game/session/game/player_slots.h"
+#include "game/session/game/one_race_game_test_support.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/net/session_net_test_support.h"
 #include "game/states/game_session_change.h"
@@ -46,13 +43,7 @@ class UnreliableChannelSession : public NetMessageSuite {
 protected:
     void SetUp() override
     {
-        GameContentSystem* content = GameContentSystem::Create(1);
-        content->Tracks = {"track01"};
-        content->Classes = {"Class1"};
-        content->Cars = {{"car01", 0}};
-        PlaylistSystem::Create(2)->AddRace(RaceSettings{}, "track01", 0);
-        AddPlayerSlot(*PlayerSettingsSystem::Create(3), 0, 0);
-        GameSessionManager::Create(4);
+        CreateOneRaceGame();
         GetNetworkRace() = NetworkRace{};
         net = std::make_unique<session_net_test::NetSession>(
             [](SessionManager& manager) { return std::make_shared<GameSessionListener>(manager); });
@@ -80,10 +71,7 @@ protected:
         net.reset();
         GetNetworkRace() = NetworkRace{};
         GetGameSessionChangeMessageQueue().clear();
-        delete GameSessionManager::Instance();
-        delete PlayerSettingsSystem::Instance();
-        delete PlaylistSystem::Instance();
-        delete GameContentSystem::Instance();
+        DestroyOneRaceGame();
     }
 
     // Notes the laps of the first joining machine's player that the host and the second machine
