@@ -1,15 +1,17 @@
 // What a reliable message costs the network code, beside ENet: the process's CPU time per
 // message of 100 and of 4,000 bytes that a client sends and the server echoes back to it, at a
 // fixed offered load both carry (a batch every 10 ms for a few seconds, then until the last
-// echo is back). Both run their protocol as it is: our client steps every 10 ms and our server
-// every 20 ms with six reliable packets in flight per channel; ENet's client host is serviced
-// every 10 ms and its server host every 20 ms, each on its own thread, bound to 127.0.0.1.
-// On both sides the client's own thread hands over each batch at its tick, and the main thread
-// sleeps until the last echo is back: the harness adds no thread wake-ups of its own to either.
-// Counters: "ours_cpu_us" and "enet_cpu_us" per message, "ratio" = ours / ENet, the process's
-// context switches per message, "ours_switches" and "enet_switches", and the milliseconds from
-// the last batch to the last echo, "ours_tail_ms" and "enet_tail_ms": a long tail means a side
-// did not carry the load and spent the tail draining a backlog.
+// echo is back), beyond what the same session costs idle over as long. Both run their protocol
+// as it is: our client steps every 10 ms and our server every 20 ms with six reliable packets in
+// flight per channel; ENet's client host is serviced every 10 ms and its server host every 20 ms,
+// each on its own thread, bound to 127.0.0.1. On both sides the client's own thread hands over
+// each batch at its tick, and the main thread sleeps until the last echo is back: the harness
+// adds no thread wake-ups of its own to either.
+// Counters: "ours_cpu_us" and "enet_cpu_us" per message beyond idle, "ratio" = ours / ENet, the
+// process's context switches per message beyond idle, "ours_switches" and "enet_switches", the
+// share of a core each session takes idle, "ours_idle_pct" and "enet_idle_pct", and the
+// milliseconds from the last batch to the last echo, "ours_tail_ms" and "enet_tail_ms": a long
+// tail means a side did not carry the load and spent the tail draining a backlog.
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/class_registry.h"
@@ -60,8 +62,8 @@ class cBenchClient : public cNetClient {
     BRISOLT_CLASS(cBenchClient, cNetClient);
 
 public:
-    // Starts sending `total` messages of `size` bytes, spread evenly over kBatches steps; under
-    // the lock.
+    // Starts sending `total` messages of `size` bytes, spread evenly over kBatches steps (none:
+    // the steps run idle); under the lock.
     void StartOffer(int64_t size, int64_t total)
     {
         m_message.assign(static_cast<size_t>(size), 0x5A);
@@ -70,14 +72,16 @@ public:
         m_sent = 0;
         m_lastBatch = {};
         std::lock_guard<std::mutex> guard(m_countLock);
+        m_batchesDone = false;
         m_expected = m_received + total;
     }
 
-    // Sleeps until every echo of the offer is back; false when `limit` passes first.
+    // Sleeps until the offer's last batch is handed over and every echo of it is back; false
+    // when `limit` passes first.
     bool AwaitEchoes(Clock::duration limit)
     {
         std::unique_lock<std::mutex> guard(m_countLock);
-        return m_echoed.wait_for(guard, limit, [this] { return m_received >= m_expected; });
+        return m_echoed.wait_for(guard, limit, [this] { return OfferDone(); });
     }
 
     // When the offer's last batch was handed over; under the lock.
@@ -88,8 +92,13 @@ public:
         if (m_batch < kBatches && State() == NetClientState::Connected) {
             for (; m_sent < DueBy(m_batch, m_total); ++m_sent)
                 SendData(kEchoToSender, static_cast<uint32_t>(m_message.size()), m_message.data(), true, 0);
-            if (++m_batch == kBatches)
+            if (++m_batch == kBatches) {
                 m_lastBatch = Clock::now();
+                std::lock_guard<std::mutex> guard(m_countLock);
+                m_batchesDone = true;
+                if (OfferDone())
+                    m_echoed.notify_one();
+            }
         }
         cNetClient::Update();
     }
@@ -99,12 +108,16 @@ protected:
     {
         pool.Release(packet);
         std::lock_guard<std::mutex> guard(m_countLock);
-        if (++m_received == m_expected)
+        ++m_received;
+        if (OfferDone())
             m_echoed.notify_one();
         return NetResult::OK;
     }
 
 private:
+    // Under m_countLock.
+    bool OfferDone() const { return m_batchesDone && m_received >= m_expected; }
+
     std::vector<uint8_t> m_message;     // under the interface's lock, as the four below
     int64_t m_total = 0;
     int64_t m_batch = kBatches;         // kBatches while no offer runs
@@ -112,10 +125,28 @@ private:
     Clock::time_point m_lastBatch;
     std::mutex m_countLock;
     std::condition_variable m_echoed;
-    int64_t m_received = 0;             // under m_countLock, as m_expected
+    int64_t m_received = 0;             // under m_countLock, as the two below
     int64_t m_expected = 0;
+    bool m_batchesDone = true;
 };
 BRISOLT_REGISTER_CLASS(cBenchClient);
+
+// A server that takes whatever reliable rate the client offers: the intake bound at which a
+// server drops a client that sends faster than any game does is lifted, so that an offer can load
+// the protocol well beyond its idle stepping.
+class cBenchServer : public cNetServer {
+    BRISOLT_CLASS(cBenchServer, cNetServer);
+
+protected:
+    cNetServerClient* CreateClient(int32_t clientId, cNetPacketPool* packetPool) override
+    {
+        cNetServerClient* record = cNetServer::CreateClient(clientId, packetPool);
+        if (record != nullptr)
+            record->reliableIntake = {UINT32_MAX, UINT32_MAX};
+        return record;
+    }
+};
+BRISOLT_REGISTER_CLASS(cBenchServer);
 
 namespace {
 
@@ -159,7 +190,7 @@ public:
         const uint32_t loopback = NetIPv4(127, 0, 0, 1);
         m_serverTransport.Open(kNetTransportUdp, 0, loopback);
         m_clientTransport.Open(kNetTransportUdp, 0, loopback);
-        m_server = static_cast<cNetServer*>(cThreadSystem::StartThread(12, cNetServer::Class()));
+        m_server = static_cast<cBenchServer*>(cThreadSystem::StartThread(12, cBenchServer::Class()));
         m_client = static_cast<cBenchClient*>(cThreadSystem::StartThread(12, cBenchClient::Class()));
         m_serverWorker = StartWorker(m_serverTransport, m_server);
         m_clientWorker = StartWorker(m_clientTransport, m_client);
@@ -231,7 +262,7 @@ private:
     cThreadSystem* m_system = nullptr;
     cNetTransport m_serverTransport;
     cNetTransport m_clientTransport;
-    cNetServer* m_server = nullptr;
+    cBenchServer* m_server = nullptr;
     cBenchClient* m_client = nullptr;
     cNetSocketConnection* m_serverWorker = nullptr;
     cNetSocketConnection* m_clientWorker = nullptr;
@@ -341,22 +372,50 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-// What the whole process spends per message while the session carries the load, and the tail.
+// What the process spends over one offer, from its start to its last echo.
+struct cSpan {
+    cCost cost;
+    double seconds;
+    double tailSeconds;
+};
+
+template <typename Session>
+std::optional<cSpan> Spend(Session& session, int64_t size, int64_t total)
+{
+    const cCost before = ProcessCost();
+    const auto start = Clock::now();
+    const std::optional<double> tail = session.Offer(size, total);
+    const auto end = Clock::now();
+    const cCost after = ProcessCost();
+    if (!tail)
+        return std::nullopt;
+    return cSpan{{after.cpuSeconds - before.cpuSeconds, after.switches - before.switches}, Seconds(end - start), *tail};
+}
+
+// What each message costs the whole process beyond the session's idle stepping, the share of a
+// core that stepping takes, and the tail. The idle cost is that of an offer of nothing over the
+// same steps of the same session, just before, scaled to the loaded offer's length: at loads both
+// protocols carry, the two sides' steps cost about as much as the messages or more.
 struct cOutcome {
     cCost perMessage;
+    double idleShare;
     double tailSeconds;
 };
 
 template <typename Session>
 std::optional<cOutcome> Measure(Session& session, int64_t size, int64_t total)
 {
-    const cCost start = ProcessCost();
-    const std::optional<double> tail = session.Offer(size, total);
-    const cCost end = ProcessCost();
-    if (!tail)
+    const std::optional<cSpan> idle = Spend(session, size, 0);
+    const std::optional<cSpan> loaded = Spend(session, size, total);
+    if (!idle || !loaded)
         return std::nullopt;
-    const double messages = static_cast<double>(total);
-    return cOutcome{{(end.cpuSeconds - start.cpuSeconds) / messages, (end.switches - start.switches) / messages}, *tail};
+    const double idleScale = loaded->seconds / idle->seconds;
+    auto beyondIdle = [&](double spent, double idleSpent) {
+        return (spent - idleScale * idleSpent) / static_cast<double>(total);
+    };
+    return cOutcome{{beyondIdle(loaded->cost.cpuSeconds, idle->cost.cpuSeconds),
+                     beyondIdle(loaded->cost.switches, idle->cost.switches)},
+                    idle->cost.cpuSeconds / idle->seconds, loaded->tailSeconds};
 }
 
 // Arguments: message size in bytes, messages offered per second.
@@ -399,6 +458,8 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
     state.counters["enet_switches"] = enet->perMessage.switches;
     state.counters["ours_tail_ms"] = 1e3 * ours->tailSeconds;
     state.counters["enet_tail_ms"] = 1e3 * enet->tailSeconds;
+    state.counters["ours_idle_pct"] = 1e2 * ours->idleShare;
+    state.counters["enet_idle_pct"] = 1e2 * enet->idleShare;
 }
 
 }  // namespace
@@ -407,11 +468,10 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
 // acknowledgements come back at the peer's step, carry an echoed stream of about 150 packets a
 // second: at 200 single-packet messages a second a backlog of about 150 messages built up over
 // the three seconds and drained in a tail of about a second. A 4,000-byte message travels as
-// five fragments; seven a second, 28 KB, stay under the reliable rate our server takes from a
-// remote client, which drops a client that sends faster.
+// five fragments: 30 a second, 120 KB, which only the bench's server takes (cBenchServer).
 BENCHMARK(BM_CpuPerReliableMessage)
     ->Args({100, 150})
-    ->Args({4000, 7})
+    ->Args({4000, 30})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
