@@ -253,9 +253,8 @@ void cRC3DToRI::WaitUntilEmpty()
 // wait may be over (WakeWaiters). Entering the slot comes before the checks of `busy` and the
 // consumer's progress before its look at the slots, each pair with a full fence between, so that
 // either the waiter sees the progress or the consumer sees the waiter; a wake that comes before
-// the sleep ends it at once. Each sleep is short all the same: a waiter that no wake reaches
-// (a thread that stopped draining, a wake that never comes) looks again, and drains inline once
-// no visualization thread drains.
+// the sleep ends it at once. Each sleep is short all the same, so that a waiter whose wake never
+// comes looks again, and executes inline once the queue is single-threaded.
 template <typename Busy>
 void cRC3DToRI::WaitWhile(Busy busy)
 {
