@@ -25,7 +25,11 @@ for file in "$PWD"/exports/*; do ln -s "$file" "$work/game/exports/"; done
 rm "$work/game/exports/stub.exp"
 awk -v add="RaceAiDrivesLocalPlayers = 1${RACE_LOCAL_SETTINGS:+
 $RACE_LOCAL_SETTINGS}" '{ print } $0 == "[cPRLocalSettings]" { print add }' data/stub_content.txt > "$work/stub_content.txt"
-build/release/tools/make_stub_content "$work/stub_content.txt" "$work/game/exports/stub.exp" || exit 1
+# Bounded, so that a tool that hangs fails the run instead of stalling it; it takes about a
+# second, and the bound leaves room for a loaded machine, where its thread start-up can take far
+# longer.
+timeout -s KILL 300 build/release/tools/make_stub_content "$work/stub_content.txt" "$work/game/exports/stub.exp" ||
+  { echo "$(basename "$0"): make_stub_content failed or hung (exit $?)" >&2; exit 1; }
 
 unset ZARNITH_HOST_STEPPED_CLOCK ZARNITH_HOST_QUIT_AFTER_FRAMES
 race_names=(Host Joiner1 Joiner2)

@@ -4,8 +4,7 @@
 // taken at once; after them each wait sleeps alertably (kIdleWaitMilliseconds unless the
 // constructor names another length), so that an idle thread costs next to nothing, and a queued
 // call (a frame marker's wake-up) ends the sleep early. A poll that finds work starts the count
-// again, and so does a queued call that ends a sleep: it says that work is coming. A waiter that
-// is sure to be woken by a queued call once its wait is over may sleep without limit (INFINITE).
+// again, and so does a queued call that ends a sleep: it says that work is coming.
 
 #include <cstdint>
 

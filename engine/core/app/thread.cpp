@@ -106,9 +106,7 @@ int cThread::WaitForWake()
         return 0;
     }
     WakeSignal& wake = thread->m_wake;
-    for (int32_t pending = wake.pending.load(); pending > 0 && pending <= wake.waiters.load();
-         pending = wake.pending.load())
-        Sleep(0);
+    thread->LetBroadcastPass();
 
     cThreadLockGuard guard(thread->m_lock);
     if (thread->IsStopRequested())
@@ -154,13 +152,28 @@ DWORD cThread::Entry(void* object)
         thread->m_flags.fetch_or(kThreadRunning);
         thread->m_wake.Broadcast();
     }
-    bool woken = true;
-    if ((thread->m_flags.fetch_and(~kThreadWaiting) & kThreadWaiting) != 0)
-        woken = WaitForWake() != 2;
-    if (woken)
+    if (void (*hook)(cThread*) = s_beforeFirstWait.load())
+        hook(thread);
+    if (thread->WaitForFirstWake())
         thread->Run();
     End(thread);
     return 0;
+}
+
+bool cThread::WaitForFirstWake()
+{
+    LetBroadcastPass();
+    cThreadLockGuard guard(m_lock);
+    while ((Flags() & (kThreadWaiting | kThreadStopRequested)) == kThreadWaiting)
+        m_wake.Wait(m_lock);
+    return !IsStopRequested();
+}
+
+void cThread::LetBroadcastPass()
+{
+    for (int32_t pending = m_wake.pending.load(); pending > 0 && pending <= m_wake.waiters.load();
+         pending = m_wake.pending.load())
+        Sleep(0);
 }
 
 void cThread::End(cThread* thread)

@@ -30,6 +30,9 @@ std::atomic<bool> gWorkersGoneAtFirstStop{false};
 std::atomic<bool> gProbeRan{false};
 std::atomic<cThread*> gProbeCurrent{nullptr};
 
+std::atomic<cThread*> gHeldProbe{nullptr};
+std::atomic<bool> gReleaseProbe{false};
+
 }  // namespace
 
 // The base class of the test threads' jobs; its one leaf class is the job.
@@ -99,6 +102,16 @@ BRISOLT_REGISTER_CLASS(cProbeThread);
 
 namespace {
 
+// cThread's seam: holds a started probe thread between its start and its wait for the first wake
+// until the test releases it.
+void HoldProbeBeforeItsFirstWait(cThread* thread)
+{
+    if (thread->GetClass() != cProbeThread::Class())
+        return;
+    gHeldProbe = thread;
+    SpinUntil([] { return gReleaseProbe.load(); });
+}
+
 std::vector<std::string> ThreadClassNames(const cThreadSystem& system)
 {
     std::vector<std::string> names;
@@ -116,6 +129,8 @@ protected:
     void TearDown() override
     {
         gHoldSteps = false;
+        gReleaseProbe = true;
+        cThread::s_beforeFirstWait = nullptr;
         if (system != nullptr)
             DestroySystem();
     }
@@ -172,7 +187,9 @@ TEST_F(ThreadSystem, StartedThreadRunsItsBodyOnlyOnceWokenAndAsItsOwnCurrentThre
     thread->AddRef();
     EXPECT_FALSE(gProbeRan.load()) << "waits for the wake";
 
-    ASSERT_TRUE(SpinUntil([thread] { return cThread::Wake(thread); })) << "released once it waits";
+    EXPECT_EQ(thread->Flags(), kThreadRunning | kThreadWaiting) << "started, not woken";
+
+    ASSERT_TRUE(cThread::Wake(thread)) << "a started thread takes the first wake, wherever it is";
     ASSERT_TRUE(SpinUntil([] { return gProbeRan.load(); }));
     EXPECT_EQ(gProbeCurrent.load(), thread);
     uint32_t flags = thread->Flags();
@@ -184,6 +201,44 @@ TEST_F(ThreadSystem, StartedThreadRunsItsBodyOnlyOnceWokenAndAsItsOwnCurrentThre
     thread->RequestStop();
     EXPECT_EQ(thread->Flags(), 0u) << "a thread that is not running is not asked";
     thread->Release();
+}
+
+// A started thread held between its start and its wait for the first wake (StartThread has
+// returned) still reads as waiting: nothing takes it for woken, the first Wake is taken there and
+// the body then runs without a wait; a stop requested there skips the body.
+TEST_F(ThreadSystem, ThreadHeldBetweenItsStartAndItsFirstWaitReadsAsWaiting)
+{
+    struct Case {
+        const char* name;
+        bool wake;      // else a stop is requested
+    };
+    const Case cases[] = {{"woken while held", true}, {"asked to stop while held", false}};
+    system = new cThreadSystem();
+    cThread::s_beforeFirstWait = HoldProbeBeforeItsFirstWait;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gProbeRan = false;
+        gHeldProbe = nullptr;
+        gReleaseProbe = false;
+        cThread* thread = cThreadSystem::StartThread(0, cProbeThread::Class());
+        ASSERT_NE(thread, nullptr);
+        thread->AddRef();
+        ASSERT_TRUE(SpinUntil([thread] { return gHeldProbe.load() == thread; })) << "reaches the seam";
+        EXPECT_EQ(thread->Flags(), kThreadRunning | kThreadWaiting);
+
+        if (c.wake)
+            EXPECT_TRUE(cThread::Wake(thread)) << "taken on the first call";
+        else
+            thread->RequestStop();
+        gReleaseProbe = true;
+        if (c.wake) {
+            EXPECT_TRUE(SpinUntil([] { return gProbeRan.load(); }));
+            thread->RequestStop();
+        }
+        EXPECT_TRUE(SpinUntil([thread] { return thread->Flags() == 0; }));
+        EXPECT_EQ(gProbeRan.load(), c.wake);
+        thread->Release();
+    }
 }
 
 TEST_F(ThreadSystem, StopRequestedBeforeTheWakeSkipsTheBody)

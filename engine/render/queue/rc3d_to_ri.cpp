@@ -249,11 +249,12 @@ void cRC3DToRI::WaitUntilEmpty()
 }
 
 // A waiting caller first wakes the visualization thread, which may be in an idle sleep. A waiter
-// in a slot sleeps without limit once its yields are over: the visualization thread wakes it
-// whenever its wait may be over (WakeWaiters). Entering the slot comes before the checks of
-// `busy` and the consumer's progress before its look at the slots, each pair with a full fence
-// between, so that either the waiter sees the progress or the consumer sees the waiter; a wake
-// that comes before the sleep ends it at once.
+// in a slot sleeps once its yields are over, and the visualization thread wakes it whenever its
+// wait may be over (WakeWaiters). Entering the slot comes before the checks of `busy` and the
+// consumer's progress before its look at the slots, each pair with a full fence between, so that
+// either the waiter sees the progress or the consumer sees the waiter; a wake that comes before
+// the sleep ends it at once. Each sleep is short all the same, so that a waiter whose wake never
+// comes looks again, and executes inline once the queue is single-threaded.
 template <typename Busy>
 void cRC3DToRI::WaitWhile(Busy busy)
 {
@@ -264,7 +265,7 @@ void cRC3DToRI::WaitWhile(Busy busy)
         Wake(cVisualizationThread::Current());
         slot = AddWaiter();
     }
-    cIdleBackOff backOff(slot >= 0 ? INFINITE : cIdleBackOff::kIdleWaitMilliseconds);
+    cIdleBackOff backOff;
     while (busy()) {
         if (IsSingleThreaded())
             ExecutePending();

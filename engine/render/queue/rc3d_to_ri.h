@@ -14,17 +14,18 @@
 //
 // Modes: with a visualization thread that the thread system has woken, it alone drains
 // (cRIJob), and the waits below back off (cIdleBackOff) until it has done the work: a few yields,
-// then a sleep that the visualization thread ends as soon as it has drained the queue or run the
-// fence or frame marker waited for (an engine thread sleeps until then; a thread without an
-// engine thread object re-checks every few milliseconds). Every wait on the visualization
-// thread, a claim's wait for room included, first wakes it from an idle sleep. Without one (single-threaded
-// mode: tools, tests, servers made and destroyed before the thread system's Init), nothing
+// then short sleeps that the visualization thread ends as soon as it has drained the queue or run
+// the fence or frame marker waited for (an engine thread's, through its waiter slot); between
+// them the waiter looks again, so that no wait sleeps on a wake-up that may never come. Every
+// wait on the visualization thread, a claim's wait for room included, first wakes it from an idle
+// sleep. Without one (single-threaded mode: tools, tests, servers made and destroyed before the
+// thread system's Init; a thread started but not yet woken counts as none), nothing
 // drains on its own: tests call Drain, and the synchronous waits (EnqueueAndWait, fences,
 // WaitForRenderThread, Flush, RecoverDevice, destruction) execute what is pending inline on the
 // calling thread. An enqueue into a full ring or arena still waits for a Drain (from another
 // thread), so that there is never more than one consumer.
 //
-// Waits have no time-out: a consumer that stops draining blocks its producers for good.
+// Waits do not give up: a consumer that stops draining blocks its producers for good.
 // Executors may enqueue, but never wait on the queue (EnqueueAndWait, fences, Flush): they
 // would wait for themselves.
 

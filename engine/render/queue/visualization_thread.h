@@ -42,6 +42,7 @@ public:
     static cVisualizationThread* Current();
     // True when the thread exists and is not waiting for the wake that the thread system's Init
     // gives it: only a woken thread drains the queue. A thread made but never woken (servers made
-    // and destroyed without that Init) leaves the queue in its single-threaded mode.
+    // and destroyed without that Init) leaves the queue in its single-threaded mode, from its
+    // start on, also before it has reached its wait.
     static bool IsDraining();
 };

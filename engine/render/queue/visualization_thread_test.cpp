@@ -2,6 +2,7 @@
 
 #include "engine/core/app/elapsed_time.h"
 #include "engine/core/app/thread_system.h"
+#include "engine/core/app/thread_test_wait.h"
 #include "engine/core/object/random.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/core/reflection/class_registry.h"
@@ -58,7 +59,7 @@ void ExecPause(cPauseRecord& record)
 
 constexpr auto kPause = MakeRICommand<cPauseRecord, ExecPause>("ExecPause");
 
-// True when the thread is blocked ("S" in its stat line), as a thread in a sleep without limit is.
+// True when the thread is blocked ("S" in its stat line), as a sleeping thread is.
 bool IsAsleep(pid_t thread)
 {
     std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
@@ -69,8 +70,8 @@ bool IsAsleep(pid_t thread)
 }
 
 // Opens the gate once the visualization thread has reached it and then the waiting thread has
-// been seen asleep a few times in a row: by then it has given up yielding and sleeps until a
-// wake-up comes, so a wait that nothing wakes never ends (and the watchdog fails the test).
+// been seen asleep a few times in a row: by then it has given up yielding and sleeps, looking
+// again only between short sleeps, until a wake-up comes.
 std::thread OpenTheGateOnceAsleep(pid_t waiter)
 {
     gExecutingThread = 0;
@@ -222,7 +223,8 @@ TEST_F(VisualizationThread, FenceSynchronousCommandAndRecoveryWaitForTheThread)
 // Each wait of the frame hand-off on an engine thread (the test's thread is the thread system's
 // main thread) behind a command that holds the visualization thread: the waiter yields a few
 // times, then sleeps until the visualization thread wakes it, having drained the queue or run the
-// fence or frame marker waited for.
+// fence or frame marker waited for (each sleep is short, so that a wake-up that never came would
+// only make the wait look again).
 TEST_F(VisualizationThread, EveryWaitOfTheHandOffSleepsUntilTheThreadWakesIt)
 {
     MakeQueue();
@@ -259,7 +261,8 @@ TEST_F(VisualizationThread, EveryWaitOfTheHandOffSleepsUntilTheThreadWakesIt)
 
 // Frames back to back, as the stepped clock runs them: the visualization thread drains each frame
 // at once, or after one of its commands has held it past the waiter's yields. A wake-up lost
-// between the waiter's last look and its sleep leaves the waiter asleep for good.
+// between the waiter's last look and its sleep would leave the waiter asleep until its sleep ran
+// out.
 TEST_F(VisualizationThread, FramesBackToBackHandOverWithoutALostWakeUp)
 {
     MakeQueue();
@@ -366,37 +369,79 @@ TEST(VisualizationThreadSeed, ThreadsMadeInTheSameSecondShareTheSeedOfThePackedL
     ADD_FAILURE() << "every attempt crossed a second boundary";
 }
 
+namespace {
+
+std::atomic<bool> gHeldBeforeFirstWait{false};
+std::atomic<bool> gReleaseBeforeFirstWait{false};
+
+// cThread's seam: holds the visualization thread between its start and its wait for the first
+// wake until the test releases it.
+void HoldVisualizationThreadBeforeItsFirstWait(cThread* thread)
+{
+    if (thread->GetClass() != cVisualizationThread::Class())
+        return;
+    gHeldBeforeFirstWait = true;
+    SpinUntil([] { return gReleaseBeforeFirstWait.load(); });
+}
+
+}  // namespace
+
 // Servers made and destroyed without the thread system's Init (a start that fails early, the
-// stub-content tool): the thread exists but waits for its wake, so the queue drains inline and
-// its destruction does not wait for a drainer that never comes.
+// stub-content tool): the thread exists but waits for its wake, also while it is still held
+// between its start and that wait, so the queue drains inline: a fence (the 3D hub's shut-down)
+// and the queue's destruction do not wait for a drainer that never comes. The thread system's
+// shut-down then lets the thread go unwoken, and it ends once released; the Init instead wakes
+// it where it is held, and once released it drains.
 TEST(VisualizationThreadNotWoken, LeavesTheQueueSingleThreadedUntilTheThreadSystemInit)
 {
+    struct Case {
+        const char* name;
+        bool init;
+    };
+    const Case cases[] = {{"shut down without the Init", false}, {"the Init", true}};
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
-    auto* system = new cThreadSystem();
-    cTestWatchdog watchdog;
     cTestQueuePlatform platform;
     cRIQueuePlatform::SetCurrent(&platform);
-    gQueueLog.clear();
-    gGateOpen = true;
-    cVisualizationThread* thread = cVisualizationThread::Current();
-    ASSERT_NE(thread, nullptr) << "made by the thread system's constructor";
-    while ((thread->Flags() & kThreadWaiting) == 0)
-        Sleep(0);   // the started thread settles into its wait for the wake
+    cThread::s_beforeFirstWait = HoldVisualizationThreadBeforeItsFirstWait;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gHeldBeforeFirstWait = false;
+        gReleaseBeforeFirstWait = false;
+        auto* system = new cThreadSystem();
+        cTestWatchdog watchdog;
+        gQueueLog.clear();
+        gGateOpen = true;
+        cVisualizationThread* thread = cVisualizationThread::Current();
+        ASSERT_NE(thread, nullptr) << "made by the thread system's constructor";
+        thread->AddRef();
+        ASSERT_TRUE(SpinUntil([] { return gHeldBeforeFirstWait.load(); })) << "the started thread reaches the seam";
+        EXPECT_EQ(thread->Flags(), kThreadRunning | kThreadWaiting) << "held before its first wait";
 
-    auto* queue = new (5) cRC3DToRI();
-    EXPECT_TRUE(queue->IsSingleThreaded());
-    queue->Enqueue(kGate, 1u);
-    queue->Destroy();
-    EXPECT_EQ(gExecutingThread.load(), GetCurrentThreadId()) << "executed inline by the destruction";
-    EXPECT_EQ(gQueueLog, (std::vector<std::string>{"gate 1", "ReleaseDeviceObjects (empty)"}));
+        auto* queue = new (5) cRC3DToRI();
+        EXPECT_TRUE(queue->IsSingleThreaded());
+        queue->Enqueue(kGate, 1u);
+        EXPECT_TRUE(queue->EnqueueFence());
+        EXPECT_EQ(gExecutingThread.load(), GetCurrentThreadId()) << "executed inline by the fence";
+        queue->Enqueue(kLogged, 2u);
+        queue->Destroy();
+        EXPECT_EQ(gQueueLog, (std::vector<std::string>{"gate 1", "command 2", "ReleaseDeviceObjects (empty)"}));
+        watchdog.Frame();
 
-    system->Init();
-    queue = new (5) cRC3DToRI();
-    EXPECT_FALSE(queue->IsSingleThreaded()) << "woken, the thread drains";
-    queue->Enqueue(kGate, 2u);
-    queue->Flush();
-    EXPECT_EQ(gExecutingThread.load(), thread->Id());
-    queue->Destroy();
-    system->Destroy();
+        if (c.init) {
+            system->Init();
+            gReleaseBeforeFirstWait = true;
+            queue = new (5) cRC3DToRI();
+            EXPECT_FALSE(queue->IsSingleThreaded()) << "woken, the thread drains";
+            queue->Enqueue(kGate, 3u);
+            queue->Flush();
+            EXPECT_EQ(gExecutingThread.load(), thread->Id());
+            queue->Destroy();
+        }
+        system->Destroy();
+        gReleaseBeforeFirstWait = true;   // without the Init, only now: let go unwoken while held
+        EXPECT_TRUE(SpinUntil([thread] { return thread->Flags() == 0; })) << "the thread ends";
+        thread->Release();
+    }
+    cThread::s_beforeFirstWait = nullptr;
     cRIQueuePlatform::SetCurrent(nullptr);
 }
