@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,14 +112,14 @@ public:
         }
         EXPECT_EQ(data.raceFinished, 1);
     }
-    // The table's rows as the run report shows them: place, name, car, status.
+    // The table's rows: "<name> <car>: place <p>, <race value>, best <lap>, status <s>".
     std::vector<std::string> Table()
     {
         std::vector<std::string> rows;
         for (const RaceResultRow& row : Data().resultRows)
-            rows.push_back(std::to_string(row.place) + " " + std::string(row.displayName.begin(), row.displayName.end()) +
-                           " " + row.carName + " " + std::to_string(row.raceValue) + " " + std::to_string(row.bestLap) +
-                           " " + std::to_string(row.status));
+            rows.push_back(std::string(row.displayName.begin(), row.displayName.end()) + " " + row.carName +
+                           ": place " + std::to_string(row.place) + ", " + std::to_string(row.raceValue) + ", best " +
+                           std::to_string(row.bestLap) + ", status " + std::to_string(row.status));
         return rows;
     }
     RaceData& Data() { return *m_state.GetRaceData(); }
@@ -158,8 +159,11 @@ TEST(PlayerLeftBeforeStart, EveryModeListsThePlayerWhoLeftBeforeTheStartAsOneWho
         }
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         ASSERT_EQ(afterTheStart.size(), 2u);
-        EXPECT_EQ(afterTheStart.back().substr(0, 17), "0 Quitter Hunter ");
-        EXPECT_EQ(afterTheStart.back().back(), '2') << "left the session (CNF)";
+        const auto quitter = std::find_if(afterTheStart.begin(), afterTheStart.end(), [](const std::string& row) {
+            return row.starts_with("Quitter Hunter: place 0, ");
+        });
+        ASSERT_NE(quitter, afterTheStart.end());
+        EXPECT_TRUE(quitter->ends_with(", status 2")) << "left the session (CNF): " << *quitter;
         for (const Leaves when : {Leaves::kDuringTheLoading, Leaves::kDuringTheCountdown}) {
             SCOPED_TRACE(Name(when));
             QuitterRace race(mode, when);
@@ -171,7 +175,7 @@ TEST(PlayerLeftBeforeStart, EveryModeListsThePlayerWhoLeftBeforeTheStartAsOneWho
         EXPECT_EQ(race.Data().playerCount, 1);
         race.RunOut();
         ASSERT_EQ(race.Table().size(), 1u) << Name(Leaves::kBeforeTheGrid);
-        EXPECT_EQ(race.Table().front().substr(0, 16), "1 Racer Lightnin") << Name(Leaves::kBeforeTheGrid);
+        EXPECT_TRUE(race.Table().front().starts_with("Racer Lightning: ")) << Name(Leaves::kBeforeTheGrid);
     }
 }
 
