@@ -45,17 +45,30 @@ void CloseRaceStatistics()
 void CollectHotSpotPlayers(RaceData& race)
 {
     race.hotSpotPlayers.clear();
-    const EntityStore* cars = EntityDatabase::Get().GetEntitiesOfType(CarBody::kTypeId);
-    if (cars == nullptr)
-        return;
-    for (const auto& entity : cars->Active()) {
-        HotSpotPlayer& player = race.hotSpotPlayers.emplace_back();
-        player.car = std::shared_ptr<CarBody>(entity, &entity->BodyAs<CarBody>());
-        player.playerKey = entity->GetId();
-        player.spotScores.assign(std::size_t(std::max(race.hotSpotCount, 0)), 0);
-        if (const Player* session = player.car->player.get()) {
-            player.displayName = session->entry_.name_;
-            player.carName = session->record->carName;
+    const std::size_t spots = std::size_t(std::max(race.hotSpotCount, 0));
+    if (const EntityStore* cars = EntityDatabase::Get().GetEntitiesOfType(CarBody::kTypeId)) {
+        for (const auto& entity : cars->Active()) {
+            HotSpotPlayer& player = race.hotSpotPlayers.emplace_back();
+            player.car = std::shared_ptr<CarBody>(entity, &entity->BodyAs<CarBody>());
+            player.playerKey = entity->GetId();
+            player.spotScores.assign(spots, 0);
+            if (const Player* session = player.car->player.get()) {
+                player.displayName = session->entry_.name_;
+                player.carName = session->record->carName;
+            }
         }
+    }
+    for (const RaceProgressRecord& left : race.leftCars) {
+        const auto withCar = std::find_if(race.hotSpotPlayers.begin(), race.hotSpotPlayers.end(),
+                                          [&](const HotSpotPlayer& player) { return player.playerKey == left.playerKey; });
+        const bool hasCar = withCar != race.hotSpotPlayers.end();
+        HotSpotPlayer& player = hasCar ? *withCar : race.hotSpotPlayers.emplace_back();
+        if (!hasCar) {
+            player.playerKey = left.playerKey;
+            player.displayName = left.displayName;
+            player.carName = left.carName;
+            player.spotScores.assign(spots, 0);
+        }
+        player.status = HotSpotPlayer::kLeftSession;
     }
 }

@@ -14,5 +14,7 @@ void PostResultsAchievementEvents();
 void CloseRaceStatistics();
 
 // The race data's hot-spot players: one per car, in entity order, still driving with no spot
-// reached and one zero score per spot of the race; names from the car's session player.
+// reached and one zero score per spot of the race; names from the car's session player. The
+// players who left before the race started (its leftCars at the start) have left: their cars'
+// players, and after them one player for each of them without a car.
 void CollectHotSpotPlayers(RaceData& race);

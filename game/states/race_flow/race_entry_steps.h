@@ -39,7 +39,8 @@ public:
     uint32_t Execute() override;
 };
 
-// Once stage 1 is passed: grid slots, computer drivers' cars, the grid order and the local cars
+// Once stage 1 is passed: the players who leave from now on are kept for the race's start
+// (left_before_start.h); grid slots, computer drivers' cars, the grid order and the local cars
 // to the host; waits at stage 2.
 class GridSetupStep : public Task {
 public:

@@ -7,6 +7,7 @@
 #include "game/race/systems/progress_system.h"
 #include "game/session/game/network_race.h"
 #include "game/states/game_state.h"
+#include "game/states/race_flow/left_before_start.h"
 #include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_rules/championship_points.h"
@@ -122,6 +123,8 @@ void DispatchPlayerLeft(const Player& player)
 {
     if (RaceRulesTask* rules = RaceRulesTask::Current())
         rules->OnPlayerLeft(player);
+    else
+        NotePlayerLeftBeforeStart(player);
 }
 
 void DispatchStartElimination()

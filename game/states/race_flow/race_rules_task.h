@@ -7,7 +7,8 @@
 //
 // The race's events reach the rules of its mode through the Dispatch functions: they go to the
 // current rules task (the one made last that still lives), and do nothing without one or when
-// its mode does not handle them. Main thread only.
+// its mode does not handle them, except a player who leaves before the rules run, whom the race
+// flow keeps for the race's start (left_before_start.h). Main thread only.
 
 #include "game/ui/state/task.h"
 

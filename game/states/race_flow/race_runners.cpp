@@ -18,6 +18,7 @@
 #include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/countdown_steps.h"
 #include "game/states/race_flow/fly_by_steps.h"
+#include "game/states/race_flow/left_before_start.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_input_steps.h"
@@ -26,10 +27,14 @@
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_steps.h"
+#include "game/states/race_rules/race_rules_support.h"
+#include "game/states/race_rules/standard_race.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,13 +88,14 @@ void ShowRaceView(uint32_t viewId)
         graphics->currentView = viewId;
 }
 
-// The race data at the race's start, from the current race's settings and the session's players.
-void StartRaceData(RaceData& race, const PeerSession& session)
+// The race data at the race's start, from the current race's settings, the session's players and
+// the players who left it before the start.
+void StartRaceData(RaceData& race, const PeerSession& session, std::size_t leftBeforeStart)
 {
     const PlaylistRace* current = CurrentRace();
     const RaceSettings settings = current != nullptr ? current->settings : RaceSettings();
     race.StartRace(settings.valueA, int32_t(settings.lapCount), int32_t(session.CountActivePlayers()),
-                   int32_t(session.CountPlayers()));
+                   int32_t(session.CountPlayers() + leftBeforeStart));
     if (settings.raceMode == kRaceModeStandard)
         race.finishWait = settings.valueB;
 }
@@ -112,6 +118,21 @@ void ListCarsLeftOut(RaceData& race, const PeerSession& session, const ProgressS
             left.carName = record->carName;
             race.didNotFinishCars.push_back(std::move(left));
         }
+    }
+}
+
+// A player who left before the race started has left at its start, as it would have on a machine
+// whose race had started: listed among the cars that left, its car (when it was made) taken out
+// of the standings where it stood on the grid, and one elimination fewer to run.
+void ListPlayersLeftBeforeStart(RaceData& race, std::vector<RaceProgressRecord> players, ProgressSystem* progress)
+{
+    for (RaceProgressRecord& player : players) {
+        if (ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, int32_t(player.playerKey)) : nullptr) {
+            player = RecordOfEntry(*entry);
+            progress->RecordFinish(*entry->car);
+        }
+        race.leftCars.push_back(std::move(player));
+        race.eliminationsToRun -= 1;
     }
 }
 
@@ -215,9 +236,12 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
         return;
     }
     ShowRaceView(RaceCameraSet::kSinglePlayer);
-    StartRaceData(*state.GetRaceData(), *session);
-    if (const auto progress = RaceSystem<ProgressSystem>())
+    std::vector<RaceProgressRecord> leftBeforeStart = TakePlayersLeftBeforeStart();
+    StartRaceData(*state.GetRaceData(), *session, leftBeforeStart.size());
+    const auto progress = RaceSystem<ProgressSystem>();
+    if (progress != nullptr)
         ListCarsLeftOut(*state.GetRaceData(), *session, *progress);
+    ListPlayersLeftBeforeStart(*state.GetRaceData(), std::move(leftBeforeStart), progress.get());
     m_rulesTask = MakeRaceRulesTask(state, race != nullptr ? race->settings.raceMode : kRaceModeStandard);
 
     TaskList& list = *OwnList();
