@@ -208,14 +208,15 @@ TEST_F(PageFlowTest, EachMoveOfAReportedPageNamesItsFocusInTheRunReport)
 
     ui.reportShownPages = true;
     testing::internal::CaptureStderr();
+    ui.changeToPage(kPageA);
     ui.MoveGroupSelection(1, false);
     ui.MoveGroupSelection(-1, false);
     ui.MoveSubGroupSelection(1);
     ui.pages[0]->name.clear();
     ui.MoveGroupSelection(1, false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "page PAGE_A focus 2\npage PAGE_A focus 1\npage PAGE_A focus 1 sub 1\n")
-        << "each move, the sub-group's with the main group's index; an unnamed page says nothing";
-    EXPECT_EQ(menu->selectedIndex, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "page PAGE_A focus 1\npage PAGE_A focus 0\npage PAGE_A focus 0 sub 1\n")
+        << "each move, the sub-group's with the main group's index; a page shown and an unnamed page say nothing";
+    EXPECT_EQ(menu->selectedIndex, 1);
 
     ui.AddPage(kGridPage, false, StringHash("grid"));
     ui.pages.back()->name = "GRID_PAGE";

@@ -60,6 +60,13 @@ UiSelectableGroup* UserInterfaceSystem::SubGroup(int32_t slot) const
 
 bool UserInterfaceSystem::MoveGroupSelection(int32_t delta, bool toggle)
 {
+    const bool moved = MoveMainGroup(delta, toggle);
+    ReportFocus(nullptr);
+    return moved;
+}
+
+bool UserInterfaceSystem::MoveMainGroup(int32_t delta, bool toggle)
+{
     const std::shared_ptr<UiElement> element = GetCurrentPageGroup(0);
     if (!element)
         return false;
@@ -74,7 +81,6 @@ bool UserInterfaceSystem::MoveGroupSelection(int32_t delta, bool toggle)
         return false;
     }
     RefreshTicker(0);
-    ReportFocus(nullptr);
     return !toggle || toggled;
 }
 

@@ -91,7 +91,7 @@ public:
     // or id names no group of the page does nothing (and reads 0). With reportShownPages, each
     // move of the main group, its grid or its sub-group prints the run report's "page <name>
     // focus <index>" (a grid's adds "column <column>", a sub-group's "sub <index>"), moved or not,
-    // so that a scripted press can tell that the page took it.
+    // so that a scripted press can tell that the page took it (a page shown prints none).
     // Moves the main group; false when a toggle was asked for and nothing toggled.
     bool MoveGroupSelection(int32_t delta, bool toggle);
     void MoveSubGroupSelection(int32_t delta);
@@ -158,6 +158,8 @@ public:
 
 private:
     void ReportShownPage();
+    // MoveGroupSelection without the run report's line: a page shown lays its main group out so.
+    bool MoveMainGroup(int32_t delta, bool toggle);
     // The run report's focus line of the current page, after a move of its main group (or grid)
     // or, when given, of its sub-group.
     void ReportFocus(const UiSelectableGroup* subGroup) const;
