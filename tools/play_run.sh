@@ -11,7 +11,8 @@
 # and whether he is online may be set so (the Steam persona of a player whose name the game cannot
 # show, say): a script sets neither the harness's own input script, clock and frame limit nor the
 # paths the game writes to. A "#setting" line of another name, or not of that form, ends the play
-# before it starts, with a message and exit code 2.
+# before it starts, with a message and exit code 2. A line's end may be CRLF (a script saved on
+# Windows): the CR is no part of the value.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build=$(realpath "$1") work=$2 script=$(realpath "$3")
@@ -25,6 +26,7 @@ work=$(realpath "$work")
 script_settings=(ZARNITH_HOST_STEAM_PERSONA ZARNITH_HOST_STEAM_LOGGED_ON ZARNITH_HOST_STEAM_INIT)
 settings=()
 while IFS= read -r line; do
+    line=${line%$'\r'}
     setting=${line#\#setting }
     allowed=0
     for name in "${script_settings[@]}"; do

@@ -30,7 +30,7 @@ void UserInterfaceSystem::changeToPage(uint32_t pageId)
         return;
     if (group->IsGroup()) {
         static_cast<UiSelectableGroup&>(*group).RefreshLayout();
-        MoveGroupSelection(0, false);
+        MoveMainGroup(0, false);
     }
     RefreshTicker(0);
 }

@@ -1,9 +1,11 @@
 #include "game/ui/user_interface_system.h"
 
+#include "engine/core/object/local_settings.h"
 #include "engine/sound/gl_sound_single.h"
 #include "game/ui/base/string_ids.h"
 #include "game/ui/items/ui_display_group.h"
 #include "game/ui/items/ui_group_test_env.h"
+#include "game/ui/items/ui_selectable_grid_group.h"
 #include "game/ui/items/ui_selectable_highlight_group.h"
 #include "game/ui/items/ui_selectable_highlight_scroll_group.h"
 #include "game/ui/items/ui_transition.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr uint32_t kPageA = StringHash("pageA");
 constexpr uint32_t kPageB = StringHash("pageB");
 constexpr uint32_t kMenu = StringHash("menu");
+constexpr uint32_t kGridPage = StringHash("gridPage");
 
 class PageFlowTest : public UiGroupTest {
 protected:
@@ -182,6 +185,57 @@ TEST_F(PageFlowTest, SelectionOperationsOnTheCurrentPageAndTheSlotRule)
     ui.ShowCurrentGroup(0, true);
     EXPECT_TRUE(menuButtons[0]->visible);
     EXPECT_FALSE(menuButtons[1]->visible);
+}
+
+TEST_F(PageFlowTest, EachMoveOfAReportedPageNamesItsFocusInTheRunReport)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    auto menu = AddMenuPages(3);
+    ui.pages[0]->name = "PAGE_A";
+    auto values = std::make_shared<UiSelectableHighlightGroup>(StringHash("values"), UiSelectableGroup::kLayoutHorizontal,
+                                                               kGroupTestState);
+    for (const auto& button : FillWithButtons(*values, 2, "value"))
+        ui.AddElementToPage(kPageA, button);
+    ui.AddElementToPage(kPageA, values);
+    ui.SetPageSubGroupId(kPageA, 0, StringHash("values"));
+    ui.changeToPage(kPageA);
+
+    testing::internal::CaptureStderr();
+    ui.MoveGroupSelection(1, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "only a page whose system reports names its focus";
+
+    ui.reportShownPages = true;
+    testing::internal::CaptureStderr();
+    ui.changeToPage(kPageA);
+    ui.MoveGroupSelection(1, false);
+    ui.MoveGroupSelection(-1, false);
+    ui.MoveSubGroupSelection(1);
+    ui.pages[0]->name.clear();
+    ui.MoveGroupSelection(1, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "page PAGE_A focus 1\npage PAGE_A focus 0\npage PAGE_A focus 0 sub 1\n")
+        << "each move, the sub-group's with the main group's index; a page shown and an unnamed page say nothing";
+    EXPECT_EQ(menu->selectedIndex, 1);
+
+    ui.AddPage(kGridPage, false, StringHash("grid"));
+    ui.pages.back()->name = "GRID_PAGE";
+    auto grid = std::make_shared<UiSelectableGridGroup>(StringHash("grid"), UiSelectableGroup::kLayoutGrid, kGroupTestState);
+    for (int r = 0; r < 2; ++r) {
+        auto row = std::make_shared<UiSelectableGroup>(StringHash("row" + std::to_string(r)), kUiSelectableGroupId);
+        row->AddElement(MakeSprite("label" + std::to_string(r)), true);
+        FillWithButtons(*row, 2, "cell" + std::to_string(r) + "_");
+        grid->AddElement(row, true);
+        grid->AddSlot({0.5f, 0.9f - 0.1f * float(r), 0}, true);
+    }
+    ui.AddElementToPage(kGridPage, grid);
+    ASSERT_TRUE(grid->Initialise());
+    ui.SetCurrentPageId(kGridPage);
+    testing::internal::CaptureStderr();
+    ui.MoveGridSelection(1, 1);
+    ui.MoveGridSelection(-1, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "page GRID_PAGE focus 0 column 2\npage GRID_PAGE focus 0 column 2\n")
+        << "the row and the column, also when an up on the first row moves nothing";
 }
 
 TEST_F(PageFlowTest, APlainMainGroupStoresTheDeltaAsItsIndex)

@@ -5,6 +5,7 @@
 #include "game/ui/items/ui_selectable_grid_group.h"
 #include "game/ui/items/ui_selectable_highlight_scroll_group.h"
 #include "game/ui/items/ui_sprite_button.h"
+#include "game/ui/state/run_report.h"
 #include "game/ui/user_interface_system.h"
 
 namespace {
@@ -59,6 +60,13 @@ UiSelectableGroup* UserInterfaceSystem::SubGroup(int32_t slot) const
 
 bool UserInterfaceSystem::MoveGroupSelection(int32_t delta, bool toggle)
 {
+    const bool moved = MoveMainGroup(delta, toggle);
+    ReportFocus(nullptr);
+    return moved;
+}
+
+bool UserInterfaceSystem::MoveMainGroup(int32_t delta, bool toggle)
+{
     const std::shared_ptr<UiElement> element = GetCurrentPageGroup(0);
     if (!element)
         return false;
@@ -102,6 +110,7 @@ void UserInterfaceSystem::MoveSubGroupSelection(int32_t delta)
     group->MoveSelection(delta);
     ApplyButtonLinks(0, *group);
     RefreshTicker(0);
+    ReportFocus(group);
 }
 
 void UserInterfaceSystem::MoveGridSelection(int32_t delta, int32_t kind)
@@ -116,6 +125,22 @@ void UserInterfaceSystem::MoveGridSelection(int32_t delta, int32_t kind)
         group->MoveSelection(delta);
     }
     RefreshTicker(0);
+    ReportFocus(nullptr);
+}
+
+void UserInterfaceSystem::ReportFocus(const UiSelectableGroup* subGroup) const
+{
+    const UiPage* page = GetCurrentPage();
+    UiSelectableGroup* group = SlotGroup(0);
+    if (!reportShownPages || page == nullptr || page->name.empty() || group == nullptr)
+        return;
+    const char* name = page->name.c_str();
+    if (subGroup != nullptr)
+        ReportRun("page %s focus %d sub %d", name, group->selectedIndex, subGroup->selectedIndex);
+    else if (const UiSelectableGridGroup* grid = AsGrid(group))
+        ReportRun("page %s focus %d column %d", name, grid->selectedIndex, grid->column);
+    else
+        ReportRun("page %s focus %d", name, group->selectedIndex);
 }
 
 void UserInterfaceSystem::setCurrentGroupIndex(int32_t slot, int32_t index)

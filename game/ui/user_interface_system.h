@@ -88,7 +88,10 @@ public:
 
     // Selection on the current page (user_interface_selection.cpp). An operation that takes a
     // slot does nothing for a slot above 0 unless the page is multi-controller; one whose slot
-    // or id names no group of the page does nothing (and reads 0).
+    // or id names no group of the page does nothing (and reads 0). With reportShownPages, each
+    // move of the main group, its grid or its sub-group prints the run report's "page <name>
+    // focus <index>" (a grid's adds "column <column>", a sub-group's "sub <index>"), moved or not,
+    // so that a scripted press can tell that the page took it (a page shown prints none).
     // Moves the main group; false when a toggle was asked for and nothing toggled.
     bool MoveGroupSelection(int32_t delta, bool toggle);
     void MoveSubGroupSelection(int32_t delta);
@@ -155,6 +158,11 @@ public:
 
 private:
     void ReportShownPage();
+    // MoveGroupSelection without the run report's line: a page shown lays its main group out so.
+    bool MoveMainGroup(int32_t delta, bool toggle);
+    // The run report's focus line of the current page, after a move of its main group (or grid)
+    // or, when given, of its sub-group.
+    void ReportFocus(const UiSelectableGroup* subGroup) const;
     // Leaves the pages of id `left` for those of id `shown`: hidden and reset at once (their
     // transitions re-armed with `rearmLeft`) while those shown are reset and shown, or, when they
     // have exit transitions, left drawn while these run and those shown only reset meanwhile.
