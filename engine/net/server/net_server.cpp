@@ -432,7 +432,9 @@ NetResult cNetServer::ReadTarget(cNetPacket& packet, int32_t& target)
 }
 
 // Each packet the relay cannot place is counted once: one that names no connected client, or
-// whose copies are too large for the receivers' channel.
+// whose copies are too large for the receivers' channel. The host's own client is no peer to
+// show: its packets for a machine that has just left (sent before it heard of the leave) are
+// dropped uncounted.
 void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8_t channelId)
 {
     const cNetChannel* own = sender.channels.FindChannel(channelId);
@@ -469,7 +471,7 @@ void cNetServer::RelayData(cNetServerClient& sender, cNetPacketRing& ring, uint8
             copy->WriteBytes(packet->bytes.GetData() + packet->readPosition, packet->Remaining());
             oversized = channel->Send(copy) == NetResult::BufferOverflow || oversized;
         }
-        if (!placed)
+        if (!placed && !sender.IsInProcess())
             CountNetDrop(NetDropKind::UnknownTarget);
         else if (oversized)
             CountNetDrop(NetDropKind::Oversized);

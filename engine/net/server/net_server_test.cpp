@@ -338,16 +338,22 @@ TEST_F(NetServer, DataChangesAreCheckedAndRepeatedToTheOthers)
     EXPECT_EQ(b.peer.Count(NetPacketType::Client_Lost), 0);
 }
 
+// A packet for nobody is counted when a remote sent it: the host's own client's (sent to a
+// machine that has just left, before it heard of the leave) shows no bad peer.
 TEST_F(NetServer, DataIsRelayedByTarget)
 {
     uint8_t kind = 0;
     ASSERT_TRUE(cNetMessage::FindKind(cServerTestMessage::Class(), kind));
     struct Case {
+        bool fromHost;   // sent by the host's own client, else by a
         int32_t target;
         bool host, a, b;
     };
-    for (const Case& c : {Case{0, true, false, false}, Case{-2, true, false, true}, Case{-1, true, true, true},
-                          Case{2, false, false, true}, Case{9, false, false, false}}) {
+    for (const Case& c : {Case{false, 0, true, false, false}, Case{false, -2, true, false, true},
+                          Case{false, -1, true, true, true}, Case{false, 2, false, false, true},
+                          Case{false, 9, false, false, false}, Case{true, 2, false, false, true},
+                          Case{true, 9, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << (c.fromHost ? "the host's client" : "a") << " to " << c.target);
         cServerScript script;
         cRemote& a = script.AddRemote();
         cRemote& b = script.AddRemote();
@@ -355,23 +361,59 @@ TEST_F(NetServer, DataIsRelayedByTarget)
         ASSERT_TRUE(script.Join(b));
         script.TakeHostEvents();
         cServerTestMessage::executed.clear();
-        Bytes data;
-        Append32(data, static_cast<uint32_t>(c.target));
-        AppendBytes(data, {kind, 10, 0, 0, 0, 7});
+        const Bytes message = {kind, 10, 0, 0, 0, 7};
         TakeNetDrops();
-        a.peer.Send(NetPacketType::Data, data);
+        if (c.fromHost) {
+            cThreadLockGuard guard(script.host.node->lock);
+            ASSERT_EQ(script.host.node->SendData(c.target, uint32_t(message.size()), message.data(), true, 0), NetResult::OK);
+        } else {
+            Bytes data;
+            Append32(data, static_cast<uint32_t>(c.target));
+            AppendBytes(data, message);
+            a.peer.Send(NetPacketType::Data, data);
+        }
         script.Run(300);
         script.TakeHostEvents();
-        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownTarget)], c.host || c.a || c.b ? 0u : 1u)
-            << c.target << ": a packet for nobody is counted";
+        const bool counted = !c.fromHost && !(c.host || c.a || c.b);
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownTarget)], counted ? 1u : 0u);
         Bytes relayed;
-        EXPECT_EQ(a.peer.Count(NetPacketType::Data, &relayed), c.a ? 1 : 0) << c.target;
-        EXPECT_EQ(b.peer.Count(NetPacketType::Data, &relayed), c.b ? 1 : 0) << c.target;
-        EXPECT_EQ(cServerTestMessage::executed.size(), c.host ? 1u : 0u) << c.target;
+        EXPECT_EQ(a.peer.Count(NetPacketType::Data, &relayed), c.a ? 1 : 0);
+        EXPECT_EQ(b.peer.Count(NetPacketType::Data, &relayed), c.b ? 1 : 0);
+        EXPECT_EQ(cServerTestMessage::executed.size(), c.host ? 1u : 0u);
         if (c.a || c.b) {
-            EXPECT_EQ(relayed, (Bytes{kind, 10, 0, 0, 0, 7})) << "the bytes after the target";
+            EXPECT_EQ(relayed, message) << "the bytes after the target";
         }
     }
+}
+
+// A machine leaves: what the host's own client still sends it is dropped uncounted; a remote
+// that names it is counted.
+TEST_F(NetServer, PacketsForAMachineThatHasJustLeftAreCountedOnlyFromARemote)
+{
+    uint8_t kind = 0;
+    ASSERT_TRUE(cNetMessage::FindKind(cServerTestMessage::Class(), kind));
+    cServerScript script;
+    cRemote& a = script.AddRemote();
+    cRemote& b = script.AddRemote();
+    ASSERT_TRUE(script.Join(a));
+    ASSERT_TRUE(script.Join(b));
+    b.peer.Send(NetPacketType::Disconnect, {0, 0, 0, 0});
+    ASSERT_TRUE(script.RunUntil([&] { return a.peer.Count(NetPacketType::Client_Lost) == 1; }));
+    const Bytes message = {kind, 10, 0, 0, 0, 7};
+    TakeNetDrops();
+    {
+        cThreadLockGuard guard(script.host.node->lock);
+        ASSERT_EQ(script.host.node->SendData(2, uint32_t(message.size()), message.data(), true, 0), NetResult::OK);
+    }
+    script.Run(300);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownTarget)], 0u) << "the host's client";
+    Bytes data;
+    Append32(data, 2);
+    AppendBytes(data, message);
+    a.peer.Send(NetPacketType::Data, data);
+    script.Run(300);
+    EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownTarget)], 1u) << "a remote";
+    EXPECT_EQ(b.peer.Count(NetPacketType::Data), 0);
 }
 
 TEST_F(NetServer, PingsRoundTripsAndLimits)

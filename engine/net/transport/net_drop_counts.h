@@ -16,7 +16,7 @@ enum class NetDropKind : uint8_t {
     Oversized,      // larger than the transport or a channel takes
     Malformed,      // names a channel the connection lacks, or does not parse
     OutOfWindow,    // a reliable packet's sequence is neither due soon nor lately delivered
-    UnknownTarget,  // a Data packet to relay names no connected client
+    UnknownTarget,  // a remote client's Data packet to relay names no connected client
     StrayPong,      // a Pong that answers no Ping of the receiver
     ExtraRival,     // a reliable packet on a sequence that kNetPacketsPerSequence others took
     FalseSender,    // a message to relay that names a client other than the one it came from as its sender

@@ -136,6 +136,9 @@ uint32_t RaceStartStep::Execute()
     if (GameSystem* system = GameSystem::Instance())
         system->RaceStartTime = cPRGame::GetGameTime();
     ReportRun("race start");
+    // This tick's controller update is the race's first: the race runner's own update on the
+    // next tick would replace a press made in it before anything read it.
+    HandleRaceControlActions(m_state);
     return kTaskStop;
 }
 

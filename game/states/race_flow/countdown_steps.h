@@ -60,8 +60,9 @@ private:
 };
 
 // Once the countdown has finished: the race runner replaces the countdown runner, the race data's
-// raceOver and countdownRunning are cleared and the race start time is the game time. Stops the
-// list then; until then goes on.
+// raceOver and countdownRunning are cleared, the race start time is the game time and the race's
+// control actions are read from this tick's controller update (a PAUSE pressed in it pauses the
+// race). Stops the list then; until then goes on.
 class RaceStartStep : public Task {
 public:
     RaceStartStep(CountdownRunner& runner, GameState& state) : m_runner(runner), m_state(state) {}

@@ -1,5 +1,6 @@
 #include "engine/core/object/local_settings.h"
 #include "engine/platform/controller_manager.h"
+#include "engine/platform/input_device.h"
 #include "engine/platform/input_context.h"
 #include "engine/platform/input_names.h"
 #include "engine/platform/string_hash.h"
@@ -22,6 +23,7 @@
 #include "game/states/frontend/session_lost_popup.h"
 #include "game/states/game_session_change.h"
 #include "game/states/game_state.h"
+#include "game/states/race_flow/countdown_steps.h"
 #include "game/states/race_flow/fly_by_steps.h"
 #include "game/states/race_flow/race_control.h"
 #include "game/states/race_flow/race_entry_steps.h"
@@ -39,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 
 namespace {
@@ -134,6 +137,69 @@ uint32_t X360Binding(const InputContext& context, const char* action)
             return entry.control->PrimaryBinding(kDeviceKindX360Pad);
     }
     return 0;
+}
+
+// The countdown of a hosted race with one player's car, fed by slot 0's pad, until the countdown
+// ends at tick kHandOver and the race runs. PAUSE goes down at the case's tick and stays down;
+// the pause runner that a press pushes is popped at once, as by a player who resumes at once.
+TEST(RaceStartHandOver, APausePressedAsTheCountdownEndsOpensThePauseMenuOnce)
+{
+    race_ai_test::Race race;
+    race_ai_test::Race::AddRace(kRaceModeStandard, 1);
+    CarBody& car = race.AddCar({0.0f, 0.0f, 0.0f}, 0.0f, false);
+    SessionManager* sessions = SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    PlayerSettingsSystem* slots = PlayerSettingsSystem::Create(StringHash(PlayerSettingsSystem::kName));
+    AddPlayerSlot(*slots, 0, 0);
+    ASSERT_TRUE(HostLocalGameSession(*manager));
+    sessions->CurrentSession->GetHostPeer()->players_.at(0)->record->playerId = car.Id();
+    ControllerManager& controllers = *GameSystem::Instance()->Controllers();
+    const uint32_t pauseInput = X360Binding(*controllers.FindContext(0, input_name::kCarControl), "PAUSE");
+    const auto pad = std::make_shared<InputDevice>(std::span(&pauseInput, 1));
+    controllers.AddDevice(kDeviceKindX360Pad, pad);
+    GameState::SetPauseRunnerBuilder(
+        [](GameState& state) { return std::make_shared<TaskListRunner>(*state.CurrentTaskList()); });
+
+    constexpr int kHandOver = 3;
+    const struct {
+        int pressTick;
+        const char* why;
+    } cases[] = {
+        {kHandOver - 1, "pressed in the countdown's last tick, held through the hand-over"},
+        {kHandOver, "pressed in the tick the countdown hands over to the race"},
+        {kHandOver + 1, "pressed in the race's first tick"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.why);
+        pad->SetValue(pauseInput, 0.0f);
+        GameState state;
+        auto countdown = std::make_shared<CountdownRunner>(*state.CurrentTaskList(), state);
+        CountdownRunner& runner = *countdown;
+        state.PushRunner(std::move(countdown));
+        int opened = 0;
+        for (int tick = 0; tick < kHandOver + 4; ++tick) {
+            if (tick == test.pressTick)
+                pad->SetValue(pauseInput, 1.0f);
+            if (tick == kHandOver)
+                runner.finished = true;
+            state.Update();
+            if (state.Runners().size() == 2) {
+                ++opened;
+                state.PopTaskList();
+            }
+        }
+        EXPECT_EQ(opened, 1);
+        ASSERT_EQ(state.Runners().size(), 1u);
+        EXPECT_NE(dynamic_cast<RaceRunner*>(state.Runners().back().get()), nullptr) << "the race runs";
+    }
+
+    GameState::SetPauseRunnerBuilder(nullptr);
+    RemoveGameSystem(StringHash(ProgressSystem::kName));
+    LeaveGameSession(*manager, kLeaveWithoutStatistics);
+    GetGameSessionChangeMessageQueue().clear();
+    delete slots;
+    delete manager;
+    delete sessions;
 }
 
 TEST(RaceInputContexts, EverySlotGetsItsOwnCarAndFlyByControls)
