@@ -1,11 +1,12 @@
 #pragma once
 // GameSessionManager: the game system that owns a multiplayer race session on the game's side:
-// the sessions a search found, whether a session is being joined, and the race tick count that
-// stamps this machine's car samples. Its operations (hosting, joining, leaving, the listener of
+// the sessions a search found, whether a session is being joined (and whether the player asked for
+// that join), and the race tick count that stamps this machine's car samples. Its operations (hosting, joining, leaving, the listener of
 // the session's events) are game_session_control.h's.
 
 #include "game/app/game_system_base.h"
 #include "game/frontend/playlist_system.h"
+#include "game/session/asked_join.h"
 #include "game/session/peer_address.h"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ public:
 
     std::vector<SessionResult> searchResults;
     bool joining = false;
+    AskedJoin askedJoin;
     int32_t sampleTick = 0;
 };
 

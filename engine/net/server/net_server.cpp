@@ -250,11 +250,19 @@ void cNetServer::ProcessIncoming()
             continue;
         }
         int32_t at = FindRecord(packet->address);
-        if (at >= 0 && records[at]->state > NetRecordState::Disconnecting) {
+        bool hello = packet->Type() == static_cast<uint8_t>(NetPacketType::Hello);
+        // A client's new attempt starts its channel at sequence 1 again: its Hello would be taken
+        // as a resend or a rival of the attempt the record answers, and the record would go on
+        // answering an attempt that its client has given up. It starts the handshake anew instead.
+        bool newAttempt = at >= 0 && hello && records[at]->InHandshake() && records[at]->IsOtherAttempt(*packet);
+        if (at >= 0 && records[at]->state > NetRecordState::Disconnecting && !newAttempt) {
             Route(*records[at], packet);
             continue;
         }
-        if (packet->Type() != static_cast<uint8_t>(NetPacketType::Hello)) {
+        // The Hello of the attempt a disconnecting record gave up, resent, asks for nothing new.
+        bool givenUp = at >= 0 && hello && records[at]->state <= NetRecordState::Disconnecting &&
+                       !records[at]->IsOtherAttempt(*packet);
+        if (!hello || givenUp) {
             if (at < 0)
                 CountNetDrop(NetDropKind::UnknownSender);
             pool.Release(packet);
@@ -305,7 +313,7 @@ void cNetServer::HandleHello(cNetPacket* packet, int32_t at, int32_t connectedCo
             return;
         }
     }
-    record->StartHandshake();
+    record->StartHandshake(*packet);
     Route(*record, packet);
 }
 

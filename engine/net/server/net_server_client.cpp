@@ -53,6 +53,7 @@ void cNetServerClient::Reset()
     lingerDeadline = 0;
     ping = cNetOutstandingPing{};
     dataChanged = false;
+    attemptHello.reset();
     ReleaseQueuedData();
 }
 
@@ -63,10 +64,16 @@ void cNetServerClient::Forget()
     ReleaseQueuedData();
 }
 
-void cNetServerClient::StartHandshake()
+void cNetServerClient::StartHandshake(const cNetPacket& hello)
 {
     state = NetRecordState::WaitingForHello;
     handshakeDeadline = NetNow() + NetTuning().HandshakeTimeout;
+    attemptHello = hello.Checksum();
+}
+
+bool cNetServerClient::IsOtherAttempt(const cNetPacket& hello) const
+{
+    return !attemptHello.has_value() || *attemptHello != hello.Checksum();
 }
 
 // The dispatch's result is the caller's, not the record's step result: a packet the channels

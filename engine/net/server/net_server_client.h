@@ -15,6 +15,7 @@
 #include "engine/net/transport/net_pool_object.h"
 
 #include <cstdint>
+#include <optional>
 
 class cNetChannel;
 class cNetTransport;
@@ -59,8 +60,18 @@ public:
     // Later packets are rejected and the packets still held are dropped.
     virtual void Forget();
 
-    // Waiting for Hello with the Hello queued: the handshake's deadline runs from now.
-    void StartHandshake();
+    // Waiting for Hello with the Hello queued: the handshake's deadline runs from now, and the
+    // Hello is the attempt's that the record answers.
+    void StartHandshake(const cNetPacket& hello);
+    // Between Hello and Connect.
+    bool InHandshake() const
+    {
+        return state == NetRecordState::WaitingForHello || state == NetRecordState::WaitingForConnect;
+    }
+    // Whether a Hello belongs to another connection attempt than the one the record answers (true
+    // before any). Every attempt of a client starts its channel at sequence 1 and sends a new key,
+    // so the attempt's own Hello comes again only as a resend, whose bytes are the same.
+    bool IsOtherAttempt(const cNetPacket& hello) const;
     // The host's own client, joined in-process (whether or not it is still there).
     bool IsInProcess() const { return inProcess; }
     // A packet with its header on channel 0, null without channel.
@@ -80,6 +91,8 @@ public:
     // The handshake's next step is due by then: set by the Hello, moved on by the Welcome; no
     // other packet moves it.
     uint64_t handshakeDeadline = 0;
+    // The checksum of the Hello that started the handshake, until the record is reset.
+    std::optional<uint32_t> attemptHello;
     bool inProcess = false;
     cNetChannel* reliableChannel = nullptr;
     NetResult result = NetResult::OK;

@@ -601,6 +601,7 @@ TEST_F(NetServer, ALingeringRecordsNewHelloWaitsForHandshakeRoomLikeANewAddress)
     script.Run(50);
     for (cRemote* remote : timedOut) {
         remote->peer.Restart();
+        remote->own[0] ^= 1;   // a new attempt's key
         remote->Hello();
     }
     script.Run(50);
@@ -611,6 +612,52 @@ TEST_F(NetServer, ALingeringRecordsNewHelloWaitsForHandshakeRoomLikeANewAddress)
         return count;
     });
     EXPECT_EQ(handshakes, kNetMaxPendingRecords);
+}
+
+// A client's every attempt starts its channel at sequence 1 with a new key. A new attempt's Hello
+// restarts the handshake of a record still answering the one before, whatever that record has
+// queued; the resent Hello of an attempt a record gave up starts nothing.
+TEST_F(NetServer, ANewAttemptsHelloRestartsTheHandshakeAndAGivenUpAttemptsHelloStartsNothing)
+{
+    struct Case {
+        const char* why;
+        bool giveUpFirst;       // the first attempt ends (its Disconnect) before the second Hello
+        bool newKey;            // the second Hello carries a new key
+        int welcomes;           // Welcomes the second conversation gets
+        int32_t records;
+    };
+    const Case cases[] = {
+        {"a new attempt, the record still waiting for Connect", false, true, 1, 2},
+        {"a new attempt after the record gave the first up", true, true, 1, 2},
+        {"the given-up attempt's Hello again", true, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        cServerScript script;
+        cRemote& remote = script.AddRemote();
+        remote.Hello();
+        ASSERT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Welcome) == 1; }));
+        if (c.giveUpFirst) {
+            Bytes reason;
+            Append32(reason, uint32_t(NetDisconnectReason::TimedOut));
+            remote.peer.Send(NetPacketType::Disconnect, reason);
+            script.Run(100);
+        }
+        remote.peer.Restart();
+        remote.peer.seen.clear();
+        if (c.newKey)
+            remote.own[0] ^= 1;
+        remote.Hello();
+        script.Run(200);
+        EXPECT_EQ(remote.peer.Count(NetPacketType::Welcome), c.welcomes);
+        EXPECT_EQ(script.Records(), c.records);
+        if (c.welcomes == 0)
+            continue;
+        remote.Connect(Blob({'r'}));
+        EXPECT_TRUE(script.RunUntil([&] { return remote.peer.Count(NetPacketType::Connect) == 1; }))
+            << "the Welcome answers the new attempt's key";
+        EXPECT_EQ(remote.Refusal(), -1);
+    }
 }
 
 // Anyone can send a datagram with a connected client's address: one that the client's channels

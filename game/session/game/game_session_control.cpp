@@ -29,6 +29,7 @@
 #include "game/ui/base/game_math.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -155,13 +156,23 @@ bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result)
         return false;
     if (result >= 0 && std::size_t(result) >= manager.searchResults.size())
         return false;
-    if (cMatchSessionFlow* flow = cMatchSessionFlow::Active())
-        return result < 0 ? flow->StartSearch() : flow->JoinResult(uint32_t(result));
+    if (result >= 0)
+        manager.askedJoin.Start();
+    if (cMatchSessionFlow* flow = cMatchSessionFlow::Active()) {
+        if (result < 0)
+            return flow->StartSearch();
+        if (flow->JoinResult(uint32_t(result)))
+            return true;
+        manager.askedJoin.Fail("lobby not joined");
+        return false;
+    }
     if (GetSessionNetwork().api != nullptr) {
         if (result < 0)
             return BrowseNetwork();
-        if (!ConnectToResult(manager.searchResults[std::size_t(result)]))
+        if (!ConnectToResult(manager.searchResults[std::size_t(result)])) {
+            manager.askedJoin.Fail("no connection to the host");
             return false;
+        }
     }
     return OpenSessionForJoining(manager, result >= 0 ? manager.searchResults[std::size_t(result)].id : kNoCloseValue);
 }
@@ -284,6 +295,7 @@ void GameSessionListener::OnPlayerAdded(const std::shared_ptr<Player>& player)
     GameSessionManager* manager = GameSessionManager::Instance();
     if (manager != nullptr && manager->joining) {
         manager->joining = false;
+        manager->askedJoin.Succeed();
         PostGameSessionChange(GameSessionChangeMessage::kReady);
     }
     const std::shared_ptr<Peer> host = session->GetHostPeer();
@@ -306,10 +318,14 @@ void GameSessionListener::OnPlayerRemoved(const std::shared_ptr<Player>& player)
     PostMessage(GetCarDeleteMessageQueue(), std::make_shared<CarDeleteMessage>(player->record->playerId));
 }
 
+// A session that closes while it is joined, its connection to the host intact, was refused: the
+// host answered the join or the players' request with a refusal.
 void GameSessionListener::OnSessionClosed(PeerSession&, const uint32_t*)
 {
-    if (GameSessionManager* manager = GameSessionManager::Instance())
-        manager->joining = false;
+    if (GameSessionManager* manager = GameSessionManager::Instance()) {
+        if (std::exchange(manager->joining, false))
+            manager->askedJoin.Fail("refused by the host");
+    }
     LeaveNetwork();
     PostGameSessionChange(GameSessionChangeMessage::kLost);
 }

@@ -28,7 +28,9 @@ bool HostSessionHere(GameSessionManager& manager);
 // exists.
 bool HostLocalGameSession(GameSessionManager& manager);
 // `result` indexes the manager's search results; -1 opens a search. False, and nothing changed,
-// while a session exists or for an index past the results. With match-making's flow
+// while a session exists or for an index past the results. Joining a result is a join the player
+// asked for (the manager's askedJoin): one that does not start, or whose session closes before it
+// is ready, fails with why. With match-making's flow
 // (match_session_flow.h) searches and joins go to its lobbies; with a network installed
 // (session_network.h) a search only browses the LAN, and a join connects to the result first.
 bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result);

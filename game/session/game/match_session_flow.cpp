@@ -185,6 +185,8 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         ReportRun("match-making lobby %s", FirstTruth(message) ? "joined" : "not joined");
         if (manager != nullptr && FirstTruth(message))
             OpenSessionForJoining(*manager, kNoCloseValue);
+        else if (manager != nullptr)
+            manager->askedJoin.Fail("lobby not joined");
         break;
     case cMatchAPI::kMsgHostMigrationStarted:
         ReportRun("match-making host migration started");
@@ -211,8 +213,9 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
     case cMatchAPI::kMsgPlayerLeft: ReportRun("match-making player %d left", FirstValue<int32_t>(message, -1)); break;
     case cMatchAPI::kMsgInvitationReceived:
         ReportRun("match-making invitation%s", FirstTruth(message) ? " to this lobby" : "");
-        if (slave != nullptr && !FirstTruth(message))
-            slave->JoinInvitedSession();
+        if (slave != nullptr && !FirstTruth(message) && slave->JoinInvitedSession() == kOnlineInProgress &&
+            manager != nullptr)
+            manager->askedJoin.Start();
         break;
     default: break;
     }

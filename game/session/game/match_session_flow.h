@@ -5,11 +5,13 @@
 // flow answers the front end's messages:
 //   0  match-making is online: the invitation gate opens, since the game now takes invitations;
 //   2  the lobby was made: the game session is hosted here, as on the LAN;
-//   3  a lobby was joined: the game session is opened for joining its host, as a LAN join is;
+//   3  a lobby was joined: the game session is opened for joining its host, as a LAN join is; a
+//      lobby not joined fails the join the player asked for;
 //   7  the lobby was left (after a leave that had to wait for the network);
 //   15 a member left the lobby;
 //   16 a search finished: the lobbies found become the manager's search results;
-//   18 an invitation: its lobby is joined, unless this machine is in it already.
+//   18 an invitation: its lobby is joined (a join the player asked for), unless this machine is
+//      in it already.
 // A host migration (messages 4 to 5) closes the game session, whose host is gone, at the next
 // update (the race in progress ends with it) and keeps the lobby; once the migration has
 // finished, the game session starts again in the lobby: hosted here when this machine now owns

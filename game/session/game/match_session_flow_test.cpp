@@ -1,10 +1,13 @@
 #include "game/session/game/match_session_flow.h"
 
+#include "engine/core/reflection/variant_stack.h"
 #include "engine/net/api/net_api.h"
+#include "engine/net/transport/net_result.h"
 #include "engine/online/match_api.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/playlist_system.h"
 #include "game/session/game/game_session_control.h"
+#include "game/session/game/lobby_slave_test_support.h"
 #include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
@@ -13,70 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A slave that logs the flow's calls, starts every search and join, and finds two lobbies.
-class cLobbySlave : public iMatchAPISlave {
-public:
-    explicit cLobbySlave(std::vector<std::string>& log) : m_log(log) {}
-    int32_t Initialize(const int32_t*) override { return kOnlineInProgress; }
-    int32_t Terminate() override { return kOnlineInProgress; }
-    int32_t GetSessionJoinable(uint8_t*) override { return kOnlineNoSession; }
-    int32_t GetLocalPlayerId(int32_t* id) override
-    {
-        *id = localPlayerId;
-        return localPlayerId < 0 ? kOnlineNoSession : kOnlineOK;
-    }
-    int32_t CreateSession(const MatchSessionParameters& parameters) override
-    {
-        m_log.push_back("create " + std::to_string(parameters.publicSlots) + "+" + std::to_string(parameters.privateSlots));
-        return kOnlineInProgress;
-    }
-    int32_t JoinSession(const MatchSearchResult& result) override
-    {
-        m_log.push_back("join " + std::to_string(result.lobbyId));
-        return kOnlineInProgress;
-    }
-    int32_t JoinInvitedSession() override
-    {
-        m_log.push_back("join invited");
-        return kOnlineInProgress;
-    }
-    int32_t ShowInviteDialog() override { return kOnlineFailed; }
-    int32_t StartGame() override { return kOnlineFailed; }
-    int32_t EndGame() override { return kOnlineFailed; }
-    int32_t LeaveSession() override
-    {
-        m_log.push_back("leave");
-        return kOnlineOK;
-    }
-    int32_t ShowPlayerProfile(int32_t) override { return kOnlineFailed; }
-    int32_t FindSessions(const MatchSearchParameters& parameters) override
-    {
-        m_log.push_back("find " + std::to_string(parameters.searchTypeId));
-        MatchSearchResult first;
-        first.name = cStringW(u"Ann's game");
-        first.members = 1;
-        first.freeSlots = 3;
-        first.lobbyId = 7;
-        MatchSearchResult second = first;
-        second.lobbyId = 8;
-        m_searchResults = {first, second};
-        return kOnlineInProgress;
-    }
-    int32_t RefreshSearch() override { return kOnlineFailed; }
-    int32_t ClearSearchResults() override { return kOnlineFailed; }
-    int32_t Update() override { return kOnlineOK; }
-    uint64_t SessionId() const override { return 0; }
-
-    int32_t localPlayerId = -1;   // the network API's id of this machine in the lobby; -1 none
-
-private:
-    std::vector<std::string>& m_log;
-};
+using lobby_test::cLobbySlave;
 
 class MatchSessionFlowTest : public testing::Test {
 protected:
@@ -239,6 +185,78 @@ TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostClosesTheSessionAtOnceButKe
         flow.reset();
         InstallSessionNetwork({});
         manager->joining = false;
+    }
+}
+
+// A join the player asked for (a search result, an invitation) that ends without its session keeps
+// why, once, for the menus to tell: the network's reason for a connection that failed, a refusal
+// for a session the host closed, a lobby not joined. A join that a host migration starts by itself
+// keeps nothing.
+TEST_F(MatchSessionFlowTest, AJoinThePlayerAskedForThatFailsKeepsWhyOnce)
+{
+    enum class Ending { ConnectFailed, HostClosed, LobbyNotJoined, InvitationNotJoined, NoConnection };
+    struct Case {
+        const char* why;
+        bool lobby;
+        bool asked;
+        Ending ending;
+        int32_t reason;
+        const char* failure;   // null: none kept
+    };
+    const Case cases[] = {
+        {"no answer", false, true, Ending::ConnectFailed, int32_t(NetDisconnectReason::TimedOut), "timed out"},
+        {"refused by the server", false, true, Ending::ConnectFailed, int32_t(NetDisconnectReason::Server_TooManyClients),
+         "too many clients"},
+        {"no reason given", false, true, Ending::ConnectFailed, -1, "connection lost"},
+        {"the session refused", false, true, Ending::HostClosed, 0, "refused by the host"},
+        {"no connection", false, true, Ending::NoConnection, 0, "no connection to the host"},
+        {"a lobby not joined", true, true, Ending::LobbyNotJoined, 0, "lobby not joined"},
+        {"an invitation not joined", true, true, Ending::InvitationNotJoined, 0, "lobby not joined"},
+        {"a migration's join", true, false, Ending::ConnectFailed, int32_t(NetDisconnectReason::TimedOut), nullptr},
+    };
+    manager->searchResults.resize(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        cNetAPI api;
+        InstallSessionNetwork({&api, nullptr, 0, "machine"});
+        std::unique_ptr<cMatchSessionFlow> flow = c.lobby ? std::make_unique<cMatchSessionFlow>() : nullptr;
+        SessionManager& sessions = *SessionManager::Instance();
+        if (c.ending == Ending::NoConnection) {
+            EXPECT_FALSE(FindOrJoinGameSession(*manager, 0)) << "a network without its session link cannot connect";
+        } else if (c.ending == Ending::InvitationNotJoined) {
+            match.Post(cMatchAPI::kMsgInvitationReceived, {cMatchAPI::Truth(false)});
+        } else if (c.lobby && c.asked) {
+            ASSERT_TRUE(FindOrJoinGameSession(*manager, -1));
+            match.Post(cMatchAPI::kMsgSearchFinished, {cMatchAPI::Truth(true)});
+            ASSERT_TRUE(FindOrJoinGameSession(*manager, 0));
+        } else {
+            if (c.asked)
+                manager->askedJoin.Start();   // as a LAN join does once its connection starts
+            ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        }
+        switch (c.ending) {
+        case Ending::ConnectFailed: {
+            cVariantStack payload;
+            payload.Push(ValueType(eValueType::Int), &c.reason);
+            messages.Send(c.reason >= 0 ? &payload : nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_CONNECT_FAILED});
+            UpdateSessionNetwork(*manager);
+            break;
+        }
+        case Ending::HostClosed: sessions.ReleaseSession(sessions.CurrentSession.get()); break;
+        case Ending::LobbyNotJoined:
+        case Ending::InvitationNotJoined:
+            match.Post(cMatchAPI::kMsgSessionJoined, {cMatchAPI::Truth(false), cMatchAPI::Integer(kOnlineNotInvited)});
+            break;
+        case Ending::NoConnection: break;
+        }
+        EXPECT_EQ(sessions.CurrentSession, nullptr);
+        EXPECT_FALSE(manager->askedJoin.Running());
+        const std::optional<std::string> failure = manager->askedJoin.TakeFailure();
+        EXPECT_EQ(failure.value_or("none"), c.failure != nullptr ? c.failure : "none");
+        EXPECT_FALSE(manager->askedJoin.TakeFailure().has_value()) << "told once";
+        GetGameSessionChangeMessageQueue().clear();
+        flow.reset();
+        InstallSessionNetwork({});
     }
 }
 

@@ -1,9 +1,11 @@
 #include "game/session/game/session_network.h"
 
 #include "engine/core/messages/message_server.h"
+#include "engine/core/reflection/variant_stack.h"
 #include "engine/net/api/net_api.h"
 #include "engine/net/game/net_game_finder.h"
 #include "game/session/game/match_session_flow.h"
+#include "game/session/game/player_leave_report.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/net/session_net_link.h"
 #include "game/session/session_manager.h"
@@ -23,6 +25,8 @@ SessionNetwork& Network()
 bool g_leaving = false;
 // The client's connection failed or dropped: its session is closed at the next update.
 bool g_connectionLost = false;
+// Why, as the network API said (NetDisconnectReason); -1 when it did not.
+int32_t g_lostReason = -1;
 
 // The number of servers the run report last said the LAN search found (0 when a search starts).
 std::size_t g_reportedFound = 0;
@@ -35,9 +39,11 @@ cObject& ConnectionWatch()
     return watch;
 }
 
-void OnConnectionLost(cObject*, const cMessage&)
+void OnConnectionLost(cObject*, const cMessage& message)
 {
+    const auto* values = static_cast<const cVariantStack*>(message.payload.Get());
     g_connectionLost = true;
+    g_lostReason = values != nullptr && values->Count() >= 1 ? *static_cast<const int32_t*>(values->ValueAt(0)) : -1;
 }
 
 void WatchConnection(bool watch)
@@ -177,7 +183,10 @@ void LeaveNetwork()
 void UpdateSessionNetwork(GameSessionManager& manager)
 {
     const SessionNetwork& network = Network();
-    const bool keepLobby = std::exchange(g_connectionLost, false) && CloseLostSession();
+    const bool connectionLost = std::exchange(g_connectionLost, false);
+    if (connectionLost)
+        manager.askedJoin.Fail(LeaveReasonText(g_lostReason));
+    const bool keepLobby = connectionLost && CloseLostSession();
     if (g_leaving) {
         g_leaving = false;
         // A lobby's member leaves through match-making, which stops the API's side itself; a lobby

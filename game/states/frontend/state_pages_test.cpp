@@ -1,6 +1,9 @@
 #include "game/states/frontend/state_pages_install.h"
 
 #include "engine/core/lua/lua_api.h"
+#include "engine/core/messages/message_server.h"
+#include "engine/core/object/local_settings.h"
+#include "engine/online/match_api.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/string_hash.h"
 #include "game/app/app_hooks.h"
@@ -20,6 +23,10 @@
 #include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
+#include "game/session/game/lobby_slave_test_support.h"
+#include "game/session/game/match_session_flow.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/session_manager.h"
 #include "game/session/session_pipes_test_support.h"
 #include "game/session/sync_point.h"
 #include "game/ui/script_system.h"
@@ -268,6 +275,45 @@ TEST_F(StatePagesTest, ARaceThatLostItsSessionShowsThePopupOverTheMenusAndTheLob
     frontend.Update();
     EXPECT_EQ(RequestedStates(queued), std::vector<uint32_t>{StringHash(LobbyState::kName)});
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError);
+}
+
+// A join the player asked for that failed is told over the menus: the run report names why, the
+// not-online popup shows, and the search starts again, once, for the search page to list the races
+// to join.
+TEST_F(StatePagesTest, AFailedJoinIsToldInAPopupAndALineAndTheSearchStartsAgain)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    cMessageServer messages;
+    cMatchAPI match;
+    std::vector<std::string> log;
+    match.AdoptSlave(new lobby_test::cLobbySlave(log));
+    cMatchSessionFlow flow;
+    SessionManager::Create(StringHash(SessionManager::kName));
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    PlaylistSystem::Instance()->Data.valueA = 2;
+    game->States().Requests().PushBack({StateRequest::kChange, StringHash(FrontendState::kName), 0.0f});
+    game->States().Update(0.0f);
+    auto& frontend = static_cast<FrontendState&>(Top());
+    frontend.Update();   // the menus come
+
+    manager->askedJoin.Start();
+    manager->askedJoin.Fail("timed out");
+    testing::internal::CaptureStderr();
+    frontend.Update();
+    frontend.Update();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("session join failed: timed out\n"), std::string::npos) << report;
+    EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), SessionChangeStep::kJoinFailedError);
+    EXPECT_EQ(log, std::vector<std::string>{"find 0"});
+    ErrorPopupManager::GetInstance().HideError();
+    frontend.Update();
+    frontend.Update();
+    EXPECT_EQ(log, std::vector<std::string>{"find 0"}) << "one search";
+    EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError) << "told once";
+    delete GameSessionManager::Instance();
+    delete SessionManager::Instance();
 }
 
 // A race left before its popup could show leaves the menus the error to show, and a save that

@@ -8,8 +8,11 @@
 #include "game/app/required_package.h"
 #include "game/frontend/save_data_manager.h"
 #include "game/frontend/user_save_data.h"
+#include "game/session/game/game_session_control.h"
+#include "game/session/game_session_manager.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/playlist_class.h"
+#include "game/states/frontend/session_lost_popup.h"
 #include "game/states/frontend/ui_frame.h"
 #include "game/states/frontend_state.h"
 #include "game/states/game_session_change.h"
@@ -17,6 +20,10 @@
 #include "game/states/start_state.h"
 #include "game/states/game_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
+
+#include <optional>
+#include <string>
 
 uint32_t ControllerUpdateStep::Execute()
 {
@@ -57,7 +64,25 @@ uint32_t SessionChangeStep::Execute()
         game->States().Requests().PushBack({StateRequest::kChange, StringHash(next), 0.0f});
         status = kTaskStop;
     }
+    if (status == kTaskGoOn)
+        TellFailedJoin();
     return status;
+}
+
+// The search starts once the network has let the failed join's connection go, which takes a few
+// updates; the popup shows meanwhile, and the menus' list waits until it is answered.
+void SessionChangeStep::TellFailedJoin()
+{
+    GameSessionManager* manager = GameSessionManager::Instance();
+    if (manager == nullptr)
+        return;
+    if (const std::optional<std::string> why = manager->askedJoin.TakeFailure()) {
+        ReportRun("session join failed: %s", why->c_str());
+        RaiseErrorPopupInMenus(kJoinFailedError);
+        m_searchAgain = true;
+    }
+    if (m_searchAgain && !manager->askedJoin.Running())
+        m_searchAgain = !FindOrJoinGameSession(*manager, -1);
 }
 
 uint32_t ErrorPopupPrepareStep::Execute()

@@ -3,6 +3,8 @@
 
 #include "game/ui/state/task.h"
 
+#include <cstdint>
+
 class FrontendState;
 
 // Keeps a list alive with nothing to do. The error popup's buttons mark it stopped.
@@ -32,10 +34,20 @@ public:
 };
 
 // Drains the session-change messages: a session ready to race (code 0) changes to LobbyState
-// for an ONLINE playlist, else to GameState, and stops the list; other codes are dropped.
+// for an ONLINE playlist, else to GameState, and stops the list; other codes are dropped. A join
+// the player asked for that failed is told: "session join failed: <why>" in the run report and
+// the not-online popup (error 10), and a new search starts, so that the search page lists the
+// races to join again.
 class SessionChangeStep : public Task {
 public:
+    static constexpr int32_t kJoinFailedError = 10;
+
     uint32_t Execute() override;
+
+private:
+    void TellFailedJoin();
+
+    bool m_searchAgain = false;
 };
 
 // Once: the error popup of StartState's error menu is built (FrontendState builds its own).
