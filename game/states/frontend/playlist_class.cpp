@@ -67,14 +67,6 @@ bool PlaylistClass::Bind(lua_State* L)
                          },
                          {}, {});
     bound = bound && AddMethod(
-                         "setTrackName",
-                         [](Values& a, Values&) {
-                             PlaylistSystem* playlist = PlaylistSystem::Instance();
-                             if (playlist != nullptr && !playlist->Data.races.empty())
-                                 playlist->SetTrackName(a.UIntAt(0), a.StringAt(1), static_cast<uint32_t>(a.IntAt(2)));
-                         },
-                         Values::Of("usi"), {});
-    bound = bound && AddMethod(
                          "setTimeLimit",
                          [](Values& a, Values&) {
                              if (RaceSettings* race = RaceAt(a.UIntAt(0)))

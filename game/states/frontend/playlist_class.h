@@ -9,8 +9,6 @@
 //                                     5 laps, time limit 50,000,000 s, finish wait 30 s,
 //                                     "Class1" (class 0), shortcuts and barrels on,
 //                                     difficulty 0.5, on track index 0
-//     setTrackName (race, name, index) the race's track name and index (a race past the end
-//                                     addresses the last; nothing on an empty playlist)
 //     setTimeLimit (race, seconds)    the race's time limit, from which its time left starts
 //                                     (a race past the end addresses the last; nothing on an
 //                                     empty playlist)

@@ -9,6 +9,7 @@
 #include "game/frontend/playlist_system.h"
 #include "game/frontend/user_save_data.h"
 #include "game/states/frontend/playlist_class.h"
+#include "game/ui/state/run_report.h"
 
 #include <array>
 #include <string>
@@ -32,6 +33,14 @@ PlaylistRace* RaceOfArgument(const Values& a)
 {
     PlaylistSystem* playlist = Playlist();
     return playlist != nullptr ? playlist->GetRace(a.UIntAt(0)) : nullptr;
+}
+
+// The run report's line of a race setting just set: "playlist race <index> <setting> <value> set",
+// the value followed by a word so that an input script's await of "laps 1 set" is not met by 10.
+void ReportRaceSet(const PlaylistRace& race, const char* setting, const std::string& value)
+{
+    const size_t index = size_t(&race - Playlist()->Data.races.data());
+    ReportRun("playlist race %zu %s %s set", index, setting, RunReportText(value).c_str());
 }
 
 void SetUInt(Values& r, uint32_t value)
@@ -98,6 +107,7 @@ void SetRaceMode(Values& a, Values&)
         if (title != kModeTitles[mode])
             continue;
         race->settings.raceMode = mode;
+        ReportRaceSet(*race, "mode", title);
         const bool timeTrial = mode == kRaceModeTimeTrial;
         if (!timeTrial)
             playlist->Data.valueB = kFullGrid;
@@ -199,6 +209,15 @@ bool BindPlaylistRaceMethods(ScriptObject& object)
                          },
                          Values::Of("u"), Values::Of("s"));
     bound = bound && object.AddMethod(
+                         "setTrackName",
+                         [](Values& a, Values&) {
+                             if (PlaylistRace* race = RaceOfArgument(a)) {
+                                 Playlist()->SetTrackName(a.UIntAt(0), a.StringAt(1), uint32_t(a.IntAt(2)));
+                                 ReportRaceSet(*race, "track", race->trackName);
+                             }
+                         },
+                         Values::Of("usi"), {});
+    bound = bound && object.AddMethod(
                          "getCurrentTrackIndex",
                          [](Values&, Values& r) {
                              PlaylistSystem* playlist = Playlist();
@@ -242,8 +261,10 @@ bool BindPlaylistRaceMethods(ScriptObject& object)
     bound = bound && object.AddMethod(
                          "setMaxLaps",
                          [](Values& a, Values&) {
-                             if (PlaylistRace* race = RaceOfArgument(a))
+                             if (PlaylistRace* race = RaceOfArgument(a)) {
                                  race->settings.lapCount = a.UIntAt(1);
+                                 ReportRaceSet(*race, "laps", std::to_string(race->settings.lapCount));
+                             }
                          },
                          Values::Of("uu"), {});
     bound = bound && object.AddMethod(

@@ -4,6 +4,7 @@
 //     addNewRace ()                          5 laps on the content's first track, index 0
 //     getRaceClass (race) -> string          getRaceClassIndex (race) -> unsigned
 //     setRaceClass (race, name, index)       getTrackName (race) -> string
+//     setTrackName (race, name, index)       the race's track name and track index
 //     getTrackIndex (race), getCurrentTrackIndex () -> unsigned   the track index list's entry
 //     getRaceMode (race) -> "S_STANDARD", "S_ELIMINATION", "S_TIMETRIAL", "S_HOTSPOT" or ""
 //     setRaceMode (race, title)              a time trial races alone in a SINGLE playlist,
@@ -24,7 +25,8 @@
 //     storeSkinIndex / getStoredSkinIndex    getNextStageEvent () -> unsigned (the campaign's)
 // A race index past the end addresses the last race; on an empty playlist (or without one, or
 // without a current profile for the stored set-up) the getters answer 0, false or "" and the
-// setters do nothing. Main thread only.
+// setters do nothing. Setting a race's track, laps or mode prints the run report line
+// "playlist race <index> track|laps|mode <name, count or title> set". Main thread only.
 
 #include "game/ui/script_object.h"
 

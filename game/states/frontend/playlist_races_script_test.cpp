@@ -1,5 +1,6 @@
 #include "game/states/frontend/playlist_races_script.h"
 
+#include "engine/core/object/local_settings.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/playlist_system.h"
 #include "game/states/frontend/playlist_class.h"
@@ -114,6 +115,40 @@ TEST_F(PlaylistScript, FinalizeSetupOfOnePlayerWithoutComputerDriversIsATimeTria
     EXPECT_EQ(playlist->Data.valueA, 1u) << "MULTIPLAYER";
     EXPECT_EQ(playlist->Data.valueB, 8u);
     EXPECT_EQ(playlist->Data.valueC, 3u);
+}
+
+TEST_F(PlaylistScript, SettingARacesTrackLapsOrModeNamesTheRaceAndValueInTheRunReport)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    AddNewRace(*playlist);
+    AddNewRace(*playlist);
+    const struct {
+        const char* call;
+        const char* line;
+    } cases[] = {
+        {"Playlist.setMaxLaps(0, 10)", "playlist race 0 laps 10 set\n"},
+        {"Playlist.setMaxLaps(1, 1)", "playlist race 1 laps 1 set\n"},
+        {"Playlist.setMaxLaps(7, 3)", "playlist race 1 laps 3 set\n"},
+        {"Playlist.setRaceMode(0, 'S_ELIMINATION')", "playlist race 0 mode S_ELIMINATION set\n"},
+        {"Playlist.setRaceMode(1, 'S_NOTHING')", ""},
+        {"Playlist.setTrackName(1, 'track01', 0)", "playlist race 1 track track01 set\n"},
+        {"Playlist.setTrackName(0, 'two\\nlines', 1)", "playlist race 0 track two\\x0Alines set\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        Run(c.call);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.call;
+    }
+    EXPECT_EQ(playlist->Data.races[0].trackName, "two\nlines");
+    EXPECT_EQ(playlist->Data.trackIndices[0], 1u);
+    EXPECT_EQ(playlist->Data.races[1].settings.lapCount, 3u);
+
+    settings.LogSystemEnabled = false;
+    testing::internal::CaptureStderr();
+    Run("Playlist.setMaxLaps(0, 2)\nPlaylist.setRaceMode(0, 'S_HOTSPOT')\nPlaylist.setTrackName(0, 'track01', 0)");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "only while the run report is on";
 }
 
 }  // namespace
