@@ -62,6 +62,10 @@ struct cRemote {
     {
         Bytes auth;
         peer.Count(NetPacketType::Welcome, &auth);
+        if (auth.size() < kServerKeyBytes) {
+            ADD_FAILURE() << "no Welcome to answer";
+            return;
+        }
         Bytes connect;
         for (uint32_t i = 0; i < kServerKeyBytes; ++i)
             connect.push_back(answerWithOwn ? own[i] : static_cast<uint8_t>(auth[i] ^ own[i]));
@@ -649,7 +653,7 @@ TEST_F(NetServer, ANewAttemptsHelloRestartsTheHandshakeAndAGivenUpAttemptsHelloS
             remote.own[0] ^= 1;
         remote.Hello();
         script.Run(200);
-        EXPECT_EQ(remote.peer.Count(NetPacketType::Welcome), c.welcomes);
+        ASSERT_EQ(remote.peer.Count(NetPacketType::Welcome), c.welcomes);
         EXPECT_EQ(script.Records(), c.records);
         if (c.welcomes == 0)
             continue;
