@@ -1,8 +1,9 @@
 // A live game server, with the host's client joined, fed a sequence of datagrams from many
-// loopback senders (half-open handshakes, a client's new connection attempts, junk, fragments, browse requests; input layout in
-// net_datagram_sequence.h). After every datagram: at most kNetMaxPendingRecords handshakes, none
-// past its deadline once a step has run, the bytes the server holds within what its records
-// may hold, and at most one browse answer per datagram and per sender per answer period.
+// loopback senders (half-open handshakes, a client's new connection attempts, junk, fragments,
+// browse requests; input layout in net_datagram_sequence.h). After every datagram: at most
+// kNetMaxPendingRecords handshakes, none past its deadline once a step has run, the bytes the
+// server holds within what its records may hold, and at most one browse answer per datagram and
+// per sender per answer period.
 
 #include "engine/net/game/net_game_client.h"
 #include "engine/net/game/net_game_server.h"
