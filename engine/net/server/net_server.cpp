@@ -262,8 +262,10 @@ void cNetServer::ProcessIncoming()
         // The Hello of the attempt a disconnecting record gave up, resent, asks for nothing new.
         bool givenUp = at >= 0 && hello && records[at]->state <= NetRecordState::Disconnecting &&
                        !records[at]->IsOtherAttempt(*packet);
+        // A peer whose connection ended lately may still send what it sent before it heard of
+        // the end: no stranger's datagram, dropped uncounted.
         if (!hello || givenUp) {
-            if (at < 0)
+            if (at < 0 && !m_endedPeers.Holds(packet->address, NetNow()))
                 CountNetDrop(NetDropKind::UnknownSender);
             pool.Release(packet);
             continue;
@@ -392,6 +394,7 @@ void cNetServer::Update()
                 record->dataChanged = false;
             }
         } else if (record->previousState == NetRecordState::Connected) {
+            m_endedPeers.Remember(record->connection.peerAddress, now);
             SendToOthers(*record, NetPacketType::Client_Lost, [&](cNetPacket& packet) {
                 packet.WriteU32(static_cast<uint32_t>(record->clientId));
                 packet.WriteU32(static_cast<uint32_t>(record->reason));

@@ -12,6 +12,9 @@
 //   Client_Lost (8)           u32 id, u32 reason
 //   PingTimes (17)            u32 N, N x {u32 id, u32 round trip}, to the host's client only
 //
+// A datagram that is no Hello from an address without a record counts as an unknown sender's,
+// unless the address is a peer's whose connection ended lately (net_ended_peers.h).
+//
 // Records are made only for a Hello. At most kNetMaxPendingRecords records run a handshake at
 // once, each until its own deadline, and at most as many refused or timed-out records linger;
 // further Hellos from new addresses are dropped unanswered. A record that leaves is deleted
@@ -30,6 +33,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/net/handshake/net_handshake.h"
 #include "engine/net/interface/net_interface.h"
+#include "engine/net/server/net_ended_peers.h"
 #include "engine/net/server/net_server_client.h"
 
 #include <cstdint>
@@ -158,4 +162,5 @@ private:
     cAcknowledgementListener m_listener{this};
     cArray<cBrowseAnswer> m_browseAnswers;
     cArray<cStrangerGroup> m_groupsOfStrangers;
+    cNetEndedPeers m_endedPeers;
 };

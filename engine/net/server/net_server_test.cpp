@@ -43,6 +43,7 @@ constexpr uint32_t kServerKeyBytes = 128;
 struct cRemote {
     cScriptedPeer peer;
     Bytes own;
+    bool held = false;   // not stepped: it sends and reads nothing, as a stopped process
 
     cRemote()
     {
@@ -102,8 +103,10 @@ public:
     {
         server.Step();
         host.Step();
-        for (auto& remote : remotes)
-            remote->peer.Step();
+        for (auto& remote : remotes) {
+            if (!remote->held)
+                remote->peer.Step();
+        }
         gNow += 10;
     }
     void Run(uint64_t milliseconds)
@@ -418,6 +421,51 @@ TEST_F(NetServer, PacketsForAMachineThatHasJustLeftAreCountedOnlyFromARemote)
     script.Run(300);
     EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownTarget)], 1u) << "a remote";
     EXPECT_EQ(b.peer.Count(NetPacketType::Data), 0);
+}
+
+// A datagram from an address without a record is a stranger's, and counted, unless it comes from
+// a peer whose connection the server ended lately: that one still sends what it sent before it
+// heard of the end. Every sender's record is gone (the linger over) when it sends.
+TEST_F(NetServer, LateDatagramsOfAnEndedPeerAreNoStrangersAndCountUncounted)
+{
+    enum class End { Never, Left, Kicked, TimedOut };
+    struct Case {
+        const char* sender;
+        End end;
+        uint64_t after;       // from the record's end to the datagram
+        uint32_t counted;     // as an unknown sender
+    };
+    const Case cases[] = {
+        {"a stranger", End::Never, 0, 1},
+        {"a peer that has just left", End::Left, 0, 0},
+        {"a peer the host has just kicked", End::Kicked, 0, 0},
+        {"a peer dropped for its silence just now", End::TimedOut, 0, 0},
+        {"a peer that left longer ago than the server remembers", End::Left, kNetEndedPeerMemory, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        cServerScript script;
+        cRemote& sender = script.AddRemote();
+        if (c.end != End::Never) {
+            ASSERT_TRUE(script.Join(sender));
+            if (c.end == End::Left)
+                sender.peer.Send(NetPacketType::Disconnect, {0, 0, 0, 0});
+            if (c.end == End::Kicked)
+                script.Locked([](cNetServer& server) {
+                    return server.KickClient(1, NetReason(NetDisconnectReason::Server_Kicked), false);
+                });
+            sender.held = c.end == End::TimedOut;   // the server's Pings go unanswered
+            ASSERT_TRUE(script.RunUntil([&] { return script.Records() == 1; }, 30000));
+        }
+        gNow += c.after;
+        TakeNetDrops();
+        sender.peer.Send(NetPacketType::Data, {0, 0, 0, 0, 1});
+        sender.peer.Send(NetPacketType::Ping, {1, 0, 0, 0});
+        sender.held = false;
+        script.Run(100);
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownSender)], 2 * c.counted);
+        EXPECT_EQ(script.Records(), 1);
+    }
 }
 
 TEST_F(NetServer, PingsRoundTripsAndLimits)
