@@ -594,11 +594,25 @@ int32_t cNetClient::FindClient(int32_t clientId) const
     return -1;
 }
 
+// The session's other machines may still send to this one, a Hello when it is to host the
+// session next among them: they are remembered as a lately ended session's peers.
 void cNetClient::DestroyClients()
 {
-    for (cNetClientInfo* entry : clients)
+    const uint64_t now = NetNow();
+    for (cNetClientInfo* entry : clients) {
+        m_endedPeers.Remember(entry->address, now);
         delete entry;
+    }
     clients.SetCount(0);
+}
+
+bool cNetClient::IsSessionPeer(const cNetAddress& address) const
+{
+    for (const cNetClientInfo* entry : clients) {
+        if (SamePeer(entry->address, address))
+            return true;
+    }
+    return m_endedPeers.Holds(address, NetNow());
 }
 
 void cNetClient::QueueEvent(NetEventKind kind, int32_t clientId, const cNetAddress& address, int32_t why, int32_t ping,

@@ -27,6 +27,7 @@
 #include "engine/net/handshake/net_handshake.h"
 #include "engine/net/interface/net_interface.h"
 #include "engine/net/transport/net_channel_set.h"
+#include "engine/net/transport/net_ended_peers.h"
 #include "engine/net/transport/net_pool_object.h"
 
 #include <cstdint>
@@ -112,6 +113,9 @@ public:
     // Moves the queued events in order into `events` and the event data into `data`.
     void TakeEvents(cNetEventRing& events, cByteArray& data);
 
+    // One of the session's other machines, or of the machines of a session that ended lately.
+    bool IsSessionPeer(const cNetAddress& address) const override;
+
     NetClientState State() const { return state; }
     int32_t OwnClientId() const { return ownClientId; }
 
@@ -179,4 +183,5 @@ private:
     void ReleaseIncoming();
 
     cNetServer* m_localServer = nullptr;
+    cNetEndedPeers m_endedPeers;
 };

@@ -559,3 +559,60 @@ TEST_F(NetClient, SendDataWritesTheTargetThenTheBytesGroupedOrAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// A Hello of a new conversation, as one machine of a lobby sends the next host after a migration.
+Bytes HelloDatagram()
+{
+    cNetPacketPool pool;
+    cNetPacket* packet = pool.Acquire();
+    packet->WriteHeader(static_cast<uint8_t>(NetPacketType::Hello), 0, 1);
+    const Bytes payload(4 + kKey, 0);
+    packet->WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
+    packet->Finalize();
+    Bytes bytes(packet->bytes.GetData(), packet->bytes.GetData() + packet->Size());
+    pool.Release(packet);
+    return bytes;
+}
+
+// A datagram from an address that the client's connection does not hear counts as a stranger's
+// unless another machine of the client's session sent it, or one of a session that ended lately:
+// in a lobby's migration the members' Hellos may reach the next host while it is still a client,
+// or has only just stopped being one.
+TEST_F(NetClient, OnlyAStrangersDatagramCountsAsAnUnknownSender)
+{
+    struct Case {
+        const char* sender;
+        uint16_t port;          // on 127.0.0.1: the server's Connect lists the host at 1000, client 3 at 1003
+        bool sessionEnded;      // the server disconnected the client first
+        uint64_t after;         // from the end to the datagram
+        uint32_t counted;
+    };
+    const Case cases[] = {
+        {"a stranger", 1007, false, 0, 1},
+        {"a member of the session", 1003, false, 0, 0},
+        {"the host's machine", 1000, false, 0, 0},
+        {"a member of the session that has just ended", 1003, true, 0, 0},
+        {"a stranger after the session ended", 1007, true, 0, 1},
+        {"a member of a session that ended longer ago than the client remembers", 1003, true, kNetEndedPeerMemory, 1},
+    };
+    const Bytes hello = HelloDatagram();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        cClientScript script;
+        ASSERT_TRUE(script.ReachConnected());
+        if (c.sessionEnded) {
+            script.server.Send(NetPacketType::Disconnect, {0, 0, 0, 0});
+            ASSERT_TRUE(script.RunUntil([&] { return script.State() == NetClientState::Idle; }));
+        }
+        gNow += c.after;
+        TakeNetDrops();
+        cNetInterface::PushDatagram(script.client.node, static_cast<uint32_t>(hello.size()), hello.data(),
+                                    MakeNetAddress(NetIPv4(127, 0, 0, 1), c.port));
+        script.Run(20);
+        EXPECT_EQ(TakeNetDrops()[size_t(NetDropKind::UnknownSender)], c.counted);
+    }
+}
+
+}  // namespace

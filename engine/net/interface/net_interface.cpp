@@ -91,13 +91,13 @@ void cNetInterface::TakeReceived()
 // Each datagram is copied from the queue's pool into the interface's: the two pools are used
 // under different locks. A datagram the main connection would not hear takes no packet; it
 // counts as a stranger's unless it is another machine's LAN search, which reaches every game
-// port.
+// port, or comes from a peer of the session.
 void cNetInterface::DrainReceiveQueue()
 {
     cThreadLockGuard guard(receiveQueue.lock);
     while (cNetPacket* received = receiveQueue.Pop()) {
         bool heard = mainConnection.Hears(received->address);
-        if (!heard && !IsLanSearch(*received))
+        if (!heard && !IsLanSearch(*received) && !IsSessionPeer(received->address))
             CountNetDrop(NetDropKind::UnknownSender);
         cNetPacket* packet = heard ? pool.Acquire() : nullptr;
         if (packet != nullptr &&

@@ -38,6 +38,9 @@ public:
     virtual void ProcessIncoming() {}
     // Consulted once a stop has been requested.
     virtual bool AllowStop() { return true; }
+    // Whether a datagram that the main connection does not hear comes from a peer of the
+    // interface's session, present or lately ended, rather than from a stranger; under the lock.
+    virtual bool IsSessionPeer(const cNetAddress&) const { return false; }
 
     // One turn of the worker loop, under the lock: the queued datagrams into the main connection
     // and ProcessIncoming when packets arrived; with `stepDue` this comes first, then the flush and

@@ -184,6 +184,11 @@ int32_t cNetServer::FindRecord(const cNetAddress& address) const
     return -1;
 }
 
+bool cNetServer::IsSessionPeer(const cNetAddress& address) const
+{
+    return FindRecord(address) >= 0 || m_endedPeers.Holds(address, NetNow());
+}
+
 int32_t cNetServer::CountInState(NetRecordState state) const
 {
     int32_t count = 0;
@@ -265,7 +270,7 @@ void cNetServer::ProcessIncoming()
         // A peer whose connection ended lately may still send what it sent before it heard of
         // the end: no stranger's datagram, dropped uncounted.
         if (!hello || givenUp) {
-            if (at < 0 && !m_endedPeers.Holds(packet->address, NetNow()))
+            if (at < 0 && !IsSessionPeer(packet->address))
                 CountNetDrop(NetDropKind::UnknownSender);
             pool.Release(packet);
             continue;

@@ -33,7 +33,7 @@
 #include "engine/core/containers/array.h"
 #include "engine/net/handshake/net_handshake.h"
 #include "engine/net/interface/net_interface.h"
-#include "engine/net/server/net_ended_peers.h"
+#include "engine/net/transport/net_ended_peers.h"
 #include "engine/net/server/net_server_client.h"
 
 #include <cstdint>
@@ -87,6 +87,9 @@ public:
     virtual int32_t CheckAdmission(const cNetAddress& address, int32_t connectedCount, int32_t& clientId);
     // The smallest id from 1 that no record or filter entry uses; -1 past ClientIdLimit.
     virtual int32_t AllocateClientId() const;
+
+    // A client with a record, or one whose connection the server ended lately.
+    bool IsSessionPeer(const cNetAddress& address) const override;
 
     int32_t RecordCount() const { return records.Count(); }
     cNetServerClient* Record(int32_t index) const { return records[index]; }

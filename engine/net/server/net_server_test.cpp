@@ -426,7 +426,7 @@ TEST_F(NetServer, PacketsForAMachineThatHasJustLeftAreCountedOnlyFromARemote)
 // A datagram from an address without a record is a stranger's, and counted, unless it comes from
 // a peer whose connection the server ended lately: that one still sends what it sent before it
 // heard of the end. Every sender's record is gone (the linger over) when it sends.
-TEST_F(NetServer, LateDatagramsOfAnEndedPeerAreNoStrangersAndCountUncounted)
+TEST_F(NetServer, LateDatagramsOfAPeerWhoseConnectionEndedAreNoStrangers)
 {
     enum class End { Never, Left, Kicked, TimedOut };
     struct Case {

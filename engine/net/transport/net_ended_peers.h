@@ -1,8 +1,10 @@
 #pragma once
-// The addresses of the peers whose connection a server has lately ended (dropped, kicked or
-// left), each kept for kNetEndedPeerMemory from the end, at most kNetMaxEndedPeers of them: a
+// The addresses of the peers of a session that has lately ended for the holder (a server's client
+// dropped, kicked or gone; a client's server and the session's other clients once its connection
+// ended), each kept for kNetEndedPeerMemory from the end, at most kNetMaxEndedPeers of them: a
 // further one takes the place of the one due to be forgotten first. What such a peer still sends
-// (resends from before it heard of the end, datagrams late on the way) comes from no stranger.
+// (resends from before it heard of the end, datagrams late on the way, a Hello meant for the
+// session's next host) comes from no stranger.
 
 #include "engine/net/transport/net_address.h"
 

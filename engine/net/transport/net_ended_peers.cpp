@@ -1,4 +1,4 @@
-#include "engine/net/server/net_ended_peers.h"
+#include "engine/net/transport/net_ended_peers.h"
 
 void cNetEndedPeers::Remember(const cNetAddress& address, uint64_t now)
 {
