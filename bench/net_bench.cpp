@@ -7,7 +7,8 @@
 // each on its own thread, bound to 127.0.0.1. On both sides the client's own thread hands over
 // each batch at its tick, and the main thread sleeps until the last echo is back: the harness
 // adds no thread wake-ups of its own to either.
-// Counters: "ours_cpu_us" and "enet_cpu_us" per message beyond idle, "ratio" = ours / ENet, the
+// Counters: "ours_cpu_us" and "enet_cpu_us" per message beyond idle, "ratio" = ours / ENet (none,
+// with a label that says so, when either side's cost beyond idle is not above its idle spread), the
 // process's context switches per message beyond idle, "ours_switches" and "enet_switches", the
 // share of a core each session takes idle, "ours_idle_pct" and "enet_idle_pct", and the
 // milliseconds from the last batch to the last echo, "ours_tail_ms" and "enet_tail_ms": a long
@@ -24,10 +25,12 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <enet/enet.h>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -394,28 +397,37 @@ std::optional<cSpan> Spend(Session& session, int64_t size, int64_t total)
 
 // What each message costs the whole process beyond the session's idle stepping, the share of a
 // core that stepping takes, and the tail. The idle cost is that of an offer of nothing over the
-// same steps of the same session, just before, scaled to the loaded offer's length: at loads both
-// protocols carry, the two sides' steps cost about as much as the messages or more.
+// same steps of the same session, once just before the loaded offer and once just after, their
+// mean scaled to the loaded offer's length: at loads both protocols carry, the two sides' steps
+// cost about as much as the messages or more. The two idle windows' difference, scaled alike, is
+// the idle cost's spread: a cost beyond idle that is not above it is within noise.
 struct cOutcome {
     cCost perMessage;
     double idleShare;
     double tailSeconds;
+    bool aboveNoise;
 };
 
 template <typename Session>
 std::optional<cOutcome> Measure(Session& session, int64_t size, int64_t total)
 {
-    const std::optional<cSpan> idle = Spend(session, size, 0);
+    const std::optional<cSpan> idleBefore = Spend(session, size, 0);
     const std::optional<cSpan> loaded = Spend(session, size, total);
-    if (!idle || !loaded)
+    const std::optional<cSpan> idleAfter = Spend(session, size, 0);
+    if (!idleBefore || !loaded || !idleAfter)
         return std::nullopt;
-    const double idleScale = loaded->seconds / idle->seconds;
-    auto beyondIdle = [&](double spent, double idleSpent) {
-        return (spent - idleScale * idleSpent) / static_cast<double>(total);
-    };
-    return cOutcome{{beyondIdle(loaded->cost.cpuSeconds, idle->cost.cpuSeconds),
-                     beyondIdle(loaded->cost.switches, idle->cost.switches)},
-                    idle->cost.cpuSeconds / idle->seconds, loaded->tailSeconds};
+    const double idleSeconds = idleBefore->seconds + idleAfter->seconds;
+    const double cpuRate = (idleBefore->cost.cpuSeconds + idleAfter->cost.cpuSeconds) / idleSeconds;
+    const double switchRate = (idleBefore->cost.switches + idleAfter->cost.switches) / idleSeconds;
+    const double cpuBeyondIdle = loaded->cost.cpuSeconds - cpuRate * loaded->seconds;
+    const double cpuSpread = std::abs(idleBefore->cost.cpuSeconds / idleBefore->seconds -
+                                      idleAfter->cost.cpuSeconds / idleAfter->seconds) *
+                             loaded->seconds;
+    const double messages = static_cast<double>(total);
+    return cOutcome{{cpuBeyondIdle / messages, (loaded->cost.switches - switchRate * loaded->seconds) / messages},
+                    cpuRate,
+                    loaded->tailSeconds,
+                    cpuBeyondIdle > cpuSpread};
 }
 
 // Arguments: message size in bytes, messages offered per second.
@@ -453,7 +465,14 @@ void BM_CpuPerReliableMessage(benchmark::State& state)
     }
     state.counters["ours_cpu_us"] = 1e6 * ours->perMessage.cpuSeconds;
     state.counters["enet_cpu_us"] = 1e6 * enet->perMessage.cpuSeconds;
-    state.counters["ratio"] = ours->perMessage.cpuSeconds / enet->perMessage.cpuSeconds;
+    // A cost within its side's idle noise makes a ratio of noise (negative, or without bound as
+    // ENet's nears 0): none then.
+    if (ours->aboveNoise && enet->aboveNoise)
+        state.counters["ratio"] = ours->perMessage.cpuSeconds / enet->perMessage.cpuSeconds;
+    else
+        state.SetLabel(std::string("no ratio: ") +
+                       (ours->aboveNoise ? "ENet's" : enet->aboveNoise ? "our" : "each side's") +
+                       " cost beyond idle within the idle spread");
     state.counters["ours_switches"] = ours->perMessage.switches;
     state.counters["enet_switches"] = enet->perMessage.switches;
     state.counters["ours_tail_ms"] = 1e3 * ours->tailSeconds;
