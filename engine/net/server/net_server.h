@@ -33,8 +33,8 @@
 #include "engine/core/containers/array.h"
 #include "engine/net/handshake/net_handshake.h"
 #include "engine/net/interface/net_interface.h"
-#include "engine/net/transport/net_ended_peers.h"
 #include "engine/net/server/net_server_client.h"
+#include "engine/net/transport/net_ended_peers.h"
 
 #include <cstdint>
 
