@@ -1,5 +1,6 @@
 #include "game/session/game/match_session_flow.h"
 
+#include "engine/core/app/synchronised_clock.h"
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/online/match_api.h"
 #include "game/frontend/playlist_system.h"
@@ -18,6 +19,13 @@
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cMatchSessionFlow);
 
 namespace {
+
+int64_t (*g_clock)() = nullptr;
+
+int64_t Now()
+{
+    return g_clock != nullptr ? g_clock() : int64_t(GetSynchronisedTime());
+}
 
 // The game's lobby search: every lobby of the game, without filters.
 constexpr int32_t kGameSearchType = 0;
@@ -176,10 +184,28 @@ void cMatchSessionFlow::LeaveLobby()
         ReportRun("match-making leaving the lobby: %s", OnlineResultName(slave->LeaveSession()));
 }
 
+void cMatchSessionFlow::SetClockForTests(int64_t (*clock)())
+{
+    g_clock = clock;
+}
+
+void cMatchSessionFlow::KeepLobbyOfLostSession(std::string why)
+{
+    m_keptSince = Now();
+    m_keptWhy = std::move(why);
+}
+
 void cMatchSessionFlow::Update(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
     const bool inSession = sessions != nullptr && sessions->CurrentSession != nullptr;
+    if (m_keptSince >= 0 && (KeepsLobby() || inSession))
+        m_keptSince = -1;
+    if (m_keptSince >= 0 && Now() - m_keptSince >= kLostSessionGraceMs) {
+        m_keptSince = -1;
+        manager.untoldLobbyLoss = std::exchange(m_keptWhy, {});
+        LeaveLobby();
+    }
     if (cMatchAPI* api = cMatchAPI::Instance())
         api->SetInvitationGate(m_online && !inSession && !manager.askedJoin.Running() && !KeepsLobby());
     if (m_searchWaiting)
@@ -251,8 +277,9 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         break;
     case cMatchAPI::kMsgSessionLost:
         ReportRun("match-making lobby lost: reason %d", FirstValue<int32_t>(message, 0));
-        // No migration goes on in a lobby that is gone.
+        // No migration goes on in a lobby that is gone, and its loss is told now.
         flow.m_migrating = flow.m_closeOldSession = flow.m_restartSession = false;
+        flow.m_keptSince = -1;
         CloseSessionOfLostLobby(FirstValue<int32_t>(message, 0));
         break;
     case cMatchAPI::kMsgSearchFinished:
@@ -262,7 +289,10 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
             ReportSearchResults(*manager);
         }
         break;
-    case cMatchAPI::kMsgSessionLeft: ReportRun("match-making lobby left"); break;
+    case cMatchAPI::kMsgSessionLeft:
+        ReportRun("match-making lobby left");
+        flow.m_keptSince = -1;
+        break;
     case cMatchAPI::kMsgPlayerLeft: ReportRun("match-making player %d left", FirstValue<int32_t>(message, -1)); break;
     case cMatchAPI::kMsgInvitationReceived:
         ReportRun("match-making invitation%s", FirstTruth(message) ? " to this lobby" : "");

@@ -24,13 +24,16 @@
 // it, else opened for joining the new owner. A joined machine whose connection to the lobby's
 // owner is lost closes its game session at once but keeps the lobby (session_network.h) until
 // match-making tells: the owner gone, the migration starts the game session again; the lobby lost
-// (message 12), match-making has left it. Each
+// (message 12), match-making has left it. When match-making has told neither within
+// kLostSessionGraceMs (the owner stalled but still in its lobby), the flow leaves the lobby and
+// the manager keeps why for the menus to tell, so that the player can search and host again. Each
 // message handled, a lost lobby, a leave and each search result (what the search page shows of
 // it) is a run report line ("match-making ..."). One flow a process; main thread only.
 
 #include "engine/core/messages/message_server.h"
 
 #include <cstdint>
+#include <string>
 
 class GameSessionManager;
 
@@ -55,8 +58,16 @@ public:
     bool JoinResult(uint32_t result);
     // Leaves the lobby this machine is in or is entering, if any.
     void LeaveLobby();
+    // How long a lobby whose game session was lost is kept for a host migration to begin.
+    static constexpr int64_t kLostSessionGraceMs = 20000;
+    // The clock of that wait (milliseconds); the synchronised clock unless a test sets one.
+    static void SetClockForTests(int64_t (*clock)());
+
     // Whether a closing game session keeps the lobby: a host migration runs or has just ended.
     bool KeepsLobby() const { return m_migrating || m_restartSession; }
+    // The game session was lost with its owner's connection (why, in words) and the lobby kept
+    // for match-making to settle.
+    void KeepLobbyOfLostSession(std::string why);
     // Once per frame: once a host migration has started, closes the game session of the old
     // host; after the migration, starts the game session again once the old one has closed (a
     // join the player asked for is then complete); starts a search that waits; sets the
@@ -72,6 +83,9 @@ private:
 
     static inline cMatchSessionFlow* s_active = nullptr;
     bool m_online = false;
+    // The lost session's lobby is kept since this time (ms), for why; -1 while none is.
+    int64_t m_keptSince = -1;
+    std::string m_keptWhy;
     // A search asked for waits until match-making can start it; said once.
     bool m_searchWaiting = false;
     bool m_searchWaitTold = false;

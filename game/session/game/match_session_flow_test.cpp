@@ -193,6 +193,41 @@ TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostClosesTheSessionAtOnceButKe
     }
 }
 
+int64_t gFlowClock = 0;
+
+// A lobby kept after its game session was lost with the owner's connection waits for match-making
+// to settle it; when no migration has begun within the grace, the flow leaves it and the menus
+// are left why to tell, so that the player can search and host again.
+TEST_F(MatchSessionFlowTest, ALobbyKeptAfterItsSessionWasLostIsLeftAndToldWhenNoMigrationBegins)
+{
+    cMatchSessionFlow::SetClockForTests([] { return gFlowClock; });
+    for (const bool migration : {false, true}) {
+        SCOPED_TRACE(migration ? "a migration begins" : "nothing more");
+        cNetAPI api;
+        InstallSessionNetwork({&api, nullptr, 0, "machine"});
+        cMatchSessionFlow flow;
+        log.clear();
+        slave->localPlayerId = 3;
+        slave->lobbyId = 7;
+        ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        manager->joining = false;
+        messages.Send(nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_DISCONNECTED});
+        UpdateSessionNetwork(*manager);
+        gFlowClock += cMatchSessionFlow::kLostSessionGraceMs - 1;
+        flow.Update(*manager);
+        EXPECT_TRUE(log.empty()) << "kept for the grace";
+        if (migration)
+            match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+        gFlowClock += 1;
+        flow.Update(*manager);
+        EXPECT_EQ(log, migration ? std::vector<std::string>{} : std::vector<std::string>{"leave"});
+        EXPECT_EQ(std::exchange(manager->untoldLobbyLoss, {}), migration ? "" : "session lost: connection lost");
+        GetGameSessionChangeMessageQueue().clear();
+        InstallSessionNetwork({});
+    }
+    cMatchSessionFlow::SetClockForTests(nullptr);
+}
+
 // A join the player asked for (a search result, an invitation) that ends without its session keeps
 // why, once, for the menus to tell: the network's reason for a connection that failed, a refusal
 // for a session the host closed, a lobby not joined. A join that a host migration starts by itself

@@ -69,7 +69,8 @@ void WatchConnection(bool watch)
 // match-making tells, since the owner gone, a host migration keeps it and starts the game session
 // again (match_session_flow.h), which needs no word; left now, before match-making has heard that
 // the owner is gone, this machine would be missing from the lobby after the migration. A lobby
-// lost for good is left by match-making itself, and told then.
+// lost for good is left by match-making itself, and told then; one that neither migrates nor is
+// lost is left by the flow after a while, and told then (a join under way is told at once).
 bool CloseLostSession(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
@@ -77,11 +78,14 @@ bool CloseLostSession(GameSessionManager& manager)
     const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
     if (!host || host->IsLocal())
         return false;
-    const bool keepLobby = cMatchSessionFlow::Active() != nullptr;
-    if (!keepLobby)
-        manager.closeReason = std::string("session lost: ") + LeaveReasonText(g_lostReason);
+    cMatchSessionFlow* flow = cMatchSessionFlow::Active();
+    const std::string why = std::string("session lost: ") + LeaveReasonText(g_lostReason);
+    if (flow == nullptr)
+        manager.closeReason = why;
+    else if (!manager.joining)
+        flow->KeepLobbyOfLostSession(why);
     sessions->ReleaseSession(session.get());
-    return keepLobby;
+    return flow != nullptr;
 }
 
 cNetAddress NetAddressOf(const PeerAddress& address)
