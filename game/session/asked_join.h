@@ -3,7 +3,8 @@
 // is ready, and why it failed when it did: the connection to the host failed or dropped, the host
 // refused it, or the lobby was not joined. A failure waits until the menus tell the player (a
 // popup, a run report line) and search again. The joins that a host migration starts by itself
-// are not asked for: their end is the lobby's to tell. Main thread only.
+// are not asked for: their end is the lobby's to tell; an asked join that a migration interrupts
+// is completed by it, not failed (game_session_control.h's FailAskedJoin). Main thread only.
 
 #include <optional>
 #include <string>

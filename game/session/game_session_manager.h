@@ -1,8 +1,9 @@
 #pragma once
 // GameSessionManager: the game system that owns a multiplayer race session on the game's side:
 // the sessions a search found, whether a session is being joined (and whether the player asked for
-// that join), and the race tick count that stamps this machine's car samples. Its operations (hosting, joining, leaving, the listener of
-// the session's events) are game_session_control.h's.
+// that join), why the current session is being closed, and the race tick count that stamps this
+// machine's car samples. Its operations (hosting, joining, leaving, the listener of the session's
+// events) are game_session_control.h's.
 
 #include "game/app/game_system_base.h"
 #include "game/frontend/playlist_system.h"
@@ -33,6 +34,11 @@ public:
     std::vector<SessionResult> searchResults;
     bool joining = false;
     AskedJoin askedJoin;
+    // Why the session being closed ends, in words ("session lost: ping time-out"), set just before
+    // a close the player must be told of; the close's session-change message takes it.
+    std::string closeReason;
+    // A lobby lost while no game session was open in it, in words, for the menus to tell.
+    std::string untoldLobbyLoss;
     int32_t sampleTick = 0;
 };
 

@@ -154,6 +154,8 @@ void cMatchAPISlave_Win32::OnLobbyEntered(const cSteamLobbyEnter& entered, bool 
     if (m_state != kEnteringLobby)
         return;
     if (ioFailure || entered.chatRoomEnterResponse != k_EChatRoomEnterResponseSuccess) {
+        // Not entered: this machine is in no lobby, and a leave has nothing to leave.
+        m_lobbyId = 0;
         m_lastError = kOnlineNotInvited;
         NetTuning().HandshakeTimeout = kHandshakeTimeout;
         m_state = kSearchResultsReady;

@@ -232,6 +232,11 @@ TEST_F(SearchTest, AFailedJoinReturnsToTheResults)
     SteamAPI_RunCallbacks();
     EXPECT_EQ(gSeen, (std::vector<cSeenMatchMessage>{{cMatchAPI::kMsgSessionJoined, {0, kOnlineNotInvited}}}));
     EXPECT_EQ(Slave().State(), cMatchAPISlave_Win32::kSearchResultsReady);
+    EXPECT_EQ(Slave().SessionId(), 0u) << "in no lobby";
+    EXPECT_EQ(Slave().FindSessions({1, 0, 3, {}}), kOnlineBusy) << "the results are held";
+    EXPECT_EQ(Slave().ClearSearchResults(), kOnlineOK);
+    EXPECT_EQ(Slave().State(), cMatchAPISlave_Win32::kIdle);
+    EXPECT_EQ(Slave().FindSessions({1, 0, 3, {}}), kOnlineInProgress);
 }
 
 }

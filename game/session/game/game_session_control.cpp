@@ -112,9 +112,23 @@ CarSample SampleCar(const CarBody& car)
 
 }  // namespace
 
-void PostGameSessionChange(int32_t code)
+void PostGameSessionChange(int32_t code, std::string why)
 {
-    PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(code));
+    PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(code, std::move(why)));
+}
+
+void FailAskedJoin(GameSessionManager& manager, std::string why)
+{
+    const cMatchSessionFlow* flow = cMatchSessionFlow::Active();
+    if (flow == nullptr || !flow->KeepsLobby())
+        manager.askedJoin.Fail(std::move(why));
+}
+
+void LeaveFailedJoin()
+{
+    cMatchSessionFlow* flow = cMatchSessionFlow::Active();
+    if (flow != nullptr && !flow->KeepsLobby())
+        flow->LeaveLobby();
 }
 
 bool HostGameSession(GameSessionManager& manager)
@@ -163,14 +177,14 @@ bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result)
             return flow->StartSearch();
         if (flow->JoinResult(uint32_t(result)))
             return true;
-        manager.askedJoin.Fail("lobby not joined");
+        FailAskedJoin(manager, "lobby not joined");
         return false;
     }
     if (GetSessionNetwork().api != nullptr) {
         if (result < 0)
             return BrowseNetwork();
         if (!ConnectToResult(manager.searchResults[std::size_t(result)])) {
-            manager.askedJoin.Fail("no connection to the host");
+            FailAskedJoin(manager, "no connection to the host");
             return false;
         }
     }
@@ -319,13 +333,19 @@ void GameSessionListener::OnPlayerRemoved(const std::shared_ptr<Player>& player)
 }
 
 // A session that closes while it is joined, its connection to the host intact, was refused: the
-// host answered the join or the players' request with a refusal.
+// host answered the join or the players' request with a refusal (unless a host migration closed
+// it, which opens the session again in the lobby). A session that was ready tells why it closed,
+// when its closer said.
 void GameSessionListener::OnSessionClosed(PeerSession&, const uint32_t*)
 {
+    std::string why;
     if (GameSessionManager* manager = GameSessionManager::Instance()) {
-        if (std::exchange(manager->joining, false))
-            manager->askedJoin.Fail("refused by the host");
+        why = std::exchange(manager->closeReason, {});
+        if (std::exchange(manager->joining, false)) {
+            FailAskedJoin(*manager, "refused by the host");
+            why.clear();
+        }
     }
     LeaveNetwork();
-    PostGameSessionChange(GameSessionChangeMessage::kLost);
+    PostGameSessionChange(GameSessionChangeMessage::kLost, std::move(why));
 }

@@ -10,12 +10,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GameSessionManager;
 class SessionManager;
 
-void PostGameSessionChange(int32_t code);
+// `why` names the cause of an end the player must be told of (GameSessionChangeMessage).
+void PostGameSessionChange(int32_t code, std::string why = {});
+
+// The join the player asked for ends without its session, for the reason in words; nothing while
+// a host migration keeps the lobby, since the migration opens the session in it again.
+void FailAskedJoin(GameSessionManager& manager, std::string why);
+// A failed join the player has been told of: with match-making, the lobby it entered is left
+// (unless a host migration keeps it), so that searching, hosting and joining work again.
+void LeaveFailedJoin();
 
 // False, and nothing changed, while a session exists or when hosting on the installed network
 // fails. With match-making's flow (match_session_flow.h) it makes a lobby, and the session is

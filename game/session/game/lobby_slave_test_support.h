@@ -28,6 +28,7 @@ public:
     int32_t JoinSession(const MatchSearchResult& result) override
     {
         m_log.push_back("join " + std::to_string(result.lobbyId));
+        lobbyId = result.lobbyId;
         return kOnlineInProgress;
     }
     int32_t JoinInvitedSession() override
@@ -41,6 +42,7 @@ public:
     int32_t LeaveSession() override
     {
         m_log.push_back("leave");
+        lobbyId = 0;
         return kOnlineOK;
     }
     int32_t ShowPlayerProfile(int32_t) override { return kOnlineFailed; }
@@ -60,9 +62,10 @@ public:
     int32_t RefreshSearch() override { return kOnlineFailed; }
     int32_t ClearSearchResults() override { return kOnlineFailed; }
     int32_t Update() override { return kOnlineOK; }
-    uint64_t SessionId() const override { return 0; }
+    uint64_t SessionId() const override { return lobbyId; }
 
     int32_t localPlayerId = -1;   // the network API's id of this machine in the lobby; -1 none
+    uint64_t lobbyId = 0;         // the lobby this machine is in; 0 none
 
 private:
     std::vector<std::string>& m_log;

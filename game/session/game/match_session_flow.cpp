@@ -1,10 +1,12 @@
 #include "game/session/game/match_session_flow.h"
 
+#include "engine/core/app/synchronised_clock.h"
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/online/match_api.h"
 #include "game/frontend/playlist_system.h"
 #include "game/session/game/game_session_control.h"
 #include "game/session/game/match_search_results.h"
+#include "game/session/game/player_leave_report.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/peer.h"
 #include "game/session/peer_session.h"
@@ -17,6 +19,13 @@
 BRISOLT_REGISTER_CLASS_WITHOUT_FACTORY(cMatchSessionFlow);
 
 namespace {
+
+int64_t (*g_clock)() = nullptr;
+
+int64_t Now()
+{
+    return g_clock != nullptr ? g_clock() : int64_t(GetSynchronisedTime());
+}
 
 // The game's lobby search: every lobby of the game, without filters.
 constexpr int32_t kGameSearchType = 0;
@@ -67,14 +76,28 @@ void ReportSearchResults(const GameSessionManager& manager)
 }
 
 // The lobby is lost (its owner's connection or this machine's failed for good, or this machine
-// was dropped from it): a game session joined through it has no host left to close it.
-void CloseSessionOfLostLobby()
+// was dropped from it): the game session in it, joined or hosted here, has nobody left to play
+// with, and closes telling why; without one (the player left the lobby page when its connection
+// to the owner dropped), the menus tell it. A join the player asked for fails with it instead,
+// and is told as a failed join.
+void CloseSessionOfLostLobby(int32_t reason)
 {
+    std::string why = std::string("lobby lost: ") + LeaveReasonText(reason);
     SessionManager* sessions = SessionManager::Instance();
+    GameSessionManager* manager = GameSessionManager::Instance();
+    if (manager != nullptr && manager->askedJoin.Running()) {
+        manager->askedJoin.Fail(why);
+        why.clear();
+    }
     const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
-    const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
-    if (host && !host->IsLocal())
-        sessions->ReleaseSession(session.get());
+    if (manager == nullptr)
+        return;
+    if (!session) {
+        manager->untoldLobbyLoss = why;
+        return;
+    }
+    manager->closeReason = why;
+    sessions->ReleaseSession(session.get());
 }
 
 }  // namespace
@@ -109,6 +132,7 @@ void cMatchSessionFlow::Subscribe(bool subscribe)
 bool cMatchSessionFlow::CreateLobby(uint32_t capacity, uint32_t reserved)
 {
     iMatchAPISlave* slave = Slave();
+    m_searchWaiting = false;
     const int32_t publicSlots = int32_t(capacity > reserved ? capacity - reserved : 0);
     const PlaylistSystem* playlist = PlaylistSystem::Instance();
     std::vector<MatchContext> contexts = playlist != nullptr ? LobbyContextsOf(playlist->Data) : std::vector<MatchContext>{};
@@ -119,18 +143,35 @@ bool cMatchSessionFlow::CreateLobby(uint32_t capacity, uint32_t reserved)
 
 bool cMatchSessionFlow::StartSearch()
 {
+    m_searchWaiting = false;
+    m_searchWaitTold = false;
+    return TryStartSearch();
+}
+
+bool cMatchSessionFlow::TryStartSearch()
+{
     cMatchAPI* api = cMatchAPI::Instance();
     iMatchAPISlave* slave = Slave();
     if (slave == nullptr)
         return false;
     if (api->FindSearchDescription(kGameSearchType) == nullptr)
         api->AddSearchDescription({kGameSearchType, {}});
-    return slave->FindSessions({kGameSearchType, 0, 0, {}}) == kOnlineInProgress;
+    // The results of the last search, or of the search a failed join came from, are held until
+    // cleared, and no search starts while they are.
+    slave->ClearSearchResults();
+    const int32_t result = slave->FindSessions({kGameSearchType, 0, 0, {}});
+    m_searchWaiting = result == kOnlineBusy;
+    if (m_searchWaiting && !std::exchange(m_searchWaitTold, true))
+        ReportRun("match-making search waits: %s", OnlineResultName(result));
+    else if (result != kOnlineInProgress && !m_searchWaiting)
+        ReportRun("match-making search not started: %s", OnlineResultName(result));
+    return result == kOnlineInProgress || m_searchWaiting;
 }
 
 bool cMatchSessionFlow::JoinResult(uint32_t result)
 {
     iMatchAPISlave* slave = Slave();
+    m_searchWaiting = false;
     if (slave == nullptr || result >= slave->SearchResults().size())
         return false;
     return slave->JoinSession(slave->SearchResults()[result]) == kOnlineInProgress;
@@ -138,29 +179,60 @@ bool cMatchSessionFlow::JoinResult(uint32_t result)
 
 void cMatchSessionFlow::LeaveLobby()
 {
-    if (iMatchAPISlave* slave = Slave())
+    iMatchAPISlave* slave = Slave();
+    if (slave != nullptr && slave->SessionId() != 0)
         ReportRun("match-making leaving the lobby: %s", OnlineResultName(slave->LeaveSession()));
+}
+
+void cMatchSessionFlow::SetClockForTests(int64_t (*clock)())
+{
+    g_clock = clock;
+}
+
+void cMatchSessionFlow::KeepLobbyOfLostSession(std::string why)
+{
+    m_keptSince = Now();
+    m_keptWhy = std::move(why);
 }
 
 void cMatchSessionFlow::Update(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
-    iMatchAPISlave* slave = Slave();
-    if (std::exchange(m_closeOldSession, false) && sessions != nullptr && sessions->CurrentSession != nullptr) {
+    const bool inSession = sessions != nullptr && sessions->CurrentSession != nullptr;
+    if (m_keptSince >= 0 && (KeepsLobby() || inSession))
+        m_keptSince = -1;
+    if (m_keptSince >= 0 && Now() - m_keptSince >= kLostSessionGraceMs) {
+        m_keptSince = -1;
+        manager.untoldLobbyLoss = std::exchange(m_keptWhy, {});
+        LeaveLobby();
+    }
+    if (cMatchAPI* api = cMatchAPI::Instance())
+        api->SetInvitationGate(m_online && !inSession && !manager.askedJoin.Running() && !KeepsLobby());
+    if (m_searchWaiting)
+        TryStartSearch();
+    if (std::exchange(m_closeOldSession, false) && inSession) {
         ReportRun("match-making game session of the old host closed");
         sessions->ReleaseSession(sessions->CurrentSession.get());
         return;
     }
-    if (!m_restartSession || sessions == nullptr || sessions->CurrentSession != nullptr || slave == nullptr)
+    if (m_restartSession && sessions != nullptr && !inSession)
+        RestartSession(manager);
+}
+
+void cMatchSessionFlow::RestartSession(GameSessionManager& manager)
+{
+    iMatchAPISlave* slave = Slave();
+    if (slave == nullptr)
         return;
     m_restartSession = false;
     int32_t localPlayer = -1;
     if (slave->GetLocalPlayerId(&localPlayer) != kOnlineOK)
         return;
-    // The lobby's owner runs the network server, under player id 0.
-    if (localPlayer == 0)
-        HostSessionHere(manager);
-    else
+    // The lobby's owner runs the network server, under player id 0; a join the player asked for
+    // that the migration interrupted is complete there, and joining the new owner completes it.
+    if (localPlayer == 0 && HostSessionHere(manager))
+        manager.askedJoin.Succeed();
+    else if (localPlayer != 0)
         OpenSessionForJoining(manager, kNoCloseValue);
 }
 
@@ -173,7 +245,8 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
     switch (message.type.b) {
     case cMatchAPI::kMsgInitialized:
         ReportRun("match-making online");
-        if (api != nullptr && FirstTruth(message))
+        flow.m_online = FirstTruth(message);
+        if (api != nullptr && flow.m_online)
             api->SetInvitationGate(true);
         break;
     case cMatchAPI::kMsgSessionCreated:
@@ -183,10 +256,14 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         break;
     case cMatchAPI::kMsgSessionJoined:
         ReportRun("match-making lobby %s", FirstTruth(message) ? "joined" : "not joined");
-        if (manager != nullptr && FirstTruth(message))
-            OpenSessionForJoining(*manager, kNoCloseValue);
-        else if (manager != nullptr)
-            manager->askedJoin.Fail("lobby not joined");
+        if (manager != nullptr && FirstTruth(message)) {
+            // A join can end here only while a session is open, which the invitation gate keeps
+            // from happening; it ends rather than waiting for a session that is not its own.
+            if (!OpenSessionForJoining(*manager, kNoCloseValue))
+                FailAskedJoin(*manager, "already in a session");
+        } else if (manager != nullptr) {
+            FailAskedJoin(*manager, "lobby not joined");
+        }
         break;
     case cMatchAPI::kMsgHostMigrationStarted:
         ReportRun("match-making host migration started");
@@ -200,7 +277,10 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         break;
     case cMatchAPI::kMsgSessionLost:
         ReportRun("match-making lobby lost: reason %d", FirstValue<int32_t>(message, 0));
-        CloseSessionOfLostLobby();
+        // No migration goes on in a lobby that is gone, and its loss is told now.
+        flow.m_migrating = flow.m_closeOldSession = flow.m_restartSession = false;
+        flow.m_keptSince = -1;
+        CloseSessionOfLostLobby(FirstValue<int32_t>(message, 0));
         break;
     case cMatchAPI::kMsgSearchFinished:
         if (manager != nullptr && slave != nullptr) {
@@ -209,12 +289,16 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
             ReportSearchResults(*manager);
         }
         break;
-    case cMatchAPI::kMsgSessionLeft: ReportRun("match-making lobby left"); break;
+    case cMatchAPI::kMsgSessionLeft:
+        ReportRun("match-making lobby left");
+        flow.m_keptSince = -1;
+        break;
     case cMatchAPI::kMsgPlayerLeft: ReportRun("match-making player %d left", FirstValue<int32_t>(message, -1)); break;
     case cMatchAPI::kMsgInvitationReceived:
         ReportRun("match-making invitation%s", FirstTruth(message) ? " to this lobby" : "");
-        if (slave != nullptr && !FirstTruth(message) && slave->JoinInvitedSession() == kOnlineInProgress &&
-            manager != nullptr)
+        if (slave != nullptr && manager != nullptr && !FirstTruth(message) && !manager->askedJoin.Running() &&
+            SessionManager::Instance() != nullptr && SessionManager::Instance()->CurrentSession == nullptr &&
+            slave->JoinInvitedSession() == kOnlineInProgress)
             manager->askedJoin.Start();
         break;
     default: break;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,13 +162,17 @@ TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostClosesTheSessionAtOnceButKe
         std::unique_ptr<cMatchSessionFlow> flow = lobby ? std::make_unique<cMatchSessionFlow>() : nullptr;
         log.clear();
         slave->localPlayerId = 3;
+        slave->lobbyId = 7;
         ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        manager->joining = false;   // joined: its players are in
         GetGameSessionChangeMessageQueue().clear();
         messages.Send(nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_DISCONNECTED});
         UpdateSessionNetwork(*manager);
         EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "closed at once";
         ASSERT_EQ(GetGameSessionChangeMessageQueue().size(), 1u) << "the race or the lobby learns of it";
         EXPECT_EQ(GetGameSessionChangeMessageQueue().front()->code, GameSessionChangeMessage::kLost);
+        EXPECT_EQ(GetGameSessionChangeMessageQueue().front()->why, lobby ? "" : "session lost: connection lost")
+            << "told at once on the LAN; in a lobby once match-making has settled it";
         GetGameSessionChangeMessageQueue().clear();
         UpdateSessionNetwork(*manager);
         EXPECT_TRUE(log.empty()) << "the lobby is kept";
@@ -186,6 +191,41 @@ TEST_F(MatchSessionFlowTest, ALostConnectionToTheHostClosesTheSessionAtOnceButKe
         InstallSessionNetwork({});
         manager->joining = false;
     }
+}
+
+int64_t gFlowClock = 0;
+
+// A lobby kept after its game session was lost with the owner's connection waits for match-making
+// to settle it; when no migration has begun within the grace, the flow leaves it and the menus
+// are left why to tell, so that the player can search and host again.
+TEST_F(MatchSessionFlowTest, ALobbyKeptAfterItsSessionWasLostIsLeftAndToldWhenNoMigrationBegins)
+{
+    cMatchSessionFlow::SetClockForTests([] { return gFlowClock; });
+    for (const bool migration : {false, true}) {
+        SCOPED_TRACE(migration ? "a migration begins" : "nothing more");
+        cNetAPI api;
+        InstallSessionNetwork({&api, nullptr, 0, "machine"});
+        cMatchSessionFlow flow;
+        log.clear();
+        slave->localPlayerId = 3;
+        slave->lobbyId = 7;
+        ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        manager->joining = false;
+        messages.Send(nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_DISCONNECTED});
+        UpdateSessionNetwork(*manager);
+        gFlowClock += cMatchSessionFlow::kLostSessionGraceMs - 1;
+        flow.Update(*manager);
+        EXPECT_TRUE(log.empty()) << "kept for the grace";
+        if (migration)
+            match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+        gFlowClock += 1;
+        flow.Update(*manager);
+        EXPECT_EQ(log, migration ? std::vector<std::string>{} : std::vector<std::string>{"leave"});
+        EXPECT_EQ(std::exchange(manager->untoldLobbyLoss, {}), migration ? "" : "session lost: connection lost");
+        GetGameSessionChangeMessageQueue().clear();
+        InstallSessionNetwork({});
+    }
+    cMatchSessionFlow::SetClockForTests(nullptr);
 }
 
 // A join the player asked for (a search result, an invitation) that ends without its session keeps
@@ -260,6 +300,76 @@ TEST_F(MatchSessionFlowTest, AJoinThePlayerAskedForThatFailsKeepsWhyOnce)
     }
 }
 
+// A host migration that interrupts a join the player asked for completes it in the lobby (hosted
+// here, or joining the new owner): the old host's session closing and its connection dropping are
+// no failure to tell.
+TEST_F(MatchSessionFlowTest, AJoinThatAMigrationCompletesIsNotToldAsFailed)
+{
+    for (const int32_t localPlayerId : {0, 3}) {
+        SCOPED_TRACE(localPlayerId);
+        cNetAPI api;
+        InstallSessionNetwork({&api, nullptr, 0, "machine"});
+        cMatchSessionFlow flow;
+        slave->localPlayerId = localPlayerId;
+        slave->lobbyId = 7;
+        manager->askedJoin.Start();
+        ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+        flow.Update(*manager);
+        messages.Send(nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_DISCONNECTED});
+        UpdateSessionNetwork(*manager);
+        EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
+        EXPECT_TRUE(manager->askedJoin.Running()) << "the migration goes on with it";
+        InstallSessionNetwork({});   // the lobby's network is match-making's, which hosts on it
+        match.Post(cMatchAPI::kMsgHostMigrationFinished, {});
+        flow.Update(*manager);
+        SessionManager& sessions = *SessionManager::Instance();
+        ASSERT_NE(sessions.CurrentSession, nullptr);
+        EXPECT_EQ(manager->askedJoin.Running(), localPlayerId != 0) << "hosted here: complete; else once its players are in";
+        EXPECT_FALSE(manager->askedJoin.TakeFailure().has_value());
+        EXPECT_TRUE(log.empty()) << "the lobby is kept";
+        sessions.ReleaseSession(sessions.CurrentSession.get());
+        manager->askedJoin = AskedJoin{};
+        manager->joining = false;
+        GetGameSessionChangeMessageQueue().clear();
+        InstallSessionNetwork({});
+        log.clear();
+    }
+}
+
+// The lobby lost (this machine dropped from it, its owner's or its own connection gone for good):
+// the game session in it closes, hosted or joined, and the states learn why; without one the
+// manager keeps why for the menus; a join the player asked for fails with it.
+TEST_F(MatchSessionFlowTest, ALostLobbyClosesTheSessionInItAndSaysWhy)
+{
+    enum class Open { Hosted, Joined, None, Asked };
+    cMatchSessionFlow flow;
+    for (const Open open : {Open::Hosted, Open::Joined, Open::None, Open::Asked}) {
+        SCOPED_TRACE(int(open));
+        if (open == Open::Hosted)
+            ASSERT_TRUE(HostLocalGameSession(*manager));
+        if (open == Open::Joined || open == Open::Asked)
+            ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        if (open == Open::Asked)
+            manager->askedJoin.Start();
+        else
+            manager->joining = false;
+        GetGameSessionChangeMessageQueue().clear();
+        match.Post(cMatchAPI::kMsgSessionLost, {cMatchAPI::Integer(11)});
+        EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr);
+        const bool inSession = open == Open::Hosted || open == Open::Joined;
+        ASSERT_EQ(GetGameSessionChangeMessageQueue().size(), open == Open::None ? 0u : 1u);
+        if (open != Open::None) {
+            EXPECT_EQ(GetGameSessionChangeMessageQueue().front()->code, GameSessionChangeMessage::kLost);
+            EXPECT_EQ(GetGameSessionChangeMessageQueue().front()->why, inSession ? "lobby lost: kicked" : "");
+        }
+        EXPECT_EQ(std::exchange(manager->untoldLobbyLoss, {}), open == Open::None ? "lobby lost: kicked" : "");
+        EXPECT_EQ(manager->askedJoin.TakeFailure().value_or(""), open == Open::Asked ? "lobby lost: kicked" : "");
+        EXPECT_TRUE(manager->closeReason.empty());
+    }
+    GetGameSessionChangeMessageQueue().clear();
+}
+
 TEST_F(MatchSessionFlowTest, TheGateOpensOnlineAndAnInvitationJoinsItsLobbyUnlessThere)
 {
     {
@@ -273,6 +383,18 @@ TEST_F(MatchSessionFlowTest, TheGateOpensOnlineAndAnInvitationJoinsItsLobbyUnles
         EXPECT_TRUE(log.empty()) << "already in the invited lobby";
         match.Post(cMatchAPI::kMsgInvitationReceived, {cMatchAPI::Truth(false)});
         EXPECT_EQ(log, std::vector<std::string>{"join invited"});
+        flow.Update(*manager);
+        EXPECT_FALSE(match.InvitationGateOpen()) << "closed while the invitation's join runs";
+        match.Post(cMatchAPI::kMsgSessionJoined, {cMatchAPI::Truth(true)});
+        flow.Update(*manager);
+        EXPECT_FALSE(match.InvitationGateOpen()) << "closed while a session is open";
+        match.Post(cMatchAPI::kMsgInvitationReceived, {cMatchAPI::Truth(false)});
+        EXPECT_EQ(log.size(), 1u) << "no other lobby is joined from a session";
+        SessionManager::Instance()->ReleaseSession(SessionManager::Instance()->CurrentSession.get());
+        manager->askedJoin = AskedJoin{};
+        flow.Update(*manager);
+        EXPECT_TRUE(match.InvitationGateOpen()) << "open again without one";
+        GetGameSessionChangeMessageQueue().clear();
     }
     EXPECT_EQ(cMatchSessionFlow::Active(), nullptr);
     match.Post(cMatchAPI::kMsgInvitationReceived, {cMatchAPI::Truth(false)});

@@ -4,6 +4,7 @@
 #include "engine/core/reflection/variant_stack.h"
 #include "engine/net/api/net_api.h"
 #include "engine/net/game/net_game_finder.h"
+#include "game/session/game/game_session_control.h"
 #include "game/session/game/match_session_flow.h"
 #include "game/session/game/player_leave_report.h"
 #include "game/session/game_session_manager.h"
@@ -11,6 +12,7 @@
 #include "game/session/session_manager.h"
 #include "game/ui/state/run_report.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -62,20 +64,28 @@ void WatchConnection(bool watch)
 
 // A machine whose connection to the host is gone, joining or joined, ends its session at once:
 // nobody else would close it, and the states learn of the end (code 3) when it closes, so a race
-// under way ends with the network-lost popup. In a lobby of match-making only the game session
-// ends, and the result says so: the lobby is kept until match-making tells, since the owner gone,
-// a host migration keeps it and starts the game session again (match_session_flow.h); left now,
-// before match-making has heard that the owner is gone, this machine would be missing from the
-// lobby after the migration. A lobby lost for good is left by match-making itself.
-bool CloseLostSession()
+// under way ends with the network-lost popup and the lobby page tells why. In a lobby of
+// match-making only the game session ends, and the result says so: the lobby is kept until
+// match-making tells, since the owner gone, a host migration keeps it and starts the game session
+// again (match_session_flow.h), which needs no word; left now, before match-making has heard that
+// the owner is gone, this machine would be missing from the lobby after the migration. A lobby
+// lost for good is left by match-making itself, and told then; one that neither migrates nor is
+// lost is left by the flow after a while, and told then (a join under way is told at once).
+bool CloseLostSession(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
     const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
     const std::shared_ptr<Peer> host = session ? session->GetHostPeer() : nullptr;
     if (!host || host->IsLocal())
         return false;
+    cMatchSessionFlow* flow = cMatchSessionFlow::Active();
+    const std::string why = std::string("session lost: ") + LeaveReasonText(g_lostReason);
+    if (flow == nullptr)
+        manager.closeReason = why;
+    else if (!manager.joining)
+        flow->KeepLobbyOfLostSession(why);
     sessions->ReleaseSession(session.get());
-    return cMatchSessionFlow::Active() != nullptr;
+    return flow != nullptr;
 }
 
 cNetAddress NetAddressOf(const PeerAddress& address)
@@ -185,8 +195,8 @@ void UpdateSessionNetwork(GameSessionManager& manager)
     const SessionNetwork& network = Network();
     const bool connectionLost = std::exchange(g_connectionLost, false);
     if (connectionLost)
-        manager.askedJoin.Fail(LeaveReasonText(g_lostReason));
-    const bool keepLobby = connectionLost && CloseLostSession();
+        FailAskedJoin(manager, LeaveReasonText(g_lostReason));
+    const bool keepLobby = connectionLost && CloseLostSession(manager);
     if (g_leaving) {
         g_leaving = false;
         // A lobby's member leaves through match-making, which stops the API's side itself; a lobby

@@ -7,7 +7,9 @@
 // once the link reaches the host it asks to join under the installed online id; the run report
 // says how many servers a search has found whenever that number changes; when the
 // connection to the host fails or drops, during the join or after it, the session is closed at
-// once (a join the player asked for fails, named by the network's reason). Once the session has closed, hosting stops or the client disconnects; with match-making
+// once (a join the player asked for fails, named by the network's reason; a ready session's end
+// carries that reason for the states to tell, unless match-making keeps its lobby). Once the
+// session has closed, hosting stops or the client disconnects; with match-making
 // the lobby is left instead, unless the session closed for the lost connection to the lobby's
 // owner, whose lobby match-making settles. Main thread only.
 

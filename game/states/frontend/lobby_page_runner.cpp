@@ -4,6 +4,7 @@
 #include "game/session/session_manager.h"
 #include "game/session/sync_point.h"
 #include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/session_lost_popup.h"
 #include "game/states/frontend/transition_steps.h"
 #include "game/states/frontend/ui_frame.h"
 #include "game/states/frontend_state.h"
@@ -67,10 +68,13 @@ uint32_t LobbySessionStep::Execute()
     }
     MessageQueue<GameSessionChangeMessage> messages(GetGameSessionChangeMessageQueue());
     while (const std::shared_ptr<GameSessionChangeMessage> message = messages.Pop()) {
-        if (message->code == GameSessionChangeMessage::kLost || message->code == GameSessionChangeMessage::kEnded) {
-            RequestChange(FrontendState::kName);
-            status = kTaskStop;
-        }
+        if (message->code != GameSessionChangeMessage::kLost && message->code != GameSessionChangeMessage::kEnded)
+            continue;
+        // Lost, not left: the player is told why, as a racer who loses the session is.
+        if (!message->why.empty() && status != kTaskStop)
+            TellLobbyLost(message->why);
+        RequestChange(FrontendState::kName);
+        status = kTaskStop;
     }
     return status;
 }

@@ -33,7 +33,9 @@ private:
 };
 
 // Leaves the lobby: to FrontendState without a session or when it is lost or ends (session
-// change codes 3 and 4), to GameState once nobody waits at "SYNC_ALL_PLAYERS_READY" any more.
+// change codes 3 and 4), to GameState once nobody waits at "SYNC_ALL_PLAYERS_READY" any more. A
+// session that ended with a cause (its host's connection or the lobby lost) is told: a run report
+// line and the network-lost popup in the menus, whose first page leads to search or host again.
 class LobbySessionStep : public Task {
 public:
     uint32_t Execute() override;

@@ -4,6 +4,7 @@
 #include "game/frontend/pending_errors.h"
 #include "game/states/frontend_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/state/run_report.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ bool MenusCanShowPopup()
 void RaiseSessionLostPopupInMenus()
 {
     RaiseErrorPopupInMenus(kSessionLostError);
+}
+
+void TellLobbyLost(const std::string& why)
+{
+    ReportRun("lobby left: %s", why.c_str());
+    RaiseSessionLostPopupInMenus();
 }
 
 void RaiseErrorPopupInMenus(int32_t error)

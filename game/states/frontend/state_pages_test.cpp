@@ -13,6 +13,7 @@
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/error_sub_state.h"
 #include "game/states/frontend/frontend_runners.h"
+#include "game/states/frontend/lobby_page_runner.h"
 #include "game/states/frontend/session_lost_popup.h"
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/transition_steps.h"
@@ -278,8 +279,8 @@ TEST_F(StatePagesTest, ARaceThatLostItsSessionShowsThePopupOverTheMenusAndTheLob
 }
 
 // A join the player asked for that failed is told over the menus: the run report names why, the
-// not-online popup shows, and the search starts again, once, for the search page to list the races
-// to join.
+// not-online popup shows, the lobby the join entered is left and the search starts again, once,
+// for the search page to list the races to join.
 TEST_F(StatePagesTest, AFailedJoinIsToldInAPopupAndALineAndTheSearchStartsAgain)
 {
     cLocalSettings settings;
@@ -288,7 +289,8 @@ TEST_F(StatePagesTest, AFailedJoinIsToldInAPopupAndALineAndTheSearchStartsAgain)
     cMessageServer messages;
     cMatchAPI match;
     std::vector<std::string> log;
-    match.AdoptSlave(new lobby_test::cLobbySlave(log));
+    auto* slave = new lobby_test::cLobbySlave(log);
+    match.AdoptSlave(slave);
     cMatchSessionFlow flow;
     SessionManager::Create(StringHash(SessionManager::kName));
     GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
@@ -298,6 +300,7 @@ TEST_F(StatePagesTest, AFailedJoinIsToldInAPopupAndALineAndTheSearchStartsAgain)
     auto& frontend = static_cast<FrontendState&>(Top());
     frontend.Update();   // the menus come
 
+    slave->lobbyId = 7;   // the lobby the join entered
     manager->askedJoin.Start();
     manager->askedJoin.Fail("timed out");
     testing::internal::CaptureStderr();
@@ -306,14 +309,58 @@ TEST_F(StatePagesTest, AFailedJoinIsToldInAPopupAndALineAndTheSearchStartsAgain)
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("session join failed: timed out\n"), std::string::npos) << report;
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), SessionChangeStep::kJoinFailedError);
-    EXPECT_EQ(log, std::vector<std::string>{"find 0"});
+    EXPECT_EQ(log, (std::vector<std::string>{"leave", "find 0"})) << "the lobby left, so that the search may run";
     ErrorPopupManager::GetInstance().HideError();
     frontend.Update();
     frontend.Update();
-    EXPECT_EQ(log, std::vector<std::string>{"find 0"}) << "one search";
+    EXPECT_EQ(log, (std::vector<std::string>{"leave", "find 0"})) << "one search";
     EXPECT_EQ(ErrorPopupManager::GetInstance().ShownError(), ErrorPopupManager::kNoError) << "told once";
     delete GameSessionManager::Instance();
     delete SessionManager::Instance();
+}
+
+// A lobby whose session ended for a cause (its host's connection lost, the lobby itself lost) tells
+// why, in a line and the network-lost popup for the menus, as a race does; a lobby left, or whose
+// session a host migration closes, goes to the menus without a word. A lobby lost once its page
+// was left is told by the menus.
+TEST_F(StatePagesTest, ALobbyWhoseSessionIsLostTellsWhyAndOneLeftDoesNot)
+{
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    const struct {
+        bool inLobby;
+        const char* why;
+    } cases[] = {{true, "session lost: ping time-out"}, {true, ""}, {false, "lobby lost: kicked"}, {false, ""}};
+    GameSessionManager* manager = GameSessionManager::Create(StringHash(GameSessionManager::kName));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.inLobby ? "lobby, " : "menus, ") + c.why);
+        if (c.inLobby)
+            PostMessage(GetGameSessionChangeMessageQueue(),
+                        std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost, c.why));
+        else
+            manager->untoldLobbyLoss = c.why;
+        const size_t queued = game->States().Requests().Entries().size();
+        testing::internal::CaptureStderr();
+        if (c.inLobby) {
+            LobbySessionStep step;
+            EXPECT_EQ(step.Execute(), kTaskStop);
+            const std::vector<uint32_t> requested = RequestedStates(queued);
+            EXPECT_TRUE(!requested.empty() && requested.back() == StringHash(FrontendState::kName));
+        } else {
+            SessionChangeStep step;
+            EXPECT_EQ(step.Execute(), kTaskGoOn);
+        }
+        const std::string report = testing::internal::GetCapturedStderr();
+        const bool told = *c.why != '\0';
+        EXPECT_EQ(report.find("lobby left: " + std::string(c.why) + "\n") != std::string::npos, told) << report;
+        EXPECT_EQ(report.empty(), !told) << report;
+        EXPECT_EQ(PendingErrors::Get().Holds(kSessionLostError), told);
+        EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty());
+        EXPECT_TRUE(manager->untoldLobbyLoss.empty());
+        PendingErrors::Get().Clear();
+    }
+    delete manager;
 }
 
 // A race left before its popup could show leaves the menus the error to show, and a save that

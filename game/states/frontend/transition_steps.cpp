@@ -24,6 +24,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 uint32_t ControllerUpdateStep::Execute()
 {
@@ -70,15 +71,19 @@ uint32_t SessionChangeStep::Execute()
 }
 
 // The search starts once the network has let the failed join's connection go, which takes a few
-// updates; the popup shows meanwhile, and the menus' list waits until it is answered.
+// updates; the popup shows meanwhile, and the menus' list waits until it is answered. A lobby the
+// join entered is left first, since match-making neither searches nor joins while in one.
 void SessionChangeStep::TellFailedJoin()
 {
     GameSessionManager* manager = GameSessionManager::Instance();
     if (manager == nullptr)
         return;
+    if (!manager->untoldLobbyLoss.empty())
+        TellLobbyLost(std::exchange(manager->untoldLobbyLoss, {}));
     if (const std::optional<std::string> why = manager->askedJoin.TakeFailure()) {
         ReportRun("session join failed: %s", why->c_str());
         RaiseErrorPopupInMenus(kJoinFailedError);
+        LeaveFailedJoin();
         m_searchAgain = true;
     }
     if (m_searchAgain && !manager->askedJoin.Running())

@@ -34,10 +34,11 @@ public:
 };
 
 // Drains the session-change messages: a session ready to race (code 0) changes to LobbyState
-// for an ONLINE playlist, else to GameState, and stops the list; other codes are dropped. A join
-// the player asked for that failed is told: "session join failed: <why>" in the run report and
-// the not-online popup (error 10), and a new search starts, so that the search page lists the
-// races to join again.
+// for an ONLINE playlist, else to GameState, and stops the list; other codes are dropped. A lobby
+// lost after its page was left is told as the lobby page tells a lost lobby. A
+// join the player asked for that failed is told: "session join failed: <why>" in the run report
+// and the not-online popup (error 10); the lobby it entered is left and a new search starts, so
+// that the search page lists the races to join again.
 class SessionChangeStep : public Task {
 public:
     static constexpr int32_t kJoinFailedError = 10;
