@@ -220,6 +220,11 @@ void Free()
     gThreadSlot = TLS_OUT_OF_INDEXES;
 }
 
+bool IsAllocated()
+{
+    return gThreadSlot != TLS_OUT_OF_INDEXES;
+}
+
 bool Set(cThread* thread)
 {
     return TlsSetValue(gThreadSlot, thread) != FALSE;

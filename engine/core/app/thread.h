@@ -117,6 +117,8 @@ cThread* CurrentThread();
 namespace thread_slot {
 bool Allocate();
 void Free();
+// True while a slot is allocated: only then can a started thread take its object.
+bool IsAllocated();
 // False when no slot is allocated.
 bool Set(cThread* thread);
 }

@@ -54,6 +54,8 @@ int32_t cProcessorUsageTable::Pick(int32_t value, int32_t cores, int32_t logical
 
 int32_t PickIdealProcessor(int32_t value)
 {
+    if (value == -1)
+        return -1;   // no preference: the machine's processors are not counted
     cThreadLockGuard guard(UsageLock());
     if (gUsage == nullptr)
         gUsage = new cProcessorUsageTable;

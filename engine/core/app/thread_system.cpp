@@ -98,9 +98,14 @@ cThread* cThreadSystem::StartThread(int pool, const cClassRecord* threadClass)
     }
     thread->m_handle = handle;
     thread->m_id = id;
-    int32_t processor = PickIdealProcessor(threadClass->Attributes().GetValue(kClassAttrIdealProcessor, -1));
-    if (processor > 0)
-        SetThreadIdealProcessor(handle, static_cast<DWORD>(processor));
+    // A thread that will find no thread-local slot (no thread system) ends at once: it is not
+    // placed, so that its caller hears at once that it has no thread, not after the processor
+    // probe of a first placement.
+    if (thread_slot::IsAllocated()) {
+        int32_t processor = PickIdealProcessor(threadClass->Attributes().GetValue(kClassAttrIdealProcessor, -1));
+        if (processor > 0)
+            SetThreadIdealProcessor(handle, static_cast<DWORD>(processor));
+    }
     ResumeThread(handle);
 
     bool started;

@@ -265,7 +265,7 @@ void cRC3DToRI::WaitWhile(Busy busy)
         Wake(cVisualizationThread::Current());
         slot = AddWaiter();
     }
-    cIdleBackOff backOff;
+    cIdleBackOff backOff(slot >= 0 ? s_slotWaiterSleepMilliseconds.load() : cIdleBackOff::kIdleWaitMilliseconds);
     while (busy()) {
         if (IsSingleThreaded())
             ExecutePending();

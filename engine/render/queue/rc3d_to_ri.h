@@ -29,6 +29,7 @@
 // Executors may enqueue, but never wait on the queue (EnqueueAndWait, fences, Flush): they
 // would wait for themselves.
 
+#include "engine/core/app/idle_back_off.h"
 #include "engine/core/object/object.h"
 #include "engine/render/queue/queue_journal.h"
 #include "engine/render/queue/queue_positions.h"
@@ -129,6 +130,11 @@ public:
     uint32_t ConsumerSlot() const { return m_consumerSlot.load(std::memory_order_acquire); }
     uint32_t ConsumerArena() const { return m_consumerArena.load(std::memory_order_acquire); }
     cRIQueueJournal& Journal() { return m_journal; }
+
+    // Test seam: the length of each sleep of a waiter in a waiter slot (an engine thread). A
+    // test makes it INFINITE, so that such a waiter leaves its sleep only through the wake-up
+    // that the visualization thread sends it: a wake-up that does not come then hangs the wait.
+    static inline std::atomic<uint32_t> s_slotWaiterSleepMilliseconds{cIdleBackOff::kIdleWaitMilliseconds};
 
 private:
     struct cClaim {

@@ -79,6 +79,9 @@ TEST(RenderQueueStress, FourProducersKeepTheirOrderThroughRingAndArenaWrapsNothi
     cTestWatchdog watchdog;
     gWatchdog = &watchdog;
     gNextNumber.fill(0);
+    gOrderErrors = 0;
+    gFillErrors = 0;
+    gExecuted = 0;
     auto* queue = new (5) cRC3DToRI();
     ASSERT_FALSE(queue->IsSingleThreaded()) << "the visualization thread drains";
 

@@ -108,8 +108,11 @@ TEST_F(RenderQueueEdges, AtMost163838CommandsPendNextProducerWaitsAndTheLastSlot
 {
     queue->EnqueueEndOfBatch();
     queue->EnqueueEndOfBatch();
-    for (uint32_t i = 2; i < kMaxPendingCommands; ++i)
+    for (uint32_t i = 2; i < kMaxPendingCommands; ++i) {
         queue->Enqueue(kLogged, i);
+        if (i % 16384 == 0)
+            watchdog.Frame();   // a long run of enqueues: seconds under ThreadSanitizer on a loaded machine
+    }
     EXPECT_EQ(queue->ProducerSlot(), kMaxPendingCommands);
 
     cProducer producer([this] { queue->Enqueue(kLogged, kMaxPendingCommands); });
@@ -120,6 +123,7 @@ TEST_F(RenderQueueEdges, AtMost163838CommandsPendNextProducerWaitsAndTheLastSlot
     producer.WaitUntilDone();
     EXPECT_EQ(queue->ProducerSlot(), 0u) << "slot 163,838 was the last one used; the cursor wraps past 163,839";
     queue->Drain();   // the second one: room for the flush's marker
+    watchdog.Frame();
     queue->Flush();
     EXPECT_EQ(gQueueLog.size(), kMaxPendingCommands);
     EXPECT_EQ(gQueueLog[kMaxPendingCommands - 2], "command " + std::to_string(kMaxPendingCommands))

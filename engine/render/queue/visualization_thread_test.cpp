@@ -87,6 +87,16 @@ std::thread OpenTheGateOnceAsleep(pid_t waiter)
     });
 }
 
+// While it lives, each sleep of an engine thread's wait on the queue lasts until a wake-up ends
+// it: a wait whose wake-up is lost then never ends (and the watchdog fails the test), instead of
+// only looking again a few milliseconds later.
+struct cSleepsEndOnlyByWakeUps {
+    cSleepsEndOnlyByWakeUps() { cRC3DToRI::s_slotWaiterSleepMilliseconds = INFINITE; }
+    ~cSleepsEndOnlyByWakeUps() { cRC3DToRI::s_slotWaiterSleepMilliseconds = cIdleBackOff::kIdleWaitMilliseconds; }
+    cSleepsEndOnlyByWakeUps(const cSleepsEndOnlyByWakeUps&) = delete;
+    cSleepsEndOnlyByWakeUps& operator=(const cSleepsEndOnlyByWakeUps&) = delete;
+};
+
 }  // namespace
 
 // A thread system (which starts the visualization thread) and, once a test asks, a queue.
@@ -223,10 +233,11 @@ TEST_F(VisualizationThread, FenceSynchronousCommandAndRecoveryWaitForTheThread)
 // Each wait of the frame hand-off on an engine thread (the test's thread is the thread system's
 // main thread) behind a command that holds the visualization thread: the waiter yields a few
 // times, then sleeps until the visualization thread wakes it, having drained the queue or run the
-// fence or frame marker waited for (each sleep is short, so that a wake-up that never came would
-// only make the wait look again).
+// fence or frame marker waited for. Its sleeps end only by that wake-up here (they are short
+// otherwise, so that a wake-up that never came would only make the wait look again).
 TEST_F(VisualizationThread, EveryWaitOfTheHandOffSleepsUntilTheThreadWakesIt)
 {
+    cSleepsEndOnlyByWakeUps onlyWakeUps;
     MakeQueue();
     const pid_t self = SystemThreadId();
     struct cWait {
@@ -260,11 +271,12 @@ TEST_F(VisualizationThread, EveryWaitOfTheHandOffSleepsUntilTheThreadWakesIt)
 }
 
 // Frames back to back, as the stepped clock runs them: the visualization thread drains each frame
-// at once, or after one of its commands has held it past the waiter's yields. A wake-up lost
-// between the waiter's last look and its sleep would leave the waiter asleep until its sleep ran
-// out.
+// at once, or after one of its commands has held it past the waiter's yields. The waiter's sleeps
+// end only by wake-ups here: a wake-up lost between the waiter's last look and its sleep would
+// leave it asleep for good.
 TEST_F(VisualizationThread, FramesBackToBackHandOverWithoutALostWakeUp)
 {
+    cSleepsEndOnlyByWakeUps onlyWakeUps;
     MakeQueue();
     constexpr uint32_t kFrames = 600;
     for (uint32_t frame = 1; frame <= kFrames; ++frame) {

@@ -9,10 +9,11 @@
 #include "host/d3d9/d3d9_host.h"
 #include "host/d3d9/d3d9_journal.h"
 #include "host/steam/steam_api.h"
+#include "host/win32/window_messages.h"
+#include "host/win32/windows.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -23,12 +24,21 @@ void ExpectNoDeviceObjectLeft()
         EXPECT_EQ(d3d9_host::LiveObjects(eD3D9Kind(kind)), 0) << "objects of kind " << kind << " still live";
 }
 
+// A run that ends before its main loop leaves its main window to the end of the process, which
+// destroys it; each test starts as a new process would, with none, so that the headless close
+// goes to its own run's window.
+void DestroyWindowsOfEarlierRuns()
+{
+    while (HWND window = win32_host::HeadlessMainWindow())
+        DestroyWindow(window);
+}
+
 }  // namespace
 
-// First in this program: the headless close after N frames is read once per process.
 TEST(RenderStartUp, TheRunMakesTheDeviceForTheMainWindowAndTheServersAndEndsWithZero)
 {
-    setenv("ZARNITH_HOST_QUIT_AFTER_FRAMES", "3", 1);
+    DestroyWindowsOfEarlierRuns();
+    win32_host::SetQuitAfterFrames(3);
     cAppTestFolder folder;
     folder.WriteStubContent();
     steam_host::Reset();
@@ -45,13 +55,14 @@ TEST(RenderStartUp, TheRunMakesTheDeviceForTheMainWindowAndTheServersAndEndsWith
     EXPECT_FALSE(cRIPlatformWDX9::DeviceCreationFailed());
     EXPECT_EQ(cRIPlatformWDX9::Current(), nullptr);
     ExpectNoDeviceObjectLeft();
-    unsetenv("ZARNITH_HOST_QUIT_AFTER_FRAMES");
+    win32_host::SetQuitAfterFrames(0);
     steam_host::Reset();
     d3d9_host::ResetHost();
 }
 
 TEST(RenderStartUp, ADeviceThatCannotBeMadeEndsTheStartAndSaysWhy)
 {
+    DestroyWindowsOfEarlierRuns();
     cAppTestFolder folder;
     folder.WriteStubContent();
     steam_host::Reset();

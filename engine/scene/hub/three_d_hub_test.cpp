@@ -2,6 +2,7 @@
 
 #include "engine/core/app/stub.h"
 #include "engine/core/app/thread_system.h"
+#include "engine/core/reflection/class_registry.h"
 #include "engine/core/reflection/property.h"
 #include "engine/core/resources/resource_manager.h"
 #include "engine/render/programs/shader_manager.h"
@@ -19,7 +20,14 @@
 #include <string>
 #include <vector>
 
-TEST(ThreeDHub, PropertiesAreTheFourteenServersInRegistrationOrderWithTheirFlags)
+// The hub tells material resources from others by class (IsA), which needs the finalised
+// registry, as every run has it by the time the hub initialises.
+class ThreeDHub : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy()); }
+};
+
+TEST_F(ThreeDHub, PropertiesAreTheFourteenServersInRegistrationOrderWithTheirFlags)
 {
     struct Expected {
         const char* name;
@@ -42,7 +50,7 @@ TEST(ThreeDHub, PropertiesAreTheFourteenServersInRegistrationOrderWithTheirFlags
     }
 }
 
-TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmptied)
+TEST_F(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmptied)
 {
     c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
     ASSERT_NE(hub, nullptr);
@@ -80,7 +88,7 @@ TEST(ThreeDHub, MakesTheServersThatHaveFactoriesAndTakesThemDownWithTheQueueEmpt
     EXPECT_EQ(cRC3DToRI::Current(), nullptr);
 }
 
-TEST(ThreeDHub, EachFramesUpdateSendsTheChangedNodes)
+TEST_F(ThreeDHub, EachFramesUpdateSendsTheChangedNodes)
 {
     c3DHub* hub = static_cast<c3DHub*>(cClassRecord::CreateInstance(c3DHub::Class(), 5));
     ASSERT_NE(hub, nullptr);
@@ -110,7 +118,7 @@ TEST(ThreeDHub, EachFramesUpdateSendsTheChangedNodes)
     hub->Destroy();
 }
 
-TEST(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuitting)
+TEST_F(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuitting)
 {
     struct Case {
         bool quitting;
@@ -139,9 +147,8 @@ TEST(ThreeDHub, InitQueuesTheShaderPrecompilationOnlyWhenTheApplicationIsNotQuit
 
 // The stub-content tool and a start that fails early make and destroy the servers without the
 // thread system's Init: the visualization thread never drains, so the queue runs inline.
-TEST(ThreeDHub, AHubNeverInitialisedIsTakenDownWhileTheVisualizationThreadWaitsForItsWake)
+TEST_F(ThreeDHub, AHubNeverInitialisedIsTakenDownWhileTheVisualizationThreadWaitsForItsWake)
 {
-    ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());
     auto* threads = new cThreadSystem();   // made before the watchdog (test_watchdog.h)
     cTestWatchdog watchdog;
     ASSERT_NE(cVisualizationThread::Current(), nullptr);
@@ -167,7 +174,7 @@ cObject* RecordMaterialRequest(const cString& name)
 
 }  // namespace
 
-TEST(ThreeDHub, InitAsksEveryLoadedMaterialResourceForItsMaterialInListOrder)
+TEST_F(ThreeDHub, InitAsksEveryLoadedMaterialResourceForItsMaterialInListOrder)
 {
     cStub application;
     cResourceManager resources;

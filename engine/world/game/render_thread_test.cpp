@@ -5,8 +5,10 @@
 #include "engine/platform/window/window_manager_win32.h"
 #include "engine/render/queue/rc3d_to_ri.h"
 #include "engine/world/game/render_thread.h"
+#include "host/win32/processor.h"
 
-#include <chrono>
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -35,12 +37,47 @@ TEST_F(GameTest, TheLoadingThreadRunsAroundALoadAndStopsWithItsResult)
     threads->Destroy();
 }
 
+// A machine's processors as the thread placement would probe them, noting that they were asked.
+class cNotedProcessors : public win32_host::cProcessorSource {
+public:
+    void CpuId(int, int, int registers[4]) override
+    {
+        asked = true;
+        std::fill_n(registers, 4, 0);
+    }
+    DWORD_PTR ProcessMask() override { return Asked(1); }
+    DWORD_PTR SystemMask() override { return Asked(1); }
+    bool SetProcessMask(DWORD_PTR) override { return Asked(true); }
+    DWORD_PTR SetThreadMask(DWORD_PTR) override { return Asked(1); }
+
+    bool asked = false;
+
+private:
+    template <typename T>
+    T Asked(T result)
+    {
+        asked = true;
+        return result;
+    }
+};
+
+// Without a thread system the thread ends before it has run: the start gives no thread at once,
+// so the main thread never tries to wake one (which it would go on doing for its wake limit), and
+// the thread is not placed, so the processors are not probed (moving the thread onto each in
+// turn, seconds on a loaded machine). A probe is made once per program: after one, nothing
+// would be asked either way.
 TEST_F(GameTest, ALoadingThreadThatCannotStartLeavesTheLoadToTheMainThreadAtOnce)
 {
     ASSERT_EQ(cThreadSystem::Current(), nullptr) << "without a thread system no engine thread starts";
-    const auto start = std::chrono::steady_clock::now();
+    cNotedProcessors processors;
+    win32_host::SetProcessorSource(&processors);
+    testing::internal::CaptureStderr();
     game.StartRenderThread();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "no wait for a thread that is not there";
+    const std::string said = testing::internal::GetCapturedStderr();
+    win32_host::SetProcessorSource(nullptr);
+    EXPECT_FALSE(processors.asked) << "no processor probe for a thread that cannot run";
+    EXPECT_NE(said.find("render thread did not start: the level loads without it"), std::string::npos) << said;
+    EXPECT_EQ(said.find("did not run"), std::string::npos) << "no wait for a thread that is not there";
     EXPECT_FALSE(game.IsRenderThreadRunning());
     EXPECT_EQ(game.StopRenderThread(), cGame::kRenderThreadNotRunning);
 }
