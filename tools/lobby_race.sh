@@ -235,14 +235,17 @@ mode_race() {   # first input race [second_input]
   await_report $((first + 1)) "match-making search result 1: Host's game, [12] of 8 players, $3" 1 300 || status=1
 }
 
-# The elimination: both eliminations on every machine, its board, and the same results but for
-# the race times (the tables compared are log9e to log11e: the results without them).
+# The elimination: both eliminations on every machine, its board before the race is left (no
+# machine's result pages go on before every machine shows its own, so the host leaving the
+# session never takes a slower machine's board), and the same results but for the race times
+# (the tables compared are log9e to log11e: the results without them).
 round_elimination() {
   mode_race 9 lobby_elimination_host.input "mode 1, track 0, class 0, 1 laps" || status=1
   await_race_end 9 10 11
   for index in 9 10 11; do
     [ "$(grep -c "race elimination: " "$work/log$index")" -eq 2 ] || { echo "$(basename "$0"): process $index did not eliminate twice" >&2; status=1; }
-    grep -q "race board row 2: DNF" "$work/log$index" || { echo "$(basename "$0"): process $index showed no elimination board" >&2; status=1; }
+    awk '/^race board row 2: DNF$/ { board = 1 } /^race left:/ && !board { exit } END { exit !board }' "$work/log$index" ||
+      { echo "$(basename "$0"): process $index showed no elimination board before it left its race" >&2; status=1; }
     grep "race result:" "$work/log$index" | awk '{ $6 = ""; print }' > "$work/log${index}e"
   done
   check_results 3 9e 10e 11e || status=1

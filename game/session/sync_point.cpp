@@ -85,6 +85,16 @@ void SignalSyncPoint(PeerSession& session, const SyncPoint& syncPoint)
         RouteToHost(session, vell::SyncPointSignal{syncPoint.id_});
 }
 
+bool SignalSyncPointWhenAllWait(PeerSession& session, const SyncPoint& syncPoint)
+{
+    const std::shared_ptr<Peer> host = session.GetHostPeer();
+    if (host == nullptr || host != session.GetLocalPeer() || syncPoint.waiting_.empty() ||
+        syncPoint.waiting_.size() != session.CountPlayers())
+        return false;
+    SignalSyncPoint(session, syncPoint);
+    return true;
+}
+
 void SendSyncPointState(PeerSession& session, const SyncPoint& syncPoint)
 {
     vell::SyncPointReset reset{syncPoint.id_, {}};

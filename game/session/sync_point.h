@@ -52,6 +52,9 @@ void WaitAtSyncPoint(PeerSession& session, SyncPoint& syncPoint);
 void WaitAtSyncPointForPlayer(PeerSession& session, const std::shared_ptr<Player>& player, SyncPoint& syncPoint);
 // Releases whoever waits, through the host; nothing when nobody waits.
 void SignalSyncPoint(PeerSession& session, const SyncPoint& syncPoint);
+// On the host: signals the sync point once every player of the session waits there (a player who
+// leaves the session stops being waited for); whether it signalled. Nothing on other machines.
+bool SignalSyncPointWhenAllWait(PeerSession& session, const SyncPoint& syncPoint);
 // The full state of a sync point, or of an election, through the host to every machine.
 void SendSyncPointState(PeerSession& session, const SyncPoint& syncPoint);
 void SendElectionState(PeerSession& session, const SyncElection& election);

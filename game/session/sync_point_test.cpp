@@ -81,6 +81,81 @@ TEST_F(SyncOnHost, AMessageForAnEndpointThatIsNotTheHostIsIgnored)
     EXPECT_TRUE(session().syncPoints_.empty());
 }
 
+using session_pipes::Machine;
+
+// Three machines of one session, joined by pipes: the host and two joiners, one player each.
+class SyncAcrossMachines : public ::testing::Test {
+protected:
+    SyncAcrossMachines() : host(0x7F000001u), first(0x7F000002u), second(0x7F000003u)
+    {
+        PeerSessionSettings settings;
+        settings.hostOnlineId = "host";
+        settings.capacity = 8;
+        host.manager.CreateSession(settings, 0, nullptr);
+        host.Session()->HostSession();
+        for (Machine* joiner : {&first, &second}) {
+            joiner->manager.CreateSession(settings, 0, nullptr);
+            joiner->Session()->JoinSession();
+            network.Link(host, *joiner);
+            Route(*joiner->Session()->GetHostPeer(), vell::PeerJoinRequest{joiner == &first ? "first" : "second"});
+            network.Pump();
+        }
+        for (Machine* machine : {&host, &first, &second}) {
+            PeerSession& session = *machine->Session();
+            Route(*session.GetHostPeer(), vell::PlayersAddRequest{session.GetLocalPeer()->endpointId_, {SyncEntry(0)}});
+            network.Pump();
+        }
+    }
+
+    void Wait(Machine& machine)
+    {
+        WaitAtSyncPoint(*machine.Session(), *machine.Session()->GetSyncPoint(kId));
+        network.Pump();
+    }
+    bool SignalWhenAllWait(Machine& machine)
+    {
+        const bool signalled = SignalSyncPointWhenAllWait(*machine.Session(), *machine.Session()->GetSyncPoint(kId));
+        network.Pump();
+        return signalled;
+    }
+    std::size_t Waiting(Machine& machine) { return machine.Session()->GetSyncPoint(kId)->waiting_.size(); }
+
+    static constexpr uint32_t kId = 7;
+    session_pipes::Network network;
+    Machine host;
+    Machine first;
+    Machine second;
+};
+
+TEST_F(SyncAcrossMachines, TheHostReleasesEveryMachineOnceEveryPlayerOfTheSessionWaits)
+{
+    ASSERT_EQ(host.Session()->CountPlayers(), 3u);
+    EXPECT_FALSE(SignalWhenAllWait(host)) << "nobody waits";
+    Wait(host);
+    Wait(first);
+    EXPECT_FALSE(SignalWhenAllWait(host)) << "2 of 3";
+    EXPECT_EQ(Waiting(first), 2u);
+    Wait(second);
+    EXPECT_EQ(Waiting(first), 3u);
+    EXPECT_FALSE(SignalWhenAllWait(first)) << "only the host releases";
+    EXPECT_EQ(Waiting(host), 3u);
+    EXPECT_TRUE(SignalWhenAllWait(host));
+    for (Machine* machine : {&host, &first, &second})
+        EXPECT_EQ(Waiting(*machine), 0u);
+    EXPECT_FALSE(SignalWhenAllWait(host)) << "released once";
+}
+
+TEST_F(SyncAcrossMachines, AMachineThatLeavesIsNoLongerWaitedFor)
+{
+    Wait(host);
+    Wait(first);
+    Route(*second.Session()->GetHostPeer(), vell::PeerLeave{second.Session()->GetLocalPeer()->endpointId_});
+    network.Pump();
+    ASSERT_EQ(host.Session()->CountPlayers(), 2u);
+    EXPECT_TRUE(SignalWhenAllWait(host));
+    EXPECT_EQ(Waiting(first), 0u);
+}
+
 TEST(SyncElection, AFirstVoteStandsUntilAResultStartsANewBallot)
 {
     SyncElection election(1, 8);

@@ -3,6 +3,11 @@
 
 #include "game/frontend/race_end_pages_input.h"
 #include "game/frontend/race_settings.h"
+#include "game/session/message_routing.h"
+#include "game/session/offline_session.h"
+#include "game/session/session_manager.h"
+#include "game/session/sync_point.h"
+#include "game/ui/base/game_names.h"
 #include "game/states/hud/hud_scripts.h"
 #include "game/states/hud/hud_test_env.h"
 #include "game/states/race_flow/race_flow_context.h"
@@ -245,6 +250,58 @@ TEST_F(HudPagesTest, AHotSpotRaceEndsOnItsOwnBoardOfScoresBackToTheMenus)
     Ui().PressSelectedButton(0);
     ASSERT_FALSE(game->States().Requests().Empty());
     EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
+}
+
+// An online race's host shows its results, but its pages take no press and do not go on by
+// themselves until every machine of the session shows its own results: the joiner's players wait
+// at the results' sync point, or the joiner leaves, or the session is gone.
+TEST_F(HudPagesTest, TheResultPagesGoOnOnlyOnceEveryMachineOfTheSessionShowsItsResults)
+{
+    static constexpr int16_t kJoinerPeer = 9;
+    struct Case {
+        const char* what;
+        void (*release)(PeerSession& session, SessionManager& sessions);
+    };
+    const Case cases[] = {
+        {"the joiner's results show",
+         [](PeerSession& session, SessionManager&) {
+             Route(*session.GetHostPeer(), vell::SyncPointWait{kSyncRaceResultsId, session.FindPeer(kJoinerPeer)->players_[0]->entry_});
+         }},
+        {"the joiner leaves", [](PeerSession& session, SessionManager&) { session.RemovePeer(session.FindPeer(kJoinerPeer)); }},
+        {"the session is gone", [](PeerSession&, SessionManager& sessions) { sessions.CurrentSession.reset(); }},
+    };
+    for (const Case& test : cases) {
+        delete SessionManager::Instance();
+        SessionManager& sessions = *SessionManager::Create(StringHash(SessionManager::kName));
+        ASSERT_TRUE(HostOfflineSession(sessions, {LocalRacer{kPlayer1Id, u"S_PLAYER_1"}}));
+        PeerSession& session = *sessions.CurrentSession;
+        session.AddPeer(std::make_shared<Peer>(sessions, 0, kJoinerPeer, PeerAddress{0x7F000002u, 24650}, "joiner"));
+        PlayerEntry joiner;
+        joiner.name_ = u"Joiner";
+        joiner.endpointId_ = kJoinerPeer + 1;
+        ASSERT_TRUE(session.AddPlayersToPeerById(kJoinerPeer, {joiner}));
+
+        StartHud(kRaceModeStandard, kGameTypeOnline);
+        RaceData& race = Race();
+        race.raceFinished = race.raceOver = 1;
+        race.resultRows = {FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 1, 40.0f, 0.0f),
+                           FinishedRow("Player_2", u"Joiner", "Stinger", 2, 43.0f, 0.0f)};
+        SetStateFrameTime(1.0f);
+        for (int second = 0; second <= int(ResultBoards::kAutoContinueSeconds); ++second)
+            hud->Execute();
+        EXPECT_EQ(TextOf("resultPlayer2"), "Joiner") << test.what;
+        EXPECT_EQ(hud->EndPages()->Input().ready, 0) << test.what;
+        EXPECT_FALSE(Visible("standardResultsNext")) << test.what;
+        EXPECT_EQ(Ui().GetCurrentPageId(), StringHash("END_RACE_LAUREL_PAGE")) << test.what << ": no auto-continue";
+        EXPECT_EQ(session.GetSyncPoint(kSyncRaceResultsId)->waiting_.size(), 1u) << test.what << ": the host's player, once";
+
+        test.release(session, sessions);
+        hud->Execute();
+        EXPECT_EQ(hud->EndPages()->Input().ready, 1) << test.what;
+        EXPECT_TRUE(Visible("standardResultsNext")) << test.what;
+        if (sessions.CurrentSession != nullptr)
+            EXPECT_TRUE(session.GetSyncPoint(kSyncRaceResultsId)->waiting_.empty()) << test.what << ": released";
+    }
 }
 
 }  // namespace

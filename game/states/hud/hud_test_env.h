@@ -1,11 +1,13 @@
 #pragma once
 // Tests of the race HUD: the HUD scripts of data/ui/hud as the package "uiingame", the script
 // system, the playlist with one race of the mode and game type asked for, the game system and a
-// GameState whose race record the HUD reads.
+// GameState whose race record the HUD reads. A test that makes a session manager leaves it to
+// the tear-down.
 
 #include "engine/core/resources/resource_test_env.h"
 #include "engine/platform/string_hash.h"
 #include "game/frontend/playlist_system.h"
+#include "game/session/session_manager.h"
 #include "game/states/frontend/sample_script_package.h"
 #include "game/states/game_state.h"
 #include "game/states/hud/hud_control_manager.h"
@@ -36,6 +38,7 @@ protected:
     {
         hud.reset();
         state.reset();
+        delete SessionManager::Instance();
         delete GameSystem::Instance();
         delete PlaylistSystem::Instance();
         delete ScriptSystem::Instance();

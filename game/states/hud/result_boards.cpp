@@ -84,6 +84,7 @@ void ResultBoards::UpdateRaceOverPages(const RaceOverContext& context)
 {
     const bool online = context.gameType == kGameTypeOnline;
     const bool severalRaces = context.raceCount > 1;
+    MeetAtResults(context.input);
     if (!m_pageOpened) {
         m_pageOpened = true;
         OpenFirstPage(context);
@@ -140,25 +141,24 @@ void ResultBoards::OpenFirstPage(const RaceOverContext& context)
     switch (context.raceMode) {
     case kRaceModeStandard:
     case kRaceModeElimination:
-        PlayResultsMusic(context);
+        PlayResultsMusic();
         ui.changeToPage(multiplayer ? kResultsPageId : kEndRaceLaurelPageId);
         break;
     case kRaceModeTimeTrial:
         if (context.gameType == kGameTypeSingle && context.raceCount <= 1) {
-            PlayResultsMusic(context);
+            PlayResultsMusic();
             ui.changeToPage(kTimeTrialSummaryId);
             if (ScriptSystem* scripts = ScriptSystem::Instance())
                 scripts->CallGlobal(StringHash("Frontend"), "timeTrialSummaryActivate", {}, nullptr);
         } else if (context.gameType == kGameTypeSingle) {
-            PlayResultsMusic(context);
+            PlayResultsMusic();
             ui.changeToPage(kResultsPageId);
         } else if (context.gameType == kGameTypeOnline) {
-            PlayResultsMusic(context);
+            PlayResultsMusic();
             ui.changeToPage(kEndRaceLaurelPageId);
         }
         break;
     case kRaceModeHotSpot:
-        RefreshResultsReady(context.input);
         ui.changeToPage(multiplayer ? kResultsPageId : kEndRaceLaurelPageId);
         break;
     default:
@@ -166,20 +166,29 @@ void ResultBoards::OpenFirstPage(const RaceOverContext& context)
     }
 }
 
-void ResultBoards::PlayResultsMusic(const RaceOverContext& context)
+void ResultBoards::PlayResultsMusic()
 {
-    RefreshResultsReady(context.input);
     if (cPRGame* game = cPRGame::Instance())
         game->RequestMusicCue(kTrackMusicCue, true);
+}
+
+void ResultBoards::MeetAtResults(RaceEndPagesInput& input)
+{
+    if (const std::shared_ptr<PeerSession> session = CurrentRaceSession()) {
+        const std::shared_ptr<SyncPoint> results = session->GetSyncPoint(kSyncRaceResultsId);
+        if (!m_waitedAtResults) {
+            m_waitedAtResults = true;
+            WaitAtSyncPoint(*session, *results);
+        }
+        SignalSyncPointWhenAllWait(*session, *results);
+    }
+    RefreshResultsReady(input);
 }
 
 void ResultBoards::RefreshResultsReady(RaceEndPagesInput& input)
 {
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
-    if (session == nullptr)
-        return;
-    const std::shared_ptr<SyncPoint> results = session->GetSyncPoint(kSyncRaceResultsId);
-    input.ready = results == nullptr || results->waiting_.empty() ? 1 : 0;
+    input.ready = session == nullptr || session->GetSyncPoint(kSyncRaceResultsId)->waiting_.empty() ? 1 : 0;
 }
 
 void ResultBoards::UpdateOnlineAutoContinue(const RaceOverContext& context)

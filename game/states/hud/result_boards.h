@@ -5,7 +5,8 @@
 // hot-spot boards, "CHAMPIONSHIP_RESULTS_PAGE" for the championship board) and the laurel,
 // summary and unlock pages from the local player's row. Row i of the table writes the items of
 // number i + 1; a row past the eighth writes the last row's items. The boards never change the
-// results table. Main thread only.
+// results table. The pages take no confirming press until every machine of the session shows its
+// results (the session's sync point "SYNC_RACE_RESULTS"). Main thread only.
 
 #include "game/states/hud/hud_items.h"
 #include "game/states/hud/result_page_fills.h"
@@ -66,8 +67,8 @@ public:
     void UpdateTimeTrialBoard(const RaceOverContext& context);
     void UpdateHotSpotBoard(const RaceOverContext& context);
     void UpdateChampionshipBoard(const RaceOverContext& context);
-    // The ready flag of the race-end input: set once no player waits at "SYNC_RACE_RESULTS";
-    // unchanged without a session.
+    // The ready flag of the race-end input: set while no player waits at "SYNC_RACE_RESULTS",
+    // and without a session, where nobody is left to wait for.
     static void RefreshResultsReady(RaceEndPagesInput& input);
     // While the results are ready the auto-continue timer runs down; once out, the selected
     // button of the current page is pressed every tick.
@@ -80,7 +81,12 @@ public:
 
 private:
     void OpenFirstPage(const RaceOverContext& context);
-    void PlayResultsMusic(const RaceOverContext& context);
+    static void PlayResultsMusic();
+    // Every tick of the race-over pages: this machine's players wait at "SYNC_RACE_RESULTS" (once
+    // a race), the host releases them once every player of the session waits there, and the
+    // ready flag follows, so that no machine leaves its results, nor the host the session, before
+    // every machine shows them.
+    void MeetAtResults(RaceEndPagesInput& input);
     // "<board>Next" shows exactly while the results are ready; the titles once.
     void ShowNextItem(const RaceOverContext& context, uint32_t nextId);
     void WriteTitles(const RaceOverContext& context);
@@ -93,6 +99,7 @@ private:
     HudRowIds m_player, m_model, m_time, m_points, m_driverScore;
     HudRowIds m_champPlayer, m_champPoints;
     bool m_pageOpened = false;
+    bool m_waitedAtResults = false;
     bool m_firstTick = true;
     std::array<uint32_t, kHudRowCount> m_rowKeys{};
     bool m_nextSet = false;
