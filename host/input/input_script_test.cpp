@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +157,13 @@ TEST(InputScriptParse, TheGamesScriptsListEveryStretchInTheOrderItPlays)
         ++scripts;
         const std::string name = entry.path().filename().string();
         std::ifstream file(entry.path());
+        std::ostringstream whole;
+        whole << file.rdbuf();
+        std::vector<cInputScriptEvent> all;
+        std::string wholeError;
+        EXPECT_TRUE(input_host::ParseInputScript(whole.str(), &all, &wholeError)) << name << ": " << wholeError;
+        file.clear();
+        file.seekg(0);
         std::string line;
         int number = 0;
         int64_t previous = 0;
