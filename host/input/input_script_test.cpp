@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -451,6 +453,86 @@ TEST_F(InputScriptPlay, ARepeatsReleaseWaitsForAReadOfItsPressBeforeTheRepeatLet
     XInputGetState(1, &other);
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A) << "the press applied before the line is read";
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
+}
+
+// The script with each repeat line (of a last time) written out as its taps and an await.
+std::string WrittenOut(const std::string& script)
+{
+    std::istringstream lines(script);
+    std::string line;
+    std::string out;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string seconds, pad, button, every, interval, up, to, last, until, text;
+        words >> seconds >> pad >> button >> every >> interval >> up >> to >> last >> until >> text;
+        if (every != "every") {
+            out += line + "\n";
+            continue;
+        }
+        const auto milliseconds = [](const std::string& word) { return std::llround(std::stod(word) * 1000); };
+        for (long long tap = milliseconds(seconds); tap <= milliseconds(last); tap += milliseconds(interval)) {
+            const std::string time = std::to_string(tap / 1000.0);
+            out += time + " " + pad + " " + button + " down\n" + time + " " + pad + " " + button + " up\n";
+        }
+        out += "0 await " + text + "\n";
+    }
+    return out;
+}
+
+// Random scripts of changes, awaits and repeats, each played as written and written out under one
+// random run of passes, polls of pads 0 and 1 and report lines, read the same buttons at every poll.
+TEST_F(InputScriptPlay, ARepeatPlaysAsItsTapsWrittenOut)
+{
+    std::mt19937 random(12345);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const char* const texts[] = {"L1", "L2", "L3"};
+    for (int round = 0; round < 100; ++round) {
+        std::string script;
+        for (int line = 1 + pick(6); line > 0; --line) {
+            const std::string pad = pick(4) == 0 ? "pad1 " : "pad0 ";
+            const std::string button = pick(2) == 0 ? "a" : "b";
+            switch (pick(4)) {
+            case 0:
+                script += std::string("0 await ") + texts[pick(3)] + "\n";
+                break;
+            case 1: {
+                const std::string time = std::to_string(pick(5) * 0.05);   // by the first tap of a repeat
+                script += time + " " + pad + button + " down\n" + time + " " + pad + button + " up\n";
+                break;
+            }
+            default: {
+                const double first = 0.3 + pick(4) * 0.05;
+                script += std::to_string(first) + " " + pad + button + " every " + std::to_string(0.05 * (1 + pick(6))) +
+                          " up to " + std::to_string(first + 0.05 * pick(20)) + " until " + texts[pick(3)] + "\n";
+            }
+            }
+        }
+        std::vector<int> steps(300);
+        for (int& step : steps)
+            step = pick(10);
+        std::vector<std::string> reads;
+        for (const std::string& played : {script, WrittenOut(script)}) {
+            Play(played.c_str());
+            std::string read;
+            for (const int step : steps) {
+                if (step < 3) {
+                    Passes(1 + step * 3);
+                } else if (step < 6) {
+                    read += std::to_string(Buttons()) + ",";
+                } else if (step == 6) {
+                    XINPUT_STATE other{};
+                    read += std::to_string(XInputGetState(1, &other) == ERROR_SUCCESS ? other.Gamepad.wButtons : -1) + ";";
+                } else {
+                    input_host::NoteRunReportLine(texts[step - 7]);
+                }
+            }
+            reads.push_back(read);
+            unsetenv("ZARNITH_HOST_INPUT_SCRIPT");
+            input_host::ResetInputScript();
+            input_host::ResetPads();
+        }
+        ASSERT_EQ(reads[0], reads[1]) << script << "written out:\n" << WrittenOut(script);
+    }
 }
 
 }  // namespace
