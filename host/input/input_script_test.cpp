@@ -177,8 +177,9 @@ TEST(InputScriptParse, TheGamesScriptsListEveryStretchInTheOrderItPlays)
             if (events.empty())
                 continue;
             if (!events[0].awaited.empty()) {
-                if (events[0].taps > 0)
+                if (events[0].taps > 0) {
                     EXPECT_GE(events[0].timeNanoseconds, previous) << name << " line " << number << " taps before the line above it";
+                }
                 previous = 0;
                 continue;
             }
