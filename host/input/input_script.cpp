@@ -97,6 +97,33 @@ bool ParseScanCode(std::string_view word, BYTE* scanCode)
     return true;
 }
 
+// The pad button or key that the words `device` and `name` name; the reason in `error` when
+// they name none.
+bool ParseTarget(std::string_view device, std::string_view name, cInputScriptEvent* event, std::string* error)
+{
+    if (device == "key") {
+        event->key = true;
+        if (!ParseScanCode(name, &event->scanCode)) {
+            *error = "bad scan code";
+            return false;
+        }
+        return true;
+    }
+    if (device.size() != 4 || !device.starts_with("pad") || device[3] < '0' || device[3] >= char('0' + XUSER_MAX_COUNT)) {
+        *error = "expected pad0 to pad3 or key";
+        return false;
+    }
+    event->pad = DWORD(device[3] - '0');
+    const auto button = std::find_if(std::begin(kButtons), std::end(kButtons),
+                                     [&](const cButtonName& b) { return EqualIgnoringCase(name, b.name); });
+    if (button == std::end(kButtons)) {
+        *error = "unknown button";
+        return false;
+    }
+    event->button = button->flag;
+    return true;
+}
+
 // One change from the words of a line; the reason in `error` when they make none.
 bool ParseChange(const std::vector<std::string_view>& words, cInputScriptEvent* event, std::string* error)
 {
@@ -114,33 +141,71 @@ bool ParseChange(const std::vector<std::string_view>& words, cInputScriptEvent* 
         *error = "expected down or up";
         return false;
     }
+    return ParseTarget(words[1], words[2], event, error);
+}
+
+// The text from the word `first` to the end of the last word.
+std::string TextFrom(const std::vector<std::string_view>& words, size_t first)
+{
+    return std::string(words[first].data(), size_t(words.back().data() + words.back().size() - words[first].data()));
+}
+
+// An await from the words of a line; the reason in `error` when they make none.
+bool ParseAwait(const std::vector<std::string_view>& words, cInputScriptEvent* event, std::string* error)
+{
+    if (words.size() < 3) {
+        *error = "expected <seconds> await <text>";
+        return false;
+    }
+    if (!ParseSeconds(words[0], &event->timeNanoseconds)) {
+        *error = "bad time";
+        return false;
+    }
+    event->awaited = TextFrom(words, 2);
+    return true;
+}
+
+// A repeat from the words of a line,
+//   <seconds> pad<n> <button> every <interval> [up to <last>] until <text>;
+// the reason in `error` when they make none.
+bool ParseRepeat(const std::vector<std::string_view>& words, cInputScriptEvent* event, std::string* error)
+{
+    const bool bounded = words.size() > 7 && words[5] == "up" && words[6] == "to";
+    const size_t until = bounded ? 8 : 5;
+    if (words.size() < until + 2 || words[until] != "until") {
+        *error = "expected <seconds> pad<n> <button> every <interval> [up to <seconds>] until <text>";
+        return false;
+    }
+    if (!ParseSeconds(words[0], &event->timeNanoseconds)) {
+        *error = "bad time";
+        return false;
+    }
     if (words[1] == "key") {
-        event->key = true;
-        if (!ParseScanCode(words[2], &event->scanCode)) {
-            *error = "bad scan code";
+        *error = "a repeat taps a pad button: expected pad0 to pad3";
+        return false;
+    }
+    if (!ParseTarget(words[1], words[2], event, error))
+        return false;
+    if (!ParseSeconds(words[4], &event->tapEveryNanoseconds) || event->tapEveryNanoseconds == 0) {
+        *error = "bad interval";
+        return false;
+    }
+    event->taps = cInputScriptEvent::kUnboundedTaps;
+    if (bounded) {
+        int64_t last = 0;
+        if (!ParseSeconds(words[7], &last) || last < event->timeNanoseconds) {
+            *error = "bad last time: expected one not before the first tap";
             return false;
         }
-        return true;
+        event->taps = (last - event->timeNanoseconds) / event->tapEveryNanoseconds + 1;
     }
-    if (words[1].size() != 4 || !words[1].starts_with("pad") || words[1][3] < '0' ||
-        words[1][3] >= char('0' + XUSER_MAX_COUNT)) {
-        *error = "expected pad0 to pad3 or key";
-        return false;
-    }
-    event->pad = DWORD(words[1][3] - '0');
-    const auto button = std::find_if(std::begin(kButtons), std::end(kButtons),
-                                     [&](const cButtonName& b) { return EqualIgnoringCase(words[2], b.name); });
-    if (button == std::end(kButtons)) {
-        *error = "unknown button";
-        return false;
-    }
-    event->button = button->flag;
+    event->awaited = TextFrom(words, until + 1);
     return true;
 }
 
 // The environment's script as it plays: its changes, the next one due, the time its current
-// stretch started (the first poll, or the moment an await let go) and which awaits have seen
-// their line.
+// stretch started (the first poll, or the moment an await let go), which awaits have seen their
+// line, and how far the next repeat has tapped.
 struct cScriptPlayer {
     std::mutex lock;
     bool parsed = false;
@@ -149,6 +214,8 @@ struct cScriptPlayer {
     size_t next = 0;
     int64_t start = 0;
     std::vector<bool> seen;   // per line: an await whose line has been printed
+    int64_t tap = 0;          // the tap of the repeat at `next` that comes next
+    bool tapPressed = false;  // that tap's press is applied, its release not yet
     WORD buttons[XUSER_MAX_COUNT] = {};
     WORD unread[XUSER_MAX_COUNT] = {};   // pressed by the script, not yet read by a poll of the pad
     WORD unreadRelease[XUSER_MAX_COUNT] = {};   // released by the script, not yet read by a poll
@@ -197,14 +264,53 @@ struct cScriptPlayer {
         return i < events.size() && seen[i];
     }
 
+    // The change that the line at `next` still has to make, if any: the line's own, or the next
+    // press or release of a repeat's taps; once the repeat's line is printed (`skipping`), the
+    // release that its remaining taps end with.
+    bool PendingChange(bool skipping, cInputScriptEvent* change) const
+    {
+        const cInputScriptEvent& event = events[next];
+        if (event.awaited.empty()) {
+            *change = event;
+            return true;
+        }
+        if (tap >= event.taps)
+            return false;
+        change->timeNanoseconds = event.timeNanoseconds + tap * event.tapEveryNanoseconds;
+        change->pad = event.pad;
+        change->button = event.button;
+        change->down = !skipping && !tapPressed;
+        return true;
+    }
+
+    // Past the change that PendingChange gave.
+    void Advance(bool skipping)
+    {
+        const cInputScriptEvent& event = events[next];
+        if (event.awaited.empty()) {
+            ++next;
+        } else if (skipping) {
+            tap = event.taps;
+            tapPressed = false;
+        } else if (!tapPressed) {
+            tapPressed = true;
+        } else {
+            tapPressed = false;
+            ++tap;
+        }
+    }
+
     // A printed line satisfies the first await it matches, not yet satisfied, among the awaits
-    // next in turn: those from the next await on up to the first change after it.
+    // next in turn: those from the next await on up to the first change after it (a repeat
+    // after the first has changes, its taps, before its await).
     void Note(std::string_view line)
     {
         size_t i = next;
         while (i < events.size() && events[i].awaited.empty())
             ++i;
-        for (; i < events.size() && !events[i].awaited.empty(); ++i) {
+        for (const size_t first = i; i < events.size() && !events[i].awaited.empty(); ++i) {
+            if (i > first && events[i].taps > 0)
+                return;
             if (!seen[i] && line.find(events[i].awaited) != std::string_view::npos) {
                 seen[i] = true;
                 return;
@@ -242,16 +348,18 @@ bool ParseInputScript(std::string_view text, std::vector<cInputScriptEvent>* eve
             continue;
         cInputScriptEvent event;
         std::string reason;
-        if (words.size() >= 2 && words[1] == "await") {
-            if (words.size() < 3)
-                reason = "expected <seconds> await <text>";
-            else if (!ParseSeconds(words[0], &event.timeNanoseconds))
-                reason = "bad time";
-            else
-                event.awaited = std::string(words[2].data(), size_t(words.back().data() + words.back().size() - words[2].data()));
-        } else {
+        if (words.size() >= 2 && words[1] == "await")
+            ParseAwait(words, &event, &reason);
+        else if (words.size() >= 4 && words[3] == "every")
+            ParseRepeat(words, &event, &reason);
+        else
             ParseChange(words, &event, &reason);
-        }
+        // A repeat's taps follow the changes above it: one of these due later would have to
+        // play among the taps.
+        if (reason.empty() && event.taps > 0 &&
+            std::any_of(parsed.begin() + std::ptrdiff_t(stretchStart), parsed.end(),
+                        [&](const cInputScriptEvent& change) { return change.timeNanoseconds > event.timeNanoseconds; }))
+            reason = "a change above the repeat is due after its first tap";
         if (!reason.empty()) {
             *error = "line " + std::to_string(lineNumber) + ": " + reason;
             return false;
@@ -279,27 +387,31 @@ void ApplyDueScriptedInput(int readPad)
         player.start = now;
     }
     while (player.next < player.events.size()) {
-        const cInputScriptEvent& event = player.events[player.next];
-        const bool skipping = event.awaited.empty() && player.NextAwaitSeen();
-        if (!skipping && event.timeNanoseconds > now - player.start)
-            break;
-        // A press is read at least once: its release waits for a poll of its pad.
-        if (event.awaited.empty() && !event.key && !event.down && (player.unread[event.pad] & event.button) != 0)
-            break;
-        // And so is a release: the next press of the button waits for a poll, so that two taps
-        // due between two polls stay two presses.
-        if (event.awaited.empty() && !event.key && event.down && !skipping &&
-            (player.unreadRelease[event.pad] & event.button) != 0)
-            break;
-        if (event.awaited.empty()) {
-            if (!(skipping && event.down))
-                player.Apply(event);
-        } else if (player.seen[player.next]) {
-            player.start = now;
-        } else {
-            break;
+        const bool skipping = player.NextAwaitSeen();
+        cInputScriptEvent change;
+        if (player.PendingChange(skipping, &change)) {
+            if (!skipping && change.timeNanoseconds > now - player.start)
+                break;
+            // A press is read at least once: its release waits for a poll of its pad.
+            if (!change.key && !change.down && (player.unread[change.pad] & change.button) != 0)
+                break;
+            // And so is a release: the next press of the button waits for a poll, so that two
+            // taps due between two polls stay two presses.
+            if (!change.key && change.down && !skipping && (player.unreadRelease[change.pad] & change.button) != 0)
+                break;
+            if (!(skipping && change.down))
+                player.Apply(change);
+            player.Advance(skipping);
+            continue;
         }
+        // An await, or a repeat done with its taps: a repeat lets go as soon as its line has come.
+        const cInputScriptEvent& event = player.events[player.next];
+        if (!player.seen[player.next] || (event.taps == 0 && event.timeNanoseconds > now - player.start))
+            break;
+        player.start = now;
         ++player.next;
+        player.tap = 0;
+        player.tapPressed = false;
     }
     if (readPad >= 0 && readPad < int(XUSER_MAX_COUNT) && std::this_thread::get_id() == kMainThread) {
         player.unread[readPad] = 0;
@@ -325,6 +437,8 @@ void ResetInputScript()
     player.events.clear();
     player.next = 0;
     player.seen.clear();
+    player.tap = 0;
+    player.tapPressed = false;
     std::fill(std::begin(player.buttons), std::end(player.buttons), WORD{0});
     std::fill(std::begin(player.unread), std::end(player.unread), WORD{0});
     std::fill(std::begin(player.unreadRelease), std::end(player.unreadRelease), WORD{0});

@@ -12,12 +12,20 @@
 //   <seconds> await <text>                waits, from <seconds> on, until the run report has
 //                                         printed a line holding <text>; the times of the
 //                                         lines after it count from the moment it let go
+//   <seconds> pad<n> <button> every <interval> [up to <last>] until <text>
+//                                         taps the button (a press and its release) at
+//                                         <seconds> and again every <interval> seconds, none
+//                                         after <last> when given, until the run report has
+//                                         printed a line holding <text>: an await whose
+//                                         line stops the taps
 // A report line counts for an await once the await before it has let go (any line, from the
 // start, for the first); each line counts for one await only, the first that it matches among
 // the awaits that follow one another with no change between them, so that such a run of awaits
-// takes lines in any order. Once the line of the next await has been printed, the changes before
-// it that still wait are skipped (presses dropped, releases applied at once), so that a stretch
-// can press a button again and again until the page it waits for answers.
+// takes lines in any order (a repeat's taps are changes: a repeat ends such a run unless it
+// starts it). Once the line of the next await has been printed, the changes before it that
+// still wait are skipped (presses dropped, releases applied at once), a repeat's remaining taps
+// among them, so that a stretch can press a button again and again until the page it waits for
+// answers. A repeat's taps come after the changes above it, which must be due by its first tap.
 // Blank lines and lines starting with '#' are skipped. A pad named by the script is connected
 // when its first change is applied. Changes of the same time apply in file order.
 //
@@ -34,8 +42,13 @@
 namespace input_host {
 
 struct cInputScriptEvent {
+    // A repeat's number of taps when its line gives no last time.
+    static constexpr int64_t kUnboundedTaps = INT64_MAX;
+
     int64_t timeNanoseconds = 0;   // since the start, or since the last await that let go
-    std::string awaited;   // the run report text an await line waits for; empty for a change
+    std::string awaited;   // the run report text an await or a repeat waits for; empty for a change
+    int64_t tapEveryNanoseconds = 0;   // a repeat's interval between its taps of `button`; 0: none
+    int64_t taps = 0;      // a repeat's number of taps, the first at `timeNanoseconds`
     bool key = false;      // a key of the keyboard, else a pad button
     DWORD pad = 0;
     WORD button = 0;       // an XINPUT_GAMEPAD_ flag

@@ -7,13 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <random>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,11 +72,36 @@ TEST(InputScriptParse, AnAwaitKeepsItsPlaceAndTheChangesAreOrderedBetweenAwaits)
     EXPECT_FALSE(events[3].down);
 }
 
+TEST(InputScriptParse, ARepeatIsOneAwaitThatTapsItsButtonAndEndsItsStretch)
+{
+    const char* const text = "0.5 pad0 a down\n"
+                             "0.5 pad1 x every 1.5 up to 30 until page MAIN_MENU_PAGE  focus 1\n"
+                             "0 pad0 a up\n"
+                             "2 pad0 DPAD_DOWN every 0.25 until online play\n";
+    std::vector<cInputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(input_host::ParseInputScript(text, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].taps, 0) << "a change taps nothing";
+    const cInputScriptEvent& bounded = events[1];
+    EXPECT_EQ(bounded.awaited, "page MAIN_MENU_PAGE  focus 1");
+    EXPECT_EQ(bounded.timeNanoseconds, kSecond / 2);
+    EXPECT_EQ(bounded.pad, 1u);
+    EXPECT_EQ(bounded.button, XINPUT_GAMEPAD_X);
+    EXPECT_EQ(bounded.tapEveryNanoseconds, kSecond * 3 / 2);
+    EXPECT_EQ(bounded.taps, 20) << "0.5 s to 29 s";
+    EXPECT_TRUE(events[2].awaited.empty()) << "the change below the repeat plays after it";
+    EXPECT_EQ(events[3].taps, cInputScriptEvent::kUnboundedTaps);
+    EXPECT_EQ(events[3].button, XINPUT_GAMEPAD_DPAD_DOWN);
+    EXPECT_EQ(events[3].awaited, "online play");
+}
+
 TEST(InputScriptParse, AMalformedLineIsNamedAndNothingIsReturned)
 {
     const struct {
         const char* line;
         const char* reason;
+        const char* above = "0 key 1 down";
     } cases[] = {
         {"1 pad0 a", "expected <seconds>"},
         {"1 pad0 a down now", "expected <seconds>"},
@@ -89,11 +120,26 @@ TEST(InputScriptParse, AMalformedLineIsNamedAndNothingIsReturned)
         {"1 key 28 pressed", "expected down or up"},
         {"1 await", "expected <seconds> await <text>"},
         {"soon await race start", "bad time"},
+        {"1 pad0 a every", "expected <seconds> pad<n> <button> every <interval> [up to <seconds>] until <text>"},
+        {"1 pad0 a every 1 until", "expected <seconds> pad<n> <button> every"},
+        {"1 pad0 a every 1 up 3 until x", "expected <seconds> pad<n> <button> every"},
+        {"1 pad0 a every 1 up to 3", "expected <seconds> pad<n> <button> every"},
+        {"1 pad0 a every 1 till x", "expected <seconds> pad<n> <button> every"},
+        {"soon pad0 a every 1 until x", "bad time"},
+        {"1 pad0 a every 0 until x", "bad interval"},
+        {"1 pad0 a every 0.0000000001 until x", "bad interval"},
+        {"1 pad0 a every -2 until x", "bad interval"},
+        {"1 pad0 a every 1 up to 0.5 until x", "bad last time: expected one not before the first tap"},
+        {"1 pad0 a every 1 up to later until x", "bad last time"},
+        {"1 pad0 turbo every 1 until x", "unknown button"},
+        {"1 pad4 a every 1 until x", "expected pad0 to pad3"},
+        {"1 key 28 every 1 until x", "a repeat taps a pad button"},
+        {"1 pad0 a every 1 until x", "a change above the repeat is due after its first tap", "1.5 pad0 b down"},
     };
     for (const auto& c : cases) {
         std::vector<cInputScriptEvent> events(1);
         std::string error;
-        const std::string text = std::string("0 key 1 down\n") + c.line + "\n";
+        const std::string text = std::string(c.above) + "\n" + c.line + "\n";
         EXPECT_FALSE(input_host::ParseInputScript(text, &events, &error)) << c.line;
         EXPECT_EQ(error.rfind(std::string("line 2: ") + c.reason, 0), 0u) << c.line << ": " << error;
         EXPECT_EQ(events.size(), 1u) << c.line << ": the output is left alone";
@@ -113,6 +159,13 @@ TEST(InputScriptParse, TheGamesScriptsListEveryStretchInTheOrderItPlays)
         ++scripts;
         const std::string name = entry.path().filename().string();
         std::ifstream file(entry.path());
+        std::ostringstream whole;
+        whole << file.rdbuf();
+        std::vector<cInputScriptEvent> all;
+        std::string wholeError;
+        EXPECT_TRUE(input_host::ParseInputScript(whole.str(), &all, &wholeError)) << name << ": " << wholeError;
+        file.clear();
+        file.seekg(0);
         std::string line;
         int number = 0;
         int64_t previous = 0;
@@ -124,6 +177,9 @@ TEST(InputScriptParse, TheGamesScriptsListEveryStretchInTheOrderItPlays)
             if (events.empty())
                 continue;
             if (!events[0].awaited.empty()) {
+                if (events[0].taps > 0) {
+                    EXPECT_GE(events[0].timeNanoseconds, previous) << name << " line " << number << " taps before the line above it";
+                }
                 previous = 0;
                 continue;
             }
@@ -333,6 +389,151 @@ TEST_F(InputScriptPlay, TwoTapsDueBetweenTwoPollsAreTwoPressesWithTheButtonUpBet
     EXPECT_EQ(Buttons(), 0) << "a slow frame sees the release before the next press";
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
+}
+
+// What a script presses when: each pass of the stepped clock (60 a second), the report lines due
+// then are printed and pad 0 is read, and the buttons newly down are listed as "<button>@<pass>".
+TEST_F(InputScriptPlay, ARepeatTapsItsButtonUntilItsLineComes)
+{
+    const struct {
+        const char* what;
+        const char* script;
+        std::vector<std::pair<int, const char*>> lines;   // (pass, report line)
+        const char* pressed;
+    } cases[] = {
+        {"unbounded, no line", "0.5 pad0 a every 1 until ready\n0 pad0 b down\n", {}, "A@30 A@90 A@150 A@210"},
+        {"stops on its line, and the next line counts from it",
+         "0.5 pad0 a every 1 until ready\n0.25 pad0 b down\n", {{100, "menu ready"}}, "A@30 A@90 B@115"},
+        {"its line printed as a tap falls due: no tap", "0.5 pad0 a every 1 until ready\n0 pad0 b down\n",
+         {{30, "ready"}}, "B@30"},
+        {"no tap after the last time", "0.5 pad0 a every 1 up to 2.6 until ready\n0 pad0 b down\n", {{230, "ready"}},
+         "A@30 A@90 A@150 B@230"},
+        {"the changes above come first", "0.2 pad0 b down\n0.2 pad0 b up\n0.5 pad0 a every 1 until ready\n", {},
+         "B@12 A@30 A@90 A@150 A@210"},
+        {"a line printed before the repeat's first tap: no tap",
+         "0 await menus\n0.5 pad0 a every 1 until ready\n0 pad0 b down\n", {{5, "menus"}, {10, "ready"}}, "B@10"},
+        {"a line printed before the await above let go does not count",
+         "0 await menus\n0.5 pad0 a every 1 until ready\n0 pad0 b down\n", {{5, "ready"}, {10, "menus"}},
+         "A@40 A@100 A@160 A@220"},
+        {"a line counts for one await: the repeat is not in turn with the await above it",
+         "0 await ready\n0.5 pad0 a every 1 until ready\n0 pad0 b down\n", {{5, "ready"}, {5, "ready"}, {70, "ready"}},
+         "A@35 B@70"},
+        {"an await right after a repeat takes its line in any order",
+         "0.5 pad0 a every 1 until Ann\n0 await Bob\n0 pad0 b down\n", {{10, "Bob"}, {100, "Ann"}}, "A@30 A@90 B@100"},
+    };
+    for (const auto& c : cases) {
+        Play(c.script);
+        std::string pressed;
+        int previous = 0;
+        for (int pass = 0; pass < 240; ++pass) {
+            for (const auto& [at, line] : c.lines) {
+                if (at == pass)
+                    input_host::NoteRunReportLine(line);
+            }
+            const int buttons = std::max(Buttons(), 0);
+            for (const auto& [flag, name] : {std::pair{XINPUT_GAMEPAD_A, "A"}, std::pair{XINPUT_GAMEPAD_B, "B"}}) {
+                if ((buttons & ~previous & flag) != 0)
+                    pressed += std::string(pressed.empty() ? "" : " ") + name + "@" + std::to_string(pass);
+            }
+            previous = buttons;
+            Passes(1);
+        }
+        EXPECT_EQ(pressed, c.pressed) << c.what;
+        unsetenv("ZARNITH_HOST_INPUT_SCRIPT");
+        input_host::ResetInputScript();
+        input_host::ResetPads();
+    }
+}
+
+TEST_F(InputScriptPlay, ARepeatsReleaseWaitsForAReadOfItsPressBeforeTheRepeatLetsGo)
+{
+    Play("0 pad0 a every 1 until ready\n0 pad0 b down\n");
+    XINPUT_STATE other{};
+    XInputGetState(1, &other);
+    input_host::NoteRunReportLine("ready");
+    XInputGetState(1, &other);
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A) << "the press applied before the line is read";
+    EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
+}
+
+// The script with each repeat line (of a last time) written out as its taps and an await.
+std::string WrittenOut(const std::string& script)
+{
+    std::istringstream lines(script);
+    std::string line;
+    std::string out;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string seconds, pad, button, every, interval, up, to, last, until, text;
+        words >> seconds >> pad >> button >> every >> interval >> up >> to >> last >> until >> text;
+        if (every != "every") {
+            out += line + "\n";
+            continue;
+        }
+        const auto milliseconds = [](const std::string& word) { return std::llround(std::stod(word) * 1000); };
+        for (long long tap = milliseconds(seconds); tap <= milliseconds(last); tap += milliseconds(interval)) {
+            const std::string time = std::to_string(tap / 1000.0);
+            out += time + " " + pad + " " + button + " down\n" + time + " " + pad + " " + button + " up\n";
+        }
+        out += "0 await " + text + "\n";
+    }
+    return out;
+}
+
+// Random scripts of changes, awaits and repeats, each played as written and written out under one
+// random run of passes, polls of pads 0 and 1 and report lines, read the same buttons at every poll.
+TEST_F(InputScriptPlay, ARepeatPlaysAsItsTapsWrittenOut)
+{
+    std::mt19937 random(12345);
+    const auto pick = [&](int count) { return int(random() % unsigned(count)); };
+    const char* const texts[] = {"L1", "L2", "L3"};
+    for (int round = 0; round < 100; ++round) {
+        std::string script;
+        for (int line = 1 + pick(6); line > 0; --line) {
+            const std::string pad = pick(4) == 0 ? "pad1 " : "pad0 ";
+            const std::string button = pick(2) == 0 ? "a" : "b";
+            switch (pick(4)) {
+            case 0:
+                script += std::string("0 await ") + texts[pick(3)] + "\n";
+                break;
+            case 1: {
+                const std::string time = std::to_string(pick(5) * 0.05);   // by the first tap of a repeat
+                script += time + " " + pad + button + " down\n" + time + " " + pad + button + " up\n";
+                break;
+            }
+            default: {
+                const double first = 0.3 + pick(4) * 0.05;
+                script += std::to_string(first) + " " + pad + button + " every " + std::to_string(0.05 * (1 + pick(6))) +
+                          " up to " + std::to_string(first + 0.05 * pick(20)) + " until " + texts[pick(3)] + "\n";
+            }
+            }
+        }
+        std::vector<int> steps(300);
+        for (int& step : steps)
+            step = pick(10);
+        std::vector<std::string> reads;
+        for (const std::string& played : {script, WrittenOut(script)}) {
+            Play(played.c_str());
+            std::string read;
+            for (const int step : steps) {
+                if (step < 3) {
+                    Passes(1 + step * 3);
+                } else if (step < 6) {
+                    read += std::to_string(Buttons()) + ",";
+                } else if (step == 6) {
+                    XINPUT_STATE other{};
+                    read += std::to_string(XInputGetState(1, &other) == ERROR_SUCCESS ? other.Gamepad.wButtons : -1) + ";";
+                } else {
+                    input_host::NoteRunReportLine(texts[step - 7]);
+                }
+            }
+            reads.push_back(read);
+            unsetenv("ZARNITH_HOST_INPUT_SCRIPT");
+            input_host::ResetInputScript();
+            input_host::ResetPads();
+        }
+        ASSERT_EQ(reads[0], reads[1]) << script << "written out:\n" << WrittenOut(script);
+    }
 }
 
 }  // namespace
