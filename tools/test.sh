@@ -42,6 +42,15 @@
 # <algorithm>, and the render platform's image, texture and vertex-format headers name the device
 # classes (host/d3d9/d3d9_fwd.h) rather than define them with the standard headers they need.
 #
+# Every GoogleTest program runs its tests in a shuffled order (GTEST_SHUFFLE), so that a test that
+# passes only after another one, or only alone, fails here rather than once the file's order
+# changes. One seed per run serves every program of all three stages; the log shows it as
+# "test.sh: shuffle seed N", and each program's output as "Randomizing tests' orders with a seed
+# of N". To repeat a failure, run the program from its build folder with the arguments of its
+# ctest test (`ctest -R NAME -N -V` shows them) and `--gtest_shuffle --gtest_random_seed=N`, or the
+# whole stage with `GTEST_RANDOM_SEED=N bash tools/test.sh`. Tests that are not GoogleTest
+# programs do not read these variables.
+#
 # The slow tests carry a COST (about their seconds in the sanitizer stage on two cores), so that
 # CTest starts them first even in a fresh clone, which has no measured test times: a long test
 # started last would stretch its stage by its own length.
@@ -57,6 +66,10 @@ bash tools/check_layers.sh
 bash tools/setup.sh clang libclang-rt-dev
 bash tools/setup_test.sh
 jobs=$(nproc)
+
+export GTEST_SHUFFLE=1
+export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$(shuf -i 1-99999 -n 1)}
+echo "test.sh: shuffle seed $GTEST_RANDOM_SEED"
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cache_room=12G
