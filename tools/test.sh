@@ -46,9 +46,10 @@
 # passes only after another one, or only alone, fails here rather than once the file's order
 # changes. One seed per run serves every program of all three stages; the log shows it as
 # "test.sh: shuffle seed N", and each program's output as "Randomizing tests' orders with a seed
-# of N". To repeat a failure, run the program from its build folder with the arguments of its
-# ctest test (`ctest -R NAME -N -V` shows them) and `--gtest_shuffle --gtest_random_seed=N`, or the
-# whole stage with `GTEST_RANDOM_SEED=N bash tools/test.sh`. Tests that are not GoogleTest
+# of N". To repeat a failure in the same order: `GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=N ctest
+# --test-dir build/<stage> -R NAME`, or the program itself, from its folder in the build, with its
+# ctest arguments (`ctest -N -V -R NAME` shows them) and `--gtest_shuffle --gtest_random_seed=N`;
+# `GTEST_RANDOM_SEED=N bash tools/test.sh` repeats the whole run. Tests that are not GoogleTest
 # programs do not read these variables.
 #
 # The slow tests carry a COST (about their seconds in the sanitizer stage on two cores), so that
