@@ -42,6 +42,16 @@
 # <algorithm>, and the render platform's image, texture and vertex-format headers name the device
 # classes (host/d3d9/d3d9_fwd.h) rather than define them with the standard headers they need.
 #
+# Every GoogleTest program runs its tests in a shuffled order (GTEST_SHUFFLE), so that a test that
+# passes only after another one, or only alone, fails here rather than once the file's order
+# changes. One seed per run serves every program of all three stages; the log shows it as
+# "test.sh: shuffle seed N", and each program's output as "Randomizing tests' orders with a seed
+# of N". To repeat a failure in the same order: `GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=N ctest
+# --test-dir build/<stage> -R NAME`, or the program itself, from its folder in the build, with its
+# ctest arguments (`ctest -N -V -R NAME` shows them) and `--gtest_shuffle --gtest_random_seed=N`;
+# `GTEST_RANDOM_SEED=N bash tools/test.sh` repeats the whole run. Tests that are not GoogleTest
+# programs do not read these variables.
+#
 # The slow tests carry a COST (about their seconds in the sanitizer stage on two cores), so that
 # CTest starts them first even in a fresh clone, which has no measured test times: a long test
 # started last would stretch its stage by its own length.
@@ -57,6 +67,10 @@ bash tools/check_layers.sh
 bash tools/setup.sh clang libclang-rt-dev
 bash tools/setup_test.sh
 jobs=$(nproc)
+
+export GTEST_SHUFFLE=1
+export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$(shuf -i 1-99999 -n 1)}
+echo "test.sh: shuffle seed $GTEST_RANDOM_SEED"
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cache_room=12G

@@ -14,15 +14,20 @@
 #include "engine/scene/presets/material_preset.h"
 #include "engine/scene/renderer/renderer_interface.h"
 #include "engine/world/game/game_test_support.h"
+#include "game/app/achievement_manager.h"
 #include "game/app/app_hooks.h"
+#include "game/app/component_database.h"
+#include "game/app/entity_database.h"
 #include "game/app/game_content_system.h"
 #include "game/app/game_systems.h"
+#include "game/app/material_manager.h"
 #include "game/app/music_manager_script.h"
 #include "game/app/player_statistics_refresh.h"
 #include "game/app/pr_local_settings.h"
 #include "game/app/required_package.h"
 #include "game/app/presence_values.h"
 #include "game/app/profile_settings.h"
+#include "game/app/texture_manager.h"
 #include "game/app/user_settings.h"
 #include "game/frontend/player_settings_system.h"
 #include "game/frontend/player_statistics_system.h"
@@ -32,13 +37,22 @@
 #include "engine/core/object/platform_object.h"
 #include "engine/core/app/stub.h"
 #include "game/frontend/error_popup_manager.h"
+#include "game/frontend/game_settings_system.h"
+#include "game/frontend/game_stats_manager.h"
+#include "game/frontend/game_stats_recorder.h"
 #include "game/frontend/pending_errors.h"
+#include "game/frontend/save_data_manager.h"
+#include "game/race/camera_manager.h"
 #include "game/race/camera_parameters.h"
 #include "game/race/follow_camera.h"
+#include "game/session/game_session_manager.h"
+#include "game/session/session_manager.h"
 #include "game/states/game_state.h"
 #include "game/states/logo_state.h"
 #include "game/states/start_state.h"
 #include "game/ui/game_system.h"
+#include "game/ui/loading_queue.h"
+#include "game/ui/message_system.h"
 #include "game/ui/saving_icon.h"
 #include "game/ui/script_system.h"
 #include "game/ui/user_interface_system.h"
@@ -60,9 +74,25 @@ public:
     std::vector<double> seen;
 };
 
+template <class... Systems>
+void DeleteSystems()
+{
+    (delete Systems::Instance(), ...);
+}
+
+// The twenty game systems that Init makes, last made first: the game makes them once, so each
+// test starts, as the game does, without them (a state machine left with an empty stack would
+// otherwise never enter LogoState again).
+void DeleteGameSystems()
+{
+    DeleteSystems<SaveDataManager, SessionManager, GameStatsRecorder, GameStatsManager, GameSessionManager,
+                  ComponentDatabase, EntityDatabase, LoadingQueue, GameSettingsSystem, PlayerStatisticsSystem,
+                  AchievementManager, GameContentSystem, PlayerSettingsSystem, CameraManager, PlaylistSystem,
+                  GameSystem, ScriptSystem, MessageSystem, TextureManager, MaterialManager>();
+}
+
 // The servers cPRGame talks to, a main target of 2560 x 1080, the packages "cargfx", "common"
 // and "uiplatformdependent" (empty), the text table as a resource, and the game object.
-// The game systems it makes live on from one test to the next, as in the game.
 class PRGameTest : public ::testing::Test {
 protected:
     static uint64_t SaveClock() { return s_saveNow; }
@@ -99,7 +129,11 @@ protected:
         textTable->SetName(cString(kTextTable));
         resources.AddResource(textTable);
     }
-    void TearDown() override { game.Shutdown(); }
+    void TearDown() override
+    {
+        game.Shutdown();
+        DeleteGameSystems();
+    }
 
     static uint64_t Clock() { return s_now; }
     void Tick()

@@ -85,7 +85,10 @@ protected:
             server->MarkMemberOwned();
         EntityDatabase::Create(StringHash(EntityDatabase::kName));
         ComponentDatabase::Create(StringHash(ComponentDatabase::kName));
-        PlaylistSystem::Create(StringHash(PlaylistSystem::kName))->Clear();
+        // A fresh playlist: Clear would keep the game type and the numbers of cars and humans that
+        // an earlier test set.
+        delete PlaylistSystem::Instance();
+        PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
         ASSERT_TRUE(cSamplePackages::Get().CopyTo("exports"));
         auto* descriptor = new cPackageDescriptor;
         descriptor->SetName(cString("car_data_pc_alltime"));
@@ -101,8 +104,8 @@ protected:
         }
         driver.reset();
         game.UnloadWorld();
-        PlaylistSystem::Instance()->Clear();
         GameTest::TearDown();
+        delete PlaylistSystem::Instance();
         g_runningLocale = {};
     }
 

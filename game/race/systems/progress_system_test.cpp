@@ -7,6 +7,7 @@
 #include "game/race/systems/race_ai_test_support.h"
 #include "game/session/message_type.h"
 #include "game/states/game_state.h"
+#include "host/win32/standard_rand.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@ namespace {
 
 class ProgressTest : public ::testing::Test {
 protected:
+    // The crossings' half-tick offsets come from the standard generator: each test draws them
+    // from the seed a run starts with, whichever tests drew before it.
+    ProgressTest() { SeedStandardRand(1); }
+
     // A car at lap position s on the square loop.
     CarBody& AddCar(float s, bool ai = false)
     {

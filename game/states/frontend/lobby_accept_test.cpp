@@ -17,6 +17,7 @@
 #include "game/states/frontend/frontend_runners.h"
 #include "game/states/frontend/page_scripts.h"
 #include "game/states/frontend/ui_control_manager.h"
+#include "game/states/game_session_change.h"
 #include "game/states/lobby_state.h"
 #include "game/ui/game_system.h"
 #include "game/ui/script_system.h"
@@ -66,6 +67,7 @@ protected:
         delete PlayerSettingsSystem::Instance();
         delete GameSystem::Instance();
         delete ScriptSystem::Instance();
+        GetGameSessionChangeMessageQueue().clear();   // the hosted session's
     }
 
     PeerSession& Session() const { return *SessionManager::Instance()->CurrentSession; }

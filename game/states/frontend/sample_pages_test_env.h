@@ -19,6 +19,7 @@
 #include "game/states/frontend/start_page_runner.h"
 #include "game/states/frontend/state_pages_install.h"
 #include "game/states/frontend/ui_control_manager.h"
+#include "game/states/game_session_change.h"
 #include "game/states/start_state.h"
 #include "game/states/state_pages.h"
 #include "game/ui/game_system.h"
@@ -48,6 +49,8 @@ protected:
     }
     void TearDown() override
     {
+        // A session a test hosted leaves its change messages for the next test's menus.
+        GetGameSessionChangeMessageQueue().clear();
         delete PlayerSettingsSystem::Instance();
         delete GameContentSystem::Instance();
         SetUiGameServices(nullptr);

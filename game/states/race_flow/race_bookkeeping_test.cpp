@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,7 +29,8 @@ std::vector<uint32_t> TakePendingKeys()
 
 TEST(RaceBookkeeping, TheRaceAndItsResultsPostTheirAchievementsByTablePosition)
 {
-    AchievementManager* achievements = AchievementManager::Create(StringHash(AchievementManager::kName));
+    ASSERT_EQ(AchievementManager::Instance(), nullptr) << "a manager left by another test";
+    const std::unique_ptr<AchievementManager> achievements(AchievementManager::Create(StringHash(AchievementManager::kName)));
     GetAchievementMessageQueue().clear();
     for (uint32_t position = 0; position < 12; ++position)
         achievements->Conditions.push_back(std::make_shared<NeverEarned>(100 + position));
@@ -41,7 +43,6 @@ TEST(RaceBookkeeping, TheRaceAndItsResultsPostTheirAchievementsByTablePosition)
     achievements->Conditions.resize(6);
     PostResultsAchievementEvents();
     EXPECT_EQ(TakePendingKeys(), (std::vector<uint32_t>{104, 105})) << "a shorter table posts what it has";
-    delete achievements;
 }
 
 }  // namespace

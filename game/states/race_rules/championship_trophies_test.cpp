@@ -43,6 +43,7 @@ struct Championship : rules_test::RulesRace {
     ~Championship()
     {
         GetAchievementMessageQueue().clear();
+        delete AchievementManager::Instance();
         delete PlayerSettingsSystem::Instance();
         delete PlayerStatisticsSystem::Instance();
     }
