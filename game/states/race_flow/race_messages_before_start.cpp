@@ -28,11 +28,16 @@ KeptMessages& Kept()
 }
 
 // This machine has handled the signal of its race's preload stage 1: its own players wait there
-// from the race's entry until the signal empties the list.
+// from the race's entry until the signal empties the list. A session without the stage is not
+// the race's.
 bool GridAgreed()
 {
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
-    return session != nullptr && session->GetSyncPoint(StringHash(kSyncPreloadStage1))->waiting_.empty();
+    if (session == nullptr)
+        return false;
+    const auto stage = std::find_if(session->syncPoints_.begin(), session->syncPoints_.end(),
+                                    [](const std::shared_ptr<SyncPoint>& point) { return point->id_ == StringHash(kSyncPreloadStage1); });
+    return stage != session->syncPoints_.end() && (*stage)->waiting_.empty();
 }
 
 bool SamePlayer(const KeptLeave& leave, const std::string& onlineId, const std::u16string& name)
