@@ -35,9 +35,11 @@ bool GridAgreed()
     const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     if (session == nullptr)
         return false;
-    const auto stage = std::find_if(session->syncPoints_.begin(), session->syncPoints_.end(),
-                                    [](const std::shared_ptr<SyncPoint>& point) { return point->id_ == StringHash(kSyncPreloadStage1); });
-    return stage != session->syncPoints_.end() && (*stage)->waiting_.empty();
+    const std::vector<std::shared_ptr<SyncPoint>>& points = session->syncPoints_;
+    const auto stage = std::find_if(points.begin(), points.end(), [](const std::shared_ptr<SyncPoint>& point) {
+        return point->id_ == StringHash(kSyncPreloadStage1);
+    });
+    return stage != points.end() && (*stage)->waiting_.empty();
 }
 
 bool SamePlayer(const KeptLeave& leave, const std::string& onlineId, const std::u16string& name)

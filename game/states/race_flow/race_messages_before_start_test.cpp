@@ -269,7 +269,8 @@ TEST(RaceMessagesBeforeStart, APlayerWhoLeftAndCameBackBeforeTheStartHasOneRowAn
         {"left in the loading, back in it", {{When::kDuringTheLoading, Leave}, {When::kDuringTheLoading, ComeBack}}},
         {"left in the loading, back in the countdown", {{When::kDuringTheLoading, Leave}, {When::kDuringTheCountdown, ComeBack}}},
         {"left and back in the countdown", {{When::kDuringTheCountdown, Leave}, {When::kDuringTheCountdown, ComeBack}}},
-        {"left, back and left again", {{When::kDuringTheLoading, Leave}, {When::kDuringTheLoading, ComeBack}, {When::kDuringTheCountdown, Leave}}},
+        {"left, back and left again",
+         {{When::kDuringTheLoading, Leave}, {When::kDuringTheLoading, ComeBack}, {When::kDuringTheCountdown, Leave}}},
     };
     for (const uint32_t mode : kModes) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
