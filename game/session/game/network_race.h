@@ -19,7 +19,7 @@ struct NetworkRace {
 
     std::function<void(const HotSpotUpdate&)> applyHotSpotUpdate;
     std::function<void()> startElimination;
-    // A lap report applied to the progress of the car with the entity id.
+    // A lap report of the car with the entity id, for the race to apply to its progress.
     std::function<void(const LapInfo&, int32_t carEntityId)> lapCompleted;
     // A player left the session.
     std::function<void(const Player&)> playerLeft;

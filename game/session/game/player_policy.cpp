@@ -3,12 +3,10 @@
 #include "engine/net/transport/net_drop_counts.h"
 #include "engine/platform/controller_manager.h"
 #include "engine/platform/input_names.h"
-#include "engine/platform/string_hash.h"
 #include "game/app/entity_database.h"
 #include "game/app/record_fields.h"
 #include "game/race/car_body.h"
 #include "game/race/systems/lap_info.h"
-#include "game/race/systems/progress_system.h"
 #include "game/race/vehicle_component_data.h"
 #include "game/session/game/network_race.h"
 #include "game/session/game/player_messages.h"
@@ -109,10 +107,6 @@ void PlayerPolicy::OnLapInfo(const LapInfo& message)
 {
     if (!Accept(message))
         return;
-    const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName));
-    if (progress == nullptr)
-        return;
-    progress->OnLapInfo(message, int32_t(Car().playerId));
     if (const auto& lapCompleted = GetNetworkRace().lapCompleted)
         lapCompleted(message, int32_t(Car().playerId));
 }

@@ -11,8 +11,8 @@
 #include "game/session/session_messages.h"
 #include "game/session/sync_point.h"
 #include "game/states/game_state.h"
-#include "game/states/race_flow/left_before_start.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_messages_before_start.h"
 #include "game/states/race_flow/race_runners.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_setup_policy.h"
@@ -117,6 +117,7 @@ uint32_t FillSessionStep::Execute()
     InstallRaceSetUpPolicy(*session);
     FillSessionWithAiPlayers(*session);
     WaitAtSyncPoint(*session, *session->GetSyncPoint(StringHash(kSyncPreloadStage1)));
+    KeepRaceMessagesFromTheGrid();
     SetStatus(kTaskDone);
     return kTaskDone;
 }
@@ -139,7 +140,6 @@ uint32_t GridSetupStep::Execute()
     }
     if (!PassSyncPoint(*session, kSyncPreloadStage1))
         return kTaskStop;
-    KeepPlayersLeavingBeforeStart();
     const PlaylistRace* race = CurrentRace();
     m_assignment.AssignGridSlots(*session, PlayerSettingsSystem::Instance(), *m_state.GetRaceData(),
                                  race != nullptr ? race->settings.name : std::string());

@@ -27,7 +27,9 @@ void FillSessionWithAiPlayers(PeerSession& session);
 // nobody waits there (any more).
 bool PassSyncPoint(PeerSession& session, const char* name);
 
-// Once: fills the session and waits at stage 1, the loading screen kept moving meanwhile.
+// Once: fills the session and waits at stage 1, the loading screen kept moving meanwhile; the
+// race messages handled from the stage's signal on are kept for the race's start
+// (race_messages_before_start.h).
 class FillSessionStep : public Task {
 public:
     uint32_t Execute() override;
@@ -39,8 +41,7 @@ public:
     uint32_t Execute() override;
 };
 
-// Once stage 1 is passed: the players who leave from now on are kept for the race's start
-// (left_before_start.h); grid slots, computer drivers' cars, the grid order and the local cars
+// Once stage 1 is passed: grid slots, computer drivers' cars, the grid order and the local cars
 // to the host; waits at stage 2.
 class GridSetupStep : public Task {
 public:

@@ -7,13 +7,14 @@
 #include "game/race/systems/progress_system.h"
 #include "game/session/game/network_race.h"
 #include "game/states/game_state.h"
-#include "game/states/race_flow/left_before_start.h"
 #include "game/states/race_flow/race_bookkeeping.h"
 #include "game/states/race_flow/race_flow_context.h"
+#include "game/states/race_flow/race_messages_before_start.h"
 #include "game/states/race_rules/championship_points.h"
 #include "game/states/race_rules/elimination.h"
 #include "game/states/race_rules/hot_spot.h"
 #include "game/states/race_rules/race_lap_policy.h"
+#include "game/states/race_rules/race_rules_support.h"
 #include "game/states/race_rules/standard_race_clock_task.h"
 #include "game/states/race_rules/time_trial_race_clock_task.h"
 #include "game/states/state_frame_time.h"
@@ -39,6 +40,18 @@ void ReportLap(const LapReport& report)
                       report.lapsDone, RunReportTime(entry.lastLapTime).c_str());
             return;
         }
+    }
+}
+
+void ReportRaceOverRecords(const RaceOver& message)
+{
+    ProgressSystem* progress = Progress();
+    if (progress == nullptr || PlaylistGameType() != kGameTypeOnline)
+        return;
+    for (const RaceOverRecord& record : message.records) {
+        if (const ProgressEntry* entry = FindRunningEntryOfSessionPlayer(*progress, record.sessionPlayerId))
+            ReportRun("race over: %s %s running at lap %d", RunReportText(entry->playerName).c_str(),
+                      entry->recordName.c_str(), record.progressLap);
     }
 }
 
@@ -106,6 +119,15 @@ std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t race
     return rules;
 }
 
+void DispatchLapInfo(const LapInfo& message, int32_t carEntityId)
+{
+    if (RaceRulesTask::Current() == nullptr && KeepRaceMessage(KeptLap{message, carEntityId}))
+        return;
+    if (const auto progress = GetGameSystemAs<ProgressSystem>(StringHash(ProgressSystem::kName)))
+        progress->OnLapInfo(message, carEntityId);
+    DispatchLapCompleted({carEntityId, message.lapsCompleted});
+}
+
 void DispatchLapCompleted(const LapReport& report)
 {
     ReportLap(report);
@@ -115,7 +137,11 @@ void DispatchLapCompleted(const LapReport& report)
 
 void DispatchRaceOver(const RaceOver& message)
 {
-    if (RaceRulesTask* rules = RaceRulesTask::Current())
+    RaceRulesTask* rules = RaceRulesTask::Current();
+    if (rules == nullptr && KeepRaceMessage(message))
+        return;
+    ReportRaceOverRecords(message);
+    if (rules != nullptr)
         rules->OnRaceOver(message);
 }
 
@@ -124,19 +150,23 @@ void DispatchPlayerLeft(const Player& player)
     if (RaceRulesTask* rules = RaceRulesTask::Current())
         rules->OnPlayerLeft(player);
     else
-        NotePlayerLeftBeforeStart(player);
+        KeepPlayerLeft(player);
 }
 
 void DispatchStartElimination()
 {
     if (RaceRulesTask* rules = RaceRulesTask::Current())
         rules->OnStartElimination();
+    else
+        KeepRaceMessage(KeptStartElimination{});
 }
 
 void DispatchHotSpotUpdate(const HotSpotUpdate& message)
 {
     if (RaceRulesTask* rules = RaceRulesTask::Current())
         rules->OnHotSpotUpdate(message);
+    else
+        KeepRaceMessage(message);
 }
 
 void AwardChampionshipPoints()

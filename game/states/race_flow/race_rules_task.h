@@ -6,9 +6,9 @@
 // destroying such a task clears it. The task always goes on.
 //
 // The race's events reach the rules of its mode through the Dispatch functions: they go to the
-// current rules task (the one made last that still lives), and do nothing without one or when
-// its mode does not handle them, except a player who leaves before the rules run, whom the race
-// flow keeps for the race's start (left_before_start.h). Main thread only.
+// current rules task (the one made last that still lives), and do nothing when its mode does not
+// handle them. Without one, from the grid on, the race flow keeps them for the race's start
+// (race_messages_before_start.h); otherwise they are dropped. Main thread only.
 
 #include "game/ui/state/task.h"
 
@@ -18,6 +18,7 @@
 class GameState;
 class Player;
 struct HotSpotUpdate;
+struct LapInfo;
 struct RaceOver;
 
 // A car completed a lap: its player key (the car's entity id) and the laps it has done.
@@ -62,7 +63,12 @@ private:
 // hot-spot race takes its spots from the host's HotSpotList and the track's positions.
 std::shared_ptr<RaceRulesTask> MakeRaceRulesTask(GameState& state, uint32_t raceMode);
 
+// A lap report of the car with the entity id: applied to the car's progress, then reported
+// ("race lap: ...") and handed on as DispatchLapCompleted.
+void DispatchLapInfo(const LapInfo& message, int32_t carEntityId);
 void DispatchLapCompleted(const LapReport& report);
+// In an online race, first one run report line per car it names that still runs here, with the
+// laps its machine counted ("race over: <name> <car> running at lap <n>").
 void DispatchRaceOver(const RaceOver& message);
 void DispatchPlayerLeft(const Player& player);
 void DispatchStartElimination();

@@ -18,11 +18,11 @@
 #include "game/states/pause/pause_menu_control_manager.h"
 #include "game/states/race_flow/countdown_steps.h"
 #include "game/states/race_flow/fly_by_steps.h"
-#include "game/states/race_flow/left_before_start.h"
 #include "game/states/race_flow/race_entry_steps.h"
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_input_steps.h"
 #include "game/states/race_flow/race_loading_steps.h"
+#include "game/states/race_flow/race_messages_before_start.h"
 #include "game/states/race_flow/race_presence.h"
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_flow/race_session_watch_step.h"
@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -89,50 +90,84 @@ void ShowRaceView(uint32_t viewId)
 }
 
 // The race data at the race's start, from the current race's settings, the session's players and
-// the players who left it before the start.
-void StartRaceData(RaceData& race, const PeerSession& session, std::size_t leftBeforeStart)
+// the players who left it before the start; one who came back counts once, and not as active.
+void StartRaceData(RaceData& race, const PeerSession& session, const std::vector<KeptLeave>& left)
 {
     const PlaylistRace* current = CurrentRace();
     const RaceSettings settings = current != nullptr ? current->settings : RaceSettings();
-    race.StartRace(settings.valueA, int32_t(settings.lapCount), int32_t(session.CountActivePlayers()),
-                   int32_t(session.CountPlayers() + leftBeforeStart));
+    int32_t active = int32_t(session.CountActivePlayers());
+    int32_t players = int32_t(session.CountPlayers() + left.size());
+    for (const std::shared_ptr<Peer>& peer : session.peers_) {
+        for (const std::shared_ptr<Player>& player : peer->players_) {
+            if (!CameBack(*player, left))
+                continue;
+            players -= 1;
+            active -= player->entry_.TakesSlot() ? 1 : 0;
+        }
+    }
+    race.StartRace(settings.valueA, int32_t(settings.lapCount), active, players);
     if (settings.raceMode == kRaceModeStandard)
         race.finishWait = settings.valueB;
 }
 
 // A player whose car was left out of the race (its car data did not load) keeps a line in the
-// results, as a car that did not finish.
-void ListCarsLeftOut(RaceData& race, const PeerSession& session, const ProgressSystem& progress)
+// results, as a car that did not finish; one who left before the start and came back is listed
+// as having left.
+void ListCarsLeftOut(RaceData& race, const PeerSession& session, const ProgressSystem& progress,
+                     const std::vector<KeptLeave>& left)
 {
     const std::vector<ProgressEntry>& entries = progress.Entries();
     for (const std::shared_ptr<Peer>& peer : session.peers_) {
         for (const std::shared_ptr<Player>& player : peer->players_) {
             const PlayerRecord* record = player->record.get();
-            if (record == nullptr || std::any_of(entries.begin(), entries.end(), [&](const ProgressEntry& entry) {
+            if (record == nullptr || CameBack(*player, left) ||
+                std::any_of(entries.begin(), entries.end(), [&](const ProgressEntry& entry) {
                     return uint32_t(entry.playerKey) == record->playerId;
                 }))
                 continue;
-            RaceProgressRecord left;
-            left.carId = left.playerKey = record->playerId;
-            left.displayName = player->entry_.name_;
-            left.carName = record->carName;
-            race.didNotFinishCars.push_back(std::move(left));
+            RaceProgressRecord leftOut;
+            leftOut.carId = leftOut.playerKey = record->playerId;
+            leftOut.displayName = player->entry_.name_;
+            leftOut.carName = record->carName;
+            race.didNotFinishCars.push_back(std::move(leftOut));
         }
     }
 }
 
 // A player who left before the race started has left at its start, as it would have on a machine
 // whose race had started: listed among the cars that left, its car (when it was made) taken out
-// of the standings where it stood on the grid, and one elimination fewer to run.
-void ListPlayersLeftBeforeStart(RaceData& race, std::vector<RaceProgressRecord> players, ProgressSystem* progress)
+// of the standings where it stood on the grid, and one elimination fewer to run. The laps kept
+// reach the progress in their order among the leaves, so that a car that left keeps its laps.
+void ApplyKeptLeavesAndLaps(RaceData& race, const std::vector<KeptRaceMessage>& kept, ProgressSystem* progress)
 {
-    for (RaceProgressRecord& player : players) {
+    for (const KeptRaceMessage& message : kept) {
+        if (const KeptLap* lap = std::get_if<KeptLap>(&message); lap != nullptr && progress != nullptr)
+            progress->OnLapInfo(lap->report, lap->carEntityId);
+        const KeptLeave* leave = std::get_if<KeptLeave>(&message);
+        if (leave == nullptr)
+            continue;
+        RaceProgressRecord player = leave->record;
         if (ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, int32_t(player.playerKey)) : nullptr) {
             player = RecordOfEntry(*entry);
             progress->RecordFinish(*entry->car);
         }
         race.leftCars.push_back(std::move(player));
         race.eliminationsToRun -= 1;
+    }
+}
+
+// Once the rules run: the laps and the other messages kept, in their order.
+void HandKeptMessagesToTheRules(const std::vector<KeptRaceMessage>& kept)
+{
+    for (const KeptRaceMessage& message : kept) {
+        if (const KeptLap* lap = std::get_if<KeptLap>(&message))
+            DispatchLapCompleted({lap->carEntityId, lap->report.lapsCompleted});
+        else if (const RaceOver* over = std::get_if<RaceOver>(&message))
+            DispatchRaceOver(*over);
+        else if (std::holds_alternative<KeptStartElimination>(message))
+            DispatchStartElimination();
+        else if (const HotSpotUpdate* update = std::get_if<HotSpotUpdate>(&message))
+            DispatchHotSpotUpdate(*update);
     }
 }
 
@@ -236,13 +271,15 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
         return;
     }
     ShowRaceView(RaceCameraSet::kSinglePlayer);
-    std::vector<RaceProgressRecord> leftBeforeStart = TakePlayersLeftBeforeStart();
-    StartRaceData(*state.GetRaceData(), *session, leftBeforeStart.size());
+    const std::vector<KeptRaceMessage> kept = TakeKeptRaceMessages();
+    const std::vector<KeptLeave> left = PlayersWhoLeft(kept);
+    StartRaceData(*state.GetRaceData(), *session, left);
     const auto progress = RaceSystem<ProgressSystem>();
     if (progress != nullptr)
-        ListCarsLeftOut(*state.GetRaceData(), *session, *progress);
-    ListPlayersLeftBeforeStart(*state.GetRaceData(), std::move(leftBeforeStart), progress.get());
+        ListCarsLeftOut(*state.GetRaceData(), *session, *progress, left);
+    ApplyKeptLeavesAndLaps(*state.GetRaceData(), kept, progress.get());
     m_rulesTask = MakeRaceRulesTask(state, race != nullptr ? race->settings.raceMode : kRaceModeStandard);
+    HandKeptMessagesToTheRules(kept);
 
     TaskList& list = *OwnList();
     list.Add(std::make_shared<ControllerUpdateStep>());

@@ -61,9 +61,10 @@ public:
 // CarInputStep, RaceSystemsUpdateTask, PhysicsAndEffectsStep, the mode's rules task,
 // RaceRenderTask, CarVisualsStep. It marks the campaign's race result pending and empties the
 // list of the race's unlocks. Made with a session, it files the progress system, starts the
-// race data from the race's settings, lists the players who left before the start
-// (left_before_start.h) as having left at it and plays the race music; without one the race is
-// left for FrontendState (LeaveRaceWithoutSession) and the runner has no list.
+// race data from the race's settings, applies the race messages kept before the start
+// (race_messages_before_start.h: the players who left then are listed as having left at it, one
+// row each, also one who came back) and plays the race music; without one the race is left for
+// FrontendState (LeaveRaceWithoutSession) and the runner has no list.
 class RaceRunner : public TaskListRunner {
 public:
     RaceRunner(const TaskList& current, GameState& state);

@@ -3,13 +3,16 @@
 // spots one at a time; a local car that reaches the open spot scores 33 points per second left
 // on the spot's 30-second clock (rounded to the nearest second) and tells every machine in a
 // HotSpotUpdate through its session player, so that all apply the same scores. A spot closes
-// when every player still racing has reached it or its clock runs out, and the next opens; after
-// the last the race ends, and each local player that missed spots sends its final update (spot
-// 0: it reached none). A race without spots ends at once, every player without a spot. A player
-// who leaves the session counts as left unless its result is already in (a final update, or the
-// last spot reached); the players that a lost session takes with it have not left
-// (OnlineSessionGone). The results rank by total score; once they hold every player their points
-// go to the standings once. Main thread only.
+// when every player counted for it has reached it or its clock runs out, and the next opens: the
+// first spot counts every player of the race (also one who left before the start), a later one
+// the players still racing that have not reached it yet, and a player who leaves while a spot is
+// open stays counted for that spot, which then waits its full time. After the last spot the race
+// ends, and each local player that missed spots sends its final update (spot 0: it reached none).
+// A race without spots ends at once, every player without a spot. A player who leaves the
+// session counts as left unless its result is already in (a final update, or the last spot
+// reached); the players that a lost session takes with it have not left (OnlineSessionGone). The
+// results rank by total score; once they hold every player their points go to the standings
+// once. Main thread only.
 
 #include "engine/core/math/vector.h"
 #include "game/states/game_state.h"

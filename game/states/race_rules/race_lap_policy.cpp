@@ -9,13 +9,9 @@
 #include "game/session/game/player_messages.h"
 #include "game/session/message_routing.h"
 #include "game/session/peer_session.h"
-#include "game/session/session_manager.h"
-#include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_rules/messages/race_over.h"
-#include "game/states/race_rules/race_rules_support.h"
 #include "game/ui/game_system.h"
-#include "game/ui/state/run_report.h"
 
 namespace {
 
@@ -32,20 +28,6 @@ void InstallEliminationStart(Peer& host)
             Route(*owner, StartElimination{});
     });
     AddHandler<StartElimination>(policy.handlers_, [](const StartElimination&) { DispatchStartElimination(); });
-}
-
-// A RaceOver of an online race: one run report line per car it names that still runs here, with
-// the laps its machine counted.
-void ReportRaceOverRecords(const RaceOver& message)
-{
-    ProgressSystem* progress = Progress();
-    if (progress == nullptr || PlaylistGameType() != kGameTypeOnline)
-        return;
-    for (const RaceOverRecord& record : message.records) {
-        if (const ProgressEntry* entry = FindRunningEntryOfSessionPlayer(*progress, record.sessionPlayerId))
-            ReportRun("race over: %s %s running at lap %d", RunReportText(entry->playerName).c_str(),
-                      entry->recordName.c_str(), record.progressLap);
-    }
 }
 
 }  // namespace
@@ -66,27 +48,25 @@ void RacePlayerPolicy::OnLapInfo(const LapInfo& message)
     const Player* owner = static_cast<const Player*>(owner_);
     for (const ProgressEntry& entry : progress->Entries()) {
         if (entry.car != nullptr && entry.car->player.get() == owner) {
-            const int32_t key = entry.playerKey;
-            progress->OnLapInfo(message, key);
-            DispatchLapCompleted({key, message.lapsCompleted});
+            DispatchLapInfo(message, entry.playerKey);
             return;
         }
     }
 }
 
-void InstallRaceLapPolicies(PeerSession& session)
+void InstallRaceMessageHooks()
 {
     NetworkRace& race = GetNetworkRace();
-    race.lapCompleted = [](const LapInfo& message, int32_t carEntityId) {
-        DispatchLapCompleted({carEntityId, message.lapsCompleted});
-    };
-    race.playerLeft = [](const Player& player) { DispatchPlayerLeft(player); };
-    race.raceOver = [](const RaceOver& message) {
-        ReportRaceOverRecords(message);
-        DispatchRaceOver(message);
-    };
-    race.startElimination = [] { DispatchStartElimination(); };
-    race.applyHotSpotUpdate = [](const HotSpotUpdate& message) { DispatchHotSpotUpdate(message); };
+    race.lapCompleted = DispatchLapInfo;
+    race.playerLeft = DispatchPlayerLeft;
+    race.raceOver = DispatchRaceOver;
+    race.startElimination = DispatchStartElimination;
+    race.applyHotSpotUpdate = DispatchHotSpotUpdate;
+}
+
+void InstallRaceLapPolicies(PeerSession& session)
+{
+    InstallRaceMessageHooks();
     for (const std::shared_ptr<Peer>& peer : session.peers_) {
         for (const std::shared_ptr<Player>& player : peer->players_) {
             if (player->gamePolicy_ == nullptr)
