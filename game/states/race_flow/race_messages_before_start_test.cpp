@@ -217,7 +217,7 @@ TEST(RaceMessagesBeforeStart, EveryModeListsThePlayerWhoLeftBeforeTheStartAsOneW
         const auto other = std::find_if(afterTheStart.begin(), afterTheStart.end(), [](const std::string& row) {
             return row.starts_with("Other Hunter: place 0, ");
         });
-        ASSERT_NE(other, afterTheStart.end());
+        ASSERT_NE(other, afterTheStart.end()) << testing::PrintToString(afterTheStart);
         EXPECT_TRUE(other->ends_with(", status 2")) << "left the session (CNF): " << *other;
         for (const When when : kBeforeTheStart) {
             SCOPED_TRACE(Name(when));

@@ -67,10 +67,13 @@ public:
         Record(car).timeTrial.SetPersonalBest(milliseconds, 0, 0, 0);
     }
     // The content tables know the race's track ("track", index 0), the mode titles and a car of
-    // class 0.
-    static void AddContent()
+    // class 0. A content system the race makes goes with it, so that no later test finds its cars.
+    void AddContent()
     {
+        const bool made = GameContentSystem::Instance() == nullptr;
         GameContentSystem* content = GameContentSystem::Create(StringHash(GameContentSystem::kName));
+        if (made)
+            madeContent.reset(content);
         if (content->Tracks.empty())
             content->Tracks = {"track"};
         if (content->GameModes.empty())
@@ -96,6 +99,7 @@ public:
         throw std::logic_error("no playlist player");
     }
 
+    std::unique_ptr<GameContentSystem> madeContent;
     race_ai_test::Race race;
     std::vector<CarBody*> cars;
     std::shared_ptr<ProgressSystem> progress;
