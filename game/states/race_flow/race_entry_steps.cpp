@@ -96,11 +96,7 @@ bool PassSyncPoint(PeerSession& session, const char* name)
     const std::shared_ptr<SyncPoint> syncPoint = session.GetSyncPoint(StringHash(name));
     if (syncPoint->waiting_.empty())
         return true;
-    const std::shared_ptr<Peer> host = session.GetHostPeer();
-    if (host == nullptr || host != session.GetLocalPeer() || syncPoint->waiting_.size() != session.CountPlayers())
-        return false;
-    SignalSyncPoint(session, *syncPoint);
-    return syncPoint->waiting_.empty();
+    return SignalSyncPointWhenAllWait(session, *syncPoint) && syncPoint->waiting_.empty();
 }
 
 uint32_t FillSessionStep::Execute()
