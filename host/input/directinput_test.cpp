@@ -110,6 +110,7 @@ TEST_F(DirectInputTest, CreationRefusesWhatIsNotTheKeyboardInterface)
                                  &created, nullptr),
               DIERR_GENERIC);
     EXPECT_EQ(created, nullptr);
+    input_host::SetDirectInputAvailable(true);
 }
 
 }
