@@ -195,6 +195,13 @@ void cMatchSessionFlow::KeepLobbyOfLostSession(std::string why)
     m_keptWhy = std::move(why);
 }
 
+bool cMatchSessionFlow::TakesInvitations(const GameSessionManager& manager) const
+{
+    const SessionManager* sessions = SessionManager::Instance();
+    const bool inSession = sessions != nullptr && sessions->CurrentSession != nullptr;
+    return !inSession && !manager.askedJoin.Running() && !KeepsLobby();
+}
+
 void cMatchSessionFlow::Update(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
@@ -207,7 +214,7 @@ void cMatchSessionFlow::Update(GameSessionManager& manager)
         LeaveLobby();
     }
     if (cMatchAPI* api = cMatchAPI::Instance())
-        api->SetInvitationGate(m_online && !inSession && !manager.askedJoin.Running() && !KeepsLobby());
+        api->SetInvitationGate(m_online && TakesInvitations(manager));
     if (m_searchWaiting)
         TryStartSearch();
     if (std::exchange(m_closeOldSession, false) && inSession) {
@@ -296,8 +303,7 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
     case cMatchAPI::kMsgPlayerLeft: ReportRun("match-making player %d left", FirstValue<int32_t>(message, -1)); break;
     case cMatchAPI::kMsgInvitationReceived:
         ReportRun("match-making invitation%s", FirstTruth(message) ? " to this lobby" : "");
-        if (slave != nullptr && manager != nullptr && !FirstTruth(message) && !manager->askedJoin.Running() &&
-            SessionManager::Instance() != nullptr && SessionManager::Instance()->CurrentSession == nullptr &&
+        if (slave != nullptr && manager != nullptr && !FirstTruth(message) && flow.TakesInvitations(*manager) &&
             slave->JoinInvitedSession() == kOnlineInProgress)
             manager->askedJoin.Start();
         break;

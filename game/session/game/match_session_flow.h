@@ -79,6 +79,8 @@ private:
     void Subscribe(bool subscribe);
     // Starts the search asked for, unless match-making is busy; false when it refused it.
     bool TryStartSearch();
+    // Whether an invitation can be taken now: no session, no join under way and no host migration.
+    bool TakesInvitations(const GameSessionManager& manager) const;
     void RestartSession(GameSessionManager& manager);
 
     static inline cMatchSessionFlow* s_active = nullptr;

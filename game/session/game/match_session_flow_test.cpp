@@ -346,10 +346,12 @@ TEST_F(MatchSessionFlowTest, ALostLobbyClosesTheSessionInItAndSaysWhy)
     cMatchSessionFlow flow;
     for (const Open open : {Open::Hosted, Open::Joined, Open::None, Open::Asked}) {
         SCOPED_TRACE(int(open));
-        if (open == Open::Hosted)
+        if (open == Open::Hosted) {
             ASSERT_TRUE(HostLocalGameSession(*manager));
-        if (open == Open::Joined || open == Open::Asked)
+        }
+        if (open == Open::Joined || open == Open::Asked) {
             ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+        }
         if (open == Open::Asked)
             manager->askedJoin.Start();
         else
