@@ -50,7 +50,8 @@
 # run reports must count at least four malformed packets dropped, and the host's and the first
 # joiner's a stray Pong; the host's must count at least 17 session messages on the wrong channel
 # (the 8 leavings and 8 results in the first joiner's own client id, and its lap), the second
-# joiner's 16.
+# joiner's 16. A run report shows the drops at most once every ten seconds, so the processes run
+# on after their tables until the counts show, for 30 seconds at most.
 #
 # Then a second round, a time trial: three new processes, the host on
 # data/runs/lan_time_trial_host.input, which makes its one race a time trial of one lap on the
@@ -225,6 +226,33 @@ fi
 for index in 0 1 2; do
   await_results $index || status=1
 done
+if [ $forge = 1 ]; then
+  # The drops of a kind that process $1's run report counts, over all its lines.
+  dropped() {
+    sed -n "s/^network dropped .*\b\([0-9][0-9]*\) $2\(,.*\)\?$/\1/p" "$work/log$1" | awk '{ n += $1 } END { print n + 0 }'
+  }
+  # The session messages on channel 2 in the first joiner's own client id: its 8 leavings and 8
+  # race results to the host's peer, and at least the lap to its player; and the 16 in the host's
+  # name to the second joiner.
+  forge_checks=("0:4:malformed" "2:4:malformed" "0:1:stray Pong" "1:1:stray Pong" "0:17:wrong channel"
+    "2:16:wrong channel")
+  # The checks whose counts the run reports do not show yet (as "index:least:kind:count").
+  forge_short() {
+    local check index least kind count
+    for check in "${forge_checks[@]}"; do
+      IFS=: read -r index least kind <<< "$check"
+      count=$(dropped $index "$kind")
+      [ "$count" -ge "$least" ] || echo "$check:$count"
+    done
+  }
+  # A run report counts the drops at most once every ten seconds: drops counted within ten seconds
+  # of a report line show in the next one. The processes run on until their reports show the
+  # forged drops, or for three report periods.
+  for ((waited = 0; waited < 30; ++waited)); do
+    [ -z "$(forge_short)" ] && break
+    sleep 1
+  done
+fi
 kill $(jobs -p) 2>/dev/null
 wait
 unfinished="^race result: [0-9]* Joiner2 .* running$"
@@ -234,20 +262,10 @@ grep -q "^race over: Joiner2 " "$work/log0" || { echo "$(basename "$0"): the hos
 sed -n '/^race end$/,$p' "$work/log0" | grep -q "^race lap: Joiner1 Hunter lap 2 " ||
   { echo "$(basename "$0"): Joiner1's car did not finish after the host's race ended" >&2; status=1; }
 if [ $forge = 1 ]; then
-  # The drops of a kind that process $1's run report counts, over all its lines.
-  dropped() {
-    sed -n "s/^network dropped .*\b\([0-9][0-9]*\) $2\(,.*\)\?$/\1/p" "$work/log$1" | awk '{ n += $1 } END { print n + 0 }'
-  }
-  # The session messages on channel 2 in the first joiner's own client id: its 8 leavings and 8
-  # race results to the host's peer, and at least the lap to its player; and the 16 in the host's
-  # name to the second joiner.
-  for check in "0:4:malformed" "2:4:malformed" "0:1:stray Pong" "1:1:stray Pong" "0:17:wrong channel" \
-    "2:16:wrong channel"; do
-    IFS=: read -r index least kind <<< "$check"
-    count=$(dropped $index "$kind")
-    [ "$count" -ge "$least" ] ||
-      { echo "$(basename "$0"): process $index counted $count $kind drops, not the forged ones" >&2; status=1; }
-  done
+  while IFS=: read -r index least kind count; do
+    [ -n "$index" ] || continue
+    echo "$(basename "$0"): process $index counted $count $kind drops, not the forged ones" >&2; status=1
+  done <<< "$(forge_short)"
   for index in 0 1 2; do
     ! grep -q "^race left" "$work/log$index" || { echo "$(basename "$0"): process $index left the race" >&2; status=1; }
   done
