@@ -351,6 +351,8 @@ bool cNetClient::HandleControlPacket(cNetPacket* packet, uint64_t now)
         parsed = at >= 0;
         if (parsed) {
             cNetClientInfo* entry = clients[at];
+            // What the member sent before the host dropped it may still be on its way.
+            m_endedPeers.Remember(entry->address, now);
             OnClientRemoved(*entry);
             clients.RemoveAt(at);
             QueueEvent(NetEventKind::PeerLeft, static_cast<int32_t>(id), entry->address, static_cast<int32_t>(why), 0,

@@ -577,34 +577,52 @@ Bytes HelloDatagram()
 }
 
 // A datagram from an address that the client's connection does not hear counts as a stranger's
-// unless another machine of the client's session sent it, or one of a session that ended lately:
-// in a lobby's migration the members' Hellos may reach the next host while it is still a client,
-// or has only just stopped being one.
+// unless another machine of the client's session sent it, or one of a session that ended lately,
+// or a member that the host dropped lately: in a lobby's migration the members' Hellos may reach
+// the next host while it is still a client, or has only just stopped being one, and a dropped
+// member's datagrams may still be on their way.
 TEST_F(NetClient, OnlyAStrangersDatagramCountsAsAnUnknownSender)
 {
+    enum class End { None, Session, Member };
     struct Case {
         const char* sender;
         uint16_t port;          // on 127.0.0.1: the server's Connect lists the host at 1000, client 3 at 1003
-        bool sessionEnded;      // the server disconnected the client first
+        End end;                // the server disconnected the client, or dropped client 3, first
         uint64_t after;         // from the end to the datagram
         uint32_t counted;
     };
     const Case cases[] = {
-        {"a stranger", 1007, false, 0, 1},
-        {"a member of the session", 1003, false, 0, 0},
-        {"the host's machine", 1000, false, 0, 0},
-        {"a member of the session that has just ended", 1003, true, 0, 0},
-        {"a stranger after the session ended", 1007, true, 0, 1},
-        {"a member of a session that ended longer ago than the client remembers", 1003, true, kNetEndedPeerMemory, 1},
+        {"a stranger", 1007, End::None, 0, 1},
+        {"a member of the session", 1003, End::None, 0, 0},
+        {"the host's machine", 1000, End::None, 0, 0},
+        {"a member of the session that has just ended", 1003, End::Session, 0, 0},
+        {"a stranger after the session ended", 1007, End::Session, 0, 1},
+        {"a member of a session that ended longer ago than the client remembers", 1003, End::Session,
+         kNetEndedPeerMemory, 1},
+        {"a member the host has just dropped", 1003, End::Member, 0, 0},
+        {"a member the host dropped longer ago than the client remembers", 1003, End::Member, kNetEndedPeerMemory, 1},
     };
     const Bytes hello = HelloDatagram();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sender);
         cClientScript script;
         ASSERT_TRUE(script.ReachConnected());
-        if (c.sessionEnded) {
+        if (c.end == End::Session) {
             script.server.Send(NetPacketType::Disconnect, {0, 0, 0, 0});
             ASSERT_TRUE(script.RunUntil([&] { return script.State() == NetClientState::Idle; }));
+        }
+        if (c.end == End::Member) {
+            Bytes lost;
+            Append32(lost, 3);
+            Append32(lost, 0);
+            script.server.Send(NetPacketType::Client_Lost, lost);
+            ASSERT_TRUE(script.RunUntil([&] {
+                for (const cTakenEvent& event : script.TakeEvents()) {
+                    if (event.kind == NetEventKind::PeerLeft)
+                        return true;
+                }
+                return false;
+            }));
         }
         gNow += c.after;
         TakeNetDrops();
