@@ -253,6 +253,55 @@ TEST(NetInterface, InProcessConnectionsHandPacketsToTheTargetsQueue)
     target->Release();
 }
 
+// A burst of reliable packets beyond the in-process target's queue while its worker stalls, as
+// a host's game sends after a long frame: the packets the queue refuses wait in the channel, and
+// once the worker drains the queue each arrives in order, none skipped, and so does a packet sent
+// after the stall. A packet lost at the queue would leave the receiver waiting on its sequence
+// for good, every later one out of its window.
+TEST(NetReliableChannel, AnInProcessBurstBeyondTheTargetsQueueArrivesWholeAndInOrder)
+{
+    auto* target = new (12) cTestInterface();
+    target->AddRef();
+    cNetPacketPool pool;
+    cNetConnection connection(&pool);
+    connection.inProcessTarget = target;
+    cNetChannelSet set(&connection);
+    auto* sender = new cNetReliableChannel();
+    set.AddChannel(0, sender);
+    auto send = [&](int32_t index) {
+        cNetPacket* packet = sender->NewPacket(22);
+        const auto payload = static_cast<uint8_t>(index);
+        packet->WriteBytes(&payload, 1);
+        return sender->Send(packet);
+    };
+    auto workerTurn = [&] {
+        cThreadLockGuard guard(target->lock);
+        target->Pump(false);
+    };
+    constexpr int32_t kBurst = kNetReceiveQueueLimit + 300;   // the sequences wrap five times
+    for (int32_t i = 0; i < kBurst; ++i)
+        ASSERT_EQ(send(i), NetResult::OK) << i;
+    EXPECT_EQ(target->receiveQueue.packets.Count(), kNetReceiveQueueLimit) << "the stalled worker's queue is full";
+    EXPECT_TRUE(sender->HasPending()) << "the rest wait in the channel";
+
+    for (int32_t turn = 0; turn < 4 && sender->HasPending(); ++turn) {
+        workerTurn();
+        EXPECT_EQ(sender->Update(), NetResult::OK);
+    }
+    EXPECT_FALSE(sender->HasPending());
+    ASSERT_EQ(send(kBurst), NetResult::OK) << "after the stall";
+    workerTurn();
+    std::vector<uint8_t> expected;
+    for (int32_t i = 0; i <= kBurst; ++i)
+        expected.push_back(static_cast<uint8_t>(i));
+    {
+        cThreadLockGuard guard(target->lock);
+        EXPECT_EQ(target->reliable, expected);
+    }
+    EXPECT_EQ(pool.InUseCount(), 0);
+    target->Release();
+}
+
 TEST(NetSocketConnection, AnOversizedSteamDatagramIsDroppedAndTheNextOneStillArrives)
 {
     ASSERT_TRUE(cClassRegistry::Global().FinalizeHierarchy());

@@ -258,11 +258,8 @@ NetResult cNetReliableChannel::Send(cNetPacket* packet)
         ReleasePacket(packet);
         return lastResult = NetResult::BufferOverflow;
     }
-    if (connection->inProcessTarget != nullptr) {
-        packet->flags |= kNetPacketReliable;
-        connection->Send(packet);
-        return lastResult = NetResult::OK;
-    }
+    if (connection->inProcessTarget != nullptr)
+        return lastResult = HandOverInOrder(packet);
     if (packet->Size() <= NetLargestGroupedPacket(NetTuning().MaxDatagramSize))
         return lastResult = QueueForSend(packet);
     return lastResult = SendFragments(packet);
@@ -296,6 +293,30 @@ NetResult cNetReliableChannel::SendFragments(cNetPacket* packet)
     }
     ReleasePacket(packet);
     return result;
+}
+
+// In-process packets need no acknowledgement, but the target's queue is bounded (its worker may
+// lag behind a burst): a packet that it refuses waits in the send queue, and every later one
+// behind it, until an update hands them over, so that the receiver never misses a sequence.
+NetResult cNetReliableChannel::HandOverInOrder(cNetPacket* packet)
+{
+    packet->flags |= kNetPacketReliable;
+    if (sendQueue.IsEmpty() && HandOver(packet)) {
+        ReleasePacket(packet);
+        return NetResult::OK;
+    }
+    if (!sendQueue.PushBack(packet)) {
+        ReleasePacket(packet);
+        return NetResult::InternalError;
+    }
+    Hold(*packet);
+    return NetResult::OK;
+}
+
+bool cNetReliableChannel::HandOver(cNetPacket* packet)
+{
+    ++packet->references;
+    return Connection()->Send(packet) == NetResult::OK;
 }
 
 // The receiver takes sequences up to window - 1 ahead of the next one it expects, so a packet
@@ -344,6 +365,11 @@ NetResult cNetReliableChannel::Update()
     uint64_t now = NetNow();
     if (reassembly != nullptr && now >= reassemblyDeadline)
         EndReassembly();
+    if (connection->inProcessTarget != nullptr) {
+        while (!sendQueue.IsEmpty() && HandOver(sendQueue.Front()))
+            ReleaseHeld(sendQueue.PopFront());
+        return lastResult = NetResult::OK;
+    }
     for (cInFlight& record : inFlight) {
         if (record.givenUp || record.nextSend > now)
             continue;

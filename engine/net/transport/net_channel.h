@@ -2,10 +2,12 @@
 // Channels: numbered streams of packets over one connection. `cNetChannel` is unreliable and
 // unordered; `cNetReliableChannel` keeps up to `window` packets in flight, resends each every
 // `resendInterval` until it is acknowledged or has used its `tries`, delivers in order without
-// duplicates, and cuts packets too large for a datagram into fragments. Packets that take one
-// sequence with different bytes (all but one forged, since anyone can send with the peer's
-// address) are each delivered once, up to kNetPacketsPerSequence of them; a further one is
-// dropped and counted, so memory stays within that many checksums per sequence of the window.
+// duplicates, and cuts packets too large for a datagram into fragments; over an in-process
+// connection it hands each packet over at once, in order, keeping those that the target's full
+// queue refuses until it takes them. Packets that take one sequence with different bytes (all but
+// one forged, since anyone can send with the peer's address) are each delivered once, up to
+// kNetPacketsPerSequence of them; a further one is dropped and counted, so memory stays within
+// that many checksums per sequence of the window.
 //
 // Every packet held in a channel's rings and records holds one reference, given back to the
 // connection's pool when the channel lets it go. No lock: channels run under the lock of the
@@ -173,6 +175,12 @@ private:
     cDelivered* FindDelivered(uint8_t sequence);
     bool FitsWindow(const cNetPacket& packet) const;
     NetResult SendFragments(cNetPacket* packet);
+    // Hands the packet to the connection's in-process target now, or after the packets that wait
+    // before it.
+    NetResult HandOverInOrder(cNetPacket* packet);
+    // Hands the packet to the in-process target, keeping the caller's reference: false when the
+    // target's queue refuses it.
+    bool HandOver(cNetPacket* packet);
     NetResult Deliver(cNetPacket* packet);
     NetResult DeliverFragment(cNetPacket* packet);
     void InsertOrdered(cNetPacket* packet);
