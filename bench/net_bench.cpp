@@ -8,11 +8,12 @@
 // each batch at its tick, and the main thread sleeps until the last echo is back: the harness
 // adds no thread wake-ups of its own to either.
 // Counters: "ours_cpu_us" and "enet_cpu_us" per message beyond idle, "ratio" = ours / ENet (none,
-// with a label that says so, when either side's cost beyond idle is not above its idle spread), the
-// process's context switches per message beyond idle, "ours_switches" and "enet_switches", the
-// share of a core each session takes idle, "ours_idle_pct" and "enet_idle_pct", and the
-// milliseconds from the last batch to the last echo, "ours_tail_ms" and "enet_tail_ms": a long
-// tail means a side did not carry the load and spent the tail draining a backlog.
+// with a label that says so, when either side's cost beyond idle is not above its idle spread, at
+// least a tenth of its idle cost), the process's context switches per message beyond idle,
+// "ours_switches" and "enet_switches", the share of a core each session takes idle,
+// "ours_idle_pct" and "enet_idle_pct", and the milliseconds from the last batch to the last echo,
+// "ours_tail_ms" and "enet_tail_ms": a long tail means a side did not carry the load and spent the
+// tail draining a backlog.
 
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/class_registry.h"
@@ -22,6 +23,7 @@
 #include "engine/net/transport/net_startup.h"
 #include "engine/net/transport/net_transport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -400,7 +402,11 @@ std::optional<cSpan> Spend(Session& session, int64_t size, int64_t total)
 // same steps of the same session, once just before the loaded offer and once just after, their
 // mean scaled to the loaded offer's length: at loads both protocols carry, the two sides' steps
 // cost about as much as the messages or more. The two idle windows' difference, scaled alike, is
-// the idle cost's spread: a cost beyond idle that is not above it is within noise.
+// the idle cost's spread, but never less than kIdleDrift of the idle cost: two windows that
+// happen to agree say nothing of how far a third one strays. A cost beyond idle that is not above
+// the spread is within noise.
+constexpr double kIdleDrift = 0.1;
+
 struct cOutcome {
     cCost perMessage;
     double idleShare;
@@ -420,9 +426,9 @@ std::optional<cOutcome> Measure(Session& session, int64_t size, int64_t total)
     const double cpuRate = (idleBefore->cost.cpuSeconds + idleAfter->cost.cpuSeconds) / idleSeconds;
     const double switchRate = (idleBefore->cost.switches + idleAfter->cost.switches) / idleSeconds;
     const double cpuBeyondIdle = loaded->cost.cpuSeconds - cpuRate * loaded->seconds;
-    const double cpuSpread = std::abs(idleBefore->cost.cpuSeconds / idleBefore->seconds -
-                                      idleAfter->cost.cpuSeconds / idleAfter->seconds) *
-                             loaded->seconds;
+    const double rateDifference = std::abs(idleBefore->cost.cpuSeconds / idleBefore->seconds -
+                                           idleAfter->cost.cpuSeconds / idleAfter->seconds);
+    const double cpuSpread = std::max(rateDifference, kIdleDrift * cpuRate) * loaded->seconds;
     const double messages = static_cast<double>(total);
     return cOutcome{{cpuBeyondIdle / messages, (loaded->cost.switches - switchRate * loaded->seconds) / messages},
                     cpuRate,
