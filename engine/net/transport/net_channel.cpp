@@ -255,6 +255,10 @@ NetResult cNetReliableChannel::Send(cNetPacket* packet)
         return lastResult = NetResult::Packet_Rejected;
     }
     if (packet->Size() > kNetMaxReassembledSize) {
+        // The receiver would wait on the refused packet's sequence for good: the next packet
+        // takes it, unless later packets have taken theirs already.
+        if ((packet->Sequence() + 1u) % sequenceModulus == nextSequence)
+            nextSequence = packet->Sequence();
         ReleasePacket(packet);
         return lastResult = NetResult::BufferOverflow;
     }

@@ -574,6 +574,27 @@ TEST(NetReliableChannel, FragmentedPacketsAreCountedWithTheirMiddleFragments)
     }
 }
 
+// A packet too large to rebuild is refused, and the packet created next takes its sequence: the
+// receiver never waits on a sequence that nothing carries.
+TEST(NetReliableChannel, APacketRefusedAsTooLargeLeavesNoGapInTheSequences)
+{
+    cLink link(cSwitchSettings{});
+    ASSERT_EQ(link.a.reliable->Send(MakePacket(*link.a.reliable, 40, 1)), NetResult::OK);
+    cNetPacket* huge = link.a.reliable->NewPacket(22);
+    huge->WriteBytes(net_fixtures::LargeData(kNetMaxReassembledSize + 1).data(), kNetMaxReassembledSize + 1 - 12);
+    EXPECT_EQ(link.a.reliable->Send(huge), NetResult::BufferOverflow);
+    ASSERT_EQ(link.a.reliable->Send(MakePacket(*link.a.reliable, 40, 3)), NetResult::OK);
+    for (int step = 0; step < 600 && link.a.reliable->HasPending(); ++step)
+        link.Step();
+    EXPECT_FALSE(link.a.reliable->HasPending()) << "acknowledged";
+    std::vector<uint8_t> payloads;
+    while (cNetPacket* packet = link.b.reliable->PopReceived()) {
+        payloads.push_back(packet->bytes[12]);
+        link.b.pool.Release(packet);
+    }
+    EXPECT_EQ(payloads, (std::vector<uint8_t>{1, 3}));
+}
+
 TEST(NetReliableChannel, APacketThatMayNotWaitLeavesAtOnceAndIsAcknowledged)
 {
     cLink link(cSwitchSettings{});
