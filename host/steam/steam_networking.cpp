@@ -148,6 +148,13 @@ bool cSteamNetworking::ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* 
     return true;
 }
 
+void cSteamNetworking::DropPacketsFrom(uint64_t sender)
+{
+    std::lock_guard<std::mutex> guard(gNetworkingLock);
+    CollectRouted();
+    std::erase_if(*InboxOf(IdOf(m_kind)), [sender](const steam_host::cP2PPacket& packet) { return packet.sender == sender; });
+}
+
 cSteamNetworking* SteamNetworking()
 {
     return steam_host::IsRunning() ? &gUser : nullptr;

@@ -37,13 +37,19 @@ public:
     // full size goes to `size`. False when none is waiting.
     bool ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, uint64_t* sender, int channel);
 
-    // Recorded (steam_host::P2PSessionCalls); steam_p2p.cpp.
+    // Recorded (steam_host::P2PSessionCalls); steam_p2p.cpp. Closing a session also drops what
+    // the user sent that waits here unread: a later session with the user starts with nothing of
+    // the closed one.
     bool AcceptP2PSessionWithUser(uint64_t remote);
     bool CloseP2PSessionWithUser(uint64_t remote);
 
     int Kind() const { return m_kind; }
 
 private:
+    // Drops the packets from `sender` waiting for this interface, those other processes sent
+    // included.
+    void DropPacketsFrom(uint64_t sender);
+
     int m_kind;     // 4 the user, 3 the game server
 };
 

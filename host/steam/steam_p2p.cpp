@@ -50,9 +50,13 @@ bool cSteamNetworking::AcceptP2PSessionWithUser(uint64_t remote)
 
 bool cSteamNetworking::CloseP2PSessionWithUser(uint64_t remote)
 {
-    std::lock_guard<std::mutex> guard(gP2PLock);
-    Sessions().calls.push_back("close " + std::to_string(remote));
-    Sessions().accepted.erase(remote);
+    {
+        std::lock_guard<std::mutex> guard(gP2PLock);
+        Sessions().calls.push_back("close " + std::to_string(remote));
+        Sessions().accepted.erase(remote);
+    }
+    // Not under the session lock: a reader takes the networking lock first, then that one.
+    DropPacketsFrom(remote);
     return true;
 }
 

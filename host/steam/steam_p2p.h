@@ -3,7 +3,7 @@
 // recorded for tests. Packets flow whether or not a session was accepted, unless acceptance is
 // required: then a packet from another user waits in the inbox until that user's session is
 // accepted, and P2PSessionRequest (1202) asks for it (again at most once a second while packets
-// wait). Closing a session forgets its acceptance.
+// wait). Closing a session forgets its acceptance and drops what the user sent that waits unread.
 //
 // Environment, read when first needed:
 //   ZARNITH_HOST_STEAM_P2P_ACCEPT=1   sessions must be accepted (default: not)

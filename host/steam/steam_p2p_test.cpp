@@ -61,6 +61,38 @@ TEST_F(SteamP2PTest, PacketsWaitForTheSessionWhenAcceptanceIsRequired)
               (std::vector<std::string>{"accept " + std::to_string(kStranger), "close " + std::to_string(kStranger)}));
 }
 
+// A player who left a session and joins the same peer again: what that peer sent to the old
+// session and nobody read must not reach the new one, whose reader would take it for its own.
+TEST_F(SteamP2PTest, AClosedSessionsUnreadPacketsNeverReachTheNextSession)
+{
+    constexpr uint64_t kOther = kStranger + 1;
+    for (const bool required : {true, false}) {
+        SCOPED_TRACE(required ? "acceptance required" : "packets flow unaccepted");
+        steam_host::ResetNetworking();
+        steam_host::ResetP2PSessions();
+        steam_host::SetP2PAcceptanceRequired(required);
+        ASSERT_TRUE(SteamNetworking()->AcceptP2PSessionWithUser(kStranger));
+        Inject(0);
+        Inject(1);
+        ASSERT_TRUE(steam_host::InjectP2PPacket({kOther, steam_host::UserSteamId(), 0, {7}}));
+        EXPECT_TRUE(SteamNetworking()->CloseP2PSessionWithUser(kStranger));
+
+        ASSERT_TRUE(SteamNetworking()->AcceptP2PSessionWithUser(kStranger));
+        ASSERT_TRUE(SteamNetworking()->AcceptP2PSessionWithUser(kOther));
+        ASSERT_TRUE(steam_host::InjectP2PPacket({kStranger, steam_host::UserSteamId(), 0, {9}}));
+        std::vector<uint8_t> bytes(8);
+        uint32_t size = 0;
+        uint64_t sender = 0;
+        ASSERT_TRUE(SteamNetworking()->ReadP2PPacket(bytes.data(), 8, &size, &sender, 0));
+        EXPECT_EQ(sender, kOther) << "another user's packet stays";
+        ASSERT_TRUE(SteamNetworking()->ReadP2PPacket(bytes.data(), 8, &size, &sender, 0));
+        EXPECT_EQ(sender, kStranger);
+        EXPECT_EQ(bytes[0], 9) << "the new session's packet, not the closed one's";
+        EXPECT_FALSE(SteamNetworking()->IsP2PPacketAvailable(&size, 0));
+        EXPECT_FALSE(SteamNetworking()->IsP2PPacketAvailable(&size, 1)) << "dropped on every channel";
+    }
+}
+
 TEST_F(SteamP2PTest, WithoutTheRequirementPacketsFlowAtOnce)
 {
     Inject(1);

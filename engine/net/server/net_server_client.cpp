@@ -60,6 +60,10 @@ void cNetServerClient::Reset()
 void cNetServerClient::Forget()
 {
     channels.enabled = false;
+    // Nothing more goes to the address, not even a resend of what is in flight: a machine that
+    // connects from it later would take the old connection's packets for its own.
+    for (cNetChannel* channel : channels.channels)
+        channel->Reset();
     connection.ReleasePending();
     ReleaseQueuedData();
 }

@@ -596,6 +596,26 @@ TEST_F(NetServer, ARecordDroppedByALateStepStillSendsItsDisconnect)
     EXPECT_EQ(remote.Refusal(), 3) << "PingTimeOut, told before the record went";
 }
 
+// A client dropped and forgotten (a lobby member gone from the lobby) is sent nothing more, not
+// even a resend: the next connection from its address would read the old one's Disconnect as its
+// own and give up. One dropped and not forgotten is told, again until it hears.
+TEST_F(NetServer, AForgottenClientIsSentNothingMoreAndAnotherIsToldWhyItWasDropped)
+{
+    for (const bool forget : {true, false}) {
+        SCOPED_TRACE(forget ? "forgotten" : "told");
+        cServerScript script;
+        cRemote& remote = script.AddRemote();
+        ASSERT_TRUE(script.Join(remote));
+        remote.held = true;     // acknowledges nothing: whatever the server holds would be resent
+        script.Locked([forget](cNetServer& server) { return server.KickClient(1, 0, forget); });
+        script.Run(NetTuning().ServerDisconnectLinger + 500);
+        remote.held = false;
+        remote.peer.Step();
+        EXPECT_EQ(remote.Refusal(), forget ? -1 : 0);
+        EXPECT_EQ(script.Records(), 1) << "the record is gone after its linger";
+    }
+}
+
 // A Ping on channel 0 with a sequence far ahead of any the server expects: its channel drops
 // it unread.
 void SendDroppedPing(cScriptedPeer& peer)

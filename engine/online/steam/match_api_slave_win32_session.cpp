@@ -252,14 +252,14 @@ void cMatchAPISlave_Win32::HandlePlayerJoined(int32_t playerId, bool asHost)
                           member->sessionData.Unpack(data.GetData(), static_cast<size_t>(data.GetLength()));
     if (asHost) {
         if (!readable) {
-            net->KickClient(playerId, kBadAuthentication, true);
+            net->KickClient(playerId, kBadAuthentication, false);
             return;
         }
         iMatchAPI_Callback* callback = JoinCallback();
         if (m_migrating == 0 && callback != nullptr) {
             const int32_t verdict = callback->OnJoinRequest(member->sessionData.Second());
             if (verdict != kOnlineCancelled) {
-                net->KickClient(playerId, verdict, true);
+                net->KickClient(playerId, verdict, false);
                 return;
             }
         }
