@@ -27,14 +27,11 @@
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_steps.h"
-#include "game/states/race_rules/race_rules_support.h"
-#include "game/states/race_rules/standard_race.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace {
