@@ -59,15 +59,23 @@ class TwoPlayerRace;
 using Happening = std::function<void(TwoPlayerRace&)>;
 using Script = std::vector<std::pair<When, Happening>>;
 
+// Who decides an elimination race's eliminations.
+enum class Decider {
+    kThisMachine,   // it hosts
+    kTheHost,       // the host is another machine, whose words come through its peer here
+};
+
 // An online race hosted here of two players, Racer and Other, each with a car on the grid unless
 // Other left before the cars were made. The race goes through its entry steps to preload stage 1
 // and on to its start; what the script makes happen comes at its steps. The race then runs out of
-// time (or spots), and the table is what this machine lists.
+// time (or spots), and the table is what this machine lists. With Decider::kTheHost the host's
+// peer counts as another machine's in the race's entry and from the cars on (the grid and the
+// cars are as the host's, with the test's keys): this machine follows the host's words.
 class TwoPlayerRace {
 public:
     static constexpr uint32_t kFirstCar = 100;   // the test race's first car id
 
-    TwoPlayerRace(uint32_t mode, const Script& script)
+    TwoPlayerRace(uint32_t mode, const Script& script, Decider decider = Decider::kThisMachine)
     {
         race_ai_test::Race::AddRace(mode, 1);
         PlaylistSystem::Instance()->Data.valueA = kGameTypeOnline;
@@ -93,7 +101,14 @@ public:
                     happening(*this);
             }
         };
+        const auto hostHere = [&](bool here) {
+            if (decider == Decider::kTheHost)
+                m_host->flags_ = here ? uint16_t(m_host->flags_ | Endpoint::IS_LOCAL) : uint16_t(m_host->flags_ & ~Endpoint::IS_LOCAL);
+        };
+        hostHere(false);
         FillSessionStep().Execute();
+        // The grid as the host assigns it, so that the cars have the test's keys.
+        hostHere(true);
         happenAt(When::kBeforeTheGrid);
         PeerSession& session = *m_sessions->CurrentSession;
         // A joiner handles the host's signal in a session update before its grid step runs.
@@ -106,6 +121,7 @@ public:
             if (player->record->playerId >= kFirstCar)
                 m_race.AddCar({4.0f * float(player->record->playerId - kFirstCar), 0.0f, 0.0f}, 0.0f, false).player = player;
         }
+        hostHere(false);
         {
             const CountdownRunner countdown(TaskList(), m_state);
             happenAt(When::kDuringTheCountdown);
@@ -116,6 +132,7 @@ public:
     ~TwoPlayerRace()
     {
         m_runner.reset();
+        m_host->flags_ |= Endpoint::IS_LOCAL;
         TakeKeptRaceMessages();
         RemoveGameSystem(StringHash(ProgressSystem::kName));
         RemoveGameSystem(StringHash(TrackManagementSystem::kName));
@@ -155,6 +172,20 @@ public:
     RaceData& Data() { return *m_state.GetRaceData(); }
     // Other's session player (the one that came back, once one has).
     const Player& Other() const { return *m_other; }
+    // The entity id of Other's car.
+    static constexpr uint32_t kOtherCar = kFirstCar + 1;
+    // A word of the host as its peer here takes it; false when nothing here takes the word.
+    template <typename Word>
+    bool FromTheHost(const Word& word)
+    {
+        return DeliverLocal(*m_host, word);
+    }
+    // One tick of the running race's rules.
+    void Tick()
+    {
+        SetStateFrameTime(1.0f / 60.0f);
+        m_runner->RulesTask()->Execute();
+    }
 
     // Other leaves the session.
     void Leave() { Route(*m_host, vell::PlayersLeave{{m_other->endpointId_}}); }
@@ -247,7 +278,9 @@ TEST(RaceMessagesBeforeStart, TheRaceRunsWithoutTheCarOfAPlayerWhoLeftDuringTheC
         ASSERT_NE(progress, nullptr);
         ASSERT_EQ(progress->Entries().size(), 1u);
         EXPECT_EQ(progress->Entries().front().playerName, u"Racer");
-        EXPECT_EQ(race.Data().eliminationsToRun, 0);
+        if (mode == kRaceModeElimination) {
+            EXPECT_EQ(race.Data().eliminationsToRun, 0);
+        }
         EXPECT_EQ(race.Data().activeHumans, 1);
         if (mode == kRaceModeHotSpot) {
             ASSERT_EQ(race.Data().hotSpotPlayers.size(), 2u);
@@ -353,6 +386,176 @@ TEST(RaceMessagesBeforeStart, EveryMessageBeforeTheStartIsAppliedAtTheStart)
         TwoPlayerRace race(mode, {{When::kBeforeTheGrid, message}});
         EXPECT_NE(observe(race), afterTheStart) << "a message before the grid belongs to no race";
     }
+}
+
+// What the race lists at its end, row by row.
+std::string Rows(TwoPlayerRace& race)
+{
+    race.RunOut();
+    std::string rows;
+    for (const std::string& row : race.Table())
+        rows += row + "\n";
+    return rows;
+}
+
+// The host of an elimination race is another machine: its start of the elimination and its words
+// on the car that fades and the car that goes reach this machine before its race starts (a slow
+// machine, held in its countdown while the host eliminates). Every one is kept and applied at the
+// start: the race lists what a machine whose race had started lists.
+TEST(RaceMessagesBeforeStart, TheHostsEliminationWordsBeforeTheStartAreAppliedAtTheStart)
+{
+    const auto start = [](TwoPlayerRace&) { GetNetworkRace().startElimination(); };
+    const auto fade = [](TwoPlayerRace& race) {
+        EXPECT_TRUE(race.FromTheHost(FadeCar{uint16_t(race.Other().endpointId_), 0.5f})) << "the host's peer takes it";
+    };
+    const auto eliminate = [](TwoPlayerRace& race) {
+        EXPECT_TRUE(race.FromTheHost(EliminateCar{uint16_t(race.Other().endpointId_), 40.0f})) << "the host's peer takes it";
+    };
+    const auto fading = [](TwoPlayerRace& race) {
+        race.Tick();
+        return "fading car " + std::to_string(race.Data().eliminationFadingCar) + " at " +
+               std::to_string(race.Data().eliminationFraction);
+    };
+    const struct {
+        const char* name;
+        std::vector<Happening> words;
+        std::function<std::string(TwoPlayerRace&)> observe;
+        std::string seen;   // what the observation holds when the race follows the words
+    } cases[] = {
+        {"the host eliminates Other", {start, eliminate}, Rows, "Other Hunter: place 2, "},
+        {"the host fades Other", {start, fade}, fading, "fading car " + std::to_string(TwoPlayerRace::kOtherCar)},
+        {"the host fades Other, then eliminates it", {start, fade, eliminate}, Rows, "Other Hunter: place 2, "},
+    };
+    const auto at = [](When when, const std::vector<Happening>& words) {
+        Script script;
+        for (const Happening& word : words)
+            script.emplace_back(when, word);
+        return script;
+    };
+    for (const auto& [name, words, observe, seen] : cases) {
+        SCOPED_TRACE(name);
+        std::string afterTheStart;
+        {
+            TwoPlayerRace race(kRaceModeElimination, at(When::kAfterTheStart, words), Decider::kTheHost);
+            afterTheStart = observe(race);
+        }
+        EXPECT_NE(afterTheStart.find(seen), std::string::npos) << afterTheStart;
+        for (const When when : kBeforeTheStart) {
+            SCOPED_TRACE(Name(when));
+            TwoPlayerRace race(kRaceModeElimination, at(when, words), Decider::kTheHost);
+            EXPECT_EQ(observe(race), afterTheStart);
+        }
+    }
+}
+
+// Messages kept before the start (the cars on the grid) are applied in the order they came, a
+// player's leave among them: the race lists what a machine whose race had started when they came
+// lists, whichever order they came in. (A player who left before this machine made the cars has
+// no car here for its messages: it is listed as having left.)
+TEST(RaceMessagesBeforeStart, KeptMessagesAreAppliedInTheOrderTheyCame)
+{
+    const Happening arrive = [](TwoPlayerRace& race) {
+        HotSpotUpdate update;
+        update.endpointId = race.Other().endpointId_;
+        update.number = 1;
+        update.points = 891;
+        GetNetworkRace().applyHotSpotUpdate(update);
+    };
+    const Happening lap = [](TwoPlayerRace&) {
+        GetNetworkRace().lapCompleted(LapInfo{41.5f, 41.5f, 1}, TwoPlayerRace::kOtherCar);
+    };
+    const Happening over = [](TwoPlayerRace& race) {
+        RaceOver message;
+        message.records.push_back(RaceOverRecord{uint16_t(race.Other().endpointId_), 39.0f, 0, 3, 12.5f});
+        GetNetworkRace().raceOver(message);
+    };
+    const struct {
+        const char* name;
+        uint32_t mode;
+        Happening first, then;
+    } cases[] = {
+        {"a hot-spot arrival at the last spot, then the player's leave", kRaceModeHotSpot, arrive, Leave},
+        {"a player's leave, then its hot-spot arrival", kRaceModeHotSpot, Leave, arrive},
+        {"a time-trial lap, then the player's leave", kRaceModeTimeTrial, lap, Leave},
+        {"a race over naming the player, then its leave", kRaceModeStandard, over, Leave},
+        {"an elimination race's lap, then the player's leave", kRaceModeElimination, lap, Leave},
+    };
+    for (const auto& [name, mode, first, then] : cases) {
+        SCOPED_TRACE(name);
+        std::string afterTheStart;
+        {
+            TwoPlayerRace race(mode, {{When::kAfterTheStart, first}, {When::kAfterTheStart, then}});
+            afterTheStart = Rows(race);
+        }
+        {
+            TwoPlayerRace race(mode, {{When::kDuringTheCountdown, first}, {When::kDuringTheCountdown, then}});
+            EXPECT_EQ(Rows(race), afterTheStart) << "both before the start";
+        }
+        TwoPlayerRace race(mode, {{When::kDuringTheCountdown, first}, {When::kAfterTheStart, then}});
+        EXPECT_EQ(Rows(race), afterTheStart) << "the first before the start, the other after";
+    }
+    // The hot-spot arrival and the leave list the player differently in their two orders: the
+    // player who reached the last spot keeps its score.
+    TwoPlayerRace arrivedFirst(kRaceModeHotSpot, {{When::kDuringTheCountdown, arrive}, {When::kDuringTheCountdown, Leave}});
+    EXPECT_NE(Rows(arrivedFirst).find("Other Hunter: place 1, 891"), std::string::npos) << Rows(arrivedFirst);
+}
+
+// A member that floods this machine before its race starts costs it a bounded store: only what
+// the race can need is kept, however often a message comes.
+TEST(RaceMessagesBeforeStart, AFloodBeforeTheStartKeepsOnlyWhatTheRaceCanNeed)
+{
+    struct Counts {
+        std::size_t leaves = 0, laps = 0, racesOver = 0, starts = 0, arrivals = 0, eliminations = 0, fades = 0;
+    };
+    const auto flood = [](int rounds) {
+        Counts counts;
+        const Happening happening = [rounds, &counts](TwoPlayerRace& race) {
+            const uint16_t other = uint16_t(race.Other().endpointId_);
+            for (int round = 0; round < rounds; ++round) {
+                for (int32_t lap = 1; lap <= 300; ++lap)
+                    GetNetworkRace().lapCompleted(LapInfo{41.5f, 41.5f * float(lap), lap}, TwoPlayerRace::kOtherCar);
+                for (int i = 0; i < 100; ++i) {
+                    RaceOver over;
+                    over.records.push_back(RaceOverRecord{other, 39.0f, 0, 3, 12.5f});
+                    GetNetworkRace().raceOver(over);
+                    GetNetworkRace().startElimination();
+                    HotSpotUpdate update;
+                    update.endpointId = int16_t(other);
+                    update.number = 1;
+                    update.points = 891;
+                    GetNetworkRace().applyHotSpotUpdate(update);
+                    DispatchEliminateCar(EliminateCar{other, 40.0f});
+                    DispatchFadeCar(FadeCar{other, 0.5f});
+                }
+                race.Leave();
+                race.ComeBack();
+            }
+            for (const KeptRaceMessage& message : TakeKeptRaceMessages()) {
+                counts.leaves += std::holds_alternative<KeptLeave>(message);
+                counts.laps += std::holds_alternative<KeptLap>(message);
+                counts.racesOver += std::holds_alternative<RaceOver>(message);
+                counts.starts += std::holds_alternative<KeptStartElimination>(message);
+                counts.arrivals += std::holds_alternative<HotSpotUpdate>(message);
+                counts.eliminations += std::holds_alternative<EliminateCar>(message);
+                counts.fades += std::holds_alternative<FadeCar>(message);
+            }
+        };
+        TwoPlayerRace race(kRaceModeElimination, {{When::kDuringTheCountdown, happening}});
+        return counts;
+    };
+    const Counts once = flood(1), thrice = flood(3);
+    EXPECT_EQ(once.leaves, 1u) << "one player left, came back and left again";
+    EXPECT_GE(once.laps, 10u) << "laps a slow machine's start may follow";
+    EXPECT_LE(once.laps, 300u) << "one per lap at most";
+    EXPECT_EQ(once.racesOver, 1u);
+    EXPECT_EQ(once.starts, 1u);
+    EXPECT_EQ(once.arrivals, 1u);
+    EXPECT_EQ(once.eliminations, 1u);
+    EXPECT_EQ(once.fades, 1u) << "the host's last fade";
+    EXPECT_EQ(thrice.leaves, once.leaves);
+    EXPECT_EQ(thrice.laps, once.laps);
+    EXPECT_EQ(thrice.racesOver + thrice.starts + thrice.arrivals + thrice.eliminations + thrice.fades,
+              once.racesOver + once.starts + once.arrivals + once.eliminations + once.fades);
 }
 
 }  // namespace

@@ -169,6 +169,22 @@ void DispatchHotSpotUpdate(const HotSpotUpdate& message)
         KeepRaceMessage(message);
 }
 
+void DispatchEliminateCar(const EliminateCar& message)
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnEliminateCar(message);
+    else
+        KeepRaceMessage(message);
+}
+
+void DispatchFadeCar(const FadeCar& message)
+{
+    if (RaceRulesTask* rules = RaceRulesTask::Current())
+        rules->OnFadeCar(message);
+    else
+        KeepRaceMessage(message);
+}
+
 void AwardChampionshipPoints()
 {
     if (RaceRulesTask* rules = RaceRulesTask::Current())

@@ -17,6 +17,8 @@
 
 class GameState;
 class Player;
+struct EliminateCar;
+struct FadeCar;
 struct HotSpotUpdate;
 struct LapInfo;
 struct RaceOver;
@@ -41,6 +43,9 @@ public:
     virtual void OnPlayerLeft(const Player& /*player*/) {}
     virtual void OnStartElimination() {}
     virtual void OnHotSpotUpdate(const HotSpotUpdate& /*message*/) {}
+    // The host's word on an elimination race's car that goes, or fades before it goes.
+    virtual void OnEliminateCar(const EliminateCar& /*message*/) {}
+    virtual void OnFadeCar(const FadeCar& /*message*/) {}
     // The championship points of the race, when the players leave its results.
     virtual void AwardPoints() {}
 
@@ -73,4 +78,6 @@ void DispatchRaceOver(const RaceOver& message);
 void DispatchPlayerLeft(const Player& player);
 void DispatchStartElimination();
 void DispatchHotSpotUpdate(const HotSpotUpdate& message);
+void DispatchEliminateCar(const EliminateCar& message);
+void DispatchFadeCar(const FadeCar& message);
 void AwardChampionshipPoints();

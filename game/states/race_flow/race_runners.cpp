@@ -27,14 +27,11 @@
 #include "game/states/race_flow/race_rules_task.h"
 #include "game/states/race_flow/race_session_watch_step.h"
 #include "game/states/race_flow/race_steps.h"
-#include "game/states/race_rules/race_rules_support.h"
-#include "game/states/race_rules/standard_race.h"
 #include "game/ui/state/run_report.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -131,43 +128,6 @@ void ListCarsLeftOut(RaceData& race, const PeerSession& session, const ProgressS
             leftOut.carName = record->carName;
             race.didNotFinishCars.push_back(std::move(leftOut));
         }
-    }
-}
-
-// A player who left before the race started has left at its start, as it would have on a machine
-// whose race had started: listed among the cars that left, its car (when it was made) taken out
-// of the standings where it stood on the grid, and one elimination fewer to run. The laps kept
-// reach the progress in their order among the leaves, so that a car that left keeps its laps.
-void ApplyKeptLeavesAndLaps(RaceData& race, const std::vector<KeptRaceMessage>& kept, ProgressSystem* progress)
-{
-    for (const KeptRaceMessage& message : kept) {
-        if (const KeptLap* lap = std::get_if<KeptLap>(&message); lap != nullptr && progress != nullptr)
-            progress->OnLapInfo(lap->report, lap->carEntityId);
-        const KeptLeave* leave = std::get_if<KeptLeave>(&message);
-        if (leave == nullptr)
-            continue;
-        RaceProgressRecord player = leave->record;
-        if (ProgressEntry* entry = progress != nullptr ? FindRunningEntry(*progress, int32_t(player.playerKey)) : nullptr) {
-            player = RecordOfEntry(*entry);
-            progress->RecordFinish(*entry->car);
-        }
-        race.leftCars.push_back(std::move(player));
-        race.eliminationsToRun -= 1;
-    }
-}
-
-// Once the rules run: the laps and the other messages kept, in their order.
-void HandKeptMessagesToTheRules(const std::vector<KeptRaceMessage>& kept)
-{
-    for (const KeptRaceMessage& message : kept) {
-        if (const KeptLap* lap = std::get_if<KeptLap>(&message))
-            DispatchLapCompleted({lap->carEntityId, lap->report.lapsCompleted});
-        else if (const RaceOver* over = std::get_if<RaceOver>(&message))
-            DispatchRaceOver(*over);
-        else if (std::holds_alternative<KeptStartElimination>(message))
-            DispatchStartElimination();
-        else if (const HotSpotUpdate* update = std::get_if<HotSpotUpdate>(&message))
-            DispatchHotSpotUpdate(*update);
     }
 }
 
@@ -277,9 +237,9 @@ RaceRunner::RaceRunner(const TaskList& current, GameState& state) : TaskListRunn
     const auto progress = RaceSystem<ProgressSystem>();
     if (progress != nullptr)
         ListCarsLeftOut(*state.GetRaceData(), *session, *progress, left);
-    ApplyKeptLeavesAndLaps(*state.GetRaceData(), kept, progress.get());
+    StartWithPlayersWhoLeft(*state.GetRaceData(), kept, progress.get());
     m_rulesTask = MakeRaceRulesTask(state, race != nullptr ? race->settings.raceMode : kRaceModeStandard);
-    HandKeptMessagesToTheRules(kept);
+    ApplyKeptRaceMessages(kept);
 
     TaskList& list = *OwnList();
     list.Add(std::make_shared<ControllerUpdateStep>());

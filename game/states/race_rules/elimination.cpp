@@ -105,12 +105,6 @@ void KeepFirstHandler(HandlerMap& handlers, std::function<void(const T&)> handle
         AddHandler<T>(handlers, std::move(handler));
 }
 
-Elimination* CurrentEliminationRules()
-{
-    auto* task = dynamic_cast<EliminationTask*>(RaceRulesTask::Current());
-    return task != nullptr ? &task->Rules() : nullptr;
-}
-
 // On a joining machine, the copy of the host's peer hands the host's EliminateCar and FadeCar on.
 // Only the host speaks for its own peer: the host passes on no message addressed to it, and its
 // server relays nothing that a joining machine sends in the host's name.
@@ -121,6 +115,12 @@ void TakeHostWordsAt(Peer& host, TakeHostWords take)
     HandlerMap& handlers = host.gamePolicy_->handlers_;
     KeepFirstHandler(handlers, std::move(take.eliminate));
     KeepFirstHandler(handlers, std::move(take.fade));
+}
+
+// The host's words go to the rules of the race that runs, or are kept for its start.
+TakeHostWords DispatchedHostWords()
+{
+    return {DispatchEliminateCar, DispatchFadeCar};
 }
 
 }  // namespace
@@ -147,17 +147,16 @@ void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& s
         });
 }
 
+void TakeHostWordsFromTheGrid(const std::shared_ptr<PeerSession>& session)
+{
+    const std::shared_ptr<Peer> host = session != nullptr ? session->GetHostPeer() : nullptr;
+    if (host != nullptr && !host->IsLocal())
+        TakeHostWordsAt(*host, DispatchedHostWords());
+}
+
 EliminationTask::EliminationTask(GameState& state) : RaceRulesTask(state, true), m_rules(*state.GetRaceData())
 {
-    TakePartInSession(m_rules, CurrentRaceSession(),
-                      {[](const EliminateCar& message) {
-                           if (Elimination* rules = CurrentEliminationRules())
-                               rules->OnEliminateCar(message);
-                       },
-                       [](const FadeCar& message) {
-                           if (Elimination* rules = CurrentEliminationRules())
-                               rules->OnFadeCar(message);
-                       }});
+    TakePartInSession(m_rules, CurrentRaceSession(), DispatchedHostWords());
 }
 
 void Elimination::Tick(float dt)

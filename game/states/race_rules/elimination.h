@@ -157,6 +157,11 @@ struct TakeHostWords {
 // EliminateCar and FadeCar that comes to `take`, through handlers that the copy keeps for later
 // races (the first ones given stay).
 void TakePartInSession(Elimination& rules, const std::shared_ptr<PeerSession>& session, TakeHostWords take);
+// From a race's grid on, a joining machine's copy of the host's peer hands the host's
+// EliminateCar and FadeCar to DispatchEliminateCar and DispatchFadeCar (the handlers of
+// TakePartInSession), so that a word that comes before this machine's race starts is kept for it.
+// Nothing without a session or on its host.
+void TakeHostWordsFromTheGrid(const std::shared_ptr<PeerSession>& session);
 
 class EliminationTask final : public RaceRulesTask {
 public:
@@ -166,6 +171,8 @@ public:
     void OnLapCompleted(const LapReport& report) override { m_rules.OnLapInfo(report); }
     void OnPlayerLeft(const Player& player) override { m_rules.OnPlayerLeft(player); }
     void OnStartElimination() override { m_rules.Start(); }
+    void OnEliminateCar(const EliminateCar& message) override { m_rules.OnEliminateCar(message); }
+    void OnFadeCar(const FadeCar& message) override { m_rules.OnFadeCar(message); }
 
     Elimination& Rules() { return m_rules; }
 

@@ -212,7 +212,11 @@ void HotSpot::OnPlayerLeft(const Player& player)
     if (OnlineSessionGone())
         return;
     for (HotSpotPlayer& racer : m_data.hotSpotPlayers) {
-        if (racer.car != nullptr && racer.car->player.get() == &player && !HasResult(racer, m_data.hotSpotCount))
+        if (racer.car == nullptr || racer.car->player.get() != &player)
+            continue;
+        if (IsHumanDriven(*racer.car))
+            m_data.activeHumans -= 1;
+        if (!HasResult(racer, m_data.hotSpotCount))
             racer.status = HotSpotPlayer::kLeftSession;
     }
     BuildResults();

@@ -10,9 +10,9 @@
 // ends, and each local player that missed spots sends its final update (spot 0: it reached none).
 // A race without spots ends at once, every player without a spot. A player who leaves the
 // session counts as left unless its result is already in (a final update, or the last spot
-// reached); the players that a lost session takes with it have not left (OnlineSessionGone). The
-// results rank by total score; once they hold every player their points go to the standings
-// once. Main thread only.
+// reached), and is no longer among the race's active humans; the players that a lost session
+// takes with it have not left (OnlineSessionGone). The results rank by total score; once they
+// hold every player their points go to the standings once. Main thread only.
 
 #include "engine/core/math/vector.h"
 #include "game/states/game_state.h"
