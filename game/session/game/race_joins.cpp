@@ -16,6 +16,8 @@ void RaceJoinGate::Follow(bool raceRuns, PeerSession* session, iMatchAPISlave* s
         if (m_closed != raceRuns)
             ReportRun("session %s to joins", raceRuns ? "closed" : "open");
         m_closed = raceRuns;
+    } else {
+        m_closed = false;   // a session hosted later starts open
     }
     const uint64_t lobby = slave != nullptr ? slave->SessionId() : 0;
     if (raceRuns && m_startedLobby == 0 && lobby != 0) {
