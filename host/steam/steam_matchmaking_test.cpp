@@ -127,6 +127,45 @@ TEST_F(SteamMatchmakingTest, ALobbyIsFoundByItsDataAndJoinedUpToItsLimit)
     EXPECT_EQ(full.seen.at(0).chatRoomEnterResponse, k_EChatRoomEnterResponseFull);
 }
 
+// A lobby its owner makes unjoinable is neither listed nor entered, and only the owner changes
+// that; made joinable again, it is both.
+TEST_F(SteamMatchmakingTest, AnUnjoinableLobbyIsNeitherListedNorEntered)
+{
+    const uint64_t lobby = Create(4);
+    ASSERT_NE(lobby, 0u);
+    cSteamMatchmaking& mm = *SteamMatchmaking();
+    const auto asOther = [](uint64_t user) {
+        steam_host::SetUserSteamId(user);
+        steam_host::ResetMatchmaking();
+    };
+    const auto found = [&mm] {
+        cRecorder<cSteamLobbyMatchList> list;
+        SteamAPI_RegisterCallResult(&list, mm.RequestLobbyList());
+        SteamAPI_RunCallbacks();
+        return list.seen.empty() ? 99u : list.seen[0].lobbiesMatching;
+    };
+    const auto enter = [&mm, lobby] {
+        cRecorder<cSteamLobbyEnter> entered;
+        SteamAPI_RegisterCallResult(&entered, mm.JoinLobby(lobby));
+        SteamAPI_RunCallbacks();
+        return entered.seen.empty() ? 0u : entered.seen[0].chatRoomEnterResponse;
+    };
+    EXPECT_TRUE(mm.SetLobbyJoinable(lobby, false));
+
+    asOther(kOther);
+    EXPECT_EQ(found(), 0u);
+    EXPECT_EQ(enter(), uint32_t(k_EChatRoomEnterResponseNotAllowed));
+    EXPECT_FALSE(mm.SetLobbyJoinable(lobby, true)) << "not the owner";
+    EXPECT_EQ(found(), 0u);
+
+    asOther(kMe);
+    EXPECT_TRUE(mm.SetLobbyJoinable(lobby, true));
+    asOther(kThird);
+    EXPECT_EQ(found(), 1u);
+    EXPECT_EQ(enter(), uint32_t(k_EChatRoomEnterResponseSuccess));
+    EXPECT_EQ(mm.GetNumLobbyMembers(lobby), 2);
+}
+
 TEST_F(SteamMatchmakingTest, MembersComingAndGoingRaiseChatUpdatesWithTheirReason)
 {
     steam_host::SetMemberSilenceMs(60000);

@@ -8,6 +8,7 @@
 #include "game/app/app_hooks.h"
 #include "game/session/game/network_drop_report.h"
 #include "game/session/game/online_play.h"
+#include "game/session/game/race_joins.h"
 #include "game/session/game/session_network.h"
 #include "game/session/game_session_manager.h"
 #include "game/session/net/session_net_link.h"
@@ -50,6 +51,8 @@ void UpdateGameSessionNetwork()
     cNetAPI* api = cNetAPI::Instance();
     if (manager == nullptr || api == nullptr || !Link())
         return;
+    // Before the frame's messages, so that none reaches a race that has just begun.
+    FollowRaceJoins();
     DeliverWhileTheWorldWaits(*api);
     FollowOnlinePlay();
     UpdateSessionNetwork(*manager);
