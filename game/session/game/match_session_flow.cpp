@@ -215,8 +215,12 @@ int32_t cMatchSessionFlow::LeaveLobby()
     iMatchAPISlave* slave = Slave();
     if (slave == nullptr || slave->SessionId() == 0)
         return kOnlineOK;
+    // A leave asked already is under way: asked again, it would say so twice.
+    if (slave->SessionId() == m_leavingLobby)
+        return kOnlineInProgress;
     const int32_t result = slave->LeaveSession();
     ReportRun("match-making leaving the lobby: %s", OnlineResultName(result));
+    m_leavingLobby = result == kOnlineInProgress ? slave->SessionId() : 0;
     return result;
 }
 
@@ -273,6 +277,8 @@ void cMatchSessionFlow::Update(GameSessionManager& manager)
     SessionManager* sessions = SessionManager::Instance();
     const bool inSession = sessions != nullptr && sessions->CurrentSession != nullptr;
     m_leavingToClose = false;
+    if (Slave() == nullptr || Slave()->SessionId() != m_leavingLobby)
+        m_leavingLobby = 0;
     if (m_keptSince >= 0 && (KeepsLobby() || inSession))
         m_keptSince = -1;
     if (m_keptSince >= 0 && Now() - m_keptSince >= kLostSessionGraceMs) {
@@ -383,6 +389,7 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
     case cMatchAPI::kMsgSessionLeft:
         ReportRun("match-making lobby left");
         flow.m_keptSince = -1;
+        flow.m_leavingLobby = 0;
         break;
     case cMatchAPI::kMsgPlayerLeft: ReportRun("match-making player %d left", FirstValue<int32_t>(message, -1)); break;
     case cMatchAPI::kMsgInvitationReceived:

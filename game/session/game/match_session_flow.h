@@ -131,6 +131,8 @@ private:
     bool m_leaveWithSession = false;
     // The service is closing: its lobby has been asked to leave.
     bool m_leavingToClose = false;
+    // The lobby whose leave match-making has under way; 0 none.
+    uint64_t m_leavingLobby = 0;
     bool m_migrating = false;
     // The game session of the host that left is still open.
     bool m_closeOldSession = false;
