@@ -222,7 +222,7 @@ round_leave() {
   await_report 7 "state change LobbyState" 2 300 "session join failed" || status=1
   await_report 7 "match-making lobby left" 2 120 || status=1
   await_last_state 7 FrontendState 120 || status=1
-  await_report 6 "match-making player" 2 120 || status=1
+  await_report 6 "session player Joiner1 left" 2 120 || status=1
   await_report 6 "match-making leaving the lobby" 1 120 || status=1
   await_report 6 "match-making lobby left" 1 120 || status=1
   await_report 6 "state change FrontendState" 2 120 || status=1
