@@ -30,8 +30,11 @@
 # Then leaving a lobby: a host on data/runs/lobby_leave_host.input makes a lobby, a member on
 # data/runs/lobby_leave_join.input finds it, goes back to the online page and finds it again by a
 # second search (data/runs/lobby_search_back.input between the two), joins and leaves it through
-# the menus (BACK on the lobby page); the host, told that the member left, then leaves it the same
-# way. Both clean up their side of the lobby and are back in the menus.
+# the menus (BACK on the lobby page), then joins it again from the menus and leaves it once more
+# (data/runs/lobby_rejoin.input); the host, told twice that the member left, then leaves it the
+# same way. Both clean up their side of the lobby and are back in the menus. There the host
+# searches the lobbies, finds none, goes back and hosts again (data/runs/lobby_search_then_host.input):
+# a new lobby is made and the game's lobby comes.
 #
 # Then the other modes over the network: three new processes race an elimination, the host on
 # data/runs/lobby_elimination_host.input, which makes its one race an elimination of one lap on
@@ -196,31 +199,39 @@ round_countdown_migration() {
   [ $status -eq 0 ] && echo "host migration in the countdown: both members went back to the lobby, and all three raced once the old host came back"
 }
 
-# Leaving a lobby: the member leaves through the menus, then its owner, told that he left. The
-# member searches twice before it joins: once its first search has found the lobby it goes back to
-# the online page (data/runs/lobby_search_back.input) and searches again with its input's own "Find
-# a race" presses, and joins what the second search found.
+# Leaving a lobby: the member leaves through the menus, joins the same lobby again and leaves it
+# again, then its owner leaves, told each time that he left; the owner then searches and hosts.
+# The member searches twice before it first joins: once its first search has found the lobby it
+# goes back to the online page (data/runs/lobby_search_back.input) and searches again with its
+# input's own "Find a race" presses, and joins what the second search found.
 round_leave() {
   local found='0 await match-making search found 1' join=data/runs/lobby_leave_join.input
   { sed -n "1,/^$found\$/p" "$join"
     cat data/runs/lobby_search_back.input
-    sed -n '/^0 await online play$/,/^0 await page SEARCH_PAGE shown$/p' "$join" | sed 1d
-    sed -n "/^$found\$/,\$p" "$join"; } > "$work/lobby_leave_join.input"
-  start_member 6 lobby_leave_host.input
+    sed -n '/^0 await online play$/,/until page SEARCH_PAGE shown$/p' "$join" | sed 1d
+    sed -n "/^$found\$/,\$p" "$join"
+    cat data/runs/lobby_rejoin.input; } > "$work/lobby_leave_join.input"
+  cat data/runs/lobby_leave_host.input data/runs/lobby_search_then_host.input > "$work/lobby_leave_host.input"
+  start_member 6 "$work/lobby_leave_host.input"
   await_report 6 "state change LobbyState" 1 300 || exit 1
   start_member 7 "$work/lobby_leave_join.input"
   await_report 7 "match-making search found 1" 2 300 || status=1
   await_report 7 "state change LobbyState" 1 300 || status=1
   await_report 7 "match-making leaving the lobby" 1 120 || status=1
   await_report 7 "match-making lobby left" 1 120 || status=1
+  await_report 7 "state change LobbyState" 2 300 "session join failed" || status=1
+  await_report 7 "match-making lobby left" 2 120 || status=1
   await_last_state 7 FrontendState 120 || status=1
-  await_report 6 "match-making player" 1 120 || status=1
+  await_report 6 "session player Joiner1 left" 2 120 || status=1
   await_report 6 "match-making leaving the lobby" 1 120 || status=1
   await_report 6 "match-making lobby left" 1 120 || status=1
-  await_last_state 6 FrontendState 120 || status=1
+  await_report 6 "state change FrontendState" 2 120 || status=1
+  await_report 6 "match-making search found" 1 300 || status=1
+  await_report 6 "match-making lobby made" 2 300 || status=1
+  await_report 6 "state change LobbyState" 2 120 || status=1
   kill $(jobs -p) 2>/dev/null
   wait
-  [ $status -eq 0 ] && echo "leaving: the member and then the owner left the lobby through the menus, back to the menus"
+  [ $status -eq 0 ] && echo "leaving: the member left the lobby, joined it again and left it again, then the owner left, searched and hosted again"
 }
 
 # A race of another mode from round `first` (9 or 12): the host on `input` makes a lobby whose race

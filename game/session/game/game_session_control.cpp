@@ -170,6 +170,9 @@ bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result)
         return false;
     if (result >= 0 && std::size_t(result) >= manager.searchResults.size())
         return false;
+    // A second press of "Join" while the join it asked for runs would end that join.
+    if (result >= 0 && manager.askedJoin.Running())
+        return false;
     if (result >= 0)
         manager.askedJoin.Start();
     if (cMatchSessionFlow* flow = cMatchSessionFlow::Active()) {
@@ -209,6 +212,8 @@ bool OpenSessionForJoining(GameSessionManager& manager, uint32_t closeValue)
 
 void LeaveGameSession(GameSessionManager&, int32_t code)
 {
+    if (cMatchSessionFlow* flow = cMatchSessionFlow::Active())
+        flow->LeaveLobbyWithSession();
     if (code != kLeaveWithoutStatistics) {
         if (PlayerStatisticsSystem* statistics = PlayerStatisticsSystem::Instance())
             statistics->HandOver();

@@ -37,9 +37,9 @@ bool HostSessionHere(GameSessionManager& manager);
 // exists.
 bool HostLocalGameSession(GameSessionManager& manager);
 // `result` indexes the manager's search results; -1 opens a search. False, and nothing changed,
-// while a session exists or for an index past the results. Joining a result is a join the player
-// asked for (the manager's askedJoin): one that does not start, or whose session closes before it
-// is ready, fails with why. With match-making's flow
+// while a session exists, for an index past the results, or for a result while a join the player
+// asked for runs. Joining a result is a join the player asked for (the manager's askedJoin): one
+// that does not start, or whose session closes before it is ready, fails with why. With match-making's flow
 // (match_session_flow.h) searches and joins go to its lobbies; with a network installed
 // (session_network.h) a search only browses the LAN, and a join connects to the result first.
 bool FindOrJoinGameSession(GameSessionManager& manager, int32_t result);
@@ -49,7 +49,8 @@ inline constexpr uint32_t kNoCloseValue = 0xFFFFFFFFu;
 // value given; false, and nothing changed, while a session exists.
 bool OpenSessionForJoining(GameSessionManager& manager, uint32_t closeValue);
 // Hands the players' statistics to their profiles' save data (unless the code is
-// kLeaveWithoutStatistics), then asks the host to let this machine's peer leave.
+// kLeaveWithoutStatistics), then asks the host to let this machine's peer leave. With
+// match-making, the lobby is left too once the session has closed (at once without one).
 inline constexpr int32_t kLeaveWithoutStatistics = 1;
 void LeaveGameSession(GameSessionManager& manager, int32_t code);
 

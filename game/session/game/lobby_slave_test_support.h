@@ -42,8 +42,9 @@ public:
     int32_t LeaveSession() override
     {
         m_log.push_back("leave");
-        lobbyId = 0;
-        return kOnlineOK;
+        if (leaveResult == kOnlineOK)
+            lobbyId = 0;
+        return leaveResult;
     }
     int32_t ShowPlayerProfile(int32_t) override { return kOnlineFailed; }
     int32_t FindSessions(const MatchSearchParameters& parameters) override
@@ -66,6 +67,7 @@ public:
 
     int32_t localPlayerId = -1;   // the network API's id of this machine in the lobby; -1 none
     uint64_t lobbyId = 0;         // the lobby this machine is in; 0 none
+    int32_t leaveResult = kOnlineOK;   // kOnlineOK: the lobby is left at once
 
 private:
     std::vector<std::string>& m_log;

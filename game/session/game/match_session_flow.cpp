@@ -79,8 +79,9 @@ void ReportSearchResults(const GameSessionManager& manager)
 // was dropped from it): the game session in it, joined or hosted here, has nobody left to play
 // with, and closes telling why; without one (the player left the lobby page when its connection
 // to the owner dropped), the menus tell it. A join the player asked for fails with it instead,
-// and is told as a failed join.
-void CloseSessionOfLostLobby(int32_t reason)
+// and is told as a failed join. A lobby kept after its session's loss that the menus told is not
+// told again (`told`).
+void CloseSessionOfLostLobby(int32_t reason, bool told)
 {
     std::string why = std::string("lobby lost: ") + LeaveReasonText(reason);
     SessionManager* sessions = SessionManager::Instance();
@@ -93,7 +94,8 @@ void CloseSessionOfLostLobby(int32_t reason)
     if (manager == nullptr)
         return;
     if (!session) {
-        manager->untoldLobbyLoss = why;
+        if (!told)
+            manager->untoldLobbyLoss = why;
         return;
     }
     manager->closeReason = why;
@@ -131,20 +133,45 @@ void cMatchSessionFlow::Subscribe(bool subscribe)
 
 bool cMatchSessionFlow::CreateLobby(uint32_t capacity, uint32_t reserved)
 {
-    iMatchAPISlave* slave = Slave();
     m_searchWaiting = false;
+    m_hostWaitTold = false;
     const int32_t publicSlots = int32_t(capacity > reserved ? capacity - reserved : 0);
     const PlaylistSystem* playlist = PlaylistSystem::Instance();
     std::vector<MatchContext> contexts = playlist != nullptr ? LobbyContextsOf(playlist->Data) : std::vector<MatchContext>{};
-    return slave != nullptr &&
-           slave->CreateSession({kLobbyFlags, publicSlots, int32_t(reserved), 0, std::move(contexts)}) ==
-               kOnlineInProgress;
+    m_hostParameters = {kLobbyFlags, publicSlots, int32_t(reserved), 0, std::move(contexts)};
+    const int32_t result = TryCreateLobby();
+    m_hostAsked = result == kOnlineInProgress || m_hostWaiting;
+    return m_hostAsked;
+}
+
+int32_t cMatchSessionFlow::TryCreateLobby()
+{
+    iMatchAPISlave* slave = Slave();
+    if (slave == nullptr)
+        return kOnlineNotInitialized;
+    // Match-making makes a lobby only while it holds no search results (those of the last search,
+    // or of the search a failed join came from).
+    slave->ClearSearchResults();
+    const int32_t result = slave->CreateSession(m_hostParameters);
+    m_hostWaiting = result == kOnlineBusy;
+    if (m_hostWaiting && !std::exchange(m_hostWaitTold, true))
+        ReportRun("match-making hosting waits: %s", OnlineResultName(result));
+    else if (result != kOnlineInProgress && !m_hostWaiting)
+        ReportRun("match-making hosting refused: %s", OnlineResultName(result));
+    return result;
+}
+
+void cMatchSessionFlow::CancelWaitingHost()
+{
+    if (std::exchange(m_hostWaiting, false))
+        m_hostAsked = false;
 }
 
 bool cMatchSessionFlow::StartSearch()
 {
     m_searchWaiting = false;
     m_searchWaitTold = false;
+    CancelWaitingHost();
     return TryStartSearch();
 }
 
@@ -172,16 +199,38 @@ bool cMatchSessionFlow::JoinResult(uint32_t result)
 {
     iMatchAPISlave* slave = Slave();
     m_searchWaiting = false;
+    CancelWaitingHost();
     if (slave == nullptr || result >= slave->SearchResults().size())
         return false;
     return slave->JoinSession(slave->SearchResults()[result]) == kOnlineInProgress;
 }
 
-void cMatchSessionFlow::LeaveLobby()
+int32_t cMatchSessionFlow::LeaveLobby()
 {
+    // Nothing of the lobby is kept, and no migration in it brings the game session back.
+    m_leaveWithSession = false;
+    m_keptSince = -1;
+    m_keptWhy.clear();
+    m_migrating = m_closeOldSession = m_restartSession = false;
     iMatchAPISlave* slave = Slave();
-    if (slave != nullptr && slave->SessionId() != 0)
-        ReportRun("match-making leaving the lobby: %s", OnlineResultName(slave->LeaveSession()));
+    if (slave == nullptr || slave->SessionId() == 0)
+        return kOnlineOK;
+    // A leave asked already is under way: asked again, it would say so twice.
+    if (slave->SessionId() == m_leavingLobby)
+        return kOnlineInProgress;
+    const int32_t result = slave->LeaveSession();
+    ReportRun("match-making leaving the lobby: %s", OnlineResultName(result));
+    m_leavingLobby = result == kOnlineInProgress ? slave->SessionId() : 0;
+    return result;
+}
+
+bool cMatchSessionFlow::OutOfLobby()
+{
+    const iMatchAPISlave* slave = Slave();
+    if (slave == nullptr || slave->SessionId() == 0)
+        return true;
+    // A leave that match-making refused leaves nothing to wait for.
+    return !std::exchange(m_leavingToClose, true) && LeaveLobby() != kOnlineInProgress;
 }
 
 void cMatchSessionFlow::SetClockForTests(int64_t (*clock)())
@@ -191,6 +240,8 @@ void cMatchSessionFlow::SetClockForTests(int64_t (*clock)())
 
 void cMatchSessionFlow::KeepLobbyOfLostSession(std::string why)
 {
+    if (m_leaveWithSession)
+        return;
     m_keptSince = Now();
     m_keptWhy = std::move(why);
 }
@@ -199,24 +250,58 @@ bool cMatchSessionFlow::TakesInvitations(const GameSessionManager& manager) cons
 {
     const SessionManager* sessions = SessionManager::Instance();
     const bool inSession = sessions != nullptr && sessions->CurrentSession != nullptr;
-    return !inSession && !manager.askedJoin.Running() && !KeepsLobby();
+    return !inSession && !manager.askedJoin.Running() && !m_hostAsked && !KeepsLobby() && m_keptSince < 0;
+}
+
+void cMatchSessionFlow::TakeInvitation(GameSessionManager& manager)
+{
+    iMatchAPISlave* slave = Slave();
+    int32_t result = kOnlineNotInitialized;
+    m_invitationWaiting = false;
+    if (slave != nullptr && slave->SessionId() != 0) {
+        // Entering another lobby would leave this one holding the player: it is left first, and
+        // the invitation taken at the update that finds it left.
+        result = LeaveLobby();
+        m_invitationWaiting = result == kOnlineInProgress || result == kOnlineOK;
+    } else if (slave != nullptr) {
+        result = slave->JoinInvitedSession();
+    }
+    if (m_invitationWaiting || result == kOnlineInProgress)
+        return;
+    ReportRun("match-making invitation not taken: %s", OnlineResultName(result));
+    FailAskedJoin(manager, "invitation not taken");
 }
 
 void cMatchSessionFlow::Update(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
     const bool inSession = sessions != nullptr && sessions->CurrentSession != nullptr;
+    m_leavingToClose = false;
+    if (Slave() == nullptr || Slave()->SessionId() != m_leavingLobby)
+        m_leavingLobby = 0;
     if (m_keptSince >= 0 && (KeepsLobby() || inSession))
         m_keptSince = -1;
     if (m_keptSince >= 0 && Now() - m_keptSince >= kLostSessionGraceMs) {
-        m_keptSince = -1;
-        manager.untoldLobbyLoss = std::exchange(m_keptWhy, {});
+        const std::string why = std::exchange(m_keptWhy, {});
+        if (!why.empty())
+            manager.untoldLobbyLoss = why;
         LeaveLobby();
     }
+    if (m_leaveWithSession && !inSession)
+        LeaveLobby();
+    if (m_invitationWaiting && Slave() != nullptr && Slave()->SessionId() == 0)
+        TakeInvitation(manager);
     if (cMatchAPI* api = cMatchAPI::Instance())
         api->SetInvitationGate(m_online && TakesInvitations(manager));
     if (m_searchWaiting)
         TryStartSearch();
+    if (m_hostWaiting) {
+        const int32_t result = TryCreateLobby();
+        if (result != kOnlineInProgress && !m_hostWaiting) {
+            m_hostAsked = false;
+            m_hostFailure = std::string("hosting refused: ") + OnlineResultName(result);
+        }
+    }
     if (std::exchange(m_closeOldSession, false) && inSession) {
         ReportRun("match-making game session of the old host closed");
         sessions->ReleaseSession(sessions->CurrentSession.get());
@@ -258,6 +343,8 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         break;
     case cMatchAPI::kMsgSessionCreated:
         ReportRun("match-making lobby %s", FirstTruth(message) ? "made" : "not made");
+        if (std::exchange(flow.m_hostAsked, false) && !FirstTruth(message))
+            flow.m_hostFailure = "lobby not made";
         if (manager != nullptr && FirstTruth(message))
             HostSessionHere(*manager);
         break;
@@ -279,15 +366,18 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
         break;
     case cMatchAPI::kMsgHostMigrationFinished:
         ReportRun("match-making host migration finished");
-        flow.m_migrating = false;
-        flow.m_restartSession = true;
+        // A migration in a lobby this machine has left since brings nothing back.
+        flow.m_restartSession = std::exchange(flow.m_migrating, false);
         break;
     case cMatchAPI::kMsgSessionLost:
         ReportRun("match-making lobby lost: reason %d", FirstValue<int32_t>(message, 0));
         // No migration goes on in a lobby that is gone, and its loss is told now.
         flow.m_migrating = flow.m_closeOldSession = flow.m_restartSession = false;
+        // The lobby an invitation's join waits to have left is gone: that join goes on.
+        if (!flow.m_invitationWaiting)
+            CloseSessionOfLostLobby(FirstValue<int32_t>(message, 0), flow.m_keptSince >= 0 && flow.m_keptWhy.empty());
         flow.m_keptSince = -1;
-        CloseSessionOfLostLobby(FirstValue<int32_t>(message, 0));
+        flow.m_keptWhy.clear();
         break;
     case cMatchAPI::kMsgSearchFinished:
         if (manager != nullptr && slave != nullptr) {
@@ -299,13 +389,15 @@ void cMatchSessionFlow::OnMatchMessage(cObject* receiver, const cMessage& messag
     case cMatchAPI::kMsgSessionLeft:
         ReportRun("match-making lobby left");
         flow.m_keptSince = -1;
+        flow.m_leavingLobby = 0;
         break;
     case cMatchAPI::kMsgPlayerLeft: ReportRun("match-making player %d left", FirstValue<int32_t>(message, -1)); break;
     case cMatchAPI::kMsgInvitationReceived:
         ReportRun("match-making invitation%s", FirstTruth(message) ? " to this lobby" : "");
-        if (slave != nullptr && manager != nullptr && !FirstTruth(message) && flow.TakesInvitations(*manager) &&
-            slave->JoinInvitedSession() == kOnlineInProgress)
+        if (manager != nullptr && !FirstTruth(message) && flow.TakesInvitations(*manager)) {
             manager->askedJoin.Start();
+            flow.TakeInvitation(*manager);
+        }
         break;
     default: break;
     }

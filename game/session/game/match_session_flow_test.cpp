@@ -197,12 +197,31 @@ int64_t gFlowClock = 0;
 
 // A lobby kept after its game session was lost with the owner's connection waits for match-making
 // to settle it; when no migration has begun within the grace, the flow leaves it and the menus
-// are left why to tell, so that the player can search and host again.
+// are left why to tell, so that the player can search and host again: also when the session lost
+// was a migration's own join. A race that told its loss is not told it again, when the grace
+// ends or when match-making loses the lobby.
 TEST_F(MatchSessionFlowTest, ALobbyKeptAfterItsSessionWasLostIsLeftAndToldWhenNoMigrationBegins)
 {
+    enum class Then { Nothing, Migration, LobbyLost };
+    struct Case {
+        const char* what;
+        bool migrationJoin;   // the session lost was opened by a migration, its players not yet in
+        bool raceTold;        // the race that was lost told it
+        Then then;
+        bool left;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"nothing more", false, false, Then::Nothing, true, "session lost: connection lost"},
+        {"a migration begins", false, false, Then::Migration, false, ""},
+        {"a migration's own join lost", true, false, Then::Nothing, true, "session lost: connection lost"},
+        {"the race told", false, true, Then::Nothing, true, ""},
+        {"the race told, then the lobby lost", false, true, Then::LobbyLost, false, ""},
+        {"the lobby lost", false, false, Then::LobbyLost, false, "lobby lost: kicked"},
+    };
     cMatchSessionFlow::SetClockForTests([] { return gFlowClock; });
-    for (const bool migration : {false, true}) {
-        SCOPED_TRACE(migration ? "a migration begins" : "nothing more");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         cNetAPI api;
         InstallSessionNetwork({&api, nullptr, 0, "machine"});
         cMatchSessionFlow flow;
@@ -210,22 +229,90 @@ TEST_F(MatchSessionFlowTest, ALobbyKeptAfterItsSessionWasLostIsLeftAndToldWhenNo
         slave->localPlayerId = 3;
         slave->lobbyId = 7;
         ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
-        manager->joining = false;
+        manager->joining = c.migrationJoin;
         messages.Send(nullptr, &api, {cNetAPI::Class()->Index(), cNetAPI::NET_DISCONNECTED});
         UpdateSessionNetwork(*manager);
+        if (c.raceTold)
+            flow.SessionLossTold();
         gFlowClock += cMatchSessionFlow::kLostSessionGraceMs - 1;
         flow.Update(*manager);
         EXPECT_TRUE(log.empty()) << "kept for the grace";
-        if (migration)
+        if (c.then == Then::Migration)
             match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+        if (c.then == Then::LobbyLost)
+            match.Post(cMatchAPI::kMsgSessionLost, {cMatchAPI::Integer(11)});
         gFlowClock += 1;
         flow.Update(*manager);
-        EXPECT_EQ(log, migration ? std::vector<std::string>{} : std::vector<std::string>{"leave"});
-        EXPECT_EQ(std::exchange(manager->untoldLobbyLoss, {}), migration ? "" : "session lost: connection lost");
+        EXPECT_EQ(log, c.left ? std::vector<std::string>{"leave"} : std::vector<std::string>{});
+        EXPECT_EQ(std::exchange(manager->untoldLobbyLoss, {}), c.told);
         GetGameSessionChangeMessageQueue().clear();
         InstallSessionNetwork({});
+        manager->joining = false;
     }
     cMatchSessionFlow::SetClockForTests(nullptr);
+}
+
+// A player who leaves the game session for the menus leaves its lobby once no session is left:
+// a lobby kept after a lost session, or one whose migration runs, is left untold, and the
+// migration's end brings no session back.
+TEST_F(MatchSessionFlowTest, APlayerWhoLeavesForTheMenusLeavesTheLobbyForGood)
+{
+    enum class Held { Joined, KeptAfterLoss, Migrating };
+    for (const Held held : {Held::Joined, Held::KeptAfterLoss, Held::Migrating}) {
+        SCOPED_TRACE(int(held));
+        cMatchSessionFlow flow;
+        log.clear();
+        slave->localPlayerId = 3;
+        slave->lobbyId = 7;
+        if (held == Held::Joined) {
+            ASSERT_TRUE(OpenSessionForJoining(*manager, kNoCloseValue));
+            manager->joining = false;
+        }
+        if (held == Held::KeptAfterLoss)
+            flow.KeepLobbyOfLostSession("session lost: connection lost");
+        if (held == Held::Migrating)
+            match.Post(cMatchAPI::kMsgHostMigrationStarted, {});
+        LeaveGameSession(*manager, kLeaveWithoutStatistics);
+        flow.Update(*manager);
+        if (held == Held::Joined) {
+            EXPECT_TRUE(log.empty()) << "not before the session has closed";
+            SessionManager::Instance()->ReleaseSession(SessionManager::Instance()->CurrentSession.get());
+            flow.KeepLobbyOfLostSession("session lost: connection lost");   // closed by a lost connection
+            flow.Update(*manager);
+        }
+        EXPECT_EQ(log, std::vector<std::string>{"leave"});
+        match.Post(cMatchAPI::kMsgHostMigrationFinished, {});
+        flow.Update(*manager);
+        EXPECT_EQ(SessionManager::Instance()->CurrentSession, nullptr) << "no migration brings the player back";
+        EXPECT_EQ(log, std::vector<std::string>{"leave"});
+        EXPECT_EQ(manager->untoldLobbyLoss, "");
+        GetGameSessionChangeMessageQueue().clear();
+    }
+}
+
+// The service closes only once match-making holds no lobby: the lobby is left first, asked once,
+// and a leave refused holds nothing back.
+TEST_F(MatchSessionFlowTest, TheServiceClosesOnceTheLobbyIsLeft)
+{
+    cMatchSessionFlow flow;
+    EXPECT_TRUE(flow.OutOfLobby()) << "in none";
+    EXPECT_TRUE(log.empty());
+    for (const int32_t answer : {kOnlineOK, kOnlineInProgress, kOnlineFailed}) {
+        SCOPED_TRACE(answer);
+        log.clear();
+        slave->lobbyId = 7;
+        slave->leaveResult = answer;
+        EXPECT_EQ(flow.OutOfLobby(), answer != kOnlineInProgress);
+        if (answer == kOnlineInProgress) {
+            EXPECT_FALSE(flow.OutOfLobby());
+            slave->lobbyId = 0;
+            EXPECT_TRUE(flow.OutOfLobby());
+        }
+        EXPECT_EQ(log, std::vector<std::string>{"leave"}) << "asked once";
+        flow.Update(*manager);
+    }
+    slave->leaveResult = kOnlineOK;
+    slave->lobbyId = 0;
 }
 
 // A join the player asked for (a search result, an invitation) that ends without its session keeps

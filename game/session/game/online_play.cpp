@@ -51,7 +51,8 @@ void FollowOnlinePlay()
     if (match == nullptr)
         return;
     if (!OnlinePlaylist()) {
-        if (Flow() && !InSession())
+        // The service closes once the lobby is left: closed in it, it would still list the player.
+        if (Flow() && !InSession() && Flow()->OutOfLobby())
             StopOnlinePlay();
         g_opened = false;
         return;

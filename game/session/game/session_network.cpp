@@ -70,8 +70,10 @@ void WatchConnection(bool watch)
 // again (match_session_flow.h), which needs no word; left now, before match-making has heard that
 // the owner is gone, this machine would be missing from the lobby after the migration. A lobby
 // lost for good is left by match-making itself, and told then; one that neither migrates nor is
-// lost is left by the flow after a while, and told then (a join under way is told at once).
-bool CloseLostSession(GameSessionManager& manager)
+// lost is left by the flow after a while, and told then. A join the player asked for is told at
+// once instead (`joinFailed`), and its lobby left then; a migration's own join is kept and told
+// as a joined session is.
+bool CloseLostSession(GameSessionManager& manager, bool joinFailed)
 {
     SessionManager* sessions = SessionManager::Instance();
     const std::shared_ptr<PeerSession> session = sessions != nullptr ? sessions->CurrentSession : nullptr;
@@ -82,7 +84,7 @@ bool CloseLostSession(GameSessionManager& manager)
     const std::string why = std::string("session lost: ") + LeaveReasonText(g_lostReason);
     if (flow == nullptr)
         manager.closeReason = why;
-    else if (!manager.joining)
+    else if (!joinFailed)
         flow->KeepLobbyOfLostSession(why);
     sessions->ReleaseSession(session.get());
     return flow != nullptr;
@@ -194,9 +196,13 @@ void UpdateSessionNetwork(GameSessionManager& manager)
 {
     const SessionNetwork& network = Network();
     const bool connectionLost = std::exchange(g_connectionLost, false);
-    if (connectionLost)
+    bool joinFailed = false;
+    if (connectionLost) {
+        const bool asked = manager.askedJoin.Running();
         FailAskedJoin(manager, LeaveReasonText(g_lostReason));
-    const bool keepLobby = connectionLost && CloseLostSession(manager);
+        joinFailed = asked && !manager.askedJoin.Running();
+    }
+    const bool keepLobby = connectionLost && CloseLostSession(manager, joinFailed);
     if (g_leaving) {
         g_leaving = false;
         // A lobby's member leaves through match-making, which stops the API's side itself; a lobby

@@ -2,6 +2,7 @@
 
 #include "game/frontend/error_popup_manager.h"
 #include "game/frontend/pending_errors.h"
+#include "game/session/game/match_session_flow.h"
 #include "game/states/frontend_state.h"
 #include "game/ui/game_system.h"
 #include "game/ui/state/run_report.h"
@@ -22,6 +23,9 @@ bool MenusCanShowPopup()
 void RaiseSessionLostPopupInMenus()
 {
     RaiseErrorPopupInMenus(kSessionLostError);
+    // A lobby kept after the loss is not told again when it ends.
+    if (cMatchSessionFlow* flow = cMatchSessionFlow::Active())
+        flow->SessionLossTold();
 }
 
 void TellLobbyLost(const std::string& why)

@@ -18,7 +18,8 @@
 // The number of the network-lost error.
 inline constexpr int32_t kSessionLostError = 2;
 
-// The race in progress was left because its session was lost: the menus show the popup.
+// The race in progress was left because its session was lost: the menus show the popup, and
+// the end of a lobby that match-making keeps after the loss is not told again.
 void RaiseSessionLostPopupInMenus();
 // The lobby was left because its session or the lobby itself was lost, for the reason in words:
 // "lobby left: <why>" in the run report and, as for a race, the network-lost popup in the menus.

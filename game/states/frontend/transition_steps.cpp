@@ -9,6 +9,7 @@
 #include "game/frontend/save_data_manager.h"
 #include "game/frontend/user_save_data.h"
 #include "game/session/game/game_session_control.h"
+#include "game/session/game/match_session_flow.h"
 #include "game/session/game_session_manager.h"
 #include "game/states/frontend/error_menu.h"
 #include "game/states/frontend/playlist_class.h"
@@ -65,9 +66,20 @@ uint32_t SessionChangeStep::Execute()
         game->States().Requests().PushBack({StateRequest::kChange, StringHash(next), 0.0f});
         status = kTaskStop;
     }
-    if (status == kTaskGoOn)
+    if (status == kTaskGoOn) {
         TellFailedJoin();
+        TellFailedHost();
+    }
     return status;
+}
+
+void SessionChangeStep::TellFailedHost()
+{
+    cMatchSessionFlow* flow = cMatchSessionFlow::Active();
+    if (const std::optional<std::string> why = flow != nullptr ? flow->TakeHostFailure() : std::nullopt) {
+        ReportRun("race session not hosted: %s", why->c_str());
+        RaiseErrorPopupInMenus(kJoinFailedError);
+    }
 }
 
 // The search starts once the network has let the failed join's connection go, which takes a few

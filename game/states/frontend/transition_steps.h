@@ -38,7 +38,9 @@ public:
 // lost after its page was left is told as the lobby page tells a lost lobby. A
 // join the player asked for that failed is told: "session join failed: <why>" in the run report
 // and the not-online popup (error 10); the lobby it entered is left and a new search starts, so
-// that the search page lists the races to join again.
+// that the search page lists the races to join again. A hosting through match-making that failed
+// after it was asked is told as a refused one is: "race session not hosted: <why>" and the same
+// popup.
 class SessionChangeStep : public Task {
 public:
     static constexpr int32_t kJoinFailedError = 10;
@@ -47,6 +49,7 @@ public:
 
 private:
     void TellFailedJoin();
+    static void TellFailedHost();
 
     bool m_searchAgain = false;
 };

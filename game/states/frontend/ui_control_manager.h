@@ -80,6 +80,10 @@ public:
     void ShowTutorial();
     // The tutorial marks of the race's mode are set and the game session starts.
     void TutorialSeen();
+    // The race's game session starts: an online playlist's is hosted for the other players; any
+    // other race's stays on this machine, and no network port opens for it. A refusal is named
+    // in the run report ("race session not hosted") and shown.
+    static void HostRaceSession();
 
     // An index past the end addresses the last controller.
     void SetControllerActive(int32_t controller, bool active);

@@ -73,11 +73,12 @@ void UnlockTutorialMark(cUnlockManager& unlocks, int32_t mark)
         ReportRun("unlock %d %s", mark, std::string(unlock::Name(mark)).c_str());
 }
 
-// An online playlist's race is hosted for the other players; any other race stays on this
-// machine, and no network port opens for it. A refusal (a session still open, a network that
-// does not open) is named and shown: the player stays on the page, told that the race did not
-// start, rather than pressing on without an answer.
-void HostSession()
+}  // namespace
+
+// A refusal (a session still open, a network that does not open, match-making refusing) is named
+// and shown: the player stays on the page, told that the race did not start, rather than
+// pressing on without an answer.
+void UiControlManager::HostRaceSession()
 {
     GameSessionManager* sessions = GameSessionManager::Instance();
     if (sessions == nullptr)
@@ -88,8 +89,6 @@ void HostSession()
     ReportRun("race session not hosted");
     ErrorPopupManager::GetInstance().ShowError(online ? kNotOnlineError : kRaceNotStartedError);
 }
-
-}  // namespace
 
 void UiControlManager::FirstPageCarSelect()
 {
@@ -150,7 +149,7 @@ void UiControlManager::FinishCarSelect()
     const uint32_t mode = CurrentRaceMode();
     const bool seen = unlocks != nullptr && unlocks->IsUnlocked(TutorialOfMode(mode).mark);
     if (seen)
-        HostSession();
+        HostRaceSession();
     else
         ShowTutorial();
 }
@@ -168,6 +167,6 @@ void UiControlManager::TutorialSeen()
         UnlockTutorialMark(*unlocks, kTutorialGeneralSeen);
         UnlockTutorialMark(*unlocks, TutorialOfMode(CurrentRaceMode()).mark);
     }
-    HostSession();
+    HostRaceSession();
     m_tutorialShowing = false;
 }

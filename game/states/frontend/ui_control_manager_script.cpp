@@ -2,10 +2,8 @@
 
 #include "engine/platform/string_hash.h"
 #include "game/frontend/player_settings_system.h"
-#include "game/session/game/game_session_control.h"
 #include "game/session/game/lobby_status.h"
 #include "game/session/game/player_slots.h"
-#include "game/session/game_session_manager.h"
 #include "game/session/session_manager.h"
 #include "game/states/frontend/ui_control_manager.h"
 #include "game/states/game_state.h"
@@ -28,8 +26,8 @@ void SetToHost()
     const SessionManager* sessions = SessionManager::Instance();
     if (sessions != nullptr && sessions->CurrentSession != nullptr)
         ChangeToState(StringHash(GameState::kName));
-    else if (GameSessionManager* manager = GameSessionManager::Instance())
-        HostGameSession(*manager);
+    else
+        UiControlManager::HostRaceSession();
 }
 
 // The slot of the player choosing a car; null while nobody chooses.

@@ -5,6 +5,7 @@
 //                      the controller may navigate; an index past the end addresses the last
 //     changeToState (state name)                the state machine changes to that state
 //     setToHost ()                              to "GameState" with a session, else hosts one
+//                      (a refusal named and shown)
 //     getNumActivePlayers () -> unsigned        getPlayerActive (controller) -> bool
 //     setPlayerActive (controller, bool)        joins (join kind 0) or removes its player
 //     resetActivePlayers ()                     only the lead player stays
