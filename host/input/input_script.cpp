@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace input_host {
 namespace {
@@ -219,6 +220,10 @@ struct cScriptPlayer {
     WORD buttons[XUSER_MAX_COUNT] = {};
     WORD unread[XUSER_MAX_COUNT] = {};   // pressed by the script, not yet read by a poll of the pad
     WORD unreadRelease[XUSER_MAX_COUNT] = {};   // released by the script, not yet read by a poll
+    // Released by the script and read by one poll: the game hands a poll's buttons to its pages
+    // only in the next frame, so the next press waits for one more poll, until the pages have had
+    // a frame with the button up in which to answer the last press.
+    WORD settlingRelease[XUSER_MAX_COUNT] = {};
 
     void Parse()
     {
@@ -395,9 +400,11 @@ void ApplyDueScriptedInput(int readPad)
             // A press is read at least once: its release waits for a poll of its pad.
             if (!change.key && !change.down && (player.unread[change.pad] & change.button) != 0)
                 break;
-            // And so is a release: the next press of the button waits for a poll, so that two
-            // taps due between two polls stay two presses.
-            if (!change.key && change.down && !skipping && (player.unreadRelease[change.pad] & change.button) != 0)
+            // And so is a release, and the game runs a frame past it before the next press of
+            // the button: two taps due between two polls stay two presses, and a slow machine
+            // taps no more often than its frames let it answer.
+            if (!change.key && change.down && !skipping &&
+                ((player.unreadRelease[change.pad] | player.settlingRelease[change.pad]) & change.button) != 0)
                 break;
             if (!(skipping && change.down))
                 player.Apply(change);
@@ -415,7 +422,7 @@ void ApplyDueScriptedInput(int readPad)
     }
     if (readPad >= 0 && readPad < int(XUSER_MAX_COUNT) && std::this_thread::get_id() == kMainThread) {
         player.unread[readPad] = 0;
-        player.unreadRelease[readPad] = 0;
+        player.settlingRelease[readPad] = std::exchange(player.unreadRelease[readPad], WORD{0});
     }
 }
 
@@ -442,6 +449,7 @@ void ResetInputScript()
     std::fill(std::begin(player.buttons), std::end(player.buttons), WORD{0});
     std::fill(std::begin(player.unread), std::end(player.unread), WORD{0});
     std::fill(std::begin(player.unreadRelease), std::end(player.unreadRelease), WORD{0});
+    std::fill(std::begin(player.settlingRelease), std::end(player.settlingRelease), WORD{0});
 }
 
 }  // namespace input_host

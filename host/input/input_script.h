@@ -61,11 +61,13 @@ struct cInputScriptEvent {
 bool ParseInputScript(std::string_view text, std::vector<cInputScriptEvent>* events, std::string* error);
 
 // Applies the changes of the environment's script that are due by now; called by the stand-ins'
-// polls, with the pad that the poll reads then (-1: none). A button the script pressed stays
-// down until a poll on the main thread has read its pad, however soon its release is due, and
-// one it released stays up until such a poll too, however soon its next press is due, so that a
-// slow frame loses no press, merges no two presses, and a press released at once lasts one
-// frame. Thread-safe.
+// polls, with the pad that the poll reads then (-1: none). A poll of a pad on the main thread is
+// a frame of the game. A button the script pressed stays down until such a poll has read its
+// pad, however soon its release is due, and one it released stays up for two such polls (the
+// game answers a poll's buttons in the frame after it), however soon its next press is due, so
+// that a slow frame loses no press, merges no two presses, a press released at once lasts one
+// frame, and a repeat taps again only once the game has run a frame past its last tap without
+// the line: a slow machine presses no more often than its frames. Thread-safe.
 void ApplyDueScriptedInput(int readPad = -1);
 // A line the run report printed, which an await of the script may be waiting for. Thread-safe.
 void NoteRunReportLine(std::string_view line);

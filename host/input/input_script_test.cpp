@@ -387,8 +387,55 @@ TEST_F(InputScriptPlay, TwoTapsDueBetweenTwoPollsAreTwoPressesWithTheButtonUpBet
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
     Passes(60);
     EXPECT_EQ(Buttons(), 0) << "a slow frame sees the release before the next press";
+    EXPECT_EQ(Buttons(), 0) << "and the game runs a frame past the release";
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_A);
     EXPECT_EQ(Buttons(), XINPUT_GAMEPAD_B);
+}
+
+// A game whose frames may come further apart than a repeat's interval: each frame reads pad 0,
+// then its page acts on the buttons that the frame before read (the game's controllers hand a
+// poll's buttons on in the next frame) and may answer the first press, or the release that ends
+// it, with the repeat's line. The buttons newly down are listed as "<button>@<frame>".
+TEST_F(InputScriptPlay, ARepeatTapsAgainOnlyOnceTheGameHasRunAFramePastItsLastTap)
+{
+    enum class Answer { kNever, kPress, kRelease };
+    const struct {
+        const char* what;
+        int passesPerFrame;   // of the stepped clock, 60 a second; the repeat taps every 30
+        Answer answer;
+        const char* pressed;
+    } cases[] = {
+        {"slow frames, a page that answers the press", 120, Answer::kPress, "A@0 B@2"},
+        {"slow frames, a page that answers the release", 120, Answer::kRelease, "A@0 B@3"},
+        {"frames a little slower than the taps, a page that answers the release", 20, Answer::kRelease, "A@0 B@3"},
+        {"slow frames, no answer: a tap every third frame", 120, Answer::kNever, "A@0 A@3 A@6 A@9"},
+        {"fast frames, no answer: a tap every interval", 5, Answer::kNever, "A@0 A@6"},
+    };
+    for (const auto& c : cases) {
+        Play("0 pad0 a every 0.5 until answered\n0 pad0 b down\n");
+        std::string pressed;
+        int read = 0;         // the buttons the last frame read, which the page acts on now
+        int readBefore = 0;   // and those of the frame before it
+        bool answered = false;
+        for (int frame = 0; frame < 12; ++frame) {
+            const int buttons = std::max(Buttons(), 0);
+            for (const auto& [flag, name] : {std::pair{XINPUT_GAMEPAD_A, "A"}, std::pair{XINPUT_GAMEPAD_B, "B"}}) {
+                if ((buttons & ~read & flag) != 0)
+                    pressed += std::string(pressed.empty() ? "" : " ") + name + "@" + std::to_string(frame);
+            }
+            const int edge = c.answer == Answer::kPress ? read & ~readBefore : readBefore & ~read;
+            if (c.answer != Answer::kNever && !answered && (edge & XINPUT_GAMEPAD_A) != 0) {
+                input_host::NoteRunReportLine("answered");
+                answered = true;
+            }
+            readBefore = std::exchange(read, buttons);
+            Passes(c.passesPerFrame);
+        }
+        EXPECT_EQ(pressed, c.pressed) << c.what;
+        unsetenv("ZARNITH_HOST_INPUT_SCRIPT");
+        input_host::ResetInputScript();
+        input_host::ResetPads();
+    }
 }
 
 // What a script presses when: each pass of the stepped clock (60 a second), the report lines due

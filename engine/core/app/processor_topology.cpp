@@ -125,22 +125,34 @@ cProcessorTopology ProbeProcessorTopology()
     return topology;
 }
 
+namespace {
+
+// The counts once probed; -1 before.
+int gPhysicalCores = -1;
+int gSystemProcessors = -1;
+
+}
+
 int CountPhysicalCores()
 {
-    static int cached = -1;
-    if (cached < 0)
-        cached = ProbeProcessorTopology().physicalCores;
-    return cached;
+    if (gPhysicalCores < 0)
+        gPhysicalCores = ProbeProcessorTopology().physicalCores;
+    return gPhysicalCores;
 }
 
 int CountSystemProcessors()
 {
-    static int cached = -1;
-    if (cached < 0) {
+    if (gSystemProcessors < 0) {
         DWORD_PTR processMask = 0;
         DWORD_PTR systemMask = 0;
         GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask);
-        cached = systemMask != 0 ? std::popcount(systemMask) : 1;
+        gSystemProcessors = systemMask != 0 ? std::popcount(systemMask) : 1;
     }
-    return cached;
+    return gSystemProcessors;
+}
+
+void ForgetProcessorCounts()
+{
+    gPhysicalCores = -1;
+    gSystemProcessors = -1;
 }

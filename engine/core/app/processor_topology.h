@@ -21,3 +21,6 @@ cProcessorTopology ProbeProcessorTopology();
 // Probed once and cached; the callers are the main thread's thread placement.
 int CountPhysicalCores();
 int CountSystemProcessors();
+// Forgets the cached counts, so that the next call probes again: for tests that watch the probe
+// through a processor source (win32_host::SetProcessorSource) whichever test probed before.
+void ForgetProcessorCounts();

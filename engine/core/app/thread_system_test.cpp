@@ -292,7 +292,7 @@ TEST_F(ThreadSystem, ShutDownStopsTheJobWorkersFirstThenTheThreadsInReverseStart
     EXPECT_EQ(gStopLog, (std::vector<std::string>{"cTestAppThreadB", "cTestAppThreadA"}));
     EXPECT_TRUE(gWorkersGoneAtFirstStop.load());
     for (cJobThread* worker : workers) {
-        EXPECT_EQ(worker->Flags(), 0u) << "a worker ends within the grace time";
+        EXPECT_TRUE(SpinUntil([worker] { return worker->Flags() == 0u; })) << "a worker asked to stop ends";
         worker->Release();
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/world/game/game_test_support.h"
 
+#include "engine/core/app/processor_topology.h"
 #include "engine/core/app/thread_system.h"
 #include "engine/core/reflection/attribute.h"
 #include "engine/platform/window/window_manager_win32.h"
@@ -64,17 +65,19 @@ private:
 // Without a thread system the thread ends before it has run: the start gives no thread at once,
 // so the main thread never tries to wake one (which it would go on doing for its wake limit), and
 // the thread is not placed, so the processors are not probed (moving the thread onto each in
-// turn, seconds on a loaded machine). A probe is made once per program: after one, nothing
-// would be asked either way.
+// turn, seconds on a loaded machine). The counts a probe finds are kept for the program, so they
+// are forgotten first: a probe that an earlier test made would hide one here.
 TEST_F(GameTest, ALoadingThreadThatCannotStartLeavesTheLoadToTheMainThreadAtOnce)
 {
     ASSERT_EQ(cThreadSystem::Current(), nullptr) << "without a thread system no engine thread starts";
     cNotedProcessors processors;
+    ForgetProcessorCounts();
     win32_host::SetProcessorSource(&processors);
     testing::internal::CaptureStderr();
     game.StartRenderThread();
     const std::string said = testing::internal::GetCapturedStderr();
     win32_host::SetProcessorSource(nullptr);
+    ForgetProcessorCounts();   // none of the noted machine's counts stay for a later test
     EXPECT_FALSE(processors.asked) << "no processor probe for a thread that cannot run";
     EXPECT_NE(said.find("render thread did not start: the level loads without it"), std::string::npos) << said;
     EXPECT_EQ(said.find("did not run"), std::string::npos) << "no wait for a thread that is not there";

@@ -326,6 +326,7 @@ TEST_F(ProgressTest, FinishersLeaveTheListAndPositionsCountOnFromThem)
     CarBody& first = AddCar(30.0f);
     CarBody& second = AddCar(20.0f);
     CarBody& third = AddCar(10.0f);
+    GameStatsRecorder::Get().Clear();   // a new recorder starts with a record of player 0, the current one
     GameStatsRecorder::Get().AddPlayer(first.Id());
     Start();
     RaceData* data = dynamic_cast<GameState*>(GameSystem::Instance()->States().GetState(StringHash("GameState")).get())->GetRaceData();
@@ -393,6 +394,7 @@ TEST_F(ProgressTest, ATimeTrialFinishIsGradedByTheRaceDataLimits)
 TEST_F(ProgressTest, WithoutAnyPlayerRecordAFinishRecordsNoResult)
 {
     CarBody& car = AddCar(10.0f);
+    GameStatsRecorder::Get().Clear();
     Start();
     campaign.Arm();
     progress->RecordFinish(car);
