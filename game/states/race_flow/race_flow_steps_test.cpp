@@ -294,6 +294,7 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
         {kGameTypeSingle, 1, 3, false, false, ""},
     };
     PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+    const bool madeGame = GameSystem::Instance() == nullptr;
     GameSystem* game = GameSystem::Create(StringHash(GameSystem::kName));
     cLocalSettings settings;
     settings.MarkMemberOwned();
@@ -322,7 +323,8 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
         EXPECT_EQ(requests.size(), before + (test.left ? 1 : 0));
         PendingErrors::Get().Clear();
     }
-    delete game;
+    if (madeGame)
+        delete game;
     delete playlist;
 }
 
