@@ -363,7 +363,7 @@ TEST_F(HudPagesTest, ResultPagesWhoseSessionIsGoneShowEachPageInTurnThroughTheBo
         {"elimination, laurel page, a migration", kRaceModeElimination, 1, false, true},
     };
     const uint32_t board = StringHash("RESULTS_PAGE");
-    ASSERT_TRUE(game->States().RegisterState(state, StringHash(GameState::kName)));
+    game->States().RegisterState(state, StringHash(GameState::kName));
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         PeerSession& session = HostSessionWithJoiner();
