@@ -15,6 +15,13 @@ void RouteToHost(PeerSession& session, const T& message)
         Route(*host, message);
 }
 
+// Only the host releases a sync point, and only one that somebody waits at.
+bool CanSignalHere(const PeerSession& session, const SyncPoint& syncPoint)
+{
+    const std::shared_ptr<Peer> host = session.GetHostPeer();
+    return host != nullptr && host == session.GetLocalPeer() && !syncPoint.waiting_.empty();
+}
+
 }  // namespace
 
 bool SyncPoint::AddWaiting(const std::shared_ptr<Player>& player)
@@ -87,10 +94,22 @@ void SignalSyncPoint(PeerSession& session, const SyncPoint& syncPoint)
 
 bool SignalSyncPointWhenAllWait(PeerSession& session, const SyncPoint& syncPoint)
 {
-    const std::shared_ptr<Peer> host = session.GetHostPeer();
-    if (host == nullptr || host != session.GetLocalPeer() || syncPoint.waiting_.empty() ||
-        syncPoint.waiting_.size() != session.CountPlayers())
+    if (!CanSignalHere(session, syncPoint) || syncPoint.waiting_.size() != session.CountPlayers())
         return false;
+    SignalSyncPoint(session, syncPoint);
+    return true;
+}
+
+bool SignalSyncPointWhenAllWait(PeerSession& session, const SyncPoint& syncPoint,
+                                const std::vector<std::weak_ptr<Player>>& awaited)
+{
+    if (!CanSignalHere(session, syncPoint))
+        return false;
+    for (const std::weak_ptr<Player>& weak : awaited) {
+        const std::shared_ptr<Player> player = weak.lock();
+        if (player != nullptr && session.FindPlayer(player->endpointId_) == player && !syncPoint.IsWaiting(player))
+            return false;
+    }
     SignalSyncPoint(session, syncPoint);
     return true;
 }

@@ -55,6 +55,11 @@ void SignalSyncPoint(PeerSession& session, const SyncPoint& syncPoint);
 // On the host: signals the sync point once every player of the session waits there (a player who
 // leaves the session stops being waited for); whether it signalled. Nothing on other machines.
 bool SignalSyncPointWhenAllWait(PeerSession& session, const SyncPoint& syncPoint);
+// The same for the players `awaited` names: signalled once somebody waits and every one of them
+// still in the session waits. A player who left (or left and came back, a new player) and a
+// player the list does not name are not waited for.
+bool SignalSyncPointWhenAllWait(PeerSession& session, const SyncPoint& syncPoint,
+                                const std::vector<std::weak_ptr<Player>>& awaited);
 // The full state of a sync point, or of an election, through the host to every machine.
 void SendSyncPointState(PeerSession& session, const SyncPoint& syncPoint);
 void SendElectionState(PeerSession& session, const SyncElection& election);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -118,7 +119,18 @@ protected:
         network.Pump();
         return signalled;
     }
+    bool SignalWhenAwaitedWait(Machine& machine, const std::vector<std::weak_ptr<Player>>& awaited)
+    {
+        const bool signalled = SignalSyncPointWhenAllWait(*machine.Session(), *machine.Session()->GetSyncPoint(kId), awaited);
+        network.Pump();
+        return signalled;
+    }
     std::size_t Waiting(Machine& machine) { return machine.Session()->GetSyncPoint(kId)->waiting_.size(); }
+    // The machine's own player, as the host's session knows it.
+    std::shared_ptr<Player> LocalPlayer(Machine& machine)
+    {
+        return host.Session()->FindPlayer(machine.Session()->GetLocalPeer()->players_.at(0)->endpointId_);
+    }
 
     static constexpr uint32_t kId = 7;
     session_pipes::Network network;
@@ -154,6 +166,43 @@ TEST_F(SyncAcrossMachines, AMachineThatLeavesIsNoLongerWaitedFor)
     ASSERT_EQ(host.Session()->CountPlayers(), 2u);
     EXPECT_TRUE(SignalWhenAllWait(host));
     EXPECT_EQ(Waiting(first), 0u);
+}
+
+// The players of a race are those of the host and the first joiner: the second machine joined the
+// session once the race ran, and shows no results.
+TEST_F(SyncAcrossMachines, TheHostReleasesTheAwaitedPlayersWithoutOneTheyDoNotName)
+{
+    const std::vector<std::weak_ptr<Player>> racers = {LocalPlayer(host), LocalPlayer(first)};
+    Wait(host);
+    EXPECT_FALSE(SignalWhenAwaitedWait(host, racers)) << "the first joiner does not wait yet";
+    Wait(first);
+    EXPECT_FALSE(SignalWhenAwaitedWait(first, racers)) << "only the host releases";
+    ASSERT_EQ(host.Session()->CountPlayers(), 3u);
+    EXPECT_TRUE(SignalWhenAwaitedWait(host, racers)) << "the second joiner is not awaited";
+    for (Machine* machine : {&host, &first, &second})
+        EXPECT_EQ(Waiting(*machine), 0u);
+    EXPECT_FALSE(SignalWhenAwaitedWait(host, racers)) << "released once";
+}
+
+// An awaited player who leaves is no longer waited for, nor the new player it becomes when it
+// comes back (here with the endpoint id it had).
+TEST_F(SyncAcrossMachines, AnAwaitedPlayerWhoLeftAndCameBackIsNotWaitedFor)
+{
+    const std::vector<std::weak_ptr<Player>> racers = {LocalPlayer(host), LocalPlayer(first), LocalPlayer(second)};
+    const int16_t secondId = LocalPlayer(second)->endpointId_;
+    Route(*host.Session()->GetHostPeer(), vell::PlayersLeave{{secondId}});
+    network.Pump();
+    PeerSession& back = *second.Session();
+    Route(*back.GetHostPeer(), vell::PlayersAddRequest{back.GetLocalPeer()->endpointId_, {SyncEntry(0)}});
+    network.Pump();
+    ASSERT_EQ(host.Session()->CountPlayers(), 3u);
+    ASSERT_NE(host.Session()->FindPlayer(secondId), nullptr);
+    EXPECT_TRUE(racers[2].expired() || host.Session()->FindPlayer(secondId) != racers[2].lock());
+    Wait(host);
+    EXPECT_FALSE(SignalWhenAwaitedWait(host, racers));
+    Wait(first);
+    EXPECT_TRUE(SignalWhenAwaitedWait(host, racers));
+    EXPECT_EQ(Waiting(second), 0u);
 }
 
 TEST(SyncElection, AFirstVoteStandsUntilAResultStartsANewBallot)

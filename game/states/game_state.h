@@ -20,6 +20,7 @@ class ErrorMenuControlManager;
 class GameState;
 class HudControlManager;
 class PauseMenuControlManager;
+class Player;
 struct CarBody;
 
 // A car's race progress as the rules keep it in the race record's lists: a copy of the progress
@@ -125,6 +126,9 @@ struct RaceData {
     std::vector<HotSpotPlayer> hotSpotPlayers;
     // The cars of the race's players, by player id.
     std::vector<RaceCarEntry> cars;
+    // The race's players: the session's players when its grid was agreed. Its results wait for
+    // those still in the session, never for a player who joined later or left and came back.
+    std::vector<std::weak_ptr<Player>> racers;
     uint8_t flyByRunning = 0;       // the track fly-by runs
     uint8_t raceFinished = 0;       // the rules ended the race; endCountdown runs
     uint8_t raceOver = 0;           // the finish countdown ran out

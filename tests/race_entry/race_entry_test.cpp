@@ -114,6 +114,10 @@ TEST_F(RaceEntryTest, AnOfflineRaceIsFilledLoadedAndHandedToTheFlyBy)
     }
     EXPECT_EQ(racers[0]->record->playerId, kHumanKey);
     EXPECT_EQ(racers[0]->record->controllerSlot, 0);
+    const std::vector<std::weak_ptr<Player>>& ofRace = State().GetRaceData()->racers;
+    ASSERT_EQ(ofRace.size(), racers.size()) << "the race's players, whom its results wait for, are the grid's";
+    for (std::size_t i = 0; i < racers.size(); ++i)
+        EXPECT_EQ(ofRace[i].lock(), racers[i]) << i;
 
     ASSERT_NE(game.World(), nullptr) << "the level is loaded";
     const auto track = GetGameSystemAs<TrackManagementSystem>(StringHash(TrackManagementSystem::kName));

@@ -6,6 +6,8 @@
 #include "game/session/game/game_session_control.h"
 #include "game/session/game_session_manager.h"
 #include "game/states/game_state.h"
+#include "game/states/hud/result_boards.h"
+#include "game/states/race_flow/race_flow_context.h"
 #include "game/states/race_flow/race_steps.h"
 #include "game/states/race_set/race_system_set.h"
 #include "game/ui/game_system.h"
@@ -66,9 +68,16 @@ void HudNextRace()
         FinishPlaylist(*playlist);
         return;
     }
+    const std::shared_ptr<GameState> state = FindGameState();
+    if (state != nullptr && PlaylistGameType() == kGameTypeOnline &&
+        ResultBoards::RaceOwnSession(*state->GetRaceData()) == nullptr) {
+        FinishPlaylist(*playlist);
+        QueueStateChange(StringHash("FrontendState"));
+        return;
+    }
     if (current + 1 <= count)
         playlist->Data.currentRaceIndex = current + 1;
-    if (const std::shared_ptr<GameState> state = FindGameState()) {
+    if (state != nullptr) {
         std::vector<std::u16string> names;
         const std::vector<RaceResultRow>& rows = state->GetRaceData()->resultRows;
         for (auto row = rows.rbegin(); row != rows.rend(); ++row)

@@ -21,7 +21,8 @@ public:
 // race the camera blur goes, the session is left and the playlist is marked done with its players
 // and carried-over names emptied (no state request: the scripts choose what follows); otherwise
 // the next race becomes current, the results' names (last row first) are carried over to its
-// grid and GameState is entered again.
+// grid and GameState is entered again. An online race whose session is gone has no next race:
+// its playlist ends as after the last race and the race goes back to the menus.
 void HudNextRace();
 // Asks for GameState to be entered again, which runs the playlist's current race; nothing without
 // a GameState.

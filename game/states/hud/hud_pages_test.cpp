@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -252,12 +253,36 @@ TEST_F(HudPagesTest, AHotSpotRaceEndsOnItsOwnBoardOfScoresBackToTheMenus)
     EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
 }
 
-// An online race's host shows its results, but its pages take no press and do not go on by
-// themselves until every machine of the session shows its own results: the joiner's players wait
-// at the results' sync point, or the joiner leaves, or the session is gone.
-TEST_F(HudPagesTest, TheResultPagesGoOnOnlyOnceEveryMachineOfTheSessionShowsItsResults)
+static constexpr int16_t kJoinerPeer = 9;
+
+// A new session hosted here with the local player, and a joiner's machine with one player.
+PeerSession& HostSessionWithJoiner()
 {
-    static constexpr int16_t kJoinerPeer = 9;
+    delete SessionManager::Instance();
+    SessionManager& sessions = *SessionManager::Create(StringHash(SessionManager::kName));
+    EXPECT_TRUE(HostOfflineSession(sessions, {LocalRacer{kPlayer1Id, u"S_PLAYER_1"}}));
+    PeerSession& session = *sessions.CurrentSession;
+    session.AddPeer(std::make_shared<Peer>(sessions, 0, kJoinerPeer, PeerAddress{0x7F000002u, 24650}, "joiner"));
+    PlayerEntry joiner;
+    joiner.name_ = u"Joiner";
+    joiner.endpointId_ = kJoinerPeer + 1;
+    EXPECT_TRUE(session.AddPlayersToPeerById(kJoinerPeer, {joiner}));
+    return session;
+}
+
+std::vector<std::weak_ptr<Player>> EveryPlayer(const PeerSession& session)
+{
+    std::vector<std::weak_ptr<Player>> players;
+    for (const std::shared_ptr<Peer>& peer : session.peers_)
+        players.insert(players.end(), peer->players_.begin(), peer->players_.end());
+    return players;
+}
+
+// An online race's host shows its results, but its pages take no press and do not go on by
+// themselves until every racing machine shows its own results: the joiner's players wait at the
+// results' sync point, or the joiner leaves, or the session is gone.
+TEST_F(HudPagesTest, TheResultPagesGoOnOnlyOnceEveryMachineOfTheRaceShowsItsResults)
+{
     struct Case {
         const char* what;
         void (*release)(PeerSession& session, SessionManager& sessions);
@@ -271,18 +296,12 @@ TEST_F(HudPagesTest, TheResultPagesGoOnOnlyOnceEveryMachineOfTheSessionShowsItsR
         {"the session is gone", [](PeerSession&, SessionManager& sessions) { sessions.CurrentSession.reset(); }},
     };
     for (const Case& test : cases) {
-        delete SessionManager::Instance();
-        SessionManager& sessions = *SessionManager::Create(StringHash(SessionManager::kName));
-        ASSERT_TRUE(HostOfflineSession(sessions, {LocalRacer{kPlayer1Id, u"S_PLAYER_1"}}));
-        PeerSession& session = *sessions.CurrentSession;
-        session.AddPeer(std::make_shared<Peer>(sessions, 0, kJoinerPeer, PeerAddress{0x7F000002u, 24650}, "joiner"));
-        PlayerEntry joiner;
-        joiner.name_ = u"Joiner";
-        joiner.endpointId_ = kJoinerPeer + 1;
-        ASSERT_TRUE(session.AddPlayersToPeerById(kJoinerPeer, {joiner}));
+        PeerSession& session = HostSessionWithJoiner();
+        SessionManager& sessions = *SessionManager::Instance();
 
         StartHud(kRaceModeStandard, kGameTypeOnline);
         RaceData& race = Race();
+        race.racers = EveryPlayer(session);
         race.raceFinished = race.raceOver = 1;
         race.resultRows = {FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 1, 40.0f, 0.0f),
                            FinishedRow("Player_2", u"Joiner", "Stinger", 2, 43.0f, 0.0f)};
@@ -301,6 +320,92 @@ TEST_F(HudPagesTest, TheResultPagesGoOnOnlyOnceEveryMachineOfTheSessionShowsItsR
         EXPECT_TRUE(Visible("standardResultsNext")) << test.what;
         if (sessions.CurrentSession != nullptr)
             EXPECT_TRUE(session.GetSyncPoint(kSyncRaceResultsId)->waiting_.empty()) << test.what << ": released";
+    }
+}
+
+// A player of the session who is not in the race (it joined the session while the race ran, or left
+// before the start and came back as a new player) shows no results: the host does not wait for it.
+TEST_F(HudPagesTest, TheResultPagesDoNotWaitForAPlayerWhoIsNotInTheRace)
+{
+    PeerSession& session = HostSessionWithJoiner();
+    StartHud(kRaceModeStandard, kGameTypeOnline);
+    RaceData& race = Race();
+    race.racers = {session.GetLocalPeer()->players_.at(0)};
+    race.raceFinished = race.raceOver = 1;
+    race.resultRows = {FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 1, 40.0f, 0.0f)};
+    hud->Execute();
+    EXPECT_EQ(hud->EndPages()->Input().ready, 1);
+    EXPECT_TRUE(Visible("standardResultsNext"));
+    EXPECT_TRUE(session.GetSyncPoint(kSyncRaceResultsId)->waiting_.empty()) << "released at once";
+    EXPECT_EQ(session.CountPlayers(), 2u) << "the newcomer stays in the session";
+}
+
+// Once the race's session is gone (its host left, stalled past the silence limit or closed), a
+// joiner's result pages outlive it: whichever page the loss finds (the laurel page, held there by
+// the sync point, or the board) shows for a whole auto-continue period, then each page after it,
+// the board among them, and the last leads to the menus; in a longer playlist the standings lead
+// there too, since no next race can run. A host migration's new session is not the race's.
+TEST_F(HudPagesTest, ResultPagesWhoseSessionIsGoneShowEachPageInTurnThroughTheBoardToTheMenus)
+{
+    struct Case {
+        const char* what;
+        uint32_t mode;
+        uint32_t races;
+        bool onBoard;       // the player went on to the board before the loss
+        bool migration;     // another session took the lost one's place
+    };
+    const Case cases[] = {
+        {"standard, laurel page", kRaceModeStandard, 1, false, false},
+        {"standard, board", kRaceModeStandard, 1, true, false},
+        {"standard of two races, laurel page", kRaceModeStandard, 2, false, false},
+        {"time trial, laurel page", kRaceModeTimeTrial, 1, false, false},
+        {"time trial, board, a migration", kRaceModeTimeTrial, 1, true, true},
+        {"elimination, laurel page, a migration", kRaceModeElimination, 1, false, true},
+    };
+    const uint32_t board = StringHash("RESULTS_PAGE");
+    game->States().RegisterState(state, StringHash(GameState::kName));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        PeerSession& session = HostSessionWithJoiner();
+        StartHud(test.mode, kGameTypeOnline, test.races);
+        RaceData& race = Race();
+        race.racers = EveryPlayer(session);
+        race.raceFinished = race.raceOver = 1;
+        race.resultRows = {FinishedRow("Player_1", u"S_PLAYER_1", "Hunter", 1, 40.0f, 0.0f),
+                           FinishedRow("Player_2", u"Joiner", "Stinger", 2, 43.0f, 0.0f)};
+        SetStateFrameTime(1.0f);
+        hud->Execute();
+        ASSERT_EQ(hud->EndPages()->Input().ready, 0) << "held for the joiner";
+        if (test.onBoard) {
+            Route(*session.GetHostPeer(), vell::SyncPointWait{kSyncRaceResultsId, session.FindPeer(kJoinerPeer)->players_[0]->entry_});
+            hud->Execute();
+            ASSERT_EQ(hud->EndPages()->Input().ready, 1);
+            Ui().PressSelectedButton(0);
+            ASSERT_EQ(Ui().GetCurrentPageId(), board);
+        }
+        SessionManager::Instance()->CurrentSession.reset();
+        if (test.migration)
+            HostSessionWithJoiner();
+
+        const std::size_t asked = game->States().Requests().Entries().size();
+        const auto left = [&] { return game->States().Requests().Entries().size() > asked; };
+        std::vector<uint32_t> shown;
+        while (!left() && shown.size() < 4) {
+            shown.push_back(Ui().GetCurrentPageId());
+            int ticks = 0;
+            for (; !left() && Ui().GetCurrentPageId() == shown.back() && ticks < 100; ++ticks)
+                hud->Execute();
+            EXPECT_EQ(hud->EndPages()->Input().ready, 1);
+            EXPECT_EQ(ticks, int(ResultBoards::kAutoContinueSeconds)) << "page " << shown.size() << " shows for a whole period";
+        }
+        EXPECT_NE(std::find(shown.begin(), shown.end(), board), shown.end()) << "the board shows";
+        ASSERT_TRUE(left());
+        EXPECT_EQ(game->States().Requests().Entries().back().stateId, StringHash("FrontendState"));
+        EXPECT_EQ(shown.size(), (test.onBoard ? 1u : 2u) + (test.races > 1 ? 1u : 0u)) << "no page twice";
+        if (test.migration) {
+            EXPECT_TRUE(SessionManager::Instance()->CurrentSession->GetSyncPoint(kSyncRaceResultsId)->waiting_.empty())
+                << "nobody waits at the new session's results";
+        }
     }
 }
 

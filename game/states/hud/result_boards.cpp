@@ -84,7 +84,7 @@ void ResultBoards::UpdateRaceOverPages(const RaceOverContext& context)
 {
     const bool online = context.gameType == kGameTypeOnline;
     const bool severalRaces = context.raceCount > 1;
-    MeetAtResults(context.input);
+    MeetAtResults(context.race, context.input);
     if (!m_pageOpened) {
         m_pageOpened = true;
         OpenFirstPage(context);
@@ -172,22 +172,39 @@ void ResultBoards::PlayResultsMusic()
         game->RequestMusicCue(kTrackMusicCue, true);
 }
 
-void ResultBoards::MeetAtResults(RaceEndPagesInput& input)
+std::shared_ptr<PeerSession> ResultBoards::RaceOwnSession(const RaceData& race)
 {
-    if (const std::shared_ptr<PeerSession> session = CurrentRaceSession()) {
+    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
+    if (session == nullptr)
+        return nullptr;
+    for (const std::weak_ptr<Player>& weak : race.racers) {
+        const std::shared_ptr<Player> racer = weak.lock();
+        if (racer != nullptr && session->FindPlayer(racer->endpointId_) == racer)
+            return session;
+    }
+    return nullptr;
+}
+
+void ResultBoards::MeetAtResults(const RaceData& race, RaceEndPagesInput& input)
+{
+    const std::shared_ptr<PeerSession> session = RaceOwnSession(race);
+    if (session == nullptr && !m_withoutSession) {
+        m_withoutSession = true;
+        m_autoContinue = kAutoContinueSeconds;
+    }
+    if (session != nullptr) {
         const std::shared_ptr<SyncPoint> results = session->GetSyncPoint(kSyncRaceResultsId);
         if (!m_waitedAtResults) {
             m_waitedAtResults = true;
             WaitAtSyncPoint(*session, *results);
         }
-        SignalSyncPointWhenAllWait(*session, *results);
+        SignalSyncPointWhenAllWait(*session, *results, race.racers);
     }
-    RefreshResultsReady(input);
+    RefreshResultsReady(input, session.get());
 }
 
-void ResultBoards::RefreshResultsReady(RaceEndPagesInput& input)
+void ResultBoards::RefreshResultsReady(RaceEndPagesInput& input, PeerSession* session)
 {
-    const std::shared_ptr<PeerSession> session = CurrentRaceSession();
     input.ready = session == nullptr || session->GetSyncPoint(kSyncRaceResultsId)->waiting_.empty() ? 1 : 0;
 }
 
@@ -196,8 +213,13 @@ void ResultBoards::UpdateOnlineAutoContinue(const RaceOverContext& context)
     if (context.input.ready == 0)
         return;
     m_autoContinue -= context.dt;
-    if (m_autoContinue <= 0.0f)
-        context.ui.PressSelectedButton(0);
+    if (m_autoContinue > 0.0f)
+        return;
+    context.ui.PressSelectedButton(0);
+    // Without the race's session nobody waits for these pages to end: from the loss on, each page
+    // shows for a whole period, the board too, before the last one leads to the menus.
+    if (m_withoutSession)
+        m_autoContinue = kAutoContinueSeconds;
 }
 
 void ResultBoards::ShowNextItem(const RaceOverContext& context, uint32_t nextId)

@@ -5,16 +5,19 @@
 // hot-spot boards, "CHAMPIONSHIP_RESULTS_PAGE" for the championship board) and the laurel,
 // summary and unlock pages from the local player's row. Row i of the table writes the items of
 // number i + 1; a row past the eighth writes the last row's items. The boards never change the
-// results table. The pages take no confirming press until every machine of the session shows its
-// results (the session's sync point "SYNC_RACE_RESULTS"). Main thread only.
+// results table. The pages take no confirming press until every racing machine shows its results
+// (the session's sync point "SYNC_RACE_RESULTS"); once the race's session is gone they outlive
+// it and go on by themselves. Main thread only.
 
 #include "game/states/hud/hud_items.h"
 #include "game/states/hud/result_page_fills.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class PeerSession;
 class RaceEndPagesInput;
 class TimeTrialRivals;
 class UserInterfaceSystem;
@@ -67,12 +70,16 @@ public:
     void UpdateTimeTrialBoard(const RaceOverContext& context);
     void UpdateHotSpotBoard(const RaceOverContext& context);
     void UpdateChampionshipBoard(const RaceOverContext& context);
-    // The ready flag of the race-end input: set while no player waits at "SYNC_RACE_RESULTS",
-    // and without a session, where nobody is left to wait for.
-    static void RefreshResultsReady(RaceEndPagesInput& input);
+    // The ready flag of the race-end input: set while no player waits at the session's
+    // "SYNC_RACE_RESULTS", and without the race's session, where nobody is left to wait for.
+    static void RefreshResultsReady(RaceEndPagesInput& input, PeerSession* session);
     // While the results are ready the auto-continue timer runs down; once out, the selected
-    // button of the current page is pressed every tick.
+    // button of the current page is pressed every tick. Once the race's session is gone, the
+    // timer starts again then and after each press: every page shows for a whole period.
     void UpdateOnlineAutoContinue(const RaceOverContext& context);
+    // The current session while it holds one of the race's players (RaceData::racers); null
+    // without a session and once another session (a host migration's) took the race's place.
+    static std::shared_ptr<PeerSession> RaceOwnSession(const RaceData& race);
 
     // The winner's time on the elimination board: the race time, 12 s more for each car beyond
     // the second within 1 s of it (counting from the first row and stopping at the first that is
@@ -83,10 +90,11 @@ private:
     void OpenFirstPage(const RaceOverContext& context);
     static void PlayResultsMusic();
     // Every tick of the race-over pages: this machine's players wait at "SYNC_RACE_RESULTS" (once
-    // a race), the host releases them once every player of the session waits there, and the
-    // ready flag follows, so that no machine leaves its results, nor the host the session, before
-    // every machine shows them.
-    void MeetAtResults(RaceEndPagesInput& input);
+    // a race), the host releases them once every player of the race still in the session waits
+    // there (not one who joined during the race), and the ready flag follows, so that no machine
+    // leaves its results, nor the host the session, before every racing machine shows them.
+    // Without the race's session the pages are ready and go on by themselves.
+    void MeetAtResults(const RaceData& race, RaceEndPagesInput& input);
     // "<board>Next" shows exactly while the results are ready; the titles once.
     void ShowNextItem(const RaceOverContext& context, uint32_t nextId);
     void WriteTitles(const RaceOverContext& context);
@@ -100,6 +108,7 @@ private:
     HudRowIds m_champPlayer, m_champPoints;
     bool m_pageOpened = false;
     bool m_waitedAtResults = false;
+    bool m_withoutSession = false;      // the race's session is gone
     bool m_firstTick = true;
     std::array<uint32_t, kHudRowCount> m_rowKeys{};
     bool m_nextSet = false;

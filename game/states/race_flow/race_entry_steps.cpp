@@ -33,6 +33,14 @@ bool Waiting(PeerSession& session, const char* name)
     return !session.GetSyncPoint(StringHash(name))->waiting_.empty();
 }
 
+std::vector<std::weak_ptr<Player>> SessionPlayers(const PeerSession& session)
+{
+    std::vector<std::weak_ptr<Player>> players;
+    for (const std::shared_ptr<Peer>& peer : session.peers_)
+        players.insert(players.end(), peer->players_.begin(), peer->players_.end());
+    return players;
+}
+
 // The loading screen's render thread runs while the step works.
 class LoadingScreenThread {
 public:
@@ -136,6 +144,7 @@ uint32_t GridSetupStep::Execute()
     }
     if (!PassSyncPoint(*session, kSyncPreloadStage1))
         return kTaskStop;
+    m_state.GetRaceData()->racers = SessionPlayers(*session);
     const PlaylistRace* race = CurrentRace();
     m_assignment.AssignGridSlots(*session, PlayerSettingsSystem::Instance(), *m_state.GetRaceData(),
                                  race != nullptr ? race->settings.name : std::string());

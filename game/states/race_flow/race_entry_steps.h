@@ -41,8 +41,9 @@ public:
     uint32_t Execute() override;
 };
 
-// Once stage 1 is passed: grid slots, computer drivers' cars, the grid order and the local cars
-// to the host; waits at stage 2.
+// Once stage 1 is passed: the session's players become the race's (the race data's racers, whom
+// its results wait for), then grid slots, computer drivers' cars, the grid order and the local
+// cars to the host; waits at stage 2.
 class GridSetupStep : public Task {
 public:
     explicit GridSetupStep(GameState& state) : m_state(state) {}

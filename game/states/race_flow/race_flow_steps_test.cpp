@@ -270,6 +270,9 @@ TEST(RaceSessionWatchStep, ALostOrEndedSessionStopsTheListAndOtherChangesAreDrop
     }
 }
 
+// A race lost while under way is left with the network-lost popup. One that is complete here (its
+// results all in) is not left: its player hears of the loss, without the popup, and its result
+// pages go on by themselves; a later loss (of a host migration's session) changes nothing more.
 TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPopup)
 {
     struct Case {
@@ -277,14 +280,26 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
         uint8_t raceFinished;
         size_t results;
         bool popup;
+        bool left;
+        const char* told;
     };
     const Case cases[] = {
-        {kGameTypeOnline, 0, 0, true},
-        {kGameTypeOnline, 1, 2, true},    // finished here, a player's result still to come
-        {kGameTypeOnline, 1, 3, false},   // the results are in: back to the menus without it
-        {kGameTypeSingle, 0, 0, false},   // a local session closing is no lost host
+        {kGameTypeOnline, 0, 0, true, true, "race left: session lost during the race\n"},
+        // finished here, a player's result still to come
+        {kGameTypeOnline, 1, 2, true, true, "race left: session lost during the race\n"},
+        // the results are in: the pages outlive the session
+        {kGameTypeOnline, 1, 3, false, false, "race left: session lost\n"},
+        // a local session closing is no lost host
+        {kGameTypeSingle, 0, 0, false, true, ""},
+        {kGameTypeSingle, 1, 3, false, false, ""},
     };
     PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
+    const bool madeGame = GameSystem::Instance() == nullptr;
+    GameSystem* game = GameSystem::Create(StringHash(GameSystem::kName));
+    cLocalSettings settings;
+    settings.MarkMemberOwned();
+    settings.LogSystemEnabled = true;
+    const auto& requests = game->States().Requests().Entries();
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.gameType << " " << int(test.raceFinished) << test.results);
         playlist->Data.valueA = test.gameType;
@@ -294,11 +309,22 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
         race.resultRows.assign(test.results, RaceResultRow(RaceProgressRecord(), 0, 0, 0.0f, 0.0f, 0.0f, RaceResultRow::kFinished, 0.0f));
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
         PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kLost));
+        const size_t before = requests.size();
         RaceSessionWatchStep step(&race);
-        EXPECT_EQ(step.Execute(), kTaskStop);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(step.Execute(), test.left ? kTaskStop : kTaskGoOn);
+        if (!test.left) {
+            PostMessage(GetGameSessionChangeMessageQueue(), std::make_shared<GameSessionChangeMessage>(GameSessionChangeMessage::kEnded));
+            EXPECT_EQ(step.Execute(), kTaskGoOn);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), test.told) << "told once";
+        EXPECT_TRUE(GetGameSessionChangeMessageQueue().empty());
         EXPECT_EQ(PendingErrors::Get().Holds(kSessionLostError), test.popup);
+        EXPECT_EQ(requests.size(), before + (test.left ? 1 : 0));
         PendingErrors::Get().Clear();
     }
+    if (madeGame)
+        delete game;
     delete playlist;
 }
 

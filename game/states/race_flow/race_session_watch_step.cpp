@@ -7,15 +7,30 @@
 #include "game/states/race_flow/race_flow_context.h"
 #include "game/ui/state/run_report.h"
 
+namespace {
+
+bool RaceComplete(const RaceData* race)
+{
+    return race != nullptr && race->raceFinished != 0 && race->ResultsComplete();
+}
+
+// An online race's player hears that the session is gone, during the race or after it.
+void TellSessionGone(const RaceData* race, int32_t code)
+{
+    if (PlaylistGameType() != kGameTypeOnline)
+        return;
+    const bool underWay = !RaceComplete(race);
+    ReportRun("race left: session %s%s", code == GameSessionChangeMessage::kLost ? "lost" : "ended",
+              underWay ? " during the race" : "");
+    if (underWay)
+        RaiseSessionLostPopupInMenus();
+}
+
+}  // namespace
+
 void LeaveRaceWithoutSession(const RaceData* race, int32_t code)
 {
-    if (PlaylistGameType() == kGameTypeOnline) {
-        const bool underWay = race == nullptr || race->raceFinished == 0 || !race->ResultsComplete();
-        ReportRun("race left: session %s%s", code == GameSessionChangeMessage::kLost ? "lost" : "ended",
-                  underWay ? " during the race" : "");
-        if (underWay)
-            RaiseSessionLostPopupInMenus();
-    }
+    TellSessionGone(race, code);
     LeaveRaceToFrontend();
 }
 
@@ -29,9 +44,15 @@ uint32_t RaceSessionWatchStep::Execute()
     while (const std::shared_ptr<GameSessionChangeMessage> change = changes.Pop()) {
         if (change->code != GameSessionChangeMessage::kLost && change->code != GameSessionChangeMessage::kEnded)
             continue;
-        if (result != kTaskStop)
+        if (m_sessionGone)
+            continue;
+        m_sessionGone = true;
+        if (RaceComplete(m_race)) {
+            TellSessionGone(m_race, change->code);
+        } else {
             LeaveRaceWithoutSession(m_race, change->code);
-        result = kTaskStop;
+            result = kTaskStop;
+        }
     }
     return result;
 }

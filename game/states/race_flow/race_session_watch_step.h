@@ -2,7 +2,10 @@
 // RaceSessionWatchStep: a step of every runner of a race from the fly-by on (fly-by, countdown,
 // race, and the pause menu over any of them) that watches the session: a session change that says
 // the session was lost or ended (codes 3 and 4) leaves the race for FrontendState and stops the
-// list for the tick (LeaveRaceWithoutSession). Other changes are dropped. The running race's watch
+// list for the tick (LeaveRaceWithoutSession). A race that is complete on this machine (finished,
+// with every player's result in) is not left: its player is told as a racer whose race is over,
+// and its result pages outlive the session, going on by themselves to the menus (result_boards.h).
+// Other changes, and later ones, are dropped. The running race's watch
 // first runs the session's per-tick car update (this machine's car samples out, the other
 // machines' cars corrected); the others skip it: before the start the cars stand on the grid, and
 // the pause menu's frozen race would pile up the corrections until it resumes. Main thread only.
@@ -14,9 +17,10 @@ struct RaceData;
 
 // A race left because its session is gone (lost, or ended: `code`), found by the session's watch
 // or by any step of the race's entry, loading or start that needs the session. An online race
-// still under way (not finished with every player's result in; `race` null: not started yet) tells
-// its player: the run report's "race left: session lost during the race" and the network-lost
-// error popup, which the menus show (session_lost_popup.h). Then the change to FrontendState.
+// tells its player: "race left: session lost" in the run report; one still under way (not
+// finished with every player's result in; `race` null: not started yet) says "during the race"
+// and raises the network-lost error popup, which the menus show (session_lost_popup.h). Then the
+// change to FrontendState.
 void LeaveRaceWithoutSession(const RaceData* race, int32_t code = GameSessionChangeMessage::kLost);
 
 class RaceSessionWatchStep : public Task {
@@ -34,4 +38,5 @@ public:
 private:
     const RaceData* m_race;
     eCarUpdate m_cars;
+    bool m_sessionGone = false;
 };
