@@ -15,6 +15,7 @@
 // Main thread only.
 
 #include "game/app/game_system_base.h"
+#include "game/frontend/playlist_game_type.h"
 #include "game/frontend/race_settings.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ bool StandingsBefore(const PlaylistPlayer& first, const PlaylistPlayer& second);
 struct PlaylistData {
     std::vector<PlaylistRace> races;
     uint32_t currentRaceIndex = 0;
-    uint32_t valueA = 0;        // the game type: 0 SINGLE, 1 MULTIPLAYER, 2 ONLINE
+    uint32_t valueA = 0;        // the game type (playlist_game_type.h): 0 SINGLE, 1 MULTIPLAYER, 2 ONLINE
     uint32_t valueB = 0;        // the number of cars
     uint32_t valueC = 0;        // the number of humans, the session's player capacity
     std::vector<uint32_t> trackIndices;     // parallel to races

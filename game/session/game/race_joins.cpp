@@ -2,6 +2,7 @@
 
 #include "engine/online/match_api.h"
 #include "engine/platform/string_hash.h"
+#include "game/frontend/playlist_system.h"
 #include "game/session/peer_session.h"
 #include "game/session/session_manager.h"
 #include "game/states/game_state.h"
@@ -39,7 +40,9 @@ bool SessionRaceRuns()
 {
     const SessionManager* sessions = SessionManager::Instance();
     const GameSystem* game = GameSystem::Instance();
+    const PlaylistSystem* playlist = PlaylistSystem::Instance();
     return sessions != nullptr && sessions->CurrentSession != nullptr && game != nullptr &&
+           playlist != nullptr && playlist->Data.valueA == kGameTypeOnline &&
            game->States().GetCurrentStateId() == StringHash(GameState::kName);
 }
 

@@ -25,7 +25,9 @@ private:
     uint64_t m_startedLobby = 0;    // the lobby whose game this machine started; 0 none
 };
 
-// Whether a race runs: the game state is the current state and a session exists.
+// Whether a network race runs: the game state is the current state, a session exists and the
+// playlist's game type is ONLINE. An offline race's session takes no joins; its host fills it
+// with computer drivers once the game state runs.
 bool SessionRaceRuns();
 // The process's gate, followed with the current session and the match-making slave.
 void FollowRaceJoins();

@@ -3,6 +3,7 @@
 // race and game type, and the requests that leave the race. Main thread only.
 
 #include "engine/platform/string_hash.h"
+#include "game/frontend/playlist_game_type.h"
 #include "game/ui/game_system.h"
 
 #include <cstdint>
@@ -10,11 +11,6 @@
 #include <string>
 
 class PeerSession;
-
-// Game types of the playlist.
-inline constexpr uint32_t kGameTypeSingle = 0;
-inline constexpr uint32_t kGameTypeMultiplayer = 1;
-inline constexpr uint32_t kGameTypeOnline = 2;
 
 // The race system of class T filed under T::kName; empty when none is.
 template <class T>

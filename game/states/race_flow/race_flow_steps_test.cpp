@@ -289,9 +289,9 @@ TEST(RaceSessionWatchStep, AnOnlineRaceLostWhileUnderWayEndsWithTheNetworkLostPo
         {kGameTypeOnline, 1, 2, true, true, "race left: session lost during the race\n"},
         // the results are in: the pages outlive the session
         {kGameTypeOnline, 1, 3, false, false, "race left: session lost\n"},
-        // a local session closing is no lost host
+        // a local session closing is no lost host: the race is left at once, complete or not
         {kGameTypeSingle, 0, 0, false, true, ""},
-        {kGameTypeSingle, 1, 3, false, false, ""},
+        {kGameTypeSingle, 1, 3, false, true, ""},
     };
     PlaylistSystem* playlist = PlaylistSystem::Create(StringHash(PlaylistSystem::kName));
     const bool madeGame = GameSystem::Instance() == nullptr;

@@ -47,7 +47,7 @@ uint32_t RaceSessionWatchStep::Execute()
         if (m_sessionGone)
             continue;
         m_sessionGone = true;
-        if (RaceComplete(m_race)) {
+        if (PlaylistGameType() == kGameTypeOnline && RaceComplete(m_race)) {
             TellSessionGone(m_race, change->code);
         } else {
             LeaveRaceWithoutSession(m_race, change->code);

@@ -2,8 +2,8 @@
 // RaceSessionWatchStep: a step of every runner of a race from the fly-by on (fly-by, countdown,
 // race, and the pause menu over any of them) that watches the session: a session change that says
 // the session was lost or ended (codes 3 and 4) leaves the race for FrontendState and stops the
-// list for the tick (LeaveRaceWithoutSession). A race that is complete on this machine (finished,
-// with every player's result in) is not left: its player is told as a racer whose race is over,
+// list for the tick (LeaveRaceWithoutSession). An online race that is complete on this machine
+// (finished, with every player's result in) is not left: its player is told as a racer whose race is over,
 // and its result pages outlive the session, going on by themselves to the menus (result_boards.h).
 // Other changes, and later ones, are dropped. The running race's watch
 // first runs the session's per-tick car update (this machine's car samples out, the other
