@@ -139,6 +139,7 @@ public:
         LeaveGameSession(*m_manager, kLeaveWithoutStatistics);
         GetGameSessionChangeMessageQueue().clear();
         GetCarDeleteMessageQueue().clear();
+        GetHudStatusDisplayMessageQueue().clear();   // the elimination's start posts its status line
         GetNetworkRace() = NetworkRace{};
         delete m_slots;
         delete m_manager;
