@@ -229,8 +229,8 @@ bool cMatchSessionFlow::OutOfLobby()
     const iMatchAPISlave* slave = Slave();
     if (slave == nullptr || slave->SessionId() == 0)
         return true;
-    // A leave that match-making refused leaves nothing to wait for.
-    return !std::exchange(m_leavingToClose, true) && LeaveLobby() != kOnlineInProgress;
+    // A leave under way is not asked again; one that match-making refused leaves nothing to wait for.
+    return LeaveLobby() != kOnlineInProgress;
 }
 
 void cMatchSessionFlow::SetClockForTests(int64_t (*clock)())
@@ -276,7 +276,6 @@ void cMatchSessionFlow::Update(GameSessionManager& manager)
 {
     SessionManager* sessions = SessionManager::Instance();
     const bool inSession = sessions != nullptr && sessions->CurrentSession != nullptr;
-    m_leavingToClose = false;
     if (Slave() == nullptr || Slave()->SessionId() != m_leavingLobby)
         m_leavingLobby = 0;
     if (m_keptSince >= 0 && (KeepsLobby() || inSession))

@@ -129,8 +129,6 @@ private:
     bool m_invitationWaiting = false;
     // The player left the game session: the lobby is left once it has closed.
     bool m_leaveWithSession = false;
-    // The service is closing: its lobby has been asked to leave.
-    bool m_leavingToClose = false;
     // The lobby whose leave match-making has under way; 0 none.
     uint64_t m_leavingLobby = 0;
     bool m_migrating = false;
